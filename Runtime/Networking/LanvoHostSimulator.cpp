@@ -13,7 +13,10 @@ namespace Lanvo
     void Host::SetNetworkSimulator(uint32_t minTimeout, uint32_t maxTimeout, const HostTopology& topology)
     {
         uint32_t update = std::max<uint32_t>(topology.minUpdateTimeout, 1);
-        m_Simulator.reset(new NetworkSimulator(topology.maxPacketSize, maxTimeout * topology.connectionCount / update,
+        // Wide, so that long bounds on many connections do not wrap to a
+        // small pool.
+        const uint64_t expected = uint64_t(maxTimeout) * topology.connectionCount / update;
+        m_Simulator.reset(new NetworkSimulator(topology.maxPacketSize, uint32_t(std::min<uint64_t>(expected, UINT32_MAX)),
                                                minTimeout, maxTimeout));
     }
 

@@ -23,29 +23,10 @@ namespace lanvohosttests
         return config;
     }
 
-    // A hand-played peer connected to host: the host's connection id and
-    // session, and the raw side's own session.
-    struct RawConnection
-    {
-        uint16_t hostId = 0;
-        uint16_t hostSession = 0;
-        uint16_t rawSession = 0x1235;
-        uint16_t rawId = 1;
-        uint16_t nextPacketId = 2;
-    };
-
     bool RawHandshake(RawPeer& raw, Peer& host, RawConnection& link)
     {
-        const Lanvo::ConnectionConfig& config = host.User().GetTopology().defaultConfig;
-        raw.SendTo(host.Port(), ConnectRequestBytes(link.rawId, link.rawSession, config.checksum));
-        std::vector<uint8_t> ping = raw.Receive(1000, {&host});
-        Lanvo::PingPacket parsed;
-        if (!Lanvo::ReadPing(ping.data(), ping.size(), parsed) || parsed.echoedSession != link.rawSession)
+        if (!RawConnect(raw, host.Port(), host.User().GetTopology().defaultConfig.checksum, link, {&host}))
             return false;
-        link.hostId = parsed.header.senderConnectionId;
-        link.hostSession = parsed.header.session;
-        raw.SendTo(host.Port(),
-                   PingBytes(link.rawId, link.rawSession, link.hostId, link.hostSession, link.nextPacketId++));
         PoppedEvent event = PumpUntilEvent(host, {&host});
         return event.kind == Lanvo::kRecConnect && event.connection == link.hostId;
     }
@@ -68,24 +49,6 @@ namespace lanvohosttests
         std::vector<uint8_t> bytes(Lanvo::kPingSize);
         Lanvo::WritePing(bytes.data(), bytes.size(), ping);
         raw.SendTo(host.Port(), bytes);
-    }
-
-    // A user packet of a connection without acknowledgements.
-    std::vector<uint8_t> UserPacket(RawConnection& link, const std::vector<uint8_t>& messages)
-    {
-        std::vector<uint8_t> bytes(6);
-        Lanvo::WriteBE16(bytes.data(), link.hostId);
-        Lanvo::WriteBE16(bytes.data() + 2, link.nextPacketId++);
-        Lanvo::WriteBE16(bytes.data() + 4, link.rawSession);
-        bytes.insert(bytes.end(), messages.begin(), messages.end());
-        return bytes;
-    }
-
-    std::vector<uint8_t> Message(uint32_t flags, const Lanvo::MessageHeader& header, const std::vector<uint8_t>& payload)
-    {
-        std::vector<uint8_t> bytes(Lanvo::MessageHeaderSize(flags) + payload.size());
-        Lanvo::WriteMessage(bytes.data(), bytes.size(), flags, header, payload.data(), payload.size());
-        return bytes;
     }
 
     std::vector<uint8_t> Bytes(size_t count, uint8_t first = 0)
@@ -367,6 +330,40 @@ SUITE(LanvoHostTests)
         expected.insert(expected.end(), 4, 2);
         CHECK(event.data == expected);
         CHECK_EQUAL(int(Lanvo::kConnectionReported), host.User().ConnectionState(link.hostId));
+    }
+
+    // A hostile peer's fragments that join to more than a receive buffer
+    // can take: dropped with a warning, so the host's later messages still
+    // come through instead of queueing behind it for ever.
+    TEST(HostileFragments_JoiningPastTheLongestMessage_AreDroppedAndTheNextMessageArrives)
+    {
+        LanvoConnectionConfig config = ConfigWith({LanvoQosType::UnreliableFragmented});
+        Peer host(config, 2);
+        RawPeer raw;
+        RawConnection link;
+        REQUIRE CHECK(RawHandshake(raw, host, link));
+        logtest::LogCapture capture;
+        const uint8_t kCount = 48;
+        const size_t kFragmentBytes = 1400;
+        for (uint8_t index = 0; index < kCount; ++index)
+        {
+            Lanvo::MessageHeader header;
+            header.fragmentId = 11;
+            header.fragmentIndex = index;
+            header.fragmentCount = kCount;
+            raw.SendTo(host.Port(), UserPacket(link, Message(Lanvo::kQosFragmented, header, Bytes(kFragmentBytes, index))));
+        }
+        Lanvo::MessageHeader next;
+        next.fragmentId = 12;
+        next.fragmentIndex = 0;
+        next.fragmentCount = 1;
+        raw.SendTo(host.Port(), UserPacket(link, Message(Lanvo::kQosFragmented, next, Bytes(5, 90))));
+        PoppedEvent event = PumpUntilEvent(host, {&host}, 1500, 0xFFFF);
+        CHECK_EQUAL(int(Lanvo::kRecData), int(event.kind));
+        CHECK_EQUAL(0, int(event.error));
+        CHECK(event.data == Bytes(5, 90));
+        CHECK(LoggedText(capture, "Fragmented message of {67200} bytes on connection {" + std::to_string(link.hostId) +
+                                      "} channel {0} is longer than a message can be ({65535} bytes); dropped"));
     }
 
     TEST(ReliableSequenced_AMessageThatOvertookLostOnesWaitsForThem)

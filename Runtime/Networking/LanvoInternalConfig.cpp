@@ -47,8 +47,11 @@ namespace Lanvo
 
     void ConnectionConfig::CalculateMaxTimeout()
     {
-        maxTimeout = std::max({ConnectTimeout, ResendTimeout, PingTimeout, ReducedPingTimeout, RelayConnectTimeout,
-                               RelayPingTimeout, AllCostTimeout, DisconnectTimeout}) + MinUpdateTimeout;
+        // Summed wide: a time-out near the 32-bit top must not wrap to a
+        // tiny wheel.
+        const uint64_t sum = uint64_t(std::max({ConnectTimeout, ResendTimeout, PingTimeout, ReducedPingTimeout, RelayConnectTimeout,
+                                                RelayPingTimeout, AllCostTimeout, DisconnectTimeout})) + MinUpdateTimeout;
+        maxTimeout = uint32_t(std::min<uint64_t>(sum, UINT32_MAX));
     }
 
     HostTopology::HostTopology(const LanvoHostTopology& topology)
@@ -91,6 +94,16 @@ namespace Lanvo
         }
         minUpdateTimeout = uint16_t(std::min<uint32_t>(minUpdate, 0xFFFF));
         channelCount = uint32_t(channels);
+        const uint64_t timerSlots = maxTimeout / std::max<uint32_t>(minUpdateTimeout, 1) + 1;
+        if (timerSlots > kMaxTimerSlots)
+        {
+            ErrorString(Format("Host topology's time-outs are too long: the largest, {%u} ms, needs {%llu} timer slots of {%u} ms, "
+                               "maximum allowed is {%llu}",
+                               unsigned(maxTimeout), (unsigned long long)timerSlots, unsigned(std::max<uint32_t>(minUpdateTimeout, 1)),
+                               (unsigned long long)kMaxTimerSlots));
+            valid = false;
+            return;
+        }
         valid = true;
     }
 }

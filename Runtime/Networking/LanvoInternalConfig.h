@@ -29,8 +29,13 @@ namespace Lanvo
     {
         explicit HostTopology(const LanvoHostTopology& topology);
 
+        // The timer wheel holds a slot per tick up to the largest time-out;
+        // this many slots (about 100 MB) is as far as a host may take it.
+        static constexpr uint64_t kMaxTimerSlots = 1u << 20;
+
         // False, after logging, when the connection slots do not fit in 16
-        // bits; such a topology must not build a host.
+        // bits or the time-outs need a larger timer wheel; such a topology
+        // must not build a host.
         bool IsValid() const { return valid; }
         void CalculateThresholdValues();
 

@@ -4,6 +4,7 @@
 #include "Runtime/Networking/LanvoBroadcastDiscovery.h"
 #include "Runtime/Networking/LanvoConnectionConfig.h"
 #include "Runtime/Networking/LanvoHost.h"
+#include "Runtime/Networking/LanvoNetworkSimulator.h"
 #include "Runtime/Networking/LanvoReactor.h"
 #include "Runtime/Networking/LanvoUtilities.h"
 #include "Runtime/Networking/LanvoVirtualUserHost.h"
@@ -129,6 +130,14 @@ namespace Lanvo
             if (minTimeout < 1 || minTimeout > maxTimeout)
             {
                 ErrorString("network simulation timeout parameters are wrong; it should be: 0 < minTimeout < maxTimeout ");
+                return -1;
+            }
+            const uint64_t slots = NetworkSimulator::WheelSlots(minTimeout, maxTimeout);
+            if (slots > NetworkSimulator::kMaxWheelSlots)
+            {
+                ErrorString(Format("network simulation timeout parameters are wrong; a maxTimeout of {%u} ms in steps of minTimeout {%u} ms "
+                                   "needs {%llu} wheel slots, maximum allowed is {%llu}",
+                                   maxTimeout, minTimeout, (unsigned long long)slots, (unsigned long long)NetworkSimulator::kMaxWheelSlots));
                 return -1;
             }
             host->SetNetworkSimulator(minTimeout, maxTimeout);

@@ -41,6 +41,15 @@ namespace Lanvo
     class NetworkSimulator
     {
     public:
+        // Each of the three wheels has a slot per minTimeout up to maxTimeout;
+        // bounds needing more slots than this (about 30 MB in all) are
+        // refused before a simulator is made.
+        static constexpr uint64_t kMaxWheelSlots = 1u << 16;
+        static uint64_t WheelSlots(uint32_t minTimeout, uint32_t maxTimeout)
+        {
+            return maxTimeout / (minTimeout > 0 ? minTimeout : 1) + 1;
+        }
+
         NetworkSimulator(uint32_t maxPacketSize, uint32_t expectedPackets, uint32_t minTimeout, uint32_t maxTimeout);
         ~NetworkSimulator();
         NetworkSimulator(const NetworkSimulator&) = delete;

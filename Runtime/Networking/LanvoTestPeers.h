@@ -3,6 +3,7 @@
 // datagram peer that speaks the wire format by hand, and bounded polling.
 #include "Runtime/Network/SocketAddress.h"
 #include "Runtime/Network/UdpSocket.h"
+#include "Runtime/Networking/LanvoByteOrder.h"
 #include "Runtime/Networking/LanvoCommunicationBuses.h"
 #include "Runtime/Networking/LanvoHost.h"
 #include "Runtime/Networking/LanvoInternalConfig.h"
@@ -218,6 +219,52 @@ namespace lanvotest
         request.checksum = checksum;
         std::vector<uint8_t> bytes(Lanvo::kConnectRequestSize);
         Lanvo::WriteConnectRequest(bytes.data(), bytes.size(), request);
+        return bytes;
+    }
+
+    // A hand-played peer connected to a host: the host's connection id and
+    // session, and the raw side's own session.
+    struct RawConnection
+    {
+        uint16_t hostId = 0;
+        uint16_t hostSession = 0;
+        uint16_t rawSession = 0x1235;
+        uint16_t rawId = 1;
+        uint16_t nextPacketId = 2;
+    };
+
+    // Sends the connect request and answers the host's accepting ping; the
+    // host is served by the peers pumped here, or by its reactor when none
+    // are. The host then reports the connection to its user.
+    inline bool RawConnect(RawPeer& raw, uint16_t hostPort, uint32_t checksum, RawConnection& link,
+                           std::initializer_list<Peer*> pumped)
+    {
+        raw.SendTo(hostPort, ConnectRequestBytes(link.rawId, link.rawSession, checksum));
+        std::vector<uint8_t> ping = raw.Receive(1000, pumped);
+        Lanvo::PingPacket parsed;
+        if (!Lanvo::ReadPing(ping.data(), ping.size(), parsed) || parsed.echoedSession != link.rawSession)
+            return false;
+        link.hostId = parsed.header.senderConnectionId;
+        link.hostSession = parsed.header.session;
+        raw.SendTo(hostPort, PingBytes(link.rawId, link.rawSession, link.hostId, link.hostSession, link.nextPacketId++));
+        return true;
+    }
+
+    // A user packet of a connection without acknowledgements.
+    inline std::vector<uint8_t> UserPacket(RawConnection& link, const std::vector<uint8_t>& messages)
+    {
+        std::vector<uint8_t> bytes(6);
+        Lanvo::WriteBE16(bytes.data(), link.hostId);
+        Lanvo::WriteBE16(bytes.data() + 2, link.nextPacketId++);
+        Lanvo::WriteBE16(bytes.data() + 4, link.rawSession);
+        bytes.insert(bytes.end(), messages.begin(), messages.end());
+        return bytes;
+    }
+
+    inline std::vector<uint8_t> Message(uint32_t flags, const Lanvo::MessageHeader& header, const std::vector<uint8_t>& payload)
+    {
+        std::vector<uint8_t> bytes(Lanvo::MessageHeaderSize(flags) + payload.size());
+        Lanvo::WriteMessage(bytes.data(), bytes.size(), flags, header, payload.data(), payload.size());
         return bytes;
     }
 }

@@ -1016,14 +1016,31 @@ namespace Lanvo
             context.entries[index] = FragmentEntry{event->buffer, event->data, event->length};
             event->buffer = nullptr;
             context.receivedCount = 1;
-            return count == 1 ? 0 : 3;
+            return count == 1 ? CompletedFragmentedMessage(*event, context) : 3;
         }
         if (id != current || count != context.fragmentCount || context.entries[index].buffer)
             return 3;
         context.entries[index] = FragmentEntry{event->buffer, event->data, event->length};
         event->buffer = nullptr;
         ++context.receivedCount;
-        return context.receivedCount == context.fragmentCount ? 0 : 3;
+        return context.receivedCount == context.fragmentCount ? CompletedFragmentedMessage(*event, context) : 3;
+    }
+
+    int VirtualUserHost::CompletedFragmentedMessage(const UserMessageEvent& event, FragmentedMessageContext& context)
+    {
+        uint32_t total = 0;
+        for (uint32_t i = 0; i < context.fragmentCount; ++i)
+            total += context.entries[i].length;
+        if (total <= kMaxReceivedMessageLength)
+            return 0;
+        // No receive buffer could take it: kept, it would be offered again
+        // on every pop and hold back everything the host receives after it.
+        // Its id stays, so late copies of its fragments are dropped too.
+        WarningString(Format("Fragmented message of {%u} bytes on connection {%d} channel {%d} is longer than a message can be "
+                             "({%u} bytes); dropped",
+                             total, int(event.connectionId), int(event.channelId), unsigned(kMaxReceivedMessageLength)));
+        ReleaseFragments(context);
+        return 3;
     }
 
     RecEventType VirtualUserHost::DeliverFragmentedMessage(uint16_t& connectionId, uint8_t& channelId, void* buffer,

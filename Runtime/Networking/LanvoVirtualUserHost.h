@@ -127,6 +127,9 @@ namespace Lanvo
                                               uint16_t bufferSize, uint16_t& receivedSize, uint8_t& error);
         // 0 when the message is complete, 3 otherwise.
         int ChannelAddReceivedFragment(UsrChannel& channel);
+        // 0 for a joined message a receive buffer can hold; 3, after a
+        // warning and with its fragments released, for a longer one.
+        int CompletedFragmentedMessage(const UserMessageEvent& event, FragmentedMessageContext& context);
         void CleanupConnection(UsrConnection& connection);
         void ReleaseReceivedEvent(UserMessageEvent* event);
         void ReleaseFragments(FragmentedMessageContext& context);
@@ -154,6 +157,8 @@ namespace Lanvo
         RelayNetworkHost m_RelayHost;
         UserMessageEvent* m_CurrentEvent = nullptr;
         static constexpr int kMaxMulticastBuffers = 32;
+        // Receive buffers and sizes are 16-bit.
+        static constexpr uint32_t kMaxReceivedMessageLength = 0xFFFF;
         LanvoMemoryBuffer* m_MulticastBuffers[kMaxMulticastBuffers] = {};
         uint8_t m_MulticastCount = 0;
         uint8_t m_MulticastChannel = 0;

@@ -120,6 +120,9 @@ void NorvoProfilerPerThread::BeginFrame(int maxSamples, bool allowGrowth, int pr
     m_PendingGCTime = 0;
     m_OutOfSamples = false;
     m_MismatchedSamples = false;
+    ++m_FrameSerial;
+    if (m_ScriptOnlyMarkers > kScriptMarkerLimit)
+        ForgetStaleScriptMarkers();
 }
 
 bool NorvoProfilerPerThread::IsFrameValid() const
@@ -239,8 +242,14 @@ void NorvoProfilerPerThread::AddGCAllocation(uint32_t bytes)
 
 void NorvoProfilerPerThread::BeginSampleDynamic(const std::string& name, int instanceID)
 {
-    if (m_Active)
-        BeginSample(GetProfilerInformation(name, kGroupScripts, 0, false), instanceID);
+    if (!m_Active)
+        return;
+    // A frame past its budget is discarded, so new names would only grow
+    // the map: its samples share the unnamed marker.
+    const bool known = !m_OutOfSamples || m_DynamicMarkers.count(name) != 0;
+    DynamicMarker& entry = FindOrAddDynamicMarker(known ? name : std::string(), kGroupScripts, 0, false);
+    entry.lastFrame = m_FrameSerial;
+    BeginSample(&entry.marker, instanceID);
 }
 
 void NorvoProfilerPerThread::EndSampleDynamic()
@@ -249,17 +258,44 @@ void NorvoProfilerPerThread::EndSampleDynamic()
         EndSampleNow();
 }
 
-ProfilerInformation* NorvoProfilerPerThread::GetProfilerInformation(const std::string& name, uint16_t group,
-                                                                    uint8_t flags, bool isWarning)
+NorvoProfilerPerThread::DynamicMarker& NorvoProfilerPerThread::FindOrAddDynamicMarker(const std::string& name, uint16_t group,
+                                                                                      uint8_t flags, bool isWarning)
 {
     auto found = m_DynamicMarkers.find(name);
     if (found == m_DynamicMarkers.end())
     {
-        found = m_DynamicMarkers.emplace(name, ProfilerInformation(nullptr, group, isWarning)).first;
-        found->second.name = found->first.c_str();
-        found->second.flags = flags;
+        found = m_DynamicMarkers.emplace(name, DynamicMarker{ProfilerInformation(nullptr, group, isWarning), m_FrameSerial, false}).first;
+        found->second.marker.name = found->first.c_str();
+        found->second.marker.flags = flags;
+        ++m_ScriptOnlyMarkers;
     }
-    return &found->second;
+    return found->second;
+}
+
+ProfilerInformation* NorvoProfilerPerThread::GetProfilerInformation(const std::string& name, uint16_t group,
+                                                                    uint8_t flags, bool isWarning)
+{
+    DynamicMarker& entry = FindOrAddDynamicMarker(name, group, flags, isWarning);
+    if (!entry.kept)
+    {
+        entry.kept = true;
+        --m_ScriptOnlyMarkers;
+    }
+    return &entry.marker;
+}
+
+void NorvoProfilerPerThread::ForgetStaleScriptMarkers()
+{
+    for (auto it = m_DynamicMarkers.begin(); it != m_DynamicMarkers.end();)
+    {
+        if (!it->second.kept && m_FrameSerial - it->second.lastFrame >= kFramesMarkersStayNamed)
+        {
+            it = m_DynamicMarkers.erase(it);
+            --m_ScriptOnlyMarkers;
+        }
+        else
+            ++it;
+    }
 }
 
 const ProfilerSample* NorvoProfilerPerThread::GetActiveSample(int depth) const

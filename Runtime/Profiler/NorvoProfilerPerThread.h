@@ -63,9 +63,18 @@ public:
     // Both do nothing while inactive.
     void BeginSampleDynamic(const std::string& name, int instanceID);
     void EndSampleDynamic();
-    // The thread's run-time named marker; an existing one is returned unchanged.
+    // The thread's run-time named marker; an existing one is returned
+    // unchanged. Callers may keep it: it lives as long as the recorder.
     ProfilerInformation* GetProfilerInformation(const std::string& name, uint16_t group, uint8_t flags, bool isWarning);
     size_t GetMarkerCount() const { return m_DynamicMarkers.size(); }
+
+    // Past this many markers that only script samples use, those no waiting
+    // frame record can still name are forgotten at the next frame begin:
+    // names built at run time would otherwise grow the map for the whole run.
+    static const size_t kScriptMarkerLimit = 4096;
+    // A frame's samples wait in the profiler's records for two more frames;
+    // one frame of margin on top.
+    static const uint32_t kFramesMarkersStayNamed = 4;
 
     // The open sample `depth` levels below the innermost (0 = innermost, the
     // root when nothing else is open); null outside the open stack.
@@ -134,8 +143,21 @@ private:
     std::unique_ptr<ForwardLinearAllocator> m_MethodNameAllocator;
     size_t m_MethodNameBytes = 0;
     std::map<uintptr_t, const ProfilerInformation*> m_MethodMarkers;
+    struct DynamicMarker
+    {
+        ProfilerInformation marker;
+        // The frame that last sampled it from a script.
+        uint32_t lastFrame;
+        // Handed out by GetProfilerInformation, so never forgotten.
+        bool kept;
+    };
+    DynamicMarker& FindOrAddDynamicMarker(const std::string& name, uint16_t group, uint8_t flags, bool isWarning);
+    void ForgetStaleScriptMarkers();
+
     // Keyed by a copy of the name; each marker's name points into its key.
-    std::map<std::string, ProfilerInformation> m_DynamicMarkers;
+    std::map<std::string, DynamicMarker> m_DynamicMarkers;
+    size_t m_ScriptOnlyMarkers = 0;
+    uint32_t m_FrameSerial = 0;
     uint64_t m_GCStartTime = 0;
     uint64_t m_PendingGCTime = 0;
     const char* m_GroupName;

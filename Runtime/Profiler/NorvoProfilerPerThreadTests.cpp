@@ -208,6 +208,65 @@ SUITE(NorvoProfilerPerThreadTests)
         CHECK_EQUAL(kGroupScripts, recorder.GetActiveSample(0)->information->group);
     }
 
+    // Past the limit, a frame begin forgets the script names no frame used
+    // for a while; names still sampled, and markers handed to callers,
+    // stay where they are.
+    TEST_FIXTURE(RecorderFixture, ScriptMarkers_PastTheLimit_OnlyStaleScriptNamesAreForgotten)
+    {
+        const size_t limit = NorvoProfilerPerThread::kScriptMarkerLimit;
+        const ProfilerInformation* kept = recorder.GetProfilerInformation("Tests.Kept", kGroupAudio, 0, false);
+        Begin(int(4 * limit));
+        recorder.BeginSampleDynamic("Tests.Steady", 0);
+        const ProfilerInformation* steady = recorder.GetActiveSample(0)->information;
+        recorder.EndSampleDynamic();
+        for (size_t i = 0; i < limit; ++i)
+        {
+            recorder.BeginSampleDynamic("Tests.Once" + std::to_string(i), 0);
+            recorder.EndSampleDynamic();
+        }
+        recorder.EndFrame();
+        CHECK_EQUAL(limit + 2, recorder.GetMarkerCount());
+        for (uint32_t frame = 1; frame < NorvoProfilerPerThread::kFramesMarkersStayNamed; ++frame)
+        {
+            Begin(16);
+            recorder.BeginSampleDynamic("Tests.Steady", 0);
+            CHECK(recorder.GetActiveSample(0)->information == steady);
+            recorder.EndSampleDynamic();
+            recorder.EndFrame();
+            CHECK_EQUAL(limit + 2, recorder.GetMarkerCount());
+        }
+        Begin(16);
+        CHECK_EQUAL(2u, recorder.GetMarkerCount());
+        CHECK(recorder.GetProfilerInformation("Tests.Kept", kGroupRender, 0, false) == kept);
+        CHECK_EQUAL(kGroupAudio, kept->group);
+        recorder.BeginSampleDynamic("Tests.Steady", 0);
+        CHECK(recorder.GetActiveSample(0)->information == steady);
+        recorder.EndSampleDynamic();
+    }
+
+    // A frame past its budget is discarded: new names in it add no marker.
+    TEST_FIXTURE(RecorderFixture, ScriptMarkers_InAFramePastItsBudget_NewNamesShareTheUnnamedMarker)
+    {
+        logtest::LogCapture capture;
+        Begin(4);
+        for (int i = 0; i < 4; ++i)
+        {
+            recorder.BeginSampleDynamic("Tests.Over" + std::to_string(i), 0);
+            recorder.EndSampleDynamic();
+        }
+        CHECK_EQUAL(1u, capture.Count());
+        CHECK(capture.Text().find(kOutOfSamples) != std::string::npos);
+        // The third name took the last slot before the budget ran out.
+        CHECK_EQUAL(4u, recorder.GetMarkerCount());
+        recorder.BeginSampleDynamic("Tests.Over1", 0);
+        CHECK_EQUAL("Tests.Over1", std::string(recorder.GetActiveSample(0)->information->name));
+        recorder.EndSampleDynamic();
+        recorder.BeginSampleDynamic("Tests.Over9", 0);
+        CHECK_EQUAL("", std::string(recorder.GetActiveSample(0)->information->name));
+        recorder.EndSampleDynamic();
+        CHECK_EQUAL(4u, recorder.GetMarkerCount());
+    }
+
     TEST(Registration_IndicesFollowRegistrationOrder_ALeavingThreadRenumbersTheRest)
     {
         NorvoProfiler& profiler = NorvoProfiler::Get();

@@ -37,11 +37,8 @@ namespace ObjectMemoryProfiler
         const bool persistent = object->IsPersistent();
         if (persistent)
             if (PersistentManager* persistence = GetPersistentManagerPtr())
-            {
-                const std::string path = persistence->GetPathName(object->GetInstanceID());
-                if (path == "library/norvo editor resources" || path == "library/norvo default resources")
+                if (IsBuiltinResourcePath(persistence->GetPathName(object->GetInstanceID())))
                     return kBuiltinResource;
-            }
         if ((object->GetHideFlags() & kHideAndDontSaveBit) != 0)
             return kHideAndDontSave;
         const bool hasWrapper = object->GetCachedScriptingObject() != nullptr;

@@ -48,6 +48,10 @@ struct ThreadedAwakeData
     bool loadStarted;
 };
 
+// Whether a file path names one of the built-in resource files, in any
+// letter case: paths are registered in the case of their first use.
+bool IsBuiltinResourcePath(const std::string& path);
+
 // Orders paths by StrICmp.
 struct PathRemapCompare
 {

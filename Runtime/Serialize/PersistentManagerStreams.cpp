@@ -13,22 +13,12 @@
 
 namespace
 {
+    const char* const kBuiltinResourcePaths[] = {"library/norvo default resources", "library/norvo editor resources"};
+
     ProfilerInformation gLoadFileHeadersMarker("Loading.LoadFileHeaders", kGroupLoading);
     ProfilerInformation gMakeObjectUnpersistentMarker("Loading.MakeObjectUnpersistent", kGroupLoading);
 
     PersistentManager::InOrderDeleteCallback* gInOrderDeleteCallback = nullptr;
-
-    const char* const kBuiltinResourcePaths[] = {"library/norvo default resources", "library/norvo editor resources"};
-
-    bool IsBuiltinResourcePath(const std::string& path)
-    {
-        for (const char* builtin : kBuiltinResourcePaths)
-        {
-            if (StrICmp(path.c_str(), builtin) == 0)
-                return true;
-        }
-        return false;
-    }
 
     // Each image only when its file is there.
     void AddResourceImageIfPresent(ResourceImageGroup& group, int slot, const std::string& path)
@@ -41,6 +31,16 @@ namespace
     {
         return file.IsMemoryStream() || file.IsCachedFileStream();
     }
+}
+
+bool IsBuiltinResourcePath(const std::string& path)
+{
+    for (const char* builtin : kBuiltinResourcePaths)
+    {
+        if (StrICmp(path.c_str(), builtin) == 0)
+            return true;
+    }
+    return false;
 }
 
 void PersistentManager::AddStream()

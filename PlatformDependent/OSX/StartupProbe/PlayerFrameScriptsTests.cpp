@@ -11,6 +11,7 @@
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
+#include "Runtime/Profiler/NorvoProfilerPerThread.h"
 #include "Runtime/Profiler/ProfilerFrameData.h"
 #include "Runtime/Profiler/ProfilerInformation.h"
 #include "Runtime/TextRendering/Font.h"
@@ -294,6 +295,33 @@ SUITE(PlayerFrameScriptsTests)
             if (names.count(marker) == 0)
                 missing += std::string(missing.empty() ? "" : " ") + marker;
         CHECK_EQUAL("", missing);
+    }
+
+    // A script that names its samples after the frame ("Frame " + n) leaves
+    // the main thread's named markers bounded over a long run, while the
+    // records still waiting to be sent keep the names of their samples.
+    TEST_FIXTURE(FrameScriptsFixture, SamplesNamedAtRunTime_MarkersStayBounded_WaitingFramesKeepTheirNames)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        NorvoProfilerPerThread* recorder = NorvoProfilerPerThread::GetCurrent();
+        REQUIRE CHECK(recorder != nullptr);
+        const size_t before = recorder->GetMarkerCount();
+        const size_t samplesPerFrame = 50;
+        const int frames = int(2 * NorvoProfilerPerThread::kScriptMarkerLimit / samplesPerFrame);
+        REQUIRE CHECK_EQUAL("ok", Call(scripts, "Scenes", "BuildFrameNamedSamples"));
+        // Each frame's waiting records are read whole: a marker forgotten
+        // while a record still names it is read after its release.
+        int framesMissingTheirLastName = 0;
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            RunFrames(1);
+            const std::string lastName = Call(scripts, "SampleUnderFrameNames", "LastName");
+            framesMissingTheirLastName += MainThreadSampleNames().count(lastName) == 0;
+        }
+        CHECK_EQUAL(0, framesMissingTheirLastName);
+        const size_t bound = NorvoProfilerPerThread::kScriptMarkerLimit + samplesPerFrame * NorvoProfilerPerThread::kFramesMarkersStayNamed;
+        CHECK(recorder->GetMarkerCount() <= before + bound);
+        CHECK_EQUAL("", Call(scripts, "FrameLog", "Take"));
     }
 
     // The script's Screen.currentResolution is the screen manager's, and the

@@ -5,10 +5,12 @@
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Interfaces/INetwork.h"
+#include "Runtime/Modules/StaticModules.h"
 #include "Runtime/Networking/Bindings/LanvoBindings.h"
 #include "Runtime/Networking/Bindings/LanvoManager.h"
 #include "Runtime/Networking/Bindings/LanvoScriptingUpdater.h"
 #include "Runtime/Networking/LanvoConnectionConfig.h"
+#include "Runtime/Networking/LanvoTestPeers.h"
 #include "Runtime/Profiler/ProfilerStats.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 
@@ -120,6 +122,82 @@ SUITE(LanvoBindingsTests)
         CHECK_EQUAL("System.NullReferenceException: topology is not defined | 0 | False 8 False 8 | 3 8 3 0 | '' 1",
                     Probe("Hosts"));
         CHECK(capture.Text().find("SendWrapper: the byte array is missing or shorter than the size {5}") != std::string::npos);
+    }
+
+    // A time-out near the 32-bit top would wrap the timer wheel's size to a
+    // single slot: the host is refused with the value named instead.
+    TEST_FIXTURE(LanvoBindingsFixture, Hosts_TimeOutsPastTheTimerWheel_AreRefusedByName)
+    {
+        logtest::LogCapture capture;
+        CHECK_EQUAL("added refused", Probe("LongTimeouts"));
+        CHECK(capture.Text().find("Host topology's time-outs are too long: the largest, {4294967295} ms, needs {429496730} timer slots "
+                                  "of {10} ms, maximum allowed is {1048576}") != std::string::npos);
+    }
+
+    // The simulator's three wheels take a slot per minTimeout up to
+    // maxTimeout: bounds past the wheels' limit are refused by value.
+    TEST_FIXTURE(LanvoBindingsFixture, Hosts_SimulatorBoundsPastTheWheels_AreRefusedByValue)
+    {
+        logtest::LogCapture capture;
+        CHECK_EQUAL("added refused", Probe("SimulatorBounds"));
+        CHECK(capture.Text().find("network simulation timeout parameters are wrong; a maxTimeout of {100000} ms in steps of minTimeout "
+                                  "{1} ms needs {100001} wheel slots, maximum allowed is {65536}") != std::string::npos);
+    }
+
+    // A peer whose fragments join to more than any receive buffer can take
+    // holds nothing back: the script's next Receive gives the message sent
+    // after them, and the dropped one is named in a warning.
+    TEST_FIXTURE(LanvoBindingsFixture, Receive_FragmentsJoiningPastTheLongestMessage_DoNotHoldBackTheNextMessage)
+    {
+        using namespace lanvotest;
+        const int hostId = std::stoi(Probe("OpenFragmentHost"));
+        REQUIRE CHECK(hostId >= 0);
+        Lanvo::VirtualUserHost* host = LanvoManager::Get().manager.GetUserHost(hostId);
+        REQUIRE CHECK(host != nullptr && host->GetHost() != nullptr);
+        const uint16_t port = host->GetHost()->GetPort();
+        // The host's reactor thread serves it; the script pops its events.
+        RawPeer raw;
+        RawConnection link;
+        REQUIRE CHECK(RawConnect(raw, port, host->GetTopology().defaultConfig.checksum, link, {}));
+        auto receiveUntil = [&](const char* kindPrefix) {
+            std::string seen;
+            PumpUntil({}, [&] {
+                seen = Probe("ReceiveOne");
+                return seen.rfind(kindPrefix, 0) == 0;
+            });
+            return seen;
+        };
+        REQUIRE CHECK_EQUAL("1 0 0", receiveUntil("1 "));
+
+        logtest::LogCapture capture;
+        const uint8_t kCount = 48;
+        for (uint8_t index = 0; index < kCount; ++index)
+        {
+            Lanvo::MessageHeader header;
+            header.fragmentId = 11;
+            header.fragmentIndex = index;
+            header.fragmentCount = kCount;
+            raw.SendTo(port, UserPacket(link, Message(Lanvo::kQosFragmented, header, std::vector<uint8_t>(1400, index))));
+        }
+        Lanvo::MessageHeader next;
+        next.fragmentId = 12;
+        next.fragmentIndex = 0;
+        next.fragmentCount = 1;
+        raw.SendTo(port, UserPacket(link, Message(Lanvo::kQosFragmented, next, {90, 91, 92, 93, 94})));
+        CHECK_EQUAL("0 5 0 90..94", receiveUntil("0 "));
+        CHECK(capture.Text().find("Fragmented message of {67200} bytes on connection {" + std::to_string(link.hostId) +
+                                  "} channel {0} is longer than a message can be ({65535} bytes); dropped") != std::string::npos);
+    }
+
+    // A game that never calls Shutdown: the engine's module clean-up stops
+    // the transport, its reactor thread and its hosts with it.
+    TEST_FIXTURE(LanvoBindingsFixture, ModuleCleanup_StopsATransportTheGameNeverShutDown)
+    {
+        CHECK_EQUAL("True True", Probe("StartWithoutShutdown"));
+        REQUIRE CHECK(LanvoManager::Existing() != nullptr);
+        CleanupModule_Lanvo();
+        CHECK(LanvoManager::Existing() == nullptr);
+        CHECK_EQUAL("False", Probe("Started"));
     }
 
     TEST_FIXTURE(LanvoBindingsFixture, PacketStat_ReachesTheProfilerThroughTheNetworkInterface)

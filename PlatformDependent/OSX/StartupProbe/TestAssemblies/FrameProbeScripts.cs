@@ -230,6 +230,16 @@ namespace FrameProbe
             return "ok";
         }
 
+        // A profiled game whose script names its samples after the frame.
+        public static string BuildFrameNamedSamples()
+        {
+            StartScene();
+            SlowTheGame();
+            Profiler.enabled = true;
+            Make("FrameNamer", new Vector3(0, 0, 0)).AddComponent(typeof(SampleUnderFrameNames));
+            return "ok";
+        }
+
         // An animator playing its script's clip graph, which the script
         // rebinds in every frame.
         public static string BuildRebindingGraph()
@@ -424,6 +434,26 @@ namespace FrameProbe
             Mesh mesh = ((MeshFilter)GetComponent(typeof(MeshFilter))).sharedMesh;
             mesh.vertices = mesh.vertices;
             mesh.UploadMeshData(false);
+        }
+    }
+
+    // Opens a run of samples in each Update, each under a name no earlier
+    // frame used.
+    public class SampleUnderFrameNames : MonoBehaviour
+    {
+        public const int kSamplesPerFrame = 50;
+        static string s_LastName = "";
+
+        public static string LastName() { return s_LastName; }
+
+        void Update()
+        {
+            for (int i = 0; i < kSamplesPerFrame; ++i)
+            {
+                s_LastName = "Frame " + Time.frameCount + "." + i;
+                Profiler.BeginSample(s_LastName);
+                Profiler.EndSample();
+            }
         }
     }
 

@@ -126,6 +126,86 @@ public static class LanvoBindingProbe
         return seen;
     }
 
+    // Hosts whose configuration waits ten minutes, and "for ever" (the
+    // largest value), before it gives a peer up.
+    public static string LongTimeouts()
+    {
+        NetworkTransport.InitWithNoParameters();
+        string seen = "";
+        foreach (uint timeout in new uint[] {600000u, uint.MaxValue})
+        {
+            ConnectionConfigInternal config = new ConnectionConfigInternal();
+            config.AddChannel(3);
+            config.InitDisconnectTimeout(timeout);
+            HostTopologyInternal topology = new HostTopologyInternal(config, 4);
+            int host = NetworkTransport.AddHostWrapper(topology, "127.0.0.1", 0, 0, 0);
+            seen += (seen.Length == 0 ? "" : " ") + (host >= 0 ? "added" : "refused");
+            if (host >= 0)
+                NetworkTransport.RemoveHost(host);
+            topology.Dispose();
+            config.Dispose();
+        }
+        NetworkTransport.Shutdown();
+        return seen;
+    }
+
+    // Simulated hosts delaying up to a minute, and up to 100 s, in steps
+    // of 1 ms.
+    public static string SimulatorBounds()
+    {
+        NetworkTransport.InitWithNoParameters();
+        string seen = "";
+        HostTopologyInternal topology = Topology(4);
+        foreach (int maxTimeout in new int[] {60000, 100000})
+        {
+            int host = NetworkTransport.AddHostWrapper(topology, "127.0.0.1", 0, 1, maxTimeout);
+            seen += (seen.Length == 0 ? "" : " ") + (host >= 0 ? "added" : "refused");
+            if (host >= 0)
+                NetworkTransport.RemoveHost(host);
+        }
+        topology.Dispose();
+        NetworkTransport.Shutdown();
+        return seen;
+    }
+
+    // A host with one fragmented channel, and what its next Receive gives:
+    // kind, size and error, then the first and last byte of a message.
+    public static string OpenFragmentHost()
+    {
+        NetworkTransport.InitWithNoParameters();
+        ConnectionConfigInternal config = new ConnectionConfigInternal();
+        config.AddChannel(1);
+        HostTopologyInternal topology = new HostTopologyInternal(config, 2);
+        int host = NetworkTransport.AddHostWrapper(topology, "127.0.0.1", 0, 0, 0);
+        topology.Dispose();
+        config.Dispose();
+        return host.ToString();
+    }
+
+    public static string ReceiveOne()
+    {
+        int hostId, connectionId, channelId, received;
+        byte error;
+        byte[] buffer = new byte[65535];
+        int kind = NetworkTransport.Receive(out hostId, out connectionId, out channelId, buffer, buffer.Length, out received, out error);
+        string seen = kind + " " + received + " " + error;
+        if (kind == 0 && error == 0 && received > 0)
+            seen += " " + buffer[0] + ".." + buffer[received - 1];
+        return seen;
+    }
+
+    // A game that starts the transport with a host and never shuts it down.
+    public static string StartWithoutShutdown()
+    {
+        NetworkTransport.InitWithNoParameters();
+        HostTopologyInternal topology = Topology(4);
+        int host = NetworkTransport.AddHostWrapper(topology, "127.0.0.1", 0, 0, 0);
+        topology.Dispose();
+        return NetworkTransport.IsStarted + " " + (host >= 0);
+    }
+
+    public static string Started() { return NetworkTransport.IsStarted.ToString(); }
+
     public static string PacketStat()
     {
         NetworkTransport.InitWithNoParameters();
