@@ -21,7 +21,9 @@
 #include "Runtime/Graphics/Mesh/MeshTestFixture.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTextureTestFixture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Math/MatrixTestChecks.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Shaders/Material/MaterialTestFixture.h"
@@ -92,6 +94,22 @@ namespace
         object.distance = distance;
         return object;
     }
+}
+
+namespace prepasssectiontest
+{
+    // Notes the GPU section each depth pass runs in.
+    class SectionWatchingDevice : public RenderTextureTestDevice
+    {
+    public:
+        void BeginProfileEvent(const char* name) override
+        {
+            if (std::strcmp(name, "DepthPass.Job") == 0)
+                depthPassSections.push_back(g_CurrentGPUSection);
+            RenderTextureTestDevice::BeginProfileEvent(name);
+        }
+        std::vector<int> depthPassSections;
+    };
 }
 
 namespace prepassstereotest
@@ -763,6 +781,33 @@ SUITE(PrePassRenderLoopTests)
         DestroyShadowMapCache(cache);
         context().m_ShadowCullData = &shadowData;
         CleanupAfterRenderLoop(*camera->GetRenderLoop());
+    }
+
+    TEST_FIXTURE(PrePassFixture, DoPrePassRenderLoop_ForwardObjectsAddedToDepthAreTimedAsOpaqueGeometry)
+    {
+        UseLightShader(2);
+        GetGraphicsCaps().supportsNativeDepthTexture = true;
+        camera->SetDepthTextureMode(Camera::kDepthTexDepthBit);
+        AddObject(forwardMaterial, 6.0F);
+        LinkNodes();
+        prepasssectiontest::SectionWatchingDevice watching;
+        {
+            ScopedGfxDeviceForTests scope(&watching, &watching);
+            RenderObjectDataContainer leftovers(kMemTempAlloc);
+            RenderTexture* depthTexture = nullptr;
+            RenderTexture* depthNormals = nullptr;
+            bool resolved = false;
+            ActiveLights none;
+            g_CurrentGPUSection = 7;
+            DoPrePassRenderLoop(context(), objects, leftovers, depthTexture, depthNormals, none, &resolved);
+            CHECK_EQUAL(1u, leftovers.size());
+            CHECK(std::vector<int>{1} == watching.depthPassSections);
+            CHECK_EQUAL(7, g_CurrentGPUSection);
+            g_CurrentGPUSection = 0;
+            CleanupAfterRenderLoop(*camera->GetRenderLoop());
+            RenderTexture::SetActiveBackBuffer();
+            GetRenderBufferManager().DestroyAllTextures();
+        }
     }
 
     TEST(StartUp_InstallsThePrePassAsThePathTwoLoop)
