@@ -250,7 +250,6 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& 
     if (caps.supportsNativeDepthTexture && ForwardObjectsNeedDepth(lights, depthMode))
     {
         RenderLoopProfileScope profile(gPrePassForwardObjectsToDepth, &camera);
-        ScopedGPUSection section(1);
         const int width = target != nullptr ? target->GetWidth() : 0;
         const int height = target != nullptr ? target->GetHeight() : 0;
         RenderForwardObjectsIntoDepth(context, target, &leftovers, colorSurface, depthSurface, width, height,
