@@ -4,13 +4,16 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Dynamics/RaycastHit.h"
+#include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Geometry/Ray.h"
+#include "Runtime/Graphics/RenderTextureTestFixture.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Interfaces/IRaycast.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/ScriptFrameFixture.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 
 #include <UnitTest++/UnitTest++.h>
@@ -113,6 +116,21 @@ namespace
         MonoObject* self = nullptr;
     };
 
+    // A recording device that makes render textures, with screen surfaces.
+    struct CameraBindingsTestDevice
+    {
+        CameraBindingsTestDevice() : scope(&device, &device) { device.SetBackBufferColorDepthSurface(&screenColor, &screenDepth); }
+
+        RenderSurfaceBase screenColor;
+        RenderSurfaceBase screenDepth;
+        GfxDeviceRecording device;
+        ScopedGfxDeviceForTests scope;
+    };
+
+    struct CameraTargetBuffersFixture : RenderTextureDeviceScope, CameraBindingsTestDevice, CameraBindingsFixture
+    {
+    };
+
     typedef MonoObject* (*CameraRaycastCall)(MonoObject*, const Ray*, float, int, int);
     typedef MonoObject* (*CameraRaycast2DCall)(MonoObject*, const Ray*, float, int);
 }
@@ -207,6 +225,31 @@ SUITE(CameraBindings)
                                                               runtimebindingstest::Int(2));
         CHECK_EQUAL("1 cam-2 new-object 0", seen);
         CHECK_EQUAL(0, camera->GetRenderEventsContext().GetCommandBufferCount());
+    }
+
+    TEST_FIXTURE(CameraTargetBuffersFixture, SetTargetBuffers_BuffersOfAReleasedOrDestroyedTexture_AreRefusedUnread)
+    {
+        struct Case
+        {
+            int release;
+            const char* error;
+        };
+        const Case cases[] = {
+            {0, nullptr},
+            {1, "Camera.SetTargetBuffers called with bad color RenderBuffer."},
+            {2, "Camera.SetTargetBuffers called with bad color RenderBuffer."},
+        };
+        camera->SetTargetTexture(nullptr);
+        REQUIRE CHECK(camera->GetTargetColorBuffer(0).object == &screenColor);
+        for (const Case& test : cases)
+        {
+            if (test.error != nullptr)
+                ExpectLogMessageTriggeredByTest(LogType_Error, test.error);
+            CHECK_EQUAL("ok", runtimebindingstest::ProbeOf("CameraBindingProbe", "TargetBuffersOfAGoneTexture", runtimebindingstest::Obj(self),
+                                                           runtimebindingstest::Int(test.release)));
+            CHECK(camera->GetTargetColorBuffer(0).object == &screenColor);
+            CHECK(camera->GetTargetDepthBuffer().object == &screenDepth);
+        }
     }
 
     TEST_FIXTURE(CameraBindingsFixture, Constants_ResetsAndCopies)

@@ -96,4 +96,33 @@ SUITE(GraphicsBindingsGLESRealDriver)
                 printf("%dx%d mip %d: runtime memory size %s\n", c.width, c.height, int(c.mipmap), seen.c_str());
         }
     }
+
+    // A volume texture counts its pixel copy and its device copy.
+    TEST_FIXTURE(GLScriptFrameFixture, VolumeTextureRuntimeMemorySize_CountsItsPixelsAndItsDeviceCopy)
+    {
+        REQUIRE CHECK(device != nullptr);
+        ScopedIgnoreDriverAllocationsGL ignore;
+        using runtimebindingstest::Bool;
+        using runtimebindingstest::Int;
+        struct Case
+        {
+            int size;
+            bool mipmap;
+            long levelBytes;
+        };
+        const Case cases[] = {
+            {16, false, 16 * 16 * 16 * 4},
+            {16, true, (16 * 16 * 16 + 8 * 8 * 8 + 4 * 4 * 4 + 2 * 2 * 2 + 1) * 4},
+        };
+        for (const Case& c : cases)
+        {
+            const std::string seen =
+                runtimebindingstest::ProbeOf("TextureBindingProbe", "VolumeRuntimeMemoryOnceApplied", Int(c.size), Bool(c.mipmap));
+            const long size = std::strtol(seen.c_str(), nullptr, 10);
+            CHECK(size >= 2 * c.levelBytes);
+            CHECK(size < 2 * c.levelBytes + 4096);
+            if (size < 2 * c.levelBytes || size >= 2 * c.levelBytes + 4096)
+                printf("%d^3 mip %d: runtime memory size %s\n", c.size, int(c.mipmap), seen.c_str());
+        }
+    }
 }

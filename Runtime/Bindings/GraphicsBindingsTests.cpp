@@ -16,6 +16,7 @@
 #include <UnitTest++/UnitTest++.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,36 @@ SUITE(GraphicsBindings)
             device.ClearEntries();
             CHECK_EQUAL("NorvoEngine.NorvoException: Invalid mode for GL.Begin", GraphicsProbe("Begin", Int(mode)));
             CHECK_EQUAL(0u, Count("ImmediateBegin"));
+        }
+    }
+
+    TEST_FIXTURE(GraphicsBindingsFixture, GLViewport_AnyFloatsGiveWholePixelsInsideTheIntRange)
+    {
+        const float huge = 1e30F;
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const int limit = 1 << 30;
+        struct Case
+        {
+            float x, y, width, height;
+            RectInt expected;
+        };
+        const Case cases[] = {
+            {10.4F, 20.6F, 100.0F, 50.0F, RectInt(10, 21, 100, 50)},
+            {0.0F, 0.0F, huge, huge, RectInt(0, 0, limit, limit)},
+            {-huge, -huge, huge, huge, RectInt(-limit, -limit, limit, limit)},
+            {huge, huge, 10.0F, 10.0F, RectInt(limit, limit, 0, 0)},
+            {0.0F, 0.0F, std::numeric_limits<float>::infinity(), 8.0F, RectInt(0, 0, limit, 8)},
+            {nan, nan, 16.0F, 8.0F, RectInt(0, 0, 0, 0)},
+        };
+        for (const Case& test : cases)
+        {
+            device.SetViewport(RectInt(1, 2, 3, 4));
+            CHECK_EQUAL("ok", GraphicsProbe("Viewport", Float(test.x), Float(test.y), Float(test.width), Float(test.height)));
+            const RectInt seen = device.GetViewport();
+            CHECK_EQUAL(test.expected.x, seen.x);
+            CHECK_EQUAL(test.expected.y, seen.y);
+            CHECK_EQUAL(test.expected.width, seen.width);
+            CHECK_EQUAL(test.expected.height, seen.height);
         }
     }
 

@@ -450,18 +450,31 @@ void Camera::SetTargetBuffersScript(int count, const ScriptingRenderBuffer* colo
     const RenderSurfaceHandle backColor = device != nullptr ? device->GetBackBufferColorSurface() : RenderSurfaceHandle();
     const RenderSurfaceHandle backDepth = device != nullptr ? device->GetBackBufferDepthSurface() : RenderSurfaceHandle();
 
+    // A buffer kept from a released or destroyed texture, or an address a
+    // script made up, names no surface and is never read.
     RenderSurfaceHandle colorSurfaces[kMaxTargetColorBuffers];
     RenderTexture* colorTextures[kMaxTargetColorBuffers] = {};
     for (int i = 0; i < count; ++i)
     {
-        colorSurfaces[i] = colors[i].surface != nullptr ? RenderSurfaceHandle(colors[i].surface) : backColor;
+        RenderSurfaceBase* surface = colors[i].surface != nullptr ? ScriptRenderBufferSurface(&colors[i]) : backColor.object;
+        if (colors[i].surface != nullptr && surface == nullptr)
+        {
+            ErrorStringObject("Camera.SetTargetBuffers called with bad color RenderBuffer.", this);
+            return;
+        }
+        colorSurfaces[i] = RenderSurfaceHandle(surface);
         colorTextures[i] = colors[i].renderTextureInstanceID != 0
                                ? dynamic_cast<RenderTexture*>(Object::IDToPointer(colors[i].renderTextureInstanceID))
                                : nullptr;
     }
     const bool depthFromScreen = depth == nullptr || depth->renderTextureInstanceID == 0;
-    const RenderSurfaceHandle depthSurface =
-        depth != nullptr && depth->surface != nullptr ? RenderSurfaceHandle(depth->surface) : backDepth;
+    RenderSurfaceBase* const depthObject = depth != nullptr && depth->surface != nullptr ? ScriptRenderBufferSurface(depth) : backDepth.object;
+    if (depth != nullptr && depth->surface != nullptr && depthObject == nullptr)
+    {
+        ErrorStringObject("Camera.SetTargetBuffers called with bad depth RenderBuffer.", this);
+        return;
+    }
+    const RenderSurfaceHandle depthSurface(depthObject);
 
     const bool firstFromTexture = colorTextures[0] != nullptr;
     for (int i = 1; i < count; ++i)

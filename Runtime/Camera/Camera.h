@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Geometry/Ray.h"
+#include "Runtime/Graphics/ScriptingRenderBuffer.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
@@ -76,13 +77,6 @@ struct CameraRenderOldState
     TextureDimension depthNormalsTextureDimension = kTexDimNone;
 };
 
-// A render target a script names: the render texture's instance ID (0 for
-// the screen) and its surface (null for the screen).
-struct ScriptingRenderBuffer
-{
-    int renderTextureInstanceID = 0;
-    RenderSurfaceBase* surface = nullptr;
-};
 
 class Camera;
 // The loop that draws a culled camera; tests and special passes give their

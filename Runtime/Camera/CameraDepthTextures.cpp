@@ -134,6 +134,7 @@ void Camera::RenderDepthNormalsTexture(const CullResults& results, ShaderPassCon
     if (shader == nullptr)
         return;
     PROFILER_AUTO_OBJECT(gUpdateDepthNormalsTextureMarker, this);
+    ScopedGPUSection section(3);
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr)
         return;

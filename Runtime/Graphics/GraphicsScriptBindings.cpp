@@ -25,29 +25,6 @@ namespace
     }
 }
 
-RenderSurfaceBase* ScriptRenderBufferSurface(const ScriptingRenderBuffer* buffer)
-{
-    if (buffer == nullptr || buffer->surface == nullptr)
-        return nullptr;
-    RenderSurfaceBase* const claimed = buffer->surface;
-    if (buffer->renderTextureInstanceID != 0)
-    {
-        const RenderTexture* texture = ScriptTargetTexture(buffer->renderTextureInstanceID);
-        if (texture == nullptr)
-            return nullptr;
-        if (claimed == texture->GetColorSurfaceHandle().object || claimed == texture->GetDepthSurfaceHandle().object ||
-            claimed == texture->GetResolvedColorSurfaceHandle().object)
-            return claimed;
-        return nullptr;
-    }
-    GfxDevice* device = GetGfxDevice();
-    if (device == nullptr)
-        return nullptr;
-    if (claimed == device->GetBackBufferColorSurface().object || claimed == device->GetBackBufferDepthSurface().object)
-        return claimed;
-    return nullptr;
-}
-
 void CheckRenderBuffersFromScript(unsigned count, const ScriptingRenderBuffer* colors, const ScriptingRenderBuffer* depth)
 {
     if (count == 0)

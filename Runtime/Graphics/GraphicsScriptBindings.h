@@ -2,14 +2,9 @@
 // Render targets that scripts name through RenderBuffer values: checks,
 // the set-up made active, and the surfaces a script may reach at all.
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/ScriptingRenderBuffer.h"
 
 struct RenderSurfaceBase;
-
-// A script's RenderBuffer carries a raw surface address. Only the colour or
-// depth surface of the live render texture it names, or a back-buffer
-// surface of the device (instance ID 0), is handed back; anything else is
-// null.
-RenderSurfaceBase* ScriptRenderBufferSurface(const ScriptingRenderBuffer* buffer);
 
 // Raises the script's ArgumentException for buffers that cannot make a set-up.
 void CheckRenderBuffersFromScript(unsigned count, const ScriptingRenderBuffer* colors, const ScriptingRenderBuffer* depth);

@@ -70,12 +70,26 @@ namespace
     }
 }
 
+namespace
+{
+    // A script may hand any float (GL.Viewport, pixel rectangles): an edge
+    // is held to what an int stores with room for the difference of two,
+    // and NaN is 0.
+    int PixelEdge(float edge)
+    {
+        const float kLimit = float(1 << 30);
+        if (std::isnan(edge))
+            return 0;
+        return int(std::clamp(edge, -kLimit, kLimit));
+    }
+}
+
 RectInt RectfToRectInt(const Rectf& rect)
 {
-    const int x = int(std::floor(rect.x + 0.5f));
-    const int y = int(std::floor(rect.y + 0.5f));
-    const int width = int(std::trunc(rect.x + rect.width + 0.5f)) - x;
-    const int height = int(std::trunc(rect.y + rect.height + 0.5f)) - y;
+    const int x = PixelEdge(std::floor(rect.x + 0.5f));
+    const int y = PixelEdge(std::floor(rect.y + 0.5f));
+    const int width = PixelEdge(std::trunc(rect.x + rect.width + 0.5f)) - x;
+    const int height = PixelEdge(std::trunc(rect.y + rect.height + 0.5f)) - y;
     return RectInt(x, y, width, height);
 }
 

@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/TextureLimits.h"
 #include "Runtime/Graphics/TextureOp.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Profiler/MemoryProfiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -365,3 +366,9 @@ bool Texture::UploadTexture2DData(TextureID texture, const uint8_t* data, int da
 }
 
 NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(Texture)
+
+size_t Texture::GetDeviceMemorySize(TextureID id)
+{
+    MemoryProfiler* profiler = MemoryProfiler::s_MemoryProfiler;
+    return profiler != nullptr && id.m_ID != 0 ? profiler->GetRelatedIDMemorySize(id.m_ID) : 0;
+}

@@ -110,6 +110,10 @@ public:
     static void CleanupClass();
 
 protected:
+    // The bytes the devices recorded with the memory profiler for a device
+    // texture: they are the bulk of a texture's memory.
+    static size_t GetDeviceMemorySize(TextureID id);
+
     TextureSettings m_TextureSettings;
     TextureID m_TexID;
     TextureUsageMode m_UsageMode = kTexUsageNone;

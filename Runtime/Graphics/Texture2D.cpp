@@ -4,7 +4,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ImageSizes.h"
 #include "Runtime/Graphics/TextureOp.h"
-#include "Runtime/Profiler/MemoryProfiler.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/StoredStreamPath.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -113,15 +112,9 @@ void Texture2D::Reset()
 
 size_t Texture2D::GetRuntimeMemorySize() const
 {
-    // The device textures are the bulk of a texture's memory: the devices
-    // record their bytes with the memory profiler under the texture handle.
-    size_t size = Super::GetRuntimeMemorySize();
-    if (MemoryProfiler* profiler = MemoryProfiler::s_MemoryProfiler)
-    {
-        size += profiler->GetRelatedIDMemorySize(m_TexID.m_ID);
-        if (m_UnscaledTextureUploaded)
-            size += profiler->GetRelatedIDMemorySize(m_UnscaledTexID.m_ID);
-    }
+    size_t size = Super::GetRuntimeMemorySize() + GetDeviceMemorySize(m_TexID);
+    if (m_UnscaledTextureUploaded)
+        size += GetDeviceMemorySize(m_UnscaledTexID);
     return size;
 }
 

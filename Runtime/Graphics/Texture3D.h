@@ -16,7 +16,8 @@ public:
     void MainThreadCleanup() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void Reset() override;
-    size_t GetRuntimeMemorySize() const override { return m_DataSize; }
+    // The pixel copy and the device texture.
+    size_t GetRuntimeMemorySize() const override { return m_DataSize + GetDeviceMemorySize(m_TexID); }
 
     TextureDimension GetDimension() const override { return kTexDim3D; }
     int GetStorageMemorySize() const override { return int(m_DataSize); }

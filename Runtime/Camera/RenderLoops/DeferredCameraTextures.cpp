@@ -126,6 +126,8 @@ void RenderForwardObjectsIntoDepth(const RenderLoopContext&, RenderTexture*, Ren
 {
     if (objects == nullptr || objects->empty())
         return;
+    // Both deferred paths time these draws as opaque geometry.
+    ScopedGPUSection section(1);
     RenderObjectDataContainer receivers(kMemDynamicArray);
     if (!allObjects)
     {

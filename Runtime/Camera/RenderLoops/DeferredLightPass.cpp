@@ -6,9 +6,11 @@
 #include "Runtime/Camera/LightShaderSetup.h"
 #include "Runtime/Camera/Lighting/SharedLightData.h"
 #include "Runtime/Camera/RenderLoops/ActiveLightingContext.h"
+#include "Runtime/Camera/RenderLoops/CullingCameraMatrices.h"
 #include "Runtime/Camera/RenderLoops/LightGeometry.h"
 #include "Runtime/Camera/RenderLoops/PrePassStencil.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/ShadowCullData.h"
 #include "Runtime/Camera/ShadowMapJobHeader.h"
 #include "Runtime/Camera/ShadowMapPreparation.h"
 #include "Runtime/Camera/ShadowMapRendering.h"
@@ -191,15 +193,13 @@ RenderTexture* SetupDeferredLightShadows(GfxDevice& device, const LightingContex
     }
     else
     {
-        // The culling parameters hold no eye matrices here: the camera's own are kept.
-        Camera::MatrixState savedCamera;
-        if (stereo)
-            camera.SaveMatrixState(savedCamera);
-        device.IgnoreNextUnresolveOnCurrentRenderTarget();
         ShadowMapJobHeader& job = *lighting.shadowMapJob;
-        record.shadowMap = RenderShadowMaps(&job, passContext);
-        if (stereo)
-            camera.RestoreMatrixState(savedCamera);
+        {
+            const ScopedCullingCameraMatrices cullingView(
+                stereo ? &camera : nullptr, context.m_ShadowCullData != nullptr ? context.m_ShadowCullData->sceneCullParameters : nullptr);
+            device.IgnoreNextUnresolveOnCurrentRenderTarget();
+            record.shadowMap = RenderShadowMaps(&job, passContext);
+        }
         record.cascadeCount = job.cascadeCount;
         for (int c = 0; c < kMaxShadowCascades; ++c)
         {

@@ -4,6 +4,10 @@
 #include "Runtime/Camera/testing/RenderLoopTestFixture.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Profiler/GPUProfiler.h"
+#include "Runtime/Shaders/ShaderNameRegistry.h"
 #include "Runtime/Camera/SkyboxGenerator.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Camera/CameraTestFixture.h"
@@ -11,6 +15,7 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RenderTextureTestFixture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -57,6 +62,10 @@ namespace
         GetGfxDevice()->SetWireframe(false);
         Mark(opaque ? "forward-opaque" : "forward-transparent");
     }
+
+    // The GPU sections current while the watched camera events ran.
+    std::vector<int> gEventSections;
+    void RecordGPUSection(int) { gEventSections.push_back(g_CurrentGPUSection); }
 
     RenderTexture* gDeferredDepth = nullptr;
     RenderTexture* gDeferredDepthNormals = nullptr;
@@ -232,6 +241,44 @@ SUITE(DoRenderLoopTests)
         }
         level = savedLevel;
         SetManagerPtrInContext(ManagerContext::kGraphicsSettings, savedGraphics);
+    }
+
+    TEST_FIXTURE(DoRenderLoopFixture, DepthTextures_BothAreTimedInTheDepthGPUSection_ThenTheCallersComesBack)
+    {
+        const char* const kNormalsShaderName = "Hidden/Camera-DepthNormalTexture";
+        Shader* normalsShader = Make(shadertest::ShaderText(
+            kNormalsShaderName, "SubShader { Tags { \"RenderType\" = \"Opaque\" } " + shadertest::PassWith("") + " }"));
+        GetScriptMapper().AddBuiltinShader(kNormalsShaderName, PPtr<Shader>(normalsShader));
+        RenderingCommandBuffer* watch = new RenderingCommandBuffer();
+        watch->AddIssuePluginEvent(&RecordGPUSection, 0);
+        camera->AddCommandBuffer(kRenderCameraEventBeforeDepthTexture, watch);
+        camera->AddCommandBuffer(kRenderCameraEventBeforeDepthNormalsTexture, watch);
+        watch->Release();
+        camera->SetRenderingPath(kRenderPathForward);
+        camera->SetDepthTextureMode(Camera::kDepthTexDepthBit | Camera::kDepthTexDepthNormalsBit);
+        GetRenderManager().SetCurrentCamera(camera);
+        results.isValid = true;
+        const bool ownsPool = GetRenderBufferManagerPtr() == nullptr;
+        if (ownsPool)
+            RenderBufferManager::InitRenderBufferManager();
+        const RenderTextureDeviceScope renderTextureCaps;
+        gEventSections.clear();
+        g_CurrentGPUSection = 7;
+
+        camera->UpdateDepthTextures(results, *g_SharedPassContext);
+        CHECK(camera->GetDepthTexture() != nullptr);
+        CHECK(camera->GetDepthNormalsTexture() != nullptr);
+        CHECK(std::vector<int>({3, 3}) == gEventSections);
+        CHECK_EQUAL(7, g_CurrentGPUSection);
+
+        g_CurrentGPUSection = 0;
+        camera->CleanupDepthTextures();
+        RenderTexture::SetActiveBackBuffer();
+        GetRenderBufferManager().DestroyAllTextures();
+        if (ownsPool)
+            RenderBufferManager::CleanupRenderBufferManager();
+        GetRenderManager().SetCurrentCamera(nullptr);
+        GetScriptMapper().GetShaders().Remove(PPtr<Shader>(normalsShader));
     }
 
     TEST_FIXTURE(DoRenderLoopFixture, Paths_DrawTheOpaqueListOrHandItBackToTheForwardLoop)

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/LightShaderSetup.h"
 #include "Runtime/Camera/Lighting/SharedLightData.h"
+#include "Runtime/Camera/RenderLoops/CullingCameraMatrices.h"
 #include "Runtime/Camera/ShadowCullData.h"
 #include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/Camera/ShadowMapPreparation.h"
@@ -41,47 +42,6 @@ namespace
         // The header keeps a pointer to the bounds: the entry outlives the job.
         entry.jobHeader = PrepareShadowMaps(cullResults, *entry.light, entry.receiverBounds);
     }
-
-    // A stereo camera's shadows are drawn from the culling camera, which
-    // sees both eyes, for as long as this lives.
-    class ScopedCullingCameraMatrices
-    {
-    public:
-        ScopedCullingCameraMatrices(Camera* camera, const SceneCullingParameters* culling)
-            : m_Camera(culling != nullptr ? camera : nullptr)
-        {
-            if (m_Camera == nullptr)
-                return;
-            m_ImplicitView = m_Camera->IsWorldToCameraImplicit();
-            m_ImplicitProjection = m_Camera->IsProjectionImplicit();
-            m_View = m_Camera->GetWorldToCameraMatrix();
-            m_Projection = m_Camera->GetProjectionMatrix();
-            m_Camera->SetWorldToCameraMatrix(culling->worldToCameraMatrix);
-            m_Camera->SetProjectionMatrix(culling->projectionMatrix);
-        }
-        ~ScopedCullingCameraMatrices()
-        {
-            if (m_Camera == nullptr)
-                return;
-            if (m_ImplicitView)
-                m_Camera->ResetWorldToCameraMatrix();
-            else
-                m_Camera->SetWorldToCameraMatrix(m_View);
-            if (m_ImplicitProjection)
-                m_Camera->ResetProjectionMatrix();
-            else
-                m_Camera->SetProjectionMatrix(m_Projection);
-        }
-        ScopedCullingCameraMatrices(const ScopedCullingCameraMatrices&) = delete;
-        ScopedCullingCameraMatrices& operator=(const ScopedCullingCameraMatrices&) = delete;
-
-    private:
-        Camera* m_Camera;
-        bool m_ImplicitView = true;
-        bool m_ImplicitProjection = true;
-        Matrix4x4f m_View;
-        Matrix4x4f m_Projection;
-    };
 
     void CopyJobResults(const ShadowMapJobHeader& header, ShadowCachingData& data)
     {

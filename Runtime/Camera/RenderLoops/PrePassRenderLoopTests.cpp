@@ -1,5 +1,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Lighting/LightCullingTestFixture.h"
 #include "Runtime/Camera/RenderLoops/ActiveLightingContext.h"
@@ -9,14 +11,20 @@
 #include "Runtime/Camera/RenderLoops/LightingLayers.h"
 #include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/PrePassStencil.h"
+#include "Runtime/Camera/ShadowMapCache.h"
+#include "Runtime/Camera/ShadowMapJobHeader.h"
 #include "Runtime/Camera/testing/DeferredPathTestFixture.h"
+#include "Runtime/Camera/testing/ShadowCasterSceneForTests.h"
 #include "Runtime/GfxDevice/GfxDeviceStateEnums.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Graphics/GeneratedTextures.h"
 #include "Runtime/Graphics/Mesh/MeshTestFixture.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTextureTestFixture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Profiler/GPUProfiler.h"
+#include "Runtime/Math/MatrixTestChecks.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Shaders/Material/MaterialTestFixture.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -85,6 +93,34 @@ namespace
         object.lightmapIndices = lightmapIndices;
         object.distance = distance;
         return object;
+    }
+}
+
+namespace prepasssectiontest
+{
+    // Notes the GPU section each depth pass runs in.
+    class SectionWatchingDevice : public RenderTextureTestDevice
+    {
+    public:
+        void BeginProfileEvent(const char* name) override
+        {
+            if (std::strcmp(name, "DepthPass.Job") == 0)
+                depthPassSections.push_back(g_CurrentGPUSection);
+            RenderTextureTestDevice::BeginProfileEvent(name);
+        }
+        std::vector<int> depthPassSections;
+    };
+}
+
+namespace prepassstereotest
+{
+    // What the camera looked from while the light's shadow map was drawn.
+    Camera* gWatchedCamera = nullptr;
+    Matrix4x4f gViewWhileDrawing;
+    void RecordCameraView(int)
+    {
+        if (gWatchedCamera != nullptr)
+            gViewWhileDrawing = gWatchedCamera->GetWorldToCameraMatrix();
     }
 }
 
@@ -677,6 +713,101 @@ SUITE(PrePassRenderLoopTests)
         }
         context().m_ShadowMapCache = nullptr;
         DestroyShadowMapCache(cache);
+    }
+
+    TEST_FIXTURE(PrePassFixture, Lighting_StereoShadowMapIsDrawnFromTheCullingView_ThenTheEyeViewComesBack)
+    {
+        UseLightShader(2);
+        ScopedShadowQuality shadows(QualitySettings::kShadowsAll);
+        screen.stereoscopic = true;
+        REQUIRE CHECK(camera->GetStereoEnabled());
+        Light* spot = NewLight(kLightSpot, Vector3f(0, 0, 5), 2.0F);
+        spot->GetWritableLightData().m_Shadows.m_Type = 1;
+        RenderingCommandBuffer* watch = new RenderingCommandBuffer();
+        watch->AddIssuePluginEvent(&prepassstereotest::RecordCameraView, 0);
+        spot->GetWritableLightData().m_Events.AddCommandBuffer(kRenderLightEventBeforeShadowMap, watch);
+        ActiveLights active;
+        Build(active);
+        REQUIRE CHECK_EQUAL(1u, active.lights.size());
+
+        CullResults results;
+        shadowtest::SetUpShadowCullData(*camera, results);
+        Matrix4x4f cullingView;
+        cullingView.SetTranslate(Vector3f(0, 0, -3));
+        results.sceneCullParameters.worldToCameraMatrix = cullingView;
+        results.sceneCullParameters.projectionMatrix = camera->GetProjectionMatrix();
+        results.shadowCullData->sceneCullParameters = &results.sceneCullParameters;
+        context().m_ShadowCullData = results.shadowCullData;
+        ShadowMapCache* cache = CreateShadowMapCache();
+        context().m_ShadowMapCache = cache;
+        prepassstereotest::gWatchedCamera = camera;
+        prepassstereotest::gViewWhileDrawing = Matrix4x4f::identity;
+        const Matrix4x4f eyeView = camera->GetWorldToCameraMatrix();
+
+        // One light whose shadow map is still to be drawn.
+        MinMaxAABB receivers;
+        ActiveLightingContext lighting;
+        lighting.lights = static_cast<LightingContext*>(NORVO_MALLOC_ALIGNED(kMemTempAlloc, sizeof(LightingContext), 16));
+        lighting.lightCount = 1;
+        LightingContext& entry = *new (lighting.lights) LightingContext();
+        entry.activeLight = &active.lights[0];
+        ShadowMapJobHeader* job = new ShadowMapJobHeader(results, entry.activeLight, &receivers);
+        job->lightType = kLightSpot;
+        job->width = job->height = 64;
+        job->format = 3;
+        job->cascadeCount = 1;
+        job->atlasColumns = job->atlasRows = 1;
+        job->tileWidth = job->tileHeight = 64;
+        entry.shadowMapJob = job;
+
+        PrePassRenderLoop loop(context(), objects);
+        RenderTexture* normals = GetNamedTempBuffer("Normals", kDepthFormatNone, kRTFormatARGB32, 0);
+        RenderTexture* lightBuffer = nullptr;
+        g_SharedPassContext->passStencilEnabled = false;
+        loop.RenderLighting(lighting, nullptr, TextureID(), normals, lightBuffer, Vector4f(0, 0, 0, 0), LightingLayers(0), receivers,
+                            false);
+        g_SharedPassContext->passStencilEnabled = true;
+
+        CHECK(mathtest::SameMatrix(prepassstereotest::gViewWhileDrawing, cullingView));
+        CHECK(camera->IsWorldToCameraImplicit());
+        CHECK(mathtest::SameMatrix(camera->GetWorldToCameraMatrix(), eyeView));
+
+        CleanupActiveLightsContext(lighting);
+        prepassstereotest::gWatchedCamera = nullptr;
+        spot->GetWritableLightData().m_Events.RemoveAllCommandBuffers();
+        watch->Release();
+        context().m_ShadowMapCache = nullptr;
+        ClearShadowMapCache(cache);
+        DestroyShadowMapCache(cache);
+        context().m_ShadowCullData = &shadowData;
+        CleanupAfterRenderLoop(*camera->GetRenderLoop());
+    }
+
+    TEST_FIXTURE(PrePassFixture, DoPrePassRenderLoop_ForwardObjectsAddedToDepthAreTimedAsOpaqueGeometry)
+    {
+        UseLightShader(2);
+        GetGraphicsCaps().supportsNativeDepthTexture = true;
+        camera->SetDepthTextureMode(Camera::kDepthTexDepthBit);
+        AddObject(forwardMaterial, 6.0F);
+        LinkNodes();
+        prepasssectiontest::SectionWatchingDevice watching;
+        {
+            ScopedGfxDeviceForTests scope(&watching, &watching);
+            RenderObjectDataContainer leftovers(kMemTempAlloc);
+            RenderTexture* depthTexture = nullptr;
+            RenderTexture* depthNormals = nullptr;
+            bool resolved = false;
+            ActiveLights none;
+            g_CurrentGPUSection = 7;
+            DoPrePassRenderLoop(context(), objects, leftovers, depthTexture, depthNormals, none, &resolved);
+            CHECK_EQUAL(1u, leftovers.size());
+            CHECK(std::vector<int>{1} == watching.depthPassSections);
+            CHECK_EQUAL(7, g_CurrentGPUSection);
+            g_CurrentGPUSection = 0;
+            CleanupAfterRenderLoop(*camera->GetRenderLoop());
+            RenderTexture::SetActiveBackBuffer();
+            GetRenderBufferManager().DestroyAllTextures();
+        }
     }
 
     TEST(StartUp_InstallsThePrePassAsThePathTwoLoop)

@@ -54,4 +54,28 @@ public static class CameraBindingProbe
             return seen;
         });
     }
+
+    // Keeps a texture's buffers, then (release 1) releases or (release 2)
+    // destroys it before handing them to the camera; "ok" when the call took
+    // them.
+    public static string TargetBuffersOfAGoneTexture(Camera camera, int release)
+    {
+        return Try(() => {
+            RenderTexture texture = new RenderTexture(16, 16, 24);
+            texture.Create();
+            RenderBuffer color = texture.colorBuffer;
+            RenderBuffer depth = texture.depthBuffer;
+            if (release == 1)
+                texture.Release();
+            else if (release == 2)
+                NorvoEngine.Object.DestroyImmediate(texture);
+            camera.SetTargetBuffers(color, depth);
+            if (release == 0)
+            {
+                camera.targetTexture = null;
+                NorvoEngine.Object.DestroyImmediate(texture);
+            }
+            return "ok";
+        });
+    }
 }

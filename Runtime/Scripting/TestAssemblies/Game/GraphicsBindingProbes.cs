@@ -104,6 +104,14 @@ public static class GraphicsBindingProbe
         return "set";
     }
 
+    public static string Viewport(float x, float y, float width, float height)
+    {
+        return Try(() => {
+            GL.Viewport(new Rect(x, y, width, height));
+            return "ok";
+        });
+    }
+
     public static string Begin(int mode)
     {
         return Try(() => {

@@ -53,6 +53,20 @@ public static class TextureBindingProbe
         });
     }
 
+    // A new volume texture's runtime memory size once applied: its pixels
+    // and its device copy.
+    public static string VolumeRuntimeMemoryOnceApplied(int size, bool mipmap)
+    {
+        return Try(() =>
+        {
+            Texture3D texture = new Texture3D(size, size, size, TextureFormat.RGBA32, mipmap);
+            texture.Apply(false);
+            int bytes = Profiler.GetRuntimeMemorySize(texture);
+            NorvoEngine.Object.DestroyImmediate(texture);
+            return bytes.ToString();
+        });
+    }
+
     public static string Pixels32Count(Texture2D texture, int miplevel) { return Try(() => Length(texture.GetPixels32(miplevel))); }
 
     public static string PixelsCount(Texture2D texture, int blockWidth, int blockHeight)
