@@ -187,8 +187,9 @@ bool EnlightenSceneMapping::GetTerrainChunkUVST(Vector4f& st, int terrainInstanc
             continue;
         const int nx = chunks.numChunksInX;
         const int ny = chunks.numChunksInY;
+        // A damaged entry of the terrain leaves its other entries to answer.
         if (nx <= 0 || ny <= 0)
-            return false;
+            continue;
         const int64_t chunkCount = int64_t(nx) * int64_t(ny);
         for (int64_t j = 0; j < chunkCount; ++j)
         {

@@ -165,6 +165,15 @@ SUITE(EnlightenSceneMappingTests)
             Vector4f st;
             CHECK(!broken.GetTerrainChunkUVST(st, 500, InputHash(7)));
         }
+        // A damaged entry before a sound one of the same terrain: the sound one answers.
+        EnlightenSceneMapping damagedFirst = MakeTerrainMapping(2, 2, 4);
+        dynamic_array<EnlightenTerrainChunksInformation> entries(damagedFirst.GetTerrainChunks(), kMemTempAlloc);
+        entries.insert(entries.begin(), entries[0]);
+        entries[0].numChunksInX = 0;
+        damagedFirst.SetTerrainChunks(entries);
+        Vector4f found;
+        CHECK(damagedFirst.GetTerrainChunkUVST(found, 500, InputHash(1)));
+        CHECK(found == Vector4f(0.5F, 0.5F, 0.5F, 0));
         EnlightenSceneMapping noSystems = MakeTerrainMapping(2, 2, 4);
         noSystems.SetSystems(dynamic_array<EnlightenSystemInformation>(kMemTempAlloc));
         CHECK(!noSystems.GetTerrainMainChunkSystemId(systemId, 500, nullptr, nullptr));
