@@ -86,6 +86,48 @@ namespace CloudWebService
             StubCloudDataProducerListener listener;
         };
 
+        // A listener that holds the worker inside one of its two calls until
+        // the test lets it go.
+        struct WorkerHoldingListener : ICloudDataProducerListener
+        {
+            explicit WorkerHoldingListener(bool holdInArchived_) : holdInArchived(holdInArchived_) {}
+            void OnSessionContainerArchived(SessionContainer&) override
+            {
+                if (holdInArchived)
+                    Hold();
+            }
+            void OnSessionContainerArchivedAndReady(SessionContainer&) override
+            {
+                if (!holdInArchived)
+                    Hold();
+            }
+            void Hold()
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                entered = true;
+                changed.notify_all();
+                changed.wait_for(lock, std::chrono::seconds(5), [this] { return released; });
+            }
+            bool WaitUntilHeld()
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                return changed.wait_for(lock, std::chrono::seconds(5), [this] { return entered; });
+            }
+            void Release()
+            {
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    released = true;
+                }
+                changed.notify_all();
+            }
+            const bool holdInArchived;
+            std::mutex mutex;
+            std::condition_variable changed;
+            bool entered = false;
+            bool released = false;
+        };
+
         struct SessionEventManagerFixture : ManagerRig
         {
             SessionEventManagerFixture() : ManagerRig("sessionEventManager") { gTestNow = 100; }
@@ -428,35 +470,16 @@ namespace CloudWebService
 
         TEST_FIXTURE(SessionEventManagerFixture, SessionEventManager_StopWaitsForAFlushRunningOnTheWorker)
         {
-            // A listener that holds the worker inside the flush job.
-            struct BlockingListener : ICloudDataProducerListener
-            {
-                void OnSessionContainerArchived(SessionContainer&) override {}
-                void OnSessionContainerArchivedAndReady(SessionContainer&) override
-                {
-                    std::unique_lock<std::mutex> lock(mutex);
-                    entered = true;
-                    changed.notify_all();
-                    changed.wait_for(lock, std::chrono::seconds(5), [this] { return released; });
-                }
-                std::mutex mutex;
-                std::condition_variable changed;
-                bool entered = false;
-                bool released = false;
-            };
-
+            // The worker held inside the flush job.
+            WorkerHoldingListener blocking(false);
             CloudJobScheduler worker;
             REQUIRE CHECK(worker.Initialize());
-            BlockingListener blocking;
             manager.m_CloudDataProducerListener = &blocking;
             REQUIRE CHECK(Initialize(worker));
             REQUIRE CHECK(manager.Start("sessionInfo", 10, 0));
             CHECK(QueueEvent(kCloudEventFlagsNone));
             CHECK(manager.FlushEvents());
-            {
-                std::unique_lock<std::mutex> lock(blocking.mutex);
-                REQUIRE CHECK(blocking.changed.wait_for(lock, std::chrono::seconds(5), [&] { return blocking.entered; }));
-            }
+            REQUIRE CHECK(blocking.WaitUntilHeld());
 
             std::atomic<bool> stopReturned{false};
             std::thread stopper([&] {
@@ -465,11 +488,7 @@ namespace CloudWebService
             });
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             CHECK(!stopReturned.load());
-            {
-                std::lock_guard<std::mutex> lock(blocking.mutex);
-                blocking.released = true;
-            }
-            blocking.changed.notify_all();
+            blocking.Release();
             stopper.join();
             CHECK(stopReturned.load());
             CHECK(worker.Close());
@@ -480,37 +499,16 @@ namespace CloudWebService
         TEST_FIXTURE(SessionEventManagerFixture,
                      SessionEventManager_StartAfterAPauseWaitsForAnEventJobRunningOnTheWorker)
         {
-            // A listener that holds the worker inside the event job that
-            // archives the first event.
-            struct BlockingListener : ICloudDataProducerListener
-            {
-                void OnSessionContainerArchived(SessionContainer&) override
-                {
-                    std::unique_lock<std::mutex> lock(mutex);
-                    entered = true;
-                    changed.notify_all();
-                    changed.wait_for(lock, std::chrono::seconds(5), [this] { return released; });
-                }
-                void OnSessionContainerArchivedAndReady(SessionContainer&) override {}
-                std::mutex mutex;
-                std::condition_variable changed;
-                bool entered = false;
-                bool released = false;
-            };
-
+            // The worker held inside the event job that archives the first event.
+            WorkerHoldingListener blocking(true);
             CloudJobScheduler worker;
             REQUIRE CHECK(worker.Initialize());
-            BlockingListener blocking;
             manager.m_CloudDataProducerListener = &blocking;
             REQUIRE CHECK(Initialize(worker));
             REQUIRE CHECK(manager.Start("first session", 10, 60));
             REQUIRE CHECK(manager.Pause(false));
             CHECK(QueueEvent(kArchiveOnAdd));
-            {
-                std::unique_lock<std::mutex> lock(blocking.mutex);
-                REQUIRE CHECK(
-                    blocking.changed.wait_for(lock, std::chrono::seconds(5), [&] { return blocking.entered; }));
-            }
+            REQUIRE CHECK(blocking.WaitUntilHeld());
 
             std::atomic<bool> startReturned{false};
             std::thread starter([&] {
@@ -519,11 +517,7 @@ namespace CloudWebService
             });
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             CHECK(!startReturned.load());
-            {
-                std::lock_guard<std::mutex> lock(blocking.mutex);
-                blocking.released = true;
-            }
-            blocking.changed.notify_all();
+            blocking.Release();
             starter.join();
             CHECK(worker.Close());
             CHECK(startReturned.load());
