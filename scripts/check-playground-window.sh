@@ -26,7 +26,16 @@ frames=45
 
 # Where a world point lands in the 640 x 480 picture of the scene's camera:
 # at (0, 5.5, -11), turned 22 degrees down, 60 degrees of vertical view.
+# Each point is worked out once and kept for every run's checks.
 project() {
+  local kept="$work/projected/$1,$2,$3"
+  if [ ! -s "$kept" ]; then
+    mkdir -p "$work/projected"
+    project_point "$@" >"$kept" || { rm -f "$kept"; return 1; }
+  fi
+  echo "$(<"$kept")"
+}
+project_point() {
   python3 - "$@" <<'PY'
 import math, sys
 x, y, z = (float(v) for v in sys.argv[1:4])
