@@ -36,15 +36,21 @@ finished_cleanly() {
   grep -q "^Jukebox finished$" "$log" || { fail "$name: the jukebox did not finish" "$log"; return 1; }
 }
 
+# One data folder for every run; its script takes the screenshot into
+# $work/shot.png, which each run moves to its own name.
+build_sample "$work/game" -sample Jukebox -shaders "$shaders" -screenshot "$work/shot.png" ||
+  { echo "FAIL making the jukebox"; exit 1; }
+
 # run_window <name> [player options...]
 run_window() {
-  local name=$1 log="$work/$1.log" png="$work/$1.png" before=$failures
+  local name=$1 log="$work/$1.log" png="$work/$1.png" before=$failures status
   shift
-  build_sample "$work/$name" -sample Jukebox -shaders "$shaders" -screenshot "$png" ||
-    { fail "$name: making the jukebox"; return 1; }
+  rm -f "$work/shot.png"
   HOME="$work/home-$name" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/$name.raw" env -u NORVO_AUDIOKIT_WAV_FILE \
-    timeout -s KILL 90 "$player" "$@" -datafolder "$work/$name" >"$log" 2>&1 </dev/null
-  finished_cleanly "$name" "$log" $? || return 1
+    timeout -s KILL 90 "$player" "$@" -datafolder "$work/game" >"$log" 2>&1 </dev/null
+  status=$?
+  [ -f "$work/shot.png" ] && mv "$work/shot.png" "$png"
+  finished_cleanly "$name" "$log" "$status" || return 1
   [ -f "$png" ] || { fail "$name: no screenshot" "$log"; return 1; }
   [ "$(python3 "$probe" size "$png")" = "640 480" ] || { fail "$name: screenshot is not 640 x 480"; return 1; }
   # The label's glyphs: strokes with the clear colour between them.

@@ -455,15 +455,30 @@ OPENGL LOG: The device runs at level OpenGL 3.3 (asked for OpenGL 3.3)
 Spinner started
 LINES
 
-# Log options that fail say so; the game still runs.
-expect "log options" 0 "$player" -batchmode -cleanedLogFile "$work/no/such/folder/clean.txt" -stackTraceLogType full \
-  -datafolder "$work/quits" <<LINES
+# Options the player takes but cannot use say so, and the game still runs.
+# One start carries a value of each of several options: every option's own
+# line must show, so no value goes unchecked for the start it shares.
+host=$(( ($$ % 10000) + 900000 ))
+host0_before=0
+[ -e /dev/shm/NorvoRemoteGameNScreen0 ] && host0_before=1
+# Log options that fail, a host number and a debug level that are no whole
+# numbers, a VR device without a known name (the game runs without VR).
+expect "log options, remote screen host abc, audio debug level abc, unknown VR device" 0 "$player" -batchmode \
+  -cleanedLogFile "$work/no/such/folder/clean.txt" -stackTraceLogType full -nscreenid abc -fmoddebuglevel abc \
+  -vrmode warp-drive -datafolder "$work/quits" <<LINES
 Failed to open the cleaned log file $work/no/such/folder/clean.txt: No such file or directory
 Ignoring -stackTraceLogType 'full': the types are None, ScriptOnly and Full; stack traces stay ScriptOnly
+Ignoring -nscreenid 'abc': the host number is a whole number of 0 or more; the remote screen stays off
+-vrmode 'warp-drive' names no VR device (the devices are none, stereo, split, oculus, morpheus, hololens): it asks for none
+Ignoring -fmoddebuglevel abc: the debug level is a whole number; it stays 0
 Spinner started
 LINES
-# The cleaned log holds each message on lines of its own, without blank lines.
-expect "cleaned log" 0 "$player" -batchmode -cleanedLogFile "$work/clean.txt" -datafolder "$work/quits" <<LINES
+# The cleaned log holds each message on lines of its own, without blank
+# lines; beside it the host number and debug level's other bad values.
+expect "cleaned log, remote screen host -1, audio debug level 2.5" 0 "$player" -batchmode \
+  -cleanedLogFile "$work/clean.txt" -nscreenid -1 -fmoddebuglevel 2.5 -datafolder "$work/quits" <<LINES
+Ignoring -nscreenid '-1': the host number is a whole number of 0 or more; the remote screen stays off
+Ignoring -fmoddebuglevel 2.5: the debug level is a whole number; it stays 0
 Spinner started
 LINES
 if ! grep -qx "Spinner started" "$work/clean.txt"; then
@@ -473,51 +488,23 @@ elif grep -qn '^$' "$work/clean.txt"; then
 else
   echo "ok   cleaned log without blank lines"
 fi
-# Full keeps the script's frames before the native ones.
-expect "full stack traces" 0 "$player" -batchmode -stackTraceLogType Full -datafolder "$work/quits" <<LINES
+if [ "$host0_before" -eq 0 ] && [ -e /dev/shm/NorvoRemoteGameNScreen0 ]; then
+  rm -f /dev/shm/NorvoRemoteGameNScreen0
+  fail "a bad host number attached to host 0"
+fi
+# Full keeps the script's frames before the native ones; the remote screen
+# without a host leaves nothing in /dev/shm.
+expect "full stack traces, remote screen without host" 0 "$player" -batchmode -stackTraceLogType Full \
+  -nscreenid "$host" -datafolder "$work/quits" <<LINES
+NScreenSharedMem: no remote-screen host has made the segment '/NorvoRemoteGameNScreen$host'
 Spinner started
 Spinner:Start()
 DebugStringToFile
-LINES
-
-# The remote screen without a host leaves nothing in /dev/shm; a host
-# number that is not one is refused by name.
-host=$(( ($$ % 10000) + 900000 ))
-expect "remote screen without host" 0 "$player" -batchmode -nscreenid "$host" -datafolder "$work/quits" <<LINES
-NScreenSharedMem: no remote-screen host has made the segment '/NorvoRemoteGameNScreen$host'
-Spinner started
 LINES
 if [ -e "/dev/shm/NorvoRemoteGameNScreen$host" ]; then
   rm -f "/dev/shm/NorvoRemoteGameNScreen$host"
   fail "remote screen without host: a segment was left in /dev/shm"
 fi
-host0_before=0
-[ -e /dev/shm/NorvoRemoteGameNScreen0 ] && host0_before=1
-for value in abc -1; do
-  expect "remote screen host $value" 0 "$player" -batchmode -nscreenid "$value" -datafolder "$work/quits" <<LINES
-Ignoring -nscreenid '$value': the host number is a whole number of 0 or more; the remote screen stays off
-Spinner started
-LINES
-done
-if [ "$host0_before" -eq 0 ] && [ -e /dev/shm/NorvoRemoteGameNScreen0 ]; then
-  rm -f /dev/shm/NorvoRemoteGameNScreen0
-  fail "a bad host number attached to host 0"
-fi
-
-# The audio kit's debug level is a whole number: anything else is named.
-for value in abc 2.5; do
-  expect "audio debug level $value" 0 "$player" -batchmode -fmoddebuglevel "$value" -datafolder "$work/quits" <<LINES
-Ignoring -fmoddebuglevel $value: the debug level is a whole number; it stays 0
-Spinner started
-LINES
-done
-
-# A VR device option without a known device name is named; the game runs
-# without VR.
-expect "unknown VR device" 0 "$player" -batchmode -vrmode warp-drive -datafolder "$work/quits" <<LINES
--vrmode 'warp-drive' names no VR device (the devices are none, stereo, split, oculus, morpheus, hololens): it asks for none
-Spinner started
-LINES
 
 # The player holds no suites: it lists them and ends, without the game.
 expect "player test listing" 0 "$player" -batchmode -listNativeTests -datafolder "$work/quits" <<LINES

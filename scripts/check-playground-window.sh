@@ -26,7 +26,16 @@ frames=45
 
 # Where a world point lands in the 640 x 480 picture of the scene's camera:
 # at (0, 5.5, -11), turned 22 degrees down, 60 degrees of vertical view.
+# Each point is worked out once and kept for every run's checks.
 project() {
+  local kept="$work/projected/$1,$2,$3"
+  if [ ! -s "$kept" ]; then
+    mkdir -p "$work/projected"
+    project_point "$@" >"$kept" || { rm -f "$kept"; return 1; }
+  fi
+  echo "$(<"$kept")"
+}
+project_point() {
   python3 - "$@" <<'PY'
 import math, sys
 x, y, z = (float(v) for v in sys.argv[1:4])
@@ -58,13 +67,16 @@ yellow_low=200,170,0 yellow_high=255,255,110
 # The terrain's lit brown: greener than the boxes' orange, never as bright.
 ground_low=150,110,55 ground_high=225,170,110
 
-# run_window <name> [player options...]
+# run_window <name> <data folder> [player options...]: the run's screenshot,
+# which every folder's script takes into $work/shot.png, moved to <name>.png.
 run_window() {
-  local name=$1 log="$work/$1.log" png="$work/$1.png" raw="$work/$1.raw" before=$failures
-  shift
+  local name=$1 folder=$2 log="$work/$1.log" png="$work/$1.png" raw="$work/$1.raw" before=$failures
+  shift 2
+  rm -f "$work/shot.png"
   HOME="$work/home-$name" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$raw" env -u NORVO_AUDIOKIT_WAV_FILE \
-    timeout -s KILL 90 "$player" "$@" -datafolder "$work/$name" >"$log" 2>&1 </dev/null
+    timeout -s KILL 90 "$player" "$@" -datafolder "$folder" >"$log" 2>&1 </dev/null
   local status=$?
+  [ -f "$work/shot.png" ] && mv "$work/shot.png" "$png"
   [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return 1; }
   sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return 1; }
   local shader
@@ -123,23 +135,23 @@ run_window() {
   [ "$failures" -eq "$before" ] && echo "ok   $name"
 }
 
-build_sample "$work/sample" -sample Playground -shaders "$shaders" -screenshot "$work/loose.png" \
+# One build for every run: the loose files alone, the archive alone, and
+# both as the builder writes them.
+build_sample "$work/sample" -sample Playground -shaders "$shaders" -screenshot "$work/shot.png" \
   -screenshot-after-frames "$frames" || { echo "FAIL making the playground"; exit 1; }
 cp -r "$work/sample" "$work/loose"
 rm "$work/loose/data.norvo3d"
-run_window loose
+cp -r "$work/sample" "$work/archived"
+(cd "$work/archived" && rm $loose_files $playground_annex_files)
+run_window loose "$work/loose"
 
 # The listed device forced, behind the client device without a render thread.
-build_sample "$work/forced" -sample Playground -shaders "$shaders" -screenshot "$work/forced.png" \
-  -screenshot-after-frames "$frames" || { echo "FAIL making the playground"; exit 1; }
-run_window forced -force-glcore -force-gfx-st
+run_window forced "$work/sample" -force-glcore -force-gfx-st
 
 # On the render thread (kept beside the rasterizer's own threads): the same
 # picture, and a frame that waits for the render thread only to make what it
 # has not met yet or to read back (the screenshot), never for its own work.
-build_sample "$work/threaded" -sample Playground -shaders "$shaders" -screenshot "$work/threaded.png" \
-  -screenshot-after-frames "$frames" || { echo "FAIL making the playground"; exit 1; }
-LP_NUM_THREADS=2 run_window threaded -force-gfx-mt -log-frame-rate
+LP_NUM_THREADS=2 run_window threaded "$work/sample" -force-gfx-mt -log-frame-rate
 waits=$(grep -m1 "^Render-thread waits: " "$work/threaded.log")
 if [ -z "$waits" ]; then
   fail "threaded: no render-thread waits line" "$work/threaded.log"
@@ -151,10 +163,7 @@ else
   [ "$other" = "0" ] || fail "threaded: a frame waited for the render thread's own work: $waits"
 fi
 
-build_sample "$work/archived" -sample Playground -shaders "$shaders" -screenshot "$work/archived.png" \
-  -screenshot-after-frames "$frames" || { echo "FAIL making the playground"; exit 1; }
-(cd "$work/archived" && rm $loose_files $playground_annex_files)
-run_window archived
+run_window archived "$work/archived"
 # run | what it shows | what a difference says: each picture must be the loose copy's.
 same_as_loose() {
   local run=$1 what=$2 differs=$3

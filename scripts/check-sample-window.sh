@@ -26,9 +26,10 @@ shots="$7/client-screenshots"
 rm -rf "$shots"
 mkdir -p "$shots"
 
-# make_sample <name> <degrees per second> <screenshot after> [archive|loose
+# make_sample <name> <degrees per second> <screenshot after> [archive|loose|both
 # [builder options...]]: a data folder whose script takes one screenshot and
-# quits three frames of its fixed step later.
+# quits three frames of its fixed step later; both: the loose files in
+# <name>, the archive alone in archive/<name>, from one build.
 make_sample() {
   local name=$1 degrees=$2 after=$3 files=${4:-loose}
   shift $(($# < 4 ? $# : 4))
@@ -36,7 +37,12 @@ make_sample() {
     -screenshot "$work/$name.png" \
     -screenshot-after "$after" "$@" ||
     { fail "$name: making the sample"; return 1; }
-  if [ "$files" = archive ]; then
+  if [ "$files" = both ]; then
+    mkdir -p "$work/archive"
+    cp -r "$work/$name" "$work/archive/$name"
+    (cd "$work/archive/$name" && rm $loose_files)
+    rm "$work/$name/data.norvo3d"
+  elif [ "$files" = archive ]; then
     (cd "$work/$name" && rm $loose_files)
   else
     rm "$work/$name/data.norvo3d"
@@ -53,9 +59,12 @@ run_sample() { run_folder "$1" "$1" "${@:2}"; }
 
 # run_folder <folder> <run> [player options...]: the same on the folder of
 # run_sample <folder>, the log in <run>.log and the screenshot moved to <run>.png.
+# The folder's last name is the sample's, which names its screenshot; one an
+# earlier run left there is removed first.
 run_folder() {
-  local folder=$1 name=$2 log="$work/$2.log"
+  local folder=$1 name=$2 log="$work/$2.log" shot="$work/${1##*/}.png"
   shift 2
+  rm -f "$shot"
   # Preferences of earlier runs would override the configured size.
   HOME="$work/home-$name" timeout -s KILL 60 "$player" "$@" -datafolder "$work/$folder" >"$log" 2>&1 </dev/null
   local status=$?
@@ -66,8 +75,8 @@ run_folder() {
   local logged
   logged=$(log_clean "$log") || { fail "$name: logged $logged" "$log"; return 1; }
   [ "$(grep -c "^Spinner started$" "$log")" -eq 1 ] || { fail "$name: \"Spinner started\" not logged once" "$log"; return 1; }
-  [ -f "$work/$folder.png" ] || { fail "$name: no screenshot" "$log"; return 1; }
-  [ "$folder" = "$name" ] || mv "$work/$folder.png" "$work/$name.png"
+  [ -f "$shot" ] || { fail "$name: no screenshot" "$log"; return 1; }
+  [ "$shot" = "$work/$name.png" ] || mv "$shot" "$work/$name.png"
 }
 
 # through_clients <name> <what>: the game of run_sample <name> again through
@@ -117,24 +126,26 @@ fi
 # a cube shaded by its rebuilt eye depth, a vertex-lit cube). Drawn directly,
 # then from the archive alone through the client device with its render
 # thread, and with -force-glcore through the client without one: the same
-# picture each way.
-if make_sample probes 0 1.0 loose -view-probes on && run_sample probes; then
-  cp "$work/probes.png" "$shots/probes-direct.png"
+# picture each way. One build gives the three runs their folders.
+if make_sample probes 0 1.0 both -view-probes on && run_sample probes; then
+  # The client runs write their screenshots where the direct one was.
+  direct="$shots/probes-direct.png"
+  mv "$work/probes.png" "$direct"
   if [ -f "$work/still.png" ]; then
     # The probes draw some 4 % of the picture: a mean channel difference of 2 or more.
-    difference=$(python3 "$probe" difference "$work/still.png" "$work/probes.png")
+    difference=$(python3 "$probe" difference "$work/still.png" "$direct")
     at_least "$difference" 2 && echo "ok   the view probes show beside the cube" ||
       fail "the view probes changed the cube's picture only by $difference"
   fi
-  for run in "gfx-mt:archive:from the archive with -force-gfx-mt" "gfx-st:loose:with -force-glcore -force-gfx-st"; do
-    IFS=: read -r client files what <<<"$run"
+  for run in "gfx-mt:archive/probes:from the archive with -force-gfx-mt" "gfx-st:probes:with -force-glcore -force-gfx-st"; do
+    IFS=: read -r client folder what <<<"$run"
     options=("-force-$client")
     [ "$client" = gfx-st ] && options=(-force-glcore -force-gfx-st)
-    make_sample "probes-$client" 0 1.0 "$files" -view-probes on && run_sample "probes-$client" "${options[@]}" || continue
+    run_folder "$folder" "probes-$client" "${options[@]}" || continue
     cp "$work/probes-$client.png" "$shots/probes-$client.png"
-    [ "$(python3 "$probe" checksum "$work/probes.png")" = "$(python3 "$probe" checksum "$work/probes-$client.png")" ] &&
+    [ "$(python3 "$probe" checksum "$direct")" = "$(python3 "$probe" checksum "$work/probes-$client.png")" ] &&
       echo "ok   same view probes $what" ||
-      fail "the view probes $what differ by $(python3 "$probe" difference "$work/probes.png" "$work/probes-$client.png")"
+      fail "the view probes $what differ by $(python3 "$probe" difference "$direct" "$work/probes-$client.png")"
   done
 fi
 

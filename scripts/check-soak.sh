@@ -59,8 +59,9 @@ run_watched() {
   shift
   "$@" >"$log" 2>&1 </dev/null &
   local pid=$! size=-1 grown=$SECONDS now
+  # A tenth-second step: the run's end is seen at once, not up to a second later.
   while kill -0 "$pid" 2>/dev/null; do
-    sleep 1
+    sleep 0.1
     now=$(stat -c %s "$log" 2>/dev/null || echo 0)
     if [ "$now" != "$size" ]; then
       size=$now

@@ -39,8 +39,13 @@ log_clean() {
   python3 "$log_kinds_here/player-log-kinds.py" check "$1" "$log_kinds_here/.." "$log_kinds_here/sample-log-allowed.txt"
 }
 fail() { echo "FAIL $1"; [ -f "${2:-}" ] && cat "$2"; failures=$((failures + 1)); }
-# at_least <a> <b>: true when the number a is at least b.
-at_least() { python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) >= float(sys.argv[2]) else 1)" "$1" "$2"; }
+# at_least <a> <b>: true when the number a is at least b; false when either
+# is no number (an empty or failed reading). In awk: the checks compare many
+# readings, and an interpreter's start for each one adds up.
+at_least() {
+  awk -v a="$1" -v b="$2" 'function number(v) { return v ~ /^[ \t]*[-+]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][-+]?[0-9]+)?[ \t]*$/ }
+    BEGIN { exit !(number(a) && number(b) && a + 0 >= b + 0) }'
+}
 
 # build_sample <folder> <builder options...>
 build_sample() {
