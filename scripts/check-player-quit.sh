@@ -145,25 +145,6 @@ open_question() {
   return "$status"
 }
 
-# close_without_box <name>: the started player's close ends it; status 2
-# after starting a fresh player under that name when the box's process (which
-# finds no font to draw with) stuck at its fork instead, 20 s on.
-close_without_box() {
-  started || return 1
-  python3 "$here/x11-close-window.py" "$pid" || { fail "close without a box: no window of the player to close" "$log"; return 1; }
-  for _ in $(seq 1 400); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  if kill -0 "$pid" 2>/dev/null && box_process_stuck; then
-    echo "note close without a box: the box's process never drew (stuck at its fork); the case starts again"
-    stop_player
-    start_player "$1"
-    return 2
-  fi
-  ended_cleanly "close without a box" 20
-}
-
 # signal_case <state> <signal>: the player brought to the state, then the
 # signal; one line with the exit code and the time taken.
 signal_case() {
@@ -229,7 +210,7 @@ if start_server built-ins; then
     echo "skip closing without a box: this server's built-in fonts can show it"
   else
     start_player close-no-box
-    if again_while_stuck "close without a box" close_without_box close-no-box; then
+    if started && python3 "$here/x11-close-window.py" "$pid" && ended_cleanly "close without a box" 20; then
       grep -q "^Closing the window quits without asking$" "$log" && echo "ok   closing the window without a box quits" ||
         fail "close without a box: no line saying the close quits" "$log"
     fi
