@@ -79,6 +79,18 @@ namespace
             return listener.downloads.size() >= count;
         }
 
+        // Frames until the server took count requests; the given seconds at most.
+        bool TickUntilRequests(size_t count, int seconds)
+        {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+            while (server.GetRequestCount() < count && std::chrono::steady_clock::now() < deadline)
+            {
+                handler->PlayerLoopHandler();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return server.GetRequestCount() >= count;
+        }
+
         LocalHttpServer::Response Answer(int status, const std::string& body, const char* etag)
         {
             LocalHttpServer::Response response;
@@ -271,12 +283,7 @@ SUITE(CloudServiceHandlerTests)
         CloudEventInfo* event = CloudEventInfo::Create("{\"e\":1}", 7, kCloudEventFlagsNone);
         CHECK(handler->QueueEvent(event));
         event->Release();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (server.GetRequestCount() == 0 && std::chrono::steady_clock::now() < deadline)
-        {
-            handler->PlayerLoopHandler();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        TickUntilRequests(1, 2);
         REQUIRE CHECK_EQUAL(1u, server.GetRequestCount());
         CHECK_EQUAL("{\"header\":{\"s\":1},\"events\":[{\"e\":1}]}", server.GetRequests()[0].body);
         CHECK_EQUAL("g", server.GetRequests()[0].Header("X-Game"));
@@ -310,12 +317,7 @@ SUITE(CloudServiceHandlerTests)
             CHECK(handler->StartEventDispatcher(config, headers));
             handler->PlayerLoopHandler();
         }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (server.GetRequestCount() < kEvents && std::chrono::steady_clock::now() < deadline)
-        {
-            handler->PlayerLoopHandler();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        TickUntilRequests(kEvents, 10);
         CHECK_EQUAL(kEvents, server.GetRequestCount());
     }
 }
