@@ -53,8 +53,13 @@ build: deps $(BUILD_DIR)/build.ninja
 build-test: deps $(TEST_DIR)/build.ninja
 	@$(CACHE_SIZE) cmake --build $(TEST_DIR) -j $(JOBS) -- --quiet
 
+# The tests run the Debian tools install-deps.sh installs, whatever a user's
+# PATH puts first (a python3 of a version manager, say, is another
+# interpreter, and its launcher cost a tenth of a second per call).
+TEST_PATH := /usr/bin:/bin:$(PATH)
+
 test: build-test
-	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) -LE 'perf'
+	@cd $(TEST_DIR) && PATH="$(TEST_PATH)" ctest --output-on-failure -j $(JOBS) -LE 'perf'
 
 # Races: a ThreadSanitizer tree whose test host carries only the suites of
 # TSAN_SUITES; never part of `make test`.
@@ -64,7 +69,7 @@ tsan-test: deps
 	@cmake -S . -B $(TSAN_DIR) $(CMAKE_COMMON) -DNORVO_TSAN=ON \
 	  "-DNORVO_TSAN_SUITES=$(subst $(space),;,$(foreach s,$(TSAN_SUITES),norvo_$(s)_tests))" >/dev/null
 	@$(CACHE_SIZE) cmake --build $(TSAN_DIR) -j $(JOBS) --target norvo-native-tests -- --quiet
-	@cd $(TSAN_DIR) && ctest --output-on-failure -j $(JOBS) -LE 'perf' \
+	@cd $(TSAN_DIR) && PATH="$(TEST_PATH)" ctest --output-on-failure -j $(JOBS) -LE 'perf' \
 	  -L '^($(subst $(space),|,$(TSAN_SUITES)))$$'
 
 # A separate clang tree, so the fuzz build never slows `make test`.
