@@ -57,23 +57,33 @@ run_on() {
   mv "$work/$name.png" "$shots/$name-$device.png"
 }
 
-# compare <name>: every device's picture against the first device's and the reference.
+# compare <name>: every device's picture against the first device's and the
+# reference, all asked of one probe, which reads each picture once.
 compare() {
-  local name=$1 first="" device reference
+  local name=$1 first="" device reference questions=() shown=() answers
   reference=$(grep -v '^#' "$samples/$name/screenshot-reference.txt")
   for device in $devices; do
     local png="$shots/$name-$device.png"
     [ -f "$png" ] || continue
-    local distance
-    distance=$(python3 "$probe" grid-distance "$png" "$reference")
+    shown+=("$device")
+    questions+=("$(printf 'grid-distance\t%s\t%s' "$png" "$reference")")
+    [ -n "$first" ] && questions+=("$(printf 'difference\t%s\t%s' "$shots/$name-$first.png" "$png")")
+    [ -n "$first" ] || first=$device
+  done
+  [ ${#shown[@]} -gt 0 ] || return 0
+  mapfile -t answers < <(printf '%s\n' "${questions[@]}" | python3 "$probe" many)
+  [ ${#answers[@]} -eq ${#questions[@]} ] ||
+    { fail "$name: the probe answered ${#answers[@]} of ${#questions[@]} questions"; return; }
+  local at=0 distance difference
+  for device in "${shown[@]}"; do
+    local png="$shots/$name-$device.png"
+    distance=${answers[at]}
+    at=$((at + 1))
     at_least "$grid_tolerance" "$distance" && echo "ok   $name on $device: the reference picture" ||
       fail "$name on $device: grid $(python3 "$probe" checksum "$png") strays $distance levels from $reference"
-    if [ -z "$first" ]; then
-      first=$device
-      continue
-    fi
-    local difference
-    difference=$(python3 "$probe" difference "$shots/$name-$first.png" "$png")
+    [ "$device" = "$first" ] && continue
+    difference=${answers[at]}
+    at=$((at + 1))
     at_least "$device_tolerance" "$difference" && echo "ok   $name: $device draws what $first draws" ||
       fail "$name: $device differs from $first by $difference"
   done

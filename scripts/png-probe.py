@@ -20,6 +20,9 @@
                                       the share of the rectangle's pixels (x0..x1, y0..y1 inclusive, from
                                       the top left, clipped to the picture) whose channels all lie in the
                                       range; 0 for a rectangle wholly outside
+  png-probe.py many                   questions on standard input, one a line, a command and its arguments
+                                      parted by tabs; prints each answer on a line of its own, in order, and
+                                      reads each picture once
 """
 import ctypes
 import ctypes.util
@@ -166,22 +169,21 @@ def checksum(width, height, rows):
     return ''.join(cells)
 
 
-def main():
-    command, paths = sys.argv[1], sys.argv[2:]
-    width, height, rows = read_png(paths[0])
+def answer(command, paths, read=read_png):
+    """The answer to one question, as the command line form prints it."""
+    width, height, rows = read(paths[0])
     if command == 'size':
-        print(width, height)
-    elif command == 'scene':
+        return '%d %d' % (width, height)
+    if command == 'scene':
         mask = unlike_clear(rows)
         corners_clear = int(not any(mask[y][x] for y in (0, height - 1) for x in (0, width - 1)))
         of = per_colour(rows, luminance).__getitem__
         values = sorted(chain.from_iterable(map(of, compress(row, marks)) for row, marks in zip(rows, mask)))
         if not values:
-            print('0 0 0 %d' % corners_clear)
-            return
-        print('%.4f %.1f %.1f %d' % (len(values) / float(width * height), values[int(len(values) * 0.95)],
-                                     values[int(len(values) * 0.05)], corners_clear))
-    elif command in ('bounds', 'bounds-in'):
+            return '0 0 0 %d' % corners_clear
+        return '%.4f %.1f %.1f %d' % (len(values) / float(width * height), values[int(len(values) * 0.95)],
+                                      values[int(len(values) * 0.05)], corners_clear)
+    if command in ('bounds', 'bounds-in'):
         mask = unlike_clear(rows)
         x0, y0, x1, y1 = (int(v) for v in paths[1:5]) if command == 'bounds-in' else (0, 0, width - 1, height - 1)
         left, right = max(x0, 0), min(x1, width - 1) + 1
@@ -191,27 +193,26 @@ def main():
             if True in marks:
                 ys.append(y)
                 xs += [left + marks.index(True), right - 1 - marks[::-1].index(True)]
-        print('%d %d %d %d' % (min(xs), min(ys), max(xs), max(ys)) if xs else 'none')
-    elif command == 'checksum':
-        print(checksum(width, height, rows))
-    elif command == 'grid-distance':
+        return '%d %d %d %d' % (min(xs), min(ys), max(xs), max(ys)) if xs else 'none'
+    if command == 'checksum':
+        return checksum(width, height, rows)
+    if command == 'grid-distance':
         grid, reference = checksum(width, height, rows), paths[1].strip()
         if len(reference) != len(grid):
             raise SystemExit('grid-distance: the grid has %d cells, not %d' % (len(reference), len(grid)))
-        print(max(abs(int(a, 16) - int(b, 16)) for a, b in zip(grid, reference)))
-    elif command == 'difference':
-        other_width, other_height, other = read_png(paths[1])
+        return str(max(abs(int(a, 16) - int(b, 16)) for a, b in zip(grid, reference)))
+    if command == 'difference':
+        other_width, other_height, other = read(paths[1])
         if (other_width, other_height) != (width, height):
-            print('size')
-            return
+            return 'size'
         mine, theirs = unlike_clear(rows), unlike_clear(other)
         total, count = 0, 0
         for row, other_row, my_marks, their_marks in zip(rows, other, mine, theirs):
             for (r, g, b), (r2, g2, b2) in compress(zip(row, other_row), map(or_, my_marks, their_marks)):
                 total += abs(r - r2) + abs(g - g2) + abs(b - b2)
                 count += 3
-        print('%.2f' % (total / float(max(count, 1))))
-    elif command == 'share':
+        return '%.2f' % (total / float(max(count, 1)))
+    if command == 'share':
         if len(paths) != 7:
             raise SystemExit(__doc__)
         x0, y0, x1, y1 = (int(round(float(v))) for v in paths[1:5])
@@ -222,9 +223,39 @@ def main():
         within = per_colour(inside, lambda p: all(lo <= c <= hi for c, lo, hi in zip(p, low, high))).__getitem__
         hits = sum(sum(map(within, part)) for part in inside)
         count = sum(map(len, inside))
-        print('%.4f' % (hits / float(count) if count else 0.0))
-    else:
+        return '%.4f' % (hits / float(count) if count else 0.0)
+    raise SystemExit(__doc__)
+
+
+def answer_many(lines):
+    """Each question's answer, each picture read once; a question that cannot be answered is named."""
+    pictures = {}
+
+    def read(path):
+        if path not in pictures:
+            pictures[path] = read_png(path)
+        return pictures[path]
+
+    for line in lines:
+        question = line.rstrip('\n').split('\t')
+        if len(question) < 2:
+            raise SystemExit('many: not a question: %r' % line)
+        try:
+            yield answer(question[0], question[1:], read)
+        except (OSError, ValueError) as error:
+            raise SystemExit('many: %r: %s' % (line.rstrip('\n'), error))
+
+
+def main():
+    if len(sys.argv) < 2:
         raise SystemExit(__doc__)
+    if sys.argv[1] == 'many':
+        for line in answer_many(sys.stdin):
+            print(line, flush=True)
+        return
+    if len(sys.argv) < 3:
+        raise SystemExit(__doc__)
+    print(answer(sys.argv[1], sys.argv[2:]))
 
 
 if __name__ == '__main__':

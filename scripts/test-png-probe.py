@@ -2,7 +2,8 @@
 """png-probe.py's reading on planted images of known pixels: every PNG filter
 type, RGB and RGBA, with and without an sRGB chunk, and with a gamma chunk
 (read without libpng). Each reads back as written, through libpng and through
-the pure reading alike."""
+the pure reading alike. Questions asked together ("many") get the answers
+each gets asked alone, and one that cannot be answered is named."""
 import importlib.util
 import os
 import random
@@ -74,7 +75,36 @@ def main():
                     failures += 1
                 else:
                     print('ok   %s (%s reading)' % (name, reading))
+        failures += check_many(folder)
     return 1 if failures else 0
+
+
+def check_many(folder):
+    """The batch answers against the one-question answers, and a bad question's error."""
+    first, second = (os.path.join(folder, name) for name in ('RGB.png', 'RGBA.png'))
+    questions = [['size', first], ['checksum', second], ['grid-distance', first, '0' * 64],
+                 ['difference', first, second], ['difference', first, first], ['scene', second],
+                 ['bounds-in', first, '3', '2', '40', '19'], ['share', second, '0', '0', '30', '10', '0,0,0', '128,128,128']]
+    alone = [probe.answer(question[0], question[1:]) for question in questions]
+    together = list(probe.answer_many('\t'.join(question) + '\n' for question in questions))
+    failures = 0
+    if together != alone:
+        print('FAIL many: %r, asked alone %r' % (together, alone))
+        failures += 1
+    else:
+        print('ok   many: the answers asked alone')
+    missing = os.path.join(folder, 'missing.png')
+    try:
+        list(probe.answer_many(['size\t%s\n' % missing]))
+        print('FAIL many: a missing picture was answered')
+        failures += 1
+    except SystemExit as error:
+        if missing in str(error):
+            print('ok   many: a missing picture names its question')
+        else:
+            print('FAIL many: a missing picture said %r' % str(error))
+            failures += 1
+    return failures
 
 
 if __name__ == '__main__':
