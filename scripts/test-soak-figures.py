@@ -132,6 +132,12 @@ CASES = [
     # fifth.
     ("the machine's other work grew, not the game's", 'batch',
      log_lines(cpu=rise(0.2), runnable=[2 + (os.cpu_count() or 1) * t / 9 for t in range(10)]), 'not judged'),
+    # A thread and a half of other work joining beside tiny frames, however
+    # many cores the machine has: the frames' CPU time up by half.
+    ("a thread and a half of other work joined, not the game's", 'batch',
+     log_lines(cpu=rise(0.5), runnable=[2.5 + 1.5 * t / 9 for t in range(10)], contention=flat(8.0)), 'not judged'),
+    ('a steady rise of 15 %, half a thread of other work joining', 'batch',
+     log_lines(cpu=rise(0.15), runnable=[2.5 + 0.5 * t / 9 for t in range(10)]), 'CPU time per frame'),
     # A machine full all through: more runnable threads than cores.
     ('a full machine', 'batch', log_lines(cpu=rise(0.4), runnable=[(os.cpu_count() or 1) * 2 + 4] * 10), 'not judged'),
     # Other work on a third of the cores all through, the walk and the
