@@ -75,6 +75,8 @@ run_watched() {
 }
 
 # soak_run <name> <data folder> <batch|window> <frames> [client option]
+# A window run names the client option its line shows; without one it
+# draws through the client device on the player's own thread.
 soak_run() {
   local name=$1 data=$2 mode=$3 frames=$4 client=${5:-}
   local log="$work/$name-$mode$client.log" profile="$work/$name-$mode$client.profile"
@@ -84,15 +86,19 @@ soak_run() {
   # frames are slower, and what it draws settles in about ten seconds.
   local options=(-batchmode -datafolder "$data") profiling= warm_up=2
   if [ "$mode" = window ]; then
-    options=(-screen-width 320 -screen-height 240 $client -datafolder "$data")
+    options=(-screen-width 320 -screen-height 240 "${client:--force-gfx-st}" -datafolder "$data")
     profiling=$profile
     warm_up=12
   fi
   local started status row grew thrown logged
   started=$SECONDS
-  # The software renderer draws on the player's own thread: its worker
-  # threads' CPU time swings with what else the machine runs, the work of
-  # one thread does not.
+  # The software renderer draws on the thread that runs its device: its
+  # worker threads' CPU time swings with what else the machine runs, the
+  # work of one thread does not. Left to itself the player would add a
+  # render thread (fewer rasterizer threads than processors), whose part
+  # of a frame costs more the longer it waited for the main thread; the
+  # window runs name their device option, the player's own thread but for
+  # the one render-thread run.
   LP_NUM_THREADS=0 SAMPLE_SOAK_FRAMES=$frames SAMPLE_SOAK_WARMUP_SECONDS=$warm_up SAMPLE_SOAK_PROFILE=$profiling \
     SAMPLE_SOAK_SERVER=$server_address run_watched "$log" "$player" "${options[@]}"
   status=$?
@@ -112,9 +118,9 @@ for game in "${games[@]}"; do
   soak_run "${game%%=*}" "$work/${game%%=*}-batch" batch "$batch_frames"
   soak_run "${game%%=*}" "$work/${game%%=*}-window" window "$window_frames"
 done
-# The soak scene's window through the client device, with its render thread
-# and without, for half the frames.
-for client in -force-gfx-mt -force-gfx-st; do
+# The soak scene's window again, for half the frames: through the client
+# device's render thread, and on the device alone.
+for client in -force-gfx-mt -force-gfx-direct; do
   soak_run Soak "$work/Soak-window" window "$((window_frames / 2))" "$client"
 done
 

@@ -34,8 +34,11 @@ other work on the same caches and cores raises (a busy loop per core raised
 the soak scene's CPU time per frame by a third, and the walk's by five
 times), and the machine's runnable threads; when the walk's trend rises
 more than 10 % over the run, or the runnable threads' trend moves by more
-than 0.3 a core (on a full machine, other work that starts or ends raised
-or cut a frame's CPU time by a fifth with the walk unmoved), the row says
+than 0.3 a core or more than one thread (on a full machine, other work that
+starts or ends raised or cut a frame's CPU time by a fifth with the walk
+unmoved; on 15 cores, a thread and a half more beside the cube's frames of
+60 microseconds, the walk eight times its quiet time all through, raised
+them by half), the row says
 the CPU time was not judged and why; so it does when a tenth's runnable
 threads beyond the player's own two busiest kept more than a quarter of the
 cores busy: other work on the same caches and memory costs a frame what no
@@ -58,6 +61,7 @@ HEAP_SLACK = 128 * 1024
 HEAP_WINDOW_SECONDS = 4.0
 CONTENTION_RISE = 1.10
 RUNNABLE_CHANGE_PER_CORE = 0.3
+RUNNABLE_CHANGE_MOST = 1.0
 OWN_BUSY_THREADS = 2
 OTHER_WORK_SHARE = 0.25
 TENTH = re.compile(r'Soak tenth (\d+) of \S+: (\d+) frames, resident (\d+) kB, cpu ([0-9.]+) ms per frame '
@@ -204,7 +208,7 @@ def main():
     contention_start, contention_end = cpu_trend([tenths[t][8] for t in range(1, 11)])
     contention_rise = contention_end / contention_start if contention_start > 0 else 1.0
     runnable_start, runnable_end = cpu_trend([tenths[t][9] for t in range(1, 11)])
-    runnable_change = abs(runnable_end - runnable_start) / (os.cpu_count() or 1)
+    runnable_change = abs(runnable_end - runnable_start)
     runnable_most = max(tenths[t][9] for t in range(1, 11))
     heap_start, heap_end = heap_floors(tenths)
     draws_first = sum(per_tenth[0]) / len(per_tenth[0]) if per_tenth else float('nan')
@@ -222,7 +226,7 @@ def main():
     elif runnable_most > (os.cpu_count() or 1) * OTHER_WORK_SHARE + OWN_BUSY_THREADS:
         print('%-12s %-6s  CPU time per frame not judged: the machine ran %.0f threads at once on %d cores'
               % (name, mode, runnable_most, os.cpu_count() or 1))
-    elif runnable_change > RUNNABLE_CHANGE_PER_CORE:
+    elif runnable_change > min(RUNNABLE_CHANGE_PER_CORE * (os.cpu_count() or 1), RUNNABLE_CHANGE_MOST):
         print('%-12s %-6s  CPU time per frame not judged: the machine\'s runnable threads went from %.0f to %.0f over '
               'the run' % (name, mode, runnable_start, runnable_end))
     elif cpu_end > cpu_start * cpu_allowed + CPU_NOISE_MS:

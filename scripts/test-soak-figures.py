@@ -47,20 +47,22 @@ def noisy(factors, noise):
 def log_lines(cpu=None, reference=None, resident=None, heap_floor=None, tenths=10, seconds=0.6, contention=None,
               runnable=None):
     """The probe's tenth lines; each argument is the tenths' factors of the
-    flat run's figure (heap_floor: bytes added)."""
+    flat run's figure (heap_floor: bytes added), but seconds: each tenth's
+    length, or one for all."""
     cpu = cpu or flat()
     reference = reference or flat()
     contention = contention or flat()
     runnable = runnable or [2] * 10
     resident = resident or flat()
     heap_floor = heap_floor or [0] * 10
+    seconds = seconds if isinstance(seconds, list) else [seconds] * 10
     lines = []
     for t in range(tenths):
         lines.append('Soak tenth %d of Planted: %d frames, resident %d kB, cpu %.4f ms per frame (main thread %.4f, '
                      'reference %.4f ms, contention %.4f ms, runnable %.1f), heap %d to %d bytes, %.2f s'
                      % (t + 1, FRAMES // 10, RESIDENT_KB * resident[t], CPU_MS * cpu[t], CPU_MS * cpu[t] / 2,
                         REFERENCE_MS * reference[t], CONTENTION_MS * contention[t], runnable[t], HEAP_BYTES + heap_floor[t],
-                        HEAP_BYTES + heap_floor[t] + 65536, seconds))
+                        HEAP_BYTES + heap_floor[t] + 65536, seconds[t]))
     return lines
 
 
@@ -130,6 +132,12 @@ CASES = [
     # fifth.
     ("the machine's other work grew, not the game's", 'batch',
      log_lines(cpu=rise(0.2), runnable=[2 + (os.cpu_count() or 1) * t / 9 for t in range(10)]), 'not judged'),
+    # A thread and a half of other work joining beside tiny frames, however
+    # many cores the machine has: the frames' CPU time up by half.
+    ("a thread and a half of other work joined, not the game's", 'batch',
+     log_lines(cpu=rise(0.5), runnable=[2.5 + 1.5 * t / 9 for t in range(10)], contention=flat(8.0)), 'not judged'),
+    ('a steady rise of 15 %, half a thread of other work joining', 'batch',
+     log_lines(cpu=rise(0.15), runnable=[2.5 + 0.5 * t / 9 for t in range(10)]), 'CPU time per frame'),
     # A machine full all through: more runnable threads than cores.
     ('a full machine', 'batch', log_lines(cpu=rise(0.4), runnable=[(os.cpu_count() or 1) * 2 + 4] * 10), 'not judged'),
     # Other work on a third of the cores all through, the walk and the
@@ -145,6 +153,10 @@ CASES = [
     ('a window, a steady rise of 15 %', 'window', log_lines(cpu=rise(0.15), seconds=2.0), 'CPU time per frame'),
     ('a window, a steady rise of 15 %, noisy', 'window', log_lines(cpu=noisy(rise(0.15), NOISE), seconds=2.0),
      'CPU time per frame'),
+    # More work in every frame makes the frames slower too: tenths that
+    # take longer do not explain the rise away.
+    ('a window, a steady rise of 15 %, its tenths as much longer', 'window',
+     log_lines(cpu=noisy(rise(0.15), NOISE), seconds=[2.0 * f for f in rise(0.15)]), 'CPU time per frame'),
 ]
 
 

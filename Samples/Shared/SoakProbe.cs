@@ -13,7 +13,7 @@ using NorvoEngine;
 // At the end of each tenth of the counted frames it logs what the process
 // holds and spends, read from /proc: the resident memory, the CPU time of
 // its threads per frame (but for the audio output's, which mix on the
-// clock) and of its main thread (the lowest of the
+// clock, and the probe's own measuring) and of its main thread (the lowest of the
 // tenth's ten stretches: the machine's other work only ever adds to it),
 // the time a fixed piece of work takes at that stretch (how fast the
 // machine runs just then), the CPU time a walk through memory takes then
@@ -43,6 +43,9 @@ public static class SoakProbe
     static long s_RunnableSum;
     static int s_RunnableReadings;
     static long s_ReferenceSink;
+    // The main thread's CPU time the probe spent measuring since the last
+    // reading of its threads' time, which that reading leaves out.
+    static long s_ProbeNanoseconds;
     static bool s_Started;
     static bool s_WarmedUp;
     static int s_WarmUpFrames;
@@ -127,8 +130,10 @@ public static class SoakProbe
         if (cpuPerFrame < s_LowestStretchCpuPerFrame)
         {
             s_LowestStretchCpuPerFrame = cpuPerFrame;
+            long measuring = ThreadCpuNanoseconds();
             s_ReferenceMs = ReferenceMilliseconds();
             s_ContentionMs = ContentionMilliseconds();
+            s_ProbeNanoseconds += ThreadCpuNanoseconds() - measuring;
         }
         s_LowestStretchMainCpuPerFrame =
             Math.Min(s_LowestStretchMainCpuPerFrame, (mainThreadCpu - s_MainThreadCpu) / 1e6 / (s_Frame - s_StretchStart));
@@ -281,7 +286,9 @@ public static class SoakProbe
     // The audio output's mixing threads (SDL's, and the audio kit's without
     // a device) and the kit's decoder of streamed clips work through so
     // many samples a second however long a frame takes: their time per
-    // frame is the machine's speed, not the frame's work.
+    // frame is the machine's speed, not the frame's work. The kit's opener
+    // of clips, woken at every block too, spends a millisecond a second on
+    // that and opens the clips a game downloads: it counts.
     static bool MixesOnTheClock(string task)
     {
         string name = File.ReadAllText(Path.Combine(task, "comm")).Trim();
@@ -290,8 +297,8 @@ public static class SoakProbe
 
     // The time the process's threads spent on a CPU since the last reading,
     // from the first field of each /proc/self/task/<id>/schedstat, but for
-    // the threads that mix on the clock; a thread that ended in between
-    // takes its share of that time with it.
+    // the threads that mix on the clock and the probe's own measuring; a
+    // thread that ended in between takes its share of that time with it.
     static long CpuNanosecondsSinceLastReading()
     {
         long spent = 0;
@@ -316,6 +323,8 @@ public static class SoakProbe
             now[task] = total;
         }
         s_ThreadCpu = now;
+        spent -= s_ProbeNanoseconds;
+        s_ProbeNanoseconds = 0;
         return spent;
     }
 }
