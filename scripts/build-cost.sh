@@ -55,7 +55,11 @@ timed() {
   local TIMEFORMAT='%R %U %S' status=0
   { time "$@" >"$log" 2>&1 || status=$?; } 2>"$work/time"
   if [ "$status" -ne 0 ]; then
-    echo "build-cost: '$*' failed; the last lines of $log:" >&2
+    # The clones go with the script; the log stays where its lines say.
+    local kept="${TMPDIR:-/tmp}/build-cost-$(basename "$log")"
+    cp "$log" "$kept"
+    echo "build-cost: '$*' failed; its log is kept in $kept; the entries that failed and its last lines:" >&2
+    grep -A 20 '^The following tests FAILED' "$log" | grep -E '^[[:space:]]+[0-9]+ - ' >&2 || true
     tail -n 30 "$log" >&2
     exit 1
   fi
