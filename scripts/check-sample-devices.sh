@@ -67,8 +67,11 @@ compare() {
     [ -f "$png" ] || continue
     shown+=("$device")
     questions+=("$(printf 'grid-distance\t%s\t%s' "$png" "$reference")")
-    [ -n "$first" ] && questions+=("$(printf 'difference\t%s\t%s' "$shots/$name-$first.png" "$png")")
-    [ -n "$first" ] || first=$device
+    if [ -z "$first" ]; then
+      first=$device
+    else
+      questions+=("$(printf 'difference\t%s\t%s' "$shots/$name-$first.png" "$png")")
+    fi
   done
   [ ${#shown[@]} -gt 0 ] || return 0
   mapfile -t answers < <(printf '%s\n' "${questions[@]}" | python3 "$probe" many)
