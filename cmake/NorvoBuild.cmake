@@ -195,6 +195,11 @@ function(norvo_add_tests lib)
       # Suites are thin callers of the optimised code: unoptimised, they build in half the time.
       target_compile_options(${name} PRIVATE -O0)
     endif()
+    if(NORVO_SHARED_LIBS)
+      target_link_options(${name} PRIVATE
+                          "-Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/SuiteLibrarySymbols.map")
+      set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/SuiteLibrarySymbols.map)
+    endif()
     if(NORVO_SANITIZE)
       # The undefined-behaviour and use-after-scope checks stay on the
       # libraries' code the suites call; on the suites' own code they more
