@@ -61,6 +61,28 @@ namespace AudioTrackerVoicesTestsDetail
             std::this_thread::sleep_until(start + std::chrono::milliseconds(10));
             return std::chrono::duration<double, std::milli>(end - start).count();
         }
+
+        // Frames until the mixer's clock has moved on by `blocks` whole
+        // blocks (at most 30 s, so a stalled mixer fails the checks after).
+        void WaitForMixerBlocks(AudioManager& manager, unsigned blocks)
+        {
+            audiokit::System* kit = manager.GetFMODSystem();
+            unsigned int blockFrames = 0;
+            int blockCount = 0;
+            REQUIRE CHECK(kit->getDSPBufferSize(&blockFrames, &blockCount) == audiokit::kOK);
+            const std::uint64_t target = MixerClock(*kit) + std::uint64_t(blocks) * blockFrames;
+            const auto waitStart = std::chrono::steady_clock::now();
+            while (MixerClock(*kit) < target && std::chrono::steady_clock::now() - waitStart < std::chrono::seconds(30))
+                TimedFrame(manager);
+            CHECK(MixerClock(*kit) >= target);
+        }
+
+        static std::uint64_t MixerClock(audiokit::System& kit)
+        {
+            unsigned int hi = 0, lo = 0;
+            kit.getDSPClock(&hi, &lo);
+            return (std::uint64_t(hi) << 32) | lo;
+        }
     };
 }
 
@@ -144,7 +166,11 @@ SUITE(AudioTrackerVoicesTests)
             clips.clear();
             for (int frame = 0; frame < 200 && SoundHandle::Instance::GetLiveCount() > instancesBefore; ++frame)
                 TimedFrame(*manager);
-            // The mixer lets go of the voices it last played at its next block.
+            // The mixer lets go of the voices it last played when it plans its
+            // next block: two blocks on from here, whatever a busy machine
+            // does to its thread, then the frees other threads made reach the
+            // heap at a frame's upkeep.
+            WaitForMixerBlocks(*manager, 2);
             for (int frame = 0; frame < 5; ++frame)
                 TimedFrame(*manager);
             const std::int64_t retained = meter.LiveAboveStart();
