@@ -468,3 +468,19 @@ function(_norvo_order_batches)
     endforeach()
   endforeach()
 endfunction()
+
+# Entries that draw (label window) take a slot of the software renderer
+# (cmake/TestResources.json, which `make test` hands to CTest): two may draw
+# at once. An entry that takes both slots draws alone; one that measures its
+# frames' CPU time cannot tell another renderer's threads on the same caches
+# from its own game's growth.
+function(norvo_share_the_software_renderer)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test ${tests})
+    get_test_property(${test} LABELS labels)
+    get_test_property(${test} RESOURCE_GROUPS groups)
+    if("window" IN_LIST labels AND NOT groups)
+      set_tests_properties(${test} PROPERTIES RESOURCE_GROUPS "software_renderer:1")
+    endif()
+  endforeach()
+endfunction()
