@@ -120,6 +120,7 @@ SUITE(AudioTrackerVoicesTests)
             const int instancesBefore = SoundHandle::Instance::GetLiveCount();
             const std::uint64_t residentBefore = ResidentBytesOfLiveMemory();
             audiokit_testing::HeapPeakMeter meter;
+            const std::int64_t poolRoomBefore = std::int64_t(GetMemoryManager().GetTotalUnusedReservedMemory());
             AudioClip& clip = NewTrackerClip(module, float(songFrames) / 48000.0f, c.loadType);
             std::vector<AudioSource*> sources;
             for (int i = 0; i < kVoices; ++i)
@@ -173,7 +174,13 @@ SUITE(AudioTrackerVoicesTests)
             WaitForMixerBlocks(*manager, 2);
             for (int frame = 0; frame < 5; ++frame)
                 TimedFrame(*manager);
-            const std::int64_t retained = meter.LiveAboveStart();
+            // The engine's allocator keeps a pool while any block lives in
+            // it, and which pools the blocks that stay pin follows the
+            // threads' timing (1 or 4 MB more from one run to the next): what
+            // stays in use is the live heap less the pools' free room.
+            const std::int64_t poolRoom = std::int64_t(GetMemoryManager().GetTotalUnusedReservedMemory()) -
+                                          poolRoomBefore;
+            const std::int64_t retained = meter.LiveAboveStart() - poolRoom;
             const std::uint64_t residentAfter = ResidentBytesOfLiveMemory();
             const double residentGrowth = (double(residentAfter) - double(residentBefore)) / (1 << 20);
             for (Norvo::GameObject* gameObject : objects)
@@ -182,12 +189,14 @@ SUITE(AudioTrackerVoicesTests)
             CloseKit();
             if (!c.measured)
                 continue;
-            std::printf("tracker %s, %d voices seeking to minute 28: seek frame %.1f ms, longest frame %.1f ms, all "
-                        "landed in %.2f s; module %.1f MB (one instance %.1f MB), heap peak %.1f MB (%.1f MB a "
-                        "voice), %.1f MB kept after release (resident %+.1f MB playing, %+.1f MB after)\n",
-                        c.name, kVoices, seekFrame, longestFrame, landing, double(moduleBytes) / (1 << 20),
-                        double(instance) / (1 << 20), double(peak) / (1 << 20), double(peak) / kVoices / (1 << 20),
-                        double(retained) / (1 << 20), residentPlaying, residentGrowth);
+            std::printf(
+                "tracker %s, %d voices seeking to minute 28: seek frame %.1f ms, longest frame %.1f ms, all "
+                "landed in %.2f s; module %.1f MB (one instance %.1f MB), heap peak %.1f MB (%.1f MB a "
+                "voice), %.1f MB kept after release (%+.1f MB of free pool room besides; resident %+.1f MB playing, "
+                "%+.1f MB after)\n",
+                c.name, kVoices, seekFrame, longestFrame, landing, double(moduleBytes) / (1 << 20),
+                double(instance) / (1 << 20), double(peak) / (1 << 20), double(peak) / kVoices / (1 << 20),
+                double(retained) / (1 << 20), double(poolRoom) / (1 << 20), residentPlaying, residentGrowth);
             CHECK(landed);
             // A guard against a hang, not a speed target: a seek that renders
             // the song up to minute 28 takes seconds per voice.
@@ -202,9 +211,10 @@ SUITE(AudioTrackerVoicesTests)
                 // in the heap (1.3 to 5.3 MB), so the estimate is the floor.
                 const std::int64_t voiceInstance = std::max(instance, 3 * moduleBytes / 2);
                 CHECK(peak < 2 * moduleBytes + kVoices * (voiceInstance + (2ll << 20)) + (32ll << 20));
-                // What stays is the allocator's pools and the mixer's buffers
-                // for that many voices, not the module or its instances.
-                CHECK(retained < instance + (24ll << 20));
+                // What stays in use is the mixer's buffers for that many
+                // voices (9.6 MB while the stopped sources are kept, 1.3 to
+                // 2.3 once they are gone), not the module or its instances.
+                CHECK(retained < instance + (12ll << 20));
             }
             else
             {
