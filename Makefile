@@ -58,11 +58,8 @@ build-test: deps $(TEST_DIR)/build.ninja
 # interpreter, and its launcher cost a tenth of a second per call).
 TEST_PATH := /usr/bin:/bin:$(PATH)
 
-# Drawn entries share the software renderer's slots (cmake/TestResources.json).
-
 test: build-test
-	@cd $(TEST_DIR) && PATH="$(TEST_PATH)" ctest --output-on-failure -j $(JOBS) -LE 'perf' \
-	  --resource-spec-file $(CURDIR)/cmake/TestResources.json
+	@cd $(TEST_DIR) && PATH="$(TEST_PATH)" ctest --output-on-failure -j $(JOBS) -LE 'perf'
 
 # Races: a ThreadSanitizer tree whose test host carries only the suites of
 # TSAN_SUITES; never part of `make test`.

@@ -469,18 +469,19 @@ function(_norvo_order_batches)
   endforeach()
 endfunction()
 
-# Entries that draw (label window) take a slot of the software renderer
-# (cmake/TestResources.json, which `make test` hands to CTest): two may draw
-# at once. An entry that takes both slots draws alone; one that measures its
-# frames' CPU time cannot tell another renderer's threads on the same caches
-# from its own game's growth.
+include(${CMAKE_CURRENT_LIST_DIR}/SoftwareRendererLocks.cmake)
+
+# The folder's drawn entries that hold no renderer lock yet take one each
+# (cmake/SoftwareRendererLocks.cmake).
 function(norvo_share_the_software_renderer)
   get_property(tests DIRECTORY PROPERTY TESTS)
+  set(index 0)
   foreach(test ${tests})
     get_test_property(${test} LABELS labels)
-    get_test_property(${test} RESOURCE_GROUPS groups)
-    if("window" IN_LIST labels AND NOT groups)
-      set_tests_properties(${test} PROPERTIES RESOURCE_GROUPS "software_renderer:1")
+    get_test_property(${test} RESOURCE_LOCK locks)
+    if("window" IN_LIST labels AND NOT locks)
+      norvo_take_a_renderer_lock(${test} ${index})
+      math(EXPR index "${index} + 1")
     endif()
   endforeach()
 endfunction()
