@@ -357,6 +357,25 @@ The program data of the shader 'Sample/Lit' in '$game/sharedassets0.assets', the
 Spinner started
 LINES
 
+# Loose files beside an intact archive: the archive wins for every file it
+# holds, so a cut loose scene, or another game's stale files, are never read.
+game="$work/archive-beside-cut-loose"
+cp -r "$work/archived" "$game"
+for file in $loose_files; do
+  cp "$work/quits/$file" "$game/$file"
+  half "$game/$file" >/dev/null
+done
+expect "archive beside cut loose files" 0 "$player" -batchmode -datafolder "$game" <<LINES
+Spinner started
+LINES
+build_sample "$work/other-game" -quit-after 0.1 -exit-code 3 || fail "making another game"
+game="$work/archive-beside-another-game"
+cp -r "$work/archived" "$game"
+(cd "$work/other-game" && cp $loose_files "$game/")
+expect "archive beside another game's loose files" 0 "$player" -batchmode -datafolder "$game" <<LINES
+Spinner started
+LINES
+
 # Scripts that do not load: the assembly is named once with why, each object
 # once with its script asset, class and assembly; the game runs without them,
 # so a batch run whose quit was in them runs until it is stopped.

@@ -312,7 +312,8 @@ std::shared_ptr<const StoredFile> OpenStoredFile(const char* path, const std::st
     if (hasObjectFolder)
         folders.push_back(objectFolder);
     std::shared_ptr<const StoredFile> opened;
-    if (absolute[0] == '/')
+    // The data archive wins over loose files beside it for every file it holds.
+    if (absolute[0] == '/' && !files.DataArchiveHolds(absolute.c_str()))
     {
         std::string key = absolute;
         for (const std::string& folder : folders)

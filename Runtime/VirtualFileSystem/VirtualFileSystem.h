@@ -51,6 +51,9 @@ public:
     // mounted data archive serves the path; empty when it does not, so a
     // message about a file can say where its bytes come from.
     std::string DescribeDataArchiveEntry(const char* path);
+    // Whether the mounted data archive holds the path: its bytes then come
+    // from the archive, whatever lies loose beside it.
+    bool DataArchiveHolds(const char* path);
 
     LocalFileSystemHandler* LocalFileSystem() { return m_Local; }
 
