@@ -376,6 +376,33 @@ expect "archive beside another game's loose files" 0 "$player" -batchmode -dataf
 Spinner started
 LINES
 
+# A game installed as links: each file a link to its copy elsewhere (a farm
+# of links, as package managers install), one file moved to another disk and
+# linked back, and the data folder itself a link; each starts and plays.
+# (What the game's records name through links is judged in the loading suites.)
+game="$work/link-farm"
+rm -rf "$game" "$work/link-farm-store"
+cp -r "$work/quits" "$work/link-farm-store"
+(cd "$work/link-farm-store" && find . -type d) | while read -r folder; do mkdir -p "$game/$folder"; done
+(cd "$work/link-farm-store" && find . -type f) | while read -r file; do
+  ln -s "$work/link-farm-store/${file#./}" "$game/${file#./}"
+done
+expect "installed as a farm of links" 0 "$player" -batchmode -datafolder "$game" <<LINES
+Spinner started
+LINES
+copy_game moved-and-linked-back
+mkdir -p "$work/other-disk"
+mv "$game/sharedassets0.assets" "$work/other-disk/sharedassets0.assets"
+ln -s "$work/other-disk/sharedassets0.assets" "$game/sharedassets0.assets"
+expect "one file moved elsewhere and linked back" 0 "$player" -batchmode -datafolder "$game" <<LINES
+Spinner started
+LINES
+copy_game linked-data-folder
+ln -sfn "$game" "$work/data-folder-link"
+expect "the data folder a link" 0 "$player" -batchmode -datafolder "$work/data-folder-link" <<LINES
+Spinner started
+LINES
+
 # Scripts that do not load: the assembly is named once with why, each object
 # once with its script asset, class and assembly; the game runs without them,
 # so a batch run whose quit was in them runs until it is stopped.

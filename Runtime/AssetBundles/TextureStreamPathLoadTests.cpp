@@ -258,6 +258,37 @@ SUITE(TextureStreamPathLoadTests)
         CheckLoaded(manager, "textures.assets", textures);
     }
 
+    TEST_FIXTURE(StreamPathFixture, FromAGameInstalledAsLinks_StreamsBesideItsFilesAreRead_AndLinksElsewhereRefused)
+    {
+        // Each game file a link to its copy in a store, as package managers
+        // install: the shared assets and the stream they name lie there.
+        GameFolders game(folder.Path());
+        const std::string store = folder.Path() + "/store";
+        std::filesystem::create_directories(store);
+        std::filesystem::copy_file(game.data + "/pixels.resS", store + "/farmed.resS");
+        std::filesystem::create_symlink(store + "/farmed.resS", game.data + "/farmed.resS");
+        const std::vector<Streamed> textures = {
+            {2, "farmed", "farmed.resS", true},
+            {3, "inside", "pixels.resS", true},
+            {4, "file link elsewhere", "linked.resS", false},
+            {5, "folder link elsewhere", "elsewhere/secret.bin", false},
+            {6, "pipe", "pipe.resS", false},
+            {7, "deleted file held open", "held.resS", false},
+        };
+        SpecialFiles special(game);
+        SerializedFileBuilder builder;
+        AddTextures(builder, textures);
+        REQUIRE CHECK(builder.WriteToFile(store + "/sharedassets0.assets"));
+        std::filesystem::create_symlink(store + "/sharedassets0.assets", game.data + "/sharedassets0.assets");
+        // A file of the game's records, not one of its own, linked from the
+        // store: not read, and it makes the store no place of the game's.
+        REQUIRE CHECK(builder.WriteToFile(store + "/named.assets"));
+        std::filesystem::create_symlink(store + "/named.assets", game.data + "/named.assets");
+        ExpectLogMessageTriggeredByTest(LogType_Error, "The file 'named.assets' resolves outside the game's data folder");
+        CHECK(InstanceIDToObject(manager.GetInstanceIDFromPathAndFileID("named.assets", 2)) == nullptr);
+        CheckLoaded(manager, "sharedassets0.assets", textures);
+    }
+
     TEST_FIXTURE(StreamPathFixture, FromABundle_StreamsOutsideTheBundleAndTheDataFolderAreRefused)
     {
         GameFolders game(folder.Path());

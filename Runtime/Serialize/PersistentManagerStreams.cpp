@@ -78,11 +78,13 @@ StreamNameSpace& PersistentManager::GetStreamNameSpaceInternal(int index)
     const std::string absolutePath = RemapToAbsolutePath(path);
     // A name without ".." may still lead out through a link on the disk: a
     // file there is opened once, judged as opened and read from that
-    // descriptor. The player's own redirections are its own.
+    // descriptor. The player's own redirections are its own, and so are the
+    // game's own files, which an install may link from anywhere.
     std::shared_ptr<const StoredFile> opened;
+    const bool gameFile = IsGameFileName(path);
     if (m_PathRemap.find(path) == m_PathRemap.end() && !absolutePath.empty() && absolutePath[0] == '/')
     {
-        opened = OpenStoredFile(path.c_str(), std::string());
+        opened = gameFile ? OpenGameFile(path.c_str()) : OpenStoredFile(path.c_str(), std::string());
         if (opened->IsRefused())
         {
             if (nameSpace.loadError != -1)
@@ -120,8 +122,11 @@ StreamNameSpace& PersistentManager::GetStreamNameSpaceInternal(int index)
             pop_allocation_root();
     }
 
+    const std::shared_ptr<const StoredFile> installed = gameFile ? opened : nullptr;
     nameSpace.loadError = file->InitializeRead(absolutePath, resourceImages, kCacheBlockSize, m_CacheBlockCount, flags,
                                                0, 0xFFFFFFFFu, std::move(opened));
+    if (nameSpace.loadError == 0 && installed != nullptr)
+        AddGameInstallPlace(*installed);
     nameSpace.loadDamage = file->GetReadProblem();
     // Whatever the file did not take over.
     resourceImages.Cleanup();

@@ -169,6 +169,81 @@ namespace
         return held;
     }
 
+    // The folders the game's own files lie in as installed, by the data
+    // folder they were opened for: an install of links puts them elsewhere,
+    // and what their records name may lie beside them there.
+    class InstallPlaces
+    {
+    public:
+        void Add(const std::string& dataFolder, const std::string& place)
+        {
+            Mutex::AutoLock lock(m_Mutex);
+            std::vector<std::string>& places = m_Places[dataFolder];
+            // A game has a handful of own files; a bound keeps a data
+            // folder of many links from growing the list.
+            if (places.size() < kMostPlaces && std::find(places.begin(), places.end(), place) == places.end())
+                places.push_back(place);
+        }
+        std::vector<std::string> Of(const std::string& dataFolder)
+        {
+            Mutex::AutoLock lock(m_Mutex);
+            auto found = m_Places.find(dataFolder);
+            return found != m_Places.end() ? found->second : std::vector<std::string>();
+        }
+
+    private:
+        static const size_t kMostPlaces = 64;
+        Mutex m_Mutex;
+        std::map<std::string, std::vector<std::string>> m_Places;
+    };
+
+    InstallPlaces& GetInstallPlaces()
+    {
+        static InstallPlaces places;
+        return places;
+    }
+
+    std::string CurrentDataFolder()
+    {
+        FileSystem& files = GetFileSystem();
+        std::string normalized;
+        return Normalize(files.ToAbsolute(files.CurrentDirectory()), normalized) ? normalized : std::string();
+    }
+
+    // The path opened as its links lead, without waiting; -1 with errno set.
+    int OpenAsLinksLead(const std::string& spelled)
+    {
+        return open(spelled.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    }
+
+    // A loop of links has no place; the rest is a file that is not to be read
+    // (or not there at all).
+    std::shared_ptr<const StoredFile> FailedOpen(int error, const std::string& absolute)
+    {
+        const StoredFile::State state = error == ENOENT || error == ENOTDIR ? StoredFile::kMissing
+                                        : error == ELOOP                    ? StoredFile::kRefusedOutside
+                                                                            : StoredFile::kUnreadable;
+        return std::make_shared<StoredFile>(state, absolute, -1);
+    }
+
+    // Null when the descriptor holds a regular file that is still there; else
+    // the refusal, the descriptor closed.
+    std::shared_ptr<const StoredFile> RefuseUnlessRegular(int descriptor, const std::string& absolute)
+    {
+        struct stat status;
+        if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink > 0)
+            return nullptr;
+        close(descriptor);
+        return std::make_shared<StoredFile>(StoredFile::kRefusedNotRegular, absolute, -1);
+    }
+
+    std::shared_ptr<const StoredFile> Opened(int descriptor, const std::string& absolute)
+    {
+        // Reads wait for the disk as any read does.
+        fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+        return std::make_shared<StoredFile>(StoredFile::kOpened, absolute, descriptor);
+    }
+
     // A file on the disk, opened at the spelled path: beneath one of the
     // folders it is spelled in where the kernel can hold the walk there,
     // else as the path leads and judged by the place the kernel reached.
@@ -193,42 +268,31 @@ namespace
         // A link out of the folder (even one back in), or a kernel without
         // the walk held beneath a folder.
         if (descriptor < 0)
-            descriptor = open(spelled.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            descriptor = OpenAsLinksLead(spelled);
         if (descriptor < 0)
-        {
-            // A loop of links has no place; the rest is a file that is not
-            // to be read (or not there at all).
-            const StoredFile::State state = errno == ENOENT || errno == ENOTDIR ? StoredFile::kMissing
-                                            : errno == ELOOP                    ? StoredFile::kRefusedOutside
-                                                                                : StoredFile::kUnreadable;
-            return std::make_shared<StoredFile>(state, absolute, -1);
-        }
-        struct stat status;
-        if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink == 0)
-        {
-            close(descriptor);
-            return std::make_shared<StoredFile>(StoredFile::kRefusedNotRegular, absolute, -1);
-        }
+            return FailedOpen(errno, absolute);
+        if (std::shared_ptr<const StoredFile> refused = RefuseUnlessRegular(descriptor, absolute))
+            return refused;
         if (!placed)
         {
-            const std::string place = OpenedPlace(descriptor);
-            bool inside = false;
+            // Where the kernel placed it: inside one of the folders as the
+            // disk resolves them, or beside the game's own files as installed.
+            std::vector<std::string> resolvedFolders = GetInstallPlaces().Of(CurrentDataFolder());
             for (const std::string& folder : folders)
-            {
-                const std::string resolved = ResolvedFolder(folder);
-                std::string normalized;
-                inside = inside ||
-                         (!resolved.empty() && Normalize(place, normalized) && IsInside(normalized, resolved));
-            }
+                resolvedFolders.push_back(ResolvedFolder(folder));
+            const std::string place = OpenedPlace(descriptor);
+            std::string normalized;
+            const bool placeKnown = Normalize(place, normalized);
+            bool inside = false;
+            for (const std::string& resolved : resolvedFolders)
+                inside = inside || (placeKnown && !resolved.empty() && IsInside(normalized, resolved));
             if (!inside)
             {
                 close(descriptor);
                 return std::make_shared<StoredFile>(StoredFile::kRefusedOutside, absolute, -1);
             }
         }
-        // Reads wait for the disk as any read does.
-        fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-        return std::make_shared<StoredFile>(StoredFile::kOpened, absolute, descriptor);
+        return Opened(descriptor, absolute);
     }
 }
 
@@ -341,4 +405,60 @@ std::shared_ptr<const StoredFile> OpenStoredFile(const char* path, const std::st
                         (BeginsWithFolder(served, normalizedData) ||
                          (objectPlain && BeginsWithFolder(served, DeleteLastPathNameComponent(objectLiteral))));
     return std::make_shared<StoredFile>(inside ? StoredFile::kServedByName : StoredFile::kRefusedOutside, absolute, -1);
+}
+
+bool IsGameFileName(const std::string& path)
+{
+    std::string name = path;
+    if (!path.empty() && path[0] == '/')
+    {
+        std::string normalized;
+        if (!Normalize(path, normalized) || DeleteLastPathNameComponent(normalized) != CurrentDataFolder())
+            return false;
+        name = GetLastPathNameComponent(normalized);
+    }
+    if (name == "globalgamemanagers" || name == "globalgamemanagers.assets" || name == "resources.assets")
+        return true;
+    const auto numbered = [&name](const char* prefix, const char* suffix) {
+        const size_t begin = strlen(prefix), suffixLength = strlen(suffix);
+        if (name.size() <= begin + suffixLength || name.compare(0, begin, prefix) != 0 ||
+            name.compare(name.size() - suffixLength, suffixLength, suffix) != 0)
+            return false;
+        return std::all_of(name.begin() + begin, name.end() - suffixLength, [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return numbered("level", "") || numbered("sharedassets", ".assets");
+}
+
+std::shared_ptr<const StoredFile> OpenGameFile(const char* path)
+{
+    FileSystem& files = GetFileSystem();
+    const std::string absolute = path != nullptr ? files.ToAbsolute(path) : std::string();
+    if (absolute.empty() || absolute[0] != '/' || files.DataArchiveHolds(absolute.c_str()))
+        return std::make_shared<StoredFile>(StoredFile::kServedByName, absolute, -1);
+    const int descriptor = OpenAsLinksLead(LookUpPathIgnoringCase(absolute));
+    if (descriptor < 0)
+    {
+        std::shared_ptr<const StoredFile> failed = FailedOpen(errno, absolute);
+        FileSystemHandler* handler = failed->GetState() == StoredFile::kMissing ? files.GetHandlerForPath(absolute.c_str())
+                                                                                 : nullptr;
+        if (handler != nullptr && handler != static_cast<FileSystemHandler*>(files.LocalFileSystem()))
+            return std::make_shared<StoredFile>(StoredFile::kServedByName, absolute, -1);
+        return failed;
+    }
+    if (std::shared_ptr<const StoredFile> refused = RefuseUnlessRegular(descriptor, absolute))
+        return refused;
+    return Opened(descriptor, absolute);
+}
+
+void AddGameInstallPlace(const StoredFile& gameFile)
+{
+    if (gameFile.GetState() != StoredFile::kOpened)
+        return;
+    std::string place;
+    if (!Normalize(OpenedPlace(gameFile.Descriptor()), place))
+        return;
+    const std::string folder = DeleteLastPathNameComponent(place);
+    const std::string dataFolder = CurrentDataFolder();
+    if (!folder.empty() && folder != "/" && folder != ResolvedFolder(dataFolder))
+        GetInstallPlaces().Add(dataFolder, folder);
 }

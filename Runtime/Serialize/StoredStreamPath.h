@@ -60,8 +60,27 @@ private:
 };
 
 // objectFile: the serialized file the record was read from; empty or a
-// memory stream's name when there is none. Never null.
+// memory stream's name when there is none. Never null. Besides the folders
+// above, a file on the disk may lie where the game's own files lie as
+// installed (AddGameInstallPlace).
 std::shared_ptr<const StoredFile> OpenStoredFile(const char* path, const std::string& objectFile);
+
+// The names the player gives the game's own files in the data folder: the
+// settings ("globalgamemanagers", "globalgamemanagers.assets"), the scenes
+// ("level<n>"), their shared assets ("sharedassets<n>.assets") and
+// "resources.assets"; relative, or absolute in the data folder.
+bool IsGameFileName(const std::string& path);
+
+// One of the game's own files: an install may make it a link to anywhere (a
+// farm of links to copies elsewhere, a file moved to another disk and linked
+// back), so it is opened as its links lead; still without waiting, and only
+// as a regular file that is still there. A file the data archive holds is
+// served by name. Never null.
+std::shared_ptr<const StoredFile> OpenGameFile(const char* path);
+
+// A game file opened and read as one: the folder it lies in as installed may
+// hold what the game's records name (the files beside it in a farm of links).
+void AddGameInstallPlace(const StoredFile& gameFile);
 
 // The file a reading transfer reads from; empty for other transfers.
 template<class TransferFunction>
