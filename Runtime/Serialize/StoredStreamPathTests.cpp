@@ -111,4 +111,65 @@ SUITE(StoredStreamPathTests)
         }
         CHECK(OpenStoredFile(nullptr, "")->IsRefused());
     }
+
+    TEST(GameFiles_AreTheirOwnNamesInTheDataFolder_OpenedAsTheirLinksLead_ButOnlyAsRegularFiles)
+    {
+        DataFolderScope scope;
+        const std::string data = scope.data;
+        const std::string other = scope.folder.Path() + "/Other";
+        struct Name
+        {
+            std::string path;
+            bool gameFile;
+        };
+        const Name names[] = {
+            {"globalgamemanagers", true},     {"globalgamemanagers.assets", true}, {"level0", true},
+            {"level12", true},                {"sharedassets3.assets", true},      {"resources.assets", true},
+            {data + "/level1", true},         {"level", false},                    {"levelX", false},
+            {"level0.assets", false},         {"sharedassets.assets", false},      {"sharedassets1.resS", false},
+            {"sub/level0", false},            {other + "/level0", false},          {"Level0", false},
+            {"linked.assets", false},         {"", false},
+        };
+        for (const Name& name : names)
+        {
+            if (IsGameFileName(name.path) != name.gameFile)
+                std::printf("'%s' taken as %s\n", name.path.c_str(), name.gameFile ? "no game file" : "a game file");
+            CHECK_EQUAL(name.gameFile, IsGameFileName(name.path));
+        }
+
+        // Linked from anywhere as an install links them; never a pipe, a
+        // device, a deleted file or a loop.
+        const std::string store = scope.folder.Path() + "/Store";
+        std::filesystem::create_directories(store);
+        std::fclose(std::fopen((store + "/level0").c_str(), "wb"));
+        std::filesystem::create_symlink(store + "/level0", data + "/level0");
+        std::fclose(std::fopen((data + "/level1").c_str(), "wb"));
+        mkfifo((data + "/level2").c_str(), 0600);
+        std::filesystem::create_symlink("/dev/zero", data + "/level3");
+        std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(scope.heldDescriptor), data + "/level4");
+        std::filesystem::create_symlink(data + "/level5", data + "/level5");
+        struct Opened
+        {
+            const char* path;
+            StoredFile::State state;
+        };
+        const Opened opened[] = {
+            {"level0", StoredFile::kOpened},           {"level1", StoredFile::kOpened},
+            {"level2", StoredFile::kRefusedNotRegular}, {"level3", StoredFile::kRefusedNotRegular},
+            {"level4", StoredFile::kRefusedNotRegular}, {"level5", StoredFile::kRefusedOutside},
+            {"level6", StoredFile::kMissing},
+        };
+        for (const Opened& file : opened)
+            CHECK_EQUAL(int(file.state), int(OpenGameFile(file.path)->GetState()));
+
+        // Beside a game file as installed, a stream of its records is the
+        // game's; another place stays outside.
+        std::fclose(std::fopen((store + "/pixels.resS").c_str(), "wb"));
+        std::filesystem::create_symlink(store + "/pixels.resS", data + "/farmed.resS");
+        CHECK(OpenStoredFile("farmed.resS", "level0")->IsRefused());
+        AddGameInstallPlace(*OpenGameFile("level0"));
+        CHECK(!OpenStoredFile("farmed.resS", "level0")->IsRefused());
+        for (const char* attack : {"secret.resS", "elsewhere/secret", "hop/../secret", "zero.resS", "held.resS"})
+            CHECK(OpenStoredFile(attack, "level0")->IsRefused());
+    }
 }
