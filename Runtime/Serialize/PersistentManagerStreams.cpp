@@ -20,11 +20,12 @@ namespace
 
     PersistentManager::InOrderDeleteCallback* gInOrderDeleteCallback = nullptr;
 
-    // Each image only when its file is there.
-    void AddResourceImageIfPresent(ResourceImageGroup& group, int slot, const std::string& path)
+    // Each image only when its file is there; it is read only as readers ask.
+    void AddResourceImageIfPresent(ResourceImageGroup& group, int slot, const std::string& path,
+                                   const std::string& objectFile)
     {
         if (IsFileCreated(path))
-            group.resourceImages[slot] = NORVO_NEW(ResourceImage, kMemResource)(path);
+            group.resourceImages[slot] = NORVO_NEW(ResourceImage, kMemResource)(path, objectFile);
     }
 
     bool HasStreamFlag(const SerializedFile& file)
@@ -116,8 +117,8 @@ StreamNameSpace& PersistentManager::GetStreamNameSpaceInternal(int index)
     ResourceImageGroup resourceImages;
     {
         const bool pushed = push_allocation_root(file, nullptr, false);
-        AddResourceImageIfPresent(resourceImages, 0, AppendPathNameExtension(absolutePath, "resG"));
-        AddResourceImageIfPresent(resourceImages, 1, AppendPathNameExtension(absolutePath, "res"));
+        AddResourceImageIfPresent(resourceImages, 0, AppendPathNameExtension(absolutePath, "resG"), absolutePath);
+        AddResourceImageIfPresent(resourceImages, 1, AppendPathNameExtension(absolutePath, "res"), absolutePath);
         if (pushed)
             pop_allocation_root();
     }

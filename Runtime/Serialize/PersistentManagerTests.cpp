@@ -3,8 +3,11 @@
 #include "Runtime/Serialize/PersistentManagerTestFixture.h"
 #include "Runtime/Serialize/Remapper.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/SerializationCaching/ResourceImage.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/FileVFS.h"
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <set>
@@ -289,6 +292,60 @@ SUITE(PersistentManagerTests)
         // A relative path inside the data opens.
         CHECK(manager.IsObjectAvailable(ResolveInFile(level, 3, 1)));
         CHECK(manager.IsStreamLoaded("inside.assets"));
+    }
+
+    TEST_FIXTURE(PersistentManagerTestAccessFixture, CompanionImages_CostNothingUnlessRead_AndOpenAsStoredFilesDo)
+    {
+        // Beside each file: a 512 MB sparse image, a pipe no writer opens,
+        // and a link to a file outside the data.
+        const std::string data = folder / "data";
+        std::filesystem::create_directory(data);
+        CHECK(AssetFile({1}).WriteToFile(folder / "secret.assets"));
+        const char* const files[] = {"sparse.assets", "piped.assets", "linked.assets"};
+        for (const char* file : files)
+            CHECK(AssetFile({1}).WriteToFile(data + "/" + file));
+        std::fclose(std::fopen((data + "/sparse.assets.res").c_str(), "wb"));
+        CHECK_EQUAL(0, truncate((data + "/sparse.assets.res").c_str(), off_t(512) << 20));
+        CHECK_EQUAL(0, mkfifo((data + "/piped.assets.resG").c_str(), 0600));
+        std::filesystem::create_symlink(folder / "secret.assets", data + "/linked.assets.res");
+
+        CurrentDirectoryScope inData(data);
+        const size_t resourceBytesBefore = GetMemoryManager().GetAllocatedMemory(kMemResource);
+        for (const char* file : files)
+        {
+            const int instanceID = manager.GetInstanceIDFromPathAndFileID(file, 1);
+            CHECK(manager.ReadObject(instanceID) != nullptr);
+        }
+        CHECK(GetMemoryManager().GetAllocatedMemory(kMemResource) - resourceBytesBefore < (size_t(1) << 20));
+
+        // Read as far as a reader asks, each through the opener's rules.
+        SerializedFile* sparse = Open("sparse.assets");
+        REQUIRE CHECK(sparse != nullptr);
+        // ".resG" fills the first slot and ".res" the second.
+        ResourceImage* image = sparse->GetResourceImage(kGPUResourceImage);
+        REQUIRE CHECK(image != nullptr);
+        bool pastTheEnd = true;
+        CHECK(image->Fetch((std::uint64_t(512) << 20) - 16, 16, pastTheEnd) != nullptr);
+        CHECK(!pastTheEnd);
+        CHECK(GetMemoryManager().GetAllocatedMemory(kMemResource) - resourceBytesBefore < (size_t(1) << 20));
+        const struct
+        {
+            const char* file;
+            ActiveResourceImage kind;
+            const char* line;
+        } refused[] = {
+            {"piped.assets", kStreamingResourceImage, "piped.assets.resG' of '"},
+            {"linked.assets", kGPUResourceImage, "linked.assets.res' of '"},
+        };
+        for (const auto& companion : refused)
+        {
+            SerializedFile* file = Open(companion.file);
+            REQUIRE CHECK(file != nullptr);
+            ResourceImage* refusedImage = file->GetResourceImage(companion.kind);
+            REQUIRE CHECK(refusedImage != nullptr);
+            ExpectLogMessageTriggeredByTest(LogType_Error, companion.line);
+            CHECK(refusedImage->Fetch(0, 4, pastTheEnd) == nullptr);
+        }
     }
 
     TEST_FIXTURE(PersistentManagerTestAccessFixture, LoadFileStream_OpensOncePerPathUntilUnloaded)

@@ -115,6 +115,11 @@ public:
                        std::shared_ptr<const AsyncReadSource> source = nullptr);
     // Reads the header again on the open reader with other flags.
     int FinalizeInit(TransferInstructionFlags flags);
+    // The side file of that kind beside it; null when there is none.
+    ResourceImage* GetResourceImage(ActiveResourceImage kind) const
+    {
+        return unsigned(kind) < unsigned(kResourceImageCount) ? m_ResourceImageGroup.resourceImages[kind] : nullptr;
+    }
     // After a read that did not succeed: where and why the header or the
     // metadata are damaged, worded to follow "The file '<path>' ..." ("is
     // damaged at offset 1024: it ends there, but its header gives it 4096

@@ -269,7 +269,7 @@ unsigned long CachedReader::End()
     return position;
 }
 
-void* CachedReader::FetchResourceImageData(ActiveResourceImage kind, unsigned long offset, unsigned long size)
+const void* CachedReader::FetchResourceImageData(ActiveResourceImage kind, unsigned long offset, unsigned long size)
 {
     ResourceImage* image = unsigned(kind) < unsigned(kResourceImageCount) ? m_ResourceImageGroup.resourceImages[kind] : nullptr;
     if (image == nullptr)
@@ -277,17 +277,14 @@ void* CachedReader::FetchResourceImageData(ActiveResourceImage kind, unsigned lo
         ErrorString("Resource image for '" + GetSerializedFilePathName() + "' couldn't be loaded!");
         return nullptr;
     }
-    // Offset and size come from the data: they must lie inside the image.
-    if (offset > image->GetSize() || size > image->GetSize() - offset)
+    bool pastTheEnd = false;
+    const void* bytes = image->Fetch(offset, size, pastTheEnd);
+    if (pastTheEnd && !m_OutOfBoundsError)
     {
-        if (!m_OutOfBoundsError)
-        {
-            m_OutOfBoundsError = true;
-            ReportCorruption();
-        }
-        return nullptr;
+        m_OutOfBoundsError = true;
+        ReportCorruption();
     }
-    return static_cast<unsigned char*>(image->GetData()) + offset;
+    return bytes;
 }
 
 std::string CachedReader::GetSerializedFilePathName() const

@@ -70,7 +70,7 @@ public:
 
     // The address of [offset, offset + size) inside the resource image of
     // that kind; null, with an error, when there is none or it is too short.
-    void* FetchResourceImageData(ActiveResourceImage kind, unsigned long offset, unsigned long size);
+    const void* FetchResourceImageData(ActiveResourceImage kind, unsigned long offset, unsigned long size);
 
     std::string GetSerializedFilePathName() const;
     CacheReaderBase* GetCacher() const { return m_Cacher; }

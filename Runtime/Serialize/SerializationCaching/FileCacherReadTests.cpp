@@ -184,10 +184,11 @@ SUITE(FileCacherReadTests)
         const std::string imagePath = MakeFile("sharedassets0.assets.resS", 1000);
         const std::string path = MakeFile("sharedassets0.assets", 64);
         ResourceImageGroup group;
-        group.resourceImages[kStreamingResourceImage] = NORVO_NEW(ResourceImage, kMemResource)(imagePath);
+        group.resourceImages[kStreamingResourceImage] = NORVO_NEW(ResourceImage, kMemResource)(imagePath, path);
         ResourceImage& image = *group.resourceImages[kStreamingResourceImage];
-        CHECK_EQUAL(1000ul, image.GetSize());
-        CHECK_EQUAL(0u, reinterpret_cast<std::uintptr_t>(image.GetData()) % 16);
+        CHECK_EQUAL(1000u, image.GetSize());
+        bool pastTheEnd = true;
+        CHECK_EQUAL(0u, reinterpret_cast<std::uintptr_t>(image.Fetch(3, 5, pastTheEnd)) % 16);
 
         FileCacherRead file(path, kBlockSize, 2);
         CachedReader reader;
