@@ -5,6 +5,7 @@
 #include "Runtime/GI/ChartMask.h"
 #include "Runtime/GI/NorvoGeoStream.h"
 #include "Runtime/GI/ProbeSetPositions.h"
+#include "Runtime/Serialize/StoredStreamPath.h"
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -129,10 +130,21 @@ namespace
         return IsAbsoluteFilePath(folder) ? path : PathToAbsolutePath(path);
     }
 
-    bool OpenPath(FileAccessor& file, const std::string& path)
+    // The file through the stored-file opener; null, with why logged, when
+    // it is refused; a missing one is not logged here.
+    std::shared_ptr<const StoredFile> OpenStored(const std::string& path, const std::string& sceneFile, bool& refused)
     {
-        file.Close();
-        return file.Open(path.c_str(), kReadPermission, FileAutoBehavior(3));
+        std::shared_ptr<const StoredFile> file = OpenStoredFile(path.c_str(), sceneFile);
+        refused = file->IsRefused();
+        if (refused)
+        {
+            ErrorString(Format("The GI file '%s', %s; it is not read", path.c_str(),
+                               file->DescribeRefusal("scene").c_str()));
+            return nullptr;
+        }
+        const bool there = file->GetState() == StoredFile::kOpened ||
+                           (file->GetState() == StoredFile::kServedByName && IsFileCreated(path));
+        return there ? file : nullptr;
     }
 }
 
@@ -178,25 +190,29 @@ core::string GetRelativeHashFilePath(const Hash128& hash, const char* extension)
     return core::string(path.c_str(), path.size());
 }
 
-bool OpenFileForReading(FileAccessor& file, const core::string& folder, const core::string& relativePath, bool silent)
+std::shared_ptr<const StoredFile> OpenFileForReading(const core::string& folder, const core::string& relativePath,
+                                                     bool silent)
 {
     const std::string folderText(folder.c_str(), folder.size());
     const std::string relative(relativePath.c_str(), relativePath.size());
-    if (OpenPath(file, AbsoluteUnder(folderText, relative)))
-        return true;
-    const char* const root = AssetBundle::kAssetBundleRootPath;
-    if (BeginsWith(folderText.c_str(), root))
+    // The GI folder is <scene folder>/GI/<scene name>. A bundle's scene
+    // reads from its own bundle, which keeps the GI data in <scene
+    // folder>/Lightmaps too; any other scene from the data folder only.
+    const bool inBundle = BeginsWith(folderText.c_str(), AssetBundle::kAssetBundleRootPath);
+    const std::string sceneFolder = DeleteLastPathNameComponent(DeleteLastPathNameComponent(folderText));
+    const std::string sceneFile = inBundle ? AppendPathName(sceneFolder, "scene") : std::string();
+    bool refused = false;
+    if (std::shared_ptr<const StoredFile> file = OpenStored(AbsoluteUnder(folderText, relative), sceneFile, refused))
+        return file;
+    if (!refused && inBundle)
     {
-        // The GI folder is <scene folder>/GI/<scene name>; bundles keep
-        // their GI data in <scene folder>/Lightmaps.
-        const std::string sceneFolder = DeleteLastPathNameComponent(DeleteLastPathNameComponent(folderText));
         const std::string lightmaps = AppendPathName(sceneFolder, "Lightmaps");
-        if (OpenPath(file, AbsoluteUnder(lightmaps, relative)))
-            return true;
+        if (std::shared_ptr<const StoredFile> file = OpenStored(AbsoluteUnder(lightmaps, relative), sceneFile, refused))
+            return file;
     }
-    if (!silent)
+    if (!silent && !refused)
         ErrorString(Format("Failed opening GI file: '%s'.\n", relative.c_str()));
-    return false;
+    return nullptr;
 }
 
 Enlighten::InputWorkspace* LoadInputWorkspace(Geo::IGeoStream& stream)
@@ -255,10 +271,10 @@ bool ReadHashedData(T** output, const core::string& folder, const Hash128& hash,
         extension += GetCurrentPlatformExtension(solver);
     }
     const core::string relative = GetRelativeHashFilePath(hash, extension.c_str());
-    FileAccessor file;
-    if (!OpenFileForReading(file, folder, relative, silent))
+    const std::shared_ptr<const StoredFile> file = OpenFileForReading(folder, relative, silent);
+    if (file == nullptr)
         return false;
-    NorvoGeoStream stream(file);
+    NorvoGeoStream stream(*file);
     T* result = DataKind<T>::Load(stream);
     *output = result;
     if (result != nullptr)

@@ -5,9 +5,10 @@
 #include "Platform/GIKit/EnlightenPrecomp.h"
 #include "Runtime/Serialize/BuildTarget.h"
 #include "Runtime/Utilities/Hash128.h"
+#include <memory>
 
 class ChartMask;
-class FileAccessor;
+class StoredFile;
 class ProbeSetPositions;
 namespace Geo { class GeoRGBXTexture; }
 
@@ -25,10 +26,13 @@ Enlighten::eSolverType GetSolverTypeForBuildTarget(BuildTargetPlatform target);
 // The extension already carries any postfix; an empty one adds no dot.
 core::string GetRelativeHashFilePath(const Hash128& hash, const char* extension);
 
-// Opens folder/relativePath; a folder inside a bundle ("archive:/…") is
-// retried in the "Lightmaps" folder beside the scene. Logs one error unless
-// silent.
-bool OpenFileForReading(FileAccessor& file, const core::string& folder, const core::string& relativePath, bool silent);
+// Opens folder/relativePath as stored files are opened (inside the game or
+// its bundle, a regular file, without waiting); a folder inside a bundle
+// ("archive:/…") is retried in the "Lightmaps" folder beside the scene. Null
+// when there is none (one error unless silent) or it is refused (one error
+// naming it, always).
+std::shared_ptr<const StoredFile> OpenFileForReading(const core::string& folder, const core::string& relativePath,
+                                                     bool silent);
 
 // Null when the stream does not hold a valid structure.
 Enlighten::InputWorkspace* LoadInputWorkspace(Geo::IGeoStream& stream);

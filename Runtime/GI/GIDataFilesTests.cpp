@@ -4,6 +4,8 @@
 #include "Runtime/GI/ChartMask.h"
 #include "Runtime/GI/ProbeSetPositions.h"
 #include "Runtime/GI/testing/GIDataBuilder.h"
+#include "Runtime/Utilities/FileVFS.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/VirtualFileSystem/TestMemoryHandler.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
@@ -11,6 +13,8 @@
 #include <UnitTest++/UnitTest++.h>
 
 #include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
 #include <string>
 
 namespace
@@ -28,12 +32,15 @@ namespace
         return std::string(text.c_str(), text.size());
     }
 
+    // The GI folder inside the game's data folder, which the player makes the
+    // current one: GI files are opened as stored files, never outside it.
     struct FolderFixture
     {
         FolderFixture() : builder(folder.Path()), hash(HashStartingWith(0x3f, 0x07)) {}
         core::string Folder() const { return core::string(folder.Path().c_str()); }
 
         logtest::TemporaryFolder folder;
+        gitest::CurrentFolderScope inData{folder.Path()};
         gitest::GIDataBuilder builder;
         Hash128 hash;
     };
@@ -267,6 +274,46 @@ SUITE(GIDataFilesTests)
         CHECK(!ReadHashedData(&texture, Folder(), hash, -1, false));
         CHECK(texture == nullptr);
         CHECK_EQUAL(5u, log.Count());
+    }
+
+    TEST_FIXTURE(FolderFixture, FilesOpenAsStoredFilesDo_PipesLinksOutAndFoldersOutsideTheGameAreRefused)
+    {
+        // A pipe at the hashed name (a blocking open would hold the load for
+        // good), a link to a valid file outside the game, and a scene folder
+        // whose ".." leaves the data folder.
+        const std::string outside = folder.Path() + "/../" + GetLastPathNameComponent(folder.Path()) + "-outside";
+        std::filesystem::create_directories(outside);
+        gitest::GIDataBuilder outsideBuilder(outside);
+        const gitest::Bytes mask = gitest::ChartMaskFile(1, 1, {7});
+        const Hash128 piped = HashStartingWith(0x0c, 0x01), linked = HashStartingWith(0x0d, 0x01);
+        const std::string pipePath = folder.Path() + "/" + Text(GetRelativeHashFilePath(piped, "ecm"));
+        std::filesystem::create_directories(DeleteLastPathNameComponent(pipePath));
+        CHECK_EQUAL(0, mkfifo(pipePath.c_str(), 0600));
+        outsideBuilder.WriteFile(linked, "ecm", mask);
+        const std::string linkPath = folder.Path() + "/" + Text(GetRelativeHashFilePath(linked, "ecm"));
+        std::filesystem::create_directories(DeleteLastPathNameComponent(linkPath));
+        std::filesystem::create_symlink(outside + "/" + Text(GetRelativeHashFilePath(linked, "ecm")), linkPath);
+        const struct
+        {
+            core::string folder;
+            Hash128 hash;
+            const char* line;
+        } refused[] = {
+            {Folder(), piped, "which is no regular file of the game"},
+            {Folder(), linked, "which lies outside the game's data folder"},
+            {core::string((folder.Path() + "/GI/../../" + GetLastPathNameComponent(outside)).c_str()), linked,
+             "which lies outside the game's data folder"},
+        };
+        for (const auto& file : refused)
+        {
+            logtest::LogCapture log;
+            ChartMask* out = nullptr;
+            CHECK(!ReadHashedData(&out, file.folder, file.hash, -1, true));
+            CHECK(out == nullptr);
+            CHECK(log.Text().find(file.line) != std::string::npos);
+            CHECK_EQUAL(1u, log.Count());
+        }
+        std::filesystem::remove_all(outside);
     }
 
     TEST(BundleSceneFolders_AreRetriedInTheirLightmapsFolder)

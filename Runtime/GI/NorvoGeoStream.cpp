@@ -1,8 +1,25 @@
 #include "Runtime/GI/NorvoGeoStream.h"
 
+#include "Runtime/Serialize/StoredStreamPath.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 
 #include <cstring>
+
+bool NorvoGeoStream::ReadSource(uint64_t position, uint64_t size, void* buffer, uint64_t& got)
+{
+    got = 0;
+    if (m_Accessor != nullptr)
+        return m_Accessor->Read(position, size, buffer, &got);
+    if (m_Stored == nullptr)
+        return false;
+    const uint64_t length = m_Stored->Size();
+    const uint64_t available = position < length ? length - position : 0;
+    const uint64_t wanted = size < available ? size : available;
+    if (wanted > 0 && !m_Stored->ReadAt(position, buffer, wanted))
+        return false;
+    got = wanted;
+    return true;
+}
 
 size_t NorvoGeoStream::Read(void* destination, size_t elementSize, size_t elementCount)
 {
@@ -19,7 +36,7 @@ size_t NorvoGeoStream::Read(void* destination, size_t elementSize, size_t elemen
         if (m_Position + n <= page + kCacheSize)
         {
             uint64_t got = 0;
-            if (!m_Accessor.Read(page, kCacheSize, m_Cache, &got))
+            if (!ReadSource(page, kCacheSize, m_Cache, got))
             {
                 m_CacheLength = 0;
                 m_Ok = false;
@@ -36,7 +53,7 @@ size_t NorvoGeoStream::Read(void* destination, size_t elementSize, size_t elemen
         return elementCount;
     }
     uint64_t got = 0;
-    const bool read = m_Accessor.Read(m_Position, n, destination, &got);
+    const bool read = ReadSource(m_Position, n, destination, got);
     if (read && got == n)
     {
         m_Position += n;
@@ -72,7 +89,7 @@ size_t NorvoGeoStream::Write(const void* source, size_t elementSize, size_t elem
         return elementCount;
     }
     uint64_t written = 0;
-    if (m_Accessor.Write(m_Position, n, source, &written) && written == n)
+    if (m_Accessor != nullptr && m_Accessor->Write(m_Position, n, source, &written) && written == n)
     {
         m_Position += n;
         return elementCount;
@@ -86,7 +103,8 @@ bool NorvoGeoStream::FlushWriteCache()
     if (m_CacheLength == 0)
         return true;
     uint64_t written = 0;
-    if (!m_Accessor.Write(m_CacheStart, m_CacheLength, m_Cache, &written) || written != m_CacheLength)
+    if (m_Accessor == nullptr || !m_Accessor->Write(m_CacheStart, m_CacheLength, m_Cache, &written) ||
+        written != m_CacheLength)
         return false;
     m_CacheLength = 0;
     return true;

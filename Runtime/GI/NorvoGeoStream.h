@@ -5,6 +5,7 @@
 #include "Platform/GIKit/GeoCore.h"
 
 class FileAccessor;
+class StoredFile;
 
 class NorvoGeoStream : public Geo::IGeoStream
 {
@@ -12,7 +13,9 @@ public:
     enum { kCacheSize = 4096 };
 
     // The accessor is neither owned nor closed.
-    explicit NorvoGeoStream(FileAccessor& accessor) : m_Accessor(accessor) {}
+    explicit NorvoGeoStream(FileAccessor& accessor) : m_Accessor(&accessor) {}
+    // For reading only: the bytes of a file the stored-file opener opened.
+    explicit NorvoGeoStream(const StoredFile& file) : m_Stored(&file) {}
     // Does not flush: a writer calls FlushWriteCache after its last Write.
     ~NorvoGeoStream() override {}
 
@@ -33,7 +36,11 @@ public:
     bool FlushWriteCache();
 
 private:
-    FileAccessor& m_Accessor;
+    // At most size bytes at position; got says how many came.
+    bool ReadSource(uint64_t position, uint64_t size, void* buffer, uint64_t& got);
+
+    FileAccessor* m_Accessor = nullptr;
+    const StoredFile* m_Stored = nullptr;
     bool m_Ok = true;
     bool m_Eof = false;
     uint64_t m_Position = 0;

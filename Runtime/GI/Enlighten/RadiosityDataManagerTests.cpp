@@ -43,6 +43,7 @@ namespace
         }
 
         logtest::TemporaryFolder folder;
+        gitest::CurrentFolderScope inData{folder.Path()};
         gitest::GIDataBuilder builder;
         core::string folderText;
         Hash128 a, b;

@@ -280,6 +280,9 @@ namespace gitest
         Object* previousSettings;
         Object* previousRenderSettings;
         logtest::TemporaryFolder folder;
+        // The GI folder inside the game's data folder, which the player makes
+        // the current one: its files are opened as stored files are.
+        CurrentFolderScope inData{folder.Path()};
         gitest::GIDataBuilder builder;
         core::string folderText;
         LightmapSettings* settings = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // Test-only writer of scene GI folders: every kind of data file in its
 // stored layout, carrying our kit's payloads.
+#include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/Hash128.h"
 
 #include <cstdint>
@@ -9,6 +10,20 @@
 
 namespace gitest
 {
+    // Makes the folder the current one while it lives: the game's data
+    // folder, as the player makes it, for what is opened as stored files are.
+    struct CurrentFolderScope
+    {
+        explicit CurrentFolderScope(const std::string& folder) : saved(File::GetCurrentDirectory())
+        {
+            File::SetCurrentDirectory(folder);
+        }
+        ~CurrentFolderScope() { File::SetCurrentDirectory(saved); }
+        CurrentFolderScope(const CurrentFolderScope&) = delete;
+        CurrentFolderScope& operator=(const CurrentFolderScope&) = delete;
+        std::string saved;
+    };
+
     typedef std::vector<uint8_t> Bytes;
 
     // Occurrences of piece in text (overlapping ones too).
