@@ -284,7 +284,8 @@ SUITE(TextureStreamPathLoadTests)
         // store: not read, and it makes the store no place of the game's.
         REQUIRE CHECK(builder.WriteToFile(store + "/named.assets"));
         std::filesystem::create_symlink(store + "/named.assets", game.data + "/named.assets");
-        ExpectLogMessageTriggeredByTest(LogType_Error, "The file 'named.assets' resolves outside the game's data folder");
+        ExpectLogMessageTriggeredByTest(LogType_Error,
+                                        "The file 'named.assets' resolves outside the game's data folder");
         CHECK(InstanceIDToObject(manager.GetInstanceIDFromPathAndFileID("named.assets", 2)) == nullptr);
         CheckLoaded(manager, "sharedassets0.assets", textures);
     }

@@ -138,8 +138,8 @@ namespace
         refused = file->IsRefused();
         if (refused)
         {
-            ErrorString(Format("The GI file '%s', %s; it is not read", path.c_str(),
-                               file->DescribeRefusal("scene").c_str()));
+            ErrorString(
+                Format("The GI file '%s', %s; it is not read", path.c_str(), file->DescribeRefusal("scene").c_str()));
             return nullptr;
         }
         const bool there = file->GetState() == StoredFile::kOpened ||

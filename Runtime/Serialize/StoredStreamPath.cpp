@@ -424,7 +424,8 @@ bool IsGameFileName(const std::string& path)
         if (name.size() <= begin + suffixLength || name.compare(0, begin, prefix) != 0 ||
             name.compare(name.size() - suffixLength, suffixLength, suffix) != 0)
             return false;
-        return std::all_of(name.begin() + begin, name.end() - suffixLength, [](char c) { return c >= '0' && c <= '9'; });
+        return std::all_of(name.begin() + begin, name.end() - suffixLength,
+                           [](char c) { return c >= '0' && c <= '9'; });
     };
     return numbered("level", "") || numbered("sharedassets", ".assets");
 }
@@ -439,8 +440,9 @@ std::shared_ptr<const StoredFile> OpenGameFile(const char* path)
     if (descriptor < 0)
     {
         std::shared_ptr<const StoredFile> failed = FailedOpen(errno, absolute);
-        FileSystemHandler* handler = failed->GetState() == StoredFile::kMissing ? files.GetHandlerForPath(absolute.c_str())
-                                                                                 : nullptr;
+        FileSystemHandler* handler = failed->GetState() == StoredFile::kMissing
+                                         ? files.GetHandlerForPath(absolute.c_str())
+                                         : nullptr;
         if (handler != nullptr && handler != static_cast<FileSystemHandler*>(files.LocalFileSystem()))
             return std::make_shared<StoredFile>(StoredFile::kServedByName, absolute, -1);
         return failed;

@@ -123,12 +123,23 @@ SUITE(StoredStreamPathTests)
             bool gameFile;
         };
         const Name names[] = {
-            {"globalgamemanagers", true},     {"globalgamemanagers.assets", true}, {"level0", true},
-            {"level12", true},                {"sharedassets3.assets", true},      {"resources.assets", true},
-            {data + "/level1", true},         {"level", false},                    {"levelX", false},
-            {"level0.assets", false},         {"sharedassets.assets", false},      {"sharedassets1.resS", false},
-            {"sub/level0", false},            {other + "/level0", false},          {"Level0", false},
-            {"linked.assets", false},         {"", false},
+            {"globalgamemanagers", true},
+            {"globalgamemanagers.assets", true},
+            {"level0", true},
+            {"level12", true},
+            {"sharedassets3.assets", true},
+            {"resources.assets", true},
+            {data + "/level1", true},
+            {"level", false},
+            {"levelX", false},
+            {"level0.assets", false},
+            {"sharedassets.assets", false},
+            {"sharedassets1.resS", false},
+            {"sub/level0", false},
+            {other + "/level0", false},
+            {"Level0", false},
+            {"linked.assets", false},
+            {"", false},
         };
         for (const Name& name : names)
         {
@@ -154,9 +165,12 @@ SUITE(StoredStreamPathTests)
             StoredFile::State state;
         };
         const Opened opened[] = {
-            {"level0", StoredFile::kOpened},           {"level1", StoredFile::kOpened},
-            {"level2", StoredFile::kRefusedNotRegular}, {"level3", StoredFile::kRefusedNotRegular},
-            {"level4", StoredFile::kRefusedNotRegular}, {"level5", StoredFile::kRefusedOutside},
+            {"level0", StoredFile::kOpened},
+            {"level1", StoredFile::kOpened},
+            {"level2", StoredFile::kRefusedNotRegular},
+            {"level3", StoredFile::kRefusedNotRegular},
+            {"level4", StoredFile::kRefusedNotRegular},
+            {"level5", StoredFile::kRefusedOutside},
             {"level6", StoredFile::kMissing},
         };
         for (const Opened& file : opened)

@@ -140,7 +140,10 @@ void FileSystem::MountDataFolderFileSystem(const char* dataFolder, const char* a
     m_Root = chain;
 }
 
-bool FileSystem::DataArchiveHolds(const char* path) { return !DescribeDataArchiveEntry(path).empty(); }
+bool FileSystem::DataArchiveHolds(const char* path)
+{
+    return !DescribeDataArchiveEntry(path).empty();
+}
 
 std::string FileSystem::DescribeDataArchiveEntry(const char* path)
 {
