@@ -121,7 +121,8 @@ inline Vector2f Inverse(const Vector2f& v) { return Vector2f(1.0F / v.x, 1.0F / 
 inline Vector2f Lerp(const Vector2f& from, const Vector2f& to, float t) { return from + (to - from) * t; }
 inline bool IsFinite(const Vector2f& v) { return IsFinite(v.x) && IsFinite(v.y); }
 
+// Each component within epsilon of the other's; NaN compares false.
 inline bool CompareApproximately(const Vector2f& a, const Vector2f& b, float epsilon = Vector2f::epsilon)
 {
-    return SqrMagnitude(b - a) <= epsilon * epsilon;
+    return CompareApproximately(a.x, b.x, epsilon) && CompareApproximately(a.y, b.y, epsilon);
 }

@@ -1,5 +1,8 @@
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector4.h"
 #include <UnitTest++/UnitTest++.h>
+#include <limits>
 
 SUITE(Vector3Tests)
 {
@@ -51,5 +54,32 @@ SUITE(Vector3Tests)
         CHECK_EQUAL(1.0F, v.x);
         CHECK_EQUAL(2.0F, v.y);
         CHECK_EQUAL(3.0F, v.z);
+    }
+
+    TEST(CompareApproximately_HoldsEachComponentToTheTolerance)
+    {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        struct Case
+        {
+            Vector3f a, b;
+            bool close;
+        };
+        // Three components just inside the tolerance are close, though their
+        // difference is longer than it.
+        const Case cases[] = {
+            {Vector3f(0, 0, 0), Vector3f(0.0009F, 0.0009F, 0.0009F), true},
+            {Vector3f(1, 2, 3), Vector3f(1, 2, 3), true},
+            {Vector3f(0, 0, 0), Vector3f(0.0011F, 0, 0), false},
+            {Vector3f(0, 0, 0), Vector3f(0, 0, -0.0011F), false},
+            {Vector3f(nan, 0, 0), Vector3f(nan, 0, 0), false},
+        };
+        for (const Case& c : cases)
+        {
+            CHECK_EQUAL(c.close, CompareApproximately(c.a, c.b, 0.001F));
+            CHECK_EQUAL(c.close, CompareApproximately(Vector4f(c.a.x, c.a.y, c.a.z, 1),
+                                                      Vector4f(c.b.x, c.b.y, c.b.z, 1), 0.001F));
+        }
+        CHECK(CompareApproximately(Vector2f(0, 0), Vector2f(0.0009F, -0.0009F), 0.001F));
+        CHECK(!CompareApproximately(Vector2f(0, 0), Vector2f(0, 0.0011F), 0.001F));
     }
 }

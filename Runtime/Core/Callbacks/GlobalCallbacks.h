@@ -51,10 +51,10 @@ struct GlobalCallbacks
     CallbackArray<PlainCallback> initializeGfxDevice;           // 11
     CallbackArray<PlainCallback> initializedEngineGraphics;     // 12
     CallbackArray<PlainCallback> cleanupAllObjects;             // 13
-    CallbackArray<PlainCallback> unloadMonoDomain;              // 14
+    CallbackArray<PlainCallback> unloadMonoDomain;              // 14: registered into, never run by the player
     CallbackArray<PlainCallback> unused15;                      // 15
     CallbackArray<PlainCallback> unused16;                      // 16
-    CallbackArray<PlainCallback> didLoadMonoDomain;             // 17
+    CallbackArray<PlainCallback> didLoadMonoDomain;             // 17: registered into, never run by the player
     CallbackArray<PauseCallback> playerPauseChanged;            // 18
     CallbackArray<PlainCallback> playerShutdown;                // 19
     CallbackArray<PlainCallback> unused20;                      // 20

@@ -61,7 +61,7 @@ void profiler::InitializeMonoJitCallbacks()
         return;
     s_JitCallbacksActive = true;
     GlobalCallbacks::Get().unloadMonoDomain.Register(OnBeforeDomainUnload);
-    GlobalCallbacks::Get().didReloadMonoDomain.Register(OnDomainReloaded);
+    GlobalCallbacks::Get().didLoadMonoDomain.Register(OnDomainReloaded);
 }
 
 void profiler::RemoveMonoJitCallbacks()
@@ -70,5 +70,5 @@ void profiler::RemoveMonoJitCallbacks()
         return;
     s_JitCallbacksActive = false;
     GlobalCallbacks::Get().unloadMonoDomain.Unregister(OnBeforeDomainUnload);
-    GlobalCallbacks::Get().didReloadMonoDomain.Unregister(OnDomainReloaded);
+    GlobalCallbacks::Get().didLoadMonoDomain.Unregister(OnDomainReloaded);
 }

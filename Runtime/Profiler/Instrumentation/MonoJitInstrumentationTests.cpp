@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Profiler/Instrumentation/InstrumentationManager.h"
 #include "Runtime/Profiler/Instrumentation/InstrumentationTestCode.h"
 #include "Runtime/Profiler/Instrumentation/MonoInstrumentationCallbacks.h"
@@ -116,5 +117,22 @@ SUITE(MonoJitInstrumentationTests)
             CHECK(RecordedSamples() == expected);
         }
         manager.EndInstrumentFunction(shared.c_str());
+    }
+
+    // The JIT callbacks' domain handlers sit in the list run before a domain
+    // unload and in the one of domain loads, which the player never runs;
+    // the list of reloads that scripts' managers use stays theirs.
+    TEST_FIXTURE(JitFixture, DomainHandlers_ListedForUnloadAndLoad_NotForReload)
+    {
+        GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+        const uint32_t unloads = callbacks.unloadMonoDomain.GetNumRegistered();
+        const uint32_t loads = callbacks.didLoadMonoDomain.GetNumRegistered();
+        const uint32_t reloads = callbacks.didReloadMonoDomain.GetNumRegistered();
+        profiler::RemoveMonoJitCallbacks();
+        CHECK_EQUAL(unloads - 1, callbacks.unloadMonoDomain.GetNumRegistered());
+        CHECK_EQUAL(loads - 1, callbacks.didLoadMonoDomain.GetNumRegistered());
+        CHECK_EQUAL(reloads, callbacks.didReloadMonoDomain.GetNumRegistered());
+        profiler::InitializeMonoJitCallbacks();
+        CHECK_EQUAL(loads, callbacks.didLoadMonoDomain.GetNumRegistered());
     }
 }
