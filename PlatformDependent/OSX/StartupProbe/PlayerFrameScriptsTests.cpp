@@ -266,6 +266,26 @@ SUITE(PlayerFrameScriptsTests)
         }
     }
 
+    // Culled looping systems seen again: the one its script stopped while it
+    // was unseen stays stopped and is done at once, as a pool waits for; the
+    // other shows its particles again, playing.
+    TEST_FIXTURE(FrameScriptsFixture, CulledParticleSystemStoppedByItsScript_StaysStoppedWhenSeenAgain)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("StoppedUnseen:particles,playing,alive RunningUnseen:particles,playing,alive@19 "
+                    "StoppedUnseen:none,idle,done RunningUnseen:none,playing,alive@25 "
+                    "StoppedUnseen:none,idle,done RunningUnseen:particles,playing,alive@29",
+                    PlayFrames("BuildCulledParticles", 29));
+    }
+
+    // A system its script moves under another takes the new root's
+    // play-on-awake, and so does the system below it.
+    TEST_FIXTURE(FrameScriptsFixture, ParticleSystemMovedUnderAnother_ItsChainTakesTheRootsPlayOnAwake)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("playOnAwake:False,False,False@2", PlayFrames("BuildReparentedParticles", 2));
+    }
+
     // A camera destroyed by its script in the middle of a cross-fade takes
     // its LOD data with it: the camera made after it starts clean, showing
     // only the level of its distance.

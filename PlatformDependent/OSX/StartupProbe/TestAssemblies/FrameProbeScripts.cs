@@ -276,6 +276,57 @@ namespace FrameProbe
             return "ok";
         }
 
+        static ParticleSystem MakeParticles(string name, float x)
+        {
+            GameObject gameObject = Make(name, new Vector3(x, 0, 5));
+            ParticleSystem system = (ParticleSystem)gameObject.AddComponent(typeof(ParticleSystem));
+            system.loop = true;
+            system.startLifetime = 2;
+            system.startSpeed = 0;
+            system.emissionRate = 20;
+            ParticleSystem.ShapeModule shape = system.shape;
+            shape.enabled = false;
+            system.Play();
+            return system;
+        }
+
+        // Two looping systems in view, which their script takes out of view
+        // in frame 20 and back in frame 27; it stops the first while unseen,
+        // in frame 24, as a pool stops an effect it takes back.
+        public static string BuildCulledParticles()
+        {
+            StartScene();
+            MakeCamera();
+            ParticleSystem stopped = MakeParticles("StoppedUnseen", -1);
+            ParticleSystem running = MakeParticles("RunningUnseen", 1);
+            CullAndStop script = (CullAndStop)s_Root.AddComponent(typeof(CullAndStop));
+            script.stopped = stopped;
+            script.running = running;
+            return "ok";
+        }
+
+        // A system with one below it, moved under a root that does not play
+        // on awake, in frame 1.
+        public static string BuildReparentedParticles()
+        {
+            StartScene();
+            ParticleSystem root = (ParticleSystem)Make("Root", new Vector3(0, 0, 0)).AddComponent(typeof(ParticleSystem));
+            root.playOnAwake = false;
+            GameObject moved = Make("Moved", new Vector3(0, 0, 0));
+            moved.transform.parent = null;
+            ParticleSystem movedSystem = (ParticleSystem)moved.AddComponent(typeof(ParticleSystem));
+            GameObject below = new GameObject("Below");
+            below.transform.parent = moved.transform;
+            ParticleSystem belowSystem = (ParticleSystem)below.AddComponent(typeof(ParticleSystem));
+            movedSystem.playOnAwake = true;
+            belowSystem.playOnAwake = true;
+            ReparentInFrame1 script = (ReparentInFrame1)s_Root.AddComponent(typeof(ReparentInFrame1));
+            script.root = root;
+            script.moved = movedSystem;
+            script.below = belowSystem;
+            return "ok";
+        }
+
         public static string Clear()
         {
             if (s_Override != null)
@@ -296,6 +347,50 @@ namespace FrameProbe
 
         // A point relative to the probe camera.
         public static Vector3 At(float x, float y, float z) { return new Vector3(kOrigin + x, kOrigin + y, kOrigin + z); }
+    }
+
+    public class CullAndStop : MonoBehaviour
+    {
+        public ParticleSystem stopped;
+        public ParticleSystem running;
+
+        static string State(ParticleSystem system)
+        {
+            return system.name + ":" + (system.particleCount > 0 ? "particles" : "none") + "," +
+                   (system.isPlaying ? "playing" : "idle") + "," + (system.IsAlive() ? "alive" : "done");
+        }
+
+        public const int kOut = 20, kStop = 24, kBack = 27;
+
+        void Update()
+        {
+            int frame = FrameLog.Frame();
+            if (frame == kOut || frame == kBack)
+            {
+                float z = frame == kOut ? -5 : 5;
+                stopped.transform.position = Scenes.At(-1, 0, z);
+                running.transform.position = Scenes.At(1, 0, z);
+            }
+            else if (frame == kStop)
+                stopped.Stop();
+            if (frame == kOut - 1 || frame == kStop + 1 || frame == kBack + 2)
+                FrameLog.Log(State(stopped) + " " + State(running));
+        }
+    }
+
+    public class ReparentInFrame1 : MonoBehaviour
+    {
+        public ParticleSystem root;
+        public ParticleSystem moved;
+        public ParticleSystem below;
+
+        void Update()
+        {
+            if (FrameLog.Frame() == 1)
+                moved.transform.parent = root.transform;
+            else if (FrameLog.Frame() == 2)
+                FrameLog.Log("playOnAwake:" + root.playOnAwake + "," + moved.playOnAwake + "," + below.playOnAwake);
+        }
     }
 
     public class RenderEveryFrame : MonoBehaviour
