@@ -20,6 +20,7 @@
 #include "Runtime/UI/testing/CanvasBatchCounts.h"
 #include "Runtime/Utilities/TextUtil.h"
 #include <UnitTest++/UnitTest++.h>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -48,6 +49,25 @@ namespace PlayerFrameScriptsTestsDetail
         for (size_t i = 0; i < manager.GetCameraDataCount(); ++i)
             gone += live.count(static_cast<const Object*>(manager.GetCameraOfData(i))) == 0;
         return gone;
+    }
+
+    // The log's entries in byte order: where the order they come in is the
+    // scene's, not the test's.
+    std::string SortedEntries(const std::string& log)
+    {
+        std::vector<std::string> entries;
+        size_t start = 0;
+        while (start < log.size())
+        {
+            const size_t end = std::min(log.find(' ', start), log.size());
+            entries.push_back(log.substr(start, end - start));
+            start = end + 1;
+        }
+        std::sort(entries.begin(), entries.end());
+        std::string sorted;
+        for (const std::string& entry : entries)
+            sorted += (sorted.empty() ? "" : " ") + entry;
+        return sorted;
     }
 
     void RunFrames(int count)
@@ -194,9 +214,9 @@ namespace PlayerFrameScriptsTestsDetail
         // Builds the scene its script method makes, runs the player's frames
         // and answers what the scripts logged ("no scene: ..." when the
         // build failed).
-        std::string PlayFrames(const char* buildScene, int frames)
+        std::string PlayFrames(const char* buildScene, int frames, const char* argument = nullptr)
         {
-            const std::string built = Call(scripts, "Scenes", buildScene);
+            const std::string built = CallStatic(scripts, "FrameProbe", "Scenes", buildScene, argument);
             if (built != "ok")
                 return "no scene: " + built;
             RunFrames(frames);
@@ -284,6 +304,65 @@ SUITE(PlayerFrameScriptsTests)
     {
         REQUIRE CHECK(scripts != nullptr);
         CHECK_EQUAL("playOnAwake:False,False,False@2", PlayFrames("BuildReparentedParticles", 2));
+    }
+
+    // A script that destroys a renderer at once in a message of the camera's
+    // cull or render (its own renderer, its own object, another quad seen in
+    // the same render) ends that renderer's part in it: the cull, the
+    // shadows and the drawing that follow read nothing of it, and the other
+    // quads are drawn in the next frame.
+    TEST_FIXTURE(FrameScriptsFixture, RendererDestroyedInACullOrRenderMessage_IsReadNoMore)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        struct Case
+        {
+            const char* scene;
+            const char* argument;
+            const char* log;
+        };
+        // Sorted: the quads are told in the scene's order.
+        const Case cases[] = {
+            {"BuildDestroyedInWillRenderObject", "renderer", "B:ProbeCamera@2 C:ProbeCamera@2 destroyed:A@1"},
+            {"BuildDestroyedInWillRenderObject", "self", "B:ProbeCamera@2 C:ProbeCamera@2 destroyed:A@1"},
+            {"BuildDestroyedInWillRenderObject", "other", "A:ProbeCamera@2 C:ProbeCamera@2 destroyed:B@1"},
+            {"BuildDestroyedInBecameVisible", "self", "B:ProbeCamera@2 C:ProbeCamera@2 destroyed:A@1"},
+            {"BuildDestroyedInBecameVisible", "other", "A:ProbeCamera@2 C:ProbeCamera@2 destroyed:B@1"},
+            {"BuildDestroyedInCameraMessage", "OnPreRender", "A:ProbeCamera@2 C:ProbeCamera@2 destroyed:B@1"},
+            {"BuildDestroyedInCameraMessage", "OnPostRender", "A:ProbeCamera@2 C:ProbeCamera@2 destroyed:B@1"},
+            {"BuildDestroyedInCameraMessage", "OnRenderObject", "A:ProbeCamera@2 C:ProbeCamera@2 destroyed:B@1"},
+            {"BuildDestroyedInCameraMessage", "OnPreRender light",
+             "A:ProbeCamera@2 B:ProbeCamera@2 C:ProbeCamera@2 destroyed:Sun@1"},
+            {"BuildDestroyedInCameraMessage", "OnPostRender light",
+             "A:ProbeCamera@2 B:ProbeCamera@2 C:ProbeCamera@2 destroyed:Sun@1"},
+            {"BuildDestroyedInCameraMessage", "OnRenderObject light",
+             "A:ProbeCamera@2 B:ProbeCamera@2 C:ProbeCamera@2 destroyed:Sun@1"},
+        };
+        for (const Case& c : cases)
+        {
+            const std::string name = std::string(c.scene) + " " + c.argument + ": ";
+            CHECK_EQUAL(name + c.log, name + SortedEntries(PlayFrames(c.scene, 3, c.argument)));
+            Call(scripts, "Scenes", "Clear");
+        }
+    }
+
+    // An animator's OnAnimatorMove that destroys its own object or another
+    // animator's: the pass goes on without reading what is gone.
+    TEST_FIXTURE(FrameScriptsFixture, AnimatorDestroyedInOnAnimatorMove_IsReadNoMore)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("destroyed:First@1 moved:Second@2", PlayFrames("BuildDestroyedInAnimatorMove", 3, "self"));
+        Call(scripts, "Scenes", "Clear");
+        CHECK_EQUAL("destroyed:Second@1 moved:First@2", PlayFrames("BuildDestroyedInAnimatorMove", 3, "other"));
+    }
+
+    // A stay handler that deactivates another body in the trigger takes that
+    // body's pair out of the step's walk over the stays, whichever comes
+    // next: the body hears no more stays, the trigger none of it.
+    TEST_FIXTURE(FrameScriptsFixture, BodyDeactivatedInOnTriggerStay_HearsNoMoreStays)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("Trigger:First@1 deactivated@1 Trigger:First@2 Trigger:First@3",
+                    PlayFrames("BuildDeactivatedInTriggerStay", 4));
     }
 
     // A camera destroyed by its script in the middle of a cross-fade takes

@@ -327,6 +327,116 @@ namespace FrameProbe
             return "ok";
         }
 
+        // Three quads in view of the probe camera under a shadowed light,
+        // one of them with the script that destroys; each quad logs the
+        // camera that renders it in frame 2.
+        static GameObject[] MakeQuadsInView()
+        {
+            Light light = (Light)Make("Sun", new Vector3(0, 0, 0)).AddComponent(typeof(Light));
+            light.type = LightType.Directional;
+            light.shadows = LightShadows.Hard;
+            light.cullingMask = 1 << kLayer;
+            GameObject[] quads = new GameObject[3];
+            string[] names = {"A", "B", "C"};
+            for (int i = 0; i < 3; ++i)
+            {
+                quads[i] = Make(names[i], new Vector3(i - 1, 0, 5));
+                ((MeshFilter)quads[i].AddComponent(typeof(MeshFilter))).sharedMesh = Quad();
+                quads[i].AddComponent(typeof(MeshRenderer));
+                quads[i].AddComponent(typeof(LogRenderedInFrame2));
+            }
+            return quads;
+        }
+
+        static string Doom(GameObject holder, Type kind, Object target)
+        {
+            ((Doomer)holder.AddComponent(kind)).target = target;
+            return "ok";
+        }
+
+        // A script destroys, at once, in a message of the camera's cull or
+        // render: its own renderer, its own object, or another quad (or, in
+        // the camera's messages, the light).
+        public static string BuildDestroyedInWillRenderObject(string what)
+        {
+            StartScene();
+            MakeCamera();
+            GameObject[] quads = MakeQuadsInView();
+            Object target = what == "renderer" ? quads[0].GetComponent(typeof(MeshRenderer))
+                                               : (Object)(what == "self" ? quads[0] : quads[1]);
+            return Doom(quads[0], typeof(DestroyInWillRenderObject), target);
+        }
+
+        public static string BuildDestroyedInBecameVisible(string what)
+        {
+            StartScene();
+            MakeCamera();
+            GameObject[] quads = MakeQuadsInView();
+            return Doom(quads[0], typeof(DestroyInBecameVisible), what == "self" ? quads[0] : quads[1]);
+        }
+
+        // The camera's own script destroys quad B in OnPreRender or
+        // OnPostRender; a quad's destroys B in OnRenderObject.
+        public static string BuildDestroyedInCameraMessage(string message)
+        {
+            StartScene();
+            MakeCamera();
+            GameObject[] quads = MakeQuadsInView();
+            GameObject camera = GameObject.Find("ProbeCamera");
+            // "<message> light": the shadowed light goes instead of quad B.
+            GameObject doomed = message.EndsWith(" light") ? GameObject.Find("Sun") : quads[1];
+            if (message.StartsWith("OnPreRender"))
+                return Doom(camera, typeof(DestroyInPreRender), doomed);
+            if (message.StartsWith("OnPostRender"))
+                return Doom(camera, typeof(DestroyInPostRender), doomed);
+            return Doom(quads[0], typeof(DestroyInRenderObject), doomed);
+        }
+
+        // Two clones of the playground's tinted block, the first of which
+        // destroys itself or the second in its OnAnimatorMove; each logs its
+        // move in frame 2.
+        public static string BuildDestroyedInAnimatorMove(string what)
+        {
+            GameObject tinted = GameObject.Find("Tinted");
+            if (tinted == null)
+                return "no Tinted";
+            StartScene();
+            GameObject[] clones = new GameObject[2];
+            for (int i = 0; i < 2; ++i)
+            {
+                clones[i] = (GameObject)Object.Instantiate(tinted);
+                clones[i].name = i == 0 ? "First" : "Second";
+                clones[i].transform.parent = s_Root.transform;
+                clones[i].AddComponent(typeof(LogMoveInFrame2));
+            }
+            return Doom(clones[0], typeof(DestroyInAnimatorMove), what == "self" ? clones[0] : clones[1]);
+        }
+
+        static GameObject MakeBody(string name, float x)
+        {
+            GameObject body = Make(name, new Vector3(x, 0, 20));
+            body.AddComponent(typeof(BoxCollider));
+            ((Rigidbody)body.AddComponent(typeof(Rigidbody))).useGravity = false;
+            return body;
+        }
+
+        // A trigger that two bodies overlap from the start, far from the
+        // game's own: the trigger and the second body log their stays, and
+        // the first body's script deactivates the second at its first stay.
+        public static string BuildDeactivatedInTriggerStay()
+        {
+            StartScene();
+            GameObject trigger = Make("Trigger", new Vector3(0, 0, 20));
+            ((Collider)trigger.AddComponent(typeof(BoxCollider))).isTrigger = true;
+            trigger.transform.localScale = new Vector3(4, 4, 4);
+            trigger.AddComponent(typeof(LogTriggerStay));
+            GameObject first = MakeBody("First", 0);
+            GameObject second = MakeBody("Second", 0.5f);
+            second.AddComponent(typeof(LogTriggerStay));
+            ((DeactivateInTriggerStay)first.AddComponent(typeof(DeactivateInTriggerStay))).target = second;
+            return "ok";
+        }
+
         public static string Clear()
         {
             if (s_Override != null)
@@ -390,6 +500,100 @@ namespace FrameProbe
                 moved.transform.parent = root.transform;
             else if (FrameLog.Frame() == 2)
                 FrameLog.Log("playOnAwake:" + root.playOnAwake + "," + moved.playOnAwake + "," + below.playOnAwake);
+        }
+    }
+
+    // Destroys its target at once the first time it hears its message from
+    // its frame on, and logs "destroyed:<target>" where it did. Its
+    // subclasses name the message. The engine's worker frees a destroyed
+    // object's memory a moment later: the pause lets it, as a longer script
+    // would, so that a read of it afterwards is seen.
+    public class Doomer : MonoBehaviour
+    {
+        public Object target;
+        public int frame = 1;
+
+        protected void Heard()
+        {
+            if (target == null || FrameLog.Frame() < frame)
+                return;
+            Object doomed = target;
+            target = null;
+            string name = doomed.name;
+            Object.DestroyImmediate(doomed);
+            System.Threading.Thread.Sleep(20);
+            FrameLog.Log("destroyed:" + name);
+        }
+    }
+
+    public class DestroyInWillRenderObject : Doomer
+    {
+        void OnWillRenderObject() { Heard(); }
+    }
+
+    public class DestroyInBecameVisible : Doomer
+    {
+        void OnBecameVisible() { Heard(); }
+    }
+
+    public class DestroyInPreRender : Doomer
+    {
+        void OnPreRender() { Heard(); }
+    }
+
+    public class DestroyInPostRender : Doomer
+    {
+        void OnPostRender() { Heard(); }
+    }
+
+    public class DestroyInRenderObject : Doomer
+    {
+        void OnRenderObject() { Heard(); }
+    }
+
+    public class DestroyInAnimatorMove : Doomer
+    {
+        void OnAnimatorMove() { Heard(); }
+    }
+
+    public class LogTriggerStay : MonoBehaviour
+    {
+        void OnTriggerStay(Collider other)
+        {
+            if (FrameLog.Frame() <= 3)
+                FrameLog.Log(name + ":" + other.name);
+        }
+    }
+
+    public class DeactivateInTriggerStay : MonoBehaviour
+    {
+        public GameObject target;
+
+        void OnTriggerStay(Collider other)
+        {
+            if (target == null)
+                return;
+            target.SetActive(false);
+            target = null;
+            FrameLog.Log("deactivated");
+        }
+    }
+
+    public class LogRenderedInFrame2 : MonoBehaviour
+    {
+        void OnWillRenderObject()
+        {
+            if (FrameLog.Frame() == 2)
+                FrameLog.Log(name + ":" + Camera.current.name);
+        }
+    }
+
+    public class LogMoveInFrame2 : MonoBehaviour
+    {
+        void OnAnimatorMove()
+        {
+            if (FrameLog.Frame() == 2)
+                FrameLog.Log("moved:" + name);
         }
     }
 
