@@ -10,9 +10,12 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Profiler/Instrumentation/InstrumentationHooksManager.h"
+#include "Runtime/Profiler/Instrumentation/InstrumentationManager.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
 #include "Runtime/Profiler/NorvoProfilerPerThread.h"
 #include "Runtime/Profiler/ProfilerFrameData.h"
+#include "Runtime/Profiler/ProfilerConnection.h"
 #include "Runtime/Profiler/ProfilerInformation.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextMesh.h"
@@ -363,6 +366,35 @@ SUITE(PlayerFrameScriptsTests)
         REQUIRE CHECK(scripts != nullptr);
         CHECK_EQUAL("Trigger:First@1 deactivated@1 Trigger:First@2 Trigger:First@3",
                     PlayFrames("BuildDeactivatedInTriggerStay", 4));
+    }
+
+    // With the development host instrumenting a game's running methods (as
+    // its requests reach the player), an exception two calls below the
+    // method that catches it is caught there, frame after frame, and the
+    // main thread ends each frame inside no instrumented call.
+    TEST_FIXTURE(FrameScriptsFixture, ExceptionThroughInstrumentedScriptMethods_IsCaughtByTheirCaller)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        const ProfilerConnection::InstrumentationProviders host = gProfilerInstrumentationHooks.Get();
+        REQUIRE CHECK(host.beginInstrumentFunction != nullptr && host.endInstrumentFunction != nullptr);
+        REQUIRE CHECK_EQUAL("caught:-1@1", PlayFrames("BuildCaughtException", 1));
+        const char* const names[] = {"FrameProbe.CatchInUpdate.Throws(int)", "FrameProbe.CatchInUpdate.PassesOn(int)",
+                                     "FrameProbe.CatchInUpdate.Catches(int)", "FrameProbe.CatchInUpdate.Update()"};
+        for (const char* name : names)
+        {
+            host.beginInstrumentFunction(name);
+            CHECK(profiler::InstrumentationManager::Get()->IsFunctionInstrumented(name));
+        }
+        std::string depths;
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            RunFrames(1);
+            depths += std::to_string(profiler::GetInstrumentedCallDepth());
+        }
+        for (const char* name : names)
+            host.endInstrumentFunction(name);
+        CHECK_EQUAL("caught:-2@2 caught:-3@3 caught:-4@4", Call(scripts, "FrameLog", "Take"));
+        CHECK_EQUAL("000", depths);
     }
 
     // A camera destroyed by its script in the middle of a cross-fade takes

@@ -437,6 +437,15 @@ namespace FrameProbe
             return "ok";
         }
 
+        // A behaviour whose Update calls a method that catches what a method
+        // two calls below it throws, every frame.
+        public static string BuildCaughtException()
+        {
+            StartScene();
+            Make("Catcher", new Vector3(0, 0, 0)).AddComponent(typeof(CatchInUpdate));
+            return "ok";
+        }
+
         public static string Clear()
         {
             if (s_Override != null)
@@ -554,6 +563,32 @@ namespace FrameProbe
     public class DestroyInAnimatorMove : Doomer
     {
         void OnAnimatorMove() { Heard(); }
+    }
+
+    public class CatchInUpdate : MonoBehaviour
+    {
+        public static int Throws(int value)
+        {
+            if (value > 0)
+                throw new InvalidOperationException("probe");
+            return value;
+        }
+
+        public static int PassesOn(int value) { return Throws(value) + 1; }
+
+        public static int Catches(int value)
+        {
+            try
+            {
+                return PassesOn(value);
+            }
+            catch (InvalidOperationException)
+            {
+                return -value;
+            }
+        }
+
+        void Update() { FrameLog.Log("caught:" + Catches(FrameLog.Frame())); }
     }
 
     public class LogTriggerStay : MonoBehaviour
