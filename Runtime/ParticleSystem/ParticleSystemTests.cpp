@@ -345,17 +345,25 @@ SUITE(ParticleSystemTests)
         CHECK(system.GetState().minMaxAABB.GetMin() == Vector3f(far, far, far));
     }
 
-    // A looping system of 2 s particles at 20 a second on a 5 s cycle,
-    // played, then culled by its renderer; the step it then takes.
+    // How a looping system of 2 s particles at 20 a second on a 5 s cycle
+    // ran before its renderer culled it.
+    enum class CulledLoopStart
+    {
+        kPlayed,
+        kStoppedBeforeTheCull,
+        kEmittedFromOutside
+    };
+
     struct CulledLoopCase
     {
         const char* name;
+        CulledLoopStart start;
         void (*beforeSeen)(ParticleSystem&);
         double unseenSeconds;
         bool playsAgain;
     };
 
-    ParticleSystem& PlayAndCullALoop(ParticleSystemFixture & fixture)
+    ParticleSystem& CullALoop(ParticleSystemFixture & fixture, CulledLoopStart start)
     {
         ParticleSystem& system = fixture.MakeSystem();
         system.GetReadOnlyState().looping = true;
@@ -364,9 +372,17 @@ SUITE(ParticleSystemTests)
         system.GetInitialModule().startSpeed.SetScalar(0.0F);
         system.GetInitialModule().startLifetime.SetScalar(2.0F);
         system.GetEmissionModule().GetEmissionData().rate.SetScalar(20.0F);
-        system.Play();
+        if (start == CulledLoopStart::kEmittedFromOutside)
+        {
+            system.KeepUpdating();
+            ParticleSystemFixture::AddParticles(system, 3);
+        }
+        else
+            system.Play();
         for (int frame = 0; frame < 3; ++frame)
             ParticleSystemFixture::RunFrame(0.1F);
+        if (start == CulledLoopStart::kStoppedBeforeTheCull)
+            system.Stop();
         ParticleSystem::SyncJobs();
         Renderer::UpdateAllRenderersInternal(true);
         ParticleSystemRenderer* renderer = const_cast<ParticleSystemRenderer*>(GetParticleSystemRenderer(system));
@@ -388,42 +404,18 @@ SUITE(ParticleSystemTests)
         const float savedFixedStep = time.GetFixedDeltaTime();
         time.SetFixedDeltaTime(0.02F);
         const CulledLoopCase cases[] = {
-            {"a minute", nullptr, 60.0, true},
-            {"an hour", nullptr, 3600.0, true},
-            {"eighty hours", nullptr, 80.0 * 3600.0, true},
-            {"stopped while culled", [](ParticleSystem& system) { system.Stop(); }, 60.0, false},
-            {"stopped, then culled", nullptr, 60.0, false},
-            {"emitted from outside", nullptr, 60.0, false},
+            {"a minute", CulledLoopStart::kPlayed, nullptr, 60.0, true},
+            {"an hour", CulledLoopStart::kPlayed, nullptr, 3600.0, true},
+            {"eighty hours", CulledLoopStart::kPlayed, nullptr, 80.0 * 3600.0, true},
+            {"stopped while culled", CulledLoopStart::kPlayed, [](ParticleSystem& system) { system.Stop(); }, 60.0,
+             false},
+            {"stopped, then culled", CulledLoopStart::kStoppedBeforeTheCull, nullptr, 60.0, false},
+            {"emitted from outside", CulledLoopStart::kEmittedFromOutside, nullptr, 60.0, false},
         };
         for (const CulledLoopCase& c : cases)
         {
             const std::string name = c.name;
-            ParticleSystem* system = nullptr;
-            if (name == "stopped, then culled" || name == "emitted from outside")
-            {
-                system = &MakeSystem();
-                system->GetReadOnlyState().looping = true;
-                system->GetReadOnlyState().lengthInSec = 5.0F;
-                system->GetShapeModule().enabled = false;
-                system->GetInitialModule().startLifetime.SetScalar(2.0F);
-                system->GetEmissionModule().GetEmissionData().rate.SetScalar(20.0F);
-                if (name == "emitted from outside")
-                    system->KeepUpdating();
-                else
-                    system->Play();
-                AddParticles(*system, 3);
-                RunFrame(0.1F);
-                if (name == "stopped, then culled")
-                    system->Stop();
-                ParticleSystem::SyncJobs();
-                Renderer::UpdateAllRenderersInternal(true);
-                ParticleSystemRenderer* renderer = const_cast<ParticleSystemRenderer*>(
-                    GetParticleSystemRenderer(*system));
-                renderer->RendererBecameVisible();
-                renderer->RendererBecameInvisible();
-            }
-            else
-                system = &PlayAndCullALoop(*this);
+            ParticleSystem* system = &CullALoop(*this, c.start);
             REQUIRE CHECK(system->GetState().culled);
             if (c.beforeSeen != nullptr)
                 c.beforeSeen(*system);
