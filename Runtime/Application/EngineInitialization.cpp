@@ -77,7 +77,12 @@ namespace
     ProfilerInformation gCollectGameObjects("CollectGameObjects", kGroupLoading);
 
     bool IsSceneCandidate(Object& object) { return !object.IsPersistent(); }
-    bool HasSkippedHideFlag(Object& object) { return object.GetHideFlags() == kHideFlagSkippedByFirstPass; }
+    // A bit of the flag word: kept objects and objects a script made with
+    // DontSave or HideAndDontSave carry it beside their other bits.
+    bool HasSkippedHideFlag(Object& object)
+    {
+        return (object.GetHideFlags() & kHideFlagSkippedByFirstPass) != 0;
+    }
 
     // One pass over the objects alive when it starts; each is looked up
     // again because destroying one can take others with it.

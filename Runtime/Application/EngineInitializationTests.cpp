@@ -9,6 +9,8 @@
 #include <cstdio>
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -78,6 +80,46 @@ SUITE(EngineInitializationTests)
         CHECK_EQUAL("--H-", Alive());
         DestroySceneGameObjects(false);
         CHECK_EQUAL("----", Alive());
+    }
+
+    // Value 4 is one bit of the flags: every root that carries it beside
+    // others (a kept root that also hides, DontSave, HideAndDontSave) is
+    // passed by the collector, the first clean-up pass and the world's end.
+    TEST_FIXTURE(SceneFixture, HideFlagTable_EveryRootCarryingBit4IsPassedBy)
+    {
+        const int flagsTable[] = {0, 1, 2, 4, 5, 8, 16, 32, 52, 61};
+        struct Pass
+        {
+            const char* name;
+            void (*run)();
+        };
+        const Pass passes[] = {{"collect", nullptr},
+                               {"first clean-up pass", [] { DestroySceneGameObjects(true); }},
+                               {"world's end", [] { DestroyWorld(false); }}};
+        for (const Pass& pass : passes)
+        {
+            std::vector<int> roots;
+            for (int flags : flagsTable)
+                roots.push_back(NewGameObject(0, flags));
+            dynamic_array<int> collected(kMemTempAlloc);
+            if (pass.run == nullptr)
+                CollectSceneGameObjects(collected);
+            else
+                pass.run();
+            std::string expected, actual;
+            for (size_t i = 0; i < roots.size(); ++i)
+            {
+                const bool passedBy = (flagsTable[i] & 4) != 0;
+                const bool found = pass.run == nullptr
+                                       ? std::find(collected.begin(), collected.end(), roots[i]) == collected.end()
+                                       : Object::IDToPointer(roots[i]) != nullptr;
+                expected += std::to_string(flagsTable[i]) + (passedBy ? "=kept " : "=gone ");
+                actual += std::to_string(flagsTable[i]) + (found ? "=kept " : "=gone ");
+            }
+            CHECK_EQUAL(std::string(pass.name) + ": " + expected, std::string(pass.name) + ": " + actual);
+            for (int id : roots)
+                DestroyObjectHighLevel(Object::IDToPointer(id), true);
+        }
     }
 
     TEST_FIXTURE(SceneFixture, DestroyWorld_DestroysTheSceneObjectsOutsideHideFlag4AndTellsOnce)

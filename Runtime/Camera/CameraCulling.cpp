@@ -243,6 +243,11 @@ void Camera::PrepareCullingParametersRendererArrays(const CameraCullingParameter
 
     if (Norvo::RendererScene* scene = Norvo::GetRendererScenePtr())
     {
+        if (!results.holdsSceneNodes)
+        {
+            scene->DeferRemovals(true);
+            results.holdsSceneNodes = true;
+        }
         lists[kStaticRenderers] = {scene->GetStaticBoundingBoxes(), scene->GetStaticSceneNodes(),
                                    scene->GetStaticObjectCount()};
         lists[kDynamicRenderers] = {scene->GetDynamicBoundingBoxes(), scene->GetDynamicSceneNodes(),

@@ -15,6 +15,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/PlayerRenderingPath.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -138,6 +139,8 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
     const bool scripts = (renderFlags & kRenderFlagNoScriptCallbacks) == 0;
     if (scripts)
     {
+        // No culling job may read a renderer or a light the scripts destroy.
+        SyncFenceCullResults(results);
         MessageData data;
         if (Norvo::GameObject* gameObject = GetGameObjectPtr())
             gameObject->SendMessageAny(kPreRender, data);
@@ -148,6 +151,7 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
             EndRenderOfDestroyedCamera(results);
             return;
         }
+        DropRenderersRemovedByScripts(results);
     }
 
     const CameraRenderingParams ownParams = params != nullptr ? *params : ExtractCameraRenderingParams();

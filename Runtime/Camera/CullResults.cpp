@@ -1,5 +1,6 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/ShadowCullData.h"
 #include "Runtime/Geometry/PlaneCulling.h"
 #include "Runtime/Interfaces/IUmbra.h"
@@ -93,6 +94,9 @@ CullResults::~CullResults()
     DestroyCullingOutput(output);
     if (shadowCullData != nullptr)
         NORVO_DELETE(shadowCullData, kMemTempAlloc);
+    if (holdsSceneNodes)
+        if (Norvo::RendererScene* scene = Norvo::GetRendererScenePtr())
+            scene->DeferRemovals(false);
 }
 
 void CullResults::Init(const Umbra::Tome* tome)

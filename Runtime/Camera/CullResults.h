@@ -197,6 +197,9 @@ struct CullResults
     dynamic_array<uint32_t> perObjectLightOffsets;
     dynamic_array<ShadowedLight, 16> shadowedLights;
     SceneCullingParameters sceneCullParameters;
+    // The parameters hold the renderer scene's node arrays: the scene
+    // defers removals until the results are destroyed.
+    bool holdsSceneNodes = false;
     dynamic_array<LODDataArray> lodData;
     dynamic_array<SceneNode> treeSceneNodes;
     dynamic_array<AABB> treeBoundingBoxes;

@@ -91,7 +91,7 @@ namespace Norvo
             return nullptr;
         }
         BaseRenderer* renderer = m_Nodes[handle].renderer;
-        if (m_PreventAddRemove != 0)
+        if (m_PreventAddRemove != 0 || m_DeferRemovals != 0)
         {
             // From here on the node is no longer its renderer's, which may be
             // destroyed before the node goes: nothing reaches the renderer
@@ -194,7 +194,7 @@ namespace Norvo
 
     void RendererScene::RemovePendingRenderers()
     {
-        if (m_PendingRemoval.empty())
+        if (m_PendingRemoval.empty() || m_DeferRemovals != 0)
             return;
         std::sort(m_PendingRemoval.begin(), m_PendingRemoval.end());
         // Largest first: a swap with the last node never moves a node that
@@ -211,6 +211,22 @@ namespace Norvo
     void RendererScene::SetPreventAddRemoveRenderer(bool prevent)
     {
         m_PreventAddRemove += prevent ? 1 : -1;
+    }
+
+    void RendererScene::DeferRemovals(bool defer)
+    {
+        m_DeferRemovals += defer ? 1 : -1;
+        if (m_DeferRemovals == 0 && m_PreventAddRemove == 0)
+            RemovePendingRenderers();
+    }
+
+    void RendererScene::GetRenderersPendingRemoval(dynamic_array<const BaseRenderer*>& out) const
+    {
+        out.clear();
+        for (int handle : m_PendingRemoval)
+            if (handle < GetNodeCount() && m_Nodes[handle].pendingRemoval)
+                out.push_back(m_Nodes[handle].renderer);
+        std::sort(out.begin(), out.end());
     }
 
     void RendererScene::NotifyInvisible()

@@ -72,6 +72,17 @@ namespace Norvo
         void EndCameraRender();
         void SetPreventAddRemoveRenderer(bool prevent);
         bool IsPreventAddRemoveRenderer() const { return m_PreventAddRemove != 0; }
+        // Counted, for as long as a cull's results hold node indices and
+        // renderer pointers: a renderer removed meanwhile (a script disables
+        // or destroys it) keeps its node, flagged, so that no index moves and
+        // no reader reaches the renderer through it; the last to end removes
+        // the nodes.
+        void DeferRemovals(bool defer);
+        // The renderers whose nodes wait for removal, sorted: gone from the
+        // scene, perhaps destroyed, never to be read through the pointer.
+        void GetRenderersPendingRemoval(dynamic_array<const BaseRenderer*>& out) const;
+        bool HasPendingRemovals() const { return !m_PendingRemoval.empty(); }
+        size_t GetPendingRemovalCount() const { return m_PendingRemoval.size(); }
 
         // Closes the visibility period of the previous frame: sends
         // became-invisible to renderers seen then and not since. Removals
@@ -130,6 +141,7 @@ namespace Norvo
         const Umbra::Tome* m_UmbraTome = nullptr;
         int m_StaticCount = 0;
         int m_PreventAddRemove = 0;
+        int m_DeferRemovals = 0;
         bool m_RequestOcclusionRebuild = false;
         bool m_RegisteredCallback = false;
     };

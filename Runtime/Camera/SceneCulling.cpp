@@ -445,9 +445,79 @@ void InvokeOnWillRenderObject(const dynamic_array<BaseRenderer*>& renderers)
     Norvo::RendererScene& scene = Norvo::GetRendererScene();
     scene.SetPreventAddRemoveRenderer(true);
     const WillRenderObjectSender send = gWillRenderObjectSenderHook.Get();
+    // A script may destroy a renderer the loop has yet to reach.
+    RemovedRenderers removed;
     for (BaseRenderer* renderer : renderers)
-        send(*renderer);
+        if (!removed.Contains(renderer))
+            send(*renderer);
     scene.SetPreventAddRemoveRenderer(false);
+}
+
+bool RemovedRenderers::Contains(const BaseRenderer* renderer)
+{
+    const Norvo::RendererScene* scene = Norvo::GetRendererScenePtr();
+    if (scene == nullptr || !scene->HasPendingRemovals())
+        return false;
+    if (scene->GetPendingRemovalCount() != m_PendingCount)
+    {
+        scene->GetRenderersPendingRemoval(m_Sorted);
+        m_PendingCount = scene->GetPendingRemovalCount();
+    }
+    return std::binary_search(m_Sorted.begin(), m_Sorted.end(), renderer);
+}
+
+void DropRenderersRemovedByScripts(CullResults& results)
+{
+    Norvo::RendererScene* scene = Norvo::GetRendererScenePtr();
+    if (scene == nullptr)
+        return;
+    if (results.holdsSceneNodes)
+    {
+        // A script's nested render may have added nodes, and moved the arrays.
+        RendererCullData* lists = results.sceneCullParameters.renderers;
+        lists[kStaticRenderers].nodes = scene->GetStaticSceneNodes();
+        lists[kStaticRenderers].bounds = scene->GetStaticBoundingBoxes();
+        lists[kDynamicRenderers].nodes = scene->GetDynamicSceneNodes();
+        lists[kDynamicRenderers].bounds = scene->GetDynamicBoundingBoxes();
+    }
+    if (!scene->HasPendingRemovals())
+        return;
+    SyncFence(results.perObjectLightFence);
+    RemovedRenderers removed;
+    const auto gone = [&removed](const BaseRenderer* renderer) { return removed.Contains(renderer); };
+    dynamic_array<VisibleNode>& records = results.visibleRecords;
+    dynamic_array<uint32_t>& offsets = results.perObjectLightOffsets;
+    dynamic_array<CulledLight>& lights = results.perObjectLights;
+    const bool hasLights = !records.empty() && offsets.size() == records.size() + 1;
+    dynamic_array<CulledLight> keptLights(kMemTempJobAlloc);
+    size_t kept = 0;
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        if (gone(records[i].renderer))
+            continue;
+        if (hasLights)
+        {
+            const uint32_t first = offsets[i], end = offsets[i + 1];
+            offsets[kept] = uint32_t(keptLights.size());
+            keptLights.insert(keptLights.end(), lights.begin() + first, lights.begin() + end);
+        }
+        records[kept++] = records[i];
+    }
+    if (kept == records.size())
+        return;
+    records.resize_uninitialized(kept);
+    if (hasLights)
+    {
+        offsets[kept] = uint32_t(keptLights.size());
+        offsets.resize_uninitialized(kept + 1);
+        lights.swap(keptLights);
+    }
+    const auto dropGone = [&gone](dynamic_array<BaseRenderer*>& list) {
+        list.erase(std::remove_if(list.begin(), list.end(), gone), list.end());
+    };
+    dropGone(results.willRenderRenderers);
+    for (dynamic_array<BaseRenderer*>& list : results.visibleRenderersByType)
+        dropGone(list);
 }
 
 void CullStaticSceneWithUmbra(JobFence& fence, const SceneCullingParameters& parameters, CullingOutput& output)
@@ -522,8 +592,13 @@ void CullScene(SceneCullingParameters& parameters, const Camera* camera, CullRes
 
     PROFILER_AUTO(gCullSendEvents);
     SyncFence(results.sceneFence);
-    GlobalCallbacks::Get().afterCullingOutputReady.Invoke(output.visible, parameters.renderers);
+    // Scripts run from here on (OnBecameVisible, OnWillRenderObject): no job
+    // may still read a renderer, a node layer or a LOD array they change.
     SyncFence(results.prepareFence);
+    for (ShadowedLight& light : results.shadowedLights)
+        SyncFence(light.cullingFence);
+    GlobalCallbacks::Get().afterCullingOutputReady.Invoke(output.visible, parameters.renderers);
+    DropRenderersRemovedByScripts(results);
     for (int type = 0; type < GlobalCallbacks::kRendererTypeCallbackCount; ++type)
     {
         dynamic_array<BaseRenderer*>& renderers = results.visibleRenderersByType[type];
@@ -532,10 +607,8 @@ void CullScene(SceneCullingParameters& parameters, const Camera* camera, CullRes
     }
     if (!results.willRenderRenderers.empty())
     {
-        // Caster jobs read node layers and LOD arrays that a script may change.
-        for (ShadowedLight& light : results.shadowedLights)
-            SyncFence(light.cullingFence);
         InvokeOnWillRenderObject(results.willRenderRenderers);
+        DropRenderersRemovedByScripts(results);
     }
     {
         PROFILER_AUTO(gCacheTransformInfo);

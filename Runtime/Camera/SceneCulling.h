@@ -26,6 +26,27 @@ void CullIntermediateRenderersOnly(const SceneCullingParameters& parameters, Cul
 float CalculateSceneNodeLODFade(const SceneNode& node, const SceneCullingParameters& parameters);
 
 void InvokeOnWillRenderObject(const dynamic_array<BaseRenderer*>& renderers);
+
+// After scripts ran inside a cull or a render (they may disable or destroy
+// renderers, or render another camera that adds some): the results take
+// the renderer scene's node arrays again and drop every renderer gone from
+// the scene since, from the visible records (with their lights) and the
+// callback lists. The scene keeps the nodes of removed renderers while the
+// results hold them, so the pointers are compared, never read.
+void DropRenderersRemovedByScripts(CullResults& results);
+
+// Whether a renderer has left the scene while removals wait, asked again
+// and again as scripts run.
+class RemovedRenderers
+{
+public:
+    RemovedRenderers() : m_Sorted(kMemTempAlloc) {}
+    bool Contains(const BaseRenderer* renderer);
+
+private:
+    dynamic_array<const BaseRenderer*> m_Sorted;
+    size_t m_PendingCount = 0;
+};
 // How the message reaches one renderer; the built-in sends it to the
 // renderer's component.
 typedef void (*WillRenderObjectSender)(BaseRenderer& renderer);

@@ -114,8 +114,10 @@ namespace
                 const int index = visible[i];
                 if (renderers.nodes == nullptr || index < 0 || index >= renderers.count)
                     continue;
-                if (BaseRenderer* renderer = renderers.nodes[index].renderer)
-                    renderer->AddAsRenderNode(header.queue, list, index, header.cullData.replacementTagID);
+                // A script told of the casters may have removed one.
+                const SceneNode& node = renderers.nodes[index];
+                if (node.renderer != nullptr && !node.pendingRemoval)
+                    node.renderer->AddAsRenderNode(header.queue, list, index, header.cullData.replacementTagID);
             }
         }
     }
@@ -341,7 +343,7 @@ void SendCullingCallbacks(const IndexList visible[kVisibleListCount], const Scen
             if (renderers.nodes == nullptr || index < 0 || index >= renderers.count)
                 continue;
             BaseRenderer* renderer = renderers.nodes[index].renderer;
-            if (renderer == nullptr)
+            if (renderer == nullptr || renderers.nodes[index].pendingRemoval)
                 continue;
             const int type = renderer->GetRendererType();
             if (type < GlobalCallbacks::kRendererTypeCallbackCount &&

@@ -184,18 +184,26 @@ void PhysicsReports::ProcessTriggerEnterExits()
 void PhysicsReports::ProcessTriggerStays()
 {
     PROFILER_AUTO(gPhysicsTriggerStaysMarker);
-    for (TriggerMap::iterator entry = m_StayMap.begin(); entry != m_StayMap.end();)
+    // A handler may change the map: one that disables or deactivates a
+    // collider takes that collider's pairs out of it, the next one among
+    // them. Each pair is looked up again when its turn comes.
+    std::vector<TriggerKey> keys;
+    keys.reserve(m_StayMap.size());
+    for (const TriggerMap::value_type& entry : m_StayMap)
+        keys.push_back(entry.first);
+    for (const TriggerKey& key : keys)
     {
+        TriggerMap::iterator entry = m_StayMap.find(key);
+        if (entry == m_StayMap.end())
+            continue;
         Collider& trigger = *entry->second.first;
         Collider& other = *entry->second.second;
         const TriggerKey current(ReportShapeID(trigger), ReportShapeID(other));
         if (current.first == 0 || current.second == 0 || current != entry->first)
         {
-            entry = m_StayMap.erase(entry);
+            m_StayMap.erase(entry);
             continue;
         }
-        // A handler may change the map: step past the entry first.
-        ++entry;
         SendTriggerEvent(trigger, other, kStayTrigger);
     }
 }

@@ -379,6 +379,10 @@ void ParticleSystem::Stop()
 {
     m_State->stopped = true;
     m_State->stopEmitting = true;
+    // A culled system's particles were dropped and it is out of the frame
+    // loop: nothing is left to play out, and nothing else would end it.
+    if (m_State->culled)
+        m_State->playing = false;
 }
 
 void ParticleSystem::Pause()
@@ -483,6 +487,30 @@ int ParticleSystem::GetCollisionEventsExternal(int gameObjectInstanceID, MonoPar
     return m_Particles->collisionEvents.GetCollisionEvents(gameObjectInstanceID, out, maxCount);
 }
 
+float ParticleSystem::LongestLifetimeWithSubEmitters() const
+{
+    const float maxLifetime = m_InitialModule->startLifetime.FindMinMax().y;
+    return m_SubModule->enabled ? std::max(maxLifetime, CalculateSubEmitterMaximumLifeTime(maxLifetime)) : maxLifetime;
+}
+
+double ParticleSystem::CatchUpTime(double sinceFirstCycle) const
+{
+    const float length = m_ReadOnlyState->lengthInSec;
+    if (!m_ReadOnlyState->looping || !(length > 0.0F))
+        return sinceFirstCycle;
+    // The particles alive now, the delay and the emission's place in its
+    // cycle are all a looping system shows of its past: the whole cycles
+    // before those are left out, so a system seen again after an hour or a
+    // day costs what it costs after a minute, and its time stays small
+    // enough for the fixed step to move it.
+    const double history = double(LongestLifetimeWithSubEmitters()) +
+                           std::max(0.0, double(m_ReadOnlyState->startDelay.FindMinMax().y)) +
+                           double(GetTimeManager().GetFixedDeltaTime());
+    if (!(sinceFirstCycle > history + length))
+        return sinceFirstCycle;
+    return history + std::fmod(sinceFirstCycle - history, double(length));
+}
+
 bool ParticleSystem::ComputePrewarmStartParameters(float& simulationTime, float t)
 {
     const float fixedDt = GetTimeManager().GetFixedDeltaTime();
@@ -490,8 +518,7 @@ bool ParticleSystem::ComputePrewarmStartParameters(float& simulationTime, float 
     const float length = m_ReadOnlyState->lengthInSec;
     if (!m_ReadOnlyState->looping && t > maxLifetime + length)
         return false;
-    if (m_SubModule->enabled)
-        maxLifetime = std::max(maxLifetime, CalculateSubEmitterMaximumLifeTime(maxLifetime));
+    maxLifetime = LongestLifetimeWithSubEmitters();
 
     const float frac = std::fmod(t, fixedDt);
     float start = t - maxLifetime - frac;
@@ -566,17 +593,19 @@ void ParticleSystem::RendererBecameVisible()
     if (!state.playing || !IsWorldPlaying())
         return;
     const double elapsed = GetTimeManager().GetCurTime() - state.cullTime;
-    if (!m_ReadOnlyState->looping && state.t + elapsed > GetStartLifeTime() + m_ReadOnlyState->lengthInSec)
+    // A system a script stopped (or one that only shows particles emitted
+    // from outside) lost its particles when it was culled; one that ended
+    // while unseen has none either. Neither starts again: it is done, as the
+    // frame loop would have found once its last particle died.
+    const bool ended = !m_ReadOnlyState->looping &&
+                       state.t + elapsed > GetStartLifeTime() + m_ReadOnlyState->lengthInSec;
+    if (state.stopEmitting || ended)
     {
-        state.stopped = true;
-        state.stopEmitting = true;
-        EmptyStores();
-        RemoveFromManager();
-        UpdateBounds(*this, *m_Particles, state);
+        StopAndClear();
         Update2(*this, nullptr, state, false);
         return;
     }
-    Simulate((float)(state.numLoops * m_ReadOnlyState->lengthInSec + state.t + elapsed), true);
+    Simulate(float(CatchUpTime(double(state.numLoops) * m_ReadOnlyState->lengthInSec + state.t + elapsed)), true);
     Play(true);
 }
 
@@ -597,7 +626,7 @@ void ParticleSystem::TransformChanged(int mask)
             break;
         root = system;
     }
-    m_ReadOnlyState->playOnAwake = root->m_ReadOnlyState->playOnAwake;
+    SetPlayOnAwakeDirectChildren(*root, root->m_ReadOnlyState->playOnAwake);
 }
 
 void ParticleSystem::DidDeleteMesh()

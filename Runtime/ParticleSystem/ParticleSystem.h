@@ -240,6 +240,13 @@ private:
     void StopAndClear();
     void EmptyStores();
     bool ComputePrewarmStartParameters(float& simulationTime, float t);
+    // The start lifetime's largest value, or the longest life down the
+    // chain of sub-emitter targets when that module is on.
+    float LongestLifetimeWithSubEmitters() const;
+    // The time a culled system seen again simulates for the time since its
+    // first cycle began: the same for a looping system, but at most one
+    // cycle beyond what its live particles and its delay reach back.
+    double CatchUpTime(double sinceFirstCycle) const;
     float CalculateSubEmitterMaximumLifeTime(float baseLifetime, const ParticleSystem** path, int depth,
                                              int& visitsLeft) const;
     void ResetModuleSeeds();

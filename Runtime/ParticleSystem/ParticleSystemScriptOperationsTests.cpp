@@ -296,6 +296,22 @@ SUITE(ParticleSystemScriptOperationsTests)
         CHECK(cutOff.GetPlayOnAwake());
     }
 
+    // A system moved under another takes its new root's play-on-awake, and
+    // so do the systems below it.
+    TEST_FIXTURE(ScriptOperationsFixture, SystemMovedUnderAnother_TheMovedChainTakesTheRootsPlayOnAwake)
+    {
+        ParticleSystem& root = MakeSystem("Root");
+        ParticleSystem& moved = MakeSystem("Moved");
+        ParticleSystem& below = ChildSystem(moved, "Below");
+        root.GetReadOnlyState().playOnAwake = false;
+        moved.GetReadOnlyState().playOnAwake = true;
+        below.GetReadOnlyState().playOnAwake = true;
+        Parent(*moved.GetGameObjectPtr(), *root.GetGameObjectPtr());
+        CHECK(!root.GetPlayOnAwake());
+        CHECK(!moved.GetPlayOnAwake());
+        CHECK(!below.GetPlayOnAwake());
+    }
+
     TEST_FIXTURE(ScriptOperationsFixture, Settings_StoreAsGivenAndOnlyEmissionChangesLeaveTheProceduralPath)
     {
         ParticleSystem& system = MakeSystem();

@@ -5,7 +5,9 @@
 #include "Runtime/ParticleSystem/ParticleSystemTestFixture.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <bit>
+#include <cmath>
 #include <limits>
+#include <string>
 
 SUITE(ParticleSystemTests)
 {
@@ -341,5 +343,99 @@ SUITE(ParticleSystemTests)
         // Ended while unseen: the renderer gets the empty system's bounds.
         const float far = std::bit_cast<float>(0x7EFFFFFFu);
         CHECK(system.GetState().minMaxAABB.GetMin() == Vector3f(far, far, far));
+    }
+
+    // How a looping system of 2 s particles at 20 a second on a 5 s cycle
+    // ran before its renderer culled it.
+    enum class CulledLoopStart
+    {
+        kPlayed,
+        kStoppedBeforeTheCull,
+        kEmittedFromOutside
+    };
+
+    struct CulledLoopCase
+    {
+        const char* name;
+        CulledLoopStart start;
+        void (*beforeSeen)(ParticleSystem&);
+        double unseenSeconds;
+        bool playsAgain;
+    };
+
+    ParticleSystem& CullALoop(ParticleSystemFixture & fixture, CulledLoopStart start)
+    {
+        ParticleSystem& system = fixture.MakeSystem();
+        system.GetReadOnlyState().looping = true;
+        system.GetReadOnlyState().lengthInSec = 5.0F;
+        system.GetShapeModule().enabled = false;
+        system.GetInitialModule().startSpeed.SetScalar(0.0F);
+        system.GetInitialModule().startLifetime.SetScalar(2.0F);
+        system.GetEmissionModule().GetEmissionData().rate.SetScalar(20.0F);
+        if (start == CulledLoopStart::kEmittedFromOutside)
+        {
+            system.KeepUpdating();
+            ParticleSystemFixture::AddParticles(system, 3);
+        }
+        else
+            system.Play();
+        for (int frame = 0; frame < 3; ++frame)
+            ParticleSystemFixture::RunFrame(0.1F);
+        if (start == CulledLoopStart::kStoppedBeforeTheCull)
+            system.Stop();
+        ParticleSystem::SyncJobs();
+        Renderer::UpdateAllRenderersInternal(true);
+        ParticleSystemRenderer* renderer = const_cast<ParticleSystemRenderer*>(GetParticleSystemRenderer(system));
+        renderer->RendererBecameVisible();
+        renderer->RendererBecameInvisible();
+        return system;
+    }
+
+    // Seen again after any time unseen, a looping system shows the particles
+    // of its last lifetime at once, the time of its cycle where it would be,
+    // and nothing in the log: after an hour as after a minute, and after the
+    // eighty hours at which the fixed step no longer moved its whole history.
+    // One a script stopped, before or while it was culled, or one that only
+    // showed particles emitted from outside, stays stopped and is not alive.
+    TEST_FIXTURE(ParticleSystemFixture, CulledLoopSeenAgain_CatchesUpOneCycleOrStaysStopped)
+    {
+        SetIsWorldPlaying(true);
+        TimeManager& time = GetTimeManager();
+        const float savedFixedStep = time.GetFixedDeltaTime();
+        time.SetFixedDeltaTime(0.02F);
+        const CulledLoopCase cases[] = {
+            {"a minute", CulledLoopStart::kPlayed, nullptr, 60.0, true},
+            {"an hour", CulledLoopStart::kPlayed, nullptr, 3600.0, true},
+            {"eighty hours", CulledLoopStart::kPlayed, nullptr, 80.0 * 3600.0, true},
+            {"stopped while culled", CulledLoopStart::kPlayed, [](ParticleSystem& system) { system.Stop(); }, 60.0,
+             false},
+            {"stopped, then culled", CulledLoopStart::kStoppedBeforeTheCull, nullptr, 60.0, false},
+            {"emitted from outside", CulledLoopStart::kEmittedFromOutside, nullptr, 60.0, false},
+        };
+        for (const CulledLoopCase& c : cases)
+        {
+            const std::string name = c.name;
+            ParticleSystem* system = &CullALoop(*this, c.start);
+            REQUIRE CHECK(system->GetState().culled);
+            if (c.beforeSeen != nullptr)
+                c.beforeSeen(*system);
+            const double sinceFirstCycle = system->GetState().numLoops * 5.0 + system->GetState().t + c.unseenSeconds;
+            SetFrameDelta(float(c.unseenSeconds));
+            logtest::LogCapture log;
+            const_cast<ParticleSystemRenderer*>(GetParticleSystemRenderer(*system))->RendererBecameVisible();
+            CHECK_EQUAL(name + ": ", name + ": " + log.Text());
+            CHECK_EQUAL(name + (c.playsAgain ? " playing" : " not playing"),
+                        name + (system->IsPlaying() ? " playing" : " not playing"));
+            CHECK_EQUAL(name + (c.playsAgain ? " alive" : " done"), name + (system->IsAlive() ? " alive" : " done"));
+            if (c.playsAgain)
+            {
+                // Two seconds of particles at twenty a second.
+                CHECK_CLOSE(40.0, double(system->GetParticleCount()), 2.0);
+                CHECK_CLOSE(std::fmod(sinceFirstCycle, 5.0), double(system->GetState().t), 0.05);
+            }
+            else
+                CHECK_EQUAL(name + " 0", name + " " + std::to_string(system->GetParticleCount()));
+        }
+        time.SetFixedDeltaTime(savedFixedStep);
     }
 }

@@ -109,6 +109,9 @@ void InstallScriptProfilerCallbacks()
     static MonoProfilerHandle handle = nullptr;
     if (handle != nullptr)
         return;
+    // Only before the runtime starts: the script instrumentation learns of
+    // each catch, where the calls an exception left running go on.
+    mono_profiler_enable_clauses();
     handle = mono_profiler_create(nullptr);
     mono_profiler_set_gc_event_callback(handle, OnCollectionEvent);
     if (mono_profiler_enable_allocations())

@@ -9,7 +9,8 @@ typedef struct _MonoObject MonoObject;
 int mono_profiler_begin(MonoMethod* method, MonoClass* classContext, MonoObject* object);
 void mono_profiler_end(int token);
 
-// The runtime's collection and allocation callbacks; before the runtime starts.
+// The runtime's collection and allocation callbacks, and its exception clause
+// events for the script instrumentation; before the runtime starts.
 void InstallScriptProfilerCallbacks();
 // Forgets every recorder's method markers (method handles die with a reload).
 void CleanupScriptMethodMarkers();

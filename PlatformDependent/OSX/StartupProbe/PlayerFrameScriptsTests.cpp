@@ -10,9 +10,12 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Profiler/Instrumentation/InstrumentationHooksManager.h"
+#include "Runtime/Profiler/Instrumentation/InstrumentationManager.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
 #include "Runtime/Profiler/NorvoProfilerPerThread.h"
 #include "Runtime/Profiler/ProfilerFrameData.h"
+#include "Runtime/Profiler/ProfilerConnection.h"
 #include "Runtime/Profiler/ProfilerInformation.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextMesh.h"
@@ -20,6 +23,7 @@
 #include "Runtime/UI/testing/CanvasBatchCounts.h"
 #include "Runtime/Utilities/TextUtil.h"
 #include <UnitTest++/UnitTest++.h>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -48,6 +52,25 @@ namespace PlayerFrameScriptsTestsDetail
         for (size_t i = 0; i < manager.GetCameraDataCount(); ++i)
             gone += live.count(static_cast<const Object*>(manager.GetCameraOfData(i))) == 0;
         return gone;
+    }
+
+    // The log's entries in byte order: where the order they come in is the
+    // scene's, not the test's.
+    std::string SortedEntries(const std::string& log)
+    {
+        std::vector<std::string> entries;
+        size_t start = 0;
+        while (start < log.size())
+        {
+            const size_t end = std::min(log.find(' ', start), log.size());
+            entries.push_back(log.substr(start, end - start));
+            start = end + 1;
+        }
+        std::sort(entries.begin(), entries.end());
+        std::string sorted;
+        for (const std::string& entry : entries)
+            sorted += (sorted.empty() ? "" : " ") + entry;
+        return sorted;
     }
 
     void RunFrames(int count)
@@ -194,9 +217,9 @@ namespace PlayerFrameScriptsTestsDetail
         // Builds the scene its script method makes, runs the player's frames
         // and answers what the scripts logged ("no scene: ..." when the
         // build failed).
-        std::string PlayFrames(const char* buildScene, int frames)
+        std::string PlayFrames(const char* buildScene, int frames, const char* argument = nullptr)
         {
-            const std::string built = Call(scripts, "Scenes", buildScene);
+            const std::string built = CallStatic(scripts, "FrameProbe", "Scenes", buildScene, argument);
             if (built != "ok")
                 return "no scene: " + built;
             RunFrames(frames);
@@ -264,6 +287,114 @@ SUITE(PlayerFrameScriptsTests)
             CHECK_EQUAL(c.log, PlayFrames(c.scene, 3));
             Call(scripts, "Scenes", "Clear");
         }
+    }
+
+    // Culled looping systems seen again: the one its script stopped while it
+    // was unseen stays stopped and is done at once, as a pool waits for; the
+    // other shows its particles again, playing.
+    TEST_FIXTURE(FrameScriptsFixture, CulledParticleSystemStoppedByItsScript_StaysStoppedWhenSeenAgain)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("StoppedUnseen:particles,playing,alive RunningUnseen:particles,playing,alive@19 "
+                    "StoppedUnseen:none,idle,done RunningUnseen:none,playing,alive@25 "
+                    "StoppedUnseen:none,idle,done RunningUnseen:particles,playing,alive@29",
+                    PlayFrames("BuildCulledParticles", 29));
+    }
+
+    // A system its script moves under another takes the new root's
+    // play-on-awake, and so does the system below it.
+    TEST_FIXTURE(FrameScriptsFixture, ParticleSystemMovedUnderAnother_ItsChainTakesTheRootsPlayOnAwake)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("playOnAwake:False,False,False@2", PlayFrames("BuildReparentedParticles", 2));
+    }
+
+    // A script that destroys a renderer at once in a message of the camera's
+    // cull or render (its own renderer, its own object, another quad seen in
+    // the same render) ends that renderer's part in it: the cull, the
+    // shadows and the drawing that follow read nothing of it, and the other
+    // quads are drawn in the next frame.
+    TEST_FIXTURE(FrameScriptsFixture, RendererDestroyedInACullOrRenderMessage_IsReadNoMore)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        struct Case
+        {
+            const char* scene;
+            const char* argument;
+            const char* log;
+        };
+        // Sorted: the quads are told in the scene's order.
+        const Case cases[] = {
+            {"BuildDestroyedInWillRenderObject", "renderer", "B:ProbeCamera@2 C:ProbeCamera@2 destroyed:A@1"},
+            {"BuildDestroyedInWillRenderObject", "self", "B:ProbeCamera@2 C:ProbeCamera@2 destroyed:A@1"},
+            {"BuildDestroyedInWillRenderObject", "other", "A:ProbeCamera@2 C:ProbeCamera@2 destroyed:B@1"},
+            {"BuildDestroyedInBecameVisible", "self", "B:ProbeCamera@2 C:ProbeCamera@2 destroyed:A@1"},
+            {"BuildDestroyedInBecameVisible", "other", "A:ProbeCamera@2 C:ProbeCamera@2 destroyed:B@1"},
+            {"BuildDestroyedInCameraMessage", "OnPreRender", "A:ProbeCamera@2 C:ProbeCamera@2 destroyed:B@1"},
+            {"BuildDestroyedInCameraMessage", "OnPostRender", "A:ProbeCamera@2 C:ProbeCamera@2 destroyed:B@1"},
+            {"BuildDestroyedInCameraMessage", "OnRenderObject", "A:ProbeCamera@2 C:ProbeCamera@2 destroyed:B@1"},
+            {"BuildDestroyedInCameraMessage", "OnPreRender light",
+             "A:ProbeCamera@2 B:ProbeCamera@2 C:ProbeCamera@2 destroyed:Sun@1"},
+            {"BuildDestroyedInCameraMessage", "OnPostRender light",
+             "A:ProbeCamera@2 B:ProbeCamera@2 C:ProbeCamera@2 destroyed:Sun@1"},
+            {"BuildDestroyedInCameraMessage", "OnRenderObject light",
+             "A:ProbeCamera@2 B:ProbeCamera@2 C:ProbeCamera@2 destroyed:Sun@1"},
+        };
+        for (const Case& c : cases)
+        {
+            const std::string name = std::string(c.scene) + " " + c.argument + ": ";
+            CHECK_EQUAL(name + c.log, name + SortedEntries(PlayFrames(c.scene, 3, c.argument)));
+            Call(scripts, "Scenes", "Clear");
+        }
+    }
+
+    // An animator's OnAnimatorMove that destroys its own object or another
+    // animator's: the pass goes on without reading what is gone.
+    TEST_FIXTURE(FrameScriptsFixture, AnimatorDestroyedInOnAnimatorMove_IsReadNoMore)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("destroyed:First@1 moved:Second@2", PlayFrames("BuildDestroyedInAnimatorMove", 3, "self"));
+        Call(scripts, "Scenes", "Clear");
+        CHECK_EQUAL("destroyed:Second@1 moved:First@2", PlayFrames("BuildDestroyedInAnimatorMove", 3, "other"));
+    }
+
+    // A stay handler that deactivates another body in the trigger takes that
+    // body's pair out of the step's walk over the stays, whichever comes
+    // next: the body hears no more stays, the trigger none of it.
+    TEST_FIXTURE(FrameScriptsFixture, BodyDeactivatedInOnTriggerStay_HearsNoMoreStays)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("Trigger:First@1 deactivated@1 Trigger:First@2 Trigger:First@3",
+                    PlayFrames("BuildDeactivatedInTriggerStay", 4));
+    }
+
+    // With the development host instrumenting a game's running methods (as
+    // its requests reach the player), an exception two calls below the
+    // method that catches it is caught there, frame after frame, and the
+    // main thread ends each frame inside no instrumented call.
+    TEST_FIXTURE(FrameScriptsFixture, ExceptionThroughInstrumentedScriptMethods_IsCaughtByTheirCaller)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        const ProfilerConnection::InstrumentationProviders host = gProfilerInstrumentationHooks.Get();
+        REQUIRE CHECK(host.beginInstrumentFunction != nullptr && host.endInstrumentFunction != nullptr);
+        REQUIRE CHECK_EQUAL("caught:-1@1", PlayFrames("BuildCaughtException", 1));
+        const char* const names[] = {"FrameProbe.CatchInUpdate.Throws(int)", "FrameProbe.CatchInUpdate.PassesOn(int)",
+                                     "FrameProbe.CatchInUpdate.Catches(int)", "FrameProbe.CatchInUpdate.Update()"};
+        for (const char* name : names)
+        {
+            host.beginInstrumentFunction(name);
+            CHECK(profiler::InstrumentationManager::Get()->IsFunctionInstrumented(name));
+        }
+        std::string depths;
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            RunFrames(1);
+            depths += std::to_string(profiler::GetInstrumentedCallDepth());
+        }
+        for (const char* name : names)
+            host.endInstrumentFunction(name);
+        CHECK_EQUAL("caught:-2@2 caught:-3@3 caught:-4@4", Call(scripts, "FrameLog", "Take"));
+        CHECK_EQUAL("000", depths);
     }
 
     // A camera destroyed by its script in the middle of a cross-fade takes

@@ -15,10 +15,10 @@ namespace
     // x86-64 System V trampoline. Entry: saves the argument registers, rax
     // (vector count of variadic calls), r10 and r11 (the script runtime
     // passes a shared generic method its context in r10, and its thunks
-    // leave values in r11) and xmm0-7, calls ProfilerBegin(caller's return
-    // address, marker) on a 16-byte aligned stack, restores them, swaps the
-    // return address for the return point and runs the moved first
-    // instructions. Return point: keeps rax/rdx/xmm0/xmm1, calls
+    // leave values in r11) and xmm0-7, calls ProfilerBegin(the slot of the
+    // caller's return address, marker) on a 16-byte aligned stack, restores
+    // them, swaps the return address for the return point and runs the moved
+    // first instructions. Return point: keeps rax/rdx/xmm0/xmm1, calls
     // ProfilerEnd(&slot), which fills the slot with the real return address.
     // One instruction a line, with its offset where a value is patched in.
     // clang-format off
@@ -31,7 +31,7 @@ namespace
         0xF3, 0x0F, 0x7F, 0x5C, 0x24, 0x30, 0xF3, 0x0F, 0x7F, 0x64, 0x24, 0x40,  // xmm3, xmm4
         0xF3, 0x0F, 0x7F, 0x6C, 0x24, 0x50, 0xF3, 0x0F, 0x7F, 0x74, 0x24, 0x60,  // xmm5, xmm6
         0xF3, 0x0F, 0x7F, 0x7C, 0x24, 0x70,  // xmm7
-        0x48, 0x8B, 0xBC, 0x24, 0xC8, 0x00, 0x00, 0x00,  // mov rdi, [rsp+200]: return address
+        0x48, 0x8D, 0xBC, 0x24, 0xC8, 0x00, 0x00, 0x00,  // lea rdi, [rsp+200]: the return address's slot
         0x48, 0xB8, 0, 0, 0, 0, 0, 0, 0, 0,  // 0x4B: mov rax, marker
         0x48, 0x89, 0xC6,  // mov rsi, rax
         0x48, 0xB8, 0, 0, 0, 0, 0, 0, 0, 0,  // 0x58: mov rax, ProfilerBegin

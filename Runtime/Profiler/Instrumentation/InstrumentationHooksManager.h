@@ -4,6 +4,7 @@
 // the function's own marker, runs the function and closes the sample when
 // it returns. x86-64 System V only.
 #include "Runtime/Threads/Mutex.h"
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -53,7 +54,23 @@ namespace profiler
         TrampolineArena* m_Arena;
     };
 
-    // Called only by trampolines.
-    void ProfilerBegin(void* returnAddress, ProfilerInformation* marker);
+    // Called only by trampolines: the slot holds the call's return address,
+    // which the trampoline then swaps for its return point.
+    void ProfilerBegin(void** returnSlot, ProfilerInformation* marker);
     void ProfilerEnd(void** slot);
+
+    // The script runtime's exception events, on the thread of the exception.
+    // Thrown: every slot of the thread's instrumented calls gets its
+    // caller's address back, so that the runtime finds every caller and its
+    // handlers, as without instrumentation.
+    void RestoreReturnAddressesForException();
+    bool IsExceptionOnItsWay();
+    // The runtime unwinds a frame of the function of that name: when it is
+    // the innermost instrumented call, its sample ends and it leaves the stack.
+    void EndCallUnwoundByException(const char* functionName);
+    // A handler catches the exception: the calls still running return
+    // through their trampolines again.
+    void ResumeCallsAfterException();
+    // The instrumented calls this thread is inside.
+    size_t GetInstrumentedCallDepth();
 }

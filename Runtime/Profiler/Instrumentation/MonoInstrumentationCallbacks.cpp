@@ -27,6 +27,42 @@ namespace
         mono_free(fullName);
     }
 
+    // Exceptions on a thread inside instrumented calls: the runtime walks
+    // the stack the trampolines changed (Runtime/Profiler/Instrumentation/
+    // InstrumentationReturnStack.cpp).
+    void OnExceptionThrown(MonoProfiler*, MonoObject*)
+    {
+        if (s_JitCallbacksActive && profiler::GetInstrumentedCallDepth() != 0)
+            profiler::RestoreReturnAddressesForException();
+    }
+
+    // Asked as the runtime unwinds each frame: only then are the frames it
+    // leaves wanted, and methods compiled meanwhile lose nothing.
+    MonoProfilerCallInstrumentationFlags WhichCallsToReport(MonoProfiler*, MonoMethod*)
+    {
+        return profiler::IsExceptionOnItsWay() ? MONO_PROFILER_CALL_INSTRUMENTATION_EXCEPTION_LEAVE
+                                               : MONO_PROFILER_CALL_INSTRUMENTATION_NONE;
+    }
+
+    void OnFrameUnwound(MonoProfiler*, MonoMethod* method, MonoObject*)
+    {
+        if (!profiler::IsExceptionOnItsWay() || method == nullptr)
+            return;
+        char* fullName = mono_method_full_name(method, 1);
+        if (fullName == nullptr)
+            return;
+        profiler::EndCallUnwoundByException(profiler::NormalizeMethodName(fullName).c_str());
+        mono_free(fullName);
+    }
+
+    void OnClauseEntered(MonoProfiler*, MonoMethod*, uint32_t, MonoExceptionEnum kind, MonoObject*)
+    {
+        // A finally or fault block runs while the exception goes on.
+        const bool caught = kind == MONO_EXCEPTION_CLAUSE_NONE || kind == MONO_EXCEPTION_CLAUSE_FILTER;
+        if (caught && profiler::IsExceptionOnItsWay())
+            profiler::ResumeCallsAfterException();
+    }
+
     void OnBeforeDomainUnload()
     {
         if (profiler::InstrumentationManager* manager = profiler::InstrumentationManager::Get())
@@ -56,6 +92,10 @@ void profiler::InitializeMonoJitCallbacks()
     {
         s_JitProfiler = mono_profiler_create(nullptr);
         mono_profiler_set_jit_done_callback(s_JitProfiler, OnMethodCompiled);
+        mono_profiler_set_exception_throw_callback(s_JitProfiler, OnExceptionThrown);
+        mono_profiler_set_call_instrumentation_filter_callback(s_JitProfiler, WhichCallsToReport);
+        mono_profiler_set_method_exception_leave_callback(s_JitProfiler, OnFrameUnwound);
+        mono_profiler_set_exception_clause_callback(s_JitProfiler, OnClauseEntered);
     }
     if (s_JitCallbacksActive)
         return;

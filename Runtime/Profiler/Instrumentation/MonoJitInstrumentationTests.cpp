@@ -37,11 +37,13 @@ namespace
             profiler::RemoveMonoJitCallbacks();
             InstrumentationManager::DestroyInstance();
         }
-        int Invoke(const char* method, int value)
+        int Invoke(const char* method, int value, MonoObject** thrown = nullptr)
         {
             void* arguments[1] = {&value};
             MonoObject* exception = nullptr;
             MonoObject* result = mono_runtime_invoke(mono_class_get_method_from_name(probe, method, 1), nullptr, arguments, &exception);
+            if (thrown != nullptr)
+                *thrown = exception;
             return exception == nullptr && result != nullptr ? *static_cast<int*>(mono_object_unbox(result)) : -1;
         }
 
@@ -92,6 +94,49 @@ SUITE(MonoJitInstrumentationTests)
         ScopedSampleRecording recording;
         CHECK_EQUAL(14, Invoke("Twice", 7));
         CHECK(RecordedSamples().empty());
+    }
+
+    // An exception out of instrumented methods is caught where it is caught
+    // without them, also by the invoke when no script catches it; the calls
+    // it unwinds end their samples, the one that catches it returns through
+    // its trampoline, and the thread is inside no instrumented call after.
+    TEST_FIXTURE(JitFixture, ExceptionOutOfInstrumentedMethods_IsCaughtWhereItWouldBe_SamplesBalanced)
+    {
+        REQUIRE CHECK(probe != nullptr);
+        InstrumentationManager& manager = *InstrumentationManager::Get();
+        const char* const names[] = {
+            "NorvoTests.InstrumentationProbe.Throws(int)", "NorvoTests.InstrumentationProbe.PassesOn(int)",
+            "NorvoTests.InstrumentationProbe.Catches(int)", "NorvoTests.InstrumentationProbe.CatchesTwice(int)"};
+        // Compiled, then instrumented, as a host instruments a running game.
+        CHECK_EQUAL(-1 + -2, Invoke("CatchesTwice", 1));
+        for (const char* name : names)
+            REQUIRE CHECK(manager.BeginInstrumentFunction(name));
+        {
+            ScopedSampleRecording recording;
+            CHECK_EQUAL(-3 + -4, Invoke("CatchesTwice", 3));
+            const std::string call = "begin NorvoTests.InstrumentationProbe.";
+            const std::vector<std::string> once = {
+                call + "Catches(int)", call + "PassesOn(int)", call + "Throws(int)", "end", "end", "end"};
+            std::vector<std::string> expected = {call + "CatchesTwice(int)"};
+            expected.insert(expected.end(), once.begin(), once.end());
+            expected.insert(expected.end(), once.begin(), once.end());
+            expected.push_back("end");
+            CHECK(RecordedSamples() == expected);
+            CHECK_EQUAL(0u, profiler::GetInstrumentedCallDepth());
+
+            RecordedSamples().clear();
+            MonoObject* thrown = nullptr;
+            CHECK_EQUAL(-1, Invoke("PassesOn", 5, &thrown));
+            CHECK(thrown != nullptr);
+            CHECK(RecordedSamples() ==
+                  std::vector<std::string>({call + "PassesOn(int)", call + "Throws(int)", "end", "end"}));
+            CHECK_EQUAL(0u, profiler::GetInstrumentedCallDepth());
+            CHECK(!profiler::IsExceptionOnItsWay());
+        }
+        // And the patched methods still run as ever.
+        CHECK_EQUAL(0 + 1, Invoke("PassesOn", 0));
+        for (const char* name : names)
+            manager.EndInstrumentFunction(name);
     }
 
     // The shared body of a generic method reads its generic context from the

@@ -276,6 +276,176 @@ namespace FrameProbe
             return "ok";
         }
 
+        static ParticleSystem MakeParticles(string name, float x)
+        {
+            GameObject gameObject = Make(name, new Vector3(x, 0, 5));
+            ParticleSystem system = (ParticleSystem)gameObject.AddComponent(typeof(ParticleSystem));
+            system.loop = true;
+            system.startLifetime = 2;
+            system.startSpeed = 0;
+            system.emissionRate = 20;
+            ParticleSystem.ShapeModule shape = system.shape;
+            shape.enabled = false;
+            system.Play();
+            return system;
+        }
+
+        // Two looping systems in view, which their script takes out of view
+        // in frame 20 and back in frame 27; it stops the first while unseen,
+        // in frame 24, as a pool stops an effect it takes back.
+        public static string BuildCulledParticles()
+        {
+            StartScene();
+            MakeCamera();
+            ParticleSystem stopped = MakeParticles("StoppedUnseen", -1);
+            ParticleSystem running = MakeParticles("RunningUnseen", 1);
+            CullAndStop script = (CullAndStop)s_Root.AddComponent(typeof(CullAndStop));
+            script.stopped = stopped;
+            script.running = running;
+            return "ok";
+        }
+
+        // A system with one below it, moved under a root that does not play
+        // on awake, in frame 1.
+        public static string BuildReparentedParticles()
+        {
+            StartScene();
+            ParticleSystem root = (ParticleSystem)Make("Root", new Vector3(0, 0, 0)).AddComponent(typeof(ParticleSystem));
+            root.playOnAwake = false;
+            GameObject moved = Make("Moved", new Vector3(0, 0, 0));
+            moved.transform.parent = null;
+            ParticleSystem movedSystem = (ParticleSystem)moved.AddComponent(typeof(ParticleSystem));
+            GameObject below = new GameObject("Below");
+            below.transform.parent = moved.transform;
+            ParticleSystem belowSystem = (ParticleSystem)below.AddComponent(typeof(ParticleSystem));
+            movedSystem.playOnAwake = true;
+            belowSystem.playOnAwake = true;
+            ReparentInFrame1 script = (ReparentInFrame1)s_Root.AddComponent(typeof(ReparentInFrame1));
+            script.root = root;
+            script.moved = movedSystem;
+            script.below = belowSystem;
+            return "ok";
+        }
+
+        // Three quads in view of the probe camera under a shadowed light,
+        // one of them with the script that destroys; each quad logs the
+        // camera that renders it in frame 2.
+        static GameObject[] MakeQuadsInView()
+        {
+            Light light = (Light)Make("Sun", new Vector3(0, 0, 0)).AddComponent(typeof(Light));
+            light.type = LightType.Directional;
+            light.shadows = LightShadows.Hard;
+            light.cullingMask = 1 << kLayer;
+            GameObject[] quads = new GameObject[3];
+            string[] names = {"A", "B", "C"};
+            for (int i = 0; i < 3; ++i)
+            {
+                quads[i] = Make(names[i], new Vector3(i - 1, 0, 5));
+                ((MeshFilter)quads[i].AddComponent(typeof(MeshFilter))).sharedMesh = Quad();
+                quads[i].AddComponent(typeof(MeshRenderer));
+                quads[i].AddComponent(typeof(LogRenderedInFrame2));
+            }
+            return quads;
+        }
+
+        static string Doom(GameObject holder, Type kind, Object target)
+        {
+            ((Doomer)holder.AddComponent(kind)).target = target;
+            return "ok";
+        }
+
+        // A script destroys, at once, in a message of the camera's cull or
+        // render: its own renderer, its own object, or another quad (or, in
+        // the camera's messages, the light).
+        public static string BuildDestroyedInWillRenderObject(string what)
+        {
+            StartScene();
+            MakeCamera();
+            GameObject[] quads = MakeQuadsInView();
+            Object target = what == "renderer" ? quads[0].GetComponent(typeof(MeshRenderer))
+                                               : (Object)(what == "self" ? quads[0] : quads[1]);
+            return Doom(quads[0], typeof(DestroyInWillRenderObject), target);
+        }
+
+        public static string BuildDestroyedInBecameVisible(string what)
+        {
+            StartScene();
+            MakeCamera();
+            GameObject[] quads = MakeQuadsInView();
+            return Doom(quads[0], typeof(DestroyInBecameVisible), what == "self" ? quads[0] : quads[1]);
+        }
+
+        // The camera's own script destroys quad B in OnPreRender or
+        // OnPostRender; a quad's destroys B in OnRenderObject.
+        public static string BuildDestroyedInCameraMessage(string message)
+        {
+            StartScene();
+            MakeCamera();
+            GameObject[] quads = MakeQuadsInView();
+            GameObject camera = GameObject.Find("ProbeCamera");
+            // "<message> light": the shadowed light goes instead of quad B.
+            GameObject doomed = message.EndsWith(" light") ? GameObject.Find("Sun") : quads[1];
+            if (message.StartsWith("OnPreRender"))
+                return Doom(camera, typeof(DestroyInPreRender), doomed);
+            if (message.StartsWith("OnPostRender"))
+                return Doom(camera, typeof(DestroyInPostRender), doomed);
+            return Doom(quads[0], typeof(DestroyInRenderObject), doomed);
+        }
+
+        // Two clones of the playground's tinted block, the first of which
+        // destroys itself or the second in its OnAnimatorMove; each logs its
+        // move in frame 2.
+        public static string BuildDestroyedInAnimatorMove(string what)
+        {
+            GameObject tinted = GameObject.Find("Tinted");
+            if (tinted == null)
+                return "no Tinted";
+            StartScene();
+            GameObject[] clones = new GameObject[2];
+            for (int i = 0; i < 2; ++i)
+            {
+                clones[i] = (GameObject)Object.Instantiate(tinted);
+                clones[i].name = i == 0 ? "First" : "Second";
+                clones[i].transform.parent = s_Root.transform;
+                clones[i].AddComponent(typeof(LogMoveInFrame2));
+            }
+            return Doom(clones[0], typeof(DestroyInAnimatorMove), what == "self" ? clones[0] : clones[1]);
+        }
+
+        static GameObject MakeBody(string name, float x)
+        {
+            GameObject body = Make(name, new Vector3(x, 0, 20));
+            body.AddComponent(typeof(BoxCollider));
+            ((Rigidbody)body.AddComponent(typeof(Rigidbody))).useGravity = false;
+            return body;
+        }
+
+        // A trigger that two bodies overlap from the start, far from the
+        // game's own: the trigger and the second body log their stays, and
+        // the first body's script deactivates the second at its first stay.
+        public static string BuildDeactivatedInTriggerStay()
+        {
+            StartScene();
+            GameObject trigger = Make("Trigger", new Vector3(0, 0, 20));
+            ((Collider)trigger.AddComponent(typeof(BoxCollider))).isTrigger = true;
+            trigger.transform.localScale = new Vector3(4, 4, 4);
+            trigger.AddComponent(typeof(LogTriggerStay));
+            GameObject first = MakeBody("First", 0);
+            GameObject second = MakeBody("Second", 0.5f);
+            second.AddComponent(typeof(LogTriggerStay));
+            ((DeactivateInTriggerStay)first.AddComponent(typeof(DeactivateInTriggerStay))).target = second;
+            return "ok";
+        }
+
+        // A behaviour whose Update calls a method that catches what a method
+        // two calls below it throws, every frame.
+        public static string BuildCaughtException()
+        {
+            StartScene();
+            Make("Catcher", new Vector3(0, 0, 0)).AddComponent(typeof(CatchInUpdate));
+            return "ok";
+        }
+
         public static string Clear()
         {
             if (s_Override != null)
@@ -296,6 +466,170 @@ namespace FrameProbe
 
         // A point relative to the probe camera.
         public static Vector3 At(float x, float y, float z) { return new Vector3(kOrigin + x, kOrigin + y, kOrigin + z); }
+    }
+
+    public class CullAndStop : MonoBehaviour
+    {
+        public ParticleSystem stopped;
+        public ParticleSystem running;
+
+        static string State(ParticleSystem system)
+        {
+            return system.name + ":" + (system.particleCount > 0 ? "particles" : "none") + "," +
+                   (system.isPlaying ? "playing" : "idle") + "," + (system.IsAlive() ? "alive" : "done");
+        }
+
+        public const int kOut = 20, kStop = 24, kBack = 27;
+
+        void Update()
+        {
+            int frame = FrameLog.Frame();
+            if (frame == kOut || frame == kBack)
+            {
+                float z = frame == kOut ? -5 : 5;
+                stopped.transform.position = Scenes.At(-1, 0, z);
+                running.transform.position = Scenes.At(1, 0, z);
+            }
+            else if (frame == kStop)
+                stopped.Stop();
+            if (frame == kOut - 1 || frame == kStop + 1 || frame == kBack + 2)
+                FrameLog.Log(State(stopped) + " " + State(running));
+        }
+    }
+
+    public class ReparentInFrame1 : MonoBehaviour
+    {
+        public ParticleSystem root;
+        public ParticleSystem moved;
+        public ParticleSystem below;
+
+        void Update()
+        {
+            if (FrameLog.Frame() == 1)
+                moved.transform.parent = root.transform;
+            else if (FrameLog.Frame() == 2)
+                FrameLog.Log("playOnAwake:" + root.playOnAwake + "," + moved.playOnAwake + "," + below.playOnAwake);
+        }
+    }
+
+    // Destroys its target at once the first time it hears its message from
+    // its frame on, and logs "destroyed:<target>" where it did. Its
+    // subclasses name the message. The engine's worker frees a destroyed
+    // object's memory a moment later: the pause lets it, as a longer script
+    // would, so that a read of it afterwards is seen.
+    public class Doomer : MonoBehaviour
+    {
+        public Object target;
+        public int frame = 1;
+
+        protected void Heard()
+        {
+            if (target == null || FrameLog.Frame() < frame)
+                return;
+            Object doomed = target;
+            target = null;
+            string name = doomed.name;
+            Object.DestroyImmediate(doomed);
+            System.Threading.Thread.Sleep(20);
+            FrameLog.Log("destroyed:" + name);
+        }
+    }
+
+    public class DestroyInWillRenderObject : Doomer
+    {
+        void OnWillRenderObject() { Heard(); }
+    }
+
+    public class DestroyInBecameVisible : Doomer
+    {
+        void OnBecameVisible() { Heard(); }
+    }
+
+    public class DestroyInPreRender : Doomer
+    {
+        void OnPreRender() { Heard(); }
+    }
+
+    public class DestroyInPostRender : Doomer
+    {
+        void OnPostRender() { Heard(); }
+    }
+
+    public class DestroyInRenderObject : Doomer
+    {
+        void OnRenderObject() { Heard(); }
+    }
+
+    public class DestroyInAnimatorMove : Doomer
+    {
+        void OnAnimatorMove() { Heard(); }
+    }
+
+    public class CatchInUpdate : MonoBehaviour
+    {
+        public static int Throws(int value)
+        {
+            if (value > 0)
+                throw new InvalidOperationException("probe");
+            return value;
+        }
+
+        public static int PassesOn(int value) { return Throws(value) + 1; }
+
+        public static int Catches(int value)
+        {
+            try
+            {
+                return PassesOn(value);
+            }
+            catch (InvalidOperationException)
+            {
+                return -value;
+            }
+        }
+
+        void Update() { FrameLog.Log("caught:" + Catches(FrameLog.Frame())); }
+    }
+
+    public class LogTriggerStay : MonoBehaviour
+    {
+        void OnTriggerStay(Collider other)
+        {
+            if (FrameLog.Frame() <= 3)
+                FrameLog.Log(name + ":" + other.name);
+        }
+    }
+
+    public class DeactivateInTriggerStay : MonoBehaviour
+    {
+        public GameObject target;
+
+        void OnTriggerStay(Collider other)
+        {
+            if (target == null)
+                return;
+            target.SetActive(false);
+            target = null;
+            FrameLog.Log("deactivated");
+        }
+    }
+
+    public class LogRenderedInFrame2 : MonoBehaviour
+    {
+        void OnWillRenderObject()
+        {
+            if (FrameLog.Frame() == 2)
+                FrameLog.Log(name + ":" + Camera.current.name);
+        }
+    }
+
+    public class LogMoveInFrame2 : MonoBehaviour
+    {
+        void OnAnimatorMove()
+        {
+            if (FrameLog.Frame() == 2)
+                FrameLog.Log("moved:" + name);
+        }
     }
 
     public class RenderEveryFrame : MonoBehaviour

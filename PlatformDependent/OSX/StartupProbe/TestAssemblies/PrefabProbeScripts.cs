@@ -308,4 +308,118 @@ namespace PrefabProbe
             });
         }
     }
+
+    // What a game has when it loads its next scene: objects its scripts made
+    // with each of the hide flags, some kept with DontDestroyOnLoad, a kept
+    // manager that hides itself, a kept root's child and a hidden root's
+    // plain child.
+    public static class KeptAcrossLoads
+    {
+        static readonly int[] s_Flags = {0, 1, 2, 4, 5, 8, 16, 32, 52, 61};
+        static GameObject[] s_Made = new GameObject[0];
+        static string[] s_Names = new string[0];
+        static string s_Target = "";
+
+        static GameObject Make(string name, int flags, bool kept)
+        {
+            GameObject gameObject = new GameObject(name);
+            gameObject.hideFlags = (HideFlags)flags;
+            if (kept)
+                Object.DontDestroyOnLoad(gameObject);
+            return gameObject;
+        }
+
+        // Makes the objects, then asks for the single load of the scene.
+        public static string LoadSingle(string scene)
+        {
+            return ProbeText.Try(() =>
+            {
+                var made = new System.Collections.Generic.List<GameObject>();
+                foreach (int flags in s_Flags)
+                {
+                    made.Add(Make("free" + flags, flags, false));
+                    made.Add(Make("kept" + flags, flags, true));
+                }
+                GameObject manager = new GameObject("KeptManager");
+                manager.AddComponent(typeof(HiddenKeptManager));
+                made.Add(manager);
+                GameObject keptRoot = Make("keptRoot", 0, true);
+                GameObject keptChild = Make("keptChild", 0, false);
+                keptChild.transform.parent = keptRoot.transform;
+                GameObject hiddenRoot = Make("hiddenRoot", 61, false);
+                GameObject plainChild = Make("plainChild", 0, false);
+                plainChild.transform.parent = hiddenRoot.transform;
+                made.AddRange(new GameObject[] {keptRoot, keptChild, hiddenRoot, plainChild});
+                s_Made = made.ToArray();
+                s_Names = new string[s_Made.Length];
+                for (int i = 0; i < s_Made.Length; ++i)
+                    s_Names[i] = s_Made[i].name;
+                s_Target = scene;
+                SceneManager.LoadScene(scene);
+                return "requested";
+            });
+        }
+
+        // A destroyed object's wrapper throws on every read.
+        static string FlagsOrGone(GameObject gameObject)
+        {
+            try
+            {
+                return ((int)gameObject.hideFlags).ToString();
+            }
+            catch (NullReferenceException)
+            {
+                return "gone";
+            }
+        }
+
+        public static string Loaded()
+        {
+            return ProbeText.Try(() =>
+            {
+                Scene active = SceneManager.GetActiveScene();
+                return (active.name == s_Target && active.isLoaded).ToString();
+            });
+        }
+
+        // "<name>=<flags>" for each object still there, "<name>=gone" for
+        // each destroyed, in the order they were made.
+        public static string Report()
+        {
+            return ProbeText.Try(() =>
+            {
+                string report = "";
+                for (int i = 0; i < s_Made.Length; ++i)
+                    report += (report.Length == 0 ? "" : " ") + s_Names[i] + "=" + FlagsOrGone(s_Made[i]);
+                return report + " manager:" + HiddenKeptManager.s_Levels;
+            });
+        }
+
+        public static string Close()
+        {
+            return ProbeText.Try(() =>
+            {
+                foreach (GameObject gameObject in s_Made)
+                    if (FlagsOrGone(gameObject) != "gone" && gameObject.transform.parent == null)
+                        Object.DestroyImmediate(gameObject);
+                s_Made = new GameObject[0];
+                return "ok";
+            });
+        }
+    }
+
+    // A game's manager, kept across loads and hidden from the hierarchy, as
+    // managers that make themselves are; counts the loads it hears of.
+    public class HiddenKeptManager : MonoBehaviour
+    {
+        public static int s_Levels;
+
+        void Awake()
+        {
+            DontDestroyOnLoad(gameObject);
+            gameObject.hideFlags = HideFlags.HideInHierarchy;
+        }
+
+        void OnLevelWasLoaded(int level) { ++s_Levels; }
+    }
 }

@@ -26,6 +26,45 @@ namespace NorvoTests
             return list.Count;
         }
 
+        public static int Throws(int value)
+        {
+            if (value > 0)
+                throw new System.InvalidOperationException("probe");
+            return value;
+        }
+
+        public static int PassesOn(int value)
+        {
+            return Throws(value) + 1;
+        }
+
+        // Caught two calls below; the finally runs as the exception passes.
+        public static int Catches(int value)
+        {
+            try
+            {
+                try
+                {
+                    return PassesOn(value);
+                }
+                finally
+                {
+                    ++s_Finallies;
+                }
+            }
+            catch (System.InvalidOperationException)
+            {
+                return -value;
+            }
+        }
+
+        public static int CatchesTwice(int value)
+        {
+            return Catches(value) + Catches(value + 1) + s_Finallies * 0;
+        }
+
+        static int s_Finallies;
+
         public static int SharedCounts(int value)
         {
             return CountOf<string>(new string[value]) + 10 * CountOf<object>(new object[value + 1]);
