@@ -1,0 +1,101 @@
+using System;
+using NorvoEngine;
+using Object = NorvoEngine.Object;
+
+namespace FrameProbe
+{
+    // Assets a game's scripts make as it plays: clips built curve by curve,
+    // primitives, meshes. Every object hangs under one root, far from the
+    // game's own.
+    public static class ScriptAssets
+    {
+        static GameObject s_Root;
+
+        static GameObject Make(string name)
+        {
+            if (s_Root == null)
+            {
+                s_Root = new GameObject("ScriptAssetsRoot");
+                s_Root.transform.position = new Vector3(-1000, -1000, -1000);
+                FrameLog.Start();
+            }
+            GameObject gameObject = new GameObject(name);
+            gameObject.transform.parent = s_Root.transform;
+            gameObject.transform.localPosition = Vector3.zero;
+            return gameObject;
+        }
+
+        // A legacy clip a script builds one position component at a time:
+        // x(t) = t from keys at 0 and 2, then y from keys at 0, 1 and 2,
+        // which gives the curve a key at 1 that x must not bend at. The
+        // clip's state is held at 0.5 in frame 1 and at 1.5 in frame 2.
+        public static string BuildScriptClip()
+        {
+            GameObject mover = Make("ClipMover");
+            AnimationClip clip = new AnimationClip();
+            clip.name = "Built";
+            clip.legacy = true;
+            clip.SetCurve("", typeof(Transform), "localPosition.x",
+                          new AnimationCurve(new Keyframe(0, 0, 1, 1), new Keyframe(2, 2, 1, 1)));
+            clip.SetCurve("", typeof(Transform), "localPosition.y",
+                          new AnimationCurve(new Keyframe(0, 0), new Keyframe(1, 1), new Keyframe(2, 0)));
+            Animation animation = (Animation)mover.AddComponent(typeof(Animation));
+            animation.AddClip(clip, "Built");
+            animation.Play("Built");
+            mover.AddComponent(typeof(HoldClipAt));
+            return "ok";
+        }
+
+        // A primitive's material as a script sees it: its shader ("no
+        // shader" without one), its hide flags, and whether it is the
+        // default material a renderer without one instantiates.
+        public static string PrimitiveMaterial()
+        {
+            GameObject holder = Make("PrimitiveHolder");
+            GameObject cube = GameObject.CreatePrimitive(PrimitiveType.Cube);
+            cube.transform.parent = holder.transform;
+            Material material = ((Renderer)cube.GetComponent(typeof(Renderer))).sharedMaterial;
+            if (material == null)
+                return "no material";
+            Renderer plain = (Renderer)Make("PlainRenderer").AddComponent(typeof(MeshRenderer));
+            Material instantiated = plain.material;
+            bool sameDefault = instantiated != null && instantiated.name == material.name + " (Instance)";
+            return (material.shader != null ? material.shader.name : "no shader") + ", flags " + (int)material.hideFlags +
+                   (sameDefault ? ", the renderers' default" : ", not the renderers' default");
+        }
+
+        public static string Clear()
+        {
+            if (s_Root != null)
+                Object.DestroyImmediate(s_Root);
+            s_Root = null;
+            return "ok";
+        }
+    }
+
+    // Holds its clip's state at the frame's time and logs where the clip
+    // put the object.
+    public class HoldClipAt : MonoBehaviour
+    {
+        static readonly float[] kTimes = {0.5f, 1.5f};
+
+        AnimationState State() { return ((Animation)GetComponent(typeof(Animation)))["Built"]; }
+
+        void Update()
+        {
+            int frame = FrameLog.Frame();
+            if (frame < 1 || frame > kTimes.Length)
+                return;
+            AnimationState state = State();
+            state.speed = 0;
+            state.time = kTimes[frame - 1];
+        }
+
+        void LateUpdate()
+        {
+            int frame = FrameLog.Frame();
+            if (frame >= 1 && frame <= kTimes.Length)
+                FrameLog.Log("x(" + kTimes[frame - 1].ToString("F1") + ")=" + transform.localPosition.x.ToString("F3"));
+        }
+    }
+}
