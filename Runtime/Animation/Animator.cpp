@@ -544,6 +544,10 @@ void Animator::SetupAnimationClipsCache()
 void Animator::CreateBindings()
 {
     RuntimeAnimatorController* controller = GetRuntimeAnimatorController();
+    // The links of the bindings before: a rebuilt graph or a swapped
+    // override would otherwise be linked again, and each change message
+    // would reach the animator once per link.
+    m_AssetUserList.Clear();
     SetupAnimationClipsCache();
     NorvoEngine::Animation::AnimationSetBindings* setBindings = nullptr;
     const kinetra::animation::ControllerConstant* controllerConstant = nullptr;

@@ -1,5 +1,8 @@
 #include "PlatformDependent/OSX/StartupProbe/ProbeAssemblies.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Application/PlayerLoop.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
 #include "Runtime/Shaders/Shader.h"
 #include <UnitTest++/UnitTest++.h>
@@ -10,6 +13,30 @@
 namespace PlayerFrameScriptAssetsTestsDetail
 {
     using namespace startupprobe;
+
+    Animator* FindAnimator(const char* gameObjectName)
+    {
+        dynamic_array<Object*> animators(kMemTempAlloc);
+        Object::FindObjectsOfType(Animator::kClassID, animators);
+        for (Object* object : animators)
+        {
+            Animator* animator = static_cast<Animator*>(object);
+            if (animator->GetGameObjectPtr() != nullptr &&
+                std::string(animator->GetGameObjectPtr()->GetName()) == gameObjectName)
+                return animator;
+        }
+        return nullptr;
+    }
+
+    RuntimeAnimatorController* FindController(const char* name)
+    {
+        dynamic_array<Object*> controllers(kMemTempAlloc);
+        Object::FindObjectsOfType(RuntimeAnimatorController::kClassID, controllers);
+        for (Object* object : controllers)
+            if (std::string(object->GetName()) == name)
+                return static_cast<RuntimeAnimatorController*>(object);
+        return nullptr;
+    }
 
     struct ScriptAssetsFixture
     {
@@ -49,6 +76,26 @@ SUITE(PlayerFrameScriptAssetsTests)
     {
         REQUIRE CHECK(scripts != nullptr);
         CHECK_EQUAL("x(0.5)=0.500@1 x(1.5)=1.500@2", PlayFrames("BuildScriptClip", 2));
+    }
+
+    // An animator a script swaps between two overrides of its controller
+    // is linked to the one it plays only, once, however many swaps came
+    // before: the next change of that override reaches it once.
+    TEST_FIXTURE(ScriptAssetsFixture, AnimatorSwappedBetweenOverrides_IsLinkedOnceToTheOneItPlays)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("", PlayFrames("BuildOverrideSwapper", 11));
+        Animator* animator = FindAnimator("Swapped");
+        RuntimeAnimatorController* overrides[] = {FindController("Override0"), FindController("Override1")};
+        REQUIRE CHECK(animator != nullptr && overrides[0] != nullptr && overrides[1] != nullptr);
+        std::string links;
+        for (RuntimeAnimatorController* controller : overrides)
+            links += std::string(controller->GetName()) +
+                     (controller == animator->GetRuntimeAnimatorController() ? " (played)" : "") + ": " +
+                     std::to_string(controller->GetUsers().size()) + "; ";
+        const bool playsFirst = animator->GetRuntimeAnimatorController() == overrides[0];
+        CHECK_EQUAL(playsFirst ? "Override0 (played): 1; Override1: 0; " : "Override0: 0; Override1 (played): 1; ",
+                    links);
     }
 
     // A script's primitive draws with the default material: made from

@@ -64,12 +64,54 @@ namespace FrameProbe
                    (sameDefault ? ", the renderers' default" : ", not the renderers' default");
         }
 
+        // A clone of the playground's tinted block whose script swaps its
+        // animator between two overrides of its controller every frame.
+        public static string BuildOverrideSwapper()
+        {
+            GameObject tinted = GameObject.Find("Tinted");
+            if (tinted == null)
+                return "no Tinted";
+            GameObject clone = (GameObject)Object.Instantiate(tinted);
+            clone.name = "Swapped";
+            clone.transform.parent = Make("SwapperHolder").transform;
+            Animator animator = (Animator)clone.GetComponent(typeof(Animator));
+            SwapOverridesEveryFrame swapper = (SwapOverridesEveryFrame)clone.AddComponent(typeof(SwapOverridesEveryFrame));
+            for (int i = 0; i < 2; ++i)
+            {
+                AnimatorOverrideController swapped = new AnimatorOverrideController();
+                swapped.name = "Override" + i;
+                swapped.runtimeAnimatorController = animator.runtimeAnimatorController;
+                s_Overrides[i] = swapped;
+            }
+            swapper.overrides = s_Overrides;
+            animator.runtimeAnimatorController = s_Overrides[0];
+            return "ok";
+        }
+
+        static AnimatorOverrideController[] s_Overrides = new AnimatorOverrideController[2];
+
         public static string Clear()
         {
             if (s_Root != null)
                 Object.DestroyImmediate(s_Root);
             s_Root = null;
+            for (int i = 0; i < s_Overrides.Length; ++i)
+            {
+                if (s_Overrides[i] != null)
+                    Object.DestroyImmediate(s_Overrides[i]);
+                s_Overrides[i] = null;
+            }
             return "ok";
+        }
+    }
+
+    public class SwapOverridesEveryFrame : MonoBehaviour
+    {
+        public AnimatorOverrideController[] overrides;
+
+        void Update()
+        {
+            ((Animator)GetComponent(typeof(Animator))).runtimeAnimatorController = overrides[Time.frameCount % 2];
         }
     }
 
