@@ -98,6 +98,15 @@ SUITE(PlayerFrameScriptAssetsTests)
                     links);
     }
 
+    // A mesh with float colours that a script grows by vertices without
+    // new colours gives the new vertices opaque white.
+    TEST_FIXTURE(ScriptAssetsFixture, MeshGrownWithoutNewColours_GivesTheNewVerticesWhite)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("4 colours: RGBA(0.500, 0.250, 0.000, 1.000) RGBA(1.000, 1.000, 1.000, 1.000)",
+                    Call("GrownMeshColours"));
+    }
+
     // A script's primitive draws with the default material: made from
     // "Standard" when the game ships it, else from the default shader, kept
     // out of the game's saving and unloading, and the same default that a

@@ -88,6 +88,26 @@ namespace FrameProbe
             return "ok";
         }
 
+        // A mesh with colours that grows by vertices without new colours:
+        // the colours of its first and its first new vertex.
+        public static string GrownMeshColours()
+        {
+            Mesh mesh = new Mesh();
+            mesh.vertices = new Vector3[] {new Vector3(0, 0, 0), new Vector3(1, 0, 0), new Vector3(0, 1, 0)};
+            mesh.colors = new Color[] {new Color(0.5f, 0.25f, 0, 1), new Color(1, 0, 0, 1), new Color(0, 1, 0, 1)};
+            mesh.vertices = new Vector3[] {new Vector3(0, 0, 0), new Vector3(1, 0, 0), new Vector3(0, 1, 0),
+                                           new Vector3(1, 1, 0)};
+            Color[] colours = mesh.colors;
+            Object.DestroyImmediate(mesh);
+            return colours.Length + " colours: " + Text(colours[0]) + " " + Text(colours[3]);
+        }
+
+        static string Text(Color c)
+        {
+            return "RGBA(" + c.r.ToString("F3") + ", " + c.g.ToString("F3") + ", " + c.b.ToString("F3") + ", " +
+                   c.a.ToString("F3") + ")";
+        }
+
         static AnimatorOverrideController[] s_Overrides = new AnimatorOverrideController[2];
 
         public static string Clear()
