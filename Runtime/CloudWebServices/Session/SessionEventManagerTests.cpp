@@ -496,6 +496,33 @@ namespace CloudWebService
             CHECK_EQUAL(unsigned(SessionEventManager::kStopped), unsigned(manager.GetState()));
         }
 
+        // A Stop that waits on the container work of an event job running on
+        // the worker gets the work once the job is over: it finds no job
+        // pending and archives the container the job added to.
+        TEST_FIXTURE(SessionEventManagerFixture, SessionEventManager_StopWaitingOnARunningEventJob_ArchivesItsContainer)
+        {
+            // The worker held inside the event job, which holds the work.
+            WorkerHoldingListener blocking(true);
+            CloudJobScheduler worker;
+            REQUIRE CHECK(worker.Initialize());
+            manager.m_CloudDataProducerListener = &blocking;
+            REQUIRE CHECK(Initialize(worker));
+            REQUIRE CHECK(manager.Start("sessionInfo", 10, 60));
+            CHECK(QueueEvent(kArchiveOnAdd));
+            REQUIRE CHECK(blocking.WaitUntilHeld());
+
+            std::thread stopper([&] { manager.Stop(); });
+            while (manager.GetState() != SessionEventManager::kStopped)
+                std::this_thread::yield();
+            // Stop waits on the work the held job has.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            blocking.Release();
+            stopper.join();
+            CHECK(worker.Close());
+            CHECK_EQUAL(1u, Folders());
+            CHECK_EQUAL(SessionEventManager::kNoActiveContainer, manager.GetActiveContainerIndex());
+        }
+
         TEST_FIXTURE(SessionEventManagerFixture,
                      SessionEventManager_StartAfterAPauseWaitsForAnEventJobRunningOnTheWorker)
         {
