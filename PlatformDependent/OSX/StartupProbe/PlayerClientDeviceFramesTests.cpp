@@ -2,6 +2,7 @@
 #include "Runtime/Application/PlayerLoop.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Testing/TestSkip.h"
@@ -78,6 +79,15 @@ namespace PlayerClientDeviceFramesTestsDetail
         MonoImage* scripts;
         std::vector<Object*> assets;
     };
+
+    // How often the operation waited for the render thread.
+    uint64_t WaitsOf(const GfxDeviceClient& client, const char* operation)
+    {
+        for (const RenderThreadWaits::Count& count : client.GetRenderThreadWaits().GetCounts())
+            if (std::string(count.operation) == operation)
+                return count.waits;
+        return 0;
+    }
 }
 
 SUITE(PlayerClientDeviceFramesTests)
@@ -94,5 +104,19 @@ SUITE(PlayerClientDeviceFramesTests)
         REQUIRE CHECK(scripts != nullptr);
         LoadComputeShader("ProbeCountUp", "CountUp", kCountUpKernel);
         CHECK_EQUAL("counters kept@4", PlayFrames("BuildPartialComputeUpload", "ProbeCountUp", 4));
+    }
+
+    // Blits made while a random-write target is set do not wait for the
+    // render thread to ask it whether one is: the client knows.
+    TEST_FIXTURE(ClientDeviceFixture, BlitsWithARandomWriteTarget_WaitNotForTheRenderThread)
+    {
+        GfxDeviceClient* client = dynamic_cast<GfxDeviceClient*>(GetUncheckedGfxDevice());
+        NORVO_SKIP_TEST_UNLESS(OnTheCoreDevice() && client != nullptr && client->IsThreaded() &&
+                                   GetGraphicsCaps().supportsComputeShaders,
+                               "needs the core device's render thread with compute (PlayerClientDeviceFrames_mt)");
+        REQUIRE CHECK(scripts != nullptr);
+        client->ResetRenderThreadWaits();
+        CHECK_EQUAL("ok", CallStatic(scripts, "FrameProbe", "ClientDeviceScenes", "BlitWithARandomWriteTarget", "8"));
+        CHECK_EQUAL(0u, unsigned(WaitsOf(*client, "HasActiveRandomWriteTarget")));
     }
 }

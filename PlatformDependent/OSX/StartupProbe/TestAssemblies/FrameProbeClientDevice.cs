@@ -42,6 +42,29 @@ namespace FrameProbe
             return "ok";
         }
 
+        // Blits made while a compute buffer is bound for random writes, as a
+        // post effect feeding a kernel does.
+        public static string BlitWithARandomWriteTarget(string blits)
+        {
+            Shader lit = Shader.Find("Sample/Lit");
+            if (lit == null)
+                return "no Sample/Lit shader";
+            Material material = new Material(lit);
+            RenderTexture source = new RenderTexture(16, 16, 0);
+            RenderTexture destination = new RenderTexture(16, 16, 0);
+            ComputeBuffer written = new ComputeBuffer(4, 4);
+            Graphics.SetRandomWriteTarget(1, written);
+            for (int i = 0; i < int.Parse(blits); ++i)
+                Graphics.Blit(source, destination, material, 0);
+            Graphics.ClearRandomWriteTargets();
+            RenderTexture.active = null;
+            written.Release();
+            Object.DestroyImmediate(source);
+            Object.DestroyImmediate(destination);
+            Object.DestroyImmediate(material);
+            return "ok";
+        }
+
         public static string Clear()
         {
             if (s_Root != null)
