@@ -107,6 +107,15 @@ SUITE(PlayerFrameScriptAssetsTests)
                     Call("GrownMeshColours"));
     }
 
+    // A mesh collider 0.01 across under a parent scaled 0.01 (a world
+    // scale of 0.0001) still has its shape: a ray meets it.
+    TEST_FIXTURE(ScriptAssetsFixture, SmallMeshColliderUnderASmallParent_IsMetByARay)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("", PlayFrames("BuildTinyMeshCollider", 2));
+        CHECK_EQUAL("TinyFloor at 1.000", Call("RayOntoTinyFloor"));
+    }
+
     // A script's primitive draws with the default material: made from
     // "Standard" when the game ships it, else from the default shader, kept
     // out of the game's saving and unloading, and the same default that a

@@ -108,6 +108,35 @@ namespace FrameProbe
                    c.a.ToString("F3") + ")";
         }
 
+        // A small mesh collider under a small parent: a floor 0.02 wide
+        // at 0.01 times 0.01 of its mesh's size, far from the game's own.
+        public static string BuildTinyMeshCollider()
+        {
+            GameObject parent = Make("TinyParent");
+            parent.transform.position = new Vector3(2000, 2000, 2000);
+            parent.transform.localScale = new Vector3(0.01f, 0.01f, 0.01f);
+            GameObject floor = new GameObject("TinyFloor");
+            floor.transform.parent = parent.transform;
+            floor.transform.localPosition = Vector3.zero;
+            floor.transform.localScale = new Vector3(0.01f, 0.01f, 0.01f);
+            Mesh mesh = new Mesh();
+            mesh.vertices = new Vector3[] {new Vector3(-100, 0, -100), new Vector3(100, 0, -100), new Vector3(100, 0, 100),
+                                           new Vector3(-100, 0, 100)};
+            mesh.triangles = new int[] {0, 2, 1, 0, 3, 2};
+            mesh.RecalculateBounds();
+            ((MeshCollider)floor.AddComponent(typeof(MeshCollider))).sharedMesh = mesh;
+            return "ok";
+        }
+
+        // A ray straight down onto the tiny floor: where it hits, or "miss".
+        public static string RayOntoTinyFloor()
+        {
+            RaycastHit hit;
+            if (!Physics.Raycast(new Vector3(2000, 2001, 2000), new Vector3(0, -1, 0), out hit, 10))
+                return "miss";
+            return hit.collider.name + " at " + hit.distance.ToString("F3");
+        }
+
         static AnimatorOverrideController[] s_Overrides = new AnimatorOverrideController[2];
 
         public static string Clear()
