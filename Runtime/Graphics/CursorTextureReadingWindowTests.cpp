@@ -122,4 +122,38 @@ SUITE(CursorTextureReadingWindow)
             }
         XFree(shown);
     }
+
+    // A cursor made from a texture whose pixels changed since its first
+    // cursor shows the new pixels.
+    TEST_FIXTURE(CursorWindowFixture, HardwareCursor_OfATextureWhosePixelsChanged_ShowsTheNewPixels)
+    {
+        NORVO_SKIP_TEST_UNLESS(getenv("DISPLAY") != nullptr, "no display to show a cursor on");
+        REQUIRE CHECK(ready);
+        const int width = 8, height = 8;
+        Texture2D* texture = NewTestObject<Texture2D>(true);
+        REQUIRE CHECK(texture->InitTexture(width, height, kTexFormatRGBA32, 0));
+        std::uint32_t shownFirstPixels[2] = {};
+        const ColorRGBA32 colours[2] = {ColorRGBA32(200, 0, 0, 255), ColorRGBA32(0, 0, 200, 255)};
+        for (int i = 0; i < 2; ++i)
+        {
+            const std::vector<ColorRGBA32> pixels(size_t(width * height), colours[i]);
+            texture->SetPixels32(0, pixels.data(), int(pixels.size()));
+            // Another hotspot: the cursor of the first is not reused.
+            Cursors::SetCursor(texture, Vector2f(float(2 + i), 3), Cursors::kHardwareCursor);
+            XFixesCursorImage* shown = nullptr;
+            for (int attempt = 0; attempt < 200; ++attempt)
+            {
+                shown = WaitForCursorOfSize(width, height);
+                if (shown == nullptr || shown->xhot == 2 + i)
+                    break;
+                XFree(shown);
+                shown = nullptr;
+            }
+            REQUIRE CHECK(shown != nullptr);
+            shownFirstPixels[i] = std::uint32_t(shown->pixels[0]);
+            XFree(shown);
+        }
+        CHECK_EQUAL(OpaqueARGB(colours[0]), shownFirstPixels[0]);
+        CHECK_EQUAL(OpaqueARGB(colours[1]), shownFirstPixels[1]);
+    }
 }
