@@ -499,7 +499,8 @@ void Animator::SetupBindingsDataSet(const kinetra::animation::ControllerConstant
         avatar.m_Allocator.Deallocate(output.m_MotionOutput);
     output.m_MotionOutput = nullptr;
     const kinetra::animation::AvatarConstant& avatarConstant = *avatar.m_AvatarConstant;
-    if (!avatarConstant.m_Human.IsNull() || avatarConstant.m_RootMotionBoneIndex != -1 || (set != nullptr && set->m_HasMotionCurves))
+    if (kinetra::animation::AvatarIsHuman(&avatarConstant) || avatarConstant.m_RootMotionBoneIndex != -1 ||
+        (set != nullptr && set->m_HasMotionCurves))
     {
         void* block = avatar.m_Allocator.Allocate(sizeof(kinetra::animation::MotionOutput), 16);
         if (block != nullptr)
