@@ -1,5 +1,4 @@
-#include "PlatformDependent/OSX/StartupProbe/ProbeAssemblies.h"
-#include "Runtime/Application/PlayerLoop.h"
+#include "PlatformDependent/OSX/StartupProbe/ProbeScenes.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
@@ -31,16 +30,11 @@ namespace PlayerClientDeviceFramesTestsDetail
         return device != nullptr && device->GetRenderer() == kGfxRendererOpenGLCore;
     }
 
-    struct ClientDeviceFixture
+    struct ClientDeviceFixture : ProbeSceneFixture
     {
-        ClientDeviceFixture() : scripts(LoadProbeAssembly("frameScripts")) {}
+        ClientDeviceFixture() : ProbeSceneFixture("ClientDeviceScenes") {}
         ~ClientDeviceFixture()
         {
-            if (scripts != nullptr)
-            {
-                CallStatic(scripts, "FrameProbe", "ClientDeviceScenes", "Clear");
-                CallStatic(scripts, "FrameProbe", "FrameLog", "Take");
-            }
             for (Object* asset : assets)
                 DestroySingleObject(asset);
         }
@@ -66,17 +60,6 @@ namespace PlayerClientDeviceFramesTestsDetail
             return shader;
         }
 
-        std::string PlayFrames(const char* scene, const char* argument, int frames)
-        {
-            const std::string built = CallStatic(scripts, "FrameProbe", "ClientDeviceScenes", scene, argument);
-            if (built != "ok")
-                return "no scene: " + built;
-            for (int i = 0; i < frames; ++i)
-                PlayerLoop(true, true, nullptr);
-            return CallStatic(scripts, "FrameProbe", "FrameLog", "Take");
-        }
-
-        MonoImage* scripts;
         std::vector<Object*> assets;
     };
 
@@ -103,7 +86,7 @@ SUITE(PlayerClientDeviceFramesTests)
                                "needs the core device with compute kernels (PlayerClientDeviceFrames)");
         REQUIRE CHECK(scripts != nullptr);
         LoadComputeShader("ProbeCountUp", "CountUp", kCountUpKernel);
-        CHECK_EQUAL("counters kept@4", PlayFrames("BuildPartialComputeUpload", "ProbeCountUp", 4));
+        CHECK_EQUAL("counters kept@4", PlayFrames("BuildPartialComputeUpload", 4, "ProbeCountUp"));
     }
 
     // Blits made while a random-write target is set do not wait for the
@@ -116,7 +99,7 @@ SUITE(PlayerClientDeviceFramesTests)
                                "needs the core device's render thread with compute (PlayerClientDeviceFrames_mt)");
         REQUIRE CHECK(scripts != nullptr);
         client->ResetRenderThreadWaits();
-        CHECK_EQUAL("ok", CallStatic(scripts, "FrameProbe", "ClientDeviceScenes", "BlitWithARandomWriteTarget", "8"));
+        CHECK_EQUAL("ok", Call("BlitWithARandomWriteTarget", "8"));
         CHECK_EQUAL(0u, unsigned(WaitsOf(*client, "HasActiveRandomWriteTarget")));
     }
 }

@@ -1,8 +1,6 @@
-#include "PlatformDependent/OSX/StartupProbe/ProbeAssemblies.h"
+#include "PlatformDependent/OSX/StartupProbe/ProbeScenes.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
-#include "Runtime/Application/PlayerLoop.h"
-#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
 #include "Runtime/Shaders/Shader.h"
 #include <UnitTest++/UnitTest++.h>
@@ -14,55 +12,9 @@ namespace PlayerFrameScriptAssetsTestsDetail
 {
     using namespace startupprobe;
 
-    Animator* FindAnimator(const char* gameObjectName)
+    struct ScriptAssetsFixture : ProbeSceneFixture
     {
-        dynamic_array<Object*> animators(kMemTempAlloc);
-        Object::FindObjectsOfType(Animator::kClassID, animators);
-        for (Object* object : animators)
-        {
-            Animator* animator = static_cast<Animator*>(object);
-            if (animator->GetGameObjectPtr() != nullptr &&
-                std::string(animator->GetGameObjectPtr()->GetName()) == gameObjectName)
-                return animator;
-        }
-        return nullptr;
-    }
-
-    RuntimeAnimatorController* FindController(const char* name)
-    {
-        dynamic_array<Object*> controllers(kMemTempAlloc);
-        Object::FindObjectsOfType(RuntimeAnimatorController::kClassID, controllers);
-        for (Object* object : controllers)
-            if (std::string(object->GetName()) == name)
-                return static_cast<RuntimeAnimatorController*>(object);
-        return nullptr;
-    }
-
-    struct ScriptAssetsFixture
-    {
-        ScriptAssetsFixture() : scripts(LoadProbeAssembly("frameScripts")) {}
-        ~ScriptAssetsFixture()
-        {
-            if (scripts != nullptr)
-            {
-                Call("Clear");
-                CallStatic(scripts, "FrameProbe", "FrameLog", "Take");
-            }
-        }
-
-        std::string Call(const char* method) { return CallStatic(scripts, "FrameProbe", "ScriptAssets", method); }
-
-        std::string PlayFrames(const char* buildScene, int frames)
-        {
-            const std::string built = Call(buildScene);
-            if (built != "ok")
-                return "no scene: " + built;
-            for (int i = 0; i < frames; ++i)
-                PlayerLoop(true, true, nullptr);
-            return CallStatic(scripts, "FrameProbe", "FrameLog", "Take");
-        }
-
-        MonoImage* scripts;
+        ScriptAssetsFixture() : ProbeSceneFixture("ScriptAssets") {}
     };
 }
 
@@ -85,8 +37,12 @@ SUITE(PlayerFrameScriptAssetsTests)
     {
         REQUIRE CHECK(scripts != nullptr);
         REQUIRE CHECK_EQUAL("", PlayFrames("BuildOverrideSwapper", 11));
-        Animator* animator = FindAnimator("Swapped");
-        RuntimeAnimatorController* overrides[] = {FindController("Override0"), FindController("Override1")};
+        Norvo::GameObject* swapped = FindNamedObject<Norvo::GameObject>("Swapped");
+        Animator* animator = swapped != nullptr
+                                 ? static_cast<Animator*>(swapped->QueryComponentImplementation(Animator::kClassID))
+                                 : nullptr;
+        RuntimeAnimatorController* overrides[] = {FindNamedObject<RuntimeAnimatorController>("Override0"),
+                                                  FindNamedObject<RuntimeAnimatorController>("Override1")};
         REQUIRE CHECK(animator != nullptr && overrides[0] != nullptr && overrides[1] != nullptr);
         std::string links;
         for (RuntimeAnimatorController* controller : overrides)

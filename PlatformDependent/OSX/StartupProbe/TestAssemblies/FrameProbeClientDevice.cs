@@ -9,19 +9,7 @@ namespace FrameProbe
     // every frame, buffers set from arrays shorter than they are.
     public static class ClientDeviceScenes
     {
-        static GameObject s_Root;
-
-        static GameObject Make(string name)
-        {
-            if (s_Root == null)
-            {
-                s_Root = new GameObject("ClientDeviceRoot");
-                FrameLog.Start();
-            }
-            GameObject gameObject = new GameObject(name);
-            gameObject.transform.parent = s_Root.transform;
-            return gameObject;
-        }
+        static GameObject Make(string name) { return ScriptAssets.Make(name); }
 
         public static ComputeShader FindComputeShader(string name)
         {
@@ -65,13 +53,7 @@ namespace FrameProbe
             return "ok";
         }
 
-        public static string Clear()
-        {
-            if (s_Root != null)
-                Object.DestroyImmediate(s_Root);
-            s_Root = null;
-            return "ok";
-        }
+        public static string Clear() { return ScriptAssets.Clear(); }
     }
 
     // Frame 1 fills 256 elements with i * 10; every frame's kernel adds one

@@ -11,7 +11,9 @@ namespace FrameProbe
     {
         static GameObject s_Root;
 
-        static GameObject Make(string name)
+        // Under the root of the scenes of this file and of ClientDeviceScenes,
+        // made with the scene's first object, when its frame log starts.
+        public static GameObject Make(string name)
         {
             if (s_Root == null)
             {
