@@ -1,6 +1,7 @@
 #include "Runtime/Bindings/BindingsUtility.h"
 
 #include "Runtime/Bindings/InternalCallCensus.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptFrameFixture.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -85,6 +86,35 @@ namespace
                 DestroyObjectHighLevel(Object::IDToPointer(id));
         }
     }
+
+    std::string LifetimeProbe(const char* scenario)
+    {
+        ScriptingInvocation call(scriptmanagertest::GameClass("", "ComponentLifetimeProbe"), scenario);
+        MonoObject* result = call.Invoke();
+        return result != nullptr ? scripting_cpp_string_for(reinterpret_cast<MonoString*>(result))
+                                 : std::string("<no result>");
+    }
+
+    // Adding a script component by type makes its script asset; the ones a
+    // test made go with it.
+    struct ScriptAssetsMadeByTheTest
+    {
+        ScriptAssetsMadeByTheTest() : before(kMemTempAlloc)
+        {
+            Object::FindInstanceIDsOfType(MonoScript::kClassID, before);
+        }
+        ~ScriptAssetsMadeByTheTest()
+        {
+            dynamic_array<int> now(kMemTempAlloc);
+            Object::FindInstanceIDsOfType(MonoScript::kClassID, now);
+            for (int id : now)
+            {
+                if (std::find(before.begin(), before.end(), id) == before.end())
+                    DestroySingleObject(Object::IDToPointer(id));
+            }
+        }
+        dynamic_array<int> before;
+    };
 
     // A script object whose native object was destroyed.
     MonoObject* Destroyed(ScriptFrameFixture& fixture, const char* name)
@@ -294,4 +324,16 @@ SUITE(CoreBindingsTests)
         ScriptingInvocation call(scriptmanagertest::GameClass("", "UnregisteredProbe"), "Call");
         CHECK_EQUAL("System.MissingMethodException", scripting_cpp_string_for(reinterpret_cast<MonoString*>(call.Invoke())));
     }
+
+    TEST_FIXTURE(ScriptFrameFixture, AddComponent_ScriptsThatTakeAwayTheGameObjectBeingBuilt_EndTheAdding)
+    {
+        ScriptAssetsMadeByTheTest scripts;
+        // A required singleton whose second instance destroys its game object
+        // in Awake: the component that needs it is not added to what is gone.
+        CHECK_EQUAL("null gone", LifetimeProbe("AddNeedingSingletonThatLeaves"));
+        // A layout handler that destroys the game object of a rectangle it
+        // is told about while the rectangle is being added.
+        CHECK_EQUAL("null gone", LifetimeProbe("AddRectTransformWhoseLayoutLeaves"));
+    }
+
 }

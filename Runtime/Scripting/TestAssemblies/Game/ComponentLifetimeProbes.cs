@@ -1,0 +1,88 @@
+using NorvoEngine;
+using static ProbeCall;
+
+// A game's singleton: a second instance takes its game object with it at once.
+public class SingletonKeeper : MonoBehaviour
+{
+    public static bool s_TakeGameObject;
+
+    void Awake()
+    {
+        if (s_TakeGameObject)
+            DestroyImmediate(gameObject);
+    }
+}
+
+// Needs the singleton on its game object.
+[RequireComponent(typeof(SingletonKeeper))]
+public class NeedsSingletonKeeper : MonoBehaviour
+{
+}
+
+// Scenarios of components whose own scripts take away what is being built or destroyed.
+public static class ComponentLifetimeProbe
+{
+    // A destroyed object's wrapper stays; its members then throw.
+    static bool Gone(Object target)
+    {
+        if (target == null)
+            return true;
+        try
+        {
+            return target.name == null;
+        }
+        catch (System.NullReferenceException)
+        {
+            return true;
+        }
+    }
+
+    static string State(GameObject host, Component added)
+    {
+        return (added == null ? "null" : Gone(added) ? "destroyed" : added.GetType().Name) + " " + (Gone(host) ? "gone" : "kept");
+    }
+
+    public static string AddNeedingSingletonThatLeaves()
+    {
+        return Try(() =>
+        {
+            SingletonKeeper.s_TakeGameObject = false;
+            GameObject first = new GameObject("First");
+            first.AddComponent(typeof(SingletonKeeper));
+            SingletonKeeper.s_TakeGameObject = true;
+            GameObject second = new GameObject("Second");
+            Component added = second.AddComponent(typeof(NeedsSingletonKeeper));
+            SingletonKeeper.s_TakeGameObject = false;
+            string text = State(second, added);
+            Object.DestroyImmediate(first);
+            return text;
+        });
+    }
+
+    public static string AddRectTransformWhoseLayoutLeaves()
+    {
+        return Try(() =>
+        {
+            GameObject host = new GameObject("Panel");
+            // Once: the destruction itself tells the handler again.
+            RectTransform.ReapplyDrivenProperties leave = null;
+            leave = driven =>
+            {
+                RectTransform.reapplyDrivenProperties -= leave;
+                Object.DestroyImmediate(driven.gameObject);
+            };
+            RectTransform.reapplyDrivenProperties += leave;
+            Component added;
+            try
+            {
+                added = host.AddComponent(typeof(RectTransform));
+            }
+            finally
+            {
+                RectTransform.reapplyDrivenProperties -= leave;
+            }
+            return State(host, added);
+        });
+    }
+
+}
