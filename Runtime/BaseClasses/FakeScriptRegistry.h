@@ -152,6 +152,7 @@ public:
         m_BehaviourClasses[behaviour.GetInstanceID()] = AsFake(GetBehaviourClass(other));
     }
 
+    bool IsBehaviourDestroying(Object&) override { return false; }
     void RaiseNullException(const std::string& message) override { m_NullExceptions.push_back(message); }
     void RaiseMonoException(const std::string& message) override { m_MonoExceptions.push_back(message); }
 

@@ -115,6 +115,12 @@ namespace scriptingclasses
             seam->SetScriptingDataFrom(behaviour, other);
     }
 
+    bool IsBehaviourDestroying(Object& behaviour)
+    {
+        ScriptingClassSeam* seam = GetScriptingClassSeam();
+        return seam ? seam->IsBehaviourDestroying(behaviour) : false;
+    }
+
     void RaiseNullException(const std::string& message)
     {
         if (ScriptingClassSeam* seam = GetScriptingClassSeam())

@@ -336,4 +336,12 @@ SUITE(CoreBindingsTests)
         CHECK_EQUAL("null gone", LifetimeProbe("AddRectTransformWhoseLayoutLeaves"));
     }
 
+    TEST_FIXTURE(ScriptFrameFixture, DestroyImmediate_OfAComponentFromItsOwnOnDestroy_IsRefusedAndTheFirstGoesOn)
+    {
+        ScriptAssetsMadeByTheTest scripts;
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Destroying object multiple times. Don't use DestroyImmediate "
+                                                       "on the same object in OnDisable or OnDestroy.");
+        CHECK_EQUAL("removed 1", LifetimeProbe("RemoveComponentThatRemovesItselfAgain"));
+        CHECK_EQUAL("OnDestroy", Calls());
+    }
 }

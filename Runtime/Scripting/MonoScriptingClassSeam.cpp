@@ -155,6 +155,12 @@ void MonoScriptingClassSeam::SetScriptingDataFrom(Object& behaviour, Object& oth
         component->SetScriptingDataFrom(*source);
 }
 
+bool MonoScriptingClassSeam::IsBehaviourDestroying(Object& behaviour)
+{
+    MonoBehaviour* component = AsBehaviour(behaviour);
+    return component != nullptr && component->IsDestroying();
+}
+
 void MonoScriptingClassSeam::RaiseNullException(const std::string& message)
 {
     Keep(message, true);

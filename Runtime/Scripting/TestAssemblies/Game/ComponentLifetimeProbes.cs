@@ -19,6 +19,16 @@ public class NeedsSingletonKeeper : MonoBehaviour
 {
 }
 
+// A component that, removed alone, removes itself once more from its OnDestroy.
+public class RemovesItselfAgain : MonoBehaviour
+{
+    void OnDestroy()
+    {
+        LifecycleLog.Add("OnDestroy");
+        DestroyImmediate(this);
+    }
+}
+
 // Scenarios of components whose own scripts take away what is being built or destroyed.
 public static class ComponentLifetimeProbe
 {
@@ -85,4 +95,16 @@ public static class ComponentLifetimeProbe
         });
     }
 
+    public static string RemoveComponentThatRemovesItselfAgain()
+    {
+        return Try(() =>
+        {
+            GameObject host = new GameObject("Host");
+            Component added = host.AddComponent(typeof(RemovesItselfAgain));
+            Object.DestroyImmediate(added);
+            string text = (Gone(added) ? "removed" : "left") + " " + host.GetComponents(typeof(Component)).Length;
+            Object.DestroyImmediate(host);
+            return text;
+        });
+    }
 }
