@@ -121,6 +121,12 @@ namespace scriptingclasses
         return seam ? seam->IsBehaviourDestroying(behaviour) : false;
     }
 
+    bool BehaviourHasInstance(Object& behaviour)
+    {
+        ScriptingClassSeam* seam = GetScriptingClassSeam();
+        return seam ? seam->BehaviourHasInstance(behaviour) : false;
+    }
+
     void RaiseNullException(const std::string& message)
     {
         if (ScriptingClassSeam* seam = GetScriptingClassSeam())

@@ -161,6 +161,12 @@ bool MonoScriptingClassSeam::IsBehaviourDestroying(Object& behaviour)
     return component != nullptr && component->IsDestroying();
 }
 
+bool MonoScriptingClassSeam::BehaviourHasInstance(Object& behaviour)
+{
+    MonoBehaviour* component = AsBehaviour(behaviour);
+    return component != nullptr && component->GetInstance() != nullptr;
+}
+
 void MonoScriptingClassSeam::RaiseNullException(const std::string& message)
 {
     Keep(message, true);
