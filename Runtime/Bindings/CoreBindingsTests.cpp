@@ -336,6 +336,14 @@ SUITE(CoreBindingsTests)
         CHECK_EQUAL("null gone", LifetimeProbe("AddRectTransformWhoseLayoutLeaves"));
     }
 
+    // A component whose Awake destroys it: the adding gives nothing back and
+    // the game object keeps only its transform.
+    TEST_FIXTURE(ScriptFrameFixture, AddComponent_ThatDestroysItselfInItsAwake_GivesNothing)
+    {
+        ScriptAssetsMadeByTheTest scripts;
+        CHECK_EQUAL("null kept 1", LifetimeProbe("AddComponentThatDestroysItselfInAwake"));
+    }
+
     TEST_FIXTURE(ScriptFrameFixture, DestroyImmediate_OfAComponentFromItsOwnOnDestroy_IsRefusedAndTheFirstGoesOn)
     {
         ScriptAssetsMadeByTheTest scripts;

@@ -29,6 +29,15 @@ public class RemovesItselfAgain : MonoBehaviour
     }
 }
 
+// A component that takes itself away as soon as it wakes.
+public class DestroysItselfInAwake : MonoBehaviour
+{
+    void Awake()
+    {
+        DestroyImmediate(this);
+    }
+}
+
 // Scenarios of components whose own scripts take away what is being built or destroyed.
 public static class ComponentLifetimeProbe
 {
@@ -65,6 +74,18 @@ public static class ComponentLifetimeProbe
             SingletonKeeper.s_TakeGameObject = false;
             string text = State(second, added);
             Object.DestroyImmediate(first);
+            return text;
+        });
+    }
+
+    public static string AddComponentThatDestroysItselfInAwake()
+    {
+        return Try(() =>
+        {
+            GameObject host = new GameObject("Host");
+            Component added = host.AddComponent(typeof(DestroysItselfInAwake));
+            string text = State(host, added) + " " + host.GetComponents(typeof(Component)).Length;
+            Object.DestroyImmediate(host);
             return text;
         });
     }
