@@ -129,3 +129,15 @@ public static class ComponentLifetimeProbe
         });
     }
 }
+
+// A stored asset that takes itself away when it is loaded; counts its awakes.
+public class DestroysItselfWhenLoaded : ScriptableObject
+{
+    public static int awakes;
+
+    void Awake()
+    {
+        ++awakes;
+        DestroyImmediate(this, true);
+    }
+}
