@@ -1,6 +1,7 @@
 #include "Runtime/Bindings/BindingsUtility.h"
 
 #include "Runtime/Bindings/InternalCallCensus.h"
+#include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptFrameFixture.h"
 #include "Runtime/Math/Vector3.h"
@@ -90,6 +91,29 @@ namespace
     std::string LifetimeProbe(const char* scenario)
     {
         ScriptingInvocation call(scriptmanagertest::GameClass("", "ComponentLifetimeProbe"), scenario);
+        MonoObject* result = call.Invoke();
+        return result != nullptr ? scripting_cpp_string_for(reinterpret_cast<MonoString*>(result))
+                                 : std::string("<no result>");
+    }
+
+    // While alive, destroyed objects are freed on the spot rather than on the
+    // batch worker, so that memory read after its object went is poisoned
+    // already.
+    struct FreedOnTheSpot
+    {
+        FreedOnTheSpot() : hadWorker(GetBatchDeleteWorker() != nullptr) { CleanupBatchDelete(); }
+        ~FreedOnTheSpot()
+        {
+            if (hadWorker)
+                InitializeBatchDelete();
+        }
+        bool hadWorker;
+    };
+
+    std::string LifetimeProbeWith(const char* scenario, int argument)
+    {
+        ScriptingInvocation call(scriptmanagertest::GameClass("", "ComponentLifetimeProbe"), scenario);
+        call.arguments.AddInt(argument);
         MonoObject* result = call.Invoke();
         return result != nullptr ? scripting_cpp_string_for(reinterpret_cast<MonoString*>(result))
                                  : std::string("<no result>");
@@ -328,6 +352,7 @@ SUITE(CoreBindingsTests)
     TEST_FIXTURE(ScriptFrameFixture, AddComponent_ScriptsThatTakeAwayTheGameObjectBeingBuilt_EndTheAdding)
     {
         ScriptAssetsMadeByTheTest scripts;
+        FreedOnTheSpot freed;
         // A required singleton whose second instance destroys its game object
         // in Awake: the component that needs it is not added to what is gone.
         CHECK_EQUAL("null gone", LifetimeProbe("AddNeedingSingletonThatLeaves"));
@@ -336,17 +361,28 @@ SUITE(CoreBindingsTests)
         CHECK_EQUAL("null gone", LifetimeProbe("AddRectTransformWhoseLayoutLeaves"));
     }
 
+    // A rectangle whose wake lets a layout handler destroy its game object:
+    // the adding stops there, every time.
+    TEST_FIXTURE(ScriptFrameFixture, AddComponent_WhoseWakeTakesTheGameObjectAway_StopsThere)
+    {
+        ScriptAssetsMadeByTheTest scripts;
+        FreedOnTheSpot freed;
+        CHECK_EQUAL("4 of 4 gone", LifetimeProbeWith("AddRectTransformsWhoseLayoutLeaves", 4));
+    }
+
     // A component whose Awake destroys it: the adding gives nothing back and
     // the game object keeps only its transform.
     TEST_FIXTURE(ScriptFrameFixture, AddComponent_ThatDestroysItselfInItsAwake_GivesNothing)
     {
         ScriptAssetsMadeByTheTest scripts;
+        FreedOnTheSpot freed;
         CHECK_EQUAL("null kept 1", LifetimeProbe("AddComponentThatDestroysItselfInAwake"));
     }
 
     TEST_FIXTURE(ScriptFrameFixture, DestroyImmediate_OfAComponentFromItsOwnOnDestroy_IsRefusedAndTheFirstGoesOn)
     {
         ScriptAssetsMadeByTheTest scripts;
+        FreedOnTheSpot freed;
         ExpectLogMessageTriggeredByTest(LogType_Error, "Destroying object multiple times. Don't use DestroyImmediate "
                                                        "on the same object in OnDisable or OnDestroy.");
         CHECK_EQUAL("removed 1", LifetimeProbe("RemoveComponentThatRemovesItselfAgain"));

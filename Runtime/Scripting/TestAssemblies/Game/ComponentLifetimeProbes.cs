@@ -116,6 +116,40 @@ public static class ComponentLifetimeProbe
         });
     }
 
+    // The rectangle's layout handler takes its game object away while the
+    // rectangle wakes, on a number of game objects in turn.
+    public static string AddRectTransformsWhoseLayoutLeaves(int count)
+    {
+        return Try(() =>
+        {
+            int gone = 0;
+            for (int i = 0; i < count; ++i)
+            {
+                // Once each: the destruction itself tells the handler again.
+                RectTransform.ReapplyDrivenProperties leave = null;
+                leave = driven =>
+                {
+                    RectTransform.reapplyDrivenProperties -= leave;
+                    Object.DestroyImmediate(driven.gameObject);
+                };
+                RectTransform.reapplyDrivenProperties += leave;
+                GameObject host = new GameObject("Panel");
+                Component added;
+                try
+                {
+                    added = host.AddComponent(typeof(RectTransform));
+                }
+                finally
+                {
+                    RectTransform.reapplyDrivenProperties -= leave;
+                }
+                if (added == null && Gone(host))
+                    ++gone;
+            }
+            return gone + " of " + count + " gone";
+        });
+    }
+
     public static string RemoveComponentThatRemovesItselfAgain()
     {
         return Try(() =>
