@@ -352,8 +352,8 @@ namespace Prismal
         m_Depth.depthWrite = CopyPair(parsed.m_ZWrite);
         m_Depth.depthFunc = CopyPair(parsed.m_ZTest);
         m_Raster.culling = CopyPair(parsed.m_Cull);
-        m_Raster.offsetFactor = CopyPair(parsed.m_OffsetFactor);
-        m_Raster.offsetUnits = CopyPair(parsed.m_OffsetUnits);
+        m_Raster.depthBias = CopyPair(parsed.m_OffsetUnits);
+        m_Raster.slopeScaledDepthBias = CopyPair(parsed.m_OffsetFactor);
         m_Stencil.readMask = CopyPair(parsed.m_StencilReadMask);
         m_Stencil.writeMask = CopyPair(parsed.m_StencilWriteMask);
         CopyStencilOp(parsed.m_StencilComp, parsed.m_StencilPass, parsed.m_StencilFail, parsed.m_StencilZFail, m_Stencil.stencilOp);
@@ -365,10 +365,11 @@ namespace Prismal
         m_ProgramID = parsed.m_GpuProgramID;
 
         // Shadow casters drop the usual "Offset 1, 1": the caster pass biases itself.
-        const bool offsetIsOneOne = m_Raster.offsetFactor.IsConstant() && m_Raster.offsetFactor.val == 1.0F &&
-                                    m_Raster.offsetUnits.IsConstant() && m_Raster.offsetUnits.val == 1.0F;
+        const bool offsetIsOneOne = m_Raster.depthBias.IsConstant() && m_Raster.depthBias.val == 1.0F &&
+                                    m_Raster.slopeScaledDepthBias.IsConstant() &&
+                                    m_Raster.slopeScaledDepthBias.val == 1.0F;
         if (offsetIsOneOne && HasTagValue(parsed.m_Tags, kLightModeTag, "SHADOWCASTER"))
-            m_Raster.offsetFactor.val = m_Raster.offsetUnits.val = 0.0F;
+            m_Raster.depthBias.val = m_Raster.slopeScaledDepthBias.val = 0.0F;
         if (propertyNames != nullptr && m_StencilRef.name.index >= 0 && m_StencilRef.name.index <= 0x3FFFFFFF)
             propertyNames->Insert(m_StencilRef.name.index);
 
