@@ -149,6 +149,22 @@ SUITE(ShaderBindingsTests)
         CHECK(s_ScriptingCurrentChannels.IsEmpty());
     }
 
+    // A shader whose programs failed at a draw runs as the error shader from
+    // the end of that frame: the pass a script set up with it is gone too.
+    TEST_FIXTURE(ShaderBindingsFixture, SetPass_ShaderReplacedByTheErrorShaderAtTheFramesEnd_IsNoLongerCurrent)
+    {
+        Material* material = TwoPassMaterial("Broken");
+        CHECK_EQUAL("2 True", ShaderProbe("SetPass", Obj(Script(material)), Int(0)));
+        Shader* shader = material->GetShader();
+        REQUIRE CHECK(shader != nullptr);
+        CHECK(!s_ScriptingCurrentChannels.IsEmpty());
+        Shader::MarkShaderHasErrors(shader);
+        Shader::HandleShadersWithErrors();
+        CHECK(shader->GetShader() == Shader::GetDefaultPrismalShader());
+        CHECK_EQUAL(0, s_ScriptingCurrentShader.GetInstanceID());
+        CHECK(s_ScriptingCurrentChannels.IsEmpty());
+    }
+
     TEST_FIXTURE(ShaderBindingsFixture, Lerp_ClampsT_NullArgumentsRaiseInOrder)
     {
         Material* start = TwoPassMaterial("Lerp");
