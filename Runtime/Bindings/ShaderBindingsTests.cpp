@@ -2,6 +2,7 @@
 #include "Runtime/Bindings/InternalCallCensus.h"
 #include "Runtime/Bindings/MainThreadErrorFiles.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Graphics/Billboard/BillboardAsset.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/Material/MaterialTestFixture.h"
@@ -297,6 +298,27 @@ SUITE(ShaderBindingsTests)
         const std::string text = shadertest::ShaderText("FromText", materialtest::PropertiesBlock() + " SubShader { Pass { } }");
         // A new shader of the text's name; without compiled programs it has no pass to run, so no defaults either.
         CHECK_EQUAL("FromText FromText 0 True", ShaderProbe("Create", Int(2), Obj(nullptr), Obj(nullptr), Str(text.c_str())));
+    }
+
+    // What a parse leaves in the shader language's own tables (the last
+    // parsed name, the state stack, new property names and tags) is the
+    // language's, not the memory of the shader that happened to grow it. The
+    // device's states are made once by a first shader of the same states.
+    TEST_FIXTURE(ShaderBindingsFixture, ParsedShader_HoldsOnlyItsOwnMemory_TwoFromOneTextWeighTheSame)
+    {
+        GfxDeviceNull quiet;
+        ScopedGfxDeviceForTests deviceScope(&quiet);
+        const std::string passes = "SubShader { Tags { \"SbWarmTag\" = \"A\" } Pass { } }";
+        const std::string warm = shadertest::ShaderText("Sb/Warm", passes);
+        CHECK_EQUAL("Sb/Warm Sb/Warm 0 True",
+                    ShaderProbe("Create", Int(2), Obj(nullptr), Obj(nullptr), Str(warm.c_str())));
+
+        const std::string name = "Sb/" + std::string(120, 'N');
+        const std::string text = shadertest::ShaderText(name,
+                                                        "Properties { _SbSizeGloss (\"G\", Float) = 0.5 } "
+                                                        "SubShader { Tags { \"SbSizeTagWithALongName\" = \"A\" } Pass "
+                                                        "{ Tags { \"SbSizePassTagWithALongName\" = \"B\" } } }");
+        CHECK_EQUAL("True 0 0", ShaderProbe("ParsedShaderSizes", Str(text.c_str())));
     }
 
     TEST_FIXTURE(ShaderBindingsFixture, FindShader_ByRegisteredName_NullForUnknown)

@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/ShaderImpl/Pass.h"
 #include "Runtime/Shaders/ShaderImpl/Program.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderErrors.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderLanguageRoot.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderState.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderTags.h"
 #include "Runtime/Shaders/ShaderImpl/SubProgram.h"
@@ -309,8 +310,12 @@ namespace Prismal
     {
         if (!GetGraphicsCaps().supportsDeferredRenderLoop && HasTagValue(parsed.m_State.m_Tags, kLightModeTag, "Deferred"))
             return nullptr;
-        Pass* pass = NORVO_NEW(Pass, kMemShader)(kPassNormal);
-        pass->m_PropertyNames.names.clear();
+        Pass* pass;
+        {
+            ShaderLanguageRootScope root;
+            pass = NORVO_NEW(Pass, kMemShader)(kPassNormal);
+            pass->m_PropertyNames.names.clear();
+        }
         pass->m_State.FromParsedShaderState(parsed.m_State, &pass->m_PropertyNames);
         pass->m_Tags = parsed.m_State.m_Tags;
         if (parsed.m_State.m_Lighting && pass->m_Tags.find(kLightModeTag) == pass->m_Tags.end())
@@ -331,7 +336,11 @@ namespace Prismal
 
     Pass* Pass::CreateFromParsedPass(const ParserGrabPass& parsed)
     {
-        Pass* pass = NORVO_NEW(Pass, kMemShader)(kPassGrab);
+        Pass* pass;
+        {
+            ShaderLanguageRootScope root;
+            pass = NORVO_NEW(Pass, kMemShader)(kPassGrab);
+        }
         pass->m_Name = parsed.m_Name.c_str();
         pass->m_Tags = parsed.m_Tags;
         if (!parsed.m_TextureName.empty())
