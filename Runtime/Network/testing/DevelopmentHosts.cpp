@@ -93,10 +93,15 @@ bool HostAcknowledgedAllSent(unsigned guid)
 
 bool HostAcknowledgedAllItHolds(const TcpPeer& host, unsigned guid)
 {
-    // A socket that is never read takes about 64 KB or more before its
-    // window closes.
-    const int kFullWindow = 64 * 1024;
+    if (HostAcknowledgedAllSent(guid))
+        return true;
+    // A socket that is never read takes most of its receive buffer before
+    // its window closes; a quarter of it leaves room for what the kernel
+    // counts beside the bytes.
+    int buffer = 0;
+    socklen_t length = sizeof(buffer);
     int held = 0;
-    return HostAcknowledgedAllSent(guid) || (ioctl(host.GetHandle(), FIONREAD, &held) == 0 && held >= kFullWindow);
+    return getsockopt(host.GetHandle(), SOL_SOCKET, SO_RCVBUF, &buffer, &length) == 0 &&
+           ioctl(host.GetHandle(), FIONREAD, &held) == 0 && held > 0 && held >= buffer / 4;
 }
 }
