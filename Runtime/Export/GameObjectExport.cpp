@@ -15,11 +15,17 @@
 
 namespace
 {
-    MonoObject* WrapperOrLog(Norvo::GameObject& gameObject, Norvo::Component* component, const std::string& error)
+    // No component and no error text: the added script's Awake destroyed
+    // its own game object (a second copy of a kept singleton), which is no
+    // failure to report. The game object is named by the ID taken before
+    // the add, as it may be gone.
+    MonoObject* WrapperOrLog(int gameObjectID, Norvo::Component* component, const std::string& error)
     {
         if (component != nullptr)
             return Scripting::ScriptingWrapperFor(component);
-        DebugStringToFile(error.c_str(), 0, __FILE__, __LINE__, kLogModeLog, gameObject.GetInstanceID());
+        if (!error.empty())
+            DebugStringToFile(error.c_str(), 0, __FILE__, __LINE__, kLogModeLog,
+                              Object::IDToPointer(gameObjectID) != nullptr ? gameObjectID : 0);
         return nullptr;
     }
 }
@@ -32,8 +38,9 @@ Norvo::GameObject& MonoCreateGameObject(const char* name)
 MonoObject* MonoAddComponent(Norvo::GameObject& gameObject, const char* className)
 {
     std::string error;
+    const int gameObjectID = gameObject.GetInstanceID();
     Norvo::Component* component = AddComponent(gameObject, className, &error);
-    return WrapperOrLog(gameObject, component, error);
+    return WrapperOrLog(gameObjectID, component, error);
 }
 
 MonoObject* MonoAddComponentWithType(Norvo::GameObject& gameObject, MonoObject* systemType)
@@ -65,6 +72,7 @@ MonoObject* MonoAddComponentWithType(Norvo::GameObject& gameObject, MonoObject* 
         }
     }
     std::string error;
+    const int gameObjectID = gameObject.GetInstanceID();
     Norvo::Component* component = AddComponent(gameObject, classID, scriptClass, &error);
-    return WrapperOrLog(gameObject, component, error);
+    return WrapperOrLog(gameObjectID, component, error);
 }

@@ -309,6 +309,7 @@ Component* AddComponent(GameObject& gameObject, ClassIDType classID, MonoClass* 
         return nullptr;
 
     Component* last = nullptr;
+    const int gameObjectID = gameObject.GetInstanceID();
     for (const AddComponentData& entry : result)
     {
         std::string entryError;
@@ -316,6 +317,10 @@ Component* AddComponent(GameObject& gameObject, ClassIDType classID, MonoClass* 
         last = AddComponentUnchecked(gameObject, entry.classID, entry.scriptClass, script, error != nullptr ? &entryError : nullptr);
         if (error != nullptr)
             *error += entryError;
+        // A script's Awake may destroy the game object it was added to
+        // (a second copy of a kept singleton, say): nothing more is added.
+        if (Object::IDToPointer(gameObjectID) != &gameObject)
+            return nullptr;
     }
     return last;
 }
@@ -402,11 +407,13 @@ Component* AddComponentUnchecked(GameObject& gameObject, ClassIDType classID, Mo
     if (Norvo::IsTransformClassID(classID))
         gameObject.EnsureUniqueTransform(classID == Transform::kClassID, true);
 
+    const int instanceID = component->GetInstanceID();
     MessageData data;
     data.SetData(component, Component::kClassID);
     gameObject.SendMessageAny(kDidAddComponent, data);
     component->AwakeFromLoad(kAwakeCreatedByCode);
-    return component;
+    // The awake may run script code that destroys the component.
+    return Object::IDToPointer(instanceID) == component ? component : nullptr;
 }
 
 Component* AddComponentUnchecked(GameObject& gameObject, ClassIDType classID, Object* script, std::string* error)
