@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/testing/StreamedStoredForm.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Shaders/ShaderNameRegistry.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/testing/ShaderAssetBuilder.h"
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -288,6 +290,31 @@ namespace
             transfer.Transfer(preload, "m_PreloadShaders");
         }
     };
+
+    // The resource manager's stored form: the table by path with each
+    // asset's reference, then no dependencies.
+    struct ResourcesForm
+    {
+        const std::vector<SampleResourceEntry>& entries;
+        std::int32_t fileIndex;
+
+        void Transfer(StreamedBinaryWrite<false>& transfer)
+        {
+            std::int32_t count = std::int32_t(entries.size());
+            transfer.Transfer(count, "size");
+            for (const SampleResourceEntry& entry : entries)
+            {
+                NorvoStr path(entry.path.c_str());
+                transfer.Transfer(path, "first");
+                std::int32_t fileID = fileIndex;
+                std::int64_t pathID = entry.pathID;
+                transfer.Transfer(fileID, "m_FileID");
+                transfer.Transfer(pathID, "m_PathID");
+            }
+            std::int32_t dependencies = 0;
+            transfer.Transfer(dependencies, "size");
+        }
+    };
 }
 
 std::vector<std::uint8_t> SampleLitShaderBytes(const SampleShaderSources& sources, const char* shaderName)
@@ -364,6 +391,23 @@ bool ListSampleShaders(SerializedFileBuilder& managers, const std::string& asset
             continue;
         managers.AddExternal(assetsFile);
         ListedShadersForm form{shaders, std::int32_t(managers.GetExternals().size())};
+        entry.data = WriteStoredForm<false>(form);
+        return true;
+    }
+    return false;
+}
+
+bool ListSampleResources(SerializedFileBuilder& managers, const std::string& resourcesFile,
+                         std::vector<SampleResourceEntry> entries)
+{
+    std::sort(entries.begin(), entries.end(),
+              [](const SampleResourceEntry& a, const SampleResourceEntry& b) { return a.path < b.path; });
+    for (SerializedFileBuilder::ObjectEntry& entry : managers.GetObjects())
+    {
+        if (entry.classID != ResourceManager::kClassID)
+            continue;
+        managers.AddExternal(resourcesFile);
+        ResourcesForm form{entries, std::int32_t(managers.GetExternals().size())};
         entry.data = WriteStoredForm<false>(form);
         return true;
     }

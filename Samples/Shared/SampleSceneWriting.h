@@ -142,6 +142,20 @@ SampleShippedShaders SampleShadersIn(const SerializedFileBuilder& assets);
 bool ListSampleShaders(SerializedFileBuilder& managers, const std::string& assetsFile,
                        const std::vector<SampleListedShader>& shaders);
 
+// A Resources table entry: the path a script loads and the object's path
+// ID in the Resources file.
+struct SampleResourceEntry
+{
+    std::string path;
+    std::int64_t pathID;
+};
+
+// Lists the entries, all objects of the file resourcesFile, in the
+// Resources table of the global managers being written (sorted by path, as
+// a build stores them); false when the file holds no resource manager.
+bool ListSampleResources(SerializedFileBuilder& managers, const std::string& resourcesFile,
+                         std::vector<SampleResourceEntry> entries);
+
 // Points the material at materialID, whose shader reference the object
 // writer wrote as null, at the shader stored as bytes at shaderID of the
 // same file; false when the file has no such material.

@@ -1,0 +1,15 @@
+#include "Samples/Corpus/Kit/CorpusGames.h"
+
+const std::vector<CorpusGame>& CorpusGames()
+{
+    static const std::vector<CorpusGame> games = {LevelsGame()};
+    return games;
+}
+
+const CorpusGame* FindCorpusGame(const std::string& name)
+{
+    for (const CorpusGame& game : CorpusGames())
+        if (name == game.name)
+            return &game;
+    return nullptr;
+}
