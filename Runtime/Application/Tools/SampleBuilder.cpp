@@ -380,7 +380,8 @@ namespace
     }
 
     // A built game carries the class library its assemblies reference, so
-    // the runtime needs nothing from the machine it runs on.
+    // the runtime needs nothing from the machine it runs on: mcs references
+    // System.Core (LINQ, Action and Func of more arguments) by default.
     bool CopyAssemblies(const Options& options)
     {
         namespace fs = std::filesystem;
@@ -390,6 +391,7 @@ namespace
             {fs::path(options.scripts), kCSharpAssemblyName},
             {fs::path(options.framework) / kCorLibAssemblyName, kCorLibAssemblyName},
             {fs::path(options.framework) / "System.dll", "System.dll"},
+            {fs::path(options.framework) / "System.Core.dll", "System.Core.dll"},
         };
         std::error_code error;
         fs::create_directories(managed, error);
