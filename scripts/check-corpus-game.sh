@@ -7,7 +7,10 @@
 # scripts/check-corpus-log.py from its log and exit code; the windows'
 # screenshots (the game takes one where its script says, into the path
 # -corpus-screenshot gives) must agree, session by session: a mean channel
-# difference of at most 1 and each cell of the 8 x 8 grid within a level.
+# difference of at most 1 and each cell of the 8 x 8 grid within a level;
+# and each holds what Samples/Corpus/<game>/picture.txt says, when there is
+# one: lines "share<tab>x0<tab>y0<tab>x1<tab>y1<tab>low r,g,b<tab>high
+# r,g,b<tab>at least<tab>what it shows" (scripts/png-probe.py share).
 #   check-corpus-game.sh <norvo-player> <game> <data folder> <corpus source folder> <sessions> <scratch folder>
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,7 +22,10 @@ mkdir -p "$6"
 work=$(mktemp -d "$6/corpus-$game.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 root=$(cd "$here/.." && pwd)
+facts="$root/Samples/Corpus/$game/picture.txt"
 failures=0
+fact_names=()
+fact_least=()
 fail() { echo "FAIL $1"; [ -f "${2:-}" ] && cat "$2"; failures=$((failures + 1)); }
 
 [ -d "$data" ] || { echo "FAIL no data folder $data"; exit 1; }
@@ -58,6 +64,19 @@ for session in $(seq 1 "$sessions"); do
   questions+="scene	$direct"$'\n'"difference	$direct	$threaded"$'\n'
   questions+="checksum	$direct"$'\n'"checksum	$threaded"$'\n'
 done
+# Then the game's own facts of each picture.
+fact_questions=
+if [ -f "$facts" ]; then
+  for png in "$work"/window-*.png; do
+    [ -f "$png" ] || continue
+    while IFS=$'\t' read -r kind x0 y0 x1 y1 low high least what; do
+      case "$kind" in ''|'#'*) continue ;; esac
+      fact_questions+="$kind	$png	$x0	$y0	$x1	$y1	$low	$high"$'\n'
+      fact_names+=("$(basename "$png" .png): $what (at least $least)")
+      fact_least+=("$least")
+    done <"$facts"
+  done
+fi
 if [ -n "$questions" ]; then
   answers=$(printf '%s' "$questions" | python3 "$here/png-probe.py" many)
   session=1
@@ -75,6 +94,14 @@ if [ -n "$questions" ]; then
       fail "$game session $session: the picture through the render thread differs (mean $difference, grids $grid $other_grid)"
     session=$((session + 1))
   done <<<"$answers"
+fi
+if [ -n "$fact_questions" ]; then
+  index=0
+  while read -r share; do
+    awk -v s="$share" -v l="${fact_least[$index]}" 'BEGIN { exit !(s + 0 >= l + 0) }' &&
+      echo "ok   $game ${fact_names[$index]}" || fail "$game ${fact_names[$index]}: share $share"
+    index=$((index + 1))
+  done < <(printf '%s' "$fact_questions" | python3 "$here/png-probe.py" many)
 fi
 
 [ "$failures" -eq 0 ]

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+CorpusGame BreakoutGame();
 CorpusGame LevelsGame();
 
 // Every game of the corpus, and the one of a name (null for none).

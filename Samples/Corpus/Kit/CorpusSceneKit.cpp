@@ -16,6 +16,8 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 #include <algorithm>
@@ -156,6 +158,7 @@ CorpusObject& CorpusObject::Script(const char* className, const CorpusFields& fi
     const int gameObjectID = m_GameObject.GetInstanceID();
     const int scriptID = script.GetInstanceID();
     const std::string name = m_GameObject.GetName();
+    m_File.m_Behaviours.push_back({&m_GameObject, className, behaviour});
     m_File.m_Referenced.insert(m_File.m_Referenced.end(), fields.Referenced().begin(), fields.Referenced().end());
     m_File.m_Writer.AddStored(pathID, MonoBehaviour::kClassID, m_File.ScriptTypeIndex(script),
                               [gameObjectID, scriptID, name, fields](StreamedBinaryWrite<false>& transfer) {
@@ -172,6 +175,17 @@ CorpusObject& CorpusObject::Script(const char* className, const CorpusFields& fi
                                   fields.Write(transfer);
                               });
     return *this;
+}
+
+const Object& CorpusObject::Behaviour(const char* className) const
+{
+    for (const CorpusFile::PlacedBehaviour& placed : m_File.m_Behaviours)
+        if (placed.gameObject == &m_GameObject && placed.className == className)
+            return *placed.behaviour;
+    // A scene writer's mistake: the game is not written.
+    ErrorString(Format("The corpus object '%s' has no script '%s'", m_GameObject.GetName(), className));
+    m_File.m_Game.m_Mistaken = true;
+    return m_GameObject;
 }
 
 CorpusObject& CorpusObject::Parent(const CorpusObject& parent)
@@ -243,8 +257,7 @@ CorpusObject CorpusFile::Object(const char* name, const Vector3f& position, cons
     return CorpusObject(*this, gameObject);
 }
 
-CorpusObject CorpusFile::MainCamera(const Vector3f& position, const Vector3f& eulerDegrees,
-                                    const ColorRGBAf& background)
+Camera& CorpusFile::MainCamera(const Vector3f& position, const Vector3f& eulerDegrees, const ColorRGBAf& background)
 {
     CorpusObject object = Object("Main Camera", position, eulerDegrees);
     Camera& camera = object.Add<Camera>();
@@ -252,7 +265,7 @@ CorpusObject CorpusFile::MainCamera(const Vector3f& position, const Vector3f& eu
     camera.SetClearFlags(2); // solid colour
     object.Tag(5);           // "MainCamera"
     object.Add<AudioListener>();
-    return object;
+    return camera;
 }
 
 CorpusObject CorpusFile::Sun(const Vector3f& eulerDegrees)
@@ -456,6 +469,8 @@ bool CorpusGameWriter::WritePreloadList(int sceneIndex)
 
 bool CorpusGameWriter::Write()
 {
+    if (m_Mistaken)
+        return false;
     const std::vector<std::uint8_t> shader = SampleLitShaderBytes(m_Shaders, "Sample/Lit");
     m_AssetsBuilder.AddType(kCorpusShaderClassID);
     m_AssetsBuilder.AddObject(kCorpusShaderID, kCorpusShaderClassID, shader.data(), shader.size());

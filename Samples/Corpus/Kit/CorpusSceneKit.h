@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class Camera;
 class Mesh;
 class MonoScript;
 class Sprite;
@@ -65,6 +66,9 @@ public:
     // A sprite renderer drawing the sprite with the built-in sprite material.
     CorpusObject& DrawSprite(Sprite& sprite, const ColorRGBAf& color = ColorRGBAf(1, 1, 1, 1));
     CorpusObject& Script(const char* className, const CorpusFields& fields = CorpusFields());
+    // The script behaviour of that class added to this object, for a
+    // reference field of another script.
+    const Object& Behaviour(const char* className) const;
     CorpusObject& Parent(const CorpusObject& parent);
     CorpusObject& Layer(int layer);
     CorpusObject& Tag(unsigned tag);
@@ -88,8 +92,9 @@ public:
 
     CorpusObject Object(const char* name, const Vector3f& position = Vector3f(0, 0, 0),
                         const Vector3f& eulerDegrees = Vector3f(0, 0, 0), const Vector3f& scale = Vector3f(1, 1, 1));
-    // The main camera clearing to the colour, with an audio listener.
-    CorpusObject MainCamera(const Vector3f& position, const Vector3f& eulerDegrees, const ColorRGBAf& background);
+    // The main camera clearing to the colour, on an object with an audio
+    // listener.
+    Camera& MainCamera(const Vector3f& position, const Vector3f& eulerDegrees, const ColorRGBAf& background);
     // A directional light turned by the angles.
     CorpusObject Sun(const Vector3f& eulerDegrees);
     // Scene settings (render settings, navigation settings) at the file's
@@ -116,6 +121,13 @@ private:
     std::int64_t m_NextPathID = 1;
     std::vector<std::int64_t> m_ScriptPathIDs;
     std::vector<std::pair<int, std::int64_t>> m_Placed;
+    struct PlacedBehaviour
+    {
+        const Norvo::GameObject* gameObject;
+        std::string className;
+        const ::Object* behaviour;
+    };
+    std::vector<PlacedBehaviour> m_Behaviours;
     std::vector<const ::Object*> m_Referenced;
     std::vector<const Norvo::GameObject*> m_Inactive;
 };
@@ -187,6 +199,8 @@ private:
     std::vector<std::pair<std::string, std::string>> m_StreamingAssets;
     std::vector<std::string> m_WrittenFiles;
     SampleShippedShaders m_Shipped;
+    // A scene writer asked for something the game does not hold.
+    bool m_Mistaken = false;
 };
 
 // A game of the corpus: its name (the builder's -sample value), the names
