@@ -10,7 +10,10 @@
 # difference of at most 1 and each cell of the 8 x 8 grid within a level;
 # and each holds what Samples/Corpus/<game>/picture.txt says, when there is
 # one: lines "share<tab>x0<tab>y0<tab>x1<tab>y1<tab>low r,g,b<tab>high
-# r,g,b<tab>at least<tab>what it shows" (scripts/png-probe.py share).
+# r,g,b<tab>at least<tab>what it shows" (scripts/png-probe.py share). In a
+# window, the steps of Samples/Corpus/<game>/pointer.txt, when there are
+# any, move the pointer and click as the game's log asks
+# (scripts/x11-pointer-steps.py).
 #   check-corpus-game.sh <norvo-player> <game> <data folder> <corpus source folder> <sessions> <scratch folder>
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -23,6 +26,7 @@ work=$(mktemp -d "$6/corpus-$game.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 root=$(cd "$here/.." && pwd)
 facts="$root/Samples/Corpus/$game/picture.txt"
+pointer="$root/Samples/Corpus/$game/pointer.txt"
 failures=0
 fact_names=()
 fact_least=()
@@ -36,7 +40,14 @@ play() {
   shift 2
   local log="$work/$name.log" status verdict
   HOME="$work/home-$way" SDL_AUDIODRIVER=dummy \
-    timeout -s KILL 90 "$player" "$@" -datafolder "$data" -corpus-screenshot "$work/$name.png" >"$log" 2>&1 </dev/null
+    timeout -s KILL 90 "$player" "$@" -datafolder "$data" -corpus-screenshot "$work/$name.png" >"$log" 2>&1 </dev/null &
+  local pid=$!
+  # A game a player plays with the pointer gets its steps in a window.
+  if [ -f "$pointer" ] && [ "$way" != batch ]; then
+    python3 "$here/x11-pointer-steps.py" "$pid" "$log" "$pointer" 60 >"$work/$name.pointer" 2>&1 ||
+      fail "$game $name: the pointer's steps: $(cat "$work/$name.pointer")"
+  fi
+  wait "$pid"
   status=$?
   if ! verdict=$(python3 "$here/check-corpus-log.py" "$log" "$status" "$root" "$game" "$session"); then
     fail "$game $name: $verdict" "$log"

@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -55,6 +56,30 @@ Norvo::GameObject& AddSampleGameObject(SampleSceneObjects& scene, ObjectFileWrit
     const Vector3f euler(SampleRadians(eulerDegrees.x), SampleRadians(eulerDegrees.y), SampleRadians(eulerDegrees.z));
     transform->SetLocalPositionAndRotation(position, EulerToQuaternion(euler));
     transform->SetLocalScale(scale);
+    scene.gameObjects.push_back(gameObject);
+    writer.Add(pathID, *gameObject);
+    writer.Add(pathID + 1, *transform);
+    return *gameObject;
+}
+
+Norvo::GameObject& AddSampleUIGameObject(SampleSceneObjects& scene, ObjectFileWriter& writer, std::int64_t pathID,
+                                         const char* name, UI::RectTransform* parent, const Vector2f& position,
+                                         const Vector2f& size)
+{
+    Norvo::GameObject* gameObject = CreateObjectFromCode<Norvo::GameObject>();
+    gameObject->SetName(name);
+    gameObject->SetLayer(5); // "UI"
+    UI::RectTransform* transform = CreateObjectFromCode<UI::RectTransform>();
+    gameObject->AddComponentInternal(transform);
+    if (parent != nullptr)
+    {
+        transform->SetParent(parent, kLocalPositionStays);
+        transform->SetAnchorMin(Vector2f(0, 1));
+        transform->SetAnchorMax(Vector2f(0, 1));
+        transform->SetPivot(Vector2f(0, 1));
+        transform->SetAnchoredPosition(position);
+        transform->SetSizeDelta(size);
+    }
     scene.gameObjects.push_back(gameObject);
     writer.Add(pathID, *gameObject);
     writer.Add(pathID + 1, *transform);

@@ -4,6 +4,7 @@
 // path IDs, the main camera, script behaviours with their stored fields, flat-faced meshes
 // made by code, materials of one colour and the lit shader's stored form.
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/testing/ObjectFileWriter.h"
 #include "Samples/Shared/SampleShaderSources.h"
@@ -20,6 +21,10 @@ class MonoScript;
 class NavMeshData;
 struct ColorRGBAf;
 struct NavMeshParams;
+namespace UI
+{
+    class RectTransform;
+}
 namespace Norvo
 {
     class Component;
@@ -57,6 +62,13 @@ T& AddSampleComponent(Norvo::GameObject& gameObject, ObjectFileWriter& writer, s
     AttachSampleComponent(gameObject, writer, pathID, *component);
     return *component;
 }
+
+// A game object laid out on a canvas (layer "UI"): a rect transform at
+// pathID + 1 under the parent's, anchored at the parent's top left with its
+// own top left, at position with size; with no parent, a canvas's root.
+Norvo::GameObject& AddSampleUIGameObject(SampleSceneObjects& scene, ObjectFileWriter& writer, std::int64_t pathID,
+                                         const char* name, UI::RectTransform* parent, const Vector2f& position,
+                                         const Vector2f& size);
 
 // The scene's "Main Camera": a game object at pathID tagged as the main
 // camera, with a camera at pathID + 2 that clears the screen to background.

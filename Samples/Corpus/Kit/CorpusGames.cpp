@@ -2,7 +2,7 @@
 
 const std::vector<CorpusGame>& CorpusGames()
 {
-    static const std::vector<CorpusGame> games = {BreakoutGame(), LevelsGame()};
+    static const std::vector<CorpusGame> games = {BreakoutGame(), LevelsGame(), ShopGame()};
     return games;
 }
 

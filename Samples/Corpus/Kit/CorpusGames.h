@@ -8,6 +8,7 @@
 
 CorpusGame BreakoutGame();
 CorpusGame LevelsGame();
+CorpusGame ShopGame();
 
 // Every game of the corpus, and the one of a name (null for none).
 const std::vector<CorpusGame>& CorpusGames();

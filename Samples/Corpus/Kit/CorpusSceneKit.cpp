@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/SpriteRenderer.h"
+#include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
@@ -252,6 +253,21 @@ CorpusObject CorpusFile::Object(const char* name, const Vector3f& position, cons
     m_NextPathID += 2;
     Norvo::GameObject& gameObject = AddSampleGameObject(m_Objects, m_Writer, pathID, name, position, eulerDegrees,
                                                         scale);
+    m_Placed.emplace_back(gameObject.GetInstanceID(), pathID);
+    m_Placed.emplace_back(gameObject.GetTransformPtr()->GetInstanceID(), pathID + 1);
+    return CorpusObject(*this, gameObject);
+}
+
+CorpusObject CorpusFile::UIObject(const char* name, const CorpusObject* parent, const Vector2f& position,
+                                  const Vector2f& size)
+{
+    const std::int64_t pathID = m_NextPathID;
+    m_NextPathID += 2;
+    UI::RectTransform* parentTransform = parent != nullptr
+                                             ? static_cast<UI::RectTransform*>(parent->gameObject().GetTransformPtr())
+                                             : nullptr;
+    Norvo::GameObject& gameObject = AddSampleUIGameObject(m_Objects, m_Writer, pathID, name, parentTransform, position,
+                                                          size);
     m_Placed.emplace_back(gameObject.GetInstanceID(), pathID);
     m_Placed.emplace_back(gameObject.GetTransformPtr()->GetInstanceID(), pathID + 1);
     return CorpusObject(*this, gameObject);

@@ -92,6 +92,10 @@ public:
 
     CorpusObject Object(const char* name, const Vector3f& position = Vector3f(0, 0, 0),
                         const Vector3f& eulerDegrees = Vector3f(0, 0, 0), const Vector3f& scale = Vector3f(1, 1, 1));
+    // A game object laid out on a canvas: its rect transform under the
+    // parent's (none for the canvas's own root), its top left at position
+    // from the parent's top left, with size.
+    CorpusObject UIObject(const char* name, const CorpusObject* parent, const Vector2f& position, const Vector2f& size);
     // The main camera clearing to the colour, on an object with an audio
     // listener.
     Camera& MainCamera(const Vector3f& position, const Vector3f& eulerDegrees, const ColorRGBAf& background);
