@@ -32,6 +32,7 @@
 //       [-window resizable|fixed] [-build debug|release]
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/Application/PlayerStartup.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
 #include "Runtime/Application/Tools/DataFolderWriter.h"
 #include "Runtime/Camera/testing/BuiltinLightMeshes.h"
@@ -350,6 +351,9 @@ namespace
         if (QualitySettings* quality = dynamic_cast<QualitySettings*>(&manager))
             if (vSyncCount >= 0)
                 quality->SetVSyncCount(vSyncCount);
+        if (TagManager* tags = dynamic_cast<TagManager*>(&manager); tags != nullptr && gCorpusGame != nullptr)
+            for (const auto& [index, name] : gCorpusGame->layers)
+                tags->RegisterLayer(std::uint32_t(index), NorvoStr(name.c_str()));
         if (MonoManager* scripts = dynamic_cast<MonoManager*>(&manager))
             scripts->SetAssemblyNames({NorvoStr(kEngineAssemblyName), NorvoStr(), NorvoStr(kCSharpAssemblyName)});
         if (PlayerSettings* settings = dynamic_cast<PlayerSettings*>(&manager))
