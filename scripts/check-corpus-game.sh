@@ -49,7 +49,7 @@ play() {
   fi
   wait "$pid"
   status=$?
-  if ! verdict=$(python3 "$here/check-corpus-log.py" "$log" "$status" "$root" "$game" "$session"); then
+  if ! verdict=$(python3 "$here/check-corpus-log.py" "$log" "$status" "$root" "$game" "$session" "$way"); then
     fail "$game $name: $verdict" "$log"
     return
   fi

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Judges one run of a corpus game from its log and exit status.
 
-  check-corpus-log.py <log> <exit status> <source root> <game> <session>
+  check-corpus-log.py <log> <exit status> <source root> <game> <session> <way>
 
 The game checks itself: a line "Check passed: <what>" or "Check FAILED: <what> (<seen>)" per check, then
 "<game> finished: <n> checks, <m> failed", then exit code 0 (none failed) or 3. A failed check passes the run only
-when Samples/Corpus/waiting-for-mends.txt lists it ("<game><tab><what><tab><the mend it waits for>"); a listed
-check that now passes fails the run, so the list is cleared once its mend lands. Beside the game's own checks, the
+when Samples/Corpus/waiting-for-mends.txt lists it ("<game><tab><what><tab><the mend it waits for><tab><ways>",
+the ways "all" or "window": only the runs in a window); a listed check that now passes in a way it is listed for
+fails the run, so the list is cleared once its mend lands. Beside the game's own checks, the
 lines of Samples/Corpus/<game>/expected.log (one regular expression a line, "{session}" standing for the session's
 number, "#" starting a comment) must match whole log lines in that order; the log must hold no error, warning or
 empty entry beyond the samples' allowed list (scripts/player-log-kinds.py), no script exception and no sanitizer
@@ -56,7 +57,7 @@ def expected_patterns(path, session):
     return patterns
 
 
-def judge(log_path, status, root, game, session):
+def judge(log_path, status, root, game, session, way):
     problems, notes = [], []
     with open(log_path, errors='replace') as log:
         lines = log.read().split('\n')
@@ -73,8 +74,9 @@ def judge(log_path, status, root, game, session):
         if kinds.EXCEPTION.match(text):
             problems.append('a script threw: ' + text)
 
-    waiting = {what: mend for name, what, mend in
-               read_table(os.path.join(root, 'Samples', 'Corpus', 'waiting-for-mends.txt'), 3) if name == game}
+    waiting = {what: mend for name, what, mend, ways in
+               read_table(os.path.join(root, 'Samples', 'Corpus', 'waiting-for-mends.txt'), 4)
+               if name == game and (ways == 'all' or (ways == 'window' and way != 'batch'))}
     passed = [m.group(1) for m in map(PASSED.fullmatch, lines) if m]
     failed = [(m.group(1), m.group(2)) for m in map(FAILED.fullmatch, lines) if m]
     for what, seen in failed:
@@ -108,9 +110,9 @@ def judge(log_path, status, root, game, session):
 
 
 def main(argv):
-    if len(argv) != 6:
+    if len(argv) != 7:
         sys.exit(__doc__)
-    problems, notes = judge(argv[1], int(argv[2]), argv[3], argv[4], argv[5])
+    problems, notes = judge(argv[1], int(argv[2]), argv[3], argv[4], argv[5], argv[6])
     for note in notes:
         print(note)
     for problem in problems:

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+CorpusGame ArenaGame();
 CorpusGame BreakoutGame();
 CorpusGame LevelsGame();
 CorpusGame ShopGame();

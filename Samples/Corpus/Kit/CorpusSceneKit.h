@@ -214,4 +214,7 @@ struct CorpusGame
     const char* name;
     std::vector<std::string> sceneNames;
     bool (*write)(CorpusGameWriter&);
+    // Named layers beyond the built-in ones (index 8 and up), which scripts
+    // look up by name.
+    std::vector<std::pair<int, std::string>> layers = {};
 };
