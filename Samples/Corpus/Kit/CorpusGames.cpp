@@ -2,7 +2,7 @@
 
 const std::vector<CorpusGame>& CorpusGames()
 {
-    static const std::vector<CorpusGame> games = {ArenaGame(), BreakoutGame(), LevelsGame(), ShopGame()};
+    static const std::vector<CorpusGame> games = {ArenaGame(), BreakoutGame(), HopperGame(), LevelsGame(), ShopGame()};
     return games;
 }
 
