@@ -2,7 +2,8 @@
 
 const std::vector<CorpusGame>& CorpusGames()
 {
-    static const std::vector<CorpusGame> games = {ArenaGame(), BreakoutGame(), HopperGame(), LevelsGame(), ShopGame()};
+    static const std::vector<CorpusGame> games = {ArenaGame(),  BreakoutGame(), GemsGame(),
+                                                  HopperGame(), LevelsGame(),   ShopGame()};
     return games;
 }
 

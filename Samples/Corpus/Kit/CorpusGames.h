@@ -8,6 +8,7 @@
 
 CorpusGame ArenaGame();
 CorpusGame BreakoutGame();
+CorpusGame GemsGame();
 CorpusGame HopperGame();
 CorpusGame LevelsGame();
 CorpusGame ShopGame();
