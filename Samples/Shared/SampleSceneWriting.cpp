@@ -23,6 +23,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/testing/ShaderAssetBuilder.h"
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -425,6 +426,11 @@ bool ListSampleShaders(SerializedFileBuilder& managers, const std::string& asset
 bool ListSampleResources(SerializedFileBuilder& managers, const std::string& resourcesFile,
                          std::vector<SampleResourceEntry> entries)
 {
+    // A build stores the paths in lower case; a script's load of any case
+    // finds them.
+    for (SampleResourceEntry& entry : entries)
+        std::transform(entry.path.begin(), entry.path.end(), entry.path.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
     std::sort(entries.begin(), entries.end(),
               [](const SampleResourceEntry& a, const SampleResourceEntry& b) { return a.path < b.path; });
     for (SerializedFileBuilder::ObjectEntry& entry : managers.GetObjects())

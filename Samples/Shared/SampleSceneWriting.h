@@ -163,8 +163,9 @@ struct SampleResourceEntry
 };
 
 // Lists the entries, all objects of the file resourcesFile, in the
-// Resources table of the global managers being written (sorted by path, as
-// a build stores them); false when the file holds no resource manager.
+// Resources table of the global managers being written (in lower case,
+// sorted by path, as a build stores them); false when the file holds no
+// resource manager.
 bool ListSampleResources(SerializedFileBuilder& managers, const std::string& resourcesFile,
                          std::vector<SampleResourceEntry> entries);
 

@@ -2,7 +2,7 @@
 
 const std::vector<CorpusGame>& CorpusGames()
 {
-    static const std::vector<CorpusGame> games = {ArenaGame(),  BreakoutGame(), GemsGame(),
+    static const std::vector<CorpusGame> games = {ArenaGame(),  BreakoutGame(), FactoryGame(), GemsGame(),
                                                   HopperGame(), LevelsGame(),   ShopGame()};
     return games;
 }

@@ -8,6 +8,7 @@
 
 CorpusGame ArenaGame();
 CorpusGame BreakoutGame();
+CorpusGame FactoryGame();
 CorpusGame GemsGame();
 CorpusGame HopperGame();
 CorpusGame LevelsGame();

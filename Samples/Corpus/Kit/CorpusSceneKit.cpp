@@ -43,6 +43,15 @@ CorpusFields& CorpusFields::Float(float value)
     return *this;
 }
 
+CorpusFields& CorpusFields::Double(double value)
+{
+    m_Writes.push_back([value](StreamedBinaryWrite<false>& transfer) {
+        double stored = value;
+        transfer.Transfer(stored, "value");
+    });
+    return *this;
+}
+
 CorpusFields& CorpusFields::Int(std::int32_t value)
 {
     m_Writes.push_back([value](StreamedBinaryWrite<false>& transfer) {

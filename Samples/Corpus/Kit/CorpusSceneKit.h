@@ -29,6 +29,7 @@ class CorpusFields
 {
 public:
     CorpusFields& Float(float value);
+    CorpusFields& Double(double value);
     CorpusFields& Int(std::int32_t value);
     CorpusFields& Bool(bool value);
     CorpusFields& String(const std::string& value);
