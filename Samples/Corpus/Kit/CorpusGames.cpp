@@ -2,8 +2,8 @@
 
 const std::vector<CorpusGame>& CorpusGames()
 {
-    static const std::vector<CorpusGame> games = {ArenaGame(),  BreakoutGame(), FactoryGame(), GemsGame(),
-                                                  HopperGame(), LevelsGame(),   ShopGame()};
+    static const std::vector<CorpusGame> games = {ArenaGame(), BreakoutGame(), CommuteGame(), FactoryGame(),
+                                                  GemsGame(),  HopperGame(),   LevelsGame(),  ShopGame()};
     return games;
 }
 

@@ -8,6 +8,7 @@
 
 CorpusGame ArenaGame();
 CorpusGame BreakoutGame();
+CorpusGame CommuteGame();
 CorpusGame FactoryGame();
 CorpusGame GemsGame();
 CorpusGame HopperGame();
