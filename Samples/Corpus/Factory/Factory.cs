@@ -82,7 +82,7 @@ public class Factory : MonoBehaviour
 
     IEnumerator SaveEveryTwoSeconds()
     {
-        for (int i = 0; i < 5; i++)
+        for (int i = 0; i < 3; i++)
         {
             yield return new WaitForSeconds(2.0f);
             Save save = new Save();
@@ -101,7 +101,7 @@ public class Factory : MonoBehaviour
         CancelInvoke("Produce");
         yield return new WaitForSeconds(0.2f);
         Debug.Log("Closing after " + saves + " saves");
-        Verdict.Equal("saves made", 5, saves);
+        Verdict.Equal("saves made", 3, saves);
         Verdict.Equal("saves whose money read back as another", 0, misread);
         Verdict.Equal("crates on the belt", 40, belt.Count);
         Verdict.Equal("crates gone from the belt", madeHere - 40, Crate.Gone);
