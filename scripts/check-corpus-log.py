@@ -6,7 +6,7 @@
 The game checks itself: a line "Check passed: <what>" or "Check FAILED: <what> (<seen>)" per check, then
 "<game> finished: <n> checks, <m> failed", then exit code 0 (none failed) or 3. A failed check passes the run only
 when Samples/Corpus/waiting-for-mends.txt lists it ("<game><tab><what><tab><the mend it waits for><tab><ways>",
-the ways "all" or "window": only the runs in a window); a listed check that now passes in a way it is listed for
+the ways "all", "window" (only the runs in a window) or "batch"); a listed check that now passes in a way it is listed for
 fails the run, so the list is cleared once its mend lands. Beside the game's own checks, the
 lines of Samples/Corpus/<game>/expected.log (one regular expression a line, "{session}" standing for the session's
 number, "#" starting a comment) must match whole log lines in that order; the log must hold no error, warning or
@@ -76,7 +76,7 @@ def judge(log_path, status, root, game, session, way):
 
     waiting = {what: mend for name, what, mend, ways in
                read_table(os.path.join(root, 'Samples', 'Corpus', 'waiting-for-mends.txt'), 4)
-               if name == game and (ways == 'all' or (ways == 'window' and way != 'batch'))}
+               if name == game and ways in ('all', 'batch' if way == 'batch' else 'window')}
     passed = [m.group(1) for m in map(PASSED.fullmatch, lines) if m]
     failed = [(m.group(1), m.group(2)) for m in map(FAILED.fullmatch, lines) if m]
     for what, seen in failed:

@@ -11,9 +11,14 @@ public class ArenaDirector : MonoBehaviour
     public ParticleSystem smoke;
     RenderTexture minimap;
     float smokeTimeWhenHidden = -1;
+    GameObject goal;
 
     void Start()
     {
+        // The goal post is a primitive made by code.
+        goal = GameObject.CreatePrimitive(PrimitiveType.Cube);
+        goal.name = "Goal";
+        goal.transform.position = new Vector3(4.5f, 0.5f, -5.0f);
         rearCamera.rect = new Rect(0.7f, 0.7f, 0.28f, 0.28f);
         minimap = new RenderTexture(64, 64, 16);
         minimapCamera.targetTexture = minimap;
@@ -48,6 +53,11 @@ public class ArenaDirector : MonoBehaviour
     IEnumerator Finish()
     {
         yield return StartCoroutine(ReadMinimap());
+        MeshFilter shape = goal.GetComponent<MeshFilter>();
+        Verdict.Check("the primitive goal post has a cube to draw", shape != null && shape.sharedMesh != null && shape.sharedMesh.vertexCount == 24,
+                      shape == null ? "no mesh filter" : shape.sharedMesh == null ? "no mesh" : shape.sharedMesh.vertexCount + " vertices");
+        if (!Application.isBatchmode)
+            Verdict.Check("the primitive goal post is drawn", goal.GetComponent<Renderer>().isVisible, "not visible");
         Verdict.Equal("coins picked up on the route", 3, Pickup.Collected);
         Verdict.Equal("targets down", 3, Target.Down);
         Verdict.Near("the rear view's corner of the screen", 0.7f, rearCamera.rect.x, 0.001f);

@@ -16,6 +16,7 @@ public class MenuController : MonoBehaviour
         Verdict.Equal("the first scene's name", "Menu", scene.name);
         Verdict.Equal("the first scene's build index", 0, scene.buildIndex);
         Verdict.Equal("scenes in the build settings", 4, SceneManager.sceneCountInBuildSettings);
+        Verdict.Equal("the screen's size", "640 x 480", Screen.width + " x " + Screen.height);
         Verdict.Check("dataPath names the game's data folder", Directory.Exists(Path.Combine(Application.dataPath, "Managed")),
                       Application.dataPath);
         string levels = Path.Combine(Application.streamingAssetsPath, "levels.json");
