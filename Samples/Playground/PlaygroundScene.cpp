@@ -548,14 +548,14 @@ namespace
     // A screen-space canvas with the counter text near its top left corner.
     void AddCanvas(SampleSceneObjects& scene, ObjectFileWriter& writer, const SharedAssets& assets, const PlaygroundLayout& layout)
     {
-        Norvo::GameObject& canvasObject = AddSampleUIGameObject(scene, writer, kCanvasObjectID, "Canvas", nullptr,
-                                                                Vector2f(0, 0), Vector2f(0, 0));
+        Norvo::GameObject& canvasObject = AddSampleUIGameObject(scene, writer, kCanvasObjectID, "Canvas", nullptr);
         UI::Canvas& canvas = AddSampleComponent<UI::Canvas>(canvasObject, writer, kCanvasObjectID + 2);
         canvas.SetRenderMode(UI::Canvas::ScreenSpaceOverlay);
         canvas.SetEnabled(layout.drawn);
         UI::RectTransform* canvasTransform = static_cast<UI::RectTransform*>(canvasObject.GetTransformPtr());
-        Norvo::GameObject& counter = AddSampleUIGameObject(scene, writer, kCounterObjectID, "Counter", canvasTransform,
-                                                           Vector2f(16, -16), Vector2f(400, 60));
+        Norvo::GameObject& counter = AddSampleUIGameObject(scene, writer, kCounterObjectID, "Counter", canvasTransform);
+        PlaceSampleUIAtTopLeft(*static_cast<UI::RectTransform*>(counter.GetTransformPtr()), Vector2f(16, -16),
+                               Vector2f(400, 60));
         AddSampleComponent<UI::CanvasRenderer>(counter, writer, kCounterObjectID + 2);
         AddSampleScriptBehaviour(counter, writer, kCounterObjectID + 3, *assets.scripts[kCounterScript], kCounterScript);
     }

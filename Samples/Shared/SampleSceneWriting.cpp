@@ -64,8 +64,7 @@ Norvo::GameObject& AddSampleGameObject(SampleSceneObjects& scene, ObjectFileWrit
 }
 
 Norvo::GameObject& AddSampleUIGameObject(SampleSceneObjects& scene, ObjectFileWriter& writer, std::int64_t pathID,
-                                         const char* name, UI::RectTransform* parent, const Vector2f& position,
-                                         const Vector2f& size)
+                                         const char* name, UI::RectTransform* parent)
 {
     Norvo::GameObject* gameObject = CreateObjectFromCode<Norvo::GameObject>();
     gameObject->SetName(name);
@@ -73,18 +72,20 @@ Norvo::GameObject& AddSampleUIGameObject(SampleSceneObjects& scene, ObjectFileWr
     UI::RectTransform* transform = CreateObjectFromCode<UI::RectTransform>();
     gameObject->AddComponentInternal(transform);
     if (parent != nullptr)
-    {
         transform->SetParent(parent, kLocalPositionStays);
-        transform->SetAnchorMin(Vector2f(0, 1));
-        transform->SetAnchorMax(Vector2f(0, 1));
-        transform->SetPivot(Vector2f(0, 1));
-        transform->SetAnchoredPosition(position);
-        transform->SetSizeDelta(size);
-    }
     scene.gameObjects.push_back(gameObject);
     writer.Add(pathID, *gameObject);
     writer.Add(pathID + 1, *transform);
     return *gameObject;
+}
+
+void PlaceSampleUIAtTopLeft(UI::RectTransform& transform, const Vector2f& position, const Vector2f& size)
+{
+    transform.SetAnchorMin(Vector2f(0, 1));
+    transform.SetAnchorMax(Vector2f(0, 1));
+    transform.SetPivot(Vector2f(0, 1));
+    transform.SetAnchoredPosition(position);
+    transform.SetSizeDelta(size);
 }
 
 void AttachSampleComponent(Norvo::GameObject& gameObject, ObjectFileWriter& writer, std::int64_t pathID,

@@ -63,12 +63,13 @@ T& AddSampleComponent(Norvo::GameObject& gameObject, ObjectFileWriter& writer, s
     return *component;
 }
 
-// A game object laid out on a canvas (layer "UI"): a rect transform at
-// pathID + 1 under the parent's, anchored at the parent's top left with its
-// own top left, at position with size; with no parent, a canvas's root.
+// A game object on a canvas (layer "UI"): a rect transform at pathID + 1
+// under the parent's (none for a canvas's own root), laid out by the caller.
 Norvo::GameObject& AddSampleUIGameObject(SampleSceneObjects& scene, ObjectFileWriter& writer, std::int64_t pathID,
-                                         const char* name, UI::RectTransform* parent, const Vector2f& position,
-                                         const Vector2f& size);
+                                         const char* name, UI::RectTransform* parent);
+// The rect transform's top left at position from its parent's top left,
+// anchored and pivoted there, with size.
+void PlaceSampleUIAtTopLeft(UI::RectTransform& transform, const Vector2f& position, const Vector2f& size);
 
 // The scene's "Main Camera": a game object at pathID tagged as the main
 // camera, with a camera at pathID + 2 that clears the screen to background.

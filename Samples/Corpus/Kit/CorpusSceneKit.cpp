@@ -12,7 +12,6 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
-#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -159,31 +158,14 @@ CorpusObject& CorpusObject::DrawSprite(Sprite& sprite, const ColorRGBAf& color)
 CorpusObject& CorpusObject::Script(const char* className, const CorpusFields& fields)
 {
     const MonoScript& script = m_File.m_Game.Script(className);
-    // Only the object table's entry of the behaviour is made live: its
-    // fields belong to a script class the writing process does not load.
-    MonoBehaviour* behaviour = CreateObjectFromCode<MonoBehaviour>();
-    m_GameObject.AddComponentInternal(behaviour);
-    const std::int64_t pathID = m_File.Place(*behaviour);
-    m_File.m_Writer.MapToPathID(*behaviour, pathID);
-    const int gameObjectID = m_GameObject.GetInstanceID();
-    const int scriptID = script.GetInstanceID();
-    const std::string name = m_GameObject.GetName();
-    m_File.m_Behaviours.push_back({&m_GameObject, className, behaviour});
+    const std::int64_t pathID = m_File.m_NextPathID++;
+    AddSampleScriptBehaviour(m_GameObject, m_File.m_Writer, pathID, script, m_File.ScriptTypeIndex(script),
+                             [fields](StreamedBinaryWrite<false>& transfer) { fields.Write(transfer); });
+    // The behaviour is the component just added.
+    const Norvo::Component& behaviour = *m_GameObject.GetComponentPtrAtIndex(m_GameObject.GetComponentCount() - 1);
+    m_File.m_Placed.emplace_back(behaviour.GetInstanceID(), pathID);
+    m_File.m_Behaviours.push_back({&m_GameObject, className, &behaviour});
     m_File.m_Referenced.insert(m_File.m_Referenced.end(), fields.Referenced().begin(), fields.Referenced().end());
-    m_File.m_Writer.AddStored(pathID, MonoBehaviour::kClassID, m_File.ScriptTypeIndex(script),
-                              [gameObjectID, scriptID, name, fields](StreamedBinaryWrite<false>& transfer) {
-                                  PPtr<Object> owner(gameObjectID);
-                                  transfer.Transfer(owner, "m_GameObject");
-                                  std::uint8_t enabled = 1;
-                                  transfer.Transfer(enabled, "m_Enabled");
-                                  transfer.Align();
-                                  PPtr<Object> scriptReference(scriptID);
-                                  transfer.Transfer(scriptReference, "m_Script");
-                                  NorvoStr storedName(name.c_str());
-                                  transfer.Transfer(storedName, "m_Name");
-                                  transfer.Align();
-                                  fields.Write(transfer);
-                              });
     return *this;
 }
 
@@ -229,9 +211,7 @@ CorpusFile::CorpusFile(CorpusGameWriter& game, std::string fileName)
 std::int64_t CorpusFile::Place(::Object& object)
 {
     const std::int64_t pathID = m_NextPathID++;
-    // Script behaviours' stored forms are added apart.
-    if (object.GetClassID() != MonoBehaviour::kClassID)
-        m_Writer.Add(pathID, object);
+    m_Writer.Add(pathID, object);
     m_Placed.emplace_back(object.GetInstanceID(), pathID);
     return pathID;
 }
@@ -275,8 +255,9 @@ CorpusObject CorpusFile::UIObject(const char* name, const CorpusObject* parent, 
     UI::RectTransform* parentTransform = parent != nullptr
                                              ? static_cast<UI::RectTransform*>(parent->gameObject().GetTransformPtr())
                                              : nullptr;
-    Norvo::GameObject& gameObject = AddSampleUIGameObject(m_Objects, m_Writer, pathID, name, parentTransform, position,
-                                                          size);
+    Norvo::GameObject& gameObject = AddSampleUIGameObject(m_Objects, m_Writer, pathID, name, parentTransform);
+    if (parent != nullptr)
+        PlaceSampleUIAtTopLeft(*static_cast<UI::RectTransform*>(gameObject.GetTransformPtr()), position, size);
     m_Placed.emplace_back(gameObject.GetInstanceID(), pathID);
     m_Placed.emplace_back(gameObject.GetTransformPtr()->GetInstanceID(), pathID + 1);
     return CorpusObject(*this, gameObject);
