@@ -237,6 +237,7 @@ void CleanupEngine()
     Cursors::CleanupCursors();
     ReleaseScreenManager();
     InstallPlayerConnectionLogging(false);
+    ReleaseLogHandlers();
     NorvoProfiler::Cleanup();
     CleanupMemoryProfilerStats();
 }
