@@ -31,7 +31,10 @@ namespace
             : WWW(version, crc), m_URL(url)
         {
             s_Log->stored.push_back(storeInCache);
+            // A download that never finishes has no bundle yet.
             m_Finished = !s_Log->unfinished;
+            if (!m_Finished)
+                return;
             dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
             if (!ReadBufferFromFile(bytes, m_URL))
             {
