@@ -1,0 +1,34 @@
+#include "PlatformDependent/OSX/StartupProbe/ProbeAssemblies.h"
+#include <UnitTest++/UnitTest++.h>
+#include <string>
+
+// A game's own scripts on the object services of the player's script
+// runtime, after the player's own start-up: messages, destruction,
+// scriptable objects, and the threads a script starts.
+namespace PlayerScriptServicesTestsDetail
+{
+    using namespace startupprobe;
+
+    struct ServiceScriptsFixture
+    {
+        ServiceScriptsFixture() : scripts(LoadProbeAssembly("serviceScripts")) {}
+
+        std::string Call(const char* method) { return CallStatic(scripts, "ServiceProbe", "Services", method); }
+
+        MonoImage* scripts;
+    };
+}
+
+SUITE(PlayerScriptServicesTests)
+{
+    using namespace PlayerScriptServicesTestsDetail;
+
+    // The ancestors hear a message sent upwards as they were when it was
+    // sent: one whose handler destroys itself (with the sender) leaves the
+    // ones above it in the walk.
+    TEST_FIXTURE(ServiceScriptsFixture, MessageUpwards_ReachesTheAncestorsAboveOneItsHandlerDestroys)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("C:up B:up A:up:destroys itself Root:up", Call("SendUpwardsPastADestroyedAncestor"));
+    }
+}
