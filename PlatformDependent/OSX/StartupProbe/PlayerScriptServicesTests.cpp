@@ -31,4 +31,20 @@ SUITE(PlayerScriptServicesTests)
         REQUIRE CHECK(scripts != nullptr);
         CHECK_EQUAL("C:up B:up A:up:destroys itself Root:up", Call("SendUpwardsPastADestroyedAncestor"));
     }
+
+    // Destroy disables the behaviours of the object's children as it found
+    // them, also when a child leaves in its OnDisable.
+    TEST_FIXTURE(ServiceScriptsFixture, Destroy_DisablesEveryChildItFound_WhenOneLeavesInItsOnDisable)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("P:disabled C1:leaves C2:disabled", Call("DestroyWhileAChildLeaves"));
+    }
+
+    // A child's OnDisable that destroys the object being destroyed ends the
+    // call there: nothing of the freed object is read again.
+    TEST_FIXTURE(ServiceScriptsFixture, Destroy_WhoseChildDestroysItInOnDisable_ReadsNothingFreed)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("Q:disabled D:destroys Q Q gone D there", Call("DestroyWhileAChildDestroysTheParent"));
+    }
 }
