@@ -47,4 +47,12 @@ SUITE(PlayerScriptServicesTests)
         REQUIRE CHECK(scripts != nullptr);
         CHECK_EQUAL("Q:disabled D:destroys Q Q gone D there", Call("DestroyWhileAChildDestroysTheParent"));
     }
+
+    // A scriptable object made from its type has no script asset; its text
+    // names its class all the same.
+    TEST_FIXTURE(ServiceScriptsFixture, ScriptableObjectMadeFromItsType_NamesItsClass)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("Made (ServiceProbe.PlainData)", Call("ScriptableObjectToString"));
+    }
 }
