@@ -10,6 +10,7 @@
 #include "Runtime/Mono/MonoPathContainer.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/ScriptRuntimeNames.h"
+#include "Runtime/Mono/ScriptThreadExceptions.h"
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
 #include "Runtime/Profiler/MonoProfilerSamples.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
@@ -444,6 +445,7 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
 #endif
     mono_thread_set_main(mono_thread_current());
     mono_norvo_set_embeddinghostname("Norvo");
+    InstallScriptThreadExceptionHandling();
     gScriptingStringHooks.Install(&kStringHooks);
     gMonoPmipHook.Install(DescribeManagedAddress);
     gTryGetManagedStackFrameDetailsHook.Install(TryGetManagedStackFrameDetails);

@@ -1,4 +1,5 @@
 #include "PlatformDependent/OSX/StartupProbe/ProbeAssemblies.h"
+#include "Runtime/Testing/NativeTestReporter.h"
 #include <UnitTest++/UnitTest++.h>
 #include <string>
 
@@ -54,5 +55,16 @@ SUITE(PlayerScriptServicesTests)
     {
         REQUIRE CHECK(scripts != nullptr);
         CHECK_EQUAL("Made (ServiceProbe.PlainData)", Call("ScriptableObjectToString"));
+    }
+
+    // An exception nothing catches ends the thread a script started, and a
+    // worker of the runtime's pool, with the exception in the log: the game
+    // goes on, and the pool takes more work.
+    TEST_FIXTURE(ServiceScriptsFixture, UncaughtExceptionOnAScriptsThread_EndsTheThreadNotTheGame)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        ExpectLogMessageTriggeredByTest(LogType_Log, "InvalidOperationException: thrown on a script's thread");
+        ExpectLogMessageTriggeredByTest(LogType_Log, "InvalidOperationException: thrown on the pool");
+        CHECK_EQUAL("logged: thread pool, the pool works", Call("UncaughtOnThreads"));
     }
 }
