@@ -1,4 +1,7 @@
 #include "PlatformDependent/OSX/StartupProbe/ProbeAssemblies.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Mono/MonoRuntimeStartup.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include <UnitTest++/UnitTest++.h>
 #include <string>
@@ -18,6 +21,13 @@ namespace PlayerScriptServicesTestsDetail
 
         MonoImage* scripts;
     };
+
+    unsigned char AllocatingUnderTheScriptDomain()
+    {
+        return get_current_allocation_root_reference_internal() == get_root_reference(s_MonoDomainContainer, kMemMono)
+                   ? 1
+                   : 0;
+    }
 }
 
 SUITE(PlayerScriptServicesTests)
@@ -47,6 +57,16 @@ SUITE(PlayerScriptServicesTests)
     {
         REQUIRE CHECK(scripts != nullptr);
         CHECK_EQUAL("Q:disabled D:destroys Q Q gone D there", Call("DestroyWhileAChildDestroysTheParent"));
+    }
+
+    // A script instance and its constructor allocate under the script
+    // domain's allocation root.
+    TEST_FIXTURE(ServiceScriptsFixture, ScriptConstructor_AllocatesUnderTheScriptDomain)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        scripting_add_internal_call("ServiceProbe.DomainRoot::Current",
+                                    reinterpret_cast<const void*>(&AllocatingUnderTheScriptDomain));
+        CHECK_EQUAL("the domain", Call("ConstructedUnder"));
     }
 
     // A scriptable object made from its type has no script asset; its text

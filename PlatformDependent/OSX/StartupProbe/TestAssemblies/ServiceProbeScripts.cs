@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 using System.Threading;
 using NorvoEngine;
 using Object = NorvoEngine.Object;
@@ -78,6 +79,21 @@ namespace ServiceProbe
     {
     }
 
+    // The test's own call: whether engine memory allocated now is counted
+    // under the script domain.
+    public static class DomainRoot
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool Current();
+    }
+
+    public class AskRootInConstructor : MonoBehaviour
+    {
+        public static string s_Asked = "not constructed";
+
+        public AskRootInConstructor() { s_Asked = DomainRoot.Current() ? "the domain" : "elsewhere"; }
+    }
+
     public static class Services
     {
         // A destroyed object's script object stays; its engine calls raise.
@@ -153,6 +169,15 @@ namespace ServiceProbe
             bool parentGone = Gone(parent);
             Object.DestroyImmediate(child);
             return heard + (parentGone ? " Q gone" : " Q there") + (childLives ? " D there" : " D gone");
+        }
+
+        public static string ConstructedUnder()
+        {
+            AskRootInConstructor.s_Asked = "not constructed";
+            GameObject gameObject = Make("Constructed", null);
+            gameObject.AddComponent(typeof(AskRootInConstructor));
+            Object.DestroyImmediate(gameObject);
+            return AskRootInConstructor.s_Asked;
         }
 
         public static string ScriptableObjectToString()
