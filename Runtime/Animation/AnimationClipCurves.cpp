@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Graphics/Mesh/CompressedAnimationCurve.h"
+#include "Runtime/Math/AnimationCurveClipping.h"
 #include "Runtime/Math/AnimationCurveUtility.h"
 #include "Runtime/Math/RotationCurveUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -12,9 +13,6 @@
 
 namespace
 {
-// Keys closer than this are one key when curves are merged.
-const float kClipCurveMergeTimeEpsilon = 0.000002f;
-
 bool ClipPropertyStartsWith(const NorvoStr& name, const char* prefix)
 {
     return name.compare(0, std::strlen(prefix), prefix) == 0;
@@ -32,72 +30,19 @@ int ClipTransformComponent(const NorvoStr& name, int componentCount)
     return -1;
 }
 
-int FindClipKeyNear(const AnimationCurveTpl<float>& curve, float time)
+void ExpandClipCurveComponent(const AnimationCurveTpl<Vector3f>& source, int component, AnimationCurveTpl<float>& out)
 {
-    for (int i = 0; i < curve.GetKeyCount(); ++i)
-        if (std::fabs(curve.GetKey(i).time - time) <= kClipCurveMergeTimeEpsilon)
-            return i;
-    return -1;
+    AnimationCurveTpl<float>* components[3] = {};
+    components[component] = &out;
+    ExpandVector3Curve(source, components);
 }
 
-// Writes one float curve into component c of a vector or rotation curve.
-template<class T>
-void CombineClipCurve(const AnimationCurveTpl<float>& source, int component, AnimationCurveTpl<T>& target)
+void ExpandClipCurveComponent(const AnimationCurveTpl<Quaternionf>& source, int component,
+                              AnimationCurveTpl<float>& out)
 {
-    typedef TToArray<T> A;
-    if (target.GetKeyCount() == 0)
-    {
-        for (const KeyframeTpl<float>& key : source)
-        {
-            KeyframeTpl<T> merged(key.time, ZeroCurveValue<T>());
-            target.GetKeys().push_back(merged);
-        }
-    }
-    else
-    {
-        for (const KeyframeTpl<float>& key : source)
-        {
-            bool present = false;
-            for (const KeyframeTpl<T>& existing : target)
-                present = present || std::fabs(existing.time - key.time) <= kClipCurveMergeTimeEpsilon;
-            if (!present)
-            {
-                KeyframeTpl<T> inserted(key.time, target.EvaluateClamp(key.time));
-                target.AddKey(inserted);
-            }
-        }
-    }
-    for (KeyframeTpl<T>& key : target)
-    {
-        const int sourceIndex = FindClipKeyNear(source, key.time);
-        A::Index(key.value, component) = source.GetKeyCount() != 0 ? source.EvaluateClamp(key.time) : 0.0f;
-        A::Index(key.inSlope, component) = sourceIndex >= 0 ? source.GetKey(sourceIndex).inSlope : 0.0f;
-        A::Index(key.outSlope, component) = sourceIndex >= 0 ? source.GetKey(sourceIndex).outSlope : 0.0f;
-    }
-    if (component == 0)
-    {
-        target.SetPreInfinity(source.GetPreInfinity());
-        target.SetPostInfinity(source.GetPostInfinity());
-    }
-    target.InvalidateCache();
-}
-
-template<class T>
-void ExpandClipCurveComponent(const AnimationCurveTpl<T>& source, int component, AnimationCurveTpl<float>& out)
-{
-    typedef TToArray<T> A;
-    out = AnimationCurveTpl<float>();
-    for (const KeyframeTpl<T>& key : source)
-    {
-        KeyframeTpl<float> expanded(key.time, A::Index(key.value, component));
-        expanded.inSlope = A::Index(key.inSlope, component);
-        expanded.outSlope = A::Index(key.outSlope, component);
-        out.GetKeys().push_back(expanded);
-    }
-    out.SetPreInfinity(source.GetPreInfinity());
-    out.SetPostInfinity(source.GetPostInfinity());
-    out.SetRotationOrder(source.GetRotationOrder());
-    out.InvalidateCache();
+    AnimationCurveTpl<float>* components[4] = {};
+    components[component] = &out;
+    ExpandQuaternionCurve(source, components);
 }
 
 template<class Records>
@@ -178,7 +123,7 @@ bool SetClipTransformCurve(Records& records, const ClipTransformRoute& route, co
         ErrorString(std::string("Can't assign curve because ") + propertyName.c_str() + " is not a valid Transform property.");
         return true;
     }
-    CombineClipCurve(*curve, component, match->curve);
+    CombineCurve(*curve, component, match->curve);
     return true;
 }
 } // namespace

@@ -499,7 +499,8 @@ void Animator::SetupBindingsDataSet(const kinetra::animation::ControllerConstant
         avatar.m_Allocator.Deallocate(output.m_MotionOutput);
     output.m_MotionOutput = nullptr;
     const kinetra::animation::AvatarConstant& avatarConstant = *avatar.m_AvatarConstant;
-    if (!avatarConstant.m_Human.IsNull() || avatarConstant.m_RootMotionBoneIndex != -1 || (set != nullptr && set->m_HasMotionCurves))
+    if (kinetra::animation::AvatarIsHuman(&avatarConstant) || avatarConstant.m_RootMotionBoneIndex != -1 ||
+        (set != nullptr && set->m_HasMotionCurves))
     {
         void* block = avatar.m_Allocator.Allocate(sizeof(kinetra::animation::MotionOutput), 16);
         if (block != nullptr)
@@ -544,6 +545,10 @@ void Animator::SetupAnimationClipsCache()
 void Animator::CreateBindings()
 {
     RuntimeAnimatorController* controller = GetRuntimeAnimatorController();
+    // The links of the bindings before: a rebuilt graph or a swapped
+    // override would otherwise be linked again, and each change message
+    // would reach the animator once per link.
+    m_AssetUserList.Clear();
     SetupAnimationClipsCache();
     NorvoEngine::Animation::AnimationSetBindings* setBindings = nullptr;
     const kinetra::animation::ControllerConstant* controllerConstant = nullptr;

@@ -373,6 +373,10 @@ void AudioSource::SetPitch(float pitch)
                           0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
         return;
     }
+    // A movie's sound is decoded as it plays: no faster than three times,
+    // and never backwards.
+    if (clip != nullptr && clip->GetMovie() != nullptr)
+        pitch = std::clamp(pitch, 0.0f, 3.0f);
     m_Pitch = pitch;
     ForEachLiveChannel([pitch](SoundChannelInstance& channel, bool) {
         channel.m_Pitch = pitch;

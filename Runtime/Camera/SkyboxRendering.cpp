@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -87,6 +88,7 @@ namespace
         buffers.vertexDecl = format->GetVertexDeclaration(channelMask, nullptr);
         device.DrawBuffers(nullptr, buffers.vertexStreams, int(buffers.vertexStreamCount), &range, 1, buffers.vertexDecl,
                            channels);
+        gpu_time_sample();
     }
 }
 

@@ -13,6 +13,9 @@
 #include "Runtime/Math/MatrixTestChecks.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Profiler/GPUProfiler.h"
+#include "Runtime/Profiler/NorvoProfiler.h"
+#include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Shaders/Material/MaterialTestFixture.h"
 #include <algorithm>
@@ -25,6 +28,22 @@ using namespace skytest;
 namespace
 {
     using mathtest::SameMatrix;
+
+    // Timer queries that only count the GPU time samples measured.
+    struct CountedTimers : GPUProfilerDevice
+    {
+        bool HasTimerQueries() override { return true; }
+        void* CreateTimerQuery() override { return &queries[created++ % 64]; }
+        void DeleteTimerQuery(void*) override {}
+        void Measure(void*) override { ++measured; }
+        uint64_t GetElapsed(void*, uint32_t) override { return 1000; }
+        void BeginTimerQueries() override {}
+        void EndTimerQueries() override {}
+        bool VRDisablesVSync() override { return false; }
+        int queries[64] = {};
+        int created = 0;
+        int measured = 0;
+    };
 
     void CheckSkyboxVector(const Vector4f& expected, const Vector4f& actual)
     {
@@ -84,6 +103,29 @@ SUITE(SkyboxTests)
                 CHECK_EQUAL(c.stride, draw.stride);
             }
         }
+    }
+
+    // In a frame the profiler times on the GPU every draw of the sky is
+    // followed by a GPU time sample, as every other draw is.
+    TEST_FIXTURE(SkyFixture, GPUProfiledFrame_EachSkyDrawIsTimed)
+    {
+        Norvo::Material* material = SkyMaterial("SubShader { " + SixAlwaysPasses() + "}");
+        Camera& camera = NewCamera();
+        CountedTimers timers;
+        ScopedHook<GPUProfilerDevice*> timed(gGPUProfilerDeviceHook, &timers);
+        NorvoProfiler& profiler = NorvoProfiler::Get();
+        profiler.ResetForTests();
+        profiler.SetModeFlags(kModeEnabled | kModePlaying | kModeGPU);
+        NorvoProfiler::StartNewFrame(kModePlaying);
+        REQUIRE CHECK(GPUProfiler::IsCollectingThisFrame());
+        sky.draws.clear();
+        Skybox::RenderSkybox(material, camera);
+        const int measured = timers.measured;
+        NorvoProfiler::RecordPreviousFrame(kModePlaying);
+        profiler.ResetForTests();
+        GPUProfiler::FreeAllTimerQueries();
+        CHECK_EQUAL(6u, sky.draws.size());
+        CHECK_EQUAL(int(sky.draws.size()), measured);
     }
 
     TEST_FIXTURE(SkyFixture, Sphere_SkipsLightModesOtherThanAlwaysVertexForwardBase_AndGrabPasses)

@@ -125,11 +125,13 @@ void* MeshCollider::ExtractMeshGeometry(Vector3f& meshScale)
         return nullptr;
     Matrix4x4f delta;
     int type = GetComponentTransform().CalculateTransformMatrixScaleDelta(delta);
-    // A flattened axis leaves no mesh to collide with, shared or baked.
+    // A flattened axis leaves no mesh to collide with, shared or baked. A
+    // small object under a small parent is not flattened: scales of 0.0001
+    // give a determinant of 1e-12.
     float determinant = delta.Get(0, 0) * (delta.Get(1, 1) * delta.Get(2, 2) - delta.Get(1, 2) * delta.Get(2, 1)) -
                         delta.Get(0, 1) * (delta.Get(1, 0) * delta.Get(2, 2) - delta.Get(1, 2) * delta.Get(2, 0)) +
                         delta.Get(0, 2) * (delta.Get(1, 0) * delta.Get(2, 1) - delta.Get(1, 1) * delta.Get(2, 0));
-    if (!(std::fabs(determinant) > 1e-12F))
+    if (!(std::fabs(determinant) > 0.0F) || !std::isfinite(determinant))
         return nullptr;
     if (IsScaleBakingRequired() || mesh->GetCollisionMesh().IsStale())
     {

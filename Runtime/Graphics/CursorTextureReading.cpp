@@ -1,5 +1,5 @@
 // The cursors' view of textures: a 2-D texture's size and RGBA32 pixels,
-// read back when it is first set as a cursor, and the built-in black texture
+// read back whenever a cursor is made of it, and the built-in black texture
 // that hides the system cursor under a software cursor.
 #include "PlatformDependent/OSX/WindowMode/PlayerCursorHost.h"
 #include "Runtime/Graphics/GeneratedTextures.h"

@@ -53,9 +53,10 @@ namespace CursorTextureReadingWindowTestsDetail
                 SDL_DestroyWindow(window);
         }
 
-        // The shown cursor once it has the asked size, within two seconds;
-        // null otherwise. Freed by the caller with XFree.
-        XFixesCursorImage* WaitForCursorOfSize(int width, int height)
+        // The shown cursor once it has the asked size (and hotspot column,
+        // when one is given), within two seconds; null otherwise. Freed by
+        // the caller with XFree.
+        XFixesCursorImage* WaitForCursorOfSize(int width, int height, int hotspotX = -1)
         {
             for (int attempt = 0; attempt < 200; ++attempt)
             {
@@ -63,13 +64,21 @@ namespace CursorTextureReadingWindowTestsDetail
                 SDL_WarpMouseInWindow(window, 32, 32);
                 XSync(display, False);
                 XFixesCursorImage* image = XFixesGetCursorImage(display);
-                if (image != nullptr && image->width == width && image->height == height)
+                if (image != nullptr && image->width == width && image->height == height &&
+                    (hotspotX < 0 || image->xhot == hotspotX))
                     return image;
                 if (image != nullptr)
                     XFree(image);
                 SDL_Delay(10);
             }
             return nullptr;
+        }
+
+        // An RGBA32 texture of the size, or null when it cannot be made.
+        Texture2D* NewCursorTexture(int width, int height)
+        {
+            Texture2D* texture = NewTestObject<Texture2D>(true);
+            return texture->InitTexture(width, height, kTexFormatRGBA32, 0) ? texture : nullptr;
         }
 
         GfxDeviceRecording device;
@@ -98,8 +107,8 @@ SUITE(CursorTextureReadingWindow)
         // 8 x 8 (the server pads other heights), every pixel its own colour;
         // rows run bottom-up.
         const int width = 8, height = 8;
-        Texture2D* texture = NewTestObject<Texture2D>(true);
-        REQUIRE CHECK(texture->InitTexture(width, height, kTexFormatRGBA32, 0));
+        Texture2D* texture = NewCursorTexture(width, height);
+        REQUIRE CHECK(texture != nullptr);
         std::vector<ColorRGBA32> pixels;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
@@ -121,5 +130,31 @@ SUITE(CursorTextureReadingWindow)
                 CHECK_EQUAL(OpaqueARGB(pixels[(height - 1 - row) * width + x]), std::uint32_t(shown->pixels[row * width + x]));
             }
         XFree(shown);
+    }
+
+    // A cursor made from a texture whose pixels changed since its first
+    // cursor shows the new pixels.
+    TEST_FIXTURE(CursorWindowFixture, HardwareCursor_OfATextureWhosePixelsChanged_ShowsTheNewPixels)
+    {
+        NORVO_SKIP_TEST_UNLESS(getenv("DISPLAY") != nullptr, "no display to show a cursor on");
+        REQUIRE CHECK(ready);
+        const int width = 8, height = 8;
+        Texture2D* texture = NewCursorTexture(width, height);
+        REQUIRE CHECK(texture != nullptr);
+        std::uint32_t shownFirstPixels[2] = {};
+        const ColorRGBA32 colours[2] = {ColorRGBA32(200, 0, 0, 255), ColorRGBA32(0, 0, 200, 255)};
+        for (int i = 0; i < 2; ++i)
+        {
+            const std::vector<ColorRGBA32> pixels(size_t(width * height), colours[i]);
+            texture->SetPixels32(0, pixels.data(), int(pixels.size()));
+            // Another hotspot: the cursor of the first is not reused.
+            Cursors::SetCursor(texture, Vector2f(float(2 + i), 3), Cursors::kHardwareCursor);
+            XFixesCursorImage* shown = WaitForCursorOfSize(width, height, 2 + i);
+            REQUIRE CHECK(shown != nullptr);
+            shownFirstPixels[i] = std::uint32_t(shown->pixels[0]);
+            XFree(shown);
+        }
+        CHECK_EQUAL(OpaqueARGB(colours[0]), shownFirstPixels[0]);
+        CHECK_EQUAL(OpaqueARGB(colours[1]), shownFirstPixels[1]);
     }
 }

@@ -342,15 +342,25 @@ namespace
     // GUISettings.
 
     // The caret blinks once per this many sixtieths of a second (the
-    // desktop's preference, 30 when unset or out of range).
+    // desktop's preference, 30 when unset or out of range). A text field
+    // asks in every frame it draws: the preferences file is read once, the
+    // first time, and again only for another file.
     float GUISettings_CUSTOM_Internal_GetCursorFlashSpeed()
     {
         NORVO_STYLE_CHECK("Internal_GetCursorFlashSpeed");
-        long long ticks = 30;
+        static std::string s_ReadFrom;
+        static float s_Speed = 0.0F;
         const PreferencesStore global(kGUIGlobalPreferencesDomain);
-        if (!global.GetInteger(kCaretBlinkTicksKey, ticks) || ticks <= 0 || ticks > 6000)
-            ticks = 30;
-        return 60.0F / float(ticks);
+        const std::string path = global.GetFilePath();
+        if (s_Speed == 0.0F || path != s_ReadFrom)
+        {
+            long long ticks = 30;
+            if (!global.GetInteger(kCaretBlinkTicksKey, ticks) || ticks <= 0 || ticks > 6000)
+                ticks = 30;
+            s_Speed = 60.0F / float(ticks);
+            s_ReadFrom = path;
+        }
+        return s_Speed;
     }
 
     const bindings::ICallEntry s_StyleCalls[] = {

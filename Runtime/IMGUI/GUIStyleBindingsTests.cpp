@@ -63,13 +63,20 @@ namespace
     struct ConfigurationFolder
     {
         ConfigurationFolder()
-            : path(std::filesystem::temp_directory_path() / ("norvo-gui-prefs-" + std::to_string(getpid())))
+            : path(std::filesystem::temp_directory_path() /
+                   ("norvo-gui-prefs-" + std::to_string(getpid()) + "-" + std::to_string(NextIndex())))
         {
             const char* previous = getenv("XDG_CONFIG_HOME");
             hadPrevious = previous != nullptr;
             if (hadPrevious)
                 saved = previous;
             setenv("XDG_CONFIG_HOME", path.c_str(), 1);
+        }
+        // Each folder a path of its own, as each desktop is.
+        static int NextIndex()
+        {
+            static int s_Index = 0;
+            return ++s_Index;
         }
         ~ConfigurationFolder()
         {
@@ -205,6 +212,18 @@ SUITE(GUIStyleBindingsTests)
                 folder.WriteGlobal(test.prefs);
             CHECK_EQUAL(test.speed, StyleProbe("FlashSpeed"));
         }
+    }
+
+    // The caret asks in every frame a text field draws: the preference is
+    // read from the file once, not parsed again at each ask.
+    TEST_FIXTURE(GUIStyleBindingsFixture, CursorFlashSpeed_IsReadOnceNotAtEveryAsk)
+    {
+        ConfigurationFolder folder;
+        folder.WriteGlobal("{\"NorvoCaretBlinkTicks\": 15}");
+        CHECK_EQUAL("400", StyleProbe("FlashSpeed"));
+        folder.WriteGlobal("{\"NorvoCaretBlinkTicks\": 60}");
+        for (int ask = 0; ask < 3; ++ask)
+            CHECK_EQUAL("400", StyleProbe("FlashSpeed"));
     }
 
     TEST_FIXTURE(GUIStyleBindingsFixture, CallOnAWorkerThread_LogsAndRaises)

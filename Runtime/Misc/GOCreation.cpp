@@ -5,7 +5,7 @@
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Shaders/DefaultMaterial.h"
+#include "Runtime/Shaders/Material/Material.h"
 
 namespace
 {
@@ -81,7 +81,7 @@ Norvo::GameObject* CreatePrimitive(const std::string& name, int type)
     {
         Renderer* meshRenderer = static_cast<Renderer*>(renderer);
         if (meshRenderer->GetMaterialCount() > 0)
-            meshRenderer->SetMaterial(PPtr<Norvo::Material>(GetObjectInstanceID(GetDefaultDiffuseMaterial())), 0);
+            meshRenderer->SetMaterial(PPtr<Norvo::Material>(Norvo::Material::GetDefaultDiffuseMaterial()), 0);
     }
     return &gameObject;
 }

@@ -6,7 +6,8 @@
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/GOCreation.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Shaders/DefaultMaterial.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/testing/ShaderAssetTestFixture.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -26,13 +27,14 @@ namespace
         std::map<int, float> heights;
     };
 
-
-    // The built-in meshes and a physics module for the test's lifetime; the
-    // primitives made are destroyed at its end.
-    struct PrimitiveFixture
+    // The built-in meshes, the default shader and a physics module for the
+    // test's lifetime; the primitives made and the default material are
+    // destroyed at its end, before the shaders.
+    struct PrimitiveFixture : shadertest::ShaderAssetFixture
     {
         PrimitiveFixture()
         {
+            InstallErrorShader();
             for (const char* name : kMeshNames)
             {
                 Object* mesh = Object::Produce(43, 0, kMemBaseObject, kObjectCreationMainThread);
@@ -42,13 +44,12 @@ namespace
             }
             SetIPhysics(&physics);
         }
-        ~PrimitiveFixture()
+        ~PrimitiveFixture() override
         {
             SetIPhysics(nullptr);
             for (GameObject* gameObject : made)
                 DestroyObjectHighLevel(gameObject, false);
-            // It is made again on demand; no test leaves it behind.
-            DestroySingleObject(GetDefaultDiffuseMaterial());
+            DestroyDefaultMaterial();
             for (size_t i = 0; i < meshes.size(); ++i)
             {
                 GetBuiltinResourceManager().RegisterResource(43, kMeshNames[i], 0);
@@ -70,6 +71,13 @@ namespace
             for (int i = 0; i < gameObject.GetComponentCount(); ++i)
                 classes.push_back(gameObject.GetComponentClassIDAtIndex(i));
             return classes;
+        }
+
+        // It is made again on demand; no test leaves it behind.
+        static void DestroyDefaultMaterial()
+        {
+            if (Norvo::Material* material = Norvo::Material::GetDefaultDiffuseMaterial())
+                DestroySingleObject(material);
         }
 
         std::vector<Object*> meshes;
@@ -105,8 +113,38 @@ SUITE(GameObjectCreationTests)
             MeshRenderer* renderer = static_cast<MeshRenderer*>(go->QueryComponentImplementation(Renderer::kClassID));
             CHECK_EQUAL(filter->GetSharedMesh().GetInstanceID(), renderer->GetSharedMesh().GetInstanceID());
             CHECK_EQUAL(1, renderer->GetMaterialCount());
-            CHECK(renderer->GetMaterial(0) == PPtr<Object>(GetDefaultDiffuseMaterial()));
+            CHECK(renderer->GetMaterial(0) == PPtr<Object>(Norvo::Material::GetDefaultDiffuseMaterial()));
             CHECK(!renderer->GetMaterial(0).IsNull());
+        }
+    }
+
+    // The default material is made from "Standard" when the game ships it,
+    // else from the default shader; the same material for every primitive.
+    TEST_FIXTURE(PrimitiveFixture, DefaultMaterial_IsMadeFromStandardWhenTheGameShipsIt)
+    {
+        struct Case
+        {
+            bool shipsStandard;
+            const char* shader;
+        };
+        const Case cases[] = {{false, "Hidden/InternalErrorShader"}, {true, "Standard"}};
+        for (const Case& test : cases)
+        {
+            if (test.shipsStandard)
+                Register(Make(shadertest::ShaderText("Standard", "SubShader { " + shadertest::PassWith("") + " }")),
+                         "Standard");
+            DestroyDefaultMaterial();
+            std::string seen;
+            for (int type : {3, 0})
+            {
+                MeshRenderer* renderer = static_cast<MeshRenderer*>(
+                    Create(type)->QueryComponentImplementation(Renderer::kClassID));
+                Norvo::Material* material = renderer->GetMaterial(0);
+                seen += material != nullptr && material->GetShader() != nullptr ? material->GetShader()->GetName()
+                                                                                : "no shader";
+                seen += material == Norvo::Material::GetDefaultDiffuseMaterial() ? " (the default); " : "; ";
+            }
+            CHECK_EQUAL(std::string(test.shader) + " (the default); " + test.shader + " (the default); ", seen);
         }
     }
 
@@ -144,6 +182,7 @@ SUITE(GameObjectCreationTests)
         CHECK(filter->GetSharedMesh().IsNull());
         CHECK_EQUAL(4, go->GetComponentCount());
         DestroyObjectHighLevel(go, false);
-        DestroySingleObject(GetDefaultDiffuseMaterial());
+        if (Norvo::Material* material = Norvo::Material::GetDefaultDiffuseMaterial())
+            DestroySingleObject(material);
     }
 }

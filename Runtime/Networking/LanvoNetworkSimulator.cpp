@@ -51,7 +51,7 @@ namespace Lanvo
     }
 
     NetworkSimulator::NetworkSimulator(uint32_t maxPacketSize, uint32_t expectedPackets, uint32_t minTimeout, uint32_t maxTimeout)
-        : m_Pool(false, "NetworkSimulator", BlockSize(maxPacketSize), BubbleSize(maxPacketSize, expectedPackets), kMemLanvo, 16),
+        : m_Pool(false, "SimPacketPool", BlockSize(maxPacketSize), BubbleSize(maxPacketSize, expectedPackets), kMemLanvo, 16),
           m_MaxPacketSize(maxPacketSize), m_MinTimeout(std::max<uint32_t>(minTimeout, 1)), m_MaxTimeout(maxTimeout),
           m_Send(m_MinTimeout, maxTimeout / m_MinTimeout + 1, GetCurrentTimeStamp()),
           m_Receive(m_MinTimeout, maxTimeout / m_MinTimeout + 1, GetCurrentTimeStamp()),

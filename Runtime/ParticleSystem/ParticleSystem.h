@@ -109,7 +109,8 @@ public:
 
     bool IsPaused() const { return !m_State->playing && !m_State->stopped; }
     bool IsAlive() const { return m_State->playing || !m_State->stopped || m_Particles->array_size() != 0; }
-    // The sheet's tiles while the sheet module is on, else 1 x 1.
+    // The sheet's tiles while the sheet module is on (at least 1, at most
+    // 65535 across and 32767 down), else 1 x 1.
     void GetNumTiles(int& x, int& y) const;
     bool GetIsDistanceEmitter() const { return m_EmissionModule.GetEmissionData().type == ParticleSystemEmissionData::kEmissionTypeDistance; }
     // The top-most system of the chain of game objects with systems above this one.

@@ -234,4 +234,26 @@ SUITE(ParticleSystemBillboardTests)
             CHECK(Close(0.0F, v[0].position.y));
         }
     }
+
+    // With a pivot the corners lie at plus or minus h plus the pivot along
+    // the two spans, and the pivot's z along the camera's z.
+    TEST(VerticalAndHorizontal_WithAPivot_CornersAtTheHalfSizePlusThePivot)
+    {
+        for (uint16_t mode : {uint16_t(kParticleRenderHorizontalBillboard), uint16_t(kParticleRenderVerticalBillboard)})
+        {
+            BillboardSetup setup;
+            setup.settings.renderMode = mode;
+            setup.settings.pivot = Vector3f(1.0F, 0.5F, 0.25F);
+            setup.values.size[0] = 2.0F;
+            setup.temp.xSpan = Vector3f(-1.0F, 0.0F, 0.0F);
+            setup.temp.ySpan = Vector3f(0.0F, 0.0F, 1.0F);
+            const std::vector<ParticleSystemVertex>& v = setup.Draw();
+            // h = 1, px s = 2, py s = 1, pz s = 0.5: extents (1, 0), (3, 0), (3, -2), (1, -2).
+            const Vector3f p(0.0F, 0.0F, -10.0F);
+            CHECK(VectorsClose(p + Vector3f(-1.0F, 0.0F, 0.5F), v[0].position));
+            CHECK(VectorsClose(p + Vector3f(-3.0F, 0.0F, 0.5F), v[1].position));
+            CHECK(VectorsClose(p + Vector3f(-3.0F, 0.0F, -1.5F), v[2].position));
+            CHECK(VectorsClose(p + Vector3f(-1.0F, 0.0F, -1.5F), v[3].position));
+        }
+    }
 }

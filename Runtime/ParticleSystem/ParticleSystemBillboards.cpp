@@ -313,10 +313,12 @@ namespace
             }
             else
             {
-                // Corners at distance h like the quad without pivot, turned
-                // by the rotation in the span plane, then shifted by the pivot.
+                // The pivot's corners at plus or minus h, as a billboard's,
+                // turned by the rotation in the span plane, then shifted by
+                // the pivot. Such a quad's side is 2h; without a pivot it is
+                // the square root of 2 times h.
                 Vector3f extents[4];
-                Common::PivotExtents(h * 0.70710677F, c.settings.pivot, s, extents);
+                Common::PivotExtents(h, c.settings.pivot, s, extents);
                 const float a = particles.rotation[2][i];
                 const float ca = cosf(a);
                 const float sa = sinf(a);

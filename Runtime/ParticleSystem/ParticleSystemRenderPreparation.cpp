@@ -68,13 +68,6 @@ namespace
         return !particles.uses3DRotation || (ChannelSame(particles.rotation[0], count) && ChannelSame(particles.rotation[1], count));
     }
 
-    void NumTiles(const ParticleSystem& system, int& tilesX, int& tilesY)
-    {
-        const UVModule& uv = system.GetUVModule();
-        tilesX = uv.enabled ? std::clamp(uv.tilesX, 1, 0xFFFF) : 1;
-        tilesY = uv.enabled ? std::clamp(uv.tilesY, 1, 0x7FFF) : 1;
-    }
-
     MeshVertexFormat* BillboardVertexFormat()
     {
         // Formats live as long as the manager, so the pointer is kept.
@@ -114,7 +107,7 @@ void ParticleSystemRenderer::PrepareForRender(const ParticleSystem& system, cons
     tempData.cameraVelocity = camera.GetVelocity();
     tempData.emitterScale = system.GetState().emitterScale;
     int tilesX, tilesY;
-    NumTiles(system, tilesX, tilesY);
+    system.GetNumTiles(tilesX, tilesY);
     tempData.tilesX = uint16_t(tilesX);
     tempData.tilesY = uint16_t((tempData.tilesY & kParticleHasSheetFramesBit) | uint16_t(tilesY));
 }

@@ -115,8 +115,9 @@ void ParticleSystem::SetStartRotation3D(const Vector3f& value)
 
 void ParticleSystem::GetNumTiles(int& x, int& y) const
 {
-    x = m_UVModule->enabled ? m_UVModule->tilesX : 1;
-    y = m_UVModule->enabled ? m_UVModule->tilesY : 1;
+    // Stored counts: the renderer packs them into 16 and 15 bits.
+    x = m_UVModule->enabled ? std::clamp(m_UVModule->tilesX, 1, 0xFFFF) : 1;
+    y = m_UVModule->enabled ? std::clamp(m_UVModule->tilesY, 1, 0x7FFF) : 1;
 }
 
 ParticleSystem* ParticleSystem::GetRootSystem()

@@ -367,6 +367,12 @@ SUITE(ParticleSystemScriptOperationsTests)
         system.GetNumTiles(x, y);
         CHECK_EQUAL(4, x);
         CHECK_EQUAL(2, y);
+        // Stored counts out of range, as a damaged file holds them.
+        system.GetUVModule().tilesX = 0;
+        system.GetUVModule().tilesY = 0x10000;
+        system.GetNumTiles(x, y);
+        CHECK_EQUAL(1, x);
+        CHECK_EQUAL(0x7FFF, y);
 
         CHECK(system.IsStopped());
         CHECK(!system.IsAlive());

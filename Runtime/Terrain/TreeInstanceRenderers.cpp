@@ -145,7 +145,7 @@ PPtr<Norvo::Material> LegacyTreeInstanceRenderer::GetMaterial(int index) const
 LODTreeInstanceRenderer::LODTreeInstanceRenderer(TreeRenderer& owner, int instanceIndex, MeshRenderer& meshRenderer,
                                                  const Matrix4x4f& matrix, int lodDataIndex)
     : LODGroupTreeRenderer(kKindLODMesh, owner, instanceIndex, lodDataIndex),
-      m_Materials(meshRenderer.GetMaterialArray(), kMemTerrain)
+      m_Materials(meshRenderer.GetMaterialArray(), kMemTerrain), m_MeshRendererID(meshRenderer.GetInstanceID())
 {
     SetLightProbeUsage(meshRenderer.GetLightProbeUsage());
     SetReflectionProbeUsage(meshRenderer.GetReflectionProbeUsage());
@@ -155,8 +155,19 @@ LODTreeInstanceRenderer::LODTreeInstanceRenderer(TreeRenderer& owner, int instan
     m_NoWind = m_Materials.empty() || !TreeMaterialWantsWind(m_Materials[0]);
 }
 
+void LODTreeInstanceRenderer::RefreshMaterials()
+{
+    MeshRenderer* source = dynamic_cast<MeshRenderer*>(Object::IDToPointer(m_MeshRendererID));
+    if (source == nullptr)
+        return;
+    const auto& materials = source->GetMaterialArray();
+    m_Materials.assign(materials.begin(), materials.end());
+    m_NoWind = m_Materials.empty() || !TreeMaterialWantsWind(m_Materials[0]);
+}
+
 void LODTreeInstanceRenderer::UpdateWind()
 {
+    RefreshMaterials();
     const TreeRenderer::WindProperties wind = m_Owner.ComputeWindProperties(m_NoWind ? -1 : m_LODDataIndex, false);
     SetCustomProperties(wind.sheet);
     m_WindPresent = wind.present;

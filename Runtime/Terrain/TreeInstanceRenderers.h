@@ -126,7 +126,8 @@ public:
     LODTreeInstanceRenderer(TreeRenderer& owner, int instanceIndex, MeshRenderer& meshRenderer, const Matrix4x4f& matrix,
                             int lodDataIndex);
 
-    // The tree's wind sheet, or none.
+    // The prototype renderer's materials as they are now, and the tree's
+    // wind sheet, or none. Once a frame, on the main thread, before drawing.
     void UpdateWind() override;
     bool HasWind() const { return m_WindPresent; }
 
@@ -138,8 +139,12 @@ public:
     PPtr<Norvo::Material> GetMaterial(int index) const override;
 
 private:
-    // A copy: the prefab's renderer may go while the tree still draws.
+    void RefreshMaterials();
+
+    // The prototype renderer's list as of the tree's last frame, read by the
+    // draws: the renderer may change or go while the tree still draws.
     dynamic_array<PPtr<Norvo::Material> > m_Materials;
+    int m_MeshRendererID;
     bool m_WindPresent = false;
 };
 

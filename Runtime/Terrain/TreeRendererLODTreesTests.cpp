@@ -231,6 +231,28 @@ SUITE(TreeRendererLODTreesTests)
         CHECK(nodes[0].renderer == lod.nodes[0].renderer);
     }
 
+    // A tree's renderer draws with its prototype renderer's materials as they
+    // are when it is next about to be drawn: a game that swaps a prototype's
+    // material sees its trees on screen follow.
+    TEST_FIXTURE(LODTreeFixture, PrototypeMaterialSwapped_TheTreesRendererFollowsAtItsNextDraw)
+    {
+        Prototypes();
+        Tree(100, 100);
+        MakeRenderer();
+        WillRenderAll();
+        TreeIntermediateRenderer& nearTree = NodeRenderer(0);
+        REQUIRE CHECK_EQUAL(int(TreeIntermediateRenderer::kKindLODMesh), int(nearTree.GetKind()));
+        CHECK(nearTree.GetMaterial(0) == near->GetMaterial(0));
+        Norvo::Material* autumn = WindMaterial(0.0f);
+        near->SetMaterialCount(2);
+        near->SetMaterial(autumn, 0);
+        near->SetMaterial(autumn, 1);
+        WillRenderAll();
+        CHECK_EQUAL(2, nearTree.GetMaterialCount());
+        CHECK(nearTree.GetMaterial(0) == PPtr<Norvo::Material>(autumn));
+        CHECK(nearTree.GetMaterial(1) == PPtr<Norvo::Material>(autumn));
+    }
+
     TEST_FIXTURE(LODTreeFixture, Wind_TickedOnceBetweenCollectionsAndSharedByTheTreesRenderers)
     {
         Prototypes();

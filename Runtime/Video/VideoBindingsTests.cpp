@@ -1,5 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Platform/VideoCapture/testing/FakeVideoCapture.h"
+#include "Runtime/Audio/AudioBindings.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Bindings/InternalCallCensus.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
@@ -43,6 +45,24 @@ namespace
 
 SUITE(VideoBindingsTests)
 {
+    // A script's source playing a movie's sound keeps its pitch within 0
+    // to 3, which the movie's decoding can follow.
+    TEST_FIXTURE(VideoBindingsFixture, SourcePlayingAMoviesSound_KeepsItsPitchFromZeroToThree)
+    {
+        movietest::MoviePlan plan;
+        plan.frames = 3;
+        plan.channels = 2;
+        plan.rate = 48000;
+        const std::vector<std::uint8_t> bytes = movietest::EncodeMovie(plan);
+        MovieTexture* movie = NewTestObject<MovieTexture>(true);
+        movie->SetMovieData(bytes.data(), bytes.size());
+        movie->AwakeFromLoad(kAwakeDefault);
+        AudioClip* sound = NewTestObject<AudioClip>(true);
+        movie->SetMovieAudioClip(sound);
+        ExportAudioBindings();
+        CHECK_EQUAL("3.0 2.0 0.0", Probe("MovieSoundPitch", Obj(Scripting::ScriptingWrapperFor(movie))));
+    }
+
     TEST_FIXTURE(VideoBindingsFixture, EveryDeclaredCallResolves)
     {
         struct Block

@@ -1,7 +1,8 @@
 // The start-up probe: the player's own start-up in batch mode (the calls
 // PlayerMain makes, over the data folder the command line names), the game's
 // frames until it has played its scene, then the suites compiled into this
-// executable, then the player's shutdown.
+// executable (or those "-probeSuites <name>,<name>..." names), then the
+// player's shutdown.
 // Exits 1 when a test failed.
 #include "PlatformDependent/OSX/PlayerMain.h"
 #include "Runtime/Application/PlayerInput.h"
@@ -9,10 +10,14 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Testing/ConsoleTestReporter.h"
 #include "Runtime/Testing/NativeTestRunner.h"
+#include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <UnitTest++/UnitTest++.h>
 #include <cmath>
 #include <cstdio>
+#include <set>
+#include <sstream>
+#include <string>
 
 namespace
 {
@@ -40,6 +45,23 @@ namespace
         return false;
     }
 
+    // The suites "-probeSuites <name>,<name>..." names, or every suite.
+    struct NamedSuites
+    {
+        explicit NamedSuites(const std::string& names)
+        {
+            std::stringstream list(names);
+            for (std::string name; std::getline(list, name, ',');)
+                if (!name.empty())
+                    suites.insert(name);
+        }
+        bool operator()(const UnitTest::Test* test) const
+        {
+            return suites.empty() || suites.count(test->m_details.suiteName) != 0;
+        }
+        std::set<std::string> suites;
+    };
+
     int RunCompiledSuites()
     {
         const UnitTest::TestList& list = UnitTest::Test::GetTestList();
@@ -47,11 +69,23 @@ namespace
         ComputeTestColumnWidths(list, suiteColumnWidth, testColumnEnd);
         ConsoleTestReporter reporter;
         reporter.SetColumnWidths(suiteColumnWidth, testColumnEnd);
+        const NamedSuites named(GetFirstValueForARGV("probeSuites"));
         {
             UnitTest::TestRunner runner(reporter);
-            runner.RunTestsIf(list, nullptr, UnitTest::True(), 0);
+            runner.RunTestsIf(list, nullptr, named, 0);
         }
-        return int(reporter.GetFailedTests().size());
+        int ran = 0;
+        for (const UnitTest::Test* test = list.GetHead(); test != nullptr; test = test->m_nextTest)
+            ran += named(test) ? 1 : 0;
+        reporter.ReportSkippedTests();
+        int failedTests = int(reporter.GetFailedTests().size());
+        if (ran == 0 || int(reporter.GetSkippedTests().size()) == ran)
+        {
+            // Suites named wrongly, or none able to run, must not read as a pass.
+            printf_console("Nothing could run: %d tests of the suites asked for, all skipped\n", ran);
+            ++failedTests;
+        }
+        return failedTests;
     }
 }
 

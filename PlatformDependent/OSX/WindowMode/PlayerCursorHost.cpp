@@ -30,16 +30,21 @@ const PlayerCursorHost::Texture* PlayerCursorHost::Find(Object* texture)
 {
     if (texture == nullptr)
         return nullptr;
-    auto found = m_Textures.find(texture);
-    if (found != m_Textures.end() && found->second.instanceID == InstanceIDOf(texture))
-        return &found->second;
+    // Read at every use: a game draws into its cursor textures.
     Cursors::CursorTexture info;
     std::vector<std::uint8_t> pixels;
     const auto read = gPlayerCursorTextureHooks.Get().read;
-    if (read == nullptr || !read(texture, info, pixels))
-        return nullptr;
-    RegisterTexture(texture, info, pixels);
-    return &m_Textures[texture];
+    if (read != nullptr && read(texture, info, pixels))
+    {
+        RegisterTexture(texture, info, pixels);
+        return &m_Textures[texture];
+    }
+    // What a test registered, or the last reading of a texture that can no
+    // longer be read.
+    auto found = m_Textures.find(texture);
+    if (found != m_Textures.end() && found->second.instanceID == InstanceIDOf(texture))
+        return &found->second;
+    return nullptr;
 }
 
 bool PlayerCursorHost::GetTexture(Object* texture, Cursors::CursorTexture& out)

@@ -1,8 +1,9 @@
 #pragma once
 // What the player's cursors ask of their neighbours: the object table, the
 // screen manager's cursor visibility and the input manager's mouse. A
-// texture's size and pixels are read once, through the texture layer above
-// this library, when it is first set as a cursor, and kept here. Draws are
+// texture's size and pixels are read through the texture layer above this
+// library whenever the cursors ask for them, and the last reading is kept
+// for a texture that can no longer be read. Draws are
 // recorded, and drawn by the GUI texture routine once the renderers, above
 // this library, have installed it.
 #include "PlatformDependent/OSX/Cursors.h"

@@ -348,7 +348,9 @@ void SoundManager::Update()
                 ++channelIt;
                 if (channel->m_CancelledBeforeStart)
                 {
-                    channel->m_PendingNode.RemoveFromList();
+                    // Nothing will start it: freed now, not with its sound,
+                    // which may stay loaded for the rest of the game.
+                    NORVO_DELETE(channel, kMemAudio);
                     continue;
                 }
                 allCancelled = false;
@@ -359,7 +361,7 @@ void SoundManager::Update()
             {
                 DisposeSound(instance);
             }
-            else
+            else if (!instance->m_Disposed)
             {
                 MoveToList(*instance, m_LoadedSounds);
                 // Its last handle may have gone while it was opening.

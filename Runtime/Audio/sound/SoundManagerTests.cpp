@@ -213,6 +213,26 @@ SUITE(SoundManagerTests)
         CHECK_EQUAL(0, int(manager->GetAllChannels().size_slow()));
     }
 
+    // A channel stopped while queued on a sound that another channel then
+    // plays is freed by the update that sees the sound loaded: the sound
+    // stays loaded for its clip, and the stopped channel would otherwise be
+    // listed, and updated every frame, until the sound goes.
+    TEST_FIXTURE(SoundKitFixture, ChannelStoppedWhileQueued_BesideOneThatPlays_IsFreedOnceTheSoundLoads)
+    {
+        StreamedResource resource = WriteResource("bank", Bank16({RampSamples(4800)}));
+        SoundHandle handle = manager->GetHandle(resource, 0, kNonBlockingSampleMode, 0, nullptr, false);
+        SoundChannel stopped = handle.CreateChannel(false);
+        SoundChannel played = handle.CreateChannel(false);
+        REQUIRE CHECK(stopped.IsValid() && played.IsValid());
+        stopped->Stop();
+        REQUIRE CHECK(UpdateUntil([&] { return played.IsValid() && played->GetFMODChannel() != nullptr; }));
+        CHECK(!stopped.IsValid());
+        CHECK_EQUAL(1, SoundChannelInstance::GetLiveCount());
+        CHECK_EQUAL(1, int(manager->GetAllChannels().size_slow()));
+        CHECK_EQUAL(1, int(handle.GetInstance()->GetChannels().size_slow()));
+        CHECK_EQUAL(1, ChannelsPlaying());
+    }
+
     TEST_FIXTURE(SoundKitFixture, DroppingTheLastHandleOfALoadedSound_DestroysItInTheNextUpdate)
     {
         StreamedResource resource = WriteResource("bank", Bank16({RampSamples(100)}));

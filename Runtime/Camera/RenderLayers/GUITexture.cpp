@@ -148,11 +148,10 @@ namespace
         s_CursorSavedMatrices[0] = device.GetWorldMatrix();
         s_CursorSavedMatrices[1] = device.GetViewMatrix();
         s_CursorSavedMatrices[2] = device.GetProjectionMatrix();
-        const ScreenManager* screen = GetScreenManagerPtr();
-        const float width = screen != nullptr ? float(screen->GetWidth()) : 0.0F;
-        const float height = screen != nullptr ? float(screen->GetHeight()) : 0.0F;
         device.SetWorldMatrix(Matrix4x4f::identity);
-        LoadPixelMatrix(Rectf(0.0F, 0.0F, width, height), device, true, false);
+        device.SetViewMatrix(Matrix4x4f::identity);
+        // The whole screen, whatever viewport the frame's last camera left.
+        SetupPixelCorrectCoordinates();
     }
 
     void GUITextureEndCursorDrawing()

@@ -1,5 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "PlatformDependent/OSX/WindowMode/PlayerCursorHost.h"
+#include "Runtime/Graphics/RecordingScreenManager.h"
 #include "Runtime/Camera/RenderLayers/GUITestScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/SpriteStoredRect.h"
@@ -293,6 +294,25 @@ SUITE(GUITextureTests)
         CHECK_EQUAL(10.0F, first.x);
         CHECK_EQUAL(4.0F, first.y);
         CHECK_EQUAL("128 128 128 128", ColorBytes(first.color));
+    }
+
+    // The software cursor is drawn in pixels of the whole screen, whatever
+    // viewport the frame's last camera left.
+    TEST_FIXTURE(GUIFixture, CursorHost_DrawsOverTheWholeScreenAfterACameraOfPartOfIt)
+    {
+        RecordingScreenManager screen;
+        screen.width = 200;
+        screen.height = 100;
+        GetGraphicsCaps().usesHalfTexelOffset = false;
+        PlayerCursorHost host;
+        GfxDevice& device = *GetGfxDevice();
+        device.SetViewport(RectInt(150, 60, 50, 40));
+        host.BeginScreenPixelDrawing();
+        CHECK(device.GetViewport() == RectInt(0, 0, 200, 100));
+        Matrix4x4f pixels;
+        pixels.SetOrtho(0, 200, 0, 100, -1, 100);
+        CHECK(CompareApproximately(pixels, device.GetProjectionMatrix(), 1e-6F));
+        host.EndScreenPixelDrawing();
     }
 
     TEST_FIXTURE(GUIFixture, CursorHost_KeepsNoPixelsOfDestroyedTextures)

@@ -238,6 +238,15 @@ namespace CloudWebService
     bool SessionEventManager::ProcessEventQueueJob(CloudEventInfo& event)
     {
         std::lock_guard<std::recursive_mutex> lock(m_ContainerWork);
+        const bool added = AddEventToActiveContainer(event);
+        // Counted off before the lock goes: a Stop that takes it next sees no
+        // job left and archives what the job added.
+        m_PendingEventJobs.fetch_sub(1);
+        return added;
+    }
+
+    bool SessionEventManager::AddEventToActiveContainer(CloudEventInfo& event)
+    {
         if (!CheckAndSetupActiveSessionContainer())
             return false;
         SessionContainer* active = GetActiveContainer();
@@ -309,7 +318,6 @@ namespace CloudWebService
         SessionEventManager* manager = event->m_Owner;
         manager->ProcessEventQueueJob(*event);
         event->Release();
-        manager->m_PendingEventJobs.fetch_sub(1);
     }
 
     void SessionEventManager::ProcessFlushEventsJobStatic(void* data)

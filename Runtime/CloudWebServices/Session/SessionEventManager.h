@@ -64,7 +64,9 @@ namespace CloudWebService
         void ArchivePendingEvents();
         void HandleTimerExpired();
 
+        // Adds the event and counts its job off, both under the container lock.
         bool ProcessEventQueueJob(CloudEventInfo& event);
+        bool AddEventToActiveContainer(CloudEventInfo& event);
         void ProcessFlushEventsJob();
         void OnTimerExpiredPerformArchiveJob(SessionContainer& container);
         static void ProcessEventQueueJobStatic(void* data);

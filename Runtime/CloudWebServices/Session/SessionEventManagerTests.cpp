@@ -132,6 +132,17 @@ namespace CloudWebService
         {
             SessionEventManagerFixture() : ManagerRig("sessionEventManager") { gTestNow = 100; }
 
+            // The manager started on a real worker, heard by the listener that
+            // holds that worker.
+            bool StartOnWorker(CloudJobScheduler& worker, WorkerHoldingListener& blocking, const char* session,
+                               int eventsPerContainer, int expirySeconds)
+            {
+                if (!worker.Initialize())
+                    return false;
+                manager.m_CloudDataProducerListener = &blocking;
+                return Initialize(worker) && manager.Start(session, eventsPerContainer, expirySeconds);
+            }
+
             ScopedHook<TimeSinceStartupSource> clock{gTimeSinceStartupSourceHook, TestClock};
         };
     }
@@ -473,10 +484,7 @@ namespace CloudWebService
             // The worker held inside the flush job.
             WorkerHoldingListener blocking(false);
             CloudJobScheduler worker;
-            REQUIRE CHECK(worker.Initialize());
-            manager.m_CloudDataProducerListener = &blocking;
-            REQUIRE CHECK(Initialize(worker));
-            REQUIRE CHECK(manager.Start("sessionInfo", 10, 0));
+            REQUIRE CHECK(StartOnWorker(worker, blocking, "sessionInfo", 10, 0));
             CHECK(QueueEvent(kCloudEventFlagsNone));
             CHECK(manager.FlushEvents());
             REQUIRE CHECK(blocking.WaitUntilHeld());
@@ -496,16 +504,37 @@ namespace CloudWebService
             CHECK_EQUAL(unsigned(SessionEventManager::kStopped), unsigned(manager.GetState()));
         }
 
+        // A Stop that waits on the container work of an event job running on
+        // the worker gets the work once the job is over: it finds no job
+        // pending and archives the container the job added to.
+        TEST_FIXTURE(SessionEventManagerFixture, SessionEventManager_StopWaitingOnARunningEventJob_ArchivesItsContainer)
+        {
+            // The worker held inside the event job, which holds the work.
+            WorkerHoldingListener blocking(true);
+            CloudJobScheduler worker;
+            REQUIRE CHECK(StartOnWorker(worker, blocking, "sessionInfo", 10, 60));
+            CHECK(QueueEvent(kArchiveOnAdd));
+            REQUIRE CHECK(blocking.WaitUntilHeld());
+
+            std::thread stopper([&] { manager.Stop(); });
+            while (manager.GetState() != SessionEventManager::kStopped)
+                std::this_thread::yield();
+            // Stop waits on the work the held job has.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            blocking.Release();
+            stopper.join();
+            CHECK(worker.Close());
+            CHECK_EQUAL(1u, Folders());
+            CHECK_EQUAL(SessionEventManager::kNoActiveContainer, manager.GetActiveContainerIndex());
+        }
+
         TEST_FIXTURE(SessionEventManagerFixture,
                      SessionEventManager_StartAfterAPauseWaitsForAnEventJobRunningOnTheWorker)
         {
             // The worker held inside the event job that archives the first event.
             WorkerHoldingListener blocking(true);
             CloudJobScheduler worker;
-            REQUIRE CHECK(worker.Initialize());
-            manager.m_CloudDataProducerListener = &blocking;
-            REQUIRE CHECK(Initialize(worker));
-            REQUIRE CHECK(manager.Start("first session", 10, 60));
+            REQUIRE CHECK(StartOnWorker(worker, blocking, "first session", 10, 60));
             REQUIRE CHECK(manager.Pause(false));
             CHECK(QueueEvent(kArchiveOnAdd));
             REQUIRE CHECK(blocking.WaitUntilHeld());

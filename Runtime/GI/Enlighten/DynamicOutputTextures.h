@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/TextureTypes.h"
 
 #include <atomic>
+#include <cstdint>
 
 class Cubemap;
 class Texture2D;
@@ -23,6 +24,9 @@ struct DynamicOutputTextures
 {
     int m_TextureIDs[kDynamicTextureTypeCount] = {0, 0, 0};
     bool m_Dirty[kDynamicTextureTypeCount] = {false, false, false};
+    // The pixels of the slot's texture that systems were handed to solve
+    // into; null until the first is.
+    uint8_t* m_HandedPixels[kDynamicTextureTypeCount] = {nullptr, nullptr, nullptr};
     // The request that made the record counts.
     std::atomic<int> m_SystemUseCount{1};
     std::atomic<int> m_RenderUseCount{0};

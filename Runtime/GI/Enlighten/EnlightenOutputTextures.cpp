@@ -159,9 +159,18 @@ void* EnlightenRuntimeManager::GetSystemTexturePointer(const Geo::GeoGuid& syste
         }
     }
 
-    texture->UnshareTextureData();
+    // The kit's workers write straight into the pixels handed out before:
+    // their storage stays the texture's while it is shared with an upload
+    // the render thread still holds; only the first system of a slot makes
+    // it exclusive.
+    uint8_t*& handed = record->m_HandedPixels[slot];
+    if (handed == nullptr || handed != texture->GetTexData()->GetImageData(0))
+    {
+        texture->UnshareTextureData();
+        handed = texture->GetTexData()->GetImageData(0);
+    }
     out = record;
-    uint8_t* pixels = texture->GetTexData()->GetImageData(0);
+    uint8_t* pixels = handed;
     return pixels + size_t(system.atlasOffsetY) * size_t(size) * 4 + size_t(system.atlasOffsetX) * 4;
 }
 

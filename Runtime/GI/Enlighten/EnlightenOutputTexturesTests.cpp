@@ -1,4 +1,6 @@
 #include "Runtime/Camera/LightAttenuation.h"
+#include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GI/Enlighten/DynamicOutputTextures.h"
 #include "Runtime/GI/Enlighten/EnlightenConversion.h"
 #include "Runtime/GI/testing/EnlightenRuntimeFixture.h"
@@ -6,8 +8,11 @@
 #include "Runtime/Graphics/GeneratedTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 namespace
 {
@@ -50,6 +55,82 @@ namespace
         }
 
         void Resync() { manager->SyncRuntimeData(folderText); }
+    };
+
+    // A device whose render thread, while held, stays inside the texture
+    // upload it took: the texture's pixels stay shared with it meanwhile.
+    class HeldUploadDevice : public GfxDeviceRecording
+    {
+    public:
+        void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* srcData, int srcSize,
+                             int width, int height, TextureFormat format, int mipCount, uint32_t uploadFlags,
+                             TextureUsageMode usageMode, TextureColorSpace colorSpace) override
+        {
+            {
+                std::unique_lock<std::mutex> lock(m_Mutex);
+                ++m_Entered;
+                m_Changed.notify_all();
+                m_Changed.wait(lock, [&] { return !m_Held; });
+            }
+            GfxDeviceRecording::UploadTexture2D(texture, dimension, srcData, srcSize, width, height, format, mipCount,
+                                                uploadFlags, usageMode, colorSpace);
+        }
+
+        void Hold()
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Held = true;
+        }
+        void Release()
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Held = false;
+            m_Changed.notify_all();
+        }
+        // True once the render thread is inside an upload.
+        bool WaitForAnUpload()
+        {
+            std::unique_lock<std::mutex> lock(m_Mutex);
+            return m_Changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_Entered > 0; });
+        }
+
+    private:
+        std::mutex m_Mutex;
+        std::condition_variable m_Changed;
+        bool m_Held = false;
+        int m_Entered = 0;
+    };
+
+    GfxDevice* gHeldUploadDevice = nullptr;
+
+    // The GI fixture with the held device behind a client and its render
+    // thread, current while it lives.
+    struct RenderThreadOutputFixture : OutputFixture
+    {
+        // The host's devices are kept first: the client's worker registers
+        // the held device as the real one when it starts.
+        RenderThreadOutputFixture() : hostDevices(GetUncheckedGfxDevice(), GetUncheckedRealGfxDevice())
+        {
+            gHeldUploadDevice = &device;
+            RealGfxDeviceFactory factory;
+            factory.create = [](GfxDeviceRenderer, bool) { return gHeldUploadDevice; };
+            factory.destroy = [](GfxDevice*) {};
+            client = static_cast<GfxDeviceClient*>(CreateClientGfxDevice(kGfxRendererNull, 1u, factory));
+            clientScope.reset(new ScopedGfxDeviceForTests(client, &device));
+        }
+        ~RenderThreadOutputFixture() override
+        {
+            device.Release();
+            // The atlas textures go while the client still serves them.
+            ReplaceManager();
+            clientScope.reset();
+            NORVO_DELETE(client, kMemGfxDevice);
+        }
+
+        ScopedGfxDeviceForTests hostDevices;
+        HeldUploadDevice device;
+        GfxDeviceClient* client = nullptr;
+        std::unique_ptr<ScopedGfxDeviceForTests> clientScope;
     };
 }
 
@@ -251,6 +332,36 @@ SUITE(EnlightenOutputTexturesTests)
         AddSun(0.25f, 1.0f, 0.25f);
         UpdateAndWait();
         CHECK(std::memcmp(before, Texel(*record, 0, 5, 1), 4) != 0);
+    }
+
+    // A system registered into an atlas whose upload the render thread
+    // still holds writes into the same pixels as the systems registered
+    // before it, which keep solving into the texture (the same lit scene
+    // loaded twice over, additively).
+    TEST_FIXTURE(RenderThreadOutputFixture,
+                 SystemAddedWhileTheRenderThreadHoldsTheAtlasUpload_EarlierSystemsKeepTheirPixels)
+    {
+        REQUIRE CHECK(client != nullptr && client->IsThreaded());
+        for (int i = 0; i < 2; ++i)
+            REQUIRE CHECK(builder.WriteSystem(SystemHash(i)));
+        device.Hold();
+        UseAtlases({{SystemHash(0), 0, 0, 0}}, {8});
+        Resync();
+        REQUIRE CHECK(device.WaitForAnUpload());
+        // The new texels are handed to the render thread behind the held one.
+        UpdateManager();
+        UseAtlases({{SystemHash(0), 0, 0, 0}, {SystemHash(1), 0, 4, 0}}, {8});
+        Resync();
+        Kit().FlushCommands();
+        device.Release();
+        client->FinishRendering();
+
+        AddSun(1, 0.5f, 0.25f);
+        UpdateAndWait();
+        DynamicOutputTextures* record = Record(0);
+        REQUIRE CHECK(record != nullptr);
+        CHECK_EQUAL(16, LitTexels(*record, 0, 0, 0));
+        CHECK_EQUAL(16, LitTexels(*record, 0, 4, 0));
     }
 
     TEST_FIXTURE(OutputFixture, DirtySlots_HoldConvergence_UntilTheUploadThatAsksForARepaint)

@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -107,10 +108,7 @@ void ComputeBuffersGLES::SetData(ComputeBufferID id, const void* data, size_t si
     }
     const int bytes = int(size);
     if (BufferUpdateCausesStallGLES(buffer->dataBuffer) || buffer->dataBuffer->GetSize() < bytes)
-    {
-        m_Pool.ReleaseBuffer(buffer->dataBuffer);
-        buffer->dataBuffer = m_Pool.AcquireBuffer(bytes, DataBufferGLES::kComputeData, false);
-    }
+        ReplaceStorageKeepingContents(*buffer, bytes);
     else
         m_Host.MemoryBarrierImmediate(buffer->writeStamp, gl::kBarrierBufferUpdate);
     buffer->dataBuffer->Upload(0, bytes, data);
@@ -118,13 +116,33 @@ void ComputeBuffersGLES::SetData(ComputeBufferID id, const void* data, size_t si
     m_Host.MemoryBarrierBeforeDraw(buffer->writeStamp, gl::kBarrierBufferUpdate);
 }
 
+void ComputeBuffersGLES::ReplaceStorageKeepingContents(ComputeBufferGLES& buffer, int newBytes)
+{
+    // Create checked that count x stride fits an int.
+    const int size = std::max(newBytes, int(buffer.count * buffer.stride));
+    DataBufferGLES* old = buffer.dataBuffer;
+    DataBufferGLES* fresh = m_Pool.AcquireBuffer(size, DataBufferGLES::kComputeData, false);
+    fresh->EnsureStorage(size);
+    // What the new bytes do not cover is copied on the GPU, after the
+    // kernels that wrote it.
+    const int kept = std::min(old->GetSize(), size) - newBytes;
+    if (kept > 0)
+    {
+        m_Host.MemoryBarrierImmediate(buffer.writeStamp, gl::kBarrierBufferUpdate);
+        fresh->CopySubData(old, newBytes, newBytes, kept);
+    }
+    m_Pool.ReleaseBuffer(old);
+    buffer.dataBuffer = fresh;
+}
+
 void ComputeBuffersGLES::GetData(ComputeBufferID id, void* dest, size_t size)
 {
     ComputeBufferGLES* buffer = Find(id);
     if (buffer == nullptr)
         return;
-    // Mapping past the end fails in GL; the caller gets nothing either way.
-    if (size == 0 || size > size_t(buffer->dataBuffer->GetSize()))
+    // Past the buffer's own size lie a pooled buffer's spare bytes, or
+    // nothing that GL maps: the caller gets nothing either way.
+    if (size == 0 || size > size_t(buffer->count) * buffer->stride || size > size_t(buffer->dataBuffer->GetSize()))
         return;
     m_Host.MemoryBarrierImmediate(buffer->writeStamp, gl::kBarrierBufferUpdate);
     const int bytes = int(size);

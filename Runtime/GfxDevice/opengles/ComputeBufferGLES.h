@@ -49,6 +49,8 @@ public:
     // keeps its buffer.
     void Create(ComputeBufferID id, size_t count, size_t stride, uint32_t flags);
     void Destroy(ComputeBufferID id);
+    // Writes the bytes at the start; the rest of the buffer keeps its size
+    // and contents, also when draws in flight make it take fresh storage.
     void SetData(ComputeBufferID id, const void* data, size_t size);
     // dest is left untouched when the bytes cannot be read.
     void GetData(ComputeBufferID id, void* dest, size_t size);
@@ -69,6 +71,9 @@ public:
     void Clear();
 
 private:
+    // Fresh storage of the buffer's whole size (or newBytes, when larger),
+    // holding the old contents past newBytes.
+    void ReplaceStorageKeepingContents(ComputeBufferGLES& buffer, int newBytes);
     DataBufferGLES* EnsureCounterBuffer(int binding);
     void BindCounter(ComputeBufferGLES& buffer, ComputeBufferCounter counter, bool clearCounter);
 

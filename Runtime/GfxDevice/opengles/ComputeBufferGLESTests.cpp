@@ -121,6 +121,51 @@ SUITE(ComputeBufferGLES)
         CHECK(buffer->dataBuffer->GetSize() >= 256);
     }
 
+    // A buffer draws used in the last frames takes fresh storage for new
+    // data; the storage keeps the buffer's size, and what the data does not
+    // cover is copied over from the old storage after its kernels' writes.
+    TEST_FIXTURE(BufferFixture, SetData_OfARecentlyDrawnBuffer_KeepsItsSizeAndTheBytesPastTheData)
+    {
+        struct Case
+        {
+            size_t dataBytes;
+            int copied;
+        };
+        const Case cases[] = {{16, 1008}, {1020, 4}, {1024, 0}};
+        uint32_t id = 1;
+        for (const Case& test : cases)
+        {
+            ComputeBufferGLES* buffer = Make(id, 256, 4);
+            for (int i = 0; i < 4; ++i)
+                pool->AdvanceFrame();
+            buffer->dataBuffer->RecordRender();
+            // A kernel wrote it after the last update barrier.
+            host->counter += 5;
+            buffer->writeStamp = host->counter - 2;
+            DataBufferGLES* before = buffer->dataBuffer;
+            const std::vector<uint8_t> bytes(test.dataBytes, 7);
+            buffers->SetData(ComputeBufferID(id), bytes.data(), bytes.size());
+            CHECK(buffer->dataBuffer != before);
+            CHECK(buffer->dataBuffer->GetSize() >= 1024);
+            const std::vector<FakeCallGLES> copies = CallsOf({"glCopyBufferSubData"});
+            CHECK_EQUAL(test.copied == 0 ? 0u : 1u, unsigned(copies.size()));
+            if (test.copied != 0 && copies.size() == 1)
+            {
+                CHECK_EQUAL(int64_t(test.dataBytes), copies[0].args[2]);
+                CHECK_EQUAL(int64_t(test.dataBytes), copies[0].args[3]);
+                CHECK_EQUAL(int64_t(test.copied), copies[0].args[4]);
+                // The kernels' writes are made visible to the copy first.
+                const std::vector<FakeCallGLES> order = CallsOf({"glMemoryBarrier", "glCopyBufferSubData"});
+                CHECK(order.size() >= 2 && order[0].name == "glMemoryBarrier");
+            }
+            uint8_t whole[1024];
+            driver.ClearCalls();
+            buffers->GetData(ComputeBufferID(id), whole, sizeof(whole));
+            CHECK_EQUAL(1, driver.Count("glMapBufferRange"));
+            ++id;
+        }
+    }
+
     TEST_FIXTURE(BufferFixture, GetData_PaysAnOwedUpdateBarrierThenReads)
     {
         ComputeBufferGLES* buffer = Make(1);

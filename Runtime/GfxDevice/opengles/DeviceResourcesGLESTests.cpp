@@ -318,6 +318,47 @@ SUITE(DeviceResourcesGLES)
         CHECK_EQUAL(40, LastCall("glBufferSubData")[1]);
     }
 
+    // A write of part of a buffer that draws in flight still read takes a
+    // fresh GL buffer, which holds the old bytes around the written range;
+    // a write of the whole buffer copies nothing.
+    TEST_FIXTURE(ResourceFixture, BeginBufferWrite_PartOfADrawnBuffer_KeepsTheBytesAroundTheRange)
+    {
+        REQUIRE CHECK(ready);
+        driver.mappedBytes.assign(1024, 0);
+        struct Case
+        {
+            bool mapped;
+            size_t offset, size;
+            std::vector<std::vector<int64_t>> copies;
+        };
+        const Case cases[] = {
+            {false, 16, 8, {{0, 0, 16}, {24, 24, 24}}},
+            {true, 16, 8, {{0, 0, 16}, {24, 24, 24}}},
+            {false, 0, 40, {{40, 40, 8}}},
+            {true, 40, 8, {{0, 0, 40}}},
+            {false, 0, 48, {}},
+        };
+        for (const Case& c : cases)
+        {
+            GetGraphicsCaps().gles.hasMapBufferRange = c.mapped;
+            GetGraphicsCaps().gles.avoidBufferMapping = !c.mapped;
+            DrawBufferGLES* buffer = Buffer(kGfxBufferTargetVertex);
+            device->UpdateBuffer(buffer, kGfxBufferModeDynamic, kGfxBufferLabelDefault, 48, nullptr, 0);
+            AgeThePool();
+            DataBufferGLES* drawn = buffer->GetDataBuffer();
+            REQUIRE CHECK(drawn != nullptr);
+            gles::RecordBufferRender(buffer);
+            driver.ClearCalls();
+            REQUIRE CHECK(device->BeginBufferWrite(buffer, c.offset, c.size) != nullptr);
+            device->EndBufferWrite(buffer, c.size);
+            CHECK(buffer->GetDataBuffer() != drawn);
+            std::vector<std::vector<int64_t>> copies;
+            for (const FakeCallGLES& call : driver.Calls("glCopyBufferSubData"))
+                copies.push_back({call.args[2], call.args[3], call.args[4]});
+            CHECK(copies == c.copies);
+        }
+    }
+
     TEST_FIXTURE(ResourceFixture, BeginBufferWrite_MappedCircularWritesPastTheStartAreUnsynchronised)
     {
         REQUIRE CHECK(ready);

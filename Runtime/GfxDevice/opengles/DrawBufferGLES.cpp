@@ -83,6 +83,30 @@ DataBufferGLES* DrawBufferGLES::EnsureWritableBuffer(size_t size)
     return m_DataBuffer;
 }
 
+DataBufferGLES* DrawBufferGLES::EnsureWritableBufferKeepingOutside(size_t offset, size_t size)
+{
+    DataBufferGLES* old = m_DataBuffer;
+    const bool replaced = old != nullptr && old->HasStorage() &&
+                          (size_t(old->GetSize()) < m_BufferSize || BufferUpdateCausesStallGLES(old));
+    const size_t end = offset + size;
+    if (!replaced || (offset == 0 && end >= m_BufferSize) || !GetGraphicsCaps().gles.hasCopyBuffer)
+        return EnsureWritableBuffer(m_BufferSize);
+    // Held past the swap: the fresh storage takes its bytes around the range.
+    m_DataBuffer = nullptr;
+    DataBufferGLES* fresh = EnsureWritableBuffer(m_BufferSize);
+    if (fresh != nullptr)
+    {
+        fresh->EnsureStorage(int(m_BufferSize));
+        const size_t oldBytes = std::min(size_t(old->GetSize()), m_BufferSize);
+        if (offset > 0)
+            fresh->CopySubData(old, 0, 0, int(std::min(offset, oldBytes)));
+        if (end < oldBytes)
+            fresh->CopySubData(old, int(end), int(end), int(oldBytes - end));
+    }
+    old->Release();
+    return fresh;
+}
+
 void DrawBufferGLES::Update(GfxBufferMode mode, GfxBufferLabel label, size_t size, const void* data)
 {
     m_Label = label;
@@ -117,8 +141,8 @@ void* DrawBufferGLES::BeginWrite(size_t offset, size_t size)
     {
         // A circular buffer keeps its GL buffer: writes past its start are
         // to parts no draw in flight reads.
-        DataBufferGLES* buffer =
-            circular && m_DataBuffer != nullptr ? m_DataBuffer : EnsureWritableBuffer(m_BufferSize);
+        DataBufferGLES* buffer = circular && m_DataBuffer != nullptr ? m_DataBuffer
+                                                                     : EnsureWritableBufferKeepingOutside(offset, size);
         if (buffer == nullptr)
             return nullptr;
         const GLbitfield access = circular && offset != 0 ? kWriteAccess | GL_MAP_UNSYNCHRONIZED_BIT : kWriteAccess;
@@ -155,7 +179,7 @@ void DrawBufferGLES::EndWrite(size_t bytesWritten)
         m_DataBuffer->Unmap();
         return;
     }
-    if (DataBufferGLES* buffer = EnsureWritableBuffer(m_BufferSize))
+    if (DataBufferGLES* buffer = EnsureWritableBufferKeepingOutside(offset, bytesWritten))
     {
         if (bytesWritten > 0)
             buffer->Upload(int(offset), int(bytesWritten), m_Staging.data() + offset);

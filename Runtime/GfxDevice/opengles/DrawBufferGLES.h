@@ -41,6 +41,9 @@ public:
 private:
     // A data buffer of at least size bytes that no draw may still read.
     DataBufferGLES* EnsureWritableBuffer(size_t size);
+    // The same for a write of the range: a data buffer taken in place of
+    // one draws may still read holds that one's bytes outside the range.
+    DataBufferGLES* EnsureWritableBufferKeepingOutside(size_t offset, size_t size);
 
     DataBufferGLES* m_DataBuffer = nullptr;
     DataBufferGLES::BufferUsage m_Usage;

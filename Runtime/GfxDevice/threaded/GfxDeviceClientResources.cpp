@@ -3,6 +3,7 @@
 // compute work. Each one writes its command and goes on; only a layout seen
 // for the first time waits for the render thread to make it.
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include <algorithm>
 #include <cstring>
@@ -353,11 +354,7 @@ void GfxDeviceClient::ClearRandomWriteTargets()
 
 bool GfxDeviceClient::HasActiveRandomWriteTarget() const
 {
-    // No device holds a target it was never given, nor one after a clear.
-    if (!m_RandomWriteTargetsSet)
-        return false;
-    bool active = false;
-    CallRealDevice("HasActiveRandomWriteTarget", RenderThreadWaits::kReadback,
-                   [&](GfxDevice& real) { active = real.HasActiveRandomWriteTarget(); });
-    return active;
+    // Answered here: every blit asks, and asking the render thread would
+    // wait for it each time.
+    return m_RandomWriteTargetsSet && GetGraphicsCaps().supportsComputeShaders;
 }

@@ -10,6 +10,28 @@
 
 namespace
 {
+    // One component of opaque white in the channel's format, in bytes;
+    // returns their count.
+    int OpaqueWhite(const ChannelInfo& channel, uint8_t out[4])
+    {
+        switch (channel.format)
+        {
+            case kChannelFormatFloat:
+            {
+                const float one = 1.0F;
+                memcpy(out, &one, 4);
+                return 4;
+            }
+            case kChannelFormatFloat16:
+            {
+                const uint16_t one = 0x3C00;
+                memcpy(out, &one, 2);
+                return 2;
+            }
+            default: out[0] = 0xFF; return 1;
+        }
+    }
+
     ProfilerInformation gCopyChannelsMarker("CopyChannels", kGroupOther, false);
 
     float BitsToFloat(uint32_t bits)
@@ -255,10 +277,20 @@ void ClearVertexDataChannels(uint32_t firstVertex, uint32_t vertexCount, uint32_
         const ChannelInfo& channel = info.m_Channels[c];
         const int size = GetChannelSize(channel);
         const StreamInfo& stream = info.m_Streams[channel.stream & (kMaxVertexStreams - 1)];
-        const int fill = c == kShaderChannelColor ? 0xFF : 0;
         uint8_t* dst = info.m_Data + stream.offset + channel.offset + size_t(firstVertex) * stream.stride;
+        if (c == kShaderChannelColor)
+        {
+            // Opaque white in the channel's own format: all-ones bytes are NaN
+            // as floats.
+            uint8_t white[4];
+            const int whiteSize = OpaqueWhite(channel, white);
+            for (uint32_t v = 0; v < vertexCount; ++v, dst += stream.stride)
+                for (int b = 0; b < size; ++b)
+                    dst[b] = white[b % whiteSize];
+            continue;
+        }
         for (uint32_t v = 0; v < vertexCount; ++v, dst += stream.stride)
-            memset(dst, fill, size);
+            memset(dst, 0, size);
     }
 }
 

@@ -216,25 +216,48 @@ SUITE(VertexDataConversionTests)
                 CHECK_EQUAL(0x55, dst.GetChannelPointer(kShaderChannelNormal, v)[i]);
     }
 
-    TEST(ClearVertexDataChannels_ColourBytesFFOtherChannelsZero)
+    // Colour clears to opaque white in its own format (all-ones bytes would
+    // be NaN as floats), every other channel to zero.
+    TEST(ClearVertexDataChannels_ColourOpaqueWhiteInItsFormatOtherChannelsZero)
     {
-        VertexChannelsLayout layout = VertexLayouts::kVertexChannelsDefault;
-        layout.channels[kShaderChannelColor] = {kChannelFormatFloat, 4};
-        VertexData data;
-        data.Resize(4, 0x07, 0, VertexLayouts::kVertexStreamsDefault, layout);
-        memset(data.m_Data, 0x55, data.m_DataSize);
-        ClearVertexDataChannels(1, 2, 0x06, data);
-        // Ranges past the block are cut at its last vertex.
-        ClearVertexDataChannels(4, 100, 0x06, data);
-        ClearVertexDataChannels(3, 0xFFFFFFFFu, 0x01, data);
-        for (int v = 0; v < 4; ++v)
+        const float floatOne = 1.0F;
+        const uint16_t halfOne = 0x3C00;
+        uint8_t floatWhite[16], halfWhite[8], byteWhite[4];
+        for (int i = 0; i < 4; ++i)
         {
-            const bool cleared = v == 1 || v == 2;
-            for (int i = 0; i < 12; ++i)
-                CHECK_EQUAL(cleared ? 0 : 0x55, data.GetChannelPointer(kShaderChannelNormal, v)[i]);
-            for (int i = 0; i < 16; ++i)
-                CHECK_EQUAL(cleared ? 0xFF : 0x55, data.GetChannelPointer(kShaderChannelColor, v)[i]);
-            CHECK_EQUAL(v == 3 ? 0 : 0x55, data.GetChannelPointer(kShaderChannelVertex, v)[0]);
+            memcpy(floatWhite + 4 * i, &floatOne, 4);
+            memcpy(halfWhite + 2 * i, &halfOne, 2);
+            byteWhite[i] = 0xFF;
+        }
+        struct Case
+        {
+            VertexChannelFormat format;
+            const uint8_t* white;
+            int bytes;
+        };
+        const Case cases[] = {{kChannelFormatFloat, floatWhite, 16},
+                              {kChannelFormatFloat16, halfWhite, 8},
+                              {kChannelFormatColor, byteWhite, 4}};
+        for (const Case& test : cases)
+        {
+            VertexChannelsLayout layout = VertexLayouts::kVertexChannelsDefault;
+            layout.channels[kShaderChannelColor] = {test.format, 4};
+            VertexData data;
+            data.Resize(4, 0x07, 0, VertexLayouts::kVertexStreamsDefault, layout);
+            memset(data.m_Data, 0x55, data.m_DataSize);
+            ClearVertexDataChannels(1, 2, 0x06, data);
+            // Ranges past the block are cut at its last vertex.
+            ClearVertexDataChannels(4, 100, 0x06, data);
+            ClearVertexDataChannels(3, 0xFFFFFFFFu, 0x01, data);
+            for (int v = 0; v < 4; ++v)
+            {
+                const bool cleared = v == 1 || v == 2;
+                for (int i = 0; i < 12; ++i)
+                    CHECK_EQUAL(cleared ? 0 : 0x55, data.GetChannelPointer(kShaderChannelNormal, v)[i]);
+                for (int i = 0; i < test.bytes; ++i)
+                    CHECK_EQUAL(cleared ? test.white[i] : 0x55, data.GetChannelPointer(kShaderChannelColor, v)[i]);
+                CHECK_EQUAL(v == 3 ? 0 : 0x55, data.GetChannelPointer(kShaderChannelVertex, v)[0]);
+            }
         }
     }
 

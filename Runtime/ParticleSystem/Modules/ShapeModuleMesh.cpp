@@ -1,3 +1,4 @@
+#include "Runtime/Geometry/ComputionalGeometry.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/Mesh/SkinMeshInfo.h"
@@ -259,7 +260,7 @@ void ShapeModule::DidModifyMeshData()
             const Vector3f a = positions.Read<Vector3f>(triangle.indices[0]);
             const Vector3f b = positions.Read<Vector3f>(triangle.indices[1]);
             const Vector3f c = positions.Read<Vector3f>(triangle.indices[2]);
-            triangle.area = 0.5F * Magnitude(Cross(b - a, c - a));
+            triangle.area = TriangleArea3D(a, b, c);
             subMeshArea += triangle.area;
             m_Triangles.push_back(triangle);
         }

@@ -93,8 +93,8 @@ namespace FrameDebugger
         {
             RenderTargetDisplayInfo& info = data.renderTarget;
             info = RenderTargetDisplayInfo();
-            // The device keeps no face of its own; a 2-D target has none.
-            info.face = -1;
+            // The face of the targets last set, -1 for a 2-D target.
+            info.face = int32_t(RenderTexture::GetActiveCubemapFace());
             RenderTexture* active = RenderTexture::GetActive(0);
             if (active != nullptr)
             {
@@ -136,7 +136,7 @@ namespace FrameDebugger
             captured.rtHeight = active->GetHeight();
             captured.rtFormat = int32_t(active->GetColorFormat());
             captured.rtDim = int32_t(active->GetDimension());
-            captured.rtFace = -1;
+            captured.rtFace = int32_t(RenderTexture::GetActiveCubemapFace());
             int count = 0;
             while (count < RenderTargetDisplayInfo::kMaxColorTargets && ActiveColor(device, count) != nullptr)
                 ++count;

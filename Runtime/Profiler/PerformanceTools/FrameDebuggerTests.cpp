@@ -4,6 +4,8 @@
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/Mesh/VertexBufferData.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RenderTextureTestFixture.h"
 #include "Runtime/Profiler/PerformanceTools/FrameDebugger.h"
 #include "Runtime/Profiler/PerformanceTools/FrameDebuggerData.h"
 #include "Runtime/Profiler/PerformanceTools/FrameDebuggerDisplay.h"
@@ -58,6 +60,21 @@ namespace
 
         ScopedHook<FrameDebugger::MessageSender> keepSender{FrameDebugger::gFrameDebuggerSenderHook,
                                                             FrameDebugger::gFrameDebuggerSenderHook.Get()};
+    };
+
+    // A frame debugger over the render textures' device, with one cube
+    // render texture.
+    struct CubeTargetFixture : RenderTextureFixture, FrameDebuggerFixture
+    {
+        RenderTexture* NewCube()
+        {
+            RenderTexture* cube = NewTestObject<RenderTexture>(true);
+            cube->SetWidth(16);
+            cube->SetHeight(16);
+            cube->SetDimension(kTexDimCUBE);
+            cube->AwakeFromLoad(kAwakeDefault);
+            return cube;
+        }
     };
 
     void AppendBlockInt(std::vector<uint8_t>& block, int32_t value)
@@ -121,6 +138,29 @@ SUITE(FrameDebugger)
             // Only the selected event's counts are kept.
             CHECK_EQUAL(c.capturedIndex >= 0 ? 3 : 0, data.finishedEventData.vertexCount);
         }
+    }
+
+    // An event drawn into a face of a cube render texture names that face,
+    // and so does the display information of the selected event; a 2-D
+    // target has no face.
+    TEST_FIXTURE(CubeTargetFixture, EventDrawnIntoACubeFace_NamesTheFace)
+    {
+        RenderTexture* cube = NewCube();
+        FrameDebugger::SetEnabled(true, 12);
+        RunFrame(2);
+        for (int face : {3, 5, -1})
+        {
+            if (face >= 0)
+                REQUIRE CHECK(RenderTexture::SetActive(cube, 0, CubemapFace(face)));
+            else
+                REQUIRE CHECK(RenderTexture::SetActive(NewRenderTexture(16, 16)));
+            FrameDebugger::SetDrawCallLimit(1);
+            RunFrame(2);
+            REQUIRE CHECK_EQUAL(0, data.finishedEventData.eventIndex);
+            CHECK_EQUAL(face, data.finishedEventData.rtFace);
+            CHECK_EQUAL(face, data.renderTarget.face);
+        }
+        RenderTexture::SetActive(nullptr);
     }
 
     TEST_FIXTURE(FrameDebuggerFixture, Events_NameTheOpenProfilerEvents_CarryTheirComponent_IndexZeroIsNotValid)

@@ -356,7 +356,9 @@ AvatarOutput* CreateAvatarOutput(const AvatarConstant* constant, bool keepsTrans
         return nullptr;
     *out = AvatarOutput{};
     const skeleton::Skeleton* avatar = constant->m_AvatarSkeleton.Get();
-    const bool hasHuman = !constant->m_Human.IsNull();
+    // A generic avatar read from a file still holds a human record, without
+    // bones: the humanoid records are for humanoids only.
+    const bool hasHuman = AvatarIsHuman(constant);
     if (!keepsTransformHierarchy && avatar != nullptr && avatar->m_Count > 0)
         out->m_SkeletonPoseAffine = skeleton::CreateSkeletonPose<math::affineX>(avatar, allocator);
     else if (keepsTransformHierarchy && hasHuman && avatar != nullptr)

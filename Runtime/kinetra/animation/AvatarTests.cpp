@@ -226,6 +226,28 @@ TEST(Output_PartsFollowTheAvatarKindAndSettings)
         DestroyAvatarOutput(out, counting);
         CHECK_EQUAL(0, counting.live);
     }
+    // A generic avatar read from a file holds a human record without bones:
+    // it gets none of the humanoid records either.
+    for (bool keepsHierarchy : {false, true})
+    {
+        testing::TestHumanoid body;
+        SkeletonCountingAllocator counting;
+        skeleton::Skeleton* noBones = skeleton::CreateSkeleton(0, 0, body.allocator);
+        human::Human* empty = human::CreateHuman(noBones, nullptr, 0, 0, body.allocator);
+        AvatarConstant* generic = CreateAvatarConstant(body.skeleton, body.globalPose, body.localPose, empty, nullptr,
+                                                       -1, math::trsIdentity(), body.allocator);
+        REQUIRE CHECK(!AvatarIsHuman(generic));
+        AvatarOutput* out = CreateAvatarOutput(generic, keepsHierarchy, false, counting);
+        CHECK(out->m_SkeletonPoseTRS == nullptr);
+        CHECK_EQUAL(!keepsHierarchy, out->m_SkeletonPoseAffine != nullptr);
+        CHECK(out->m_MotionOutput == nullptr);
+        CHECK(out->m_HumanPose == nullptr && out->m_BaseLayerHumanPose == nullptr);
+        DestroyAvatarOutput(out, counting);
+        CHECK_EQUAL(0, counting.live);
+        DestroyAvatarConstant(generic, body.allocator);
+        human::DestroyHuman(empty, body.allocator);
+        skeleton::DestroySkeleton(noBones, body.allocator);
+    }
     // A human without an avatar skeleton gets no work poses.
     testing::TestHumanoid body;
     AvatarConstant* bare = CreateAvatarConstant(nullptr, nullptr, nullptr, body.human, nullptr, -1, math::trsIdentity(), body.allocator);

@@ -52,6 +52,24 @@ public static class VideoBindingProbe
         });
     }
 
+    // The pitch a source playing the movie's sound keeps of each pitch set.
+    public static string MovieSoundPitch(MovieTexture movie)
+    {
+        return ProbeCall.Try(() => {
+            GameObject holder = new GameObject("MovieSound");
+            AudioSource source = (AudioSource)holder.AddComponent(typeof(AudioSource));
+            source.clip = movie.audioClip;
+            string text = "";
+            foreach (float pitch in new float[] {5, 2, -1})
+            {
+                source.pitch = pitch;
+                text += (text.Length == 0 ? "" : " ") + source.pitch.ToString("F1");
+            }
+            Object.DestroyImmediate(holder);
+            return text;
+        });
+    }
+
     public static string Movie(MovieTexture movie)
     {
         return ProbeCall.Try(() => {

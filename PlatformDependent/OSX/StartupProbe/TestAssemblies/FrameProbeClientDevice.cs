@@ -1,0 +1,116 @@
+using System;
+using NorvoEngine;
+using Object = NorvoEngine.Object;
+
+namespace FrameProbe
+{
+    // Scenes whose scripts reach the device as games do, for the runs of the
+    // player on the core device through its client: compute kernels run
+    // every frame, buffers set from arrays shorter than they are.
+    public static class ClientDeviceScenes
+    {
+        static GameObject Make(string name) { return ScriptAssets.Make(name); }
+
+        public static ComputeShader FindComputeShader(string name)
+        {
+            foreach (Object found in Resources.FindObjectsOfTypeAll(typeof(ComputeShader)))
+                if (found.name == name)
+                    return (ComputeShader)found;
+            return null;
+        }
+
+        // A buffer a kernel counts up in every frame; frame 3 sets its first
+        // elements from a short array.
+        public static string BuildPartialComputeUpload(string shaderName)
+        {
+            ComputeShader shader = FindComputeShader(shaderName);
+            if (shader == null)
+                return "no compute shader " + shaderName;
+            ((CountUpEveryFrame)Make("Counter").AddComponent(typeof(CountUpEveryFrame))).shader = shader;
+            return "ok";
+        }
+
+        // Blits made while a compute buffer is bound for random writes, as a
+        // post effect feeding a kernel does.
+        public static string BlitWithARandomWriteTarget(string blits)
+        {
+            Shader lit = Shader.Find("Sample/Lit");
+            if (lit == null)
+                return "no Sample/Lit shader";
+            Material material = new Material(lit);
+            RenderTexture source = new RenderTexture(16, 16, 0);
+            RenderTexture destination = new RenderTexture(16, 16, 0);
+            ComputeBuffer written = new ComputeBuffer(4, 4);
+            Graphics.SetRandomWriteTarget(1, written);
+            for (int i = 0; i < int.Parse(blits); ++i)
+                Graphics.Blit(source, destination, material, 0);
+            Graphics.ClearRandomWriteTargets();
+            RenderTexture.active = null;
+            written.Release();
+            Object.DestroyImmediate(source);
+            Object.DestroyImmediate(destination);
+            Object.DestroyImmediate(material);
+            return "ok";
+        }
+
+        public static string Clear() { return ScriptAssets.Clear(); }
+    }
+
+    // Frame 1 fills 256 elements with i * 10; every frame's kernel adds one
+    // to each; frame 3 sets the first 16 to 5000 + i before its kernel runs;
+    // frame 4 reads the whole buffer back and logs the first element that is
+    // not what those steps leave.
+    public class CountUpEveryFrame : MonoBehaviour
+    {
+        public const int kCount = 256;
+        public const int kShort = 16;
+        public ComputeShader shader;
+        ComputeBuffer m_Buffer;
+        int m_Kernel;
+
+        static uint[] Values(int count, uint start, uint step)
+        {
+            uint[] values = new uint[count];
+            for (int i = 0; i < count; ++i)
+                values[i] = start + step * (uint)i;
+            return values;
+        }
+
+        static uint Expected(int i) { return i < kShort ? 5001u + (uint)i : (uint)i * 10u + 3u; }
+
+        void Update()
+        {
+            int frame = FrameLog.Frame();
+            if (frame == 1)
+            {
+                m_Buffer = new ComputeBuffer(kCount, 4);
+                m_Buffer.SetData(Values(kCount, 0, 10));
+                m_Kernel = shader.FindKernel("CountUp");
+                shader.SetBuffer(m_Kernel, "Counters", m_Buffer);
+            }
+            if (frame == 3)
+                m_Buffer.SetData(Values(kShort, 5000, 1));
+            if (frame >= 1 && frame <= 3)
+                shader.Dispatch(m_Kernel, kCount / 64, 1, 1);
+            if (frame != 4)
+                return;
+            uint[] read = new uint[kCount];
+            m_Buffer.GetData(read);
+            for (int i = 0; i < kCount; ++i)
+            {
+                if (read[i] != Expected(i))
+                {
+                    FrameLog.Log("counters[" + i + "]=" + read[i] + " not " + Expected(i));
+                    return;
+                }
+            }
+            FrameLog.Log("counters kept");
+        }
+
+        void OnDestroy()
+        {
+            if (m_Buffer != null)
+                m_Buffer.Release();
+        }
+    }
+}

@@ -1,0 +1,194 @@
+using System;
+using NorvoEngine;
+using Object = NorvoEngine.Object;
+
+namespace FrameProbe
+{
+    // Assets a game's scripts make as it plays: clips built curve by curve,
+    // primitives, meshes. Every object hangs under one root, far from the
+    // game's own.
+    public static class ScriptAssets
+    {
+        static GameObject s_Root;
+
+        // Under the root of the scenes of this file and of ClientDeviceScenes,
+        // made with the scene's first object, when its frame log starts.
+        public static GameObject Make(string name)
+        {
+            if (s_Root == null)
+            {
+                s_Root = new GameObject("ScriptAssetsRoot");
+                s_Root.transform.position = new Vector3(-1000, -1000, -1000);
+                FrameLog.Start();
+            }
+            GameObject gameObject = new GameObject(name);
+            gameObject.transform.parent = s_Root.transform;
+            gameObject.transform.localPosition = Vector3.zero;
+            return gameObject;
+        }
+
+        // A legacy clip a script builds one position component at a time:
+        // x(t) = t from keys at 0 and 2, then y from keys at 0, 1 and 2,
+        // which gives the curve a key at 1 that x must not bend at. The
+        // clip's state is held at 0.5 in frame 1 and at 1.5 in frame 2.
+        public static string BuildScriptClip()
+        {
+            GameObject mover = Make("ClipMover");
+            AnimationClip clip = new AnimationClip();
+            clip.name = "Built";
+            clip.legacy = true;
+            clip.SetCurve("", typeof(Transform), "localPosition.x",
+                          new AnimationCurve(new Keyframe(0, 0, 1, 1), new Keyframe(2, 2, 1, 1)));
+            clip.SetCurve("", typeof(Transform), "localPosition.y",
+                          new AnimationCurve(new Keyframe(0, 0), new Keyframe(1, 1), new Keyframe(2, 0)));
+            Animation animation = (Animation)mover.AddComponent(typeof(Animation));
+            animation.AddClip(clip, "Built");
+            animation.Play("Built");
+            mover.AddComponent(typeof(HoldClipAt));
+            return "ok";
+        }
+
+        // A primitive's material as a script sees it: its shader ("no
+        // shader" without one), its hide flags, and whether it is the
+        // default material a renderer without one instantiates.
+        public static string PrimitiveMaterial()
+        {
+            GameObject holder = Make("PrimitiveHolder");
+            GameObject cube = GameObject.CreatePrimitive(PrimitiveType.Cube);
+            cube.transform.parent = holder.transform;
+            Material material = ((Renderer)cube.GetComponent(typeof(Renderer))).sharedMaterial;
+            if (material == null)
+                return "no material";
+            Renderer plain = (Renderer)Make("PlainRenderer").AddComponent(typeof(MeshRenderer));
+            Material instantiated = plain.material;
+            bool sameDefault = instantiated != null && instantiated.name == material.name + " (Instance)";
+            return (material.shader != null ? material.shader.name : "no shader") + ", flags " + (int)material.hideFlags +
+                   (sameDefault ? ", the renderers' default" : ", not the renderers' default");
+        }
+
+        // A clone of the playground's tinted block whose script swaps its
+        // animator between two overrides of its controller every frame.
+        public static string BuildOverrideSwapper()
+        {
+            GameObject tinted = GameObject.Find("Tinted");
+            if (tinted == null)
+                return "no Tinted";
+            GameObject clone = (GameObject)Object.Instantiate(tinted);
+            clone.name = "Swapped";
+            clone.transform.parent = Make("SwapperHolder").transform;
+            Animator animator = (Animator)clone.GetComponent(typeof(Animator));
+            SwapOverridesEveryFrame swapper = (SwapOverridesEveryFrame)clone.AddComponent(typeof(SwapOverridesEveryFrame));
+            for (int i = 0; i < 2; ++i)
+            {
+                AnimatorOverrideController swapped = new AnimatorOverrideController();
+                swapped.name = "Override" + i;
+                swapped.runtimeAnimatorController = animator.runtimeAnimatorController;
+                s_Overrides[i] = swapped;
+            }
+            swapper.overrides = s_Overrides;
+            animator.runtimeAnimatorController = s_Overrides[0];
+            return "ok";
+        }
+
+        // A mesh with colours that grows by vertices without new colours:
+        // the colours of its first and its first new vertex.
+        public static string GrownMeshColours()
+        {
+            Mesh mesh = new Mesh();
+            mesh.vertices = new Vector3[] {new Vector3(0, 0, 0), new Vector3(1, 0, 0), new Vector3(0, 1, 0)};
+            mesh.colors = new Color[] {new Color(0.5f, 0.25f, 0, 1), new Color(1, 0, 0, 1), new Color(0, 1, 0, 1)};
+            mesh.vertices = new Vector3[] {new Vector3(0, 0, 0), new Vector3(1, 0, 0), new Vector3(0, 1, 0),
+                                           new Vector3(1, 1, 0)};
+            Color[] colours = mesh.colors;
+            Object.DestroyImmediate(mesh);
+            return colours.Length + " colours: " + Text(colours[0]) + " " + Text(colours[3]);
+        }
+
+        static string Text(Color c)
+        {
+            return "RGBA(" + c.r.ToString("F3") + ", " + c.g.ToString("F3") + ", " + c.b.ToString("F3") + ", " +
+                   c.a.ToString("F3") + ")";
+        }
+
+        // A small mesh collider under a small parent: a floor 0.02 wide
+        // at 0.01 times 0.01 of its mesh's size, far from the game's own.
+        public static string BuildTinyMeshCollider()
+        {
+            GameObject parent = Make("TinyParent");
+            parent.transform.position = new Vector3(2000, 2000, 2000);
+            parent.transform.localScale = new Vector3(0.01f, 0.01f, 0.01f);
+            GameObject floor = new GameObject("TinyFloor");
+            floor.transform.parent = parent.transform;
+            floor.transform.localPosition = Vector3.zero;
+            floor.transform.localScale = new Vector3(0.01f, 0.01f, 0.01f);
+            Mesh mesh = new Mesh();
+            mesh.vertices = new Vector3[] {new Vector3(-100, 0, -100), new Vector3(100, 0, -100), new Vector3(100, 0, 100),
+                                           new Vector3(-100, 0, 100)};
+            mesh.triangles = new int[] {0, 2, 1, 0, 3, 2};
+            mesh.RecalculateBounds();
+            ((MeshCollider)floor.AddComponent(typeof(MeshCollider))).sharedMesh = mesh;
+            return "ok";
+        }
+
+        // A ray straight down onto the tiny floor: where it hits, or "miss".
+        public static string RayOntoTinyFloor()
+        {
+            RaycastHit hit;
+            if (!Physics.Raycast(new Vector3(2000, 2001, 2000), new Vector3(0, -1, 0), out hit, 10))
+                return "miss";
+            return hit.collider.name + " at " + hit.distance.ToString("F3");
+        }
+
+        static AnimatorOverrideController[] s_Overrides = new AnimatorOverrideController[2];
+
+        public static string Clear()
+        {
+            if (s_Root != null)
+                Object.DestroyImmediate(s_Root);
+            s_Root = null;
+            for (int i = 0; i < s_Overrides.Length; ++i)
+            {
+                if (s_Overrides[i] != null)
+                    Object.DestroyImmediate(s_Overrides[i]);
+                s_Overrides[i] = null;
+            }
+            return "ok";
+        }
+    }
+
+    public class SwapOverridesEveryFrame : MonoBehaviour
+    {
+        public AnimatorOverrideController[] overrides;
+
+        void Update()
+        {
+            ((Animator)GetComponent(typeof(Animator))).runtimeAnimatorController = overrides[Time.frameCount % 2];
+        }
+    }
+
+    // Holds its clip's state at the frame's time and logs where the clip
+    // put the object.
+    public class HoldClipAt : MonoBehaviour
+    {
+        static readonly float[] kTimes = {0.5f, 1.5f};
+
+        AnimationState State() { return ((Animation)GetComponent(typeof(Animation)))["Built"]; }
+
+        void Update()
+        {
+            int frame = FrameLog.Frame();
+            if (frame < 1 || frame > kTimes.Length)
+                return;
+            AnimationState state = State();
+            state.speed = 0;
+            state.time = kTimes[frame - 1];
+        }
+
+        void LateUpdate()
+        {
+            int frame = FrameLog.Frame();
+            if (frame >= 1 && frame <= kTimes.Length)
+                FrameLog.Log("x(" + kTimes[frame - 1].ToString("F1") + ")=" + transform.localPosition.x.ToString("F3"));
+        }
+    }
+}
