@@ -9,6 +9,7 @@
 #include "Runtime/Misc/Plugins.h"
 #include "Runtime/Mono/MonoPathContainer.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/ScriptDomainAllocationRoot.h"
 #include "Runtime/Mono/ScriptRuntimeNames.h"
 #include "Runtime/Mono/ScriptThreadExceptions.h"
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
@@ -358,15 +359,7 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
     // What the engine allocates while the runtime starts belongs to the domain.
     if (s_MonoDomainContainer == nullptr)
         s_MonoDomainContainer = NORVO_NEW_AS_ROOT(MonoDomainContainer, kMemMono, "MonoDomain", "MonoDomain");
-    struct RootScope
-    {
-        bool pushed;
-        ~RootScope()
-        {
-            if (pushed)
-                pop_allocation_root();
-        }
-    } root{push_allocation_root(s_MonoDomainContainer, nullptr, false)};
+    ScriptDomainAllocationRoot root;
 
     // The engine calls into the runtime from its own threads without marking
     // blocking regions, so the cooperative suspend checks of the default
