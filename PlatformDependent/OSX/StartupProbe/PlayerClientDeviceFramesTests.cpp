@@ -2,8 +2,11 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Testing/TestSkip.h"
 #include <UnitTest++/UnitTest++.h>
 #include <cstring>
@@ -60,6 +63,20 @@ namespace PlayerClientDeviceFramesTestsDetail
             return shader;
         }
 
+        // A material that draws its texture as it is, as a game's data holds
+        // one: the player's own data has no such shader but the built-ins'.
+        bool LoadTextureCopyMaterial(const char* name)
+        {
+            Shader* shader = dynamic_cast<Shader*>(
+                GetBuiltinResourceManager().GetResource(Shader::kClassID, "Sprites-Default.shader"));
+            if (shader == nullptr)
+                return false;
+            Norvo::Material* material = Norvo::Material::CreateMaterial(*shader, 0);
+            material->SetName(name);
+            assets.push_back(material);
+            return true;
+        }
+
         std::vector<Object*> assets;
     };
 
@@ -87,6 +104,18 @@ SUITE(PlayerClientDeviceFramesTests)
         REQUIRE CHECK(scripts != nullptr);
         LoadComputeShader("ProbeCountUp", "CountUp", kCountUpKernel);
         CHECK_EQUAL("counters kept@4", PlayFrames("BuildPartialComputeUpload", 4, "ProbeCountUp"));
+    }
+
+    // A render texture grabbed by Graphics.Blit(null, ...) from the target
+    // it was drawn in, then drawn from after that target changed, shows
+    // what the grab took: the grab's own draw leaves the device's record of
+    // the bound textures true, so the later draw binds the grab.
+    TEST_FIXTURE(ClientDeviceFixture, GrabOfTheTarget_DrawnAfterTheTargetChanged_ShowsTheGrab)
+    {
+        NORVO_SKIP_TEST_UNLESS(OnTheCoreDevice(), "needs the core device (PlayerClientDeviceFrames)");
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK(LoadTextureCopyMaterial("ProbeTextureCopy"));
+        CHECK_EQUAL("red", Call("GrabThenDrawTheGrab", "ProbeTextureCopy"));
     }
 
     // Blits made while a random-write target is set do not wait for the

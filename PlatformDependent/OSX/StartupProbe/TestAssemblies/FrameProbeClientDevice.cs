@@ -49,8 +49,51 @@ namespace FrameProbe
             written.Release();
             Object.DestroyImmediate(source);
             Object.DestroyImmediate(destination);
-            Object.DestroyImmediate(material);
             return "ok";
+        }
+
+        // What a render texture shows, grabbed from the target it was drawn
+        // in by Graphics.Blit(null, ...) and then drawn from the grab with the
+        // named material (which shows its texture as it is) after the target
+        // changed: the grab's red, or what it sampled.
+        public static string GrabThenDrawTheGrab(string materialName)
+        {
+            Material material = null;
+            foreach (Object found in Resources.FindObjectsOfTypeAll(typeof(Material)))
+                if (found.name == materialName)
+                    material = (Material)found;
+            if (material == null)
+                return "no material " + materialName;
+            RenderTexture drawn = new RenderTexture(16, 16, 0);
+            RenderTexture grabbed = new RenderTexture(16, 16, 0);
+            RenderTexture shown = new RenderTexture(16, 16, 0);
+            // Everything exists first: a creation binds its texture.
+            drawn.Create();
+            grabbed.Create();
+            shown.Create();
+            Texture2D read = new Texture2D(16, 16, TextureFormat.ARGB32, false);
+            RenderTexture previous = RenderTexture.active;
+
+            RenderTexture.active = drawn;
+            GL.Clear(false, true, new Color(1, 0, 0, 1));
+            Graphics.Blit(null, grabbed);
+            RenderTexture.active = drawn;
+            GL.Clear(false, true, new Color(0, 1, 0, 1));
+            // The shader declares no properties: the blit would not set it.
+            material.SetTexture("_MainTex", grabbed);
+            Graphics.Blit(grabbed, shown, material);
+
+            RenderTexture.active = shown;
+            read.ReadPixels(new Rect(0, 0, 16, 16), 0, 0, false);
+            Color pixel = read.GetPixel(8, 8);
+            RenderTexture.active = previous;
+            Object.DestroyImmediate(read);
+            Object.DestroyImmediate(drawn);
+            Object.DestroyImmediate(grabbed);
+            Object.DestroyImmediate(shown);
+            if (pixel.r > 0.5f && pixel.g < 0.1f && pixel.b < 0.1f)
+                return "red";
+            return "shown " + pixel.r + "," + pixel.g + "," + pixel.b;
         }
 
         public static string Clear() { return ScriptAssets.Clear(); }
