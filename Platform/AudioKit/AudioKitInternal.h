@@ -374,6 +374,8 @@ public:
     // every channel that plays it renders from a module instance of its own.
     std::shared_ptr<const TrackerModule> module;
     bool rendersPerVoice() const { return module != nullptr; }
+    // The memory it and its sub-sounds hold: samples, module bytes, rings.
+    uint64_t heldBytes() const;
     std::unique_ptr<Decoder> streamDecoder;   // streams
     StreamRing* ring = nullptr;               // streams
     int musicChannels = 0;                    // tracker music: the module's channels
@@ -597,9 +599,10 @@ public:
     std::mutex modulesMutex;
     KitVector<std::weak_ptr<const TrackerModule>> modules;
 
-    // Set when tracker music let go of its module memory: the second update
-    // from then (after the engine's frame upkeep has carried out frees made
-    // on other threads) hands the freed heap back to the system.
+    // Set when tracker music let go of its module memory, or a large sound
+    // (a bank, a long sample) of its own: the second update from then (after
+    // the engine's frame upkeep has carried out frees made on other threads)
+    // hands the freed heap back to the system.
     std::atomic<int> trimHeapInUpdates{0};
     void trimHeapSoon() { trimHeapInUpdates = 2; }
 

@@ -757,8 +757,23 @@ Result SystemImpl::openSound(SoundImpl* snd, const char* name_or_data)
     return SoundFromSource(this, snd, std::move(src), type, type == kSoundTypeRaw ? &raw : nullptr);
 }
 
+// What a sound must hold for its release to hand the heap back: the C
+// library keeps freed blocks of sizes it has seen, and a bank's or a long
+// sample's blocks are many such.
+constexpr uint64_t kTrimAfterReleasingBytes = 4u << 20;
+
+uint64_t SoundImpl::heldBytes() const
+{
+    uint64_t bytes = sizeof(SoundImpl) + data.size() + (module ? module->bytes.size() : 0) +
+                     (ring ? ring->frames.size() : 0);
+    for (const SoundImpl* sub : subSounds)
+        bytes += sub->heldBytes();
+    return bytes;
+}
+
 void SystemImpl::destroySound(SoundImpl* snd)
 {
+    const bool large = snd->heldBytes() >= kTrimAfterReleasingBytes;
     for (SoundImpl* sub : snd->subSounds)
         destroySound(sub);
     snd->subSounds.clear();
@@ -774,7 +789,7 @@ void SystemImpl::destroySound(SoundImpl* snd)
     if (snd->ring)
         KitDelete(snd->ring);
     snd->ring = nullptr;
-    if (snd->rendersPerVoice() || (IsTrackerType(snd->type) && snd->streamDecoder))
+    if (large || snd->rendersPerVoice() || (IsTrackerType(snd->type) && snd->streamDecoder))
         trimHeapSoon();
     snd->streamDecoder.reset();
     snd->source.reset();
@@ -1193,11 +1208,7 @@ Result Sound::getMusicNumChannels(int* numchannels)
 
 Result Sound::getMemoryInfo(unsigned int, unsigned int, unsigned int* memoryused, MemoryUsageDetails* details)
 {
-    SoundImpl* snd = Impl(this);
-    uint64_t bytes = sizeof(SoundImpl) + snd->data.size() + (snd->module ? snd->module->bytes.size() : 0) +
-                     (snd->ring ? snd->ring->frames.size() : 0);
-    for (SoundImpl* sub : snd->subSounds)
-        bytes += sizeof(SoundImpl) + sub->data.size() + (sub->ring ? sub->ring->frames.size() : 0);
+    const uint64_t bytes = Impl(this)->heldBytes();
     if (memoryused)
         *memoryused = unsigned(std::min<uint64_t>(bytes, UINT32_MAX));
     if (details)

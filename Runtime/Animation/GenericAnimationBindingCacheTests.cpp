@@ -255,6 +255,22 @@ SUITE(GenericAnimationBindingCacheTests)
         CHECK_EQUAL(0, GetBoundCurveIntValue(target));
     }
 
+    TEST_FIXTURE(CacheFixture, ScriptFields_BindToTheFirstComponentOfTheClassThatHasAnInstance)
+    {
+        Norvo::GameObject& holder = Make("Holder");
+        MonoScript& script = Script("AnimatedFields");
+        // First a component whose class makes no instance, then one that does.
+        ExpectLogMessageTriggeredByTest(LogType_Warning, "AbstractAnimatedFields");
+        AddScript(holder, "AbstractAnimatedFields");
+        MonoBehaviour& fields = AddScript(holder, "AnimatedFields");
+        BoundCurve speed;
+        REQUIRE CHECK_EQUAL(kBindResultFloat,
+                            cache->BindGeneric(ScriptKey("", script, "speed"), *holder.GetTransformPtr(), speed));
+        CHECK(speed.owner == &fields);
+        CHECK(SetBoundCurveFloatValue(speed, 2.5f));
+        CHECK_EQUAL(2.5f, Field<float>(fields, "speed"));
+    }
+
     TEST_FIXTURE(CacheFixture, EnabledCurveOfAScript_GoesThroughItsBehaviour)
     {
         Norvo::GameObject& object = Make("Holder");

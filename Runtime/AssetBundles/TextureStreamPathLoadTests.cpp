@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Testing/NoDescriptorLeft.h"
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <algorithm>
@@ -383,5 +384,48 @@ SUITE(TextureStreamPathLoadTests)
         CHECK_EQUAL(kTextures * kFiles, kept + refused);
         CHECK(kept > 0);
         CHECK_EQUAL(0, otherLines);
+    }
+
+    // A readable texture whose stream is there but cannot be read when it
+    // loads keeps black pixels, and its line says why: here the process had
+    // no descriptor left for the stream (a game of many loaded files under a
+    // low limit). Its upload says the same.
+    TEST_FIXTURE(StreamPathFixture, AReadableTextureWhoseStreamCannotBeOpened_SaysWhyItsPixelsReadAsBlack)
+    {
+        GameFolders game(folder.Path());
+        std::ofstream(game.data + "/other.resS", std::ios::binary).write(std::string(4096, 'O').data(), 4096);
+        const std::vector<Streamed> textures = {{2, "first", "pixels.resS", true}, {3, "starved", "other.resS", true}};
+        SerializedFileBuilder builder;
+        AddTextures(builder, textures);
+        REQUIRE CHECK(builder.WriteToFile(game.data + "/textures.assets"));
+        REQUIRE CHECK(InstanceIDToObject(manager.GetInstanceIDFromPathAndFileID("textures.assets", 2)) != nullptr);
+        logtest::LogCapture capture;
+        Texture2D* starved = nullptr;
+        rlim_t limit = 0;
+        {
+            NoDescriptorLeft none;
+            limit = none.Limit();
+            starved = dynamic_cast<Texture2D*>(
+                InstanceIDToObject(manager.GetInstanceIDFromPathAndFileID("textures.assets", 3)));
+        }
+        REQUIRE CHECK(starved != nullptr);
+        const SharedTextureData* data = starved->GetTexData();
+        REQUIRE CHECK(data != nullptr && data->HasData());
+        CHECK_EQUAL(0, std::count(data->GetRawData(), data->GetRawData() + 64, std::uint8_t('O')));
+        const std::string cause = "(it could not be opened: the process has no file descriptor left (its limit is " +
+                                  std::to_string(limit) + ")); its pixels read as black";
+        const std::string text = capture.Text();
+        const std::string upload = "async texture load: starved: it could not be opened: the process has no file "
+                                   "descriptor left";
+        // The opener names the file the shortage cost.
+        CHECK(capture.Text().find(
+                  "The file '" + game.data +
+                  "/other.resS' cannot be opened: the process has no file descriptor left (its limit is " +
+                  std::to_string(limit) + ")") != std::string::npos);
+        if (text.find(
+                "Texture2D 'starved' could not read its 64 bytes of pixels at offset 16 of the resource stream") ==
+                std::string::npos ||
+            text.find(cause) == std::string::npos || text.find(upload) == std::string::npos)
+            CHECK_EQUAL(cause + "\n" + upload, text);
     }
 }

@@ -89,6 +89,32 @@ namespace AudioSourceSeekScriptTestsDetail
         return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
     }
 
+    // A song of 16 rows of 2.4 s (speed 31 at 32 BPM) with a note on each of
+    // 100 channels every row: a voice that seeks anywhere renders and drops
+    // up to a row of costly frames to land, so 32 of them seeking every
+    // quarter second ask the streaming thread for more than it can do.
+    std::vector<std::uint8_t> LongCostlySong()
+    {
+        audiokit_testing::TrackerSong song = audiokit_testing::SimpleTrackerSong(100);
+        song.rows = 16;
+        song.speed = 31;
+        song.bpm = 32;
+        song.notes.clear();
+        for (int row = 0; row < song.rows; ++row)
+            for (int channel = 0; channel < song.channels; ++channel)
+                song.notes.push_back(audiokit_testing::TrackerNote{row, channel, (row + channel) % 36});
+        return audiokit_testing::MakeXm(song);
+    }
+
+    // A looping streamed clip's played frames against the frames mixed
+    // meanwhile, from the first read on.
+    struct StreamTally
+    {
+        const char* name;
+        AudioSource* source;
+        LoopedPlayTally tally;
+    };
+
     // The script fixture on the real-time mixer (no sound device) in place
     // of the stepped WAV writer, whose fill lands every seek before it mixes.
     struct RealTimeScriptFixture : AudioBindingsFixture
@@ -188,5 +214,106 @@ SUITE(AudioSourceSeekScriptTests)
         REQUIRE CHECK(tally.longestStep < tally.loopFrames);
         CHECK(mixedMs > 100.0);
         CHECK(mixedMs - playedMs <= 50.0);
+    }
+
+    // Looping voices of a costly tracker song seek every quarter of a second
+    // of the mixer's clock while a streamed MP3 and a streamed Ogg Vorbis
+    // play beside them; one voice is the control. A stream's stall is what
+    // the mixer mixed that it did not play, counted on the mixer's clock
+    // over three seconds of it, so a loaded machine slows both alike.
+    TEST_FIXTURE(RealTimeScriptFixture, TrackerVoicesSeekingEveryQuarterSecond_LeaveStreamsPlaying)
+    {
+        REQUIRE CHECK(manager != nullptr);
+        const std::vector<std::uint8_t> module = LongCostlySong();
+        const std::uint64_t songFrames = audiokit_testing::ModuleFramesWithLibrary(module, 48000);
+        REQUIRE CHECK(songFrames > 36 * 48000);
+        std::vector<float> tone(size_t(8) * 48000);
+        for (size_t f = 0; f < tone.size(); ++f)
+            tone[f] = 0.3f * std::sin(float(f) * 0.05f);
+        const std::vector<std::uint8_t> mp3 = audiokit_testing::MakeMp3(1, 48000, tone, 64);
+        const std::vector<std::uint8_t> ogg = audiokit_testing::MakeOggVorbis(1, 48000, tone);
+        REQUIRE CHECK(!mp3.empty() && !ogg.empty());
+        const std::uint64_t kSeekEvery = 48000 / 4;
+        const std::uint64_t kStormFrames = 3 * 48000;
+        for (const int voiceCount : {1, kVoices})
+        {
+            StreamTally streams[2] = {
+                {"MP3", &NewSource(), {}},
+                {"Ogg Vorbis", &NewSource(), {}},
+            };
+            streams[0].source->SetAudioClip(
+                &audio.NewStoredClip(audiokit::kSoundTypeMPEG, mp3, 1, 8.0f, SampleClip::kStreaming));
+            streams[1].source->SetAudioClip(
+                &audio.NewStoredClip(audiokit::kSoundTypeOggVorbis, ogg, 1, 8.0f, SampleClip::kStreaming));
+            AudioClip& song = audio.NewStoredClip(audiokit::kSoundTypeXM, module, 2, float(songFrames) / 48000.0f,
+                                                  SampleClip::kCompressedInMemory);
+            for (StreamTally& stream : streams)
+            {
+                stream.source->SetLoop(true);
+                stream.source->Play();
+            }
+            std::vector<AudioSource*> voices;
+            for (int i = 0; i < voiceCount; ++i)
+            {
+                voices.push_back(&NewSource());
+                voices.back()->SetAudioClip(&song);
+                voices.back()->SetLoop(true);
+                voices.back()->Play();
+            }
+            const auto started = [&] {
+                return streams[0].source->GetSamplePosition() >= 4800 && streams[1].source->GetSamplePosition() >= 4800;
+            };
+            for (int frame = 0; frame < 300 && !started(); ++frame)
+                PlayerFrame();
+            REQUIRE CHECK(started());
+            for (StreamTally& stream : streams)
+            {
+                stream.tally.loopFrames = std::int64_t(
+                    SoundHandleAPI::GetLengthPCM(stream.source->GetAudioClip()->GetSoundHandle()));
+                REQUIRE CHECK(stream.tally.loopFrames > std::int64_t(tone.size()) / 2);
+                stream.tally.last = ReadPlayedAgainstMixed(*manager, *stream.source);
+            }
+            // Each voice seeks somewhere else each time, from a script.
+            const std::uint64_t start = manager->GetRealDSPTime();
+            std::uint64_t nextSeek = start;
+            int rounds = 0;
+            const double cpuStart = ProcessCpuSeconds();
+            while (manager->GetRealDSPTime() < start + kStormFrames && ProcessCpuSeconds() - cpuStart < 120.0)
+            {
+                if (manager->GetRealDSPTime() >= nextSeek)
+                {
+                    for (size_t v = 0; v < voices.size(); ++v)
+                    {
+                        const std::uint64_t target = (std::uint64_t(rounds) * 7919 + v * 104729) * 4801 %
+                                                     (songFrames - 48000);
+                        CHECK_EQUAL(std::to_string(target),
+                                    Probe("SetTimeSamples", Obj(Wrap(*voices[v])), Int(int(target))));
+                    }
+                    ++rounds;
+                    nextSeek += kSeekEvery;
+                }
+                PlayerFrame();
+                for (StreamTally& stream : streams)
+                    stream.tally.Add(ReadPlayedAgainstMixed(*manager, *stream.source));
+            }
+            for (const StreamTally& stream : streams)
+            {
+                const double stallMs = double(stream.tally.mixed - stream.tally.played) / 48.0;
+                std::printf(
+                    "%s stream beside %d tracker voice(s) seeking every 0.25 s of the mixer's clock (%d rounds): "
+                    "played %.0f ms of %.0f ms mixed, stalled %.0f ms\n",
+                    stream.name, voiceCount, rounds, double(stream.tally.played) / 48.0,
+                    double(stream.tally.mixed) / 48.0, stallMs);
+                CHECK(stream.source->IsPlaying());
+                // No two reads lay a loop apart, so each wrap was seen.
+                CHECK(stream.tally.longestStep < stream.tally.loopFrames);
+                CHECK(stream.tally.mixed >= std::int64_t(kStormFrames));
+                CHECK(stallMs <= 40.0);
+            }
+            for (AudioSource* voice : voices)
+                voice->Stop(true);
+            for (StreamTally& stream : streams)
+                stream.source->Stop(true);
+        }
     }
 }

@@ -152,6 +152,9 @@ public:
         m_BehaviourClasses[behaviour.GetInstanceID()] = AsFake(GetBehaviourClass(other));
     }
 
+    bool IsBehaviourDestroying(Object&) override { return false; }
+    // Every bound fake behaviour stands for one whose instance was made.
+    bool BehaviourHasInstance(Object& behaviour) override { return GetBehaviourClass(behaviour) != nullptr; }
     void RaiseNullException(const std::string& message) override { m_NullExceptions.push_back(message); }
     void RaiseMonoException(const std::string& message) override { m_MonoExceptions.push_back(message); }
 

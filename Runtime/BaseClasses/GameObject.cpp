@@ -108,7 +108,12 @@ namespace Norvo
         m_Component.push_back(ComponentPair(component->GetClassID(), component));
         component->m_GameObject = this;
         component->SetHideFlags(GetHideFlags());
+        const int instanceID = GetInstanceID();
+        const bool listed = Object::IDToPointer(instanceID) == this;
         component->AwakeFromLoad(IsActive() ? kAwakeActivated : kAwakeDefault);
+        // The awake may run a script that destroys this game object.
+        if (listed && Object::IDToPointer(instanceID) != this)
+            return;
         SetSupportedMessagesDirty();
     }
 

@@ -115,6 +115,18 @@ namespace scriptingclasses
             seam->SetScriptingDataFrom(behaviour, other);
     }
 
+    bool IsBehaviourDestroying(Object& behaviour)
+    {
+        ScriptingClassSeam* seam = GetScriptingClassSeam();
+        return seam ? seam->IsBehaviourDestroying(behaviour) : false;
+    }
+
+    bool BehaviourHasInstance(Object& behaviour)
+    {
+        ScriptingClassSeam* seam = GetScriptingClassSeam();
+        return seam ? seam->BehaviourHasInstance(behaviour) : false;
+    }
+
     void RaiseNullException(const std::string& message)
     {
         if (ScriptingClassSeam* seam = GetScriptingClassSeam())

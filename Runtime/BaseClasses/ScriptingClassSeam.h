@@ -52,6 +52,11 @@ public:
     virtual void SetScript(Object& behaviour, Object* script) = 0;
     virtual void SetClass(Object& behaviour, MonoClass* klass) = 0;
     virtual void SetScriptingDataFrom(Object& behaviour, Object& other) = 0;
+    // From the start of the component's own destruction (its OnDestroy) on.
+    virtual bool IsBehaviourDestroying(Object& behaviour) = 0;
+    // False when its class could not be made into an instance (an abstract
+    // class, a script that does not compile).
+    virtual bool BehaviourHasInstance(Object& behaviour) = 0;
 
     // Managed exceptions, raised at the scripting boundary once the engine
     // call has returned.
@@ -83,6 +88,8 @@ namespace scriptingclasses
     void SetScript(Object& behaviour, Object* script);
     void SetClass(Object& behaviour, MonoClass* klass);
     void SetScriptingDataFrom(Object& behaviour, Object& other);
+    bool IsBehaviourDestroying(Object& behaviour);
+    bool BehaviourHasInstance(Object& behaviour);
     void RaiseNullException(const std::string& message);
     void RaiseMonoException(const std::string& message);
     // The scripting class of any component: a script component's class, else

@@ -1,6 +1,8 @@
 #include "Runtime/Bindings/BindingsUtility.h"
 
 #include "Runtime/Bindings/InternalCallCensus.h"
+#include "Runtime/Misc/BatchDeleteObjects.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptFrameFixture.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -85,6 +87,58 @@ namespace
                 DestroyObjectHighLevel(Object::IDToPointer(id));
         }
     }
+
+    std::string LifetimeProbe(const char* scenario)
+    {
+        ScriptingInvocation call(scriptmanagertest::GameClass("", "ComponentLifetimeProbe"), scenario);
+        MonoObject* result = call.Invoke();
+        return result != nullptr ? scripting_cpp_string_for(reinterpret_cast<MonoString*>(result))
+                                 : std::string("<no result>");
+    }
+
+    // While alive, destroyed objects are freed on the spot rather than on the
+    // batch worker, so that memory read after its object went is poisoned
+    // already.
+    struct FreedOnTheSpot
+    {
+        FreedOnTheSpot() : hadWorker(GetBatchDeleteWorker() != nullptr) { CleanupBatchDelete(); }
+        ~FreedOnTheSpot()
+        {
+            if (hadWorker)
+                InitializeBatchDelete();
+        }
+        bool hadWorker;
+    };
+
+    std::string LifetimeProbeWith(const char* scenario, int argument)
+    {
+        ScriptingInvocation call(scriptmanagertest::GameClass("", "ComponentLifetimeProbe"), scenario);
+        call.arguments.AddInt(argument);
+        MonoObject* result = call.Invoke();
+        return result != nullptr ? scripting_cpp_string_for(reinterpret_cast<MonoString*>(result))
+                                 : std::string("<no result>");
+    }
+
+    // Adding a script component by type makes its script asset; the ones a
+    // test made go with it.
+    struct ScriptAssetsMadeByTheTest
+    {
+        ScriptAssetsMadeByTheTest() : before(kMemTempAlloc)
+        {
+            Object::FindInstanceIDsOfType(MonoScript::kClassID, before);
+        }
+        ~ScriptAssetsMadeByTheTest()
+        {
+            dynamic_array<int> now(kMemTempAlloc);
+            Object::FindInstanceIDsOfType(MonoScript::kClassID, now);
+            for (int id : now)
+            {
+                if (std::find(before.begin(), before.end(), id) == before.end())
+                    DestroySingleObject(Object::IDToPointer(id));
+            }
+        }
+        dynamic_array<int> before;
+    };
 
     // A script object whose native object was destroyed.
     MonoObject* Destroyed(ScriptFrameFixture& fixture, const char* name)
@@ -293,5 +347,45 @@ SUITE(CoreBindingsTests)
         }
         ScriptingInvocation call(scriptmanagertest::GameClass("", "UnregisteredProbe"), "Call");
         CHECK_EQUAL("System.MissingMethodException", scripting_cpp_string_for(reinterpret_cast<MonoString*>(call.Invoke())));
+    }
+
+    TEST_FIXTURE(ScriptFrameFixture, AddComponent_ScriptsThatTakeAwayTheGameObjectBeingBuilt_EndTheAdding)
+    {
+        ScriptAssetsMadeByTheTest scripts;
+        FreedOnTheSpot freed;
+        // A required singleton whose second instance destroys its game object
+        // in Awake: the component that needs it is not added to what is gone.
+        CHECK_EQUAL("null gone", LifetimeProbe("AddNeedingSingletonThatLeaves"));
+        // A layout handler that destroys the game object of a rectangle it
+        // is told about while the rectangle is being added.
+        CHECK_EQUAL("null gone", LifetimeProbe("AddRectTransformWhoseLayoutLeaves"));
+    }
+
+    // A rectangle whose wake lets a layout handler destroy its game object:
+    // the adding stops there, every time.
+    TEST_FIXTURE(ScriptFrameFixture, AddComponent_WhoseWakeTakesTheGameObjectAway_StopsThere)
+    {
+        ScriptAssetsMadeByTheTest scripts;
+        FreedOnTheSpot freed;
+        CHECK_EQUAL("4 of 4 gone", LifetimeProbeWith("AddRectTransformsWhoseLayoutLeaves", 4));
+    }
+
+    // A component whose Awake destroys it: the adding gives nothing back and
+    // the game object keeps only its transform.
+    TEST_FIXTURE(ScriptFrameFixture, AddComponent_ThatDestroysItselfInItsAwake_GivesNothing)
+    {
+        ScriptAssetsMadeByTheTest scripts;
+        FreedOnTheSpot freed;
+        CHECK_EQUAL("null kept 1", LifetimeProbe("AddComponentThatDestroysItselfInAwake"));
+    }
+
+    TEST_FIXTURE(ScriptFrameFixture, DestroyImmediate_OfAComponentFromItsOwnOnDestroy_IsRefusedAndTheFirstGoesOn)
+    {
+        ScriptAssetsMadeByTheTest scripts;
+        FreedOnTheSpot freed;
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Destroying object multiple times. Don't use DestroyImmediate "
+                                                       "on the same object in OnDisable or OnDestroy.");
+        CHECK_EQUAL("removed 1", LifetimeProbe("RemoveComponentThatRemovesItselfAgain"));
+        CHECK_EQUAL("OnDestroy", Calls());
     }
 }

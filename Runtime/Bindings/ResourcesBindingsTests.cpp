@@ -1,10 +1,16 @@
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Serialize/PersistentManagerTestFixture.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/Serialize/testing/ObjectFileWriter.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -49,6 +55,56 @@ namespace
 
         ResourceManager* resources;
         Object* previous;
+    };
+
+    // A resource file holding, beside its script asset, a stored asset of
+    // the test game's class that destroys itself in its Awake; the resource
+    // table lists it as "doomed".
+    struct StoredResourcesFixture : scriptframetest::ScriptFrameFixture
+    {
+        // What is made after the persistence fixture goes with it.
+        StoredResourcesFixture()
+            : resources(NewTestObject<ResourceManager>(false)),
+              previous(GetManagerPtrFromContext(ManagerContext::kResourceManager))
+        {
+            MonoScript* script = CreateObjectFromCode<MonoScript>();
+            script->InitializeAndRegisterScript(NorvoStr(), NorvoStr("DestroysItselfWhenLoaded"), NorvoStr(""),
+                                                NorvoStr("Assembly-CSharp.dll"), false);
+            const int scriptID = script->GetInstanceID();
+            SerializedFileBuilder builder;
+            ObjectFileWriter writer(builder);
+            writer.Add(1, *script);
+            builder.AddScriptType(0, 1);
+            writer.AddStored(2, MonoBehaviour::kClassID, 0, [scriptID](StreamedBinaryWrite<false>& transfer) {
+                // No game object, enabled, the script, the name.
+                PPtr<Object> gameObject;
+                transfer.Transfer(gameObject, "m_GameObject");
+                std::uint8_t enabled = 1;
+                transfer.Transfer(enabled, "m_Enabled");
+                transfer.Align();
+                PPtr<Object> stored(scriptID);
+                transfer.Transfer(stored, "m_Script");
+                NorvoStr name("doomed");
+                transfer.Transfer(name, "m_Name");
+                transfer.Align();
+            });
+            writer.Write();
+            DestroySingleObject(script);
+            persistence.WriteFile("resources.assets", builder);
+            // Script assets are loaded before anything that uses them, as the
+            // game loads them with its global managers.
+            CHECK(persistence.manager.ReadObject(
+                      persistence.manager.GetInstanceIDFromPathAndFileID("resources.assets", 1)) != nullptr);
+            assetID = persistence.manager.GetInstanceIDFromPathAndFileID("resources.assets", 2);
+            resources->GetContainer().insert(std::make_pair(NorvoStr("doomed"), PPtr<Object>(assetID)));
+            SetManagerPtrInContext(ManagerContext::kResourceManager, resources);
+        }
+        ~StoredResourcesFixture() override { SetManagerPtrInContext(ManagerContext::kResourceManager, previous); }
+
+        PersistentManagerFixture persistence;
+        ResourceManager* resources;
+        Object* previous;
+        int assetID = 0;
     };
 }
 
@@ -125,6 +181,27 @@ SUITE(ResourcesBindingsTests)
         CHECK_EQUAL("Textures\\Missing TextAsset", Loading("StartResourceLoad", Str("Textures\\Missing"), Str("TextAsset")));
         CHECK_EQUAL("True null", Loading("ResourceRequestResult"));
         CHECK(!GetPreloadManager().IsLoadingOrQueued());
+    }
+
+    // Loading the asset runs its Awake, which destroys it: the load gives
+    // nothing back rather than the object that is gone.
+    TEST_FIXTURE(StoredResourcesFixture, Load_OfAnAssetItsOwnAwakeDestroys_GivesNothing)
+    {
+        CHECK_EQUAL("null after 1 awake", Loading("ResourcesLoadSelfDestroying", Str("doomed")));
+        CHECK(Object::IDToPointer(assetID) == nullptr);
+        // Destroyed from its file as well: asked again, it is not read again.
+        CHECK_EQUAL("null after 0 awake", Loading("ResourcesLoadSelfDestroying", Str("doomed")));
+    }
+
+    // The same when the loading thread has read it already and the load
+    // only integrates it.
+    TEST_FIXTURE(StoredResourcesFixture, Load_OfAnAssetReadAheadThatItsAwakeDestroys_GivesNothing)
+    {
+        LoadProgress progress;
+        persistence.manager.LoadObjectsThreaded(&assetID, 1, progress);
+        REQUIRE CHECK(persistence.manager.GetPartiallyLoadedObject(assetID) != nullptr);
+        CHECK_EQUAL("null after 1 awake", Loading("ResourcesLoadSelfDestroying", Str("doomed")));
+        CHECK(Object::IDToPointer(assetID) == nullptr);
     }
 
     TEST_FIXTURE(ResourcesBindingsFixture, TextAsset_TextStopsAtAZeroByteButBytesDoNot)

@@ -15,11 +15,15 @@
 
 namespace
 {
-    MonoObject* WrapperOrLog(Norvo::GameObject& gameObject, Norvo::Component* component, const std::string& error)
+    // The game object's ID is taken before the adding: the scripts the
+    // adding runs may destroy the game object. A component they destroyed
+    // comes back as null with nothing to say.
+    MonoObject* WrapperOrLog(int gameObjectID, Norvo::Component* component, const std::string& error)
     {
         if (component != nullptr)
             return Scripting::ScriptingWrapperFor(component);
-        DebugStringToFile(error.c_str(), 0, __FILE__, __LINE__, kLogModeLog, gameObject.GetInstanceID());
+        if (!error.empty())
+            DebugStringToFile(error.c_str(), 0, __FILE__, __LINE__, kLogModeLog, gameObjectID);
         return nullptr;
     }
 }
@@ -32,8 +36,9 @@ Norvo::GameObject& MonoCreateGameObject(const char* name)
 MonoObject* MonoAddComponent(Norvo::GameObject& gameObject, const char* className)
 {
     std::string error;
+    const int gameObjectID = gameObject.GetInstanceID();
     Norvo::Component* component = AddComponent(gameObject, className, &error);
-    return WrapperOrLog(gameObject, component, error);
+    return WrapperOrLog(gameObjectID, component, error);
 }
 
 MonoObject* MonoAddComponentWithType(Norvo::GameObject& gameObject, MonoObject* systemType)
@@ -65,6 +70,7 @@ MonoObject* MonoAddComponentWithType(Norvo::GameObject& gameObject, MonoObject* 
         }
     }
     std::string error;
+    const int gameObjectID = gameObject.GetInstanceID();
     Norvo::Component* component = AddComponent(gameObject, classID, scriptClass, &error);
-    return WrapperOrLog(gameObject, component, error);
+    return WrapperOrLog(gameObjectID, component, error);
 }

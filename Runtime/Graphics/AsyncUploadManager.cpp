@@ -4,6 +4,7 @@
 #include "Runtime/Containers/WrappingRingbuffer.h"
 #include "Runtime/Graphics/CrunchCompression.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Serialize/StoredFileReadFailure.h"
 #include "Runtime/Threads/AtomicQueue.h"
 #include "Runtime/Threads/AtomicStack.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -390,6 +391,11 @@ void AsyncUploadManager::HandleAsyncReadCommands()
         else if (status == AsyncReadCommand::kFailed)
         {
             printf_console("async texture load: failed to load %s from %s\n", instruction->m_Name.c_str(), instruction->m_Path.c_str());
+            // The texture keeps no pixels from the file: the next line says why.
+            printf_console("async texture load: %s: %s\n", instruction->m_Name.c_str(),
+                           DescribeUnreadStoredBytes(instruction->m_StreamSource.get(), instruction->m_StreamOffset,
+                                                     command.size, 0)
+                               .c_str());
             instruction->m_Failed = true;
         }
         else

@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Serialize/StoredFileReadFailure.h"
 #include "Runtime/Serialize/StoredStreamPath.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -15,6 +16,7 @@
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -51,13 +53,16 @@ static void ReadStreamedPixels(const Texture2D& texture, const StreamingInfo& st
                                uint8_t* into, uint64_t bytes)
 {
     const std::string path = GetFileSystem().ToAbsolute(stream.path.c_str());
+    errno = 0;
     if (file.ReadAt(stream.offset, into, bytes))
         return;
+    const int readError = errno;
     memset(into, 0, size_t(bytes));
     ErrorStringObject(
         Format("Texture2D '%s' could not read its %llu bytes of pixels at offset %llu of the resource stream "
-               "'%s'; its pixels read as black",
-               texture.GetName(), (unsigned long long)bytes, (unsigned long long)stream.offset, path.c_str())
+               "'%s' (%s); its pixels read as black",
+               texture.GetName(), (unsigned long long)bytes, (unsigned long long)stream.offset, path.c_str(),
+               DescribeUnreadStoredBytes(file, stream.offset, bytes, readError).c_str())
             .c_str(),
         &texture);
 }

@@ -71,8 +71,9 @@ namespace
 
     void DestroyComponentHighLevel(Component& component, bool force)
     {
-        if (component.IsDerivedFrom(kMonoBehaviourClassID) && component.GetGameObjectPtr() != nullptr &&
-            component.GetGameObjectPtr()->IsDestroying())
+        // Asked again from its own OnDestroy, while the first request is
+        // still under way.
+        if (component.IsDerivedFrom(kMonoBehaviourClassID) && scriptingclasses::IsBehaviourDestroying(component))
         {
             ErrorString(kDestroyedMultipleTimes);
             return;

@@ -146,7 +146,9 @@ Component* GetComponentWithScript(GameObject& gameObject, ClassIDType classID, O
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         Component* component = gameObject.GetComponentPtrAtIndex(i);
-        if (component == nullptr || !component->IsDerivedFrom(kMonoBehaviourClassID))
+        // One whose class made no instance has no fields to drive.
+        if (component == nullptr || !component->IsDerivedFrom(kMonoBehaviourClassID) ||
+            !scriptingclasses::BehaviourHasInstance(*component))
             continue;
         if (scriptingclasses::IsSubclassOf(scriptingclasses::GetBehaviourClass(*component), scriptClass))
             return component;

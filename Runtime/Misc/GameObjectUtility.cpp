@@ -16,6 +16,13 @@ namespace
     // The hide-flag bit of a generated prefab's game object.
     const int kGeneratedPrefabHideFlag = 8;
 
+    // Script code that a step ran (an Awake, a message, a layout callback)
+    // may have destroyed the object, or its game object with it.
+    bool StillExists(const Object& object, int instanceID)
+    {
+        return Object::IDToPointer(instanceID) == &object;
+    }
+
     void SetError(std::string* error, const std::string& message)
     {
         if (error != nullptr)
@@ -309,8 +316,11 @@ Component* AddComponent(GameObject& gameObject, ClassIDType classID, MonoClass* 
         return nullptr;
 
     Component* last = nullptr;
+    const int gameObjectID = gameObject.GetInstanceID();
     for (const AddComponentData& entry : result)
     {
+        if (!StillExists(gameObject, gameObjectID))
+            return nullptr;
         std::string entryError;
         Object* script = scriptingclasses::FindRuntimeScript(entry.scriptClass);
         last = AddComponentUnchecked(gameObject, entry.classID, entry.scriptClass, script, error != nullptr ? &entryError : nullptr);
@@ -382,18 +392,19 @@ Component* AddComponentUnchecked(GameObject& gameObject, ClassIDType classID, Mo
     }
 
     Component* component = static_cast<Component*>(produced);
+    const int instanceID = component->GetInstanceID();
     component->Reset();
     gameObject.AddComponentInternal(component);
+    if (!StillExists(*component, instanceID))
+        return nullptr;
 
     if (component->IsDerivedFrom(kMonoBehaviourClassID))
     {
-        const int instanceID = component->GetInstanceID();
         if (script != nullptr)
             scriptingclasses::SetScript(*component, script);
         else
             scriptingclasses::SetClass(*component, scriptClass);
-        // Binding runs script code, which may destroy the component.
-        if (Object::IDToPointer(instanceID) != component)
+        if (!StillExists(*component, instanceID))
             return nullptr;
     }
 
@@ -401,12 +412,16 @@ Component* AddComponentUnchecked(GameObject& gameObject, ClassIDType classID, Mo
     component->SmartReset();
     if (Norvo::IsTransformClassID(classID))
         gameObject.EnsureUniqueTransform(classID == Transform::kClassID, true);
+    if (!StillExists(*component, instanceID))
+        return nullptr;
 
     MessageData data;
     data.SetData(component, Component::kClassID);
     gameObject.SendMessageAny(kDidAddComponent, data);
+    if (!StillExists(*component, instanceID))
+        return nullptr;
     component->AwakeFromLoad(kAwakeCreatedByCode);
-    return component;
+    return StillExists(*component, instanceID) ? component : nullptr;
 }
 
 Component* AddComponentUnchecked(GameObject& gameObject, ClassIDType classID, Object* script, std::string* error)
@@ -428,18 +443,20 @@ Object* CreateScriptableObjectUnchecked(ClassIDType classID, Object* script, std
         SetError(error, Format("Can't add component because the component '%s' can't be produced.", ClassName(classID)));
         return nullptr;
     }
+    const int instanceID = object->GetInstanceID();
     object->Reset();
     const bool isScript = object->IsDerivedFrom(kMonoBehaviourClassID);
     if (isScript && script != nullptr)
     {
-        const int instanceID = object->GetInstanceID();
         scriptingclasses::SetScript(*object, script);
-        if (Object::IDToPointer(instanceID) != object)
+        if (!StillExists(*object, instanceID))
             return nullptr;
     }
     object->Reset();
     object->SmartReset();
     object->AwakeFromLoad(kAwakeCreatedByCode);
+    if (!StillExists(*object, instanceID))
+        return nullptr;
     if (!isScript)
     {
         // Nobody could reach it: the caller only gets script objects.

@@ -48,6 +48,13 @@ namespace
             object = ReadObjectFromPersistentManager(instanceID);
         return object != nullptr && object->GetClassID() == MonoScript::kClassID ? static_cast<MonoScript*>(object) : nullptr;
     }
+
+    // Whether the wrapper taken before a script call still has its object:
+    // the call may have destroyed the behaviour itself.
+    bool StillAlive(MonoObject* instance)
+    {
+        return instance != nullptr && Scripting::GetCachedPtrFromScriptingWrapper(instance) != nullptr;
+    }
 }
 
 constinit HookSlot<MonoBehaviourGUIStateHooks> gMonoBehaviourGUIStateHooks;
@@ -534,14 +541,16 @@ void MonoBehaviour::AwakeFromLoad(AwakeFromLoadMode mode)
         return;
     }
     m_DidAwake = true;
-    if (HasMethod(kAwake) && !CallMethodGuarded(kAwake))
-        SetEnabled(false);
-    if (!IsInstanceValid())
+    MonoObject* instance = GetCachedScriptingObject();
+    const bool raised = HasMethod(kAwake) && !CallMethodGuarded(kAwake);
+    if (!StillAlive(instance))
         return;
+    if (raised)
+        SetEnabled(false);
     if (runsWithoutGameObject && HasMethod(kAddToManager))
     {
         CallMethodGuarded(kAddToManager);
-        if (!IsInstanceValid())
+        if (!StillAlive(instance))
             return;
     }
     Behaviour::AwakeFromLoad(mode);
@@ -599,19 +608,23 @@ void MonoBehaviour::AddToManager()
     if (HasMethod(kCoroutineStart) || HasMethod(kCoroutineMain))
         CallDelayed(&DelayedStartCall, PPtr<Object>(this), -10.0f, nullptr, 0.0f, nullptr, kDelayedStartMode);
     AddBehaviourCallbacksToManagers();
+    MonoObject* instance = GetCachedScriptingObject();
     if (!m_DidAwake)
     {
         m_DidAwake = true;
-        if (HasMethod(kAwake) && !CallMethodGuarded(kAwake))
+        const bool raised = HasMethod(kAwake) && !CallMethodGuarded(kAwake);
+        if (!StillAlive(instance))
+            return;
+        if (raised)
             SetEnabled(false);
-        if (!IsInstanceValid() || !GetEnabled())
+        if (!GetEnabled())
             return;
     }
     if (HasMethod(kAddToManager))
     {
         if (IsGameObjectActiveHere())
             CallMethodPlain(kAddToManager);
-        if (!IsInstanceValid() || !GetEnabled())
+        if (!StillAlive(instance) || !GetEnabled())
             return;
     }
     AddExternalDependencyCallbacksToManagers();

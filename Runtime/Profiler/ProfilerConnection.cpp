@@ -105,6 +105,7 @@ void ProfilerConnection::PrepareConnections()
         return;
     PlayerConnection& connection = PlayerConnection::Get();
     connection.RegisterConnectionHandler(HandleConnectionMessage);
+    connection.RegisterDisconnectionHandler(HandleDisconnectionMessage);
     for (const MessageRoute& route : kRoutes)
         connection.RegisterMessageHandler(route.id, route.handler, route.shape);
 }
@@ -115,6 +116,7 @@ void ProfilerConnection::RemoveConnections()
         return;
     PlayerConnection& connection = PlayerConnection::Get();
     connection.UnregisterConnectionHandler(HandleConnectionMessage);
+    connection.UnregisterDisconnectionHandler(HandleDisconnectionMessage);
     for (const MessageRoute& route : kRoutes)
         connection.UnregisterMessageHandler(route.id, route.handler);
 }
@@ -129,6 +131,12 @@ void ProfilerConnection::HandleConnectionMessage(unsigned guid)
     if (target != kNoTarget && target != guid && PlayerConnection::IsInitialized() && PlayerConnection::Get().GetConnection(target) != nullptr)
         return;
     s_Instance->m_Target = guid;
+}
+
+void ProfilerConnection::HandleDisconnectionMessage(unsigned guid)
+{
+    if (s_Instance != nullptr)
+        s_Instance->m_LastSwitchOf.erase(guid);
 }
 
 void ProfilerConnection::EnableProfilerMessage(const void* data, unsigned size, unsigned guid)
@@ -152,8 +160,15 @@ void ProfilerConnection::EnableProfilerMessage(const void* data, unsigned size, 
     profiler.SetModeFlags(int(mode | kModePlaying));
     profiler.SetEnabled(enable);
     // Switching on takes the profiler for the sender, however it stood;
-    // switching off what is off changes nothing.
-    if (enable || s_Instance->m_Target != targetBefore || profiler.GetModeFlags() != modeBefore)
+    // switching off what is off changes nothing. A host that sends again the
+    // last word that took effect for it earns nothing by it, or sending it
+    // over and over would hold a slot.
+    if (!enable && s_Instance->m_Target == targetBefore && profiler.GetModeFlags() == modeBefore)
+        return;
+    const auto last = s_Instance->m_LastSwitchOf.find(guid);
+    const bool repeated = last != s_Instance->m_LastSwitchOf.end() && last->second == mode;
+    s_Instance->m_LastSwitchOf[guid] = mode;
+    if (!repeated)
         NoteTookEffect();
 }
 

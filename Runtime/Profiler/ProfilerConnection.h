@@ -6,6 +6,7 @@
 #include "Runtime/Core/Hook.h"
 #include "Runtime/Network/PlayerCommunicator/GeneralConnection.h"
 #include <cstdint>
+#include <map>
 #include <vector>
 
 class ProfilerFrameData;
@@ -48,6 +49,7 @@ public:
 
     // The handlers, public for the tests' sake.
     static void HandleConnectionMessage(unsigned guid);
+    static void HandleDisconnectionMessage(unsigned guid);
     static void EnableProfilerMessage(const void* data, unsigned size, unsigned guid);
     static void HandleCaptureHeapshotMessage(const void* data, unsigned size, unsigned guid);
     static void GetMemorySnapshot(const void* data, unsigned size, unsigned guid);
@@ -64,6 +66,8 @@ private:
     void RemoveConnections();
 
     unsigned m_Target = kNoTarget;
+    // Each connected host's last switch word that took effect.
+    std::map<unsigned, uint32_t> m_LastSwitchOf;
 };
 
 extern HookSlot<ProfilerConnection::MemoryReportProviders> gProfilerMemoryReportHooks;

@@ -1,5 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
+#include "Runtime/Network/PlayerCommunicator/StreamSocketUtility.h"
 #include "Runtime/Network/testing/LoopbackPlayerConnection.h"
 #include "Runtime/Network/testing/TestHost.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
@@ -224,5 +225,48 @@ SUITE(ProfilerConnectionTests)
         CHECK_EQUAL(8u, reply.payload.size());
         CHECK(target.StaysQuiet(50));
         CHECK(asker.StaysQuiet(50));
+    }
+
+    // Switching the profiler earns a host its slot once per change it asks
+    // for: the same word again earns nothing, however the target moved in
+    // between, and an ignored switch-off leaves the last word as it was.
+    TEST_FIXTURE(ProfilerLinkFixture, ASwitchWord_EarnsOncePerChange_NotPerRepetition)
+    {
+        testhost::TcpPeer hosts[2];
+        unsigned guids[2] = {};
+        for (int i = 0; i < 2; ++i)
+        {
+            REQUIRE CHECK(ConnectHost(hosts[i]));
+            guids[i] = PlayerConnection::Get().CopyConnections().back().first;
+        }
+        struct Step
+        {
+            int host;
+            uint32_t word;
+            bool earns;
+        };
+        const Step steps[] = {
+            {0, 1, true},  // on
+            {0, 1, false}, // on again
+            {1, 1, true},  // the other host takes it
+            {0, 1, false}, // takes it back with the same word
+            {0, 0, true},  // off, from the target
+            {0, 1, true},  // on again after off
+            {0, 17, true}, // another mode
+            {1, 0, false}, // off from a host that is not the target: ignored
+            {1, 1, false}, // its last word that took effect, again
+        };
+        for (const Step& step : steps)
+        {
+            const auto connection = PlayerConnection::Get().GetConnection(guids[step.host]);
+            REQUIRE CHECK(connection != nullptr);
+            streamsocket::AdvanceMonotonicClockForTests(1000000ull);
+            const uint64_t before = streamsocket::MonotonicNanoseconds();
+            SendEnable(hosts[step.host], step.word);
+            REQUIRE CHECK(PollUntil([&] {
+                return connection->GetLastEarnedTime() >= before || connection->GetLastUnearnedTime() >= before;
+            }));
+            CHECK_EQUAL(step.earns, connection->GetLastEarnedTime() >= before);
+        }
     }
 }

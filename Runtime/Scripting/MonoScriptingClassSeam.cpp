@@ -155,6 +155,18 @@ void MonoScriptingClassSeam::SetScriptingDataFrom(Object& behaviour, Object& oth
         component->SetScriptingDataFrom(*source);
 }
 
+bool MonoScriptingClassSeam::IsBehaviourDestroying(Object& behaviour)
+{
+    MonoBehaviour* component = AsBehaviour(behaviour);
+    return component != nullptr && component->IsDestroying();
+}
+
+bool MonoScriptingClassSeam::BehaviourHasInstance(Object& behaviour)
+{
+    MonoBehaviour* component = AsBehaviour(behaviour);
+    return component != nullptr && component->GetInstance() != nullptr;
+}
+
 void MonoScriptingClassSeam::RaiseNullException(const std::string& message)
 {
     Keep(message, true);

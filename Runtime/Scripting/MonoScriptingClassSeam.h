@@ -24,6 +24,8 @@ public:
     void SetScript(Object& behaviour, Object* script) override;
     void SetClass(Object& behaviour, MonoClass* klass) override;
     void SetScriptingDataFrom(Object& behaviour, Object& other) override;
+    bool IsBehaviourDestroying(Object& behaviour) override;
+    bool BehaviourHasInstance(Object& behaviour) override;
     void RaiseNullException(const std::string& message) override;
     void RaiseMonoException(const std::string& message) override;
 };

@@ -171,6 +171,7 @@ public:
 
     // Integration (main thread).
     // The caller holds m_IntegrationMutex; it is released on every path.
+    // The object integrated, null when there was none or its awake destroyed it.
     Object* IntegrateObjectAndUnlockIntegrationMutexInternal(int instanceID);
     void RegisterAndAwakeThreadedObjectAndUnlockIntegrationMutexInternal(const ThreadedAwakeData& data);
     void IntegrateAllThreadedObjects();

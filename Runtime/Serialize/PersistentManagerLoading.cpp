@@ -345,8 +345,12 @@ Object* PersistentManager::ReadObject(int instanceID, AwakeFromLoadMode)
 {
     // Completed by the loading thread: integrating it needs no main lock.
     LockRecordingWait(m_IntegrationMutex, gLoadingStalledMarker);
-    if (Object* integrated = IntegrateObjectAndUnlockIntegrationMutexInternal(instanceID))
-        return integrated;
+    const ThreadedAwakeData* entry = FindInActivationQueueInternal(instanceID);
+    const bool completed = entry != nullptr && entry->completed;
+    IntegrateObjectAndUnlockIntegrationMutexInternal(instanceID);
+    // Integrated: what its awake left of it, never read again.
+    if (completed)
+        return Object::IDToPointer(instanceID);
 
     PROFILER_AUTO(gReadObjectMarker);
     AutoLockRecordingWait lock(m_Mutex, gLockPersistentManagerMarker);
@@ -357,10 +361,11 @@ Object* PersistentManager::ReadObject(int instanceID, AwakeFromLoadMode)
                     "stacktrace.)");
         return nullptr;
     }
-    Object* object = ReadObjectThreaded(instanceID);
-    if (object != nullptr)
-        LoadAndIntegrateAllPreallocatedObjects();
-    return object;
+    if (ReadObjectThreaded(instanceID) == nullptr)
+        return nullptr;
+    LoadAndIntegrateAllPreallocatedObjects();
+    // The awake calls run scripts, which may have destroyed what was read.
+    return Object::IDToPointer(instanceID);
 }
 
 bool PersistentManager::ReloadFromDisk(Object& object)
@@ -406,7 +411,8 @@ Object* PersistentManager::IntegrateObjectAndUnlockIntegrationMutexInternal(int 
     Object::RegisterInstanceID(object);
     m_IntegrationMutex.Unlock();
     AwakeFromLoadQueue::PersistentManagerAwakeSingleObject(*object, kAwakeLoadedFromFileOnThread);
-    return object;
+    // Its awake may have run a script that destroyed it.
+    return Object::IDToPointer(instanceID);
 }
 
 void PersistentManager::RegisterAndAwakeThreadedObjectAndUnlockIntegrationMutexInternal(const ThreadedAwakeData& data)

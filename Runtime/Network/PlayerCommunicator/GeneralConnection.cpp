@@ -21,15 +21,33 @@
 namespace
 {
     const uint64_t kPollBudgetNs = 20000000;
+    const uint64_t kMsNs = 1000000;
 
+    // The message a handler serves on this thread when it fits no shape:
+    // what the handler sends its sender then earns nothing when read.
+    struct UnshapedMessageServed
+    {
+        const GeneralConnection* connection = nullptr;
+        unsigned sender = 0;
+    };
+    thread_local UnshapedMessageServed t_UnshapedServed;
+
+    void WriteLine(LogType type, const std::string& line)
+    {
+        if (type == LogType_Error)
+            ErrorString(line);
+        else
+            WarningString(line);
+    }
 }
 
 // ---- Connection
 
-GeneralConnection::Connection::Connection(int socketHandle)
+GeneralConnection::Connection::Connection(int socketHandle, unsigned guid)
     : m_PendingHeader(), m_PendingData(nullptr), m_PendingCopySize(0), m_HasHeader(false), m_Copy(nullptr),
       m_CopiedBytes(0), m_CopyCapacity(0), m_ConnectedSince(streamsocket::MonotonicNanoseconds()), m_QueuedBytes(0),
-      m_OwnMessageEnd(), m_OwnMessageEnds(0), m_HasStarted(false), m_LastEarnedTime(0), m_Dropped(false),
+      m_OwnMessageEnd(), m_OwnMessageEnds(0), m_FramesSkipped(0), m_LastAcknowledged(0), m_UnreadSince(0), m_Guid(guid),
+      m_HasStarted(false), m_LastEarnedTime(0), m_LastUnearnedTime(0), m_Dropped(false),
       m_Stream(new ThreadedSocketStream(socketHandle, kStreamBufferSize, kStreamBufferSize))
 {
 }
@@ -48,8 +66,9 @@ bool GeneralConnection::Connection::HasBytesToSend() const { return m_Stream->Ge
 void GeneralConnection::Connection::Drop(const char* reason)
 {
     m_Dropped.store(true);
-    ErrorString(Format("Dropping the host connection: %s", reason));
+    // Closed first: the line, sent on to the hosts, skips this one.
     m_Stream->Shutdown();
+    ErrorString(Format("Dropping the host connection: %s", reason));
 }
 
 bool GeneralConnection::Connection::QueueWhole(const void* data, uint32_t size)
@@ -66,7 +85,27 @@ bool GeneralConnection::Connection::QueueWhole(const void* data, uint32_t size)
     return true;
 }
 
-void GeneralConnection::Connection::SendMessage(NetworkMessage& header, const void* data, bool forThisHostAlone)
+void GeneralConnection::Connection::LogRepeated(HostLine kind, LogType type, const std::string& line)
+{
+    uint64_t heldBack = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_LineLock);
+        if (!m_Lines[kind].Take(streamsocket::MonotonicNanoseconds(), heldBack))
+            return;
+    }
+    WriteLine(type, heldBack == 0 ? line
+                                  : Format("%s (host %u: %llu more since the last such line)", line.c_str(), m_Guid,
+                                           (unsigned long long)heldBack));
+}
+
+void GeneralConnection::Connection::SkipProfileFrame()
+{
+    ++m_FramesSkipped;
+    LogRepeated(kSkippedFrameLine, LogType_Warning,
+                "Skipping profile frame. Reciever can not keep up with the amount of data sent");
+}
+
+void GeneralConnection::Connection::SendMessage(NetworkMessage& header, const void* data, bool earnsWhenRead)
 {
     std::lock_guard<std::mutex> lock(m_SendLock);
     // A host that closed its end gets nothing more; what it sent before is
@@ -75,11 +114,14 @@ void GeneralConnection::Connection::SendMessage(NetworkMessage& header, const vo
         return;
     const uint32_t size = header.GetDataSize();
     const uint64_t total = uint64_t(size) + sizeof(NetworkMessage);
-    if (header.GetID() == kProfilerFrameDataMessage && (total > kStreamBufferSize || !m_Stream->CanSendNonblocking(uint32_t(total))))
+    const bool frame = header.GetID() == kProfilerFrameDataMessage;
+    if (frame && (total > kStreamBufferSize || !m_Stream->CanSendNonblocking(uint32_t(total))))
     {
-        WarningString("Skipping profile frame. Reciever can not keep up with the amount of data sent");
+        SkipProfileFrame();
         return;
     }
+    if (frame)
+        m_FramesSkipped = 0;
     if (total > kStreamBufferSize)
     {
         ErrorString(Format("Not sending a message of %u bytes: a host's send buffer holds %u", size, unsigned(kStreamBufferSize)));
@@ -98,7 +140,7 @@ void GeneralConnection::Connection::SendMessage(NetworkMessage& header, const vo
         return;
     }
     m_QueuedBytes += total;
-    if (!forThisHostAlone)
+    if (!earnsWhenRead)
         return;
     if (m_OwnMessageEnds == kOwnMessageEnds)
         m_OwnMessageEnd[kOwnMessageEnds - 1] = m_QueuedBytes;
@@ -110,6 +152,11 @@ void GeneralConnection::Connection::NoteEarningMessage()
 {
     m_HasStarted.store(true);
     m_LastEarnedTime.store(streamsocket::MonotonicNanoseconds());
+}
+
+void GeneralConnection::Connection::NoteMessageThatEarnedNothing()
+{
+    m_LastUnearnedTime.store(streamsocket::MonotonicNanoseconds());
 }
 
 uint64_t GeneralConnection::Connection::AcknowledgedBytes()
@@ -126,20 +173,47 @@ uint64_t GeneralConnection::Connection::AcknowledgedBytes()
 
 void GeneralConnection::Connection::NoteWhatThePeerRead()
 {
+    // The line is logged, and sent on to the hosts, outside the send lock.
+    if (const uint64_t skipped = NoteAcknowledged(); skipped != kStillReads)
+        Drop(Format("it has taken nothing of what it asked for in %u s (%llu profiler frames skipped)",
+                    unsigned(kUnreadDropMs / 1000), (unsigned long long)skipped)
+                 .c_str());
+}
+
+uint64_t GeneralConnection::Connection::NoteAcknowledged()
+{
     std::lock_guard<std::mutex> lock(m_SendLock);
     if (m_OwnMessageEnds == 0 || !m_Stream->IsSocketOpen())
-        return;
+    {
+        m_UnreadSince = 0;
+        return kStillReads;
+    }
     const uint64_t acknowledged = AcknowledgedBytes();
+    const uint64_t now = streamsocket::MonotonicNanoseconds();
+    // What it asked for waits and it takes no byte more: it reads nothing,
+    // and a peer that reads nothing must not keep the player's rings full
+    // and its log busy for good. The count can only fall short for a
+    // moment, so only a count past the highest one is progress.
+    if (acknowledged > m_LastAcknowledged)
+    {
+        m_LastAcknowledged = acknowledged;
+        m_UnreadSince = 0;
+    }
+    else if (m_UnreadSince == 0)
+        m_UnreadSince = now;
+    else if (now - m_UnreadSince >= uint64_t(kUnreadDropMs) * kMsNs)
+        return m_FramesSkipped;
     int read = 0;
     while (read < m_OwnMessageEnds && m_OwnMessageEnd[read] <= acknowledged)
         ++read;
     if (read == 0)
-        return;
+        return kStillReads;
     std::copy(m_OwnMessageEnd + read, m_OwnMessageEnd + m_OwnMessageEnds, m_OwnMessageEnd);
     m_OwnMessageEnds -= read;
     // What it read before its start earns nothing.
     if (m_HasStarted.load())
         m_LastEarnedTime.store(streamsocket::MonotonicNanoseconds());
+    return kStillReads;
 }
 
 uint32_t GeneralConnection::Connection::TakeReceived(void* buffer, uint32_t size)
@@ -357,7 +431,7 @@ void GeneralConnection::RegisterConnection(unsigned guid, int socketHandle)
 {
     if (GetConnection(guid) != nullptr)
         Disconnect(guid);
-    std::shared_ptr<Connection> connection = std::make_shared<Connection>(socketHandle);
+    std::shared_ptr<Connection> connection = std::make_shared<Connection>(socketHandle, guid);
     {
         std::lock_guard<std::mutex> lock(m_ConnectionsLock);
         m_Connections[guid] = connection;
@@ -422,8 +496,17 @@ void GeneralConnection::SendMessage(unsigned guid, MessageID id, const void* dat
             entry.second->SendMessage(header, data, false);
     }
     else if (std::shared_ptr<Connection> connection = GetConnection(guid))
-        connection->SendMessage(header, data);
+        connection->SendMessage(header, data,
+                                !(t_UnshapedServed.connection == this && t_UnshapedServed.sender == guid));
     SetLogEnabled(logEnabled);
+}
+
+void GeneralConnection::LogAboutHost(unsigned guid, HostLine kind, LogType type, const std::string& line)
+{
+    if (std::shared_ptr<Connection> connection = GetConnection(guid))
+        connection->LogRepeated(kind, type, line);
+    else
+        WriteLine(type, line);
 }
 
 void GeneralConnection::Poll()
@@ -441,15 +524,22 @@ void GeneralConnection::Poll()
             if (payload == nullptr)
                 break;
             std::map<unsigned, HandlerEntry>::const_iterator handler = m_MessageHandlers.find(header.GetID());
+            bool earned = false;
             if (handler != m_MessageHandlers.end())
             {
                 const HandlerEntry& kind = handler->second;
                 const bool shaped = kind.shape != nullptr && kind.shape(payload, header.GetDataSize());
                 m_HandlerTookEffect = false;
+                if (!shaped)
+                    t_UnshapedServed = UnshapedMessageServed{this, entry.first};
                 kind.handler(payload, header.GetDataSize(), entry.first);
-                if (shaped && m_HandlerTookEffect)
-                    connection.NoteEarningMessage();
+                t_UnshapedServed = UnshapedMessageServed();
+                earned = shaped && m_HandlerTookEffect;
             }
+            if (earned)
+                connection.NoteEarningMessage();
+            else
+                connection.NoteMessageThatEarnedNothing();
             connection.ReleaseReceivedMessage();
         }
         connection.NoteWhatThePeerRead();
@@ -464,31 +554,41 @@ void GeneralConnection::Poll()
         Disconnect(guid);
 }
 
-unsigned GeneralConnection::FindLeastEarnedConnection(uint64_t graceNs, uint64_t idleNs, bool* earnedOnce)
+unsigned GeneralConnection::FindLeastEarnedConnection(uint64_t graceNs, uint64_t idleNs, GiveWay* reason)
 {
     const uint64_t now = streamsocket::MonotonicNanoseconds();
     unsigned found = 0;
-    bool foundEarned = true;
+    // Lower gives way first: repeating what earns nothing, never earned,
+    // stopped earning.
+    int foundRank = 3;
     uint64_t oldest = UINT64_MAX;
+    GiveWay foundReason = kGivesWayNeverEarned;
     for (const auto& entry : CopyConnections())
     {
         const Connection& connection = *entry.second;
         const uint64_t earned = connection.GetLastEarnedTime();
-        // A peer that never earned counts from when it connected, and
-        // gives way before any that earned once.
-        const bool everEarned = earned != 0;
-        const uint64_t since = everEarned ? earned : connection.GetConnectedSince();
-        if (now - since < (everEarned ? idleNs : graceNs))
+        const uint64_t connected = connection.GetConnectedSince();
+        // A peer that never earned counts from when it connected.
+        const uint64_t since = earned != 0 ? earned : connected;
+        const bool pastGrace = now - connected >= graceNs;
+        int rank = 3;
+        if (pastGrace && connection.GetLastUnearnedTime() > earned)
+            rank = 0;
+        else if (earned == 0 && pastGrace)
+            rank = 1;
+        else if (earned != 0 && now - earned >= idleNs)
+            rank = 2;
+        if (rank == 3 || rank > foundRank || (rank == foundRank && since >= oldest))
             continue;
-        if (found == 0 || (foundEarned && !everEarned) || (foundEarned == everEarned && since < oldest))
-        {
-            found = entry.first;
-            foundEarned = everEarned;
-            oldest = since;
-        }
+        found = entry.first;
+        foundRank = rank;
+        oldest = since;
+        foundReason = earned == 0 ? kGivesWayNeverEarned
+                      : rank == 0 ? kGivesWayRepeatingWhatEarnsNothing
+                                  : kGivesWayStoppedEarning;
     }
-    if (earnedOnce != nullptr)
-        *earnedOnce = found != 0 && foundEarned;
+    if (reason != nullptr)
+        *reason = foundReason;
     return found;
 }
 

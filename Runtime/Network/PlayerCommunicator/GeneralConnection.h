@@ -3,6 +3,8 @@
 // Each host (peer) is a TCP connection with a threaded socket stream, known
 // by a 32-bit GUID. Messages are an 8-byte header and a payload; received
 // ones reach one handler per message ID on the thread that polls.
+#include "Runtime/Network/PlayerCommunicator/RepeatedHostLine.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -48,6 +50,10 @@ public:
         // How long a send waits for room in a peer's full ring before the
         // peer counts as one that does not read.
         kSendRoomWaitMs = 10,
+        // A host for which messages it asked for wait (the profiler's
+        // frames, say) and that has taken none of their bytes this long is
+        // dropped: it reads nothing of them.
+        kUnreadDropMs = 10000,
         // Larger announced payloads drop the peer: nothing the player takes
         // from a host comes near it.
         kMaxReceivedPayloadSize = 16 * 1024 * 1024,
@@ -78,6 +84,15 @@ public:
 #pragma pack(pop)
     static_assert(sizeof(NetworkMessage) == 8, "the header is 8 bytes on the wire");
 
+    // Lines a host can make the player write over and over: each is written
+    // once a minute per host at most, with a count of those held back.
+    enum HostLine
+    {
+        kSkippedFrameLine,
+        kRefusedRequestLine,
+        kHostLineCount
+    };
+
     typedef void (*MessageHandler)(const void* data, unsigned size, unsigned guid);
     typedef void (*ConnectionHandler)(unsigned guid);
     // Whether a payload is what its kind carries, byte for byte in size
@@ -91,14 +106,18 @@ public:
     class Connection
     {
     public:
-        explicit Connection(int socketHandle);
+        // guid: how the peer is named in what the player logs about it.
+        explicit Connection(int socketHandle, unsigned guid = 0);
         ~Connection();
 
         // Queues the whole message or nothing; never waits long: a peer
-        // whose send ring stays full is dropped, logged. forThisHostAlone:
-        // not one of the lines every host gets, so the peer taking it shows
-        // that it reads.
-        void SendMessage(NetworkMessage& header, const void* data, bool forThisHostAlone = true);
+        // whose send ring stays full is dropped, logged. A profiler frame
+        // without room is skipped, a line a minute about it.
+        // earnsWhenRead: a message for this host alone that it asked for in
+        // a shape the player serves, so the peer taking it shows that it
+        // reads; lines every host gets and answers to what fits no shape
+        // earn nothing.
+        void SendMessage(NetworkMessage& header, const void* data, bool earnsWhenRead = true);
         // The next whole message, or null without waiting: a partial one
         // stays in the receive ring (or its copy) until the rest arrives.
         // The payload stays valid until ReleaseReceivedMessage.
@@ -112,14 +131,23 @@ public:
         // effect (the first is the link's start), and after the start the
         // peer acknowledging a message sent to it alone (its socket's
         // unacknowledged bytes shrink past the message's end). Lines sent to
-        // every host never count. Monotonic nanoseconds; 0 before the start.
+        // every host and answers to messages of no shape never count.
+        // Monotonic nanoseconds; 0 before the start.
         void NoteEarningMessage();
+        // A message that earned nothing: of no kind, no shape or no effect.
+        void NoteMessageThatEarnedNothing();
         // Compares what the peer acknowledged with where the messages for
-        // it alone end. Main thread.
+        // it alone end; drops a peer that took nothing of those for
+        // kUnreadDropMs. Main thread.
         void NoteWhatThePeerRead();
         bool HasStarted() const { return m_HasStarted.load(); }
         uint64_t GetConnectedSince() const { return m_ConnectedSince; }
         uint64_t GetLastEarnedTime() const { return m_LastEarnedTime.load(); }
+        // When it last sent a message that earned nothing; 0 for never.
+        uint64_t GetLastUnearnedTime() const { return m_LastUnearnedTime.load(); }
+        // Writes a line of the kind at most once a minute, with the count of
+        // those held back since; an error or a warning. Any thread.
+        void LogRepeated(HostLine kind, LogType type, const std::string& line);
         // Whether this side ended the stream for a fault it logged.
         bool WasDropped() const { return m_Dropped.load(); }
 
@@ -134,6 +162,14 @@ public:
         // copySize: the room of a gathered copy, 0 for bytes the ring holds.
         const void* Deliver(NetworkMessage* out, void* data, uint32_t copySize);
         bool QueueWhole(const void* data, uint32_t size);
+        // Under the send lock, for a frame without room: counts it and
+        // warns, a line a minute.
+        void SkipProfileFrame();
+        // Under the send lock: notes what the peer acknowledged; the frames
+        // skipped once it must be dropped for reading nothing, else
+        // kStillReads.
+        static constexpr uint64_t kStillReads = UINT64_MAX;
+        uint64_t NoteAcknowledged();
         void Drop(const char* reason);
         // Under the send lock: the bytes queued in all that the peer has
         // acknowledged, by the ring and the socket's own count of the bytes
@@ -163,8 +199,19 @@ public:
         uint64_t m_QueuedBytes;
         uint64_t m_OwnMessageEnd[kOwnMessageEnds];
         int m_OwnMessageEnds;
+        // Profiler frames skipped for want of room since a frame last went
+        // in; what the peer had acknowledged at the last look, and since
+        // when it acknowledged no more with messages for it waiting (0:
+        // none wait).
+        uint64_t m_FramesSkipped;
+        uint64_t m_LastAcknowledged;
+        uint64_t m_UnreadSince;
+        unsigned m_Guid;
         std::atomic<bool> m_HasStarted;
         std::atomic<uint64_t> m_LastEarnedTime;
+        std::atomic<uint64_t> m_LastUnearnedTime;
+        std::mutex m_LineLock;
+        RepeatedHostLine m_Lines[kHostLineCount];
         std::atomic<bool> m_Dropped;
         std::unique_ptr<ThreadedSocketStream> m_Stream;
     };
@@ -207,14 +254,33 @@ public:
     // it alive while the main thread removes the peer.
     std::shared_ptr<Connection> GetConnection(unsigned guid);
     size_t GetConnectionCount();
-    // The peer that has earned least, when it has earned nothing in its
-    // first graceNs nanoseconds or nothing in the last idleNs; 0 when every
-    // peer keeps earning. earnedOnce tells which of the two it is.
-    unsigned FindLeastEarnedConnection(uint64_t graceNs, uint64_t idleNs, bool* earnedOnce);
+    // Why a peer gives its slot to a newcomer.
+    enum GiveWay
+    {
+        // It has earned nothing in its first graceNs.
+        kGivesWayNeverEarned,
+        // It earned once, and since then has sent only what earns nothing.
+        kGivesWayRepeatingWhatEarnsNothing,
+        // It has earned nothing in the last idleNs.
+        kGivesWayStoppedEarning
+    };
+    // The peer to give way, or 0 when every peer keeps earning. First those
+    // past their first graceNs whose last message earned nothing and who
+    // have not earned since (strangers that repeat), then those that never
+    // earned in graceNs, then those idle for idleNs; the oldest of them. A
+    // host that only reads what is sent to it, or stays quiet, so keeps its
+    // slot against strangers that only repeat.
+    unsigned FindLeastEarnedConnection(uint64_t graceNs, uint64_t idleNs, GiveWay* reason);
     bool HasConnections() { return GetConnectionCount() != 0; }
+    // The peers by GUID, as they are now. Any thread.
+    std::vector<std::pair<unsigned, std::shared_ptr<Connection>>> CopyConnections();
 
-    // guid 0 sends to every peer. Any thread.
+    // guid 0 sends to every peer. Any thread. What a handler sends its
+    // sender while it serves a message that fits no shape earns nothing.
     void SendMessage(unsigned guid, MessageID id, const void* data, unsigned size);
+    // A line about the host at most once a minute (Connection::
+    // LogRepeated); written plainly for a GUID no peer has.
+    void LogAboutHost(unsigned guid, HostLine kind, LogType type, const std::string& line);
     // Dispatches received messages for up to 20 ms, then drops peers that
     // are gone. Main thread.
     void Poll();
@@ -245,8 +311,7 @@ protected:
     std::string m_LocalIP;
 
 private:
-    typedef std::map<unsigned, std::shared_ptr<Connection> > ConnectionMap;
-    std::vector<std::pair<unsigned, std::shared_ptr<Connection>>> CopyConnections();
+    typedef std::map<unsigned, std::shared_ptr<Connection>> ConnectionMap;
 
     std::mutex m_ConnectionsLock;
     ConnectionMap m_Connections;

@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Allocator/ScopedLogCapture.h"
 #include "Runtime/Network/PlayerCommunicator/GeneralConnection.h"
+#include "Runtime/Network/PlayerCommunicator/StreamSocketUtility.h"
 #include "Runtime/Network/testing/TestHost.h"
 #include <arpa/inet.h>
 #include <atomic>
@@ -338,5 +339,26 @@ SUITE(GeneralConnectionTests)
         CHECK(fromSender.Parse(cases[0].text.c_str(), &sender));
         CHECK_EQUAL("127.0.0.1", fromSender.m_IP);
         CHECK(fromSender.m_IsLocalhost);
+    }
+
+    // What a host makes the player log over and over: a line of a kind a
+    // minute of the link's clock at most, the next one with the count of
+    // those held back; another kind, and a GUID no peer has, are their own.
+    TEST_FIXTURE(ConnectionFixture, LinesAboutAHost_AreWrittenOnceAMinute_WithTheCountHeldBack)
+    {
+        ScopedLogCapture log;
+        // 200 refusals 0.75 s apart: at 0, 60 and 120 s.
+        for (int i = 0; i < 200; ++i)
+        {
+            connection.LogAboutHost(1, GeneralConnection::kRefusedRequestLine, LogType_Warning, "refused request");
+            streamsocket::AdvanceMonotonicClockForTests(750000000ull);
+        }
+        connection.LogAboutHost(1, GeneralConnection::kSkippedFrameLine, LogType_Warning, "skipped frame");
+        connection.LogAboutHost(7, GeneralConnection::kRefusedRequestLine, LogType_Error, "unknown host");
+        connection.LogAboutHost(7, GeneralConnection::kRefusedRequestLine, LogType_Error, "unknown host");
+        CHECK_EQUAL(3, log.CountOf("refused request"));
+        CHECK_EQUAL(2, log.CountOf("refused request (host 1: 79 more since the last such line)"));
+        CHECK_EQUAL(1, log.CountOf("skipped frame"));
+        CHECK_EQUAL(2, log.CountOf("unknown host"));
     }
 }

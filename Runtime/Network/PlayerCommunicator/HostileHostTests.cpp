@@ -4,6 +4,7 @@
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
 #include "Runtime/Network/PlayerCommunicator/StreamSocketUtility.h"
 #include "Runtime/Network/PlayerCommunicator/ThreadedSocketStream.h"
+#include "Runtime/Network/testing/DevelopmentHosts.h"
 #include "Runtime/Network/testing/LoopbackPlayerConnection.h"
 #include "Runtime/Network/testing/TestHost.h"
 #include "Runtime/Profiler/ProfilerConnection.h"
@@ -65,64 +66,28 @@ namespace HostileHostTestsDetail
         template<class Condition>
         static bool PollUntil(Condition condition)
         {
-            return testhost::PollUntil([] { PlayerConnection::Poll(); }, condition);
+            return testhost::PollPlayerUntil(condition);
         }
-        static bool Connect(testhost::TcpPeer& host)
-        {
-            const size_t before = Hosts();
-            return host.Connect(PlayerConnection::Get().GetListenPort()) && PollUntil([&] { return Hosts() == before + 1; });
-        }
+        static bool Connect(testhost::TcpPeer& host) { return testhost::ConnectToPlayer(host); }
 
         // Runs frames (a poll, then a short pause) for ms or until done()
         // holds; the longest poll in milliseconds.
         template<class Done>
         static double LongestFrameMs(long ms, Done done)
         {
-            double longest = 0.0;
-            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-            while (std::chrono::steady_clock::now() < end && !done())
-            {
-                const auto start = std::chrono::steady_clock::now();
-                PlayerConnection::Poll();
-                const double frame = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-                longest = frame > longest ? frame : longest;
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-            return longest;
+            return testhost::LongestPlayerFrameMs(ms, done);
         }
-        static double LongestFrameMs(long ms)
-        {
-            return LongestFrameMs(ms, [] { return false; });
-        }
+        static double LongestFrameMs(long ms) { return testhost::LongestPlayerFrameMs(ms); }
         // Whether every byte the senders sent has reached the player and
         // been taken by a poll, and every byte the player queued has gone
-        // onto its socket and been acknowledged. The bytes flow from a
-        // sender's socket into the player's socket, its receive ring and the
-        // poll, so checking the stages in that order sees no byte between
-        // them.
+        // onto its socket and been acknowledged.
         static bool AllSentIsTaken(const std::vector<const testhost::TcpPeer*>& senders)
         {
-            for (const testhost::TcpPeer* sender : senders)
-            {
-                int unacknowledged = 0;
-                if (ioctl(sender->GetHandle(), SIOCOUTQ, &unacknowledged) == 0 && unacknowledged != 0)
-                    return false;
-            }
+            if (!testhost::PlayerTookWhatHostsSent(senders))
+                return false;
             for (unsigned guid : ConnectedGuids())
-            {
-                const auto connection = PlayerConnection::Get().GetConnection(guid);
-                if (connection == nullptr)
-                    continue;
-                ThreadedSocketStream& stream = connection->GetStream();
-                int unread = 0;
-                if (ioctl(stream.GetHandle(), FIONREAD, &unread) == 0 && unread != 0)
+                if (!testhost::HostAcknowledgedAllSent(guid))
                     return false;
-                if (stream.GetRecvBuffer().GetUsed() != 0 || stream.GetSendBuffer().GetUsed() != 0)
-                    return false;
-                int unacknowledgedByHost = 0;
-                if (ioctl(stream.GetHandle(), SIOCOUTQ, &unacknowledgedByHost) == 0 && unacknowledgedByHost != 0)
-                    return false;
-            }
             return true;
         }
         // Frames until what the senders and the player sent is taken, then
@@ -138,23 +103,9 @@ namespace HostileHostTestsDetail
             return true;
         }
 
-        // Connects as a real host does, switches the profiler on and asks
-        // for a memory snapshot: whether the snapshot came within waitMs,
-        // which only catches a host left waiting for good, on a loaded machine too.
         static bool ServedAsARealHost(testhost::TcpPeer& host, long waitMs = 5000)
         {
-            const uint32_t enable = 1;
-            if (!host.Connect(PlayerConnection::Get().GetListenPort()) ||
-                !host.SendMessage(GeneralConnection::kEnableProfilerMessage, &enable, 4) ||
-                !host.SendMessage(GeneralConnection::kGetMemorySnapshotMessage, nullptr, 0))
-                return false;
-            testhost::Message reply;
-            bool served = false;
-            LongestFrameMs(waitMs, [&] {
-                return served = host.ReceiveMessage(reply, 0) &&
-                                reply.id == GeneralConnection::kMemorySnapshotDataMessage;
-            });
-            return served;
+            return testhost::ServedAsARealHost(host, waitMs);
         }
 
         testhost::DevelopmentDataFolder folder;
@@ -227,14 +178,6 @@ namespace HostileHostTestsDetail
                 return nullptr;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-    }
-
-    // Takes and drops whatever the player sent the host.
-    void ReadEverything(testhost::TcpPeer& host)
-    {
-        uint8_t bytes[4096];
-        while (recv(host.GetHandle(), bytes, sizeof(bytes), MSG_DONTWAIT) > 0)
-        {}
     }
 
     std::vector<const testhost::TcpPeer*> Senders(const std::vector<std::unique_ptr<testhost::TcpPeer>>& hosts)
@@ -529,7 +472,7 @@ SUITE(HostileHostTests)
             const auto goOn = [&] {
                 if (c.reads)
                     for (const auto& peer : strangers)
-                        ReadEverything(*peer);
+                        testhost::ReadEverything(*peer);
                 bool sent = true;
                 for (const auto& peer : strangers)
                     if (c.repeated)

@@ -292,17 +292,22 @@ bool PlayerConnection::GiveSlotOfQuietHost()
 {
     // Sockets that say nothing, or nothing of the link, must not hold the
     // slots against a real host; a host that reads what is sent to it alone
-    // keeps its own.
-    bool earnedOnce = false;
+    // keeps its own, and one that only reads keeps it against strangers
+    // that repeat what earns nothing.
+    GiveWay reason = kGivesWayNeverEarned;
     const unsigned guid = FindLeastEarnedConnection(uint64_t(s_HostLimits.silentHostGraceMs) * 1000000ull,
-                                                    uint64_t(s_HostLimits.idleHostMs) * 1000000ull, &earnedOnce);
+                                                    uint64_t(s_HostLimits.idleHostMs) * 1000000ull, &reason);
     if (guid == 0)
         return false;
-    if (earnedOnce)
+    if (reason == kGivesWayStoppedEarning)
         WarningString(Format(
             "PlayerConnection dropped host %u: nothing of the link came from it or reached it for %.1f s and every "
             "slot is taken",
             guid, s_HostLimits.idleHostMs / 1000.0));
+    else if (reason == kGivesWayRepeatingWhatEarnsNothing)
+        WarningString(Format("PlayerConnection dropped host %u: since it last took part in the link it has sent only "
+                             "what changes nothing, and every slot is taken",
+                             guid));
     else
         WarningString(Format(
             "PlayerConnection dropped host %u: nothing of the link came from it in %.1f s and every slot is taken",

@@ -29,8 +29,8 @@ public:
         kProtocolVersion = 1048832,
         // More hosts than this are accepted and closed at once, logged,
         // unless one of those connected has stopped earning its slot (see
-        // GeneralConnection::Connection): the one that earned least then
-        // gives way.
+        // GeneralConnection::Connection): one then gives way, as
+        // GeneralConnection::FindLeastEarnedConnection orders them.
         kMaxConnectedHosts = 16,
         // A host that has earned nothing this long after connecting.
         kSilentHostGraceMs = 3000,

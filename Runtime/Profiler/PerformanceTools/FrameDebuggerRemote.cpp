@@ -101,6 +101,18 @@ namespace FrameDebugger
             return PlayerConnection::IsInitialized() && PlayerConnection::Get().HasConnections();
         }
 
+        // A host may send what the player refuses over and over: a line
+        // about it at most once a minute.
+        void LogRefused(unsigned guid, LogType type, const std::string& line)
+        {
+            if (PlayerConnection::IsInitialized())
+                PlayerConnection::Get().LogAboutHost(guid, GeneralConnection::kRefusedRequestLine, type, line);
+            else if (type == LogType_Error)
+                ErrorString(line);
+            else
+                WarningString(line);
+        }
+
         void SendUnsupported(uint32_t version, const char* reason, unsigned guid)
         {
             std::vector<uint8_t> body;
@@ -307,7 +319,7 @@ namespace FrameDebugger
             const std::string reason =
                 Format("Incompatible Frame Debugger versions - player version was %d, editor version was %d", int(kVersion), int(version));
             SendUnsupported(version, reason.c_str(), guid);
-            WarningString(reason);
+            LogRefused(guid, LogType_Warning, reason);
             return;
         }
         const uint32_t command = reader.Read<uint32_t>();
@@ -325,7 +337,7 @@ namespace FrameDebugger
                 {
                     const char* reason = "Requires multithreaded rendering to be enabled.";
                     SendUnsupported(version, reason, guid);
-                    ErrorString(Format("Failed to enable Frame Debugger: %s", reason));
+                    LogRefused(guid, LogType_Error, Format("Failed to enable Frame Debugger: %s", reason));
                 }
                 break;
             case 1:

@@ -11,3 +11,6 @@ public class AnimatedFields : MonoBehaviour
 }
 
 public class DerivedAnimatedFields : AnimatedFields { public float extra; }
+
+// A component of this class keeps its class but gets no instance.
+public abstract class AbstractAnimatedFields : AnimatedFields { }

@@ -249,6 +249,18 @@ public static class LoadingProbe
 
     public static string ResourcesLoad(string path, string type) { return Try(() => Describe(Resources.Load(path, TypeNamed(type)))); }
 
+    // What a load gave back from an asset whose own awake destroys it, and
+    // how many such awakes the load ran.
+    public static string ResourcesLoadSelfDestroying(string path)
+    {
+        return Try(() =>
+        {
+            int before = DestroysItselfWhenLoaded.awakes;
+            string found = Describe(Resources.Load(path, typeof(NorvoEngine.Object)));
+            return found + " after " + (DestroysItselfWhenLoaded.awakes - before) + " awake";
+        });
+    }
+
     public static string ResourcesLoadAll(string path, string type) { return Try(() => Names(Resources.LoadAll(path, TypeNamed(type)))); }
 
     public static string ResourcesBuiltin(string type, string path) { return Try(() => Describe(Resources.GetBuiltinResource(TypeNamed(type), path))); }

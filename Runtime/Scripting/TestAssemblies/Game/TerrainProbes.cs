@@ -152,8 +152,12 @@ public static class TerrainProbe
     public static string Trees(Tree tree)
     {
         string seen = (tree.data == null) + " ";
-        tree.data = ScriptableObject.CreateInstance(typeof(GameSettingsAsset));
-        return seen + (tree.data == null) + " " + tree.hasSpeedTreeWind;
+        // Made for the setter alone: gone again, so no object outlives the probe.
+        ScriptableObject given = ScriptableObject.CreateInstance(typeof(GameSettingsAsset));
+        tree.data = given;
+        seen += (tree.data == null) + " " + tree.hasSpeedTreeWind;
+        NorvoEngine.Object.DestroyImmediate(given);
+        return seen;
     }
 
     public static string FromWorker()

@@ -1,0 +1,138 @@
+// A large bank loaded as a clip, played and destroyed: the memory its sounds
+// took goes back to the system, not only to the C library's heap, where
+// blocks of a size it has seen freed stay.
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Platform/AudioKit/testing/AudioKitMpegBuilder.h"
+#include "Runtime/Audio/AudioSourceTestFixture.h"
+#include "Runtime/Audio/sound/SoundHandle.h"
+#include "Runtime/Testing/ResidentMemory.h"
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+namespace AudioLargeSoundMemoryTestsDetail
+{
+    // Each entry's samples a block under the C library's threshold for a
+    // mapping of its own, so only a trim hands them back.
+    const int kEntries = 400;
+    const float kEntrySeconds = 0.5f;
+    const int kEntryChannels = 1;
+
+    // A bank of many entries of the type, each half a second of a tone of
+    // its own: they decode to 37 MB of float samples.
+    std::vector<std::uint8_t> LargeBank(audiokit::SoundType type, int count = kEntries)
+    {
+        std::vector<audiokit_testing::BankEntry> entries;
+        for (int e = 0; e < count; ++e)
+        {
+            const std::vector<float> tone = audiokit_testing::SineFrames(
+                kEntryChannels, 48000, std::uint64_t(kEntrySeconds * 48000), 200.0f + 10.0f * e, 0.3f);
+            audiokit_testing::BankEntry entry;
+            entry.type = type;
+            entry.data = type == audiokit::kSoundTypeMPEG
+                             ? audiokit_testing::MakeMp3(kEntryChannels, 48000, tone, 64)
+                             : audiokit_testing::MakeOggVorbis(kEntryChannels, 48000, tone);
+            entries.push_back(entry);
+        }
+        return audiokit_testing::MakeBank(entries);
+    }
+
+    struct LargeSoundFixture : audiotest::AudioSourceFixture
+    {
+        // A clip of the bank's first entry, decoded when it loads; the kit
+        // opens the whole bank for it.
+        AudioClip& NewBankClip(const std::vector<std::uint8_t>& bank)
+        {
+            const std::string path = folder.Path() + "/bank" + std::to_string(clips.size()) + ".resource";
+            audiokit_testing::WriteFileBytes(path, bank);
+            AudioClip* clip = static_cast<AudioClip*>(
+                Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+            clip->Reset();
+            clip->SetName("bank");
+            clip->SetFormat(kEntryChannels, 48000, 16, kEntrySeconds);
+            clip->SetLoadType(SampleClip::kDecompressOnLoad);
+            StreamedResource resource;
+            resource.m_Source = path.c_str();
+            resource.m_Size = bank.size();
+            clip->SetResource(resource);
+            clip->AwakeFromLoad(kAwakeDefault);
+            clips.push_back(clip);
+            return *clip;
+        }
+
+        // One frame of the manager, with the memory manager's upkeep.
+        void PlayerFrame(AudioManager& manager)
+        {
+            Frame(manager, 0);
+            GetMemoryManager().FrameMaintenance(false);
+        }
+    };
+}
+
+SUITE(AudioLargeSoundMemoryTests)
+{
+    using namespace AudioLargeSoundMemoryTestsDetail;
+
+    TEST_FIXTURE(LargeSoundFixture, ALargeBankPlayedAndDestroyed_GivesItsMemoryBackToTheSystem)
+    {
+        struct Case
+        {
+            const char* name;
+            audiokit::SoundType type;
+            bool measured;
+        };
+        // The first pass is not measured: the process's own tables may grow
+        // for it, for good.
+        const Case cases[] = {{"warm-up", audiokit::kSoundTypeOggVorbis, false},
+                              {"Ogg Vorbis entries", audiokit::kSoundTypeOggVorbis, true},
+                              {"MP3 entries", audiokit::kSoundTypeMPEG, true}};
+        const std::uint64_t samples = std::uint64_t(kEntries * kEntrySeconds * 48000) * kEntryChannels * sizeof(float);
+        for (const Case& c : cases)
+        {
+            const std::vector<std::uint8_t> bank = LargeBank(c.type);
+            const std::vector<std::uint8_t> small = LargeBank(c.type, 1);
+            AudioManager* manager = StartKit();
+            REQUIRE CHECK(manager != nullptr);
+            const int instancesBefore = SoundHandle::Instance::GetLiveCount();
+            const std::uint64_t before = ResidentBytesOfLiveMemory();
+            AudioClip& clip = NewBankClip(bank);
+            AudioSource& source = NewSource();
+            source.SetAudioClip(&clip);
+            source.Play();
+            for (int frame = 0; frame < 5; ++frame)
+                PlayerFrame(*manager);
+            const std::uint64_t loaded = ResidentBytesOfLiveMemory();
+            CHECK(source.IsPlaying());
+            // The game goes on: a short clip loaded after the bank stays, so
+            // the bank's blocks lie below blocks still in use.
+            AudioClip& kept = NewBankClip(small);
+            for (Norvo::GameObject* gameObject : objects)
+                DestroyObjectHighLevel(gameObject, true);
+            objects.clear();
+            DestroySingleObject(&clip);
+            clips.erase(clips.begin());
+            for (int frame = 0; frame < 200 && SoundHandle::Instance::GetLiveCount() > instancesBefore; ++frame)
+                PlayerFrame(*manager);
+            for (int frame = 0; frame < 5; ++frame)
+                PlayerFrame(*manager);
+            const std::uint64_t after = ResidentBytesOfLiveMemory();
+            DestroySingleObject(&kept);
+            clips.clear();
+            CloseKit();
+            if (!c.measured)
+                continue;
+            const double growth = (double(after) - double(before)) / (1 << 20);
+            std::printf("a bank of %d %s (%.1f MB of samples) played and destroyed: resident %+.1f MB loaded, "
+                        "%+.1f MB after\n",
+                        kEntries, c.name, double(samples) / (1 << 20), (double(loaded) - double(before)) / (1 << 20),
+                        growth);
+            CHECK_EQUAL(instancesBefore, SoundHandle::Instance::GetLiveCount());
+            // Freed memory goes back to the system: not kept by the C
+            // library's heap (no sanitizer), or as live blocks (with one).
+            if (ResidentMemoryDropsFreedBlocks())
+                CHECK(growth < double((16u << 20) + SanitizerShadowOf(samples)) / (1 << 20));
+        }
+    }
+}

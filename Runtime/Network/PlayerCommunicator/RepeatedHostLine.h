@@ -1,0 +1,33 @@
+#pragma once
+// A line that a host can make the player write again and again (a frame it
+// does not read, a request the player refuses): the first is written, the
+// ones after it are counted, and once a minute of the link's clock has
+// passed the next is written with that count. No lock: its owner's.
+#include <cstdint>
+
+class RepeatedHostLine
+{
+public:
+    static constexpr uint64_t kPeriodNs = 60000000000ull;
+
+    // Whether to write the line now; heldBack is then how many were not
+    // written since the last one.
+    bool Take(uint64_t nowNs, uint64_t& heldBack)
+    {
+        if (m_Written && nowNs - m_LastWritten < kPeriodNs)
+        {
+            ++m_HeldBack;
+            return false;
+        }
+        heldBack = m_HeldBack;
+        m_HeldBack = 0;
+        m_Written = true;
+        m_LastWritten = nowNs;
+        return true;
+    }
+
+private:
+    bool m_Written = false;
+    uint64_t m_LastWritten = 0;
+    uint64_t m_HeldBack = 0;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// What the host-link suites do as development hosts of the player's own
+// connection (PlayerConnection::Get()): frames that poll it, a real host's
+// first requests, and the checks that every byte sent either way was taken.
+#include "Runtime/Network/testing/TestHost.h"
+#include <functional>
+#include <vector>
+
+namespace testhost
+{
+// Polls the player's connection until condition() holds (kWaitMs at most).
+bool PollPlayerUntil(const std::function<bool()>& condition);
+// Connects and waits for the player to count the host.
+bool ConnectToPlayer(TcpPeer& host);
+// Frames (a poll, then 2 ms) for ms or until done() holds; the longest
+// poll in milliseconds.
+double LongestPlayerFrameMs(
+    long ms, const std::function<bool()>& done = [] { return false; });
+// Connects as a real host does, switches the profiler on and asks for a
+// memory snapshot: whether the snapshot came within waitMs, which only
+// catches a host left waiting for good, on a loaded machine too.
+bool ServedAsARealHost(TcpPeer& host, long waitMs = 5000);
+// Takes and drops whatever the player sent the host.
+void ReadEverything(TcpPeer& host);
+// Whether every byte the senders sent has reached the player and been
+// taken by a poll: the senders' sockets, the player's sockets and its
+// receive rings are empty. The bytes flow in that order, so checking the
+// stages in it sees no byte between them.
+bool PlayerTookWhatHostsSent(const std::vector<const TcpPeer*>& senders);
+// Whether every byte the player queued for the host has left its ring
+// and been acknowledged.
+bool HostAcknowledgedAllSent(unsigned guid);
+// The same, or the host, which reads nothing, holds unread what a
+// socket takes without reading (its window is full): all its socket can
+// acknowledge has been.
+bool HostAcknowledgedAllItHolds(const TcpPeer& host, unsigned guid);
+}
