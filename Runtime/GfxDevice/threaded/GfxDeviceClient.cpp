@@ -886,6 +886,9 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource*
             vertexCount += int(drawRanges[i].vertexCount);
             indexCount += int(drawRanges[i].indexCount);
         }
+        // Without an index buffer every vertex is drawn once.
+        if (indexBuf == nullptr)
+            indexCount = vertexCount;
         const int eventType = drawRangeCount > 1 ? FrameDebugger::kFrameEventDrawMeshRanges
                                                  : FrameDebugger::kFrameEventDrawMesh;
         if (!FrameDebuggerAllowsEvent(eventType, vertexCount, indexCount))
@@ -963,9 +966,12 @@ bool GfxDeviceClient::SendDynamicChunk(uint32_t stride, uint32_t vertexCount, ui
 }
 
 void GfxDeviceClient::SendDynamicChunkDraw(const DynamicVBOChunkHandle& handle, const ChannelAssigns& channels, uint32_t channelMask,
-                                           VertexDeclaration* declaration, const DynamicVBO::DrawParams* params)
+                                           VertexDeclaration* declaration, const DynamicVBO::DrawParams* params,
+                                           uint32_t vertexCount, uint32_t indexCount)
 {
-    if (!FrameDebuggerAllowsEvent(FrameDebugger::kFrameEventDynamicGeometry, params != nullptr ? int(params->vertexCount) : 0, params != nullptr ? int(params->indexCount) : 0))
+    // Geometry without indices draws as many as it has vertices.
+    if (!FrameDebuggerAllowsEvent(FrameDebugger::kFrameEventDynamicGeometry, int(vertexCount),
+                                  int(indexCount != 0 ? indexCount : vertexCount)))
         return;
     gfxcmd::DynamicChunkDraw args{channels, channelMask, declaration, handle, DynamicVBO::DrawParams(), uint8_t(params != nullptr)};
     if (params != nullptr)

@@ -96,7 +96,61 @@ namespace FrameProbe
             return "shown " + pixel.r + "," + pixel.g + "," + pixel.b;
         }
 
-        public static string Clear() { return ScriptAssets.Clear(); }
+        // A camera that renders into a texture, clears with a sky of the lit
+        // shader (geometry without indices) and draws a texture in its
+        // OnPostRender (dynamic geometry drawn without draw parameters).
+        public static string BuildSkyAndDrawnTexture()
+        {
+            Shader lit = Shader.Find("Sample/Lit");
+            if (lit == null)
+                return "no Sample/Lit shader";
+            GameObject holder = Make("CountedCamera");
+            Camera camera = (Camera)holder.AddComponent(typeof(Camera));
+            camera.clearFlags = 1;
+            camera.cullingMask = 0;
+            // Into a texture: the batch run has no display for the screen's cameras.
+            s_Target = new RenderTexture(16, 16, 16);
+            camera.targetTexture = s_Target;
+            s_SavedSkybox = RenderSettings.skybox;
+            s_SkyboxReplaced = true;
+            RenderSettings.skybox = new Material(lit);
+            holder.AddComponent(typeof(DrawTextureAfterRender));
+            return "ok";
+        }
+
+        static RenderTexture s_Target;
+        static Material s_SavedSkybox;
+        static bool s_SkyboxReplaced;
+
+        public static string Clear()
+        {
+            if (s_SkyboxReplaced)
+            {
+                Material sky = RenderSettings.skybox;
+                RenderSettings.skybox = s_SavedSkybox;
+                s_SkyboxReplaced = false;
+                if (sky != null)
+                    Object.DestroyImmediate(sky);
+            }
+            string cleared = ScriptAssets.Clear();
+            if (s_Target != null)
+                Object.DestroyImmediate(s_Target);
+            s_Target = null;
+            return cleared;
+        }
+    }
+
+    // An 8 x 8 white texture in pixels 0 to 16 after its camera rendered.
+    public class DrawTextureAfterRender : MonoBehaviour
+    {
+        void OnPostRender()
+        {
+            GL.PushMatrix();
+            GL.LoadPixelMatrix(0, 16, 0, 16);
+            Graphics.DrawTexture(new Rect(0, 0, 8, 8), Texture2D.whiteTexture, new Rect(0, 0, 1, 1), 0, 0, 0, 0,
+                                 new Color32(255, 255, 255, 255));
+            GL.PopMatrix();
+        }
     }
 
     // Frame 1 fills 256 elements with i * 10; every frame's kernel adds one
