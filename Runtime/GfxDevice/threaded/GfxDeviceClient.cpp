@@ -426,8 +426,8 @@ void GfxDeviceClient::SetMaxBufferedFrames(int frames)
 
 void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)
 {
-    if (!FrameDebuggerAllowsEvent(int(clearFlags & 7), 0, 0))
-        return;
+    // The targets count as cleared even when the frame debugger drops the
+    // clear itself.
     if (m_Stats.IsCollecting())
     {
         if ((clearFlags & 1) != 0)
@@ -439,6 +439,8 @@ void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float 
         if ((clearFlags & 6) != 0 && m_ActiveDepthSurface != nullptr)
             TileStateOf(m_ActiveDepthSurface) = kTileCleared;
     }
+    if (!FrameDebuggerAllowsEvent(int(clearFlags & 7), 0, 0))
+        return;
     if (StreamOrRun<kGfxCmd_Clear>(gfxcmd::Clear{clearFlags, color, depth, stencil}))
         SubmitSoon();
 }
