@@ -1439,7 +1439,12 @@ void GfxDeviceClient::EndFrameStats()
 {
     m_Stats.EndClientFrameStats();
     if (m_Serialize)
+    {
+        // Waiting for the render thread to free room in the queue is not
+        // the client's work.
+        m_Stats.SubtractClientFrameTime(float(m_CommandQueue->GetWriteWaitTime()));
         BeginCommand(kGfxCmd_EndFrameStats);
+    }
     else
         m_RealDevice->EndFrameStats();
 }

@@ -20,6 +20,7 @@
 #include <pthread.h>
 #include <UnitTest++/UnitTest++.h>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -1280,6 +1281,34 @@ SUITE(GfxDeviceThreadedTests)
         client->Clear(1, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
         client->BeforeDrawCall();
         client->EndFrameStats();
+    }
+
+    void HoldTheRenderThread(int) { Thread::Sleep(0.3); }
+
+    // The time the main thread spent waiting for room in a full command
+    // queue is the render thread's, not the client frame's.
+    TEST_FIXTURE(ClientFixture, ClientFrameTime_LeavesOutTheWaitsForRoomInTheQueue)
+    {
+        REQUIRE CHECK(client != nullptr && client->IsThreaded());
+        const auto start = std::chrono::steady_clock::now();
+        client->BeginFrameStats();
+        client->InsertCustomMarkerCallback(&HoldTheRenderThread, 0);
+        // A chunk of geometry of more bytes than the queue holds while the
+        // render thread sleeps.
+        DynamicVBO& vbo = client->GetDynamicVBO();
+        DynamicVBOChunkHandle chunk;
+        const uint32_t vertices = 1u << 20;
+        REQUIRE CHECK(vbo.GetChunk(16, vertices, 0, kPrimitiveTriangles, &chunk));
+        std::memset(chunk.vbPtr, 0, size_t(vertices) * 16);
+        vbo.ReleaseChunk(chunk, vertices, 0);
+        client->EndFrameStats();
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double waited = client->GetCommandQueue()->GetWriteWaitTime();
+        CHECK(waited >= 0.2);
+        const double frame = client->GetFrameStats().GetClientFrameTime();
+        CHECK(frame >= 0.0);
+        CHECK(frame <= elapsed - waited + 0.05);
+        Flush();
     }
 
     TEST_FIXTURE(ClientFixture, GetLastFrameStats_BeforeAnySynchronisationIsAFreshRecord)
