@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDeviceReload.h"
 #include "Runtime/GfxDevice/threaded/FrameDebuggerRecording.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
@@ -1167,6 +1168,22 @@ void GfxDeviceClient::EndFrame()
         return;
     m_InsideFrame = false;
     StreamOrRun<kGfxCmd_EndFrame>();
+}
+
+bool GfxDeviceClient::HandleInvalidState()
+{
+    if (IsValidState())
+        return true;
+    CommonReloadResources(kGfxReloadReleaseRenderTextures);
+    const bool insideFrame = IsInsideFrame();
+    if (insideFrame)
+        EndFrame();
+    bool restored = false;
+    CallRealDevice("HandleInvalidState", RenderThreadWaits::kReadback,
+                   [&](GfxDevice& real) { restored = real.HandleInvalidState(); });
+    if (insideFrame && restored)
+        BeginFrame();
+    return restored;
 }
 
 void GfxDeviceClient::PresentFrame(const ChannelAssigns* blitChannels)

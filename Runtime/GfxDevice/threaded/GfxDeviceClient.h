@@ -176,6 +176,9 @@ public:
     PresentMode GetPresentMode() override;
     void BeginFrame() override;
     void EndFrame() override;
+    // A lost real device: render textures released, the open frame closed
+    // while the real device restores itself and opened again when it did.
+    bool HandleInvalidState() override;
     void PresentFrame() override { PresentFrame(nullptr); }
     void PresentFrame(const ChannelAssigns* blitChannels) override;
     void SwapDynamicVBOBuffers(uint32_t frameIndex) override;

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDisplayList.h"
+#include "Runtime/GfxDevice/GfxDeviceReload.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Graphics/Image.h"
@@ -1281,6 +1282,63 @@ SUITE(GfxDeviceThreadedTests)
         client->Clear(1, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
         client->BeforeDrawCall();
         client->EndFrameStats();
+    }
+
+    // A real device that loses its context when told and restores it, or
+    // not, when asked to.
+    struct LosingRecording : GfxDeviceRecording
+    {
+        bool IsValidState() override { return valid; }
+        bool HandleInvalidState() override
+        {
+            ++handled;
+            valid = restores;
+            return restores;
+        }
+        bool valid = true;
+        bool restores = true;
+        int handled = 0;
+    };
+
+    typedef BasicClientFixture<LosingRecording> LosingClientFixture;
+
+    int gRenderTextureReleases = 0;
+    void CountRenderTextureRelease() { ++gRenderTextureReleases; }
+
+    // A lost device inside a frame: the render textures are released, the
+    // frame closed while the real device restores itself and opened again
+    // only when it did. A valid device is left alone.
+    TEST_FIXTURE(LosingClientFixture, HandleInvalidState_ClosesTheFrameAroundTheRealDevicesRestore)
+    {
+        REQUIRE CHECK(client != nullptr && client->IsThreaded());
+        GfxDeviceReloadHooks hooks;
+        hooks.releaseRenderTextures = &CountRenderTextureRelease;
+        ScopedHook<GfxDeviceReloadHooks> reload(gGfxDeviceReloadHooks, hooks);
+        gRenderTextureReleases = 0;
+        client->BeginFrame();
+        Flush();
+        recording.ClearEntries();
+
+        CHECK(client->HandleInvalidState());
+        CHECK(Lines().empty());
+        CHECK_EQUAL(0, recording.handled);
+        CHECK_EQUAL(0, gRenderTextureReleases);
+        recording.ClearEntries();
+
+        recording.valid = false;
+        CHECK(client->HandleInvalidState());
+        CHECK(client->IsInsideFrame());
+        CHECK_EQUAL(1, gRenderTextureReleases);
+        CHECK_EQUAL(1, recording.handled);
+        CHECK((std::vector<std::string>{"EndFrame()", "BeginFrame()"}) == Lines());
+
+        recording.ClearEntries();
+        recording.valid = recording.restores = false;
+        CHECK(!client->HandleInvalidState());
+        CHECK(!client->IsInsideFrame());
+        CHECK_EQUAL(2, gRenderTextureReleases);
+        CHECK_EQUAL(2, recording.handled);
+        CHECK((std::vector<std::string>{"EndFrame()"}) == Lines());
     }
 
     void HoldTheRenderThread(int) { Thread::Sleep(0.3); }
