@@ -41,6 +41,7 @@
 #include "Runtime/Threads/MessageLoop.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/VR/VRDeviceInterface.h"
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -520,8 +521,10 @@ void PlayerUpdateTime()
     TimeManager* time = GetTimeManagerPtr();
     if (time == nullptr)
         return;
-    // No VR device here paces the frames itself.
-    if (vSyncCount == 0 || vSyncCount > maxVSyncCount)
+    // A headset that turns vertical sync off paces the frames itself.
+    const IVRDevice* vr = GetIVRDevice();
+    const bool vrPacesFrames = vr != nullptr && vr->GetDisableVSync();
+    if (!vrPacesFrames && (vSyncCount == 0 || vSyncCount > maxVSyncCount))
     {
         PROFILER_AUTO(gWaitForTargetFPS);
         time->Sync(float(targetRate));

@@ -119,8 +119,9 @@ void RuntimeCleanup()
     // The file system's registered clean-up runs last of them and takes it
     // down with its current directory.
     RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
-    // The memory profiler's shrink goes between the two once it has one.
     GetMemoryManager().FrameMaintenance(true);
+    if (MemoryProfiler::s_MemoryProfiler != nullptr)
+        MemoryProfiler::s_MemoryProfiler->ShrinkMemoryUsage();
     GetMemoryManager().FrameMaintenance(true);
     MemoryManager::StaticDestroy();
 }

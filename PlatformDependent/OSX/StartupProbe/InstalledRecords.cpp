@@ -105,6 +105,7 @@
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/PreloadManager/TimeSliceAwakeFromLoadQueue.h"
 #include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
 #include "Runtime/Profiler/PerformanceTools/FrameDebuggerRemote.h"
@@ -485,6 +486,7 @@ namespace startupprobe
                                           NORVO_FIELD(TerrainUserHooks, setLightmapIndex)}));
             records.push_back(SlotRecord("gTextMeshesReapplyHook", TextRenderingPrivate::gTextMeshesReapplyHook));
             records.push_back(SlotRecord("gTimeSinceStartupSourceHook", gTimeSinceStartupSourceHook));
+            records.push_back(SlotRecord("gTimeSliceClockHook", gTimeSliceClockHook));
             records.push_back(SlotRecord("gTransformVerticesHook", gTransformVerticesHook));
             records.push_back(SlotRecord("gTreePreparePrototypeHook", gTreePreparePrototypeHook));
             records.push_back(SlotRecord("gTryGetManagedStackFrameDetailsHook", gTryGetManagedStackFrameDetailsHook));

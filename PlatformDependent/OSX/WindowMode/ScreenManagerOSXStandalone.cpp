@@ -211,6 +211,15 @@ void ScreenManagerOSXStandalone::GetMouseScale(float& x, float& y) const
     }
 }
 
+Vector2f ScreenManagerOSXStandalone::WindowPointToGamePixels(const Vector2f& windowPoint) const
+{
+    if (!IsFullScreen())
+        return windowPoint;
+    float scaleX, scaleY;
+    GetMouseScale(scaleX, scaleY);
+    return Vector2f(windowPoint.x * scaleX, windowPoint.y * scaleY);
+}
+
 void ScreenManagerOSXStandalone::GetMouseOrigin(float& x, float& y) const
 {
     x = y = 0.0f;

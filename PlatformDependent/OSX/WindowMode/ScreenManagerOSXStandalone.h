@@ -5,6 +5,7 @@
 // answers the close button and switches once into multi-display use.
 #include "Platform/AppKit/PlatformWindow.h"
 #include "PlatformDependent/OSX/WindowMode/ScreenManagerOSX.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Core/Hook.h"
 
 // Installed with an OpenGL device: player windows are then made for OpenGL
@@ -35,6 +36,9 @@ public:
     // Window points to rendering pixels, and the content's top-left corner.
     void GetMouseScale(float& x, float& y) const;
     void GetMouseOrigin(float& x, float& y) const;
+    // A point of the window's content (top-left origin, window points) in
+    // game-view pixels (top-left origin): scaled in full screen, as is.
+    Vector2f WindowPointToGamePixels(const Vector2f& windowPoint) const;
     // Stretches the down-scaled frame over the display before presentation.
     void PreBlit();
     bool IsDownscaling() const { return m_Downscaling; }

@@ -3,8 +3,10 @@
 // files packed into "data.norvo3d", the built-in resources and "Managed"
 // with the engine and script assemblies. The sample is the spinning cube
 // unless -sample names the playground, the jukebox (a tracker song and an
-// MP3 tone in a sound bank beside the scene) or the soak scene (with the Ogg
-// file its soak run streams); the lit shader's files are read from
+// MP3 tone in a sound bank beside the scene), the soak scene (with the Ogg
+// file its soak run streams) or a game of the corpus (Samples/Corpus: its
+// scenes, shared assets, Resources file and streaming assets); the lit
+// shader's files are read from
 // -shaders, else from the sample's folder, the playground's terrain and tree
 // shader texts from its own folder. Every sample's build settings list the
 // renderers its shaders run on and every scene it writes (the playground's
@@ -14,7 +16,7 @@
 // builder says on standard error only what is wrong with the sample.
 //   norvo-sample-builder <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll>
 //       -scripts <Assembly-CSharp.dll> -framework <folder with mscorlib.dll>
-//       [-sample SpinningCube|Playground|Jukebox|Soak] [-shaders <folder with Lit.shader and Lit.glsl>]
+//       [-sample SpinningCube|Playground|Jukebox|Soak|<corpus game>] [-shaders <folder with Lit.shader and Lit.glsl>]
 //       [-degrees-per-second <d>] [-quit-after <s>] [-screenshot-after <s>] (the cube's)
 //       [-exit-code <n>] (the cube's quit is System.Environment.Exit(n)) [-hang-after <s>] (the cube's)
 //       [-resolution <w>x<h>] [-fullscreen-resolution <w>x<h>] (the cube's first frame asks for that mode)
@@ -30,6 +32,7 @@
 //       [-window resizable|fixed] [-build debug|release]
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/Application/PlayerStartup.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
 #include "Runtime/Application/Tools/DataFolderWriter.h"
 #include "Runtime/Camera/testing/BuiltinLightMeshes.h"
@@ -48,6 +51,7 @@
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Samples/Corpus/Kit/CorpusGames.h"
 #include "Samples/Jukebox/JukeboxScene.h"
 #include "Samples/Playground/PlaygroundAnnex.h"
 #include "Samples/Playground/PlaygroundScene.h"
@@ -71,8 +75,12 @@ namespace
         kSpinningCube,
         kPlayground,
         kJukebox,
-        kSoak
+        kSoak,
+        kCorpus
     };
+
+    // The corpus game being written, for kCorpus.
+    const CorpusGame* gCorpusGame = nullptr;
 
     const char* SampleName(SampleKind sample)
     {
@@ -81,6 +89,7 @@ namespace
             case SampleKind::kPlayground: return "Playground";
             case SampleKind::kJukebox: return "Jukebox";
             case SampleKind::kSoak: return "Soak";
+            case SampleKind::kCorpus: return gCorpusGame->name;
             default: return "SpinningCube";
         }
     }
@@ -201,6 +210,8 @@ namespace
                     options.sample = SampleKind::kJukebox;
                 else if (std::strcmp(value, "Soak") == 0)
                     options.sample = SampleKind::kSoak;
+                else if ((gCorpusGame = FindCorpusGame(value)) != nullptr)
+                    options.sample = SampleKind::kCorpus;
                 else
                     return false;
             }
@@ -340,6 +351,9 @@ namespace
         if (QualitySettings* quality = dynamic_cast<QualitySettings*>(&manager))
             if (vSyncCount >= 0)
                 quality->SetVSyncCount(vSyncCount);
+        if (TagManager* tags = dynamic_cast<TagManager*>(&manager); tags != nullptr && gCorpusGame != nullptr)
+            for (const auto& [index, name] : gCorpusGame->layers)
+                tags->RegisterLayer(std::uint32_t(index), NorvoStr(name.c_str()));
         if (MonoManager* scripts = dynamic_cast<MonoManager*>(&manager))
             scripts->SetAssemblyNames({NorvoStr(kEngineAssemblyName), NorvoStr(), NorvoStr(kCSharpAssemblyName)});
         if (PlayerSettings* settings = dynamic_cast<PlayerSettings*>(&manager))
@@ -370,7 +384,8 @@ namespace
     }
 
     // A built game carries the class library its assemblies reference, so
-    // the runtime needs nothing from the machine it runs on.
+    // the runtime needs nothing from the machine it runs on: mcs references
+    // System.Core (LINQ, Action and Func of more arguments) by default.
     bool CopyAssemblies(const Options& options)
     {
         namespace fs = std::filesystem;
@@ -380,6 +395,7 @@ namespace
             {fs::path(options.scripts), kCSharpAssemblyName},
             {fs::path(options.framework) / kCorLibAssemblyName, kCorLibAssemblyName},
             {fs::path(options.framework) / "System.dll", "System.dll"},
+            {fs::path(options.framework) / "System.Core.dll", "System.Core.dll"},
         };
         std::error_code error;
         fs::create_directories(managed, error);
@@ -423,14 +439,38 @@ namespace
     {
         if (sample == SampleKind::kPlayground)
             return PlaygroundSceneNames();
+        if (sample == SampleKind::kCorpus)
+            return gCorpusGame->sceneNames;
         return {SampleName(sample)};
+    }
+
+    // What a corpus game's writer wrote: the files to pack and its
+    // Resources table.
+    struct CorpusOutput
+    {
+        std::vector<std::string> files;
+        std::vector<SampleResourceEntry> resources;
+    };
+
+    bool WriteCorpusGame(const Options& options, const SampleShaderSources& sources, SampleShippedShaders& shipped,
+                         CorpusOutput& output)
+    {
+        CorpusGameWriter writer(options.dataFolder, sources);
+        if (!gCorpusGame->write(writer) || !writer.Write())
+            return false;
+        shipped = writer.Shipped();
+        output.files = writer.WrittenFiles();
+        output.resources = writer.ResourceTable();
+        return true;
     }
 
     // Writes the sample's scenes and says which shaders they ship (the
     // jukebox ships none).
-    bool WriteScene(const Options& options, const SampleShaderSources& sources, const PlaygroundTerrainShaders& terrainShaders,
-                    SampleShippedShaders& shipped)
+    bool WriteScene(const Options& options, const SampleShaderSources& sources,
+                    const PlaygroundTerrainShaders& terrainShaders, SampleShippedShaders& shipped, CorpusOutput& corpus)
     {
+        if (options.sample == SampleKind::kCorpus)
+            return WriteCorpusGame(options, sources, shipped, corpus);
         if (options.sample == SampleKind::kPlayground)
             return WritePlaygroundScene(options.dataFolder, sources, terrainShaders, options.playground, &shipped) &&
                    WritePlaygroundAnnex(options.dataFolder);
@@ -463,17 +503,23 @@ namespace
         // ship, as a game's does, so Shader.Find, the terrain and the split
         // VR device find them.
         SampleShippedShaders shipped;
-        if (!CreateDirectoryRecursive(folder) || !WriteScene(options, sources, terrainShaders, shipped))
+        CorpusOutput corpus;
+        if (!CreateDirectoryRecursive(folder) || !WriteScene(options, sources, terrainShaders, shipped, corpus))
             return false;
+        const bool corpusGame = options.sample == SampleKind::kCorpus;
         bool listed = false;
         const auto listShaders = [&](SerializedFileBuilder& managers) {
             listed = ListSampleShaders(managers, "sharedassets0.assets", shipped) &&
-                     (!playground || ListPlaygroundResources(managers));
+                     (!playground || ListPlaygroundResources(managers)) &&
+                     (corpus.resources.empty() || ListSampleResources(managers, "resources.assets", corpus.resources));
         };
         SerializedFileBuilder globalAssets;
         AddEmptyPreloadList(globalAssets);
-        std::vector<std::string> packed = {kGlobalGameManagersPath, kGlobalGameManagersAssetPath, "level0",
-                                           "sharedassets0.assets"};
+        std::vector<std::string> packed = {kGlobalGameManagersPath, kGlobalGameManagersAssetPath};
+        if (corpusGame)
+            packed.insert(packed.end(), corpus.files.begin(), corpus.files.end());
+        else
+            packed.insert(packed.end(), {"level0", "sharedassets0.assets"});
         if (playground)
         {
             const std::vector<std::string> annex = PlaygroundAnnexFiles();
@@ -499,7 +545,8 @@ int main(int argc, const char** argv)
         fprintf(stderr,
                 "usage: %s <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll>"
                 " -scripts <Assembly-CSharp.dll> -framework <folder with mscorlib.dll>"
-                " [-sample SpinningCube|Playground|Jukebox|Soak] [-shaders <folder with Lit.shader and Lit.glsl>]"
+                " [-sample SpinningCube|Playground|Jukebox|Soak|<corpus game>] [-shaders <folder with Lit.shader and "
+                "Lit.glsl>]"
                 " [-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>] [-screenshot-after <s>]"
                 " [-screenshot-after-frames <n>] [-exit-code <n>] [-hang-after <s>] [-frame-rate <n>]"
                 " [-resolution <w>x<h>] [-fullscreen-resolution <w>x<h>] [-draw all|nothing] [-vsync-count <n>]"
