@@ -72,6 +72,8 @@ public:
     void AddUsedTexture(TextureID id);
     void BeginFrameStats();
     void EndClientFrameStats();
+    // Time of the client frame that was no work of its own (waits).
+    void SubtractClientFrameTime(float seconds) { m_ClientFrameTime -= seconds; }
     void EndRenderFrameStats();
     void CopyAllDrawStats(const GfxDeviceStats& source);
     void CopyClientStats(const GfxDeviceStats& source);
