@@ -64,7 +64,7 @@ SUITE(ShaderPropertyLookupTests)
     // null) leaves the search to the next sheet, so a global buffer serves.
     TEST_FIXTURE(LookupFixture, ComputeBuffer_WithoutABufferInASheet_IsTakenFromTheNextSheet)
     {
-        const FastPropertyName name = MakeFastPropertyName("__w201_Buffer");
+        const FastPropertyName name = MakeFastPropertyName("__LookupTests_NullBuffer");
         const struct
         {
             int localBuffer;  // -1: the local sheet lacks the property
