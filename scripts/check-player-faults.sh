@@ -739,8 +739,10 @@ signal_case "SIGHUP inherited as ignored" HUP ignored --ignore-signal=HUP
 # error), a script's lack of memory with exit code 71, never a crash; a script that
 # allocates without bound quits the player with exit code 71; a crash ends
 # the process as killed by its signal within the crash handler's 5 s.
+# At rest under a limit far above what the game maps (64 GB): the player
+# keeps the C library's arenas few wherever the address space is limited.
 log="$work/at-rest.log"
-"$optimised" -batchmode -datafolder "$work/stays" >"$log" 2>&1 </dev/null &
+(ulimit -v $((64 << 20)) && exec "$optimised" -batchmode -datafolder "$work/stays") >"$log" 2>&1 </dev/null &
 pid=$!
 at_rest=0
 if wait_for_line "$log" "$pid" "^Spinner started$"; then

@@ -281,8 +281,11 @@ fi
 # (a double free while it makes a context), as killed by the signal after the
 # crash line, within the crash handler's bound, without the script runtime's
 # own report.
+# At rest under a limit far above what the game maps (64 GB), as the fault
+# runs measure it: the player keeps the C library's arenas few there.
 log="$work/window-at-rest.log"
-HOME="$work/home-tight" "$optimised" -force-glcore -datafolder "$work/stays" >"$log" 2>&1 </dev/null &
+(ulimit -v $((64 << 20)) && HOME="$work/home-tight" exec "$optimised" -force-glcore -datafolder "$work/stays") \
+  >"$log" 2>&1 </dev/null &
 pid=$!
 at_rest=0
 if wait_for_line "$log" "$pid" "^Spinner started$"; then
