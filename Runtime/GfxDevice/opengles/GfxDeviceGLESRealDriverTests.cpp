@@ -79,7 +79,8 @@ SUITE(GfxDeviceGLESRealDriver)
     TEST_FIXTURE(GfxDeviceGLESFixture, PresentFrame_WaitsForTheGPUBeyondMaxBufferedFrames)
     {
         REQUIRE CHECK(CreateOnRealDriver());
-        NORVO_SKIP_TEST_UNLESS(PresentFenceQueueGL::IsAvailable(), "the driver has no sync objects");
+        // Asked of the driver itself: the queue's own answer is what is checked.
+        NORVO_SKIP_TEST_UNLESS(glcontext::GetProcAddress("glFenceSync") != nullptr, "the driver has no sync objects");
         GraphicsContextHandle main = GetMainGraphicsContext();
         REQUIRE CHECK(main.IsValid());
         const int maxima[] = {1, 2, 3, 0};
