@@ -341,6 +341,12 @@ void ParticleSystem::Play(bool autoPrewarm)
         return;
     }
 
+    // Playing on already, as a script that plays it every frame finds it:
+    // its cycle, its delay and its emission go on, and a culled one keeps
+    // the clock its catch-up counts from. (Its stopped flag is still set
+    // from the Play that started the cycle.)
+    if (state.playing && !state.stopEmitting)
+        return;
     state.stopEmitting = false;
     state.playing = true;
     state.firstUpdate = true;

@@ -154,6 +154,23 @@ SUITE(ParticleSystemTests)
         CHECK(!system.GetState().stopEmitting);
     }
 
+    // A script that plays its system every frame (as one held key does)
+    // neither restarts its cycle nor loses its emission.
+    TEST_FIXTURE(ParticleSystemFixture, PlayOfAPlayingSystem_GoesOnWithItsCycleAndItsEmission)
+    {
+        ParticleSystem& system = MakeSystem();
+        system.GetInitialModule().startLifetime.SetScalar(5.0F);
+        system.GetEmissionModule().GetEmissionData().rate.SetScalar(20.0F);
+        system.Play();
+        for (int frame = 0; frame < 10; ++frame)
+        {
+            system.Play();
+            RunFrame(0.1F);
+        }
+        CHECK_CLOSE(1.0, double(system.GetState().t), 0.001);
+        CHECK_CLOSE(20.0, double(system.GetParticleCount()), 1.0);
+    }
+
     TEST_FIXTURE(ParticleSystemFixture, NonLoopingSystemTickedPastItsLength_KeepsItsLengthAndFinishes)
     {
         ParticleSystem& system = MakeSystem();

@@ -276,9 +276,13 @@ namespace FrameProbe
             return "ok";
         }
 
+        // Set up while its object is inactive, so that the cycle it plays on
+        // awake starts with its settings (a setter of a playing system keeps
+        // it from being culled until its cycle starts again).
         static ParticleSystem MakeParticles(string name, float x)
         {
             GameObject gameObject = Make(name, new Vector3(x, 0, 5));
+            gameObject.SetActive(false);
             ParticleSystem system = (ParticleSystem)gameObject.AddComponent(typeof(ParticleSystem));
             system.loop = true;
             system.startLifetime = 2;
@@ -286,7 +290,7 @@ namespace FrameProbe
             system.emissionRate = 20;
             ParticleSystem.ShapeModule shape = system.shape;
             shape.enabled = false;
-            system.Play();
+            gameObject.SetActive(true);
             return system;
         }
 
