@@ -386,9 +386,14 @@ void ParticleSystem::Stop()
     m_State->stopped = true;
     m_State->stopEmitting = true;
     // A culled system's particles were dropped and it is out of the frame
-    // loop: nothing is left to play out, and nothing else would end it.
+    // loop: nothing is left to play out, and nothing else would end it. The
+    // particles a script's catch-up left it go with it.
     if (m_State->culled)
+    {
         m_State->playing = false;
+        EmptyStores();
+        UpdateBounds(*this, *m_Particles, *m_State);
+    }
 }
 
 void ParticleSystem::Pause()
@@ -592,9 +597,45 @@ void ParticleSystem::RendererBecameInvisible()
 
 void ParticleSystem::RendererBecameVisible()
 {
+    if (m_State->culled)
+        CatchUpFromCull();
+}
+
+void ParticleSystem::CatchUpWhileCulled()
+{
     ParticleSystemState& state = *m_State;
-    if (!state.culled)
+    if (!state.culled || !IsWorldPlaying())
         return;
+    const double now = GetTimeManager().GetCurTime();
+    if (!(now > state.cullTime))
+        return;
+    CatchUpFromCull();
+    // Still out of every view: out of the loop again, its clock counting
+    // from now, the particles of now kept for what else the script asks.
+    RemoveFromManager();
+    state.culled = true;
+    state.cullTime = now;
+}
+
+void ParticleSystem::LeaveCulling()
+{
+    ParticleSystemState& state = *m_State;
+    if (!state.culled || !IsWorldPlaying())
+        return;
+    if (GetTimeManager().GetCurTime() > state.cullTime)
+    {
+        CatchUpFromCull();
+        return;
+    }
+    // Brought to now already this frame: its particles go on from here.
+    state.culled = false;
+    if (state.playing)
+        AddToManager();
+}
+
+void ParticleSystem::CatchUpFromCull()
+{
+    ParticleSystemState& state = *m_State;
     state.culled = false;
     if (!state.playing || !IsWorldPlaying())
         return;

@@ -455,4 +455,67 @@ SUITE(ParticleSystemTests)
         }
         time.SetFixedDeltaTime(savedFixedStep);
     }
+
+    // A culled loop a script asks about gets the particles and the time of
+    // now, once a frame, and stays out of the frame loop with them; what
+    // comes after goes on from there: a second unseen second (its clock kept
+    // through Plays of the running system), back into the loop, or a stop
+    // that ends it at once.
+    TEST_FIXTURE(ParticleSystemFixture, CulledLoopAskedAbout_IsBroughtToNowOnceAFrameAndGoesOnFromThere)
+    {
+        SetIsWorldPlaying(true);
+        TimeManager& time = GetTimeManager();
+        const float savedFixedStep = time.GetFixedDeltaTime();
+        time.SetFixedDeltaTime(0.02F);
+        enum Then
+        {
+            kAnotherSecond,
+            kBackIntoTheLoop,
+            kStopped
+        };
+        for (Then then : {kAnotherSecond, kBackIntoTheLoop, kStopped})
+        {
+            const std::string name = then == kAnotherSecond     ? "another second"
+                                     : then == kBackIntoTheLoop ? "loop"
+                                                                : "stopped";
+            ParticleSystem& system = CullALoop(*this, CulledLoopStart::kPlayed);
+            const double culledAt = system.GetState().t;
+            if (then == kAnotherSecond)
+                system.Play();
+            SetFrameDelta(1.0F);
+            system.CatchUpWhileCulled();
+            CHECK_EQUAL(name + " culled, unlisted", name + (system.GetState().culled ? " culled" : " seen") +
+                                                        (system.GetManagerIndex() < 0 ? ", unlisted" : ", listed"));
+            // 1.3 s of emission at twenty a second.
+            CHECK_CLOSE(26.0, double(system.GetParticleCount()), 2.0);
+            CHECK_CLOSE(culledAt + 1.0, double(system.GetState().t), 0.03);
+            const size_t count = system.GetParticleCount();
+            const float t = system.GetState().t;
+            system.CatchUpWhileCulled();
+            CHECK_EQUAL(count, system.GetParticleCount());
+            CHECK_EQUAL(t, system.GetState().t);
+            if (then == kAnotherSecond)
+            {
+                system.Play();
+                SetFrameDelta(1.0F);
+                system.CatchUpWhileCulled();
+                CHECK_CLOSE(40.0, double(system.GetParticleCount()), 2.0);
+                CHECK_CLOSE(culledAt + 2.0, double(system.GetState().t), 0.03);
+            }
+            else if (then == kBackIntoTheLoop)
+            {
+                system.LeaveCulling();
+                CHECK(!system.GetState().culled);
+                CHECK(system.GetManagerIndex() >= 0);
+                CHECK_EQUAL(count, system.GetParticleCount());
+            }
+            else
+            {
+                system.Stop();
+                CHECK_EQUAL(name + " done, 0", name + (system.IsAlive() ? " alive, " : " done, ") +
+                                                   std::to_string(system.GetParticleCount()));
+            }
+        }
+        time.SetFixedDeltaTime(savedFixedStep);
+    }
 }

@@ -309,6 +309,23 @@ namespace FrameProbe
             return "ok";
         }
 
+        // Looping systems in view, three of which their script takes out of
+        // view in frame 20 while two stay in it: it watches one unseen, plays
+        // one again every frame from frame 20 unseen and one in view, and
+        // pauses one in frame 30 unseen.
+        public static string BuildUnseenParticles()
+        {
+            StartScene();
+            MakeCamera();
+            WatchUnseen script = (WatchUnseen)s_Root.AddComponent(typeof(WatchUnseen));
+            script.seen = MakeParticles("Seen", 0);
+            script.watched = MakeParticles("Watched", -1);
+            script.replayed = MakeParticles("Replayed", 1);
+            script.replayedInView = MakeParticles("ReplayedInView", -2);
+            script.paused = MakeParticles("Paused", 2);
+            return "ok";
+        }
+
         // A system with one below it, moved under a root that does not play
         // on awake, in frame 1.
         public static string BuildReparentedParticles()
@@ -498,6 +515,54 @@ namespace FrameProbe
                 stopped.Stop();
             if (frame == kOut - 1 || frame == kStop + 1 || frame == kBack + 2)
                 FrameLog.Log(State(stopped) + " " + State(running));
+        }
+    }
+
+    // What a script sees of systems out of view, beside a twin in view:
+    // "count" and "time" where they agree with the twin's (the paused one's
+    // time with the twin's when it paused), else both values.
+    public class WatchUnseen : MonoBehaviour
+    {
+        public ParticleSystem seen, watched, replayed, replayedInView, paused;
+        public const int kOut = 20, kPause = 30;
+        float m_TimeAtPause = -1;
+
+        static string SameTime(ParticleSystem unseen, float time)
+        {
+            return Math.Abs(unseen.time - time) < 0.01f ? "time" : "time " + unseen.time.ToString("F3") + "/" + time.ToString("F3");
+        }
+
+        string Agree(ParticleSystem unseen)
+        {
+            int count = seen.particleCount;
+            string text = Math.Abs(unseen.particleCount - count) <= 2 ? "count" : "count " + unseen.particleCount + "/" + count;
+            return unseen.name + ":" + text + "," + SameTime(unseen, seen.time);
+        }
+
+        void Update()
+        {
+            int frame = FrameLog.Frame();
+            if (frame == kOut)
+                foreach (ParticleSystem system in new[] {watched, replayed, paused})
+                {
+                    Vector3 at = system.transform.position;
+                    system.transform.position = new Vector3(at.x, at.y, at.z - 10);
+                }
+            if (frame >= kOut)
+            {
+                replayed.Play();
+                replayedInView.Play();
+            }
+            if (frame == kPause)
+            {
+                paused.Pause();
+                m_TimeAtPause = seen.time;
+            }
+            if (frame == 25)
+                FrameLog.Log(Agree(watched));
+            if (frame == 40)
+                FrameLog.Log(Agree(watched) + " " + Agree(replayed) + " " + Agree(replayedInView) + " Paused:" + SameTime(paused, m_TimeAtPause) +
+                             (paused.particleCount > 0 ? ",particles" : ",none") + (paused.isPaused ? ",paused" : ",playing"));
         }
     }
 
