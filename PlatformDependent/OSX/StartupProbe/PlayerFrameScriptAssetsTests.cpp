@@ -32,13 +32,14 @@ SUITE(PlayerFrameScriptAssetsTests)
 
     // A script's legacy clip of some components of a position or a scale
     // moves those alone: the object keeps the others where it stands,
-    // played, blended with a clip of another component, copied, instantiated
-    // or sampled.
+    // played, blended with a clip of another component, copied, cut,
+    // instantiated or sampled.
     TEST_FIXTURE(ScriptAssetsFixture, ClipOfSomeComponents_LeavesTheOthersWhereTheyStand)
     {
         REQUIRE CHECK(scripts != nullptr);
         CHECK_EQUAL("Height:0.600,0.500,0.250/1.000,2.000,3.000@1 Width:0.600,1.000,0.250/2.000,2.000,3.000@1 "
                     "Blended:1.000,0.500,0.250/1.000,2.000,3.000@1 Copied:0.600,0.500,0.250/1.000,2.000,3.000@1 "
+                    "Cropped:0.600,0.500,0.250/1.000,2.000,3.000@1 "
                     "Instantiated:0.600,0.500,0.250/1.000,2.000,3.000@1 Sampled:0.600,0.500,0.250/1.000,2.000,3.000@1",
                     PlayFrames("BuildPartialClips", 1));
     }

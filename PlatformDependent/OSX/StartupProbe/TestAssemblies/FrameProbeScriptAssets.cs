@@ -52,8 +52,9 @@ namespace FrameProbe
         // each on an object standing at (0.6, 1, 0.25) with the scale
         // (1, 2, 3), held at 0.5 in frame 1: the height alone; the scale's x
         // alone; one clip of the height blended with one of x; the clip of
-        // the height added under another name (a copy) and instantiated; and
-        // the clip of the height sampled by its script.
+        // the height added under another name (a copy), cut to its first 30
+        // frames and instantiated; and the clip of the height sampled by its
+        // script.
         public static string BuildPartialClips()
         {
             AnimationCurve rise = new AnimationCurve(new Keyframe(0, 0), new Keyframe(1, 1));
@@ -68,6 +69,9 @@ namespace FrameProbe
             blended["Across"].enabled = true;
             blended["Across"].weight = 0.5f;
             PartialClipMover.Play(PartialMover("Copied"), height, "Rise");
+            Animation cropped = (Animation)PartialMover("Cropped").gameObject.AddComponent(typeof(Animation));
+            cropped.AddClip(height, "Cut", 0, 30);
+            cropped.Play("Cut");
             AnimationClip instantiated = (AnimationClip)Object.Instantiate(height);
             instantiated.name = "Height";
             PartialClipMover.Play(PartialMover("Instantiated"), instantiated, "Height");
