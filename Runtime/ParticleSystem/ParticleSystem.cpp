@@ -586,11 +586,15 @@ void ParticleSystem::Cull()
 void ParticleSystem::RendererBecameInvisible()
 {
     // A renderer taken out of the scene (disabled, deactivated) also says so:
-    // that hides the particles but must not stop the simulation.
+    // that hides the particles but must not stop the simulation. Only a
+    // system that emits on its own can be made again when seen: the
+    // particles of a paused or stopped one, or those a script emitted, would
+    // be lost; such a system costs the frame loop nothing, or only until its
+    // last particle dies.
     const ParticleSystemRenderer* renderer = GetParticleSystemRenderer(*this);
-    if (renderer == nullptr || !renderer->IsInScene() || m_State->culled ||
-        ParticleRendererRenderMode(*this) == kParticleRenderModeStretched || !m_State->supportsProcedural ||
-        m_State->invalidateProcedural)
+    if (renderer == nullptr || !renderer->IsInScene() || m_State->culled || !m_State->playing ||
+        m_State->stopEmitting || ParticleRendererRenderMode(*this) == kParticleRenderModeStretched ||
+        !m_State->supportsProcedural || m_State->invalidateProcedural)
         return;
     Cull();
 }

@@ -378,6 +378,9 @@ SUITE(ParticleSystemTests)
         void (*beforeSeen)(ParticleSystem&);
         double unseenSeconds;
         bool playsAgain;
+        // False for a system that no longer emits on its own: it plays its
+        // particles out in the frame loop instead.
+        bool culled;
     };
 
     ParticleSystem& CullALoop(ParticleSystemFixture & fixture, CulledLoopStart start)
@@ -413,7 +416,8 @@ SUITE(ParticleSystemTests)
     // and nothing in the log: after an hour as after a minute, and after the
     // eighty hours at which the fixed step no longer moved its whole history.
     // One a script stopped, before or while it was culled, or one that only
-    // showed particles emitted from outside, stays stopped and is not alive.
+    // showed particles emitted from outside, stays stopped and is not alive:
+    // the first two are not culled but end in the frame loop unseen.
     TEST_FIXTURE(ParticleSystemFixture, CulledLoopSeenAgain_CatchesUpOneCycleOrStaysStopped)
     {
         SetIsWorldPlaying(true);
@@ -421,23 +425,29 @@ SUITE(ParticleSystemTests)
         const float savedFixedStep = time.GetFixedDeltaTime();
         time.SetFixedDeltaTime(0.02F);
         const CulledLoopCase cases[] = {
-            {"a minute", CulledLoopStart::kPlayed, nullptr, 60.0, true},
-            {"an hour", CulledLoopStart::kPlayed, nullptr, 3600.0, true},
-            {"eighty hours", CulledLoopStart::kPlayed, nullptr, 80.0 * 3600.0, true},
+            {"a minute", CulledLoopStart::kPlayed, nullptr, 60.0, true, true},
+            {"an hour", CulledLoopStart::kPlayed, nullptr, 3600.0, true, true},
+            {"eighty hours", CulledLoopStart::kPlayed, nullptr, 80.0 * 3600.0, true, true},
             {"stopped while culled", CulledLoopStart::kPlayed, [](ParticleSystem& system) { system.Stop(); }, 60.0,
-             false},
-            {"stopped, then culled", CulledLoopStart::kStoppedBeforeTheCull, nullptr, 60.0, false},
-            {"emitted from outside", CulledLoopStart::kEmittedFromOutside, nullptr, 60.0, false},
+             false, true},
+            {"stopped, then unseen", CulledLoopStart::kStoppedBeforeTheCull, nullptr, 60.0, false, false},
+            {"emitted from outside", CulledLoopStart::kEmittedFromOutside, nullptr, 60.0, false, false},
         };
         for (const CulledLoopCase& c : cases)
         {
             const std::string name = c.name;
             ParticleSystem* system = &CullALoop(*this, c.start);
-            REQUIRE CHECK(system->GetState().culled);
+            REQUIRE CHECK_EQUAL(name + (c.culled ? " culled" : " listed"),
+                                name + (system->GetState().culled        ? " culled"
+                                        : system->GetManagerIndex() >= 0 ? " listed"
+                                                                         : " unlisted"));
             if (c.beforeSeen != nullptr)
                 c.beforeSeen(*system);
             const double sinceFirstCycle = system->GetState().numLoops * 5.0 + system->GetState().t + c.unseenSeconds;
-            SetFrameDelta(float(c.unseenSeconds));
+            if (c.culled)
+                SetFrameDelta(float(c.unseenSeconds));
+            else
+                RunFrame(float(c.unseenSeconds));
             logtest::LogCapture log;
             const_cast<ParticleSystemRenderer*>(GetParticleSystemRenderer(*system))->RendererBecameVisible();
             CHECK_EQUAL(name + ": ", name + ": " + log.Text());

@@ -303,13 +303,14 @@ SUITE(PlayerFrameScriptsTests)
 
     // A looping system out of every view goes on for its script as its twin
     // in view does: its particles and its time while unseen, played again
-    // every frame (as one in view played so goes on), or paused there (time
-    // and particles held from the pause).
+    // every frame (as one in view played so goes on), or paused there or
+    // before it left (time and particles held from the pause); so does a
+    // burst a script emitted before it left.
     TEST_FIXTURE(FrameScriptsFixture, CulledLoopingSystem_GoesOnForItsScriptAsInView)
     {
         REQUIRE CHECK(scripts != nullptr);
         CHECK_EQUAL("Watched:count,time@25 Watched:count,time Replayed:count,time ReplayedInView:count,time "
-                    "Paused:time,particles,paused@40",
+                    "Paused:time,particles,paused PausedBefore:time,particles,paused Burst:count,particles@40",
                     PlayFrames("BuildUnseenParticles", 40));
     }
 

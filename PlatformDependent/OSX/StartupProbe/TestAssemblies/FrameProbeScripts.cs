@@ -309,10 +309,12 @@ namespace FrameProbe
             return "ok";
         }
 
-        // Looping systems in view, three of which their script takes out of
+        // Looping systems in view, four of which their script takes out of
         // view in frame 20 while two stay in it: it watches one unseen, plays
-        // one again every frame from frame 20 unseen and one in view, and
-        // pauses one in frame 30 unseen.
+        // one again every frame from frame 20 unseen and one in view, pauses
+        // one in frame 30 unseen and one in frame 15 before it leaves; and two
+        // systems that only show the burst their script emits in frame 5, one
+        // of which leaves the view in frame 20.
         public static string BuildUnseenParticles()
         {
             StartScene();
@@ -323,7 +325,25 @@ namespace FrameProbe
             script.replayed = MakeParticles("Replayed", 1);
             script.replayedInView = MakeParticles("ReplayedInView", -2);
             script.paused = MakeParticles("Paused", 2);
+            script.pausedBefore = MakeParticles("PausedBefore", 3);
+            script.burstSeen = MakeBurst("BurstSeen", -3);
+            script.burst = MakeBurst("Burst", -4);
             return "ok";
+        }
+
+        static ParticleSystem MakeBurst(string name, float x)
+        {
+            GameObject gameObject = Make(name, new Vector3(x, 0, 5));
+            gameObject.SetActive(false);
+            ParticleSystem system = (ParticleSystem)gameObject.AddComponent(typeof(ParticleSystem));
+            system.playOnAwake = false;
+            system.startLifetime = 2;
+            system.startSpeed = 0;
+            system.emissionRate = 0;
+            ParticleSystem.ShapeModule shape = system.shape;
+            shape.enabled = false;
+            gameObject.SetActive(true);
+            return system;
         }
 
         // A system with one below it, moved under a root that does not play
@@ -523,27 +543,47 @@ namespace FrameProbe
     // time with the twin's when it paused), else both values.
     public class WatchUnseen : MonoBehaviour
     {
-        public ParticleSystem seen, watched, replayed, replayedInView, paused;
-        public const int kOut = 20, kPause = 30;
-        float m_TimeAtPause = -1;
+        public ParticleSystem seen, watched, replayed, replayedInView, paused, pausedBefore, burstSeen, burst;
+        public const int kBurst = 5, kPauseBefore = 15, kOut = 20, kPause = 30;
+        float m_TimeAtPause = -1, m_TimeBeforeOut = -1;
 
         static string SameTime(ParticleSystem unseen, float time)
         {
             return Math.Abs(unseen.time - time) < 0.01f ? "time" : "time " + unseen.time.ToString("F3") + "/" + time.ToString("F3");
         }
 
+        static string SameCount(ParticleSystem unseen, ParticleSystem twin)
+        {
+            int count = twin.particleCount;
+            return Math.Abs(unseen.particleCount - count) <= 2 ? "count" : "count " + unseen.particleCount + "/" + count;
+        }
+
         string Agree(ParticleSystem unseen)
         {
-            int count = seen.particleCount;
-            string text = Math.Abs(unseen.particleCount - count) <= 2 ? "count" : "count " + unseen.particleCount + "/" + count;
-            return unseen.name + ":" + text + "," + SameTime(unseen, seen.time);
+            return unseen.name + ":" + SameCount(unseen, seen) + "," + SameTime(unseen, seen.time);
+        }
+
+        static string Held(ParticleSystem system, float time)
+        {
+            return system.name + ":" + SameTime(system, time) + (system.particleCount > 0 ? ",particles" : ",none") +
+                   (system.isPaused ? ",paused" : ",playing");
         }
 
         void Update()
         {
             int frame = FrameLog.Frame();
+            if (frame == kBurst)
+            {
+                burstSeen.Emit(10);
+                burst.Emit(10);
+            }
+            if (frame == kPauseBefore)
+            {
+                pausedBefore.Pause();
+                m_TimeBeforeOut = pausedBefore.time;
+            }
             if (frame == kOut)
-                foreach (ParticleSystem system in new[] {watched, replayed, paused})
+                foreach (ParticleSystem system in new[] {watched, replayed, paused, pausedBefore, burst})
                 {
                     Vector3 at = system.transform.position;
                     system.transform.position = new Vector3(at.x, at.y, at.z - 10);
@@ -561,8 +601,9 @@ namespace FrameProbe
             if (frame == 25)
                 FrameLog.Log(Agree(watched));
             if (frame == 40)
-                FrameLog.Log(Agree(watched) + " " + Agree(replayed) + " " + Agree(replayedInView) + " Paused:" + SameTime(paused, m_TimeAtPause) +
-                             (paused.particleCount > 0 ? ",particles" : ",none") + (paused.isPaused ? ",paused" : ",playing"));
+                FrameLog.Log(Agree(watched) + " " + Agree(replayed) + " " + Agree(replayedInView) + " " + Held(paused, m_TimeAtPause) +
+                             " " + Held(pausedBefore, m_TimeBeforeOut) + " Burst:" + SameCount(burst, burstSeen) +
+                             (burst.particleCount > 0 ? ",particles" : ",none"));
         }
     }
 
