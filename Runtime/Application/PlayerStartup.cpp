@@ -371,8 +371,10 @@ PreloadManagerOperation* PlayerStartFirstScene(bool async)
     if (TimeManager* time = GetTimeManagerPtr())
         time->ResetTime(true);
     BuildSettings* buildSettings = GetBuildSettingsPtr();
+    // The scene's path (and so its name) is its build-settings entry's; the
+    // file it is read from is "level0".
     const std::string path = buildSettings != nullptr && buildSettings->GetLevelCount() > 0
-                                 ? std::string(buildSettings->GetScenePathName(0).c_str())
+                                 ? std::string(buildSettings->scenes[0].c_str(), buildSettings->scenes[0].size())
                                  : std::string();
     RuntimeSceneManager* scenes = GetSceneManager();
     if (scenes == nullptr)
