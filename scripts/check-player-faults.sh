@@ -653,7 +653,8 @@ while IFS='|' read -r row file shown text landed start; do
     echo "ok   $name"
   fi
 done <<ROWS
-dataPath|Data/StreamingAssets/probe.txt|/café/norvo-player/Contents|the game's own file|
+dataPath|StreamingAssets/probe.txt|/café/Data|the game's own file|
+dataPath|StreamingAssets/probe.txt|/café/Data|the game's own file||datafolder
 streamingAssetsPath|probe.txt|/café/Data/StreamingAssets|the game's own file|
 streamingAssetsPath|probe.txt|/café/Data/StreamingAssets|the game's own file||datafolder
 persistentDataPath|written.txt|/homeé/Library/Application Support/|written by the game|home

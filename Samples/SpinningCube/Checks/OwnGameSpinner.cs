@@ -8,6 +8,9 @@ using NorvoEngine.SceneManagement;
 // comes from OWN_GAME_PROBE, and each line it logs starts "Own game: ".
 //   restart        logs the scene at each start; restarts it by its name,
 //                  then by its path, then quits
+//   folders        lists Application.dataPath and reads OWN_GAME_FILE
+//                  through it, then reads "hello.txt" of
+//                  Application.streamingAssetsPath; logs each path
 // A probe that never ends is said after 600 frames, and the game quits.
 public class Spinner : MonoBehaviour
 {
@@ -34,6 +37,7 @@ public class Spinner : MonoBehaviour
         switch (m_Probe)
         {
             case "restart": Restart(); break;
+            case "folders": Folders(); break;
             default: Say("no such probe '" + m_Probe + "'"); Application.Quit(); break;
         }
     }
@@ -53,6 +57,48 @@ public class Spinner : MonoBehaviour
             SceneManager.LoadScene(scene.path);
         else
             Application.Quit();
+    }
+
+    // A game's own files as scripts find them.
+    static void Folders()
+    {
+        Say("dataPath '" + Application.dataPath + "': " +
+            Read(Application.dataPath, Environment.GetEnvironmentVariable("OWN_GAME_FILE") ?? "") + ", " +
+            Listed(Application.dataPath));
+        Say("streamingAssetsPath '" + Application.streamingAssetsPath + "': " +
+            Read(Application.streamingAssetsPath, "hello.txt"));
+        Application.Quit();
+    }
+
+    static string Listed(string folder)
+    {
+        try
+        {
+            bool gameFiles = false;
+            string[] entries = Directory.GetFileSystemEntries(folder);
+            foreach (string entry in entries)
+            {
+                string name = Path.GetFileName(entry);
+                gameFiles |= name == "globalgamemanagers" || name == "data.norvo3d";
+            }
+            return "the game's files listed " + gameFiles + ", " + entries.Length + " entries";
+        }
+        catch (Exception e)
+        {
+            return "no listing, " + e.GetType().Name + ": " + e.Message;
+        }
+    }
+
+    static string Read(string folder, string file)
+    {
+        try
+        {
+            return "reads '" + File.ReadAllText(Path.Combine(folder, file)) + "'";
+        }
+        catch (Exception e)
+        {
+            return "reads nothing, " + e.GetType().Name + ": " + e.Message;
+        }
     }
 
     void Update()
