@@ -5,21 +5,26 @@
 # own with its exit code and the script's lines in order.
 #   check-own-game.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                     <Assembly-CSharp.dll of the check> <framework folder> <scratch folder>
+#                     <the jukebox's data folder>
 . "$(dirname "$0")/sample-check-common.sh" own-game "$@"
+jukebox=$8
 
 build_sample "$work/game" || { echo "FAIL making the game"; exit 1; }
 
 # probe_case <name> <exit code> <data folder, or "" for none given> <probe>
-# [VAR=value...], then the lines expected in order on stdin: the run must end within 60 s with that
-# code, no sanitizer report, no thread left running and no error or warning
-# entry the samples' list does not allow.
+# [VAR=value...], then the lines expected in order on stdin (the script's
+# lines start "Own game: "; read from the file own_log when set, which the
+# options of the array own_options name with -logfile): the run must end within 60 s with that code, no
+# sanitizer report, no thread left running and no error or warning entry
+# the samples' list does not allow.
 probe_case() {
   local name=$1 code=$2 game=$3 probe=$4 log="$work/$1.log"
   shift 4
-  local started=("$player" -batchmode)
+  local started=("$player" -batchmode ${own_options[@]+"${own_options[@]}"})
   [ -n "$game" ] && started+=(-datafolder "$game")
   env OWN_GAME_PROBE="$probe" "$@" timeout -s KILL 60 "${started[@]}" >"$log" 2>&1 </dev/null
   local status=$?
+  [ -n "${own_log:-}" ] && log=$own_log
   [ "$status" -eq "$code" ] || { fail "$name: exit code $status, expected $code" "$log"; cat >/dev/null; return 1; }
   sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; cat >/dev/null; return 1; }
   threads_ended "$log" || { fail "$name: threads left running at the exit" "$log"; cat >/dev/null; return 1; }
@@ -28,8 +33,8 @@ probe_case() {
   remaining=$(cat "$log")
   while IFS= read -r line; do
     case "$remaining" in
-      *"Own game: $line"*) remaining=${remaining#*"Own game: $line"} ;;
-      *) fail "$name: missing (in order) 'Own game: $line'" "$log"; cat >/dev/null; return 1 ;;
+      *"$line"*) remaining=${remaining#*"$line"} ;;
+      *) fail "$name: missing (in order) '$line'" "$log"; cat >/dev/null; return 1 ;;
     esac
   done
   echo "ok   $name"
@@ -38,9 +43,9 @@ probe_case() {
 # The first scene is its build-settings entry from its first frame, so the
 # usual restart by its name, and a load by the path it reports, load it.
 probe_case "first scene restarted by its name and path" 0 "$work/game" restart <<LINES
-start 1 in 'SpinningCube' at 'Assets/SpinningCube.scene', build index 0, found by name True, by path True
-start 2 in 'SpinningCube' at 'Assets/SpinningCube.scene', build index 0, found by name True, by path True
-start 3 in 'SpinningCube' at 'Assets/SpinningCube.scene', build index 0, found by name True, by path True
+Own game: start 1 in 'SpinningCube' at 'Assets/SpinningCube.scene', build index 0, found by name True, by path True
+Own game: start 2 in 'SpinningCube' at 'Assets/SpinningCube.scene', build index 0, found by name True, by path True
+Own game: start 3 in 'SpinningCube' at 'Assets/SpinningCube.scene', build index 0, found by name True, by path True
 LINES
 
 # Application.dataPath is a folder that holds the game: the data folder
@@ -58,20 +63,63 @@ cp -r "$work/game" "$work/Spin.app/Contents/Data"
 ln "$player" "$work/Spin.app/Contents/MacOS/norvo-player" 2>/dev/null ||
   cp "$player" "$work/Spin.app/Contents/MacOS/norvo-player"
 probe_case "dataPath of a data folder given" 0 "$work/game" folders OWN_GAME_FILE=StreamingAssets/hello.txt <<LINES
-dataPath '$work/game': reads 'hello from the game', the game's files listed True
-streamingAssetsPath '$work/game/StreamingAssets': reads 'hello from the game'
+Own game: dataPath '$work/game': reads 'hello from the game', the game's files listed True
+Own game: streamingAssetsPath '$work/game/StreamingAssets': reads 'hello from the game'
 LINES
 probe_case "dataPath of the archive alone" 0 "$work/archived" folders OWN_GAME_FILE=StreamingAssets/hello.txt <<LINES
-dataPath '$work/archived': reads 'hello from the game', the game's files listed True
+Own game: dataPath '$work/archived': reads 'hello from the game', the game's files listed True
 LINES
 player="$work/beside/norvo-player" probe_case "dataPath of the data folder beside the executable" 0 "" folders \
   OWN_GAME_FILE=StreamingAssets/hello.txt <<LINES
-dataPath '$work/beside/Data': reads 'hello from the game', the game's files listed True
+Own game: dataPath '$work/beside/Data': reads 'hello from the game', the game's files listed True
 LINES
 player="$work/Spin.app/Contents/MacOS/norvo-player" probe_case "dataPath inside a bundle" 0 "" folders \
   OWN_GAME_FILE=Data/StreamingAssets/hello.txt <<LINES
-dataPath '$work/Spin.app/Contents': reads 'hello from the game', the game's files listed False, 2 entries
-streamingAssetsPath '$work/Spin.app/Contents/Data/StreamingAssets': reads 'hello from the game'
+Own game: dataPath '$work/Spin.app/Contents': reads 'hello from the game', the game's files listed False, 2 entries
+Own game: streamingAssetsPath '$work/Spin.app/Contents/Data/StreamingAssets': reads 'hello from the game'
 LINES
+
+# Names are bytes: a data folder and the log file in it whose names hold a
+# backslash (as archives made elsewhere unpack), start with a dash, hold a
+# line break or are not UTF-8 start the game, from loose files and from the
+# archive alone, with and without Latin-1 as the runtime's external
+# encoding; the script reads its file through dataPath and
+# streamingAssetsPath. A name that is not UTF-8 reaches scripts through the
+# player's link, named as the name reads in Latin-1.
+names=('Games\Spin' '-Spin' $'Spin\nGame' $'caf\xe9' 'Spielstände')
+labels=("backslash" "leading dash" "line break" "not UTF-8" "UTF-8 beyond ASCII")
+for i in "${!names[@]}"; do
+  folder="$work/names/${names[$i]}"
+  mkdir -p "$folder"
+  cp -r "$work/game" "$folder/Loose"
+  rm "$folder/Loose/data.norvo3d"
+  cp -r "$work/archived" "$folder/Archive"
+  for files in Loose Archive; do
+    for encodings in "" latin1; do
+      # Through the link where the runtime would open other bytes.
+      shown="'${folder//$'\n'/\\n}/$files"
+      [ "${labels[$i]}" = "not UTF-8" ] && shown="/café/$files"
+      [ "${labels[$i]}" = "UTF-8 beyond ASCII" ] && [ -n "$encodings" ] && shown="/Spielstände/$files"
+      own_log="$folder/$files${encodings:+-$encodings}.log"
+      own_options=(-logfile "$own_log")
+      probe_case "${labels[$i]} in the data folder's name, $files${encodings:+, external encoding $encodings}" 0 \
+        "$folder/$files" folders OWN_GAME_FILE=StreamingAssets/hello.txt ${encodings:+MONO_EXTERNAL_ENCODINGS=$encodings} <<LINES
+$shown': reads 'hello from the game', the game's files listed True
+$shown/StreamingAssets': reads 'hello from the game'
+LINES
+    done
+  done
+done
+own_log= own_options=()
+# A stored path's folder: the jukebox's clips read their sound bank
+# ("sharedassets0.resource", named by its shared assets) from such folders.
+for i in "${!names[@]}"; do
+  folder="$work/names/${names[$i]}"
+  cp -r "$jukebox" "$folder/Jukebox"
+  probe_case "${labels[$i]} in the name of the folder of a stored path" 0 "$folder/Jukebox" none \
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/jukebox.raw" SDL_DISKAUDIODELAY=0 MONO_EXTERNAL_ENCODINGS=latin1 <<LINES
+Jukebox finished
+LINES
+done
 
 [ "$failures" -eq 0 ]

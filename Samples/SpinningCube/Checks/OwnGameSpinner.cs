@@ -11,6 +11,8 @@ using NorvoEngine.SceneManagement;
 //   folders        lists Application.dataPath and reads OWN_GAME_FILE
 //                  through it, then reads "hello.txt" of
 //                  Application.streamingAssetsPath; logs each path
+//   screenshot     takes a screenshot into Application.dataPath's
+//                  "shot.png" in its fifth frame, and quits three later
 // A probe that never ends is said after 600 frames, and the game quits.
 public class Spinner : MonoBehaviour
 {
@@ -38,6 +40,7 @@ public class Spinner : MonoBehaviour
         {
             case "restart": Restart(); break;
             case "folders": Folders(); break;
+            case "screenshot": Time.captureFramerate = 30; break;
             default: Say("no such probe '" + m_Probe + "'"); Application.Quit(); break;
         }
     }
@@ -62,13 +65,16 @@ public class Spinner : MonoBehaviour
     // A game's own files as scripts find them.
     static void Folders()
     {
-        Say("dataPath '" + Application.dataPath + "': " +
+        Say("dataPath '" + Shown(Application.dataPath) + "': " +
             Read(Application.dataPath, Environment.GetEnvironmentVariable("OWN_GAME_FILE") ?? "") + ", " +
             Listed(Application.dataPath));
-        Say("streamingAssetsPath '" + Application.streamingAssetsPath + "': " +
+        Say("streamingAssetsPath '" + Shown(Application.streamingAssetsPath) + "': " +
             Read(Application.streamingAssetsPath, "hello.txt"));
         Application.Quit();
     }
+
+    // A path on one line: a line break in a folder's name as "\n".
+    static string Shown(string path) { return path.Replace("\n", "\\n"); }
 
     static string Listed(string folder)
     {
@@ -103,7 +109,12 @@ public class Spinner : MonoBehaviour
 
     void Update()
     {
-        if (++m_Frames == 600)
+        ++m_Frames;
+        if (m_Probe == "screenshot" && m_Frames == 5)
+            Application.CaptureScreenshot(Path.Combine(Application.dataPath, "shot.png"));
+        if (m_Probe == "screenshot" && m_Frames == 8)
+            Application.Quit();
+        if (m_Frames == 600)
         {
             Say("the probe '" + m_Probe + "' did not end in 600 frames");
             Application.Quit();
