@@ -16,7 +16,7 @@ build_sample "$work/game" || { echo "FAIL making the game"; exit 1; }
 # lines start "Own game: "; read from the file own_log when set, which the
 # options of the array own_options name with -logfile): the run must end within 60 s with that code, no
 # sanitizer report, no thread left running and no error or warning entry
-# the samples' list does not allow.
+# the samples' list does not allow (unless own_errors_logged is set).
 probe_case() {
   local name=$1 code=$2 game=$3 probe=$4 log="$work/$1.log"
   shift 4
@@ -28,7 +28,8 @@ probe_case() {
   [ "$status" -eq "$code" ] || { fail "$name: exit code $status, expected $code" "$log"; cat >/dev/null; return 1; }
   sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; cat >/dev/null; return 1; }
   threads_ended "$log" || { fail "$name: threads left running at the exit" "$log"; cat >/dev/null; return 1; }
-  log_clean "$log" >"$work/kinds" || { fail "$name: entries the log may not hold" "$work/kinds"; cat >/dev/null; return 1; }
+  [ -n "${own_errors_logged:-}" ] || log_clean "$log" >"$work/kinds" ||
+    { fail "$name: entries the log may not hold" "$work/kinds"; cat >/dev/null; return 1; }
   local remaining line
   remaining=$(cat "$log")
   while IFS= read -r line; do
@@ -78,6 +79,67 @@ player="$work/Spin.app/Contents/MacOS/norvo-player" probe_case "dataPath inside 
 Own game: dataPath '$work/Spin.app/Contents': reads 'hello from the game', the game's files listed False, 2 entries
 Own game: streamingAssetsPath '$work/Spin.app/Contents/Data/StreamingAssets': reads 'hello from the game'
 LINES
+
+# A batch run keeps the script's target frame rate, and without one the
+# default cap of 1000 a second, whatever vertical sync the quality level
+# asks for: the null device keeps none.
+build_sample "$work/vsync-2" -vsync-count 2 || fail "making the game with a vertical sync count of 2"
+for game in game vsync-2; do
+  probe_case "batch pace at 60 a second ($game)" 0 "$work/$game" pace OWN_GAME_RATE=60 OWN_GAME_FRAMES=60 <<LINES
+Own game: 60 frames at 60 a second took the real time they take at least True, the game time True, the 0.25 s coroutine ticked as often True
+LINES
+  probe_case "batch pace by default ($game)" 0 "$work/$game" pace OWN_GAME_FRAMES=500 <<LINES
+Own game: 500 frames at 1000 a second took the real time they take at least True, the game time True, the 0.25 s coroutine ticked as often True
+LINES
+done
+
+# Out of memory, in a heap held to 128 MB by the user's collector options
+# (with the collector that does not mark while scripts run, as the player's
+# own hold under an address-space limit has it): one request larger than the
+# heap could ever hold throws as any other exception, logged, and the game
+# goes on; a heap the scripts fill, with large arrays (an
+# OutOfMemoryException) or small ones (the runtime finds no room for its own
+# blocks), ends the player with 71 every time, after the line that says so.
+own_errors_logged=1
+probe_case "one request larger than the heap" 0 "$work/game" "huge request" MONO_GC_PARAMS=max-heap-size=128m \
+  OWN_GAME_BYTES=$((512 << 20)) <<LINES
+Own game: asks for $((512 << 20)) bytes
+OutOfMemoryException: Insufficient memory to continue the execution of the program.
+Own game: went on after the request it could not get, with 0 arrays kept
+LINES
+for bytes in $((4 << 20)) 1000; do
+  for run in 1 2 3; do
+    probe_case "the heap filled with arrays of $bytes bytes, run $run" 71 "$work/game" "fill the heap" \
+      MONO_GC_PARAMS=max-heap-size=128m,major=marksweep OWN_GAME_BYTES=$bytes <<LINES
+A script ran out of memory (
+): the player quits with exit code 71
+LINES
+    grep -q "^The script runtime cannot go on" "$work/the heap filled with arrays of $bytes bytes, run $run.log" &&
+      fail "the heap filled with arrays of $bytes bytes, run $run: the end of a failed start"
+  done
+done
+
+# A behaviour that throws from Awake, OnEnable, Start or Update, made by code
+# or loaded with the scene (the first one too), logs the exception with its
+# script's name in the trace, once; the game goes on.
+for probe in throws "first awake throws"; do
+  if probe_case "exceptions from a behaviour's calls ($probe)" 0 "$work/game" "$probe" </dev/null; then
+    case $probe in
+      throws) thrown=("Thrower's Awake threw|Thrower.Awake ()" "Thrower's OnEnable threw|Thrower.OnEnable ()"
+                      "Thrower's Start threw|Thrower.Start ()" "Thrower's Update threw|Thrower.Update ()"
+                      "the loaded cube's Awake threw|Spinner.Awake ()") ;;
+      *) thrown=("the first scene's cube's Awake threw|Spinner.Awake ()") ;;
+    esac
+    for entry in "${thrown[@]}"; do
+      message=${entry%%|*} frame=${entry#*|}
+      log="$work/exceptions from a behaviour's calls ($probe).log"
+      [ "$(grep -c "^InvalidOperationException: $message$" "$log")" -eq 1 ] &&
+        grep -A1 "^InvalidOperationException: $message$" "$log" | grep -qF "  at $frame" ||
+        fail "exceptions from a behaviour's calls ($probe): '$message' not logged once with '$frame'" "$log"
+    done
+  fi
+done
+own_errors_logged=
 
 # Names are bytes: a data folder and the log file in it whose names hold a
 # backslash (as archives made elsewhere unpack), start with a dash, hold a

@@ -858,6 +858,35 @@ CS
       else
         echo "ok   script out of memory quits with exit code 71"
       fi
+      # Small arrays fill the heap before any request fails as a script
+      # sees it: the runtime itself finds no room for its own blocks, and
+      # the player still ends with 71 after the line, every time.
+      cat >"$work/HungrySmall.cs" <<'CS'
+public class Spinner : NorvoEngine.MonoBehaviour
+{
+    static System.Collections.Generic.List<object> s_Kept = new System.Collections.Generic.List<object>();
+    void Update()
+    {
+        for (int i = 0; i < 20000; ++i)
+            s_Kept.Add(new byte[1000]);
+    }
+}
+CS
+      copy_game hungry-small
+      if mcs -nologo -target:library -r:"$managed/NorvoEngine.dll" -out:"$game/Managed/Assembly-CSharp.dll" "$work/HungrySmall.cs" >/dev/null; then
+        for run in 1 2 3; do
+          log="$work/script out of memory in small arrays, run $run.log"
+          (ulimit -v $((at_rest + 512 * 1024)) && exec timeout -s KILL 60 "$player" -batchmode -datafolder "$game") >"$log" 2>&1 </dev/null
+          status=$?
+          if [ "$status" -ne 71 ] || ! grep -q "^A script ran out of memory (.*): the player quits with exit code 71$" "$log"; then
+            fail "script out of memory in small arrays, run $run: exit code $status, expected 71 and its line" "$log"
+          else
+            echo "ok   script out of memory in small arrays quits with exit code 71, run $run"
+          fi
+        done
+      else
+        fail "script out of memory in small arrays: mcs did not build the allocating script"
+      fi
       # With collector options of the user's own, the heap is not held: the
       # collector may end the process itself (exit code 1), which the
       # player says, ending at once under its running threads.

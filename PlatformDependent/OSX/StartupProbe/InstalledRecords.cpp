@@ -454,6 +454,7 @@ namespace startupprobe
             records.push_back(SlotRecord(
                 "gScreenClearShaderHooks", gScreenClearShaderHooks,
                 {NORVO_FIELD(ScreenClearShaderHooks, passCount), NORVO_FIELD(ScreenClearShaderHooks, applyPass)}));
+            records.push_back(SlotRecord("gScriptHeapExhaustedEndHook", Scripting::gScriptHeapExhaustedEndHook));
             records.push_back(SlotRecord(
                 "gScriptingStringHooks", gScriptingStringHooks,
                 {NORVO_FIELD(ScriptingStringHooks, getLength), NORVO_FIELD(ScriptingStringHooks, getCharacters),

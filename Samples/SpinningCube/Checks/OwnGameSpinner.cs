@@ -11,6 +11,19 @@ using NorvoEngine.SceneManagement;
 //   folders        lists Application.dataPath and reads OWN_GAME_FILE
 //                  through it, then reads "hello.txt" of
 //                  Application.streamingAssetsPath; logs each path
+//   pace           sets Application.targetFrameRate to OWN_GAME_RATE when
+//                  given, then from its tenth frame counts OWN_GAME_FRAMES
+//                  frames with a coroutine waiting 0.25 s again and again,
+//                  and says whether they took the real and game time the
+//                  rate (1000 a second by default) gives them at least
+//   throws         its behaviours throw from Awake, OnEnable, Start and
+//                  Update, made by code (AddComponent) and loaded with the
+//                  scene (the scene loaded again, its cube's Awake throwing);
+//                  a kept object quits 30 frames later
+//   huge request   asks for one array of OWN_GAME_BYTES bytes in its Start,
+//                  which throws; logs that its Update ran after it, and quits
+//   fill the heap  keeps every array of OWN_GAME_BYTES bytes it makes, a
+//                  thousand a frame, and logs each frame's total
 //   screenshot     takes a screenshot into Application.dataPath's
 //                  "shot.png" in its fifth frame, and quits three later
 // A probe that never ends is said after 600 frames, and the game quits.
@@ -27,9 +40,18 @@ public class Spinner : MonoBehaviour
     public bool resolutionFullScreen = false;
     public int targetFrameRate = 0;
 
+    // Where the cube's next Awake throws (the throws probe's scene load).
+    static string s_ThrowFrom = "";
     static int s_Starts = 0;
+    static System.Collections.Generic.List<byte[]> s_Kept = new System.Collections.Generic.List<byte[]>();
+    long m_Bytes;
     string m_Probe;
     int m_Frames = 0;
+    int m_PaceRate = 1000;
+    int m_PaceFrames = 0;
+    float m_PaceRealStart;
+    float m_PaceGameStart;
+    int m_Ticks = 0;
 
     static void Say(string line) { Debug.Log("Own game: " + line); }
 
@@ -41,6 +63,14 @@ public class Spinner : MonoBehaviour
             case "restart": Restart(); break;
             case "folders": Folders(); break;
             case "screenshot": Time.captureFramerate = 30; break;
+            case "pace": StartPace(); break;
+            case "throws": Throws(); break;
+            case "huge request":
+                m_Bytes = long.Parse(Environment.GetEnvironmentVariable("OWN_GAME_BYTES"));
+                Say("asks for " + m_Bytes + " bytes");
+                s_Kept.Add(new byte[m_Bytes]);
+                break;
+            case "fill the heap": m_Bytes = long.Parse(Environment.GetEnvironmentVariable("OWN_GAME_BYTES")); break;
             default: Say("no such probe '" + m_Probe + "'"); Application.Quit(); break;
         }
     }
@@ -107,9 +137,96 @@ public class Spinner : MonoBehaviour
         }
     }
 
+    void Awake()
+    {
+        // The first scene's cube, before any script ran.
+        if (s_Starts == 0 && Environment.GetEnvironmentVariable("OWN_GAME_PROBE") == "first awake throws")
+        {
+            GameObject keeper = new GameObject("Keeper");
+            keeper.AddComponent(typeof(QuitAfterFrames));
+            throw new InvalidOperationException("the first scene's cube's Awake threw");
+        }
+        if (s_ThrowFrom == "Awake")
+        {
+            s_ThrowFrom = "";
+            throw new InvalidOperationException("the loaded cube's Awake threw");
+        }
+    }
+
+    static void Throws()
+    {
+        GameObject keeper = new GameObject("Keeper");
+        DontDestroyOnLoad(keeper);
+        keeper.AddComponent(typeof(QuitAfterFrames));
+        foreach (string where in new string[] { "Awake", "OnEnable", "Start", "Update" })
+        {
+            Thrower.s_From = where;
+            new GameObject("Thrower " + where).AddComponent(typeof(Thrower));
+        }
+        s_ThrowFrom = "Awake";
+        SceneManager.LoadScene(0);
+    }
+
+    void StartPace()
+    {
+        string rate = Environment.GetEnvironmentVariable("OWN_GAME_RATE");
+        if (!string.IsNullOrEmpty(rate))
+        {
+            Application.targetFrameRate = int.Parse(rate);
+            m_PaceRate = Application.targetFrameRate;
+        }
+        m_PaceFrames = int.Parse(Environment.GetEnvironmentVariable("OWN_GAME_FRAMES") ?? "60");
+    }
+
+    System.Collections.IEnumerator Ticks()
+    {
+        while (true)
+        {
+            yield return new WaitForSeconds(0.25f);
+            ++m_Ticks;
+        }
+    }
+
+    // The frame-rate wait holds each frame to at least its share of a second,
+    // less the wait's tenth of a millisecond early: a bound no machine's speed
+    // moves.
+    void Pace()
+    {
+        if (m_Frames == 10)
+        {
+            m_PaceRealStart = Time.realtimeSinceStartup;
+            m_PaceGameStart = Time.time;
+            StartCoroutine(Ticks());
+        }
+        if (m_Frames != 10 + m_PaceFrames)
+            return;
+        float real = Time.realtimeSinceStartup - m_PaceRealStart;
+        float game = Time.time - m_PaceGameStart;
+        float least = m_PaceFrames * (1.0f / m_PaceRate - 0.0001f) * 0.999f;
+        int leastTicks = (int)(least / 0.25f) - 1;
+        Say(m_PaceFrames + " frames at " + m_PaceRate + " a second took the real time they take at least " +
+            (real >= least) + ", the game time " + (game >= least) + ", the 0.25 s coroutine ticked as often " +
+            (m_Ticks >= leastTicks) + " (" + real + " s, " + game + " s, " + m_Ticks + " ticks, at least " + least +
+            " s and " + leastTicks + " ticks)");
+        Application.Quit();
+    }
+
     void Update()
     {
         ++m_Frames;
+        if (m_Probe == "pace")
+            Pace();
+        if (m_Probe == "huge request" && m_Frames == 3)
+        {
+            Say("went on after the request it could not get, with " + s_Kept.Count + " arrays kept");
+            Application.Quit();
+        }
+        if (m_Probe == "fill the heap")
+        {
+            for (int i = 0; i < 1000; ++i)
+                s_Kept.Add(new byte[m_Bytes]);
+            Say("keeps " + s_Kept.Count * m_Bytes + " bytes");
+        }
         if (m_Probe == "screenshot" && m_Frames == 5)
             Application.CaptureScreenshot(Path.Combine(Application.dataPath, "shot.png"));
         if (m_Probe == "screenshot" && m_Frames == 8)
@@ -119,5 +236,52 @@ public class Spinner : MonoBehaviour
             Say("the probe '" + m_Probe + "' did not end in 600 frames");
             Application.Quit();
         }
+    }
+}
+
+// Throws from the method its static names when it is made.
+public class Thrower : MonoBehaviour
+{
+    public static string s_From = "";
+    string m_From;
+
+    void Awake()
+    {
+        m_From = s_From;
+        if (m_From == "Awake")
+            throw new InvalidOperationException("Thrower's Awake threw");
+    }
+
+    void OnEnable()
+    {
+        if (m_From == "OnEnable")
+            throw new InvalidOperationException("Thrower's OnEnable threw");
+    }
+
+    void Start()
+    {
+        if (m_From == "Start")
+            throw new InvalidOperationException("Thrower's Start threw");
+    }
+
+    void Update()
+    {
+        if (m_From == "Update")
+        {
+            m_From = "";
+            throw new InvalidOperationException("Thrower's Update threw");
+        }
+    }
+}
+
+// Quits the game after 30 frames, kept across scene loads.
+public class QuitAfterFrames : MonoBehaviour
+{
+    int m_Frames = 0;
+
+    void Update()
+    {
+        if (++m_Frames == 30)
+            Application.Quit();
     }
 }
