@@ -697,6 +697,39 @@ Failed to initialize engine
 LINES
 done
 
+# Too few descriptors (ulimit -n), in a player without the sanitizer (whose
+# checks of memory need descriptors of their own, and report faults that are
+# none without them): the game starts, or the start ends with exit code 1
+# and a line naming the system's cause; an intact file is never called
+# corrupted, whichever file the limit meets.
+descriptor_games=()
+if ldd "$player" | grep -q libasan; then
+  echo "skip too few descriptors: the player carries the address sanitizer"
+else
+  descriptor_games=("the cube's loose files=$work/quits" "the cube's archive=$work/archived")
+fi
+[ -d "$7/Playground/Data" ] && [ ${#descriptor_games[@]} -gt 0 ] && descriptor_games+=("the playground=$7/Playground/Data")
+for game in "${descriptor_games[@]}"; do
+  folder=${game#*=}
+  for limit in 6 7 8 9 10 11 12 13 14 16; do
+    name="descriptors at $limit, ${game%%=*}"
+    log="$work/$name.log"
+    (ulimit -n "$limit" && exec timeout -s KILL 60 "$player" -batchmode -datafolder "$folder") >"$log" 2>&1 </dev/null
+    status=$?
+    if grep -q "is corrupted" "$log"; then
+      fail "$name: an intact file called corrupted" "$log"
+    elif [ "$status" -eq 1 ] && ! grep -q "Too many open files" "$log"; then
+      fail "$name: exit code 1 without the system's cause" "$log"
+    elif [ "$status" -ne 0 ] && [ "$status" -ne 1 ]; then
+      fail "$name: exit code $status" "$log"
+    elif ! sanitizer_clean "$log"; then
+      fail "$name: sanitizer report" "$log"
+    fi
+  done
+done
+[ ${#descriptor_games[@]} -eq 0 ] ||
+  echo "ok   too few descriptors: no intact file called corrupted, every failed start named its cause"
+
 # A log file that cannot be written (a full disk): the log goes to standard
 # output, after one line saying why.
 if [ -c /dev/full ]; then

@@ -354,6 +354,12 @@ StoredFile::StoredFile(State state, const std::string& absolutePath, int descrip
     : m_State(state), m_AbsolutePath(absolutePath), m_Descriptor(descriptor), m_OpenError(openError)
 {}
 
+std::string StoredFile::DescribeFailure() const
+{
+    return m_State == kUnreadable && m_OpenError != 0 ? "cannot be read: " + std::string(strerror(m_OpenError))
+                                                      : std::string();
+}
+
 StoredFile::~StoredFile()
 {
     if (m_Descriptor >= 0)

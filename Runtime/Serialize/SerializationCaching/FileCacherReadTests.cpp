@@ -5,11 +5,14 @@
 #include "Runtime/Serialize/SerializationCaching/CachedReader.h"
 #include "Runtime/Serialize/SerializationCaching/FileCacherRead.h"
 #include "Runtime/Serialize/SerializationCaching/ResourceImage.h"
+#include "Runtime/Serialize/StoredStreamPath.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <cstdint>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -161,6 +164,38 @@ SUITE(FileCacherReadTests)
         CachedReader reader;
         ExpectLogMessageTriggeredByTest(LogType_Error, "Could not open file ");
         ExpectLogMessageTriggeredByTest(LogType_Error, ("The file '" + file.GetPathName() + "' is missing").c_str());
+        reader.InitRead(file, 0, kBlockSize);
+        std::uint32_t value = 0xFFFFFFFF;
+        reader.Read(value);
+        CHECK_EQUAL(0u, value);
+        reader.End();
+    }
+
+    // The opener found no descriptor left (EMFILE); by the first read one is
+    // free again, so the file would open now: it is still named with the
+    // cause its open met, never called corrupted.
+    TEST_FIXTURE(FileFixture, FileTheOpenerFoundNoDescriptorFor_IsNamedWithThatCause)
+    {
+        const std::string path = MakeFile("sharedassets0.assets", kBlockSize);
+        std::shared_ptr<const StoredFile> stored;
+        {
+            rlimit kept = {};
+            REQUIRE CHECK_EQUAL(0, getrlimit(RLIMIT_NOFILE, &kept));
+            // The lowest free descriptor: with it as the limit, no open finds one.
+            const int lowest = open("/dev/null", O_RDONLY | O_CLOEXEC);
+            REQUIRE CHECK(lowest >= 0);
+            close(lowest);
+            rlimit none = kept;
+            none.rlim_cur = rlim_t(lowest);
+            REQUIRE CHECK_EQUAL(0, setrlimit(RLIMIT_NOFILE, &none));
+            stored = OpenStoredFile(path.c_str(), path);
+            CHECK_EQUAL(0, setrlimit(RLIMIT_NOFILE, &kept));
+        }
+        REQUIRE CHECK_EQUAL(int(StoredFile::kUnreadable), int(stored->GetState()));
+        FileCacherRead file(path, kBlockSize, 2, stored);
+        CachedReader reader;
+        ExpectLogMessageTriggeredByTest(LogType_Error,
+                                        ("The file '" + file.GetPathName() + "' cannot be read: Too many open files").c_str());
         reader.InitRead(file, 0, kBlockSize);
         std::uint32_t value = 0xFFFFFFFF;
         reader.Read(value);
