@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a small game of one's own in a window (under Xvfb with Mesa's
 # software renderer): its screenshot lands in a folder whose name holds any
-# byte but '/' and NUL, and shows the cube.
+# byte but '/' and NUL, and shows the cube; the built-in primitives are drawn.
 #   check-own-game-window.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                            <the cube's Assembly-CSharp.dll> <framework folder> <scratch folder>
 #                            <Assembly-CSharp.dll of the own game check>
@@ -62,5 +62,35 @@ for i in "${!names[@]}"; do
     has_cube "$name, through dataPath" "$folder/Data/shot.png"
   fi
 done
+
+# The built-in primitives drawn: each shows where the script says it is on
+# the screen (not the clear colour round that point), and a batch run of the
+# same game gives the same screen, aspect and points.
+if scripts=$own_game_scripts build_sample "$work/primitives" >"$work/build.log" 2>&1; then
+  HOME="$work/home-batch" OWN_GAME_PROBE=primitives timeout -s KILL 60 "$player" -batchmode \
+    -datafolder "$work/primitives" >"$work/primitives-batch.log" 2>&1 </dev/null
+  if OWN_GAME_PROBE=primitives OWN_GAME_SHOT="$work/primitives.png" window_run "primitives" "$work/primitives"; then
+    window_lines=$(grep "^Own game: " "$log")
+    batch_lines=$(grep "^Own game: " "$work/primitives-batch.log")
+    if [ -z "$window_lines" ] || [ "$window_lines" != "$batch_lines" ]; then
+      fail "primitives: the batch run's screen differs from the window's: '$batch_lines'" "$log"
+    elif [ ! -s "$work/primitives.png" ]; then
+      fail "primitives: no screenshot" "$log"
+    else
+      height=$(sed -n 's/^Own game: screen [0-9]* x \([0-9]*\),.*/\1/p' "$log")
+      unseen=""
+      while read -r type x y; do
+        row=$((height - 1 - y))
+        clear=$(python3 "$here/png-probe.py" share "$work/primitives.png" $((x - 3)) $((row - 3)) $((x + 3)) $((row + 3)) \
+          20,24,36 34,38,50)
+        at_least 0.2 "$clear" || unseen="$unseen $type"
+      done < <(sed -n 's/^Own game: \([A-Za-z]*\) extents .*, at \([0-9]*\) \([0-9]*\) on the screen$/\1 \2 \3/p' "$log")
+      [ -z "$unseen" ] && echo "ok   every primitive drawn where the script placed it, the batch screen the window's" ||
+        fail "primitives not drawn:$unseen" "$log"
+    fi
+  fi
+else
+  fail "primitives: the builder" "$work/build.log"
+fi
 
 [ "$failures" -eq 0 ]

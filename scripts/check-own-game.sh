@@ -88,10 +88,24 @@ for game in game vsync-2; do
   probe_case "batch pace at 60 a second ($game)" 0 "$work/$game" pace OWN_GAME_RATE=60 OWN_GAME_FRAMES=60 <<LINES
 Own game: 60 frames at 60 a second took the real time they take at least True, the game time True, the 0.25 s coroutine ticked as often True
 LINES
-  probe_case "batch pace by default ($game)" 0 "$work/$game" pace OWN_GAME_FRAMES=500 <<LINES
-Own game: 500 frames at 1000 a second took the real time they take at least True, the game time True, the 0.25 s coroutine ticked as often True
+  probe_case "batch pace by default ($game)" 0 "$work/$game" pace OWN_GAME_FRAMES=1000 <<LINES
+Own game: 1000 frames at 1000 a second took the real time they take at least True, the game time True, the 0.25 s coroutine ticked as often True
 LINES
 done
+
+# The built-in primitives: CreatePrimitive's objects hold their meshes, of
+# one unit (the capsule and cylinder two high, the plane ten a side); batch
+# mode's screen is the size a window of the game starts at, so the camera's
+# aspect and screen points are a window's.
+probe_case "primitives and the batch screen" 0 "$work/game" primitives <<LINES
+Own game: screen 640 x 480, camera aspect 1.33
+Own game: Sphere extents 0.50 0.50 0.50, at
+Own game: Capsule extents 0.50 1.00 0.50, at
+Own game: Cylinder extents 0.50 1.00 0.50, at
+Own game: Cube extents 0.50 0.50 0.50, at
+Own game: Plane extents 5.00 0.00 5.00, at
+Own game: Quad extents 0.50 0.50 0.00, at
+LINES
 
 # Out of memory, in a heap held to 128 MB by the user's collector options
 # (with the collector that does not mark while scripts run, as the player's

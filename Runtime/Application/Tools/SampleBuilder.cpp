@@ -36,6 +36,7 @@
 #include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
 #include "Runtime/Application/Tools/DataFolderWriter.h"
 #include "Runtime/Camera/testing/BuiltinLightMeshes.h"
+#include "Runtime/Graphics/Mesh/testing/BuiltinPrimitiveMeshes.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/IMGUI/testing/BuiltinGameSkin.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -374,6 +375,7 @@ namespace
         AddBuiltinShaders(writer);
         AddBuiltinMaterials(writer);
         AddBuiltinLightMeshes(writer);
+        AddBuiltinPrimitiveMeshes(writer);
         BuiltinGameSkinResources skin;
         skin.Supply(writer);
         BuiltinFontResources fonts;

@@ -24,9 +24,15 @@ using NorvoEngine.SceneManagement;
 //                  which throws; logs that its Update ran after it, and quits
 //   fill the heap  keeps every array of OWN_GAME_BYTES bytes it makes, a
 //                  thousand a frame, and logs each frame's total
+//   primitives     hides the cube and makes each primitive in a row across
+//                  the view, logging its mesh's size and where it shows on
+//                  the screen, and the screen's size and the camera's aspect;
+//                  with OWN_GAME_SHOT takes a screenshot there in its fifth
+//                  frame and quits three later, else quits at once
 //   screenshot     takes a screenshot into Application.dataPath's
 //                  "shot.png" in its fifth frame, and quits three later
-// A probe that never ends is said after 600 frames, and the game quits.
+// A probe that never ends is said after 600 frames (beyond the ones it
+// counts), and the game quits.
 public class Spinner : MonoBehaviour
 {
     public float degreesPerSecond = 45.0f;
@@ -64,6 +70,7 @@ public class Spinner : MonoBehaviour
             case "folders": Folders(); break;
             case "screenshot": Time.captureFramerate = 30; break;
             case "pace": StartPace(); break;
+            case "primitives": Primitives(); break;
             case "throws": Throws(); break;
             case "huge request":
                 m_Bytes = long.Parse(Environment.GetEnvironmentVariable("OWN_GAME_BYTES"));
@@ -167,6 +174,40 @@ public class Spinner : MonoBehaviour
         SceneManager.LoadScene(0);
     }
 
+    static string Number(float value)
+    {
+        return value.ToString("0.00", System.Globalization.CultureInfo.InvariantCulture);
+    }
+
+    void Primitives()
+    {
+        GetComponent<Renderer>().enabled = false;
+        Camera view = Camera.main;
+        Say("screen " + Screen.width + " x " + Screen.height + ", camera aspect " + Number(view.aspect));
+        PrimitiveType[] types = { PrimitiveType.Sphere, PrimitiveType.Capsule, PrimitiveType.Cylinder, PrimitiveType.Cube,
+                                  PrimitiveType.Plane, PrimitiveType.Quad };
+        for (int i = 0; i < types.Length; ++i)
+        {
+            GameObject made = GameObject.CreatePrimitive(types[i]);
+            made.transform.position = view.ViewportToWorldPoint(new Vector3(0.12f + 0.152f * i, 0.5f, 3.5f));
+            bool plane = types[i] == PrimitiveType.Plane;
+            float scale = plane ? 0.04f : 0.4f;
+            made.transform.localScale = new Vector3(scale, scale, scale);
+            // Its face towards the camera.
+            if (plane)
+                made.transform.localEulerAngles = new Vector3(-90.0f, 0.0f, 0.0f);
+            Vector3 extents = made.GetComponent<MeshFilter>().sharedMesh.bounds.extents;
+            Vector3 shown = view.WorldToScreenPoint(made.transform.position);
+            Say(types[i] + " extents " + Number(extents.x) + " " + Number(extents.y) + " " + Number(extents.z) +
+                ", at " + (int)Math.Round(shown.x) + " " + (int)Math.Round(shown.y) + " on the screen");
+        }
+        string shot = Environment.GetEnvironmentVariable("OWN_GAME_SHOT");
+        if (string.IsNullOrEmpty(shot))
+            Application.Quit();
+        else
+            Time.captureFramerate = 30;
+    }
+
     void StartPace()
     {
         string rate = Environment.GetEnvironmentVariable("OWN_GAME_RATE");
@@ -188,8 +229,10 @@ public class Spinner : MonoBehaviour
     }
 
     // The frame-rate wait holds each frame to at least its share of a second,
-    // less the wait's tenth of a millisecond early: a bound no machine's speed
-    // moves.
+    // less the wait's tenth of a millisecond early, on a steady cadence: the
+    // first counted frame may have woken late on it, and the next catches up,
+    // so the frames after it take at least one share fewer. A bound no
+    // machine's speed moves.
     void Pace()
     {
         if (m_Frames == 10)
@@ -202,7 +245,7 @@ public class Spinner : MonoBehaviour
             return;
         float real = Time.realtimeSinceStartup - m_PaceRealStart;
         float game = Time.time - m_PaceGameStart;
-        float least = m_PaceFrames * (1.0f / m_PaceRate - 0.0001f) * 0.999f;
+        float least = (m_PaceFrames - 1) * (1.0f / m_PaceRate - 0.0001f) * 0.999f;
         int leastTicks = (int)(least / 0.25f) - 1;
         Say(m_PaceFrames + " frames at " + m_PaceRate + " a second took the real time they take at least " +
             (real >= least) + ", the game time " + (game >= least) + ", the 0.25 s coroutine ticked as often " +
@@ -229,11 +272,13 @@ public class Spinner : MonoBehaviour
         }
         if (m_Probe == "screenshot" && m_Frames == 5)
             Application.CaptureScreenshot(Path.Combine(Application.dataPath, "shot.png"));
-        if (m_Probe == "screenshot" && m_Frames == 8)
+        if (m_Probe == "primitives" && m_Frames == 5)
+            Application.CaptureScreenshot(Environment.GetEnvironmentVariable("OWN_GAME_SHOT"));
+        if ((m_Probe == "screenshot" || m_Probe == "primitives") && m_Frames == 8)
             Application.Quit();
-        if (m_Frames == 600)
+        if (m_Frames == 600 + m_PaceFrames)
         {
-            Say("the probe '" + m_Probe + "' did not end in 600 frames");
+            Say("the probe '" + m_Probe + "' did not end in " + m_Frames + " frames");
             Application.Quit();
         }
     }
