@@ -107,6 +107,33 @@ Own game: Plane extents 5.00 0.00 5.00, at
 Own game: Quad extents 0.50 0.50 0.00, at
 LINES
 
+# Preferences are the game's own: two games (bundle identifiers of their
+# own) run by one player keep a file each, so one's PlayerPrefs.DeleteAll()
+# leaves the other's "best"; each game's first run takes over the keys of
+# the file every game shared before, which keeps them.
+home="$work/prefs-home"
+shared="$home/.config/norvo/$(basename "$player")/prefs.json"
+mkdir -p "$(dirname "$shared")"
+printf '{"best":"41"}' >"$shared"
+build_sample "$work/game-a" -bundle-identifier com.norvo.GameA || fail "making game A"
+build_sample "$work/game-b" -bundle-identifier com.norvo.GameB || fail "making game B"
+probe_case "preferences: game A's first run takes over the shared keys" 0 "$work/game-a" prefs HOME="$home" \
+  OWN_GAME_BEST=100 <<LINES
+The game's preferences '$home/.config/norvo/com.norvo.GameA/prefs.json' start from the 1 keys of the file every game shared, '$shared', which keeps them
+Own game: best '41'
+LINES
+probe_case "preferences: game B deletes all of its own" 0 "$work/game-b" prefs HOME="$home" OWN_GAME_DELETE_ALL=1 <<LINES
+Own game: best '41'
+LINES
+probe_case "preferences: game A keeps its own after B's DeleteAll" 0 "$work/game-a" prefs HOME="$home" <<LINES
+Own game: best '100'
+LINES
+probe_case "preferences: game B's are gone, not taken over again" 0 "$work/game-b" prefs HOME="$home" <<LINES
+Own game: best 'none'
+LINES
+grep -q '"best":"41"' "$shared" && echo "ok   preferences: the shared file keeps its keys" ||
+  fail "preferences: the shared file lost its keys" "$shared"
+
 # Out of memory, in a heap held to 128 MB by the user's collector options
 # (with the collector that does not mark while scripts run, as the player's
 # own hold under an address-space limit has it): one request larger than the

@@ -30,6 +30,8 @@
 //       distance between its eyes in stereo) [-view-probes on|off] (the cube's scene with objects that
 //       only the camera's built-ins place and shade, from the sample folder's ViewProbes shaders)
 //       [-window resizable|fixed] [-build debug|release]
+//       [-bundle-identifier <id>] (the player settings' bundle identifier, which names the game's folders and
+//       preferences; "com.Company.ProductName" by default)
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/Application/PlayerStartup.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -156,6 +158,8 @@ namespace
         bool viewProbes = false;
         // The player settings' resizable window; samples are fixed in size.
         bool resizableWindow = false;
+        // Empty keeps the settings' default.
+        std::string bundleIdentifier;
     };
 
     bool ParseFloat(const char* text, float& value)
@@ -291,6 +295,12 @@ namespace
                 if (!ParseFloat(value, options.spinner.stereoSeparation) || options.spinner.stereoSeparation < 0.0f)
                     return false;
             }
+            else if (name == "-bundle-identifier")
+            {
+                if (value[0] == '\0')
+                    return false;
+                options.bundleIdentifier = value;
+            }
             else if (name == "-build")
             {
                 if (std::strcmp(value, "debug") != 0 && std::strcmp(value, "release") != 0)
@@ -365,6 +375,8 @@ namespace
             settings->defaultIsNativeResolution = false;
             settings->displayResolutionDialog = 0;
             settings->resizableWindow = options.resizableWindow;
+            if (!options.bundleIdentifier.empty())
+                settings->bundleIdentifier = NorvoStr(options.bundleIdentifier.c_str());
         }
     }
 
@@ -553,7 +565,7 @@ int main(int argc, const char** argv)
                 " [-screenshot-after-frames <n>] [-exit-code <n>] [-hang-after <s>] [-frame-rate <n>]"
                 " [-resolution <w>x<h>] [-fullscreen-resolution <w>x<h>] [-draw all|nothing] [-vsync-count <n>]"
                 " [-navigation-tiles <n>] [-stereo-separation <m>] [-view-probes on|off] [-window resizable|fixed]"
-                " [-build debug|release] [-stream-url <url> -stream-file <path>]\n",
+                " [-build debug|release] [-bundle-identifier <id>] [-stream-url <url> -stream-file <path>]\n",
                 argv[0]);
         return 2;
     }

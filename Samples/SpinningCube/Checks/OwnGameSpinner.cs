@@ -29,6 +29,9 @@ using NorvoEngine.SceneManagement;
 //                  the screen, and the screen's size and the camera's aspect;
 //                  with OWN_GAME_SHOT takes a screenshot there in its fifth
 //                  frame and quits three later, else quits at once
+//   prefs          logs the string of PlayerPrefs key "best", then sets it
+//                  to OWN_GAME_BEST when given, or with OWN_GAME_DELETE_ALL
+//                  deletes every key; saves, and quits
 //   screenshot     takes a screenshot into Application.dataPath's
 //                  "shot.png" in its fifth frame, and quits three later
 // A probe that never ends is said after 600 frames (beyond the ones it
@@ -71,6 +74,7 @@ public class Spinner : MonoBehaviour
             case "screenshot": Time.captureFramerate = 30; break;
             case "pace": StartPace(); break;
             case "primitives": Primitives(); break;
+            case "prefs": Prefs(); break;
             case "throws": Throws(); break;
             case "huge request":
                 m_Bytes = long.Parse(Environment.GetEnvironmentVariable("OWN_GAME_BYTES"));
@@ -206,6 +210,18 @@ public class Spinner : MonoBehaviour
             Application.Quit();
         else
             Time.captureFramerate = 30;
+    }
+
+    static void Prefs()
+    {
+        Say("best '" + PlayerPrefs.GetString("best", "none") + "'");
+        string best = Environment.GetEnvironmentVariable("OWN_GAME_BEST");
+        if (!string.IsNullOrEmpty(best))
+            PlayerPrefs.SetString("best", best);
+        if (!string.IsNullOrEmpty(Environment.GetEnvironmentVariable("OWN_GAME_DELETE_ALL")))
+            PlayerPrefs.DeleteAll();
+        PlayerPrefs.Save();
+        Application.Quit();
     }
 
     void StartPace()
