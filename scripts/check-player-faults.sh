@@ -309,6 +309,22 @@ Failed to locate data folder
 No data folder was given (-datafolder <path>), and none of '$work/lonely/norvo-player/Contents/Resources/Data', '$work/lonely/norvo-player/Contents/Data', '$work/lonely/Data' holds globalgamemanagers or data.norvo3d; '--datafolder' is not an option: options take one dash (-datafolder <path>)
 LINES
 
+# Any option written with two dashes is named as no option: a window run
+# that "--batchmode" asked for in vain says so before it needs a display.
+expect "batchmode with two dashes" 1 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$player" --batchmode \
+  -datafolder "$work/quits" <<LINES
+'--batchmode' is not an option: options take one dash (-batchmode)
+No display could be opened (DISPLAY unset, WAYLAND_DISPLAY unset)
+LINES
+# A client device's option in a batch run, which draws on the null device,
+# is named as ignored.
+for option in -force-gfx-mt -force-gfx-st -force-gfx-direct; do
+  expect "batch mode with $option" 0 "$player" -batchmode "$option" -datafolder "$work/quits" <<LINES
+Ignoring $option: a batch run draws nothing, on the null device, which has no render thread or client device
+Spinner started
+LINES
+done
+
 # The archive alone, the first byte of its one block flipped: the settings
 # it holds are named with the archive they come from.
 game="$work/archive-damaged"

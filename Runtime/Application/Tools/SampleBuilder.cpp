@@ -52,6 +52,7 @@
 #include "Runtime/Shaders/testing/BuiltinShaderResources.h"
 #include "Runtime/TextRendering/testing/BuiltinFontResources.h"
 #include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Samples/Corpus/Kit/CorpusGames.h"
@@ -579,10 +580,22 @@ int main(int argc, const char** argv)
     // The scene's objects are made live before they are written, and their
     // awake asks the managers a running game has.
     CreateMissingGlobalGameManagers();
+    const bool existed = IsDirectoryCreated(options.dataFolder);
     const bool written = WriteDataFolder(options);
     if (!written)
-        ReportProblem("could not write the data folder %s (the engine's log: %s)", options.dataFolder.c_str(),
-                      logPath.c_str());
+    {
+        // Nothing that a player would take for a whole game is left: a data
+        // folder without its scripts ran for ever.
+        std::error_code ignored;
+        if (!existed)
+            std::filesystem::remove_all(options.dataFolder, ignored);
+        else
+            for (const char* file : {kGlobalGameManagersPath, kPlayerDataBundleFilename})
+                std::filesystem::remove(AppendPathName(options.dataFolder, file), ignored);
+        ReportProblem("could not write the data folder %s (the engine's log: %s); %s", options.dataFolder.c_str(),
+                      logPath.c_str(),
+                      existed ? "its game files are removed, so no player takes it for a game" : "it is removed");
+    }
     CleanupEngine();
     CleanupPersistentManager();
     RuntimeCleanup();
