@@ -30,14 +30,8 @@ probe_case() {
   threads_ended "$log" || { fail "$name: threads left running at the exit" "$log"; cat >/dev/null; return 1; }
   [ -n "${own_errors_logged:-}" ] || log_clean "$log" >"$work/kinds" ||
     { fail "$name: entries the log may not hold" "$work/kinds"; cat >/dev/null; return 1; }
-  local remaining line
-  remaining=$(cat "$log")
-  while IFS= read -r line; do
-    case "$remaining" in
-      *"$line"*) remaining=${remaining#*"$line"} ;;
-      *) fail "$name: missing (in order) '$line'" "$log"; cat >/dev/null; return 1 ;;
-    esac
-  done
+  local missing
+  missing=$(missing_in_order "$log") || { fail "$name: missing (in order) '$missing'" "$log"; return 1; }
   echo "ok   $name"
 }
 

@@ -38,14 +38,8 @@ expect() {
   sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return 1; }
   no_script_exception "$log" >/dev/null || { fail "$name: a script exception" "$log"; return 1; }
   threads_ended "$log" || { fail "$name: threads left running at the exit" "$log"; return 1; }
-  local remaining line
-  remaining=$(cat "$log")
-  while IFS= read -r line; do
-    case "$remaining" in
-      *"$line"*) remaining=${remaining#*"$line"} ;;
-      *) fail "$name: missing (in order) '$line'" "$log"; return 1 ;;
-    esac
-  done
+  local missing
+  missing=$(missing_in_order "$log") || { fail "$name: missing (in order) '$missing'" "$log"; return 1; }
   echo "ok   $name"
 }
 
