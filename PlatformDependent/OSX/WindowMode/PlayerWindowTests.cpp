@@ -225,8 +225,14 @@ SUITE(PlayerWindow)
         {
             REQUIRE CHECK(screen.SetResolutionImmediate(c.width, c.height, c.fullscreen, 0));
             float scaleX = 1.0f, scaleY = 1.0f;
+            // In full screen from the letterboxed picture's corner.
+            LetterboxRect shown = {0, 0, 0, 0};
             if (c.fullscreen)
+            {
                 screen.GetMouseScale(scaleX, scaleY);
+                const WindowRect content = screen.GetWindow()->GetContentRect();
+                shown = LetterboxInside(c.width, c.height, content.width, content.height);
+            }
             GetGUIEventManager().ClearEvents();
             input->SetMousePosition(Vector2f(5.0f, 5.0f));
             PlatformEvent move;
@@ -239,7 +245,7 @@ SUITE(PlayerWindow)
             click.clickCount = 1;
             delegate.DidSendEvent(move);
             delegate.DidSendEvent(click);
-            const Vector2f pixels(140.0f * scaleX, 170.0f * scaleY);
+            const Vector2f pixels((140.0f - float(shown.x)) * scaleX, (170.0f - float(shown.y)) * scaleY);
             REQUIRE CHECK_EQUAL(2u, GetGUIEventManager().GetEventCount());
             for (unsigned i = 0; i < 2; ++i)
             {
