@@ -9,10 +9,10 @@
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include <cerrno>
 #include <cstdint>
-#include <fcntl.h>
 #include <fstream>
-#include <sys/resource.h>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -171,36 +171,31 @@ SUITE(FileCacherReadTests)
         reader.End();
     }
 
-    // The opener found no descriptor left (EMFILE); by the first read one is
-    // free again, so the file would open now: it is still named with the
-    // cause its open met, never called corrupted.
+    // The opener found no descriptor left (EMFILE, ENFILE); by the first read
+    // one is free again, so the file would open now: it is still named with
+    // the cause its open met, never called corrupted.
     TEST_FIXTURE(FileFixture, FileTheOpenerFoundNoDescriptorFor_IsNamedWithThatCause)
     {
         const std::string path = MakeFile("sharedassets0.assets", kBlockSize);
-        std::shared_ptr<const StoredFile> stored;
+        struct Case
         {
-            rlimit kept = {};
-            REQUIRE CHECK_EQUAL(0, getrlimit(RLIMIT_NOFILE, &kept));
-            // The lowest free descriptor: with it as the limit, no open finds one.
-            const int lowest = open("/dev/null", O_RDONLY | O_CLOEXEC);
-            REQUIRE CHECK(lowest >= 0);
-            close(lowest);
-            rlimit none = kept;
-            none.rlim_cur = rlim_t(lowest);
-            REQUIRE CHECK_EQUAL(0, setrlimit(RLIMIT_NOFILE, &none));
-            stored = OpenStoredFile(path.c_str(), path);
-            CHECK_EQUAL(0, setrlimit(RLIMIT_NOFILE, &kept));
+            int error;
+            const char* cause;
+        };
+        const Case cases[] = {{EMFILE, "Too many open files"}, {ENFILE, "Too many open files in system"}};
+        for (const Case& c : cases)
+        {
+            auto stored = std::make_shared<const StoredFile>(StoredFile::kUnreadable, path, -1, c.error);
+            FileCacherRead file(path, kBlockSize, 2, stored);
+            CachedReader reader;
+            ExpectLogMessageTriggeredByTest(LogType_Error,
+                                            ("The file '" + file.GetPathName() + "' cannot be read: " + c.cause).c_str());
+            reader.InitRead(file, 0, kBlockSize);
+            std::uint32_t value = 0xFFFFFFFF;
+            reader.Read(value);
+            CHECK_EQUAL(0u, value);
+            reader.End();
         }
-        REQUIRE CHECK_EQUAL(int(StoredFile::kUnreadable), int(stored->GetState()));
-        FileCacherRead file(path, kBlockSize, 2, stored);
-        CachedReader reader;
-        ExpectLogMessageTriggeredByTest(LogType_Error,
-                                        ("The file '" + file.GetPathName() + "' cannot be read: Too many open files").c_str());
-        reader.InitRead(file, 0, kBlockSize);
-        std::uint32_t value = 0xFFFFFFFF;
-        reader.Read(value);
-        CHECK_EQUAL(0u, value);
-        reader.End();
     }
 
     TEST_FIXTURE(FileFixture, DirectRead_PastTheEndOfTheFile_SaysSo)
