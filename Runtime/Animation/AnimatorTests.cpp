@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/Simd/Trigonometry.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/ScriptManagerTestData.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
@@ -575,6 +576,32 @@ SUITE(AnimatorTests)
         CHECK(animatortest::Near(posed, HipPosedBy(*this, *loaded)));
         animator->SetRuntimeAnimatorController(nullptr);
         DestroyObjectHighLevel(loaded, true);
+    }
+
+    // A clip turning the hip by Euler angles, played on the director's
+    // stages: the angles become the rotation through the math library's
+    // polynomial sine and cosine of the half angles.
+    TEST_FIXTURE(AnimatorFixture, EulerCurves_TurnTheHipThroughTheLibrarysSineAndCosine)
+    {
+        GenericBinding euler = TransformKey("Hip", 4);
+        euler.customType = 10; // rotation order 0
+        AnimationClip* turned = Clip("turned", {euler}, 0, {60.0f, 0.0f, 0.0f});
+        walk = turned;
+        run = turned;
+        animator->SetRuntimeAnimatorController(&TriggerController());
+        REQUIRE CHECK(animator->IsInitialized());
+        DirectorManager& director = GetDirectorManager();
+        director.AdvanceTime(0.1f, 0.1f);
+        director.ExecuteStage(kStageUpdateAnimationBegin);
+        director.ExecuteStage(kStageUpdateAnimationEnd);
+        const float half = 60.0f * 0.0174532924f / 2.0f;
+        const float s = float(math::sin(math::_float1(half))), c = float(math::cos(math::_float1(half)));
+        const float length = std::sqrt(s * s + c * c);
+        const Quaternionf turn = hip->GetLocalRotation();
+        CHECK_CLOSE(s / length, turn.x, 1e-6f);
+        CHECK_EQUAL(0.0f, turn.y);
+        CHECK_EQUAL(0.0f, turn.z);
+        CHECK_CLOSE(c / length, turn.w, 1e-6f);
     }
 
     TEST_FIXTURE(AnimatorFixture, SampleAnimation_GoesThroughTheAnimatorWhenItCanSample)
