@@ -71,6 +71,9 @@ public:
         GfxDeviceRecording::SetInvertProjectionMatrix(invert);
     }
 
+    // The device family this recording stands for.
+    void SetRenderer(GfxDeviceRenderer renderer) { m_Renderer = renderer; }
+
     RenderTextureFormat defaultFormat = kRTFormatARGB32;
     bool refuseEveryTarget = false;
     std::vector<GfxRenderTargetSetup> setups;
