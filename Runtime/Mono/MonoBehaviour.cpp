@@ -11,6 +11,7 @@
 #include "Runtime/Mono/MonoBehaviourTransferHooks.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptManager.h"
+#include "Runtime/Mono/ScriptDomainAllocationRoot.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Profiler/MonoProfilerSamples.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
@@ -251,6 +252,8 @@ void MonoBehaviour::RebuildMonoInstance(MonoClass* klass, MonoObject* instance, 
 
 void MonoBehaviour::CreateInstance(MonoClass* klass)
 {
+    // What the instance and its constructor allocate counts under the domain.
+    ScriptDomainAllocationRoot root;
     MonoObject* created = scripting_object_new(klass);
     if (created == nullptr)
     {

@@ -9,7 +9,9 @@
 #include "Runtime/Misc/Plugins.h"
 #include "Runtime/Mono/MonoPathContainer.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/ScriptDomainAllocationRoot.h"
 #include "Runtime/Mono/ScriptRuntimeNames.h"
+#include "Runtime/Mono/ScriptThreadExceptions.h"
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
 #include "Runtime/Profiler/MonoProfilerSamples.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
@@ -357,15 +359,7 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
     // What the engine allocates while the runtime starts belongs to the domain.
     if (s_MonoDomainContainer == nullptr)
         s_MonoDomainContainer = NORVO_NEW_AS_ROOT(MonoDomainContainer, kMemMono, "MonoDomain", "MonoDomain");
-    struct RootScope
-    {
-        bool pushed;
-        ~RootScope()
-        {
-            if (pushed)
-                pop_allocation_root();
-        }
-    } root{push_allocation_root(s_MonoDomainContainer, nullptr, false)};
+    ScriptDomainAllocationRoot root;
 
     // The engine calls into the runtime from its own threads without marking
     // blocking regions, so the cooperative suspend checks of the default
@@ -444,6 +438,7 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
 #endif
     mono_thread_set_main(mono_thread_current());
     mono_norvo_set_embeddinghostname("Norvo");
+    InstallScriptThreadExceptionHandling();
     gScriptingStringHooks.Install(&kStringHooks);
     gMonoPmipHook.Install(DescribeManagedAddress);
     gTryGetManagedStackFrameDetailsHook.Install(TryGetManagedStackFrameDetails);

@@ -530,6 +530,16 @@ SUITE(PlayerFrameScriptsTests)
         CHECK_EQUAL(7u, canvas->GetCanvasData().instructions.size());
     }
 
+    // A camera's script that draws with its own matrices in OnPostRender,
+    // between GL.PushMatrix and GL.PopMatrix, finds the camera's matrices
+    // back after the pop, a nested pair the matrices between them, and
+    // GL.InvalidateState leaves them as they were.
+    TEST_FIXTURE(FrameScriptsFixture, GLPopMatrix_GivesBackTheMatricesOfItsPush)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("pop:kept inner:kept outer:kept invalidate:kept@1", PlayFrames("BuildMatricesPushedInPostRender", 2));
+    }
+
     // An animator playing a script's clip graph builds the graph's bindings
     // again after each rebind: the animation heap after 200 rebinds is what
     // it was after 10.

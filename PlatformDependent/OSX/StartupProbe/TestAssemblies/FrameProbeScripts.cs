@@ -110,6 +110,16 @@ namespace FrameProbe
             return "ok";
         }
 
+        // A camera whose script draws with its own matrices in OnPostRender,
+        // between GL.PushMatrix and GL.PopMatrix, as overlays do.
+        public static string BuildMatricesPushedInPostRender()
+        {
+            StartScene();
+            MakeCamera("ProbeCamera", new Vector3(0, 1, -2));
+            GameObject.Find("ProbeCamera").AddComponent(typeof(DrawBetweenPushAndPop));
+            return "ok";
+        }
+
         // A camera rendered each frame by a script on another object, which
         // logs the camera's renders; the camera's own scripts come after.
         static GameObject MakeRenderedCamera()
@@ -639,6 +649,57 @@ namespace FrameProbe
         {
             if (FrameLog.Frame() == 2)
                 FrameLog.Log("moved:" + name);
+        }
+    }
+
+    // In its first OnPostRender: a pop gives back the camera's matrices of
+    // the push; a nested pair gives back the matrices between them; the
+    // state reset keeps them. Logs "kept" or "lost" for each.
+    public class DrawBetweenPushAndPop : MonoBehaviour
+    {
+        static bool Same(Matrix4x4 a, Matrix4x4 b)
+        {
+            float[] x = {a.m00, a.m10, a.m20, a.m30, a.m01, a.m11, a.m21, a.m31,
+                         a.m02, a.m12, a.m22, a.m32, a.m03, a.m13, a.m23, a.m33};
+            float[] y = {b.m00, b.m10, b.m20, b.m30, b.m01, b.m11, b.m21, b.m31,
+                         b.m02, b.m12, b.m22, b.m32, b.m03, b.m13, b.m23, b.m33};
+            for (int i = 0; i < 16; ++i)
+                if (Math.Abs(x[i] - y[i]) > 1e-4f)
+                    return false;
+            return true;
+        }
+
+        static string Kept(Matrix4x4 before) { return Same(before, GL.modelview) ? "kept" : "lost"; }
+
+        void OnPostRender()
+        {
+            if (FrameLog.Frame() != 1)
+                return;
+            Matrix4x4 camera = GL.modelview;
+            if (camera.isIdentity)
+            {
+                FrameLog.Log("camera matrices are the identity");
+                return;
+            }
+            GL.PushMatrix();
+            GL.LoadOrtho();
+            GL.LoadIdentity();
+            GL.PopMatrix();
+            string popped = Kept(camera);
+
+            GL.PushMatrix();
+            GL.modelview = Matrix4x4.TRS(new Vector3(1, 2, 3), Quaternion.identity, new Vector3(1, 1, 1));
+            Matrix4x4 moved = GL.modelview;
+            GL.PushMatrix();
+            GL.LoadPixelMatrix(0, 16, 0, 16);
+            GL.LoadIdentity();
+            GL.PopMatrix();
+            string inner = Kept(moved);
+            GL.PopMatrix();
+            string outer = Kept(camera);
+
+            GL.InvalidateState();
+            FrameLog.Log("pop:" + popped + " inner:" + inner + " outer:" + outer + " invalidate:" + Kept(camera));
         }
     }
 
