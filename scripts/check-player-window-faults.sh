@@ -6,10 +6,18 @@
 # a full-screen mode that is no number say they are ignored, a window larger
 # than the display is fitted to it with a line and stored so, and full
 # screen covers the display with the whole picture.
+# A tight address space plays the optimised player, which has no sanitizer's
+# shadow memory to map (in the optimised tree both players are the same).
 #   check-player-window-faults.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                                 <Assembly-CSharp.dll> <framework folder> <scratch folder>
+#                                 <optimised norvo-player>
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/sample-check-common.sh" player-window-faults "$@"
+optimised=$8
+if [ ! -x "$optimised" ] || ldd "$optimised" | grep -q libasan; then
+  echo "FAIL no optimised player without the sanitizer at '$optimised' (make build-test builds it)"
+  exit 1
+fi
 
 # It quits a tenth of a second in: the cases need the window made and the
 # game ended by itself, not its frames.
@@ -266,53 +274,52 @@ else
   echo "skip the window manager's full screen and resizing: openbox is not installed"
 fi
 
-# A tight machine in the window, in a player without the sanitizer (whose
+# A tight machine in the window, in the optimised player (the sanitizer's
 # shadow memory no limit here leaves room for): under limits below what the
 # game maps at rest, each run ends by itself, with exit code 0, 1 with a line
 # saying why, 71 (a script out of memory), or, where the driver itself fails
 # (a double free while it makes a context), as killed by the signal after the
 # crash line, within the crash handler's bound, without the script runtime's
 # own report.
-if ldd "$player" | grep -q libasan; then
-  echo "skip tight address space in the window: the player carries the address sanitizer"
+# At rest under a limit far above what the game maps (64 GB), as the fault
+# runs measure it: the player keeps the C library's arenas few there.
+log="$work/window-at-rest.log"
+(ulimit -v $((64 << 20)) && HOME="$work/home-tight" exec "$optimised" -force-glcore -datafolder "$work/stays") \
+  >"$log" 2>&1 </dev/null &
+pid=$!
+at_rest=0
+if wait_for_line "$log" "$pid" "^Spinner started$"; then
+  sleep 1
+  at_rest=$(awk '/^VmPeak:/ { print $2 }' "/proc/$pid/status")
+fi
+kill -INT "$pid"
+wait_for_end "$pid" 20 || fail "window at rest: still running 20 s after SIGINT" "$log"
+if [ "${at_rest:-0}" -le 0 ]; then
+  fail "window at rest: the game did not start" "$log"
 else
-  log="$work/window-at-rest.log"
-  HOME="$work/home-tight" "$player" -force-glcore -datafolder "$work/stays" >"$log" 2>&1 </dev/null &
-  pid=$!
-  at_rest=0
-  if wait_for_line "$log" "$pid" "^Spinner started$"; then
-    sleep 1
-    at_rest=$(awk '/^VmPeak:/ { print $2 }' "/proc/$pid/status")
-  fi
-  kill -INT "$pid"
-  wait_for_end "$pid" 20 || fail "window at rest: still running 20 s after SIGINT" "$log"
-  if [ "${at_rest:-0}" -le 0 ]; then
-    fail "window at rest: the game did not start" "$log"
-  else
-    tight_failures=$failures
-    outcomes=""
-    for percent in 90 75 60 45 30; do
-      limit=$((at_rest * percent / 100))
-      log="$work/window-tight-$percent.log"
-      (ulimit -v "$limit" && HOME="$work/home-tight" exec timeout -s KILL 40 "$player" -force-glcore -datafolder "$work/quits") \
-        >"$log" 2>&1 </dev/null
-      status=$?
-      outcomes="$outcomes $percent%:$status"
-      threads_ended "$log" || fail "window, address space of $percent%: threads left running at the exit" "$log"
-      case $status in
-        0 | 71) ;;
-        1) grep -qE "^(Failed to |The script runtime cannot go on after the error above|The process ends with exit code 1 from a library the player calls)" "$log" ||
-             fail "window, address space of $percent% ($limit kB of $at_rest): exit code 1 without a line saying why" "$log" ;;
-        132 | 134 | 135 | 136 | 139)
-          grep -q "^Receiving unhandled NULL exception$" "$log" ||
-            fail "window, address space of $percent% ($limit kB of $at_rest): exit code $status without the crash line" "$log" ;;
-        *) fail "window, address space of $percent% ($limit kB of $at_rest): exit code $status" "$log" ;;
-      esac
-      grep -q "Native Crash Reporting" "$log" &&
-        fail "window, address space of $percent%: the script runtime's own report ran" "$log"
-    done
-    [ "$failures" -eq "$tight_failures" ] && echo "ok   tight address space in the window: every run ends by itself (exit codes$outcomes)"
-  fi
+  tight_failures=$failures
+  outcomes=""
+  for percent in 90 75 60 45 30; do
+    limit=$((at_rest * percent / 100))
+    log="$work/window-tight-$percent.log"
+    (ulimit -v "$limit" && HOME="$work/home-tight" exec timeout -s KILL 40 "$optimised" -force-glcore -datafolder "$work/quits") \
+      >"$log" 2>&1 </dev/null
+    status=$?
+    outcomes="$outcomes $percent%:$status"
+    threads_ended "$log" || fail "window, address space of $percent%: threads left running at the exit" "$log"
+    case $status in
+      0 | 71) ;;
+      1) grep -qE "^(Failed to |The script runtime cannot go on after the error above|The process ends with exit code 1 from a library the player calls)" "$log" ||
+           fail "window, address space of $percent% ($limit kB of $at_rest): exit code 1 without a line saying why" "$log" ;;
+      132 | 134 | 135 | 136 | 139)
+        grep -q "^Receiving unhandled NULL exception$" "$log" ||
+          fail "window, address space of $percent% ($limit kB of $at_rest): exit code $status without the crash line" "$log" ;;
+      *) fail "window, address space of $percent% ($limit kB of $at_rest): exit code $status" "$log" ;;
+    esac
+    grep -q "Native Crash Reporting" "$log" &&
+      fail "window, address space of $percent%: the script runtime's own report ran" "$log"
+  done
+  [ "$failures" -eq "$tight_failures" ] && echo "ok   tight address space in the window: every run ends by itself (exit codes$outcomes)"
 fi
 
 [ "$failures" -eq 0 ]

@@ -13,7 +13,9 @@
 // annex too), its name registry every shader it ships, and the playground's
 // Resources table the prefabs of its resources file. The
 // engine's log goes to "<data folder>-build.log" beside the data folder; the
-// builder says on standard error only what is wrong with the sample.
+// builder says on standard error only what is wrong with the sample, and each
+// error or warning the engine logged while it wrote that the list of known
+// noise does not name (-engine-noise).
 //   norvo-sample-builder <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll>
 //       -scripts <Assembly-CSharp.dll> -framework <folder with mscorlib.dll>
 //       [-sample SpinningCube|Playground|Jukebox|Soak|<corpus game>] [-shaders <folder with Lit.shader and Lit.glsl>]
@@ -29,7 +31,7 @@
 //       [-vsync-count <n>] [-navigation-tiles <n>] [-stereo-separation <m>] (the cube's camera: the
 //       distance between its eyes in stereo) [-view-probes on|off] (the cube's scene with objects that
 //       only the camera's built-ins place and shade, from the sample folder's ViewProbes shaders)
-//       [-window resizable|fixed] [-build debug|release]
+//       [-window resizable|fixed] [-build debug|release] [-engine-noise <file>]
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/Application/PlayerStartup.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -65,8 +67,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <regex>
 #include <sstream>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -108,6 +113,56 @@ namespace
         va_end(args);
         fputc('\n', gTerminal);
         fflush(gTerminal);
+    }
+
+    // The errors and warnings the engine logged while the builder wrote,
+    // as "<kind>: <first line>", but for the known noise (-engine-noise):
+    // what the builder's engine logs about a sample that the built game
+    // never does.
+    std::mutex gEngineProblemsLock;
+    std::vector<std::regex> gKnownEngineNoise;
+    std::vector<std::string> gEngineProblems;
+
+    void KeepEngineProblem(const char* message, const char*, LogType type, bool)
+    {
+        const char* kind = type == LogType_Warning                                                        ? "a warning"
+                           : type == LogType_Error || type == LogType_Assert || type == LogType_Exception ? "an error"
+                                                                                                          : nullptr;
+        if (kind == nullptr || message == nullptr)
+            return;
+        const char* end = std::strchr(message, '\n');
+        const std::string line = end != nullptr ? std::string(message, end) : std::string(message);
+        std::lock_guard<std::mutex> lock(gEngineProblemsLock);
+        for (const std::regex& noise : gKnownEngineNoise)
+            if (std::regex_match(line, noise))
+                return;
+        gEngineProblems.push_back(std::string(kind) + ": " + line);
+    }
+
+    // The known noise: one entry a line, a regular expression that matches an
+    // entry's whole first line, a tab, then why it is noise; blank lines and
+    // lines starting with '#' are skipped. False when the file cannot be read
+    // or an expression is no expression.
+    bool ReadKnownEngineNoise(const std::string& path)
+    {
+        std::ifstream file(path);
+        if (!file)
+            return false;
+        std::string line;
+        while (std::getline(file, line))
+        {
+            if (line.empty() || line[0] == '#')
+                continue;
+            try
+            {
+                gKnownEngineNoise.emplace_back(line.substr(0, line.find('\t')));
+            }
+            catch (const std::regex_error&)
+            {
+                return false;
+            }
+        }
+        return true;
     }
 
     // Beside the data folder: "<data folder>-build.log", in the folder that
@@ -311,6 +366,11 @@ namespace
             else if (name == "-navigation-tiles")
             {
                 if (!ParseInt(value, 0, 16, options.navigationTiles))
+                    return false;
+            }
+            else if (name == "-engine-noise")
+            {
+                if (!ReadKnownEngineNoise(value))
                     return false;
             }
             else
@@ -551,7 +611,7 @@ int main(int argc, const char** argv)
                 " [-screenshot-after-frames <n>] [-exit-code <n>] [-hang-after <s>] [-frame-rate <n>]"
                 " [-resolution <w>x<h>] [-fullscreen-resolution <w>x<h>] [-draw all|nothing] [-vsync-count <n>]"
                 " [-navigation-tiles <n>] [-stereo-separation <m>] [-view-probes on|off] [-window resizable|fixed]"
-                " [-build debug|release] [-stream-url <url> -stream-file <path>]\n",
+                " [-build debug|release] [-stream-url <url> -stream-file <path>] [-engine-noise <file>]\n",
                 argv[0]);
         return 2;
     }
@@ -559,6 +619,7 @@ int main(int argc, const char** argv)
     gSampleName = SampleName(options.sample);
     const std::string logPath = BuildLogPath(options.dataFolder);
     SendTheEngineLogToItsFile(logPath);
+    AddLogMessageCallback(&KeepEngineProblem);
     RuntimeInitialize();
     InitPathNamePersistentManager();
     InitializeEngineNoGraphics();
@@ -571,6 +632,9 @@ int main(int argc, const char** argv)
                       logPath.c_str());
     CleanupEngine();
     CleanupPersistentManager();
+    RemoveLogMessageCallback(&KeepEngineProblem);
+    for (const std::string& problem : gEngineProblems)
+        ReportProblem("the engine logged %s (in %s)", problem.c_str(), logPath.c_str());
     RuntimeCleanup();
     return written ? 0 : 1;
 }
