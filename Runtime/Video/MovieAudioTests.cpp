@@ -8,6 +8,7 @@
 #include "Runtime/Video/MovieTexture.h"
 #include "Runtime/Video/testing/MovieTestEncoder.h"
 #include "Runtime/Video/VideoModuleHooks.h"
+#include "Runtime/Video/VideoTestFixture.h"
 #include <algorithm>
 #include <cmath>
 
@@ -36,7 +37,7 @@ namespace
 
         MovieTexture& NewMovie(const std::vector<std::uint8_t>& bytes, AudioClip*& clip)
         {
-            MovieTexture* texture = NewTestObject<MovieTexture>(false);
+            MovieTexture* texture = videotest::NewMovieTexture(*this, false);
             movies.push_back(texture);
             texture->SetMovieData(bytes.data(), bytes.size());
             texture->AwakeFromLoad(kAwakeDefault);
