@@ -56,6 +56,15 @@ namespace
         bool m_Done = false;
     };
 
+    // The download's texture, as a script's www.movie makes it; the download
+    // is held by the test until it releases it.
+    MovieTexture* TextureOfArrivingMovie(ArrivingMovie* download)
+    {
+        download->Retain();
+        AudioModule module;
+        return static_cast<MovieTexture*>(module.CreateMovieTextureFromWWW(*download));
+    }
+
     // Three seconds (by default) of changing pictures and stereo sound: well above 20000 bytes.
     std::vector<std::uint8_t> LongMovie(bool withDuration, int frames = 30)
     {
@@ -173,9 +182,7 @@ SUITE(MovieTextureTests)
         const std::vector<std::uint8_t> bytes = LongMovie(false);
         REQUIRE CHECK(bytes.size() > 20000);
         ArrivingMovie* download = new ArrivingMovie(bytes);
-        download->Retain();
-        AudioModule module;
-        MovieTexture* texture = static_cast<MovieTexture*>(module.CreateMovieTextureFromWWW(*download));
+        MovieTexture* texture = TextureOfArrivingMovie(download);
         REQUIRE CHECK(texture != nullptr);
         CHECK(texture->GetDownload() == download);
         AudioClip* clip = texture->GetMovieAudioClip();
@@ -218,9 +225,7 @@ SUITE(MovieTextureTests)
         const std::vector<std::uint8_t> bytes = movietexturetest::SoundWithoutBitrate();
         REQUIRE CHECK(bytes.size() > 16384);
         ArrivingMovie* download = new ArrivingMovie(bytes);
-        download->Retain();
-        AudioModule module;
-        MovieTexture* texture = static_cast<MovieTexture*>(module.CreateMovieTextureFromWWW(*download));
+        MovieTexture* texture = TextureOfArrivingMovie(download);
         REQUIRE CHECK(texture != nullptr);
         download->Arrive(16384, 0.25F, 1.0e6F);
         CHECK(texture->ReadyToPlay());
