@@ -108,8 +108,8 @@ SUITE(AudioClipDownloadPlaybackTests)
         AudioManager* manager = StartKit(1024, "downloadmemory.wav");
         REQUIRE CHECK(manager != nullptr && manager->GetFMODSystem() != nullptr);
         const int frames = 2 * kRate;
-        const std::vector<std::uint8_t> wav =
-            audiokit_testing::MakeWav(2, kRate, 16, audiokit_testing::SineFrames(2, kRate, size_t(frames), kToneHz, 0.5f));
+        const std::vector<std::uint8_t> wav = audiokit_testing::MakeWav(
+            2, kRate, 16, audiokit_testing::SineFrames(2, kRate, size_t(frames), kToneHz, 0.5f));
         LocalHttpServer server(LocalHttpServer::kHttp, 30.0);
         LocalHttpServer::Response whole;
         whole.body.assign(wav.begin(), wav.end());
