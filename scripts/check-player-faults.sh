@@ -48,14 +48,8 @@ expect() {
   sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return 1; }
   no_script_exception "$log" >/dev/null || { fail "$name: a script exception" "$log"; return 1; }
   threads_ended "$log" || { fail "$name: threads left running at the exit" "$log"; return 1; }
-  local remaining line
-  remaining=$(cat "$log")
-  while IFS= read -r line; do
-    case "$remaining" in
-      *"$line"*) remaining=${remaining#*"$line"} ;;
-      *) fail "$name: missing (in order) '$line'" "$log"; return 1 ;;
-    esac
-  done
+  local missing
+  missing=$(missing_in_order "$log") || { fail "$name: missing (in order) '$missing'" "$log"; return 1; }
   echo "ok   $name"
 }
 
@@ -318,6 +312,22 @@ expect "datafolder with two dashes" 1 "$work/lonely/norvo-player" -batchmode --d
 Failed to locate data folder
 No data folder was given (-datafolder <path>), and none of '$work/lonely/norvo-player/Contents/Resources/Data', '$work/lonely/norvo-player/Contents/Data', '$work/lonely/Data' holds globalgamemanagers or data.norvo3d; '--datafolder' is not an option: options take one dash (-datafolder <path>)
 LINES
+
+# Any option written with two dashes is named as no option: a window run
+# that "--batchmode" asked for in vain says so before it needs a display.
+expect "batchmode with two dashes" 1 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$player" --batchmode \
+  -datafolder "$work/quits" <<LINES
+'--batchmode' is not an option: options take one dash (-batchmode)
+No display could be opened (DISPLAY unset, WAYLAND_DISPLAY unset)
+LINES
+# A client device's option in a batch run, which draws on the null device,
+# is named as ignored.
+for option in -force-gfx-mt -force-gfx-st -force-gfx-direct; do
+  expect "batch mode with $option" 0 "$player" -batchmode "$option" -datafolder "$work/quits" <<LINES
+Ignoring $option: a batch run draws nothing, on the null device, which has no render thread or client device
+Spinner started
+LINES
+done
 
 # The archive alone, the first byte of its one block flipped: the settings
 # it holds are named with the archive they come from.
@@ -657,7 +667,8 @@ while IFS='|' read -r row file shown text landed start; do
     echo "ok   $name"
   fi
 done <<ROWS
-dataPath|Data/StreamingAssets/probe.txt|/café/norvo-player/Contents|the game's own file|
+dataPath|StreamingAssets/probe.txt|/café/Data|the game's own file|
+dataPath|StreamingAssets/probe.txt|/café/Data|the game's own file||datafolder
 streamingAssetsPath|probe.txt|/café/Data/StreamingAssets|the game's own file|
 streamingAssetsPath|probe.txt|/café/Data/StreamingAssets|the game's own file||datafolder
 persistentDataPath|written.txt|/homeé/Library/Application Support/|written by the game|home
@@ -699,6 +710,33 @@ The engine's assembly '$dll' $cause: the game's scripts cannot run without it
 Failed to initialize engine
 LINES
 done
+
+# Too few descriptors (ulimit -n), in a player without the sanitizer (whose
+# checks of memory need descriptors of their own, and report faults that are
+# none without them): the game starts, or the start ends with exit code 1
+# and a line naming the system's cause; an intact file is never called
+# corrupted, whichever file the limit meets.
+descriptor_games=("the cube's loose files=$work/quits" "the cube's archive=$work/archived")
+[ -d "$7/Playground/Data" ] && descriptor_games+=("the playground=$7/Playground/Data")
+for game in "${descriptor_games[@]}"; do
+  folder=${game#*=}
+  for limit in 6 7 8 9 10 11 12 13 14 16; do
+    name="descriptors at $limit, ${game%%=*}"
+    log="$work/$name.log"
+    (ulimit -n "$limit" && exec timeout -s KILL 60 "$optimised" -batchmode -datafolder "$folder") >"$log" 2>&1 </dev/null
+    status=$?
+    if grep -q "is corrupted" "$log"; then
+      fail "$name: an intact file called corrupted" "$log"
+    elif [ "$status" -eq 1 ] && ! grep -q "Too many open files" "$log"; then
+      fail "$name: exit code 1 without the system's cause" "$log"
+    elif [ "$status" -ne 0 ] && [ "$status" -ne 1 ]; then
+      fail "$name: exit code $status" "$log"
+    elif ! sanitizer_clean "$log"; then
+      fail "$name: sanitizer report" "$log"
+    fi
+  done
+done
+echo "ok   too few descriptors: no intact file called corrupted, every failed start named its cause"
 
 # A log file that cannot be written (a full disk): the log goes to standard
 # output, after one line saying why.
@@ -860,6 +898,37 @@ CS
     else
       echo "ok   script out of memory quits with exit code 71"
     fi
+    hungry_game=$game
+    # Small arrays fill the heap before any request fails as a script
+    # sees it: the runtime itself finds no room for its own blocks, and
+    # the player still ends with 71 after the line, every time.
+    cat >"$work/HungrySmall.cs" <<'CS'
+public class Spinner : NorvoEngine.MonoBehaviour
+{
+    static System.Collections.Generic.List<object> s_Kept = new System.Collections.Generic.List<object>();
+    void Update()
+    {
+        for (int i = 0; i < 20000; ++i)
+            s_Kept.Add(new byte[1000]);
+    }
+}
+CS
+    copy_game hungry-small
+    if mcs -nologo -target:library -r:"$managed/NorvoEngine.dll" -out:"$game/Managed/Assembly-CSharp.dll" "$work/HungrySmall.cs" >/dev/null; then
+      for run in 1 2 3; do
+        log="$work/script out of memory in small arrays, run $run.log"
+        (ulimit -v $((at_rest + 512 * 1024)) && exec timeout -s KILL 60 "$optimised" -batchmode -datafolder "$game") >"$log" 2>&1 </dev/null
+        status=$?
+        if [ "$status" -ne 71 ] || ! grep -q "^A script ran out of memory (.*): the player quits with exit code 71$" "$log"; then
+          fail "script out of memory in small arrays, run $run: exit code $status, expected 71 and its line" "$log"
+        else
+          echo "ok   script out of memory in small arrays quits with exit code 71, run $run"
+        fi
+      done
+    else
+      fail "script out of memory in small arrays: mcs did not build the allocating script"
+    fi
+    game=$hungry_game
     # With collector options of the user's own, the heap is not held: the
     # collector may end the process itself (exit code 1), which the
     # player says, ending at once under its running threads.

@@ -19,8 +19,10 @@ own="/tmp/norvo-$(id -u)"
 before=$(ls -A "$own" 2>/dev/null)
 export HOME="$work/home"
 unset XDG_CONFIG_HOME
-# The domain of a player started outside a bundle is its file name.
-file="$HOME/.config/norvo/$(basename "$player")/prefs.json"
+# The game's own domain: the sample's settings hold no company or product
+# names, so their bundle identifier names it.
+domain=com.Company.ProductName
+file="$HOME/.config/norvo/$domain/prefs.json"
 
 # play <name> <environment...>: one run of the game; must end with exit code 0
 # within 60 s. Sets log.
@@ -264,7 +266,7 @@ chmod 755 "$work/tmpdir-read-only"
 # A relative XDG_CONFIG_HOME is meant from where the player was started.
 mkdir -p "$work/started-here"
 if play "relative configuration folder" --chdir="$work/started-here" XDG_CONFIG_HOME=relative/cfg PREFS_SET=where=here; then
-  relative="$work/started-here/relative/cfg/norvo/$(basename "$player")/prefs.json"
+  relative="$work/started-here/relative/cfg/norvo/$domain/prefs.json"
   [ -f "$relative" ] && grep -q '"where":"here"' "$relative" && echo "ok   a relative XDG_CONFIG_HOME is taken from where the player started" ||
     fail "relative configuration folder: no file at '$relative'"
 fi

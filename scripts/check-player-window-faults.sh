@@ -133,40 +133,49 @@ if run "full-screen mode no number" -screen-fullscreen abc; then
 fi
 
 # Full screen with no window manager to carry it out: the window covers the
-# display itself, and the display shows the whole picture (the cube on the
-# clear colour, round the display's centre), not the corner of a picture
-# drawn for a larger window.
-log="$work/full-screen.log"
-HOME="$work/home-full-screen" "$player" -force-glcore -screen-fullscreen 1 -datafolder "$work/stays" >"$log" 2>&1 </dev/null &
-pid=$!
-# whole_picture_shown: a screenshot of the display, read into share, corners,
-# x0 y0 x1 y1 and clear; true when it shows the whole picture.
-whole_picture_shown() {
+# display itself, and the display shows the whole picture in its own
+# proportions (the stored 640 x 480 at 1200 x 900, black bars beside it: the
+# cube on the clear colour, round the display's centre), not the corner of a
+# picture drawn for a larger window, nor one stretched out of its shape.
+# letterboxed_shown: a screenshot of the display, read into x0 y0 x1 y1 (the
+# picture, unlike the black of the bars), clear (its share of the clear
+# colour) and bars (the bars' share of black); true when it shows the whole
+# 640 x 480 picture at 1200 x 900 in the display's middle.
+letterboxed_shown() {
   python3 "$here/x11-screenshot.py" "$work/screen.png" || return 1
-  read -r share _ _ corners < <(python3 "$here/png-probe.py" scene "$work/screen.png")
   read -r x0 y0 x1 y1 < <(python3 "$here/png-probe.py" bounds "$work/screen.png")
-  clear=$(python3 "$here/png-probe.py" share "$work/screen.png" 0 0 1439 899 20,24,36 34,38,50)
-  [ "$corners" = 1 ] && at_least "$clear" 0.8 && at_least "$share" 0.05 &&
-    at_least 100 "$(python3 -c "print(abs(($x0 + $x1) / 2 - 720) + abs(($y0 + $y1) / 2 - 450))")"
+  clear=$(python3 "$here/png-probe.py" share "$work/screen.png" 120 0 1319 899 20,24,36 34,38,50)
+  bars=$(python3 "$here/png-probe.py" share "$work/screen.png" 0 0 119 899 0,0,0 8,8,8)
+  at_least "$clear" 0.8 && at_least "$bars" 0.99 &&
+    at_least 4 "$(python3 -c "print(abs($x0 - 120) + abs($y0) + abs($x1 - 1319) + abs($y1 - 899))")"
 }
-# Read until the picture shows, for 10 s at most.
-shown=0
-if wait_for_line "$log" "$pid" "^Spinner started$"; then
-  for _ in $(seq 1 40); do
-    whole_picture_shown && { shown=1; break; }
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.25
-  done
-fi
-if [ "$shown" -eq 1 ]; then
-  echo "ok   full screen without a window manager covers the display"
-elif [ -f "$work/screen.png" ]; then
-  fail "full screen: the display shows $clear clear colour, the picture at $x0 $y0 $x1 $y1 (corners clear: $corners)" "$log"
-else
-  fail "full screen: no screen to read" "$log"
-fi
-kill -INT "$pid" 2>/dev/null
-wait_for_end "$pid" 20 || fail "full screen: still running 20 s after SIGINT" "$log"
+# full_screen_case <name> <data folder>: the game with -screen-fullscreen 1
+# shows its whole picture in its own proportions within 10 s.
+full_screen_case() {
+  log="$work/full-screen-$1.log"
+  HOME="$work/home-full-screen-$1" "$player" -force-glcore -screen-fullscreen 1 -datafolder "$2" >"$log" 2>&1 </dev/null &
+  pid=$!
+  shown=0
+  if wait_for_line "$log" "$pid" "^Spinner started$"; then
+    for _ in $(seq 1 40); do
+      letterboxed_shown && { shown=1; break; }
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.25
+    done
+  fi
+  if [ "$shown" -eq 1 ]; then
+    echo "ok   full screen of a $1 game without a window manager covers the display, the picture in its own proportions"
+  elif [ -f "$work/screen.png" ]; then
+    fail "full screen ($1): the picture at $x0 $y0 $x1 $y1 (120 0 1319 899 wanted), $clear of it clear colour, the bars $bars black" "$log"
+  else
+    fail "full screen ($1): no screen to read" "$log"
+  fi
+  kill -INT "$pid" 2>/dev/null
+  wait_for_end "$pid" 20 || fail "full screen ($1): still running 20 s after SIGINT" "$log"
+}
+full_screen_case fixed "$work/stays"
+build_sample "$work/resizable-full-screen" -window resizable || fail "making the resizable sample for full screen"
+full_screen_case resizable "$work/resizable-full-screen"
 
 # Under a window manager (openbox): a game that allows resizing gets a window
 # without size limits, and its own size back out of the window manager's
@@ -239,11 +248,17 @@ if command -v openbox >/dev/null; then
       wanted=0.8
       [ "$device" = -force-opengl ] && wanted=0.05
       clear=0
+      shown=0
       for _ in $(seq 1 20); do
         sleep 0.25
-        python3 "$here/x11-screenshot.py" "$work/screen.png" || continue
-        clear=$(python3 "$here/png-probe.py" share "$work/screen.png" 0 0 1439 899 20,24,36 34,38,50)
-        at_least "$clear" "$wanted" && break
+        if [ "$device" = -force-opengl ]; then
+          python3 "$here/x11-screenshot.py" "$work/screen.png" || continue
+          clear=$(python3 "$here/png-probe.py" share "$work/screen.png" 0 0 1439 899 20,24,36 34,38,50)
+          at_least "$clear" "$wanted" && break
+        elif letterboxed_shown; then
+          shown=1
+          break
+        fi
       done
       # Its size limits lifted, the window covers the display.
       limits=$(python3 "$here/x11-wm-full-screen.py" limits "$pid")
@@ -252,10 +267,10 @@ if command -v openbox >/dev/null; then
       elif [ "$device" = -force-opengl ]; then
         at_least "$clear" "$wanted" && echo "ok   the window manager's full screen covers the display ($device)" ||
           fail "window manager's full screen ($device): clear colour on $clear of the display" "$log"
-      elif at_least "$clear" "$wanted"; then
-        echo "ok   the window manager's full screen fills the display ($device)"
+      elif [ "$shown" -eq 1 ]; then
+        echo "ok   the window manager's full screen fills the display, the picture in its own proportions ($device)"
       else
-        fail "window manager's full screen ($device): clear colour on $clear of the display" "$log"
+        fail "window manager's full screen ($device): the picture at $x0 $y0 $x1 $y1 (120 0 1319 899 wanted), $clear of it clear colour, the bars $bars black" "$log"
       fi
       python3 "$here/x11-wm-full-screen.py" off "$pid" || fail "window manager's full screen ($device): not left" "$log"
       limits=$(python3 "$here/x11-wm-full-screen.py" limits "$pid")

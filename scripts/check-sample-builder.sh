@@ -73,6 +73,30 @@ else
     echo "ok   the engine's errors and warnings are printed, but for the known noise"
   fi
 fi
+# A run that fails leaves nothing a player would take for a whole game: a
+# folder it made is removed, one that was there loses its game files.
+scripts_given=$scripts
+scripts="$work/no-such-assembly.dll"
+build "$work/Unscripted"
+status=$?
+if [ "$status" -ne 1 ] || [ -e "$work/Unscripted" ]; then
+  fail "a missing script assembly: exit code $status, the data folder left: $(ls "$work/Unscripted" 2>&1 | tr '\n' ' ')" "$work/out"
+elif ! grep -q "^norvo-sample-builder: the SpinningCube sample: could not write the data folder $work/Unscripted (the engine's log: $work/Unscripted-build.log); it is removed$" "$work/out"; then
+  fail "a missing script assembly: the failure does not say the folder is removed" "$work/out"
+else
+  echo "ok   a missing script assembly: exit 1, no data folder left"
+fi
+mkdir -p "$work/Rebuilt"
+build "$work/Rebuilt"
+status=$?
+if [ "$status" -ne 1 ] || [ -e "$work/Rebuilt/globalgamemanagers" ] || [ -e "$work/Rebuilt/data.norvo3d" ]; then
+  fail "a missing script assembly in a folder that was there: exit code $status, its game files left" "$work/out"
+elif ! grep -q "; its game files are removed, so no player takes it for a game$" "$work/out"; then
+  fail "a missing script assembly in a folder that was there: the failure does not say what is removed" "$work/out"
+else
+  echo "ok   a missing script assembly in a folder that was there: exit 1, its game files removed"
+fi
+scripts=$scripts_given
 
 # Every option the builder reads, in its usage line and on the samples' page.
 "$builder" >"$work/usage" 2>&1

@@ -3,7 +3,7 @@
 # check's own, the sanitizer, script
 # exception and unsupported shader checks, the check of the log's error and
 # warning entries, the check that no thread outlived the player's exit, a
-# comparison of numbers, waits on a player run in the background, and the
+# check of lines in order, a comparison of numbers, waits on a player run in the background, and the
 # bytes of a data archive to damage.
 #   . sample-check-common.sh <name> <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                            <Assembly-CSharp.dll> <framework folder> <scratch folder>
@@ -46,6 +46,20 @@ fail() { echo "FAIL $1"; [ -f "${2:-}" ] && cat "$2"; failures=$((failures + 1))
 at_least() {
   awk -v a="$1" -v b="$2" 'function number(v) { return v ~ /^[ \t]*[-+]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][-+]?[0-9]+)?[ \t]*$/ }
     BEGIN { exit !(number(a) && number(b) && a + 0 >= b + 0) }'
+}
+
+# missing_in_order <log>: true when every line of stdin is in the log (as
+# part of a line or across lines), each after the one before; else prints
+# the first that is not and is false.
+missing_in_order() {
+  local remaining line
+  remaining=$(cat "$1")
+  while IFS= read -r line; do
+    case "$remaining" in
+      *"$line"*) remaining=${remaining#*"$line"} ;;
+      *) printf '%s\n' "$line"; cat >/dev/null; return 1 ;;
+    esac
+  done
 }
 
 # build_sample <folder> <builder options...>

@@ -32,12 +32,15 @@
 //       distance between its eyes in stereo) [-view-probes on|off] (the cube's scene with objects that
 //       only the camera's built-ins place and shade, from the sample folder's ViewProbes shaders)
 //       [-window resizable|fixed] [-build debug|release] [-engine-noise <file>]
+//       [-bundle-identifier <id>] (the player settings' bundle identifier, which names the game's folders and
+//       preferences; "com.Company.ProductName" by default)
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/Application/PlayerStartup.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
 #include "Runtime/Application/Tools/DataFolderWriter.h"
 #include "Runtime/Camera/testing/BuiltinLightMeshes.h"
+#include "Runtime/Graphics/Mesh/testing/BuiltinPrimitiveMeshes.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/IMGUI/testing/BuiltinGameSkin.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -51,6 +54,7 @@
 #include "Runtime/Shaders/testing/BuiltinShaderResources.h"
 #include "Runtime/TextRendering/testing/BuiltinFontResources.h"
 #include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Samples/Corpus/Kit/CorpusGames.h"
@@ -210,6 +214,8 @@ namespace
         bool viewProbes = false;
         // The player settings' resizable window; samples are fixed in size.
         bool resizableWindow = false;
+        // Empty keeps the settings' default.
+        std::string bundleIdentifier;
     };
 
     bool ParseFloat(const char* text, float& value)
@@ -345,6 +351,12 @@ namespace
                 if (!ParseFloat(value, options.spinner.stereoSeparation) || options.spinner.stereoSeparation < 0.0f)
                     return false;
             }
+            else if (name == "-bundle-identifier")
+            {
+                if (value[0] == '\0')
+                    return false;
+                options.bundleIdentifier = value;
+            }
             else if (name == "-build")
             {
                 if (std::strcmp(value, "debug") != 0 && std::strcmp(value, "release") != 0)
@@ -424,6 +436,8 @@ namespace
             settings->defaultIsNativeResolution = false;
             settings->displayResolutionDialog = 0;
             settings->resizableWindow = options.resizableWindow;
+            if (!options.bundleIdentifier.empty())
+                settings->bundleIdentifier = NorvoStr(options.bundleIdentifier.c_str());
         }
     }
 
@@ -434,6 +448,7 @@ namespace
         AddBuiltinShaders(writer);
         AddBuiltinMaterials(writer);
         AddBuiltinLightMeshes(writer);
+        AddBuiltinPrimitiveMeshes(writer);
         BuiltinGameSkinResources skin;
         skin.Supply(writer);
         BuiltinFontResources fonts;
@@ -611,7 +626,8 @@ int main(int argc, const char** argv)
                 " [-screenshot-after-frames <n>] [-exit-code <n>] [-hang-after <s>] [-frame-rate <n>]"
                 " [-resolution <w>x<h>] [-fullscreen-resolution <w>x<h>] [-draw all|nothing] [-vsync-count <n>]"
                 " [-navigation-tiles <n>] [-stereo-separation <m>] [-view-probes on|off] [-window resizable|fixed]"
-                " [-build debug|release] [-stream-url <url> -stream-file <path>] [-engine-noise <file>]\n",
+                " [-build debug|release] [-bundle-identifier <id>] [-stream-url <url> -stream-file <path>]"
+                " [-engine-noise <file>]\n",
                 argv[0]);
         return 2;
     }
@@ -626,10 +642,22 @@ int main(int argc, const char** argv)
     // The scene's objects are made live before they are written, and their
     // awake asks the managers a running game has.
     CreateMissingGlobalGameManagers();
+    const bool existed = IsDirectoryCreated(options.dataFolder);
     const bool written = WriteDataFolder(options);
     if (!written)
-        ReportProblem("could not write the data folder %s (the engine's log: %s)", options.dataFolder.c_str(),
-                      logPath.c_str());
+    {
+        // Nothing that a player would take for a whole game is left: a data
+        // folder without its scripts ran for ever.
+        std::error_code ignored;
+        if (!existed)
+            std::filesystem::remove_all(options.dataFolder, ignored);
+        else
+            for (const char* file : {kGlobalGameManagersPath, kPlayerDataBundleFilename})
+                std::filesystem::remove(AppendPathName(options.dataFolder, file), ignored);
+        ReportProblem("could not write the data folder %s (the engine's log: %s); %s", options.dataFolder.c_str(),
+                      logPath.c_str(),
+                      existed ? "its game files are removed, so no player takes it for a game" : "it is removed");
+    }
     CleanupEngine();
     CleanupPersistentManager();
     RemoveLogMessageCallback(&KeepEngineProblem);
