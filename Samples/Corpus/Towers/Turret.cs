@@ -71,7 +71,6 @@ public class Turret : MonoBehaviour
     // The angle in degrees between where the tower points and its target.
     public float AimError()
     {
-        Vector3 facing = transform.rotation * Vector3.forward;
-        return Vector3.Angle(facing, FlatDirectionTo(Target));
+        return Vector3.Angle(transform.forward, FlatDirectionTo(Target));
     }
 }

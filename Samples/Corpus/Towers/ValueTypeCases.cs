@@ -2,8 +2,9 @@ using System;
 using System.Collections.Generic;
 using NorvoEngine;
 
-// What a game's scripts compute with, a table a type: each row is a value a
-// script relies on, with what it must be. Rows marked exact must match to
+// What a game's scripts compute with, a table a type (and the transform's
+// directions, moves and turns made of them): each row is a value a script
+// relies on, with what it must be. Rows marked exact must match to
 // the bit; the others within a millionth or so.
 public class ValueTypeCases : MonoBehaviour
 {
@@ -128,6 +129,8 @@ public class ValueTypeCases : MonoBehaviour
         Judge("Bounds, Plane and Ray");
         MatrixCases();
         Judge("Matrix4x4");
+        TransformCases();
+        Judge("Transform");
     }
 
     void MathfCases()
@@ -434,5 +437,34 @@ public class ValueTypeCases : MonoBehaviour
         Exact("Matrix times Vector4", new Vector4(0, 30, 0, 0), rows * new Vector4(1, 2, 3, 4));
         Exact("text", "1.00000\t0.00000\t0.00000\t0.00000\n0.00000\t1.00000\t0.00000\t0.00000\n" +
                       "0.00000\t0.00000\t1.00000\t0.00000\n0.00000\t0.00000\t0.00000\t1.00000\n", Matrix4x4.identity.ToString());
+    }
+
+    void TransformCases()
+    {
+        GameObject probe = new GameObject("Transform probe");
+        Transform t = probe.transform;
+        t.eulerAngles = new Vector3(0, 90, 0);
+        Near("forward after a quarter turn", Vector3.right, t.forward);
+        Near("right after it", Vector3.back, t.right);
+        Near("up after it", Vector3.up, t.up);
+        Near("eulerAngles back", new Vector3(0, 90, 0), t.eulerAngles, 0.0005f);
+        t.Translate(Vector3.forward * 2);
+        Near("Translate along its own forward", new Vector3(2, 0, 0), t.position);
+        t.Translate(Vector3.forward, Space.World);
+        Near("Translate along the world's", new Vector3(2, 0, 1), t.position);
+        t.Rotate(0, 90, 0);
+        Near("Rotate adds to the turn", Vector3.back, t.forward);
+        t.Rotate(Vector3.right, 90, Space.World);
+        // A positive turn about x tips forward down, so back comes up.
+        Near("Rotate about a world axis", Vector3.up, t.forward);
+        t.rotation = Quaternion.identity;
+        t.forward = new Vector3(0, 0, -3);
+        Near("setting forward turns it", Vector3.back, t.forward);
+        t.position = new Vector3(1, 0, 0);
+        t.rotation = Quaternion.identity;
+        t.RotateAround(Vector3.zero, Vector3.up, 90);
+        Near("RotateAround swings the position", new Vector3(0, 0, -1), t.position);
+        Near("and turns it", Vector3.right, t.forward);
+        Destroy(probe);
     }
 }
