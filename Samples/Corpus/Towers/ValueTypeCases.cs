@@ -457,6 +457,9 @@ public class ValueTypeCases : MonoBehaviour
         t.Rotate(Vector3.right, 90, Space.World);
         // A positive turn about x tips forward down, so back comes up.
         Near("Rotate about a world axis", Vector3.up, t.forward);
+        t.rotation = Quaternion.Euler(0, 90, 0);
+        t.Rotate(Vector3.right, 90);
+        Near("Rotate about its own right tips its forward down", Vector3.down, t.forward);
         t.rotation = Quaternion.identity;
         t.forward = new Vector3(0, 0, -3);
         Near("setting forward turns it", Vector3.back, t.forward);
