@@ -1,5 +1,3 @@
-using System.Globalization;
-
 namespace NorvoEngine
 {
     // A colour of floats, red, green, blue and alpha, 0 to 1 (HDR colours go
@@ -166,8 +164,7 @@ namespace NorvoEngine
         public override string ToString() { return ToString("F3"); }
         public string ToString(string format)
         {
-            return "RGBA(" + r.ToString(format, CultureInfo.InvariantCulture) + ", " + g.ToString(format, CultureInfo.InvariantCulture) +
-                   ", " + b.ToString(format, CultureInfo.InvariantCulture) + ", " + a.ToString(format, CultureInfo.InvariantCulture) + ")";
+            return ValueText.Components("RGBA(", format, r, g, b, a);
         }
     }
 }

@@ -1,5 +1,3 @@
-using System.Globalization;
-
 namespace NorvoEngine
 {
     public struct Vector2
@@ -148,7 +146,7 @@ namespace NorvoEngine
         public override string ToString() { return ToString("F1"); }
         public string ToString(string format)
         {
-            return "(" + x.ToString(format, CultureInfo.InvariantCulture) + ", " + y.ToString(format, CultureInfo.InvariantCulture) + ")";
+            return ValueText.Components("(", format, x, y);
         }
     }
 }

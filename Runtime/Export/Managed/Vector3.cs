@@ -1,4 +1,3 @@
-using System.Globalization;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
@@ -195,8 +194,7 @@ namespace NorvoEngine
         public override string ToString() { return ToString("F1"); }
         public string ToString(string format)
         {
-            return "(" + x.ToString(format, CultureInfo.InvariantCulture) + ", " + y.ToString(format, CultureInfo.InvariantCulture) +
-                   ", " + z.ToString(format, CultureInfo.InvariantCulture) + ")";
+            return ValueText.Components("(", format, x, y, z);
         }
 
         public static Vector3 Slerp(Vector3 a, Vector3 b, float t) { Vector3 v; INTERNAL_CALL_Slerp(ref a, ref b, t, out v); return v; }

@@ -1,5 +1,3 @@
-using System.Globalization;
-
 namespace NorvoEngine
 {
     public struct Vector4
@@ -134,8 +132,7 @@ namespace NorvoEngine
         public override string ToString() { return ToString("F1"); }
         public string ToString(string format)
         {
-            return "(" + x.ToString(format, CultureInfo.InvariantCulture) + ", " + y.ToString(format, CultureInfo.InvariantCulture) +
-                   ", " + z.ToString(format, CultureInfo.InvariantCulture) + ", " + w.ToString(format, CultureInfo.InvariantCulture) + ")";
+            return ValueText.Components("(", format, x, y, z, w);
         }
     }
 }
