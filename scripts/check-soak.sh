@@ -158,7 +158,12 @@ counted_run() {
   local log="$out/player.log"
   [ "$mode" = window ] && { phase=100; warm_up=100; }
   run_options "$data" "$mode" "$client"
-  SAMPLE_SOAK_COUNTING=1 SAMPLE_SOAK_FRAMES=$frames SAMPLE_SOAK_WARMUP_FRAMES=$warm_up \
+  # Under valgrind the C library's per-thread heaps (64 MB of address space
+  # each, one per thread up to eight per processor) are placed below 2 GB,
+  # where the script runtime asks for its compiled code's memory: on 15
+  # processors they left it none, and the runtime stopped ("Assertion at
+  # mini.c ... `code' not met"). Four heaps serve any machine alike.
+  GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.arena_max=4" SAMPLE_SOAK_COUNTING=1 SAMPLE_SOAK_FRAMES=$frames SAMPLE_SOAK_WARMUP_FRAMES=$warm_up \
     SAMPLE_SOAK_COUNTING_PHASE=$phase SAMPLE_SOAK_COUNTER_READY="$out/ready" \
     valgrind --tool=callgrind --smc-check=all-non-file --instr-atstart=no --collect-atstart=no \
     '--toggle-collect=PlayerLoop(bool, bool, IHookEvent*)' '--toggle-collect=JobQueue::ExecuteJobFromQueue()' \

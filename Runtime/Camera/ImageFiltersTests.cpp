@@ -449,6 +449,8 @@ SUITE(ImageFiltersTests)
             CHECK(device.grabs[0].color.object == source->GetColorSurfaceHandle().object);
             CHECK_EQUAL(std::min(rect.width, source->GetWidth()), device.grabs[0].width);
             CHECK_EQUAL(std::min(rect.height, source->GetHeight()), device.grabs[0].height);
+            // The resolve is timed in the anti-aliasing GPU section.
+            CHECK_EQUAL(6, device.grabs[0].gpuSection);
         }
         RenderTexture::SetActiveBackBuffer();
     }

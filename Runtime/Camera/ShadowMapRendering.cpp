@@ -455,7 +455,7 @@ void RenderCasters(int cascade, const ShadowCullData& cullData, ShaderPassContex
                     int passIndex = -1;
                     if (Prismal::Pass* pass = part.shader->GetShadowCasterPassToUse(part.subShaderIndex, passIndex))
                         channels = pass->ApplyPass(part.material->stateKeyHash, &part.material->properties, context,
-                                                   part.shader, part.subShaderIndex);
+                                                   part.shader, passIndex);
                 }
                 context.keywords = savedKeywords;
                 params.SetVectorParam(kShaderVecNorvoLightShadowBias, savedBias);

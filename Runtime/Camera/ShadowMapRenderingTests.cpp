@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Lighting/SharedLightData.h"
 #include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/testing/ShaderInfoWatchingDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -397,6 +398,26 @@ SUITE(ShadowMapRenderingTests)
             // Put back once the pass is applied.
             CHECK_EQUAL(0.25f, watcher.GetBuiltinParamValues().GetVectorParam(kShaderVecNorvoLightShadowBias).z);
         }
+        RenderTexture::SetActiveBackBuffer();
+    }
+
+    // A caster pass that is the second pass of its sub-shader announces
+    // pass 1 to the device.
+    TEST_FIXTURE(ShadowJobFixture, Casters_AnnounceTheCasterPassIndex)
+    {
+        shader = Make(shadertest::ShaderText(
+            "SecondPassCaster", "SubShader { " + shadertest::PassWith("") +
+                                    shadertest::PassWith("Tags { \"LightMode\" = \"ShadowCaster\" }") + " }"));
+        Norvo::Material* second = MakeMaterial(*shader);
+        sharedMaterial->Release();
+        sharedMaterial = second->AcquireSharedMaterialData();
+        ShaderInfoWatchingDevice watcher;
+        ScopedGfxDeviceForTests scope(&watcher, &watcher);
+        SetUpDirectional(1);
+        AddCaster(false);
+        FinishCasters();
+        RenderCasters(0, header->cullData, context, header->casters, header->casterParts, header->queue);
+        CHECK(std::vector<int>({1}) == watcher.Passes());
         RenderTexture::SetActiveBackBuffer();
     }
 

@@ -560,9 +560,18 @@ RenderTexture* RenderTexture::EnsureRenderTextureIsCreated(RenderTexture* textur
 
 void RenderTexture::ApplySettings()
 {
-    // The OpenGL core family drops to point filtering for half and float
-    // formats it cannot filter; those capabilities join the record with
-    // that device.
+    // A half or float target that the GL family cannot filter would sample
+    // as incomplete (black) with anything but point filtering.
+    if (const GfxDevice* device = GetUncheckedGfxDevice())
+    {
+        const GfxDeviceRenderer renderer = device->GetRenderer();
+        const GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
+        if ((renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x ||
+             renderer == kGfxRendererOpenGLCore) &&
+            ((IsHalfRTFormat(m_ColorFormat) && !gles.hasHalfFloatLinearFilter) ||
+             (IsFloatRTFormat(m_ColorFormat) && !gles.hasFloatLinearFilter)))
+            m_TextureSettings.m_FilterMode = kTexFilterNearest;
+    }
     if (IsDepthRTFormat(m_ColorFormat) || m_SecondaryTexIDUsed || m_VRUsage)
         m_TextureSettings.m_Aniso = 0;
     const TextureColorSpace colorSpace = GetActiveTextureColorSpace();

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TextureTestFixture.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include <vector>
 
 class RenderTextureTestDevice : public TextureTestDevice
@@ -16,6 +17,8 @@ public:
     {
         RenderSurfaceHandle color;
         int x, y, width, height;
+        // The profiler's GPU section the grab was timed in.
+        int gpuSection;
     };
 
     RenderTextureTestDevice()
@@ -52,7 +55,7 @@ public:
     }
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override
     {
-        grabs.push_back({color, x, y, width, height});
+        grabs.push_back({color, x, y, width, height, g_CurrentGPUSection});
         GfxDeviceRecording::GrabIntoRenderTexture(color, depth, x, y, width, height);
     }
     void DiscardContents(RenderSurfaceHandle& surface) override
@@ -70,6 +73,9 @@ public:
         inverts.push_back(invert);
         GfxDeviceRecording::SetInvertProjectionMatrix(invert);
     }
+
+    // The device family this recording stands for.
+    void SetRenderer(GfxDeviceRenderer renderer) { m_Renderer = renderer; }
 
     RenderTextureFormat defaultFormat = kRTFormatARGB32;
     bool refuseEveryTarget = false;

@@ -575,6 +575,42 @@ SUITE(RenderTextureTests)
         CHECK_EQUAL(size_t(2000), device.CountOf("DestroyRenderSurfacePlatform"));
     }
 
+    // A half or float target the GL family cannot filter samples with
+    // point filtering; other devices and formats keep what was asked.
+    TEST_FIXTURE(RenderTextureFixture, Settings_GLFamilyWithoutHalfOrFloatFiltering_FallsBackToPointFiltering)
+    {
+        // 32-bit float RGBA and R, 16-bit float R.
+        const RenderTextureFormat kARGBFloat = 11, kRFloat = 14, kRHalf = 15;
+        const struct
+        {
+            GfxDeviceRenderer renderer;
+            RenderTextureFormat format;
+            bool halfFiltering, floatFiltering;
+            int filterMode;
+        } cases[] = {
+            {kGfxRendererOpenGLES20, kRTFormatARGBHalf, false, true, kTexFilterNearest},
+            {kGfxRendererOpenGLES20, kRTFormatARGBHalf, true, false, kTexFilterBilinear},
+            {kGfxRendererOpenGLES3x, kARGBFloat, true, false, kTexFilterNearest},
+            {kGfxRendererOpenGLES3x, kRHalf, false, true, kTexFilterNearest},
+            {kGfxRendererOpenGLCore, kRFloat, true, false, kTexFilterNearest},
+            {kGfxRendererOpenGLCore, kARGBFloat, false, true, kTexFilterBilinear},
+            {kGfxRendererOpenGLES3x, kRTFormatARGB32, false, false, kTexFilterBilinear},
+            {kGfxRendererNull, kRTFormatARGBHalf, false, false, kTexFilterBilinear},
+        };
+        for (const auto& c : cases)
+        {
+            device.SetRenderer(c.renderer);
+            GetGraphicsCaps().gles.hasHalfFloatLinearFilter = c.halfFiltering;
+            GetGraphicsCaps().gles.hasFloatLinearFilter = c.floatFiltering;
+            RenderTexture* texture = NewRenderTexture(16, 16, c.format, kDepthFormatNone);
+            texture->SetFilterMode(kTexFilterBilinear);
+            REQUIRE CHECK(texture->Create());
+            CHECK_EQUAL(c.filterMode, int(texture->GetSettings().m_FilterMode));
+            texture->Release();
+        }
+        device.SetRenderer(kGfxRendererNull);
+    }
+
     TEST_FIXTURE(RenderTextureFixture, Helpers_EnsureCreatedAndTexelSign)
     {
         CHECK(RenderTexture::EnsureRenderTextureIsCreated(nullptr) == nullptr);

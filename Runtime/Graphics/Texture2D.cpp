@@ -37,6 +37,22 @@ namespace
     {
         return IsCompressedTextureFormat(format) || IsASTCTextureFormat(format) ? TextureFormat(kTexFormatRGBA32) : format;
     }
+
+    // One level of another block, by the extraction the streamed uploads
+    // use too.
+    void ExtractLevelInto(const SharedTextureData& source, SharedTextureData& destination, int imageIndex, int mipLevel,
+                          bool blockCopyCompressed, bool scale)
+    {
+        TextureData view;
+        view.data = destination.GetRawData();
+        view.imageSize = destination.GetImageSize();
+        view.width = destination.GetWidth();
+        view.height = destination.GetHeight();
+        view.imageCount = destination.GetImageCount();
+        view.format = destination.GetFormat();
+        view.mipCount = destination.GetMipCount();
+        TextureOp<SharedTextureData>::ExtractMipLevel(source, &view, imageIndex, mipLevel, blockCopyCompressed, scale);
+    }
 }
 
 bool Texture2D::OpenStreamFile(const std::string& objectFile)
@@ -278,29 +294,8 @@ SharedTextureData* Texture2D::AllocateScaledOrPaddedData(TextureFormat format) c
 
 void Texture2D::ExtractMipLevel(SharedTextureData* destination, int imageIndex, int mipLevel, bool blockCopyCompressed, bool scale) const
 {
-    const SharedTextureData* source = m_TexData;
-    if (source == nullptr || source->GetWidth() == 0 || source->GetHeight() == 0 || !source->HasData())
-        return;
-    const TextureFormat destinationFormat = destination->GetFormat();
-    const int levelWidth = std::max(1, destination->GetWidth() >> mipLevel);
-    const int levelHeight = std::max(1, destination->GetHeight() >> mipLevel);
-    if (blockCopyCompressed && IsCompressedTextureFormat(destinationFormat))
-    {
-        const int sourceLevel = std::min(SourceMipLevelForBlit(source->GetWidth(), source->GetHeight(), levelWidth, levelHeight),
-                                         std::max(source->GetMipCount(), 1) - 1);
-        const uint8_t* from = source->GetImageData(imageIndex) +
-                              CalculateMipMapOffset64(source->GetWidth(), source->GetHeight(), source->GetFormat(), sourceLevel);
-        uint8_t* to = destination->GetImageData(imageIndex) +
-                      CalculateMipMapOffset64(destination->GetWidth(), destination->GetHeight(), destinationFormat, mipLevel);
-        BlitCopyCompressedImage(destinationFormat, from, std::max(1, source->GetWidth() >> sourceLevel),
-                                std::max(1, source->GetHeight() >> sourceLevel), to, levelWidth, levelHeight, false);
-        return;
-    }
-    ImageReference view;
-    if (!destination->GetImageReference(&view, imageIndex, mipLevel))
-        return;
-    ExtractImage(source->GetImageData(imageIndex), source->GetWidth(), source->GetHeight(), source->GetMipCount(), source->GetFormat(), &view,
-                 scale ? ImageReference::kBlitScaleBilinear : ImageReference::kBlitCopy, true);
+    if (m_TexData != nullptr && destination != nullptr)
+        ExtractLevelInto(*m_TexData, *destination, imageIndex, mipLevel, blockCopyCompressed, scale);
 }
 
 void Texture2D::CreateScaledAndPaddedData(SharedTextureData*& scaled, SharedTextureData*& padded)
@@ -321,20 +316,28 @@ void Texture2D::CreateScaledAndPaddedData(SharedTextureData*& scaled, SharedText
         return;
     }
 
+    // Crunched data is de-crunched once, as the streamed uploads do: blocks
+    // of a crunched format cannot be copied, and both copies come from it.
+    const SharedTextureData* source = m_TexData;
+    SharedTextureData decrunched(kMemTempAlloc);
+    if (IsCrunchedTextureFormat(m_TexData->GetFormat()) && decrunched.GetCrunchDecompressedTextureData(*m_TexData))
+        source = &decrunched;
+    const TextureFormat blockFormat = source->GetFormat();
+
     const int imageCount = m_TexData->GetImageCount();
     if (m_UsageMode == kTexUsageAlwaysPadded)
     {
-        scaled = AllocateScaledOrPaddedData(format);
+        scaled = AllocateScaledOrPaddedData(blockFormat);
         for (int image = 0; image < imageCount; ++image)
             for (int level = 0; level < m_MipCount; ++level)
-                ExtractMipLevel(scaled, image, level, true, false);
+                ExtractLevelInto(*source, *scaled, image, level, true, false);
         m_TexData->AddRef();
         padded = m_TexData;
         return;
     }
 
     scaled = AllocateScaledOrPaddedData(ScaledFormatFor(format));
-    padded = AllocateScaledOrPaddedData(format);
+    padded = AllocateScaledOrPaddedData(blockFormat);
     const bool hasSize = m_DataWidth > 0 && m_DataHeight > 0;
     for (int image = 0; image < imageCount; ++image)
     {
@@ -342,9 +345,9 @@ void Texture2D::CreateScaledAndPaddedData(SharedTextureData*& scaled, SharedText
         {
             ImageReference view;
             if (hasSize && scaled->GetImageReference(&view, image, level))
-                ExtractImage(m_TexData->GetImageData(image), m_DataWidth, m_DataHeight, m_TexData->GetMipCount(), m_TexData->GetFormat(), &view,
-                             ImageReference::kBlitScaleBilinear, true);
-            ExtractMipLevel(padded, image, level, true, false);
+                TextureOp<SharedTextureData>::ExtractImage(*source, &view, ImageReference::kBlitScaleBilinear, true,
+                                                           image);
+            ExtractLevelInto(*source, *padded, image, level, true, false);
         }
     }
 }

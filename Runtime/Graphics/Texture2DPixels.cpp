@@ -432,10 +432,7 @@ bool Texture2D::ExtractImageInternal(ImageReference* image, ImageReference::Blit
         LogObjectError("Texture is not accessible.", this);
         return false;
     }
-    if (imageIndex < 0 || imageIndex >= m_TexData->GetImageCount())
-        return false;
-    return ExtractImage(m_TexData->GetImageData(imageIndex), m_TexData->GetWidth(), m_TexData->GetHeight(), m_TexData->GetMipCount(),
-                        m_TexData->GetFormat(), image, mode, chooseLevelBySize);
+    return TextureOp<SharedTextureData>::ExtractImage(*m_TexData, image, mode, chooseLevelBySize, imageIndex);
 }
 
 void Texture2D::ExtractCompressedImageInternal(uint8_t* destination, int destWidth, int destHeight, int imageIndex) const

@@ -28,7 +28,7 @@ namespace
     const int kMaxStoredSide = 16384;
     const int kAwakeNoUpload = 32;
 
-    ProfilerInformation gTextureAwakeFromLoad("Texture.AwakeFromLoad", kGroupRender);
+    ProfilerInformation gTextureAwakeFromLoad("Texture.AwakeFromLoad", kGroupLoading);
 
     // Big-endian pixels: 16-bit formats swap per 16 bits, four floats per
     // 32 bits; bytes and halves of other formats stay as stored.

@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include "External/TextureCompressors/Crunch/CrnTestWriter.h"
 #include "Runtime/Graphics/DXTCompression.h"
 #include "Runtime/Graphics/ImageSizes.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -162,6 +163,58 @@ SUITE(Texture2DTests)
         CHECK_EQUAL(kTexFormatDXT1, padded->format);
         CHECK_EQUAL(12, padded->width);
         CHECK_EQUAL(9 * 8, padded->size);
+    }
+
+    // The padded copy's level 2 (2 x 2 blocks) gets the source's one block
+    // of that level; the blocks it has no source for are zeroed.
+    TEST_FIXTURE(TextureFixture, PaddedDXT1Copy_ZeroesTheBlocksBeyondTheSourceLevel)
+    {
+        GetGraphicsCaps().npotSupport = 2;
+        Texture2D* texture = NewTestObject<Texture2D>(true);
+        REQUIRE CHECK(texture->InitTexture(18, 18, kTexFormatDXT1, Texture2D::kMipMapFlag, 1, -1, 0));
+        SharedTextureData& data = *texture->GetTexData();
+        std::memset(data.GetRawData(), 0x11, size_t(data.GetImageSize()));
+        texture->Apply(false, false);
+        const TextureTestDevice::Upload* padded = FindUpload(device, texture->GetUnscaledTexIDField());
+        REQUIRE CHECK(padded != nullptr);
+        REQUIRE CHECK_EQUAL(20, padded->width);
+        const size_t level2 = size_t(CalculateMipMapOffset64(20, 20, kTexFormatDXT1, 2));
+        REQUIRE CHECK(padded->bytes.size() >= level2 + 4 * 8);
+        std::vector<uint8_t> expected(4 * 8, 0);
+        std::memset(expected.data(), 0x11, 8);
+        CHECK(std::equal(expected.begin(), expected.end(), padded->bytes.begin() + long(level2)));
+    }
+
+    // Without non-power-of-two support a crunched texture is scaled from
+    // its de-crunched blocks, and its padded copy holds those blocks.
+    TEST_FIXTURE(TextureFixture, CrunchedTextureWithoutNPOTSupport_IsScaledAndPaddedFromItsDecrunchedBlocks)
+    {
+        GetGraphicsCaps().npotSupport = 0;
+        // Both end colours red (565): every texel reads opaque red.
+        const uint8_t redBlock[8] = {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0};
+        std::vector<uint8_t> blocks;
+        for (int i = 0; i < 6 * 6; ++i)
+            blocks.insert(blocks.end(), redBlock, redBlock + 8);
+        const std::vector<uint8_t> file = WriteCrnFromBlocks(crnd::cCRNFmtDXT1, 24, 24, 1, 1, blocks.data());
+        Texture2D* texture = NewTestObject<Texture2D>(true);
+        REQUIRE CHECK(texture->InitTexture(24, 24, kTexFormatDXT1Crunched, 0, 1, -1, 0));
+        REQUIRE CHECK(texture->LoadRawTextureData(file.data(), file.size()));
+        texture->Apply(false, false);
+
+        const TextureTestDevice::Upload* scaled = FindUpload(device, texture->GetTextureID());
+        const TextureTestDevice::Upload* padded = FindUpload(device, texture->GetUnscaledTexIDField());
+        REQUIRE CHECK(scaled != nullptr && padded != nullptr);
+        CHECK_EQUAL(kTexFormatRGBA32, scaled->format);
+        REQUIRE CHECK_EQUAL(32, scaled->width);
+        REQUIRE CHECK(scaled->bytes.size() >= size_t(32 * 32 * 4));
+        for (const int texel : {0, 16 * 32 + 16, 32 * 32 - 1})
+        {
+            const uint8_t* rgba = scaled->bytes.data() + texel * 4;
+            CHECK(rgba[0] == 255 && rgba[1] == 0 && rgba[2] == 0 && rgba[3] == 255);
+        }
+        CHECK_EQUAL(kTexFormatDXT1, padded->format);
+        REQUIRE CHECK(padded->bytes.size() >= 8);
+        CHECK(std::equal(redBlock, redBlock + 8, padded->bytes.begin()));
     }
 
     TEST_FIXTURE(TextureFixture, SourceMipLevelForBlit_IsTheDeepestLevelStillAsLarge)

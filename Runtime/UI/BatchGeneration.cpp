@@ -57,11 +57,21 @@ namespace
         }
         UI::SubBatch& subBatch = out.subBatches[out.usedSubBatchCount++];
         // A render thread may still draw last frame's sheet: this frame's
-        // values go into a sheet of their own.
+        // values go into another, the one it drew the frame before when it
+        // is done with that, so a render thread a frame behind makes no
+        // sheet a frame.
         if (subBatch.properties->GetRefCount() != 1)
         {
-            subBatch.properties->Release();
-            subBatch.properties = NORVO_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
+            ShaderPropertySheet* drawn = subBatch.properties;
+            if (subBatch.spare != nullptr && subBatch.spare->GetRefCount() == 1)
+                subBatch.properties = subBatch.spare;
+            else
+            {
+                if (subBatch.spare != nullptr)
+                    subBatch.spare->Release();
+                subBatch.properties = NORVO_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
+            }
+            subBatch.spare = drawn;
         }
         return subBatch;
     }

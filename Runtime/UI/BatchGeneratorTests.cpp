@@ -163,6 +163,47 @@ SUITE(BatchGeneratorTests)
         CHECK_EQUAL(1.0F, FloatOf(*kept, useClipRect));
     }
 
+    TEST(SheetARenderThreadStillDraws_IsLeftToIt_AndTheOneItLetGoIsTakenAgain)
+    {
+        ColorSpaceScope gamma(kColorSpaceGamma);
+        Generated out;
+        const std::vector<RenderableUIInstruction> sorted = {Renderable(5, 7, 4, 6)};
+        auto generateAgain = [&] {
+            out.batches.batches.clear();
+            out.batches.usedSubBatchCount = 0;
+            Generate(out, sorted);
+            return out.batches.subBatches[0].properties;
+        };
+        Generate(out, sorted);
+        ShaderPropertySheet* first = out.batches.subBatches[0].properties;
+
+        // The render thread draws frame one while frame two is made.
+        first->AddRef();
+        ShaderPropertySheet* second = generateAgain();
+        CHECK(second != first);
+
+        // A render thread a frame behind: each frame takes the sheet it let go.
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            ShaderPropertySheet* drawing = out.batches.subBatches[0].properties;
+            ShaderPropertySheet* drawn = out.batches.subBatches[0].spare;
+            drawn->Release();
+            drawing->AddRef();
+            CHECK(generateAgain() == drawn);
+        }
+
+        // Two frames behind, both held: a third sheet, the older held one
+        // left to the thread.
+        ShaderPropertySheet* held = out.batches.subBatches[0].properties;
+        held->AddRef();
+        ShaderPropertySheet* third = generateAgain();
+        CHECK(third != first && third != second);
+        CHECK(out.batches.subBatches[0].spare == held);
+        // The render thread lets go of both.
+        first->Release();
+        held->Release();
+    }
+
     TEST(RenderableBeyondSixteenBitReach_IsLeftOut_AndTheWalkGoesOn)
     {
         ColorSpaceScope gamma(kColorSpaceGamma);

@@ -9,7 +9,10 @@ namespace UI
     {
         if (properties != nullptr)
             properties->Release();
+        if (spare != nullptr)
+            spare->Release();
         properties = nullptr;
+        spare = nullptr;
     }
 
     Batches::Batches()

@@ -79,11 +79,14 @@ namespace UI
     {
         SubBatch() { drawRange.topology = GfxPrimitiveType(-1); }
 
-        // Releases the sheet.
+        // Releases the sheets.
         void Destroy();
 
         // Counted; made on first use and kept across generations.
         ShaderPropertySheet* properties = nullptr;
+        // Counted: the sheet a render thread still held when this
+        // generation's values needed one, taken again once it lets go.
+        ShaderPropertySheet* spare = nullptr;
         DrawBuffersRange drawRange;
     };
 

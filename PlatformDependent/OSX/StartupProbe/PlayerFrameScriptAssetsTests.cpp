@@ -1,10 +1,15 @@
 #include "PlatformDependent/OSX/StartupProbe/ProbeScenes.h"
+#include "External/TextureCompressors/Crunch/CrnTestWriter.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
 #include <UnitTest++/UnitTest++.h>
+#include <cstdint>
+#include <fstream>
 #include <string>
+#include <vector>
 
 // Assets a game's scripts make as it plays (clips built curve by curve,
 // primitives), seen through the player's own frames after its start-up.
@@ -16,6 +21,18 @@ namespace PlayerFrameScriptAssetsTestsDetail
     {
         ScriptAssetsFixture() : ProbeSceneFixture("ScriptAssets") {}
     };
+
+    // A crunched file of a side x side texture of one level, every block
+    // opaque red.
+    std::vector<uint8_t> RedCrunchedFile(int side)
+    {
+        // Both end colours red (565): every selector 0 reads red.
+        const uint8_t redBlock[8] = {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0};
+        std::vector<uint8_t> blocks;
+        for (int i = 0; i < (side / 4) * (side / 4); ++i)
+            blocks.insert(blocks.end(), redBlock, redBlock + sizeof(redBlock));
+        return WriteCrnFromBlocks(crnd::cCRNFmtDXT1, side, side, 1, 1, blocks.data());
+    }
 }
 
 SUITE(PlayerFrameScriptAssetsTests)
@@ -84,6 +101,20 @@ SUITE(PlayerFrameScriptAssetsTests)
         REQUIRE CHECK(scripts != nullptr);
         REQUIRE CHECK_EQUAL("", PlayFrames("BuildTinyMeshCollider", 2));
         CHECK_EQUAL("TinyFloor at 1.000", Call("RayOntoTinyFloor"));
+    }
+
+    // A crunched texture a script loads and packs into an atlas is read
+    // de-crunched: the atlas holds its colour.
+    TEST_FIXTURE(ScriptAssetsFixture, CrunchedTexturePackedByScript_GivesTheAtlasItsColour)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        const logtest::TemporaryFolder folder;
+        REQUIRE CHECK(!folder.Path().empty());
+        const std::string path = folder / "red.crn";
+        const std::vector<uint8_t> file = RedCrunchedFile(16);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+        CHECK_EQUAL("1 placed, 16x16 RGBA(1.000, 0.000, 0.000, 1.000)", Call("PackCrunchedTexture", path.c_str()));
     }
 
     // A script's primitive draws with the default material: made from

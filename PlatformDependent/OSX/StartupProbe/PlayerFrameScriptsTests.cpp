@@ -441,6 +441,24 @@ SUITE(PlayerFrameScriptsTests)
         CHECK_EQUAL("", missing);
     }
 
+    // The uploads of textures a script makes are timed as loading, not as
+    // rendering, in the profiled frames.
+    TEST_FIXTURE(FrameScriptsFixture, ProfiledFrame_TimesTheUploadOfAScriptsTextureAsLoading)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("", PlayFrames("BuildProfiledTextureMaking", 3));
+        const ProfilerInformation* awake = nullptr;
+        const NorvoProfiler& profiler = NorvoProfiler::Get();
+        for (const ProfilerFrameData* frame : {profiler.GetCurrentFrame(), profiler.GetPreviousFrame()})
+            if (frame != nullptr && !frame->m_Threads.empty())
+                for (const ProfilerSample& sample : frame->m_Threads[0].m_Samples)
+                    if (sample.information != nullptr &&
+                        std::string(sample.information->name) == "Texture.AwakeFromLoad")
+                        awake = sample.information;
+        REQUIRE CHECK(awake != nullptr);
+        CHECK_EQUAL(int(kGroupLoading), int(awake->group));
+    }
+
     // A script that names its samples after the frame ("Frame " + n) leaves
     // the main thread's named markers bounded over a long run, while the
     // records still waiting to be sent keep the names of their samples.

@@ -774,7 +774,8 @@ void RenderingCommandBuffer::ExecuteCommandBuffer(ShaderPassContext& context)
             position = next;
         }
 
-        // Last changed first, each back to the mode it had before the replay.
+        // Last changed first: each samples by comparing depths again, with the
+        // filter mode it had before the replay.
         for (size_t i = state.shadowMaps.size(); i-- > 0;)
         {
             state.shadowMaps[i].texture->SetShadowSamplingMode(kShadowSamplingCompareDepths);

@@ -387,8 +387,8 @@ void GUITexture::DrawGUITexture(const Rectf& screenRect)
     {
         device.AddSetPassStat();
         PROFILER_AUTO_OBJECT(gSubmitVBOProfileGUITexture, this);
-        const ChannelAssigns* channels =
-            subShader.GetPass(p)->ApplyPass(0, m_Sheet, *g_SharedPassContext, gGUI2DShader, subShaderIndex);
+        const ChannelAssigns* channels = subShader.GetPass(p)->ApplyPass(0, m_Sheet, *g_SharedPassContext, gGUI2DShader,
+                                                                         p);
         if (channels != nullptr)
             GUITextureDrawChunk(vbo, chunk.handle, *channels);
     }

@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/RecordingScreenManager.h"
 #include "Runtime/Camera/RenderLayers/GUITestScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/testing/ShaderInfoWatchingDevice.h"
 #include "Runtime/Graphics/SpriteStoredRect.h"
 #include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include "Runtime/Serialize/testing/StreamedStoredForm.h"
@@ -196,6 +197,21 @@ SUITE(GUITextureTests)
         element.RenderGUIElement(Rectf(0, 0, 64, 64));
         REQUIRE CHECK_EQUAL(1u, drawDevice.draws.size());
         CHECK_EQUAL("128 0 255 255", ColorBytes(VertexAt(drawDevice.draws[0], 0).color));
+    }
+
+    // Each pass of the GUI shader announces its own place in the sub-shader.
+    TEST_FIXTURE(GUIFixture, ElementDraw_EachPassAnnouncesItsPassIndex)
+    {
+        Shader* twoPasses = Make(
+            shadertest::ShaderText("Hidden/Internal-GUITexture-TwoPasses",
+                                   "SubShader { " + shadertest::PassWith("") + shadertest::PassWith("") + " }"));
+        GetBuiltinResourceManager().RegisterResource(Shader::kClassID, "Internal-GUITexture.shader",
+                                                     twoPasses->GetInstanceID());
+        GUITexture& element = NewGUITexture(Vector3f(0.5F, 0.5F, 0), Vector3f(0.5F, 0.5F, 1));
+        ShaderInfoWatchingDevice watcher;
+        ScopedGfxDeviceForTests scope(&watcher, &watcher);
+        element.RenderGUIElement(Rectf(0, 0, 64, 64));
+        CHECK(std::vector<int>({0, 1}) == watcher.Passes());
     }
 
     TEST_FIXTURE(GUIFixture, ElementWithoutTexture_DrawsNothingAndKeepsNoSheet)

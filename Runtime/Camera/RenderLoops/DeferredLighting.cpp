@@ -18,6 +18,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceStateEnums.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
@@ -112,6 +113,7 @@ void DeferredRenderLoop::RenderLighting(ActiveLightingContext& lights, RenderTex
     Camera& camera = *m_Context->m_Camera;
     ShaderPassContext& passContext = *g_SharedPassContext;
     RenderLoopProfileScope profile(gLighting, &camera);
+    ScopedGPUSection section(5);
     InitLightMeshes();
     const DeferredLightingScope scope(device, *m_Context, gbuffer[2], hasShadowReceivers, passContext);
     DeferredLightState state{scope.GetShadowState(), gbuffer[3], target, fade, layers, camera.IsUsingHDR()};

@@ -26,6 +26,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -110,6 +111,7 @@ void DeferredRenderLoop::RenderGBuffer(RenderTexture* target, const LightingLaye
     ShaderPassContext& passContext = *g_SharedPassContext;
     const GraphicsCaps& caps = GetGraphicsCaps();
     RenderLoopProfileScope profile(gGBuffer, &camera);
+    ScopedGPUSection section(4);
     const float shadowDistance =
         m_Context->m_ShadowCullData != nullptr ? m_Context->m_ShadowCullData->shadowDistance : camera.CalculateShadowDistance();
     device.SetBackfaceMode(false);
@@ -221,6 +223,7 @@ void DeferredRenderLoop::RenderFinalPass(RenderTexture* target, RenderTexture* l
     Camera& camera = *m_Context->m_Camera;
     ShaderPassContext& passContext = *g_SharedPassContext;
     RenderLoopProfileScope profile(gFinalPass, &camera);
+    ScopedGPUSection section(1);
     device.SetBackfaceMode(false);
     RenderTexture::SetActive(target, 0, -1, 0);
     const bool wireframe = device.GetWireframe();

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/RenderLoops/LightingLayers.h"
 #include "Runtime/Camera/RenderLoops/PrePassStencil.h"
 #include "Runtime/Camera/testing/DeferredShadingTestFixture.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <UnitTest++/UnitTest++.h>
 #include <string>
@@ -11,6 +12,13 @@
 
 namespace
 {
+    // The GPU sections current while the watched camera events ran.
+    std::vector<int> gDeferredEventSections;
+    void RecordDeferredGPUSection(int)
+    {
+        gDeferredEventSections.push_back(g_CurrentGPUSection);
+    }
+
     struct DeferredLoopFixture : deferredtest::DeferredShadingFixture
     {
         // The G-buffer pass alone over the objects in their order, owning
@@ -245,6 +253,25 @@ SUITE(DeferredRenderLoopTests)
             CHECK(Slot(kBuiltinRTGBuffer2) != nullptr);
             CleanupAfterRenderLoop(*camera->GetRenderLoop());
         }
+    }
+
+    // The G-buffer, lighting and final passes are timed in their own GPU
+    // sections (4, 5, 1), and the caller's comes back after the loop.
+    TEST_FIXTURE(DeferredLoopFixture, Stages_AreTimedInTheirOwnGPUSections_ThenTheCallersComesBack)
+    {
+        UseLightShader();
+        RenderingCommandBuffer* watch = new RenderingCommandBuffer();
+        watch->AddIssuePluginEvent(&RecordDeferredGPUSection, 0);
+        for (int event :
+             {kRenderCameraEventBeforeGBuffer, kRenderCameraEventBeforeLighting, kRenderCameraEventBeforeFinalPass})
+            camera->AddCommandBuffer(event, watch);
+        watch->Release();
+        gDeferredEventSections.clear();
+        g_CurrentGPUSection = 7;
+        Run();
+        CHECK(std::vector<int>({4, 5, 1}) == gDeferredEventSections);
+        CHECK_EQUAL(7, g_CurrentGPUSection);
+        g_CurrentGPUSection = 0;
     }
 
     TEST_FIXTURE(DeferredLoopFixture, ClearStencilAfterLighting_ClearsOnlyTheStencilWhenAsked)

@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/ShaderImpl/GrabPassState.h"
 #include <algorithm>
@@ -97,6 +98,7 @@ namespace
     void ResolveScreenInto(RenderTexture& texture, Camera& camera)
     {
         PROFILER_AUTO_OBJECT(gAAResolve, &camera);
+        ScopedGPUSection section(6);
         GfxDevice& device = *GetGfxDevice();
         device.BeginProfileEvent("Camera.AAResolve");
         device.IgnoreNextUnresolveOnCurrentRenderTarget();

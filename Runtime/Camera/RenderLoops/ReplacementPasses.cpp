@@ -154,8 +154,8 @@ namespace
             {
                 const ShaderKeywordSet savedKeywords = context.keywords;
                 AddKeywords(context.keywords, material->shaderKeywordSet);
-                const ChannelAssigns* channels = subShader.GetPass(p)->ApplyPass(material->stateKeyHash, &material->properties,
-                                                                                 context, item.shader, item.subShaderIndex);
+                const ChannelAssigns* channels = subShader.GetPass(p)->ApplyPass(
+                    material->stateKeyHash, &material->properties, context, item.shader, p);
                 if (channels != nullptr)
                     batch.RenderSingle(item.nodeIndex, subMesh, channels);
                 context.keywords = savedKeywords;
@@ -203,7 +203,7 @@ namespace
                     const ShaderKeywordSet savedKeywords = context.keywords;
                     AddKeywords(context.keywords, material->shaderKeywordSet);
                     channels = caster->ApplyPass(material->stateKeyHash, &material->properties, context, item.shader,
-                                                 item.subShaderIndex);
+                                                 passIndex);
                     context.keywords = savedKeywords;
                 }
             }

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderLoops/ReplacementPasses.h"
 #include "Runtime/Camera/testing/RenderLoopTestFixture.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/testing/ShaderInfoWatchingDevice.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderTags.h"
 #include <UnitTest++/UnitTest++.h>
 #include <bit>
@@ -108,6 +109,26 @@ SUITE(ReplacementPassesTests)
         for (const std::string& draw : Draws())
             CHECK(draw.find("RenderMultiple") == std::string::npos);
         CHECK_EQUAL(1u, device.CountOf("BeginProfileEvent"));
+    }
+
+    // Each applied pass announces its own place in its sub-shader: the
+    // replacement's two passes of sub-shader 1 are 0 and 1, the depth
+    // pass's shadow caster is pass 1 of sub-shader 0.
+    TEST_FIXTURE(PassFixture, AppliedPasses_AnnounceTheirPassIndex)
+    {
+        AddNode(NewRenderer("a", {MakeMaterial(*opaqueShader)}), Vector3f(0, 0, -5));
+        ShaderInfoWatchingDevice watcher;
+        ScopedGfxDeviceForTests scope(&watcher, &watcher);
+
+        RenderSceneShaderReplacement(results.visibleRecords, replacementShader, "RenderType", context);
+        CHECK(std::vector<int>({0, 1}) == watcher.Passes());
+        for (const std::pair<int, int>& info : watcher.announced)
+            CHECK_EQUAL(replacementShader->GetInstanceID(), info.first);
+
+        watcher.announced.clear();
+        RenderSceneDepthPass(results.visibleRecords, ShaderReplaceData(), false, context);
+        CHECK(std::vector<int>({1}) == watcher.Passes());
+        RenderTexture::SetActiveBackBuffer();
     }
 
     TEST_FIXTURE(PassFixture, ShadowsOnlyRenderers_DrawnByReplacement_SkippedByDepth)

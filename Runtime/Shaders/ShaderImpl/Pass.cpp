@@ -67,12 +67,12 @@ namespace Prismal
         }
     }
 
-    const ChannelAssigns* Pass::ApplyPass(uint32_t stateKey, const ShaderPropertySheet* props, ShaderPassContext& context,
-                                          Shader* shader, int subShaderIndex)
+    const ChannelAssigns* Pass::ApplyPass(uint32_t stateKey, const ShaderPropertySheet* props,
+                                          ShaderPassContext& context, Shader* shader, int passIndex)
     {
         const ShaderInstanceIDGetter instanceIDOf = gShaderInstanceIDHook.Get();
         const int instanceID = shader != nullptr && instanceIDOf != nullptr ? instanceIDOf(shader) : 0;
-        GetGfxDevice()->SetNextShaderInfo(instanceID, subShaderIndex);
+        GetGfxDevice()->SetNextShaderInfo(instanceID, passIndex);
         switch (m_Kind)
         {
             case kPassNormal:

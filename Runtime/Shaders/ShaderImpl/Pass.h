@@ -47,8 +47,10 @@ namespace Prismal
         void Release();
         int GetRefCount() const { return m_RefCount; }
 
+        // passIndex: the pass's place in its sub-shader, which the device
+        // hands on to the frame debugger.
         const ChannelAssigns* ApplyPass(uint32_t stateKey, const ShaderPropertySheet* props, ShaderPassContext& context,
-                                        Shader* shader, int subShaderIndex);
+                                        Shader* shader, int passIndex);
         bool IsPassSupported() const;
         void SetupPassOptions();
         uint32_t ComputePassValuesHash(const ShaderKeywordSet& keywords, const ShaderPropertySheet* props,

@@ -187,6 +187,22 @@ namespace FrameProbe
             return hit.collider.name + " at " + hit.distance.ToString("F3");
         }
 
+        // A crunched texture a script loads from its file's bytes (the
+        // 16 x 16 one the test wrote there), packed alone into an atlas:
+        // the atlas's size and the colour at its centre.
+        public static string PackCrunchedTexture(string path)
+        {
+            const TextureFormat kDXT1Crunched = (TextureFormat)28;
+            Texture2D crunched = new Texture2D(16, 16, kDXT1Crunched, false);
+            crunched.LoadRawTextureData(System.IO.File.ReadAllBytes(path));
+            Texture2D atlas = new Texture2D(1, 1);
+            Rect[] placed = atlas.PackTextures(new Texture2D[] {crunched}, 0, 64);
+            string packed = placed.Length + " placed, " + atlas.width + "x" + atlas.height + " " + Text(atlas.GetPixel(8, 8));
+            Object.DestroyImmediate(atlas);
+            Object.DestroyImmediate(crunched);
+            return packed;
+        }
+
         static AnimatorOverrideController[] s_Overrides = new AnimatorOverrideController[2];
 
         public static string Clear()

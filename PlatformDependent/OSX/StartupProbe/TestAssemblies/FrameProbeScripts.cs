@@ -240,6 +240,16 @@ namespace FrameProbe
             return "ok";
         }
 
+        // A profiled game whose script makes a texture in every frame.
+        public static string BuildProfiledTextureMaking()
+        {
+            StartScene();
+            SlowTheGame();
+            Profiler.enabled = true;
+            Make("TextureMaker", new Vector3(0, 0, 0)).AddComponent(typeof(MakeTextureEveryFrame));
+            return "ok";
+        }
+
         // A profiled game whose script names its samples after the frame.
         public static string BuildFrameNamedSamples()
         {
@@ -939,6 +949,15 @@ namespace FrameProbe
             Mesh mesh = ((MeshFilter)GetComponent(typeof(MeshFilter))).sharedMesh;
             mesh.vertices = mesh.vertices;
             mesh.UploadMeshData(false);
+        }
+    }
+
+    public class MakeTextureEveryFrame : MonoBehaviour
+    {
+        void Update()
+        {
+            Texture2D texture = new Texture2D(8, 8, TextureFormat.RGBA32, false);
+            Object.DestroyImmediate(texture);
         }
     }
 
