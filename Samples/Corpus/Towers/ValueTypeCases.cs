@@ -302,6 +302,8 @@ public class ValueTypeCases : MonoBehaviour
         Exact("AngleAxis of no axis", Quaternion.identity, Quaternion.AngleAxis(30, Vector3.zero));
         Near("LookRotation(right) looks right", Vector3.right, Quaternion.LookRotation(Vector3.right) * Vector3.forward);
         Near("LookRotation keeps up up", Vector3.up, Quaternion.LookRotation(new Vector3(1, 0, 1)) * Vector3.up);
+        // A tower whose target stands on it looks nowhere: no turn, and a line in the log.
+        Exact("LookRotation of no direction", Quaternion.identity, Quaternion.LookRotation(Vector3.zero));
         Exact("two quarter turns make a half", true, quarter * quarter == Quaternion.Euler(0, 180, 0));
         Exact("Inverse(q) * q is no turn", true, Quaternion.Inverse(quarter) * quarter == Quaternion.identity);
         Exact("== of q and -q", false, quarter == new Quaternion(-quarter.x, -quarter.y, -quarter.z, -quarter.w));
