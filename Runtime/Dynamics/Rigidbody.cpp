@@ -412,7 +412,10 @@ void Rigidbody::Reset()
         if (m_AutoInertiaTensor)
             UpdateMassDistribution();
         else
+        {
             m_Actor->setMass(1.0F);
+            UpdateVehicleSprungMasses();
+        }
         m_AngularDrag = 0.05F;
         m_Actor->setAngularDamping(0.05F);
         m_Drag = 0.0F;
