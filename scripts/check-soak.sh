@@ -163,7 +163,12 @@ counted_run() {
   # where the script runtime asks for its compiled code's memory: on 15
   # processors they left it none, and the runtime stopped ("Assertion at
   # mini.c ... `code' not met"). Four heaps serve any machine alike.
-  GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.arena_max=4" SAMPLE_SOAK_COUNTING=1 SAMPLE_SOAK_FRAMES=$frames SAMPLE_SOAK_WARMUP_FRAMES=$warm_up \
+  # The script runtime's collector sweeps after a collection on a thread of
+  # its own, or on the main thread when it needs a block first, as timing
+  # falls: a tenth whose sweep the main thread did not do counted 3.4 % less.
+  # Swept where it collects, each tenth counts the same sweep.
+  GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.arena_max=4" \
+    MONO_GC_PARAMS="${MONO_GC_PARAMS:+$MONO_GC_PARAMS,}no-concurrent-sweep" SAMPLE_SOAK_COUNTING=1 SAMPLE_SOAK_FRAMES=$frames SAMPLE_SOAK_WARMUP_FRAMES=$warm_up \
     SAMPLE_SOAK_COUNTING_PHASE=$phase SAMPLE_SOAK_COUNTER_READY="$out/ready" \
     valgrind --tool=callgrind --smc-check=all-non-file --instr-atstart=no --collect-atstart=no \
     '--toggle-collect=PlayerLoop(bool, bool, IHookEvent*)' '--toggle-collect=JobQueue::ExecuteJobFromQueue()' \
