@@ -348,6 +348,39 @@ SUITE(PlayerFrameScriptsTests)
         }
     }
 
+    // A script that destroys its own object at once in OnBecameInvisible:
+    // told when a script disables the quad's renderer, moves it out of
+    // view, cuts a line to one position, disables a particle system's
+    // renderer (and, for the system, in OnBecameVisible) or clears legacy
+    // particles; whatever told it reads nothing of the renderer afterwards,
+    // and the other quads draw.
+    TEST_FIXTURE(FrameScriptsFixture, RendererDestroyedInOnBecameInvisible_IsReadNoMore)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        struct Case
+        {
+            const char* how;
+            int frames;
+            const char* log;
+        };
+        // The scene learns what went out of view at the next frame's start.
+        const Case cases[] = {
+            {"disable", 3, "B:ProbeCamera@2 C:ProbeCamera@2 destroyed:A@2"},
+            {"view", 4, "B:ProbeCamera@2 C:ProbeCamera@2 destroyed:A@3"},
+            {"line", 3, "A:ProbeCamera@2 B:ProbeCamera@2 C:ProbeCamera@2 destroyed:Line@2"},
+            {"particles", 5, "A:ProbeCamera@2 B:ProbeCamera@2 C:ProbeCamera@2 destroyed:Sparks@4"},
+            {"particles seen", 4, "A:ProbeCamera@2 B:ProbeCamera@2 C:ProbeCamera@2 destroyed:Sparks@3"},
+            {"legacy", 3, "A:ProbeCamera@2 B:ProbeCamera@2 C:ProbeCamera@2 destroyed:Embers@2"},
+        };
+        for (const Case& c : cases)
+        {
+            const std::string name = std::string(c.how) + ": ";
+            CHECK_EQUAL(name + c.log,
+                        name + SortedEntries(PlayFrames("BuildDestroyedInBecameInvisible", c.frames, c.how)));
+            Call(scripts, "Scenes", "Clear");
+        }
+    }
+
     // An animator's OnAnimatorMove that destroys its own object or another
     // animator's: the pass goes on without reading what is gone.
     TEST_FIXTURE(FrameScriptsFixture, AnimatorDestroyedInOnAnimatorMove_IsReadNoMore)

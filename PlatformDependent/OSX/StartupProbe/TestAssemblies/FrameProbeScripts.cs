@@ -385,6 +385,51 @@ namespace FrameProbe
             return Doom(quads[0], typeof(DestroyInBecameVisible), what == "self" ? quads[0] : quads[1]);
         }
 
+        // An object in view whose script destroys it at once in its
+        // OnBecameInvisible (in OnBecameVisible for "particles seen"): a quad
+        // whose renderer a script disables in frame 2 ("disable") or moves
+        // out of view ("view"), a line that loses its second position
+        // ("line"), a particle system whose renderer is disabled in frame 4
+        // ("particles"), legacy particles a script clears ("legacy"). The
+        // quads beside it log their render of frame 2.
+        public static string BuildDestroyedInBecameInvisible(string how)
+        {
+            StartScene();
+            MakeCamera();
+            GameObject[] quads = MakeQuadsInView();
+            GameObject doomed = quads[0];
+            if (how == "line")
+            {
+                doomed = Make("Line", new Vector3(0, 1, 5));
+                LineRenderer line = (LineRenderer)doomed.AddComponent(typeof(LineRenderer));
+                line.useWorldSpace = true;
+                line.SetVertexCount(2);
+                line.SetPosition(0, At(-1, 1, 5));
+                line.SetPosition(1, At(1, 1, 5));
+            }
+            else if (how.StartsWith("particles"))
+                doomed = MakeParticles("Sparks", 0).gameObject;
+            else if (how == "legacy")
+            {
+                doomed = Make("Embers", new Vector3(0, 1, 5));
+                ParticleEmitter emitter = (ParticleEmitter)doomed.AddComponent("EllipsoidParticleEmitter");
+                doomed.AddComponent(typeof(ParticleRenderer));
+                emitter.emit = false;
+                emitter.minEnergy = emitter.maxEnergy = 100;
+                emitter.minSize = emitter.maxSize = 1;
+                emitter.Emit(5);
+            }
+            TakeOut takeOut = (TakeOut)s_Root.AddComponent(typeof(TakeOut));
+            takeOut.target = doomed;
+            takeOut.how = how;
+            // A system is first seen once it has particles, in frame 3.
+            takeOut.frame = how == "particles" ? 4 : 2;
+            Doomer doomer = (Doomer)doomed.AddComponent(how == "particles seen" ? typeof(DestroyInBecameVisible)
+                                                                                 : typeof(DestroyInBecameInvisible));
+            doomer.target = doomed;
+            return "ok";
+        }
+
         // The camera's own script destroys quad B in OnPreRender or
         // OnPostRender; a quad's destroys B in OnRenderObject.
         public static string BuildDestroyedInCameraMessage(string message)
@@ -553,6 +598,34 @@ namespace FrameProbe
     public class DestroyInBecameVisible : Doomer
     {
         void OnBecameVisible() { Heard(); }
+    }
+
+    public class DestroyInBecameInvisible : Doomer
+    {
+        void OnBecameInvisible() { Heard(); }
+    }
+
+    // Takes its target out of the camera's view in its frame, as its mode
+    // says: moved away, a line cut to one position, or its renderer off.
+    public class TakeOut : MonoBehaviour
+    {
+        public GameObject target;
+        public string how;
+        public int frame;
+
+        void Update()
+        {
+            if (FrameLog.Frame() != frame || target == null || how == "particles seen")
+                return;
+            if (how == "view")
+                target.transform.position = Scenes.At(100, 0, 5);
+            else if (how == "line")
+                ((LineRenderer)target.GetComponent(typeof(LineRenderer))).SetVertexCount(1);
+            else if (how == "legacy")
+                ((ParticleEmitter)target.GetComponent(typeof(ParticleEmitter))).ClearParticles();
+            else
+                ((Renderer)target.GetComponent(typeof(Renderer))).enabled = false;
+        }
     }
 
     public class DestroyInPreRender : Doomer
