@@ -202,6 +202,22 @@ namespace PlayerFrameScriptsTestsDetail
         return names;
     }
 
+    // The profiler group of the main thread's samples of that name in the
+    // profiler's waiting records, "none" without one.
+    std::string MainThreadSampleGroup(const char* name)
+    {
+        const NorvoProfiler& profiler = NorvoProfiler::Get();
+        for (const ProfilerFrameData* frame : {profiler.GetCurrentFrame(), profiler.GetPreviousFrame()})
+        {
+            if (frame == nullptr || frame->m_Threads.empty())
+                continue;
+            for (const ProfilerSample& sample : frame->m_Threads[0].m_Samples)
+                if (sample.information != nullptr && std::string(sample.information->name) == name)
+                    return std::to_string(int(sample.information->group));
+        }
+        return "none";
+    }
+
     struct FrameScriptsFixture
     {
         FrameScriptsFixture() : scripts(LoadProbeAssembly("frameScripts")) {}
@@ -459,6 +475,17 @@ SUITE(PlayerFrameScriptsTests)
             if (names.count(marker) == 0)
                 missing += std::string(missing.empty() ? "" : " ") + marker;
         CHECK_EQUAL("", missing);
+    }
+
+    // A profiled frame charges a text mesh's transformed copy of its layout
+    // to rendering (group 0) and a copied mesh's awakening to loading
+    // (group 10).
+    TEST_FIXTURE(FrameScriptsFixture, ProfiledFrame_ChargesMeshCopiesToRenderingAndMeshAwakeningToLoading)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("", PlayFrames("BuildProfiledMeshCopies", 3));
+        CHECK_EQUAL(std::to_string(int(kGroupRender)), MainThreadSampleGroup("Mesh.CopyTransformed"));
+        CHECK_EQUAL(std::to_string(int(kGroupLoading)), MainThreadSampleGroup("Mesh.AwakeFromLoad"));
     }
 
     // A script that names its samples after the frame ("Frame " + n) leaves

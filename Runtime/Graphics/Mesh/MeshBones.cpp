@@ -11,7 +11,7 @@
 namespace
 {
     ProfilerInformation gRecalculateNormals("Mesh.RecalculateNormals", kGroupOther);
-    ProfilerInformation gCopyTransformed("Mesh.CopyTransformed", kGroupOther);
+    ProfilerInformation gCopyTransformed("Mesh.CopyTransformed", kGroupRender);
 
     bool HasFloatChannel(const VertexData& data, ShaderChannel channel, int minDimension)
     {

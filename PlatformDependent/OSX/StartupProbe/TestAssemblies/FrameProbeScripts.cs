@@ -240,6 +240,22 @@ namespace FrameProbe
             return "ok";
         }
 
+        // A profiled game whose script changes a text mesh's string and
+        // copies a mesh in every frame.
+        public static string BuildProfiledMeshCopies()
+        {
+            StartScene();
+            SlowTheGame();
+            Profiler.enabled = true;
+            GameObject tag = Make("Tag", new Vector3(0, 0, 5));
+            tag.AddComponent(typeof(MeshRenderer));
+            CopyMeshAndRetextEveryFrame script =
+                (CopyMeshAndRetextEveryFrame)tag.AddComponent(typeof(CopyMeshAndRetextEveryFrame));
+            script.text = (TextMesh)tag.AddComponent(typeof(TextMesh));
+            script.mesh = Quad();
+            return "ok";
+        }
+
         // A profiled game whose script names its samples after the frame.
         public static string BuildFrameNamedSamples()
         {
@@ -892,6 +908,19 @@ namespace FrameProbe
                 Object.Destroy(first);
             else if (FrameLog.Frame() == 4)
                 Scenes.MakeCamera("SecondCamera", new Vector3(0, 0, -10));
+        }
+    }
+
+    // In each Update: a new string for its text mesh, a copy of its mesh.
+    public class CopyMeshAndRetextEveryFrame : MonoBehaviour
+    {
+        public TextMesh text;
+        public Mesh mesh;
+
+        void Update()
+        {
+            text.text = "Frame " + FrameLog.Frame();
+            Object.Destroy(Object.Instantiate(mesh));
         }
     }
 
