@@ -397,6 +397,15 @@ SUITE(PlayerFrameScriptsTests)
         }
     }
 
+    // New bind poses a script gives a skinned mesh move the bounds of a
+    // renderer that updates them off screen: the bones' boxes are those of
+    // the new poses.
+    TEST_FIXTURE(FrameScriptsFixture, SkinnedMeshGivenNewBindPoses_BoundsFollowThem)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("height:0.00@1 height:1.00@2 height:1.00@3", PlayFrames("BuildRebindPosedSkin", 3));
+    }
+
     // An animator's OnAnimatorMove that destroys its own object or another
     // animator's: the pass goes on without reading what is gone.
     TEST_FIXTURE(FrameScriptsFixture, AnimatorDestroyedInOnAnimatorMove_IsReadNoMore)

@@ -206,6 +206,8 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
 void Mesh::SetBindposes(const Matrix4x4f* matrices, size_t count)
 {
     Writable().m_Skinning.bindPose.assign(matrices, matrices + count);
+    // The bones' boxes hold the vertices in these poses.
+    m_CachedBonesAABB.clear_and_free();
 }
 
 bool Mesh::SetBoneWeights(const BoneInfluence* influences, size_t count)

@@ -446,6 +446,32 @@ namespace FrameProbe
             return "ok";
         }
 
+        // A quad skinned to one bone whose renderer updates its bounds when
+        // off screen; its script gives the mesh new bind poses in frame 2.
+        public static string BuildRebindPosedSkin()
+        {
+            StartScene();
+            GameObject skin = Make("Skin", new Vector3(0, 0, 5));
+            GameObject bone = new GameObject("Bone");
+            bone.transform.parent = skin.transform;
+            bone.transform.localPosition = new Vector3(0, 0, 0);
+            Mesh mesh = Quad();
+            BoneWeight[] weights = new BoneWeight[4];
+            for (int i = 0; i < 4; ++i)
+            {
+                weights[i].boneIndex0 = 0;
+                weights[i].weight0 = 1;
+            }
+            mesh.boneWeights = weights;
+            mesh.bindposes = new Matrix4x4[] {Matrix4x4.TRS(new Vector3(0, 0, 0), Quaternion.identity, new Vector3(1, 1, 1))};
+            SkinnedMeshRenderer renderer = (SkinnedMeshRenderer)skin.AddComponent(typeof(SkinnedMeshRenderer));
+            renderer.sharedMesh = mesh;
+            renderer.bones = new Transform[] {bone.transform};
+            renderer.updateWhenOffscreen = true;
+            skin.AddComponent(typeof(RebindPoseInFrame2));
+            return "ok";
+        }
+
         // The camera's own script destroys quad B in OnPreRender or
         // OnPostRender; a quad's destroys B in OnRenderObject.
         public static string BuildDestroyedInCameraMessage(string message)
@@ -641,6 +667,28 @@ namespace FrameProbe
                 ((ParticleEmitter)target.GetComponent(typeof(ParticleEmitter))).ClearParticles();
             else
                 ((Renderer)target.GetComponent(typeof(Renderer))).enabled = false;
+        }
+    }
+
+    // Moves the whole skin by half a unit in frame 2 and gives its mesh a
+    // bind pose one unit higher; logs the bounds' height over the object.
+    public class RebindPoseInFrame2 : MonoBehaviour
+    {
+        void Update()
+        {
+            if (FrameLog.Frame() != 2)
+                return;
+            SkinnedMeshRenderer renderer = (SkinnedMeshRenderer)GetComponent(typeof(SkinnedMeshRenderer));
+            renderer.sharedMesh.bindposes =
+                new Matrix4x4[] {Matrix4x4.TRS(new Vector3(0, 1, 0), Quaternion.identity, new Vector3(1, 1, 1))};
+            Vector3 position = transform.position;
+            transform.position = new Vector3(position.x + 0.5f, position.y, position.z);
+        }
+
+        void LateUpdate()
+        {
+            SkinnedMeshRenderer renderer = (SkinnedMeshRenderer)GetComponent(typeof(SkinnedMeshRenderer));
+            FrameLog.Log("height:" + (renderer.bounds.center.y - transform.position.y).ToString("0.00"));
         }
     }
 
