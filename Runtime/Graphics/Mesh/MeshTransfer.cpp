@@ -110,9 +110,13 @@ void Mesh::Transfer(TransferFunction& transfer)
         if (swapped)
             ByteSwapIndices();
         transfer.Transfer(data.m_Skinning.skin, "m_Skin");
+        // Old data's separate arrays are swapped value by value as they are
+        // read; only a stored vertex block is swapped as a whole.
+        bool vertexBlockRead = true;
         if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)
         {
-            if (transfer.IsVersionSmallerOrEqual(5))
+            vertexBlockRead = !transfer.IsVersionSmallerOrEqual(5);
+            if (!vertexBlockRead)
                 TransferLegacyVertexArrays(transfer);
             else
                 transfer.Transfer(data.m_VertexData, "m_VertexData");
@@ -121,7 +125,7 @@ void Mesh::Transfer(TransferFunction& transfer)
         {
             transfer.Transfer(data.m_VertexData, "m_VertexData");
         }
-        if (swapped)
+        if (swapped && vertexBlockRead)
             m_SharedMeshData->m_VertexData.SwapEndianess();
         transfer.Align();
         CompressedMesh unused;

@@ -408,6 +408,57 @@ SUITE(MeshTransferTests)
 
     // A game's file marks which collision meshes to cook ahead: the loader
     // cooks them as it reads the mesh, and the first collider finds them.
+    // A big-endian file of old data (separate vertex arrays) loads with its
+    // positions and UVs as stored: the arrays are swapped as they are read,
+    // once.
+    TEST_FIXTURE(MeshFixture, OldVertexArraysOfABigEndianFile_LoadAsStored)
+    {
+        PersistenceScope persistence;
+        logtest::TemporaryFolder folder;
+        StoredMeshV5 stored;
+        for (int i = 0; i < 4; ++i)
+        {
+            stored.vertices.push_back(Vector3f(float(i), 2.0F, -3.0F));
+            stored.uv.push_back(Vector2f(0.25F, float(i)));
+        }
+        // The index bytes are the file's 16-bit units, high byte first.
+        const uint8_t strip[6] = {0, 0, 0, 1, 0, 2};
+        stored.indexBuffer.assign(strip, strip + 6);
+        TypeTree tree(kMemTempAlloc);
+        ProxyTransfer proxy(tree, kNoTransferInstructionFlags, &stored, int(sizeof(stored)));
+        proxy.BeginTransfer("Base", "Mesh", reinterpret_cast<char*>(&stored), kNoTransferFlags);
+        stored.Transfer(proxy);
+        proxy.EndTransfer();
+        Bytes bytes(kMemTempAlloc);
+        WriteTypeToVector(stored, &bytes, kNoTransferInstructionFlags);
+        REQUIRE CHECK(SwapStreamedBytesByTypeTree(tree.Root(), bytes.data(), bytes.size()));
+
+        SerializedFileBuilder file;
+        file.bigEndian = true;
+        file.typeTrees = true;
+        file.AddType(Mesh::kClassID).tree = tree;
+        file.AddObject(1, Mesh::kClassID, bytes.data(), bytes.size());
+        REQUIRE CHECK(file.WriteToFile(folder / "sharedassets3.assets"));
+        PersistentManager& persistent = GetPersistentManager();
+        persistent.SetPathRemap("meshtransfertests/sharedassets3.assets", folder / "sharedassets3.assets");
+        Mesh* loaded = dynamic_cast<Mesh*>(ReadObjectFromPersistentManager(
+            persistent.GetInstanceIDFromPathAndFileID("meshtransfertests/sharedassets3.assets", 1)));
+        REQUIRE CHECK(loaded != nullptr);
+        REQUIRE CHECK_EQUAL(4u, loaded->GetVertexCount());
+        const std::vector<Vector3f> positions = PositionsOf(*loaded);
+        std::vector<Vector2f> uvs(4);
+        loaded->ExtractUvArray(0, &uvs[0].x, 2);
+        for (int i = 0; i < 4; ++i)
+        {
+            CHECK_EQUAL(float(i), positions[i].x);
+            CHECK_EQUAL(2.0F, positions[i].y);
+            CHECK_EQUAL(-3.0F, positions[i].z);
+            CHECK_EQUAL(0.25F, uvs[i].x);
+            CHECK_EQUAL(float(i), uvs[i].y);
+        }
+        DestroySingleObject(loaded);
+    }
+
     TEST_FIXTURE(MeshFixture, UsageFlags_CookTheSharedCollisionMeshesAsTheFileLoads)
     {
         static std::string cooked;
