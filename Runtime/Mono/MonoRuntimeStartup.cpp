@@ -152,6 +152,10 @@ namespace
         printf_console("%s\n", message);
         if (!fatal)
             return;
+        // The heap a running game's scripts filled: the end of a script out
+        // of memory, not of a failed start.
+        if (Scripting::HeapExhaustedEndFunc end = Scripting::gScriptHeapExhaustedEndHook.Get(); end != nullptr && end(message))
+            return;
         // A thread refused before is what left no room.
         std::string lines = ThreadStartFailures::DescribeFirst();
         if (!lines.empty())
@@ -224,7 +228,10 @@ namespace
         const unsigned long long left = limit.rlim_cur > mapped ? limit.rlim_cur - mapped : 0;
         // The collector takes whole pages.
         const unsigned long long heap = std::max(left / 3, kSmallestHeap) & ~4095ull;
-        const std::string parameters = "max-heap-size=" + std::to_string(heap);
+        // The concurrent collector, short of memory in the middle of its
+        // marking, stops on an assertion of its own rather than at the
+        // allocation that found no room.
+        const std::string parameters = "max-heap-size=" + std::to_string(heap) + ",major=marksweep";
         setenv("MONO_GC_PARAMS", parameters.c_str(), 0);
     }
 

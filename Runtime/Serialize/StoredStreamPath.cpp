@@ -26,9 +26,9 @@ namespace
 {
     // An absolute path with its root ("/" or a scheme's "name:/") and its
     // components, "." and ".." resolved; false when ".." climbs past the root.
-    bool Normalize(std::string path, std::string& normalized)
+    // A backslash is a byte of a name, as the disk and the archives take it.
+    bool Normalize(const std::string& path, std::string& normalized)
     {
-        ConvertSeparatorsToNorvo(path);
         size_t rootLength = 0;
         if (!path.empty() && path[0] == '/')
             rootLength = 1;
@@ -90,9 +90,8 @@ namespace
     // Whether a path names, after its root, only real components: the
     // archives and memory files take a name as given and resolve neither
     // "." nor "..".
-    bool HasOnlyPlainComponents(std::string path)
+    bool HasOnlyPlainComponents(const std::string& path)
     {
-        ConvertSeparatorsToNorvo(path);
         size_t start = path.find(":/");
         start = start == std::string::npos || start > path.find('/') ? 1 : start + 2;
         while (start < path.size())
@@ -355,6 +354,12 @@ StoredFile::StoredFile(State state, const std::string& absolutePath, int descrip
     : m_State(state), m_AbsolutePath(absolutePath), m_Descriptor(descriptor), m_OpenError(openError)
 {}
 
+std::string StoredFile::DescribeFailure() const
+{
+    return m_State == kUnreadable && m_OpenError != 0 ? "cannot be read: " + std::string(strerror(m_OpenError))
+                                                      : std::string();
+}
+
 StoredFile::~StoredFile()
 {
     if (m_Descriptor >= 0)
@@ -451,14 +456,10 @@ std::shared_ptr<const StoredFile> OpenStoredFile(const char* path, const std::st
     }
     // Served by another handler, which takes the names as given: the
     // object's folder counts only as the archive mounts it.
-    std::string served = absolute;
-    ConvertSeparatorsToNorvo(served);
-    std::string objectLiteral = objectAbsolute;
-    ConvertSeparatorsToNorvo(objectLiteral);
-    const bool objectPlain = hasObjectFolder && HasOnlyPlainComponents(objectLiteral);
-    const bool inside = HasOnlyPlainComponents(served) &&
-                        (BeginsWithFolder(served, normalizedData) ||
-                         (objectPlain && BeginsWithFolder(served, DeleteLastPathNameComponent(objectLiteral))));
+    const bool objectPlain = hasObjectFolder && HasOnlyPlainComponents(objectAbsolute);
+    const bool inside = HasOnlyPlainComponents(absolute) &&
+                        (BeginsWithFolder(absolute, normalizedData) ||
+                         (objectPlain && BeginsWithFolder(absolute, DeleteLastPathNameComponent(objectAbsolute))));
     return std::make_shared<StoredFile>(inside ? StoredFile::kServedByName : StoredFile::kRefusedOutside, absolute, -1);
 }
 

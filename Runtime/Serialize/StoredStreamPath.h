@@ -53,6 +53,9 @@ public:
     int OpenError() const { return m_OpenError; }
     bool ReadAt(uint64_t offset, void* into, uint64_t bytes) const override;
     uint64_t Size() const override;
+    // The cause its open met, kept: asked again later, the system may open
+    // the file (a descriptor freed), and the reader would call it damaged.
+    std::string DescribeFailure() const override;
     // Why a refused file is refused, as the end of a sentence naming the
     // path: "which lies outside ... that holds the <holder>".
     std::string DescribeRefusal(const char* holder) const;

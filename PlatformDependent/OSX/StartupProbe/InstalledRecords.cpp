@@ -7,6 +7,7 @@
 #include "PlatformDependent/OSX/GameCenter/GameCenterScriptBridge.h"
 #include "PlatformDependent/OSX/Input/KeyboardInput.h"
 #include "PlatformDependent/OSX/Input/MouseInput.h"
+#include "PlatformDependent/OSX/PlayerPrefs.h"
 #include "PlatformDependent/OSX/SystemLog.h"
 #include "PlatformDependent/OSX/TimeSinceStartup.h"
 #include "PlatformDependent/OSX/WindowMode/DisplayManager.h"
@@ -375,6 +376,7 @@ namespace startupprobe
                 SlotRecord("gPlayerCursorTextureHooks", gPlayerCursorTextureHooks,
                            {NORVO_FIELD(PlayerCursorTextures, read), NORVO_FIELD(PlayerCursorTextures, blackTexture)}));
             records.push_back(SlotRecord("gPlayerLogSettingsHook", gPlayerLogSettingsHook));
+            records.push_back(SlotRecord("gPlayerPrefsDomainHook", gPlayerPrefsDomainHook));
             records.push_back(SlotRecord("gPlayerSettingsBundleHooks", gPlayerSettingsBundleHooks,
                                          {NORVO_FIELD(PlayerSettingsBundleFallback, bundleIdentifier),
                                           NORVO_FIELD(PlayerSettingsBundleFallback, bundleVersion)}));
@@ -454,6 +456,7 @@ namespace startupprobe
             records.push_back(SlotRecord(
                 "gScreenClearShaderHooks", gScreenClearShaderHooks,
                 {NORVO_FIELD(ScreenClearShaderHooks, passCount), NORVO_FIELD(ScreenClearShaderHooks, applyPass)}));
+            records.push_back(SlotRecord("gScriptHeapExhaustedEndHook", Scripting::gScriptHeapExhaustedEndHook));
             records.push_back(SlotRecord(
                 "gScriptingStringHooks", gScriptingStringHooks,
                 {NORVO_FIELD(ScriptingStringHooks, getLength), NORVO_FIELD(ScriptingStringHooks, getCharacters),

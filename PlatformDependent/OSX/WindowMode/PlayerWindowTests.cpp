@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <UnitTest++/UnitTest++.h>
+#include "PlatformDependent/OSX/WindowMode/Letterbox.h"
 
 namespace
 {
@@ -182,7 +183,9 @@ SUITE(PlayerWindow)
         CHECK_EQUAL(2, services.frames);
     }
 
-    TEST_FIXTURE(PlayerWindowFixture, DownscaledFullscreen_MouseScaleIsRenderingOverContentWidth)
+    // The picture shows in its own proportions, black bars round it: the
+    // mouse maps through the rectangle it shows in.
+    TEST_FIXTURE(PlayerWindowFixture, DownscaledFullscreen_MouseMapsThroughTheLetterboxedPicture)
     {
         NORVO_SKIP_TEST_UNLESS(hasDisplay, "no display to open a window on");
         device.renderer = kShellRendererGLCore;
@@ -191,10 +194,15 @@ SUITE(PlayerWindow)
         CHECK(screen.IsDownscaling());
         CHECK(screen.IsFullScreen());
         const WindowRect content = screen.GetWindow()->GetContentRect();
+        const LetterboxRect shown = LetterboxInside(1280, 720, content.width, content.height);
         float x = 0.0f, y = 0.0f;
         screen.GetMouseScale(x, y);
-        CHECK_CLOSE(1280.0f / float(content.width), x, 1e-6f);
-        CHECK_CLOSE(720.0f / float(content.height), y, 1e-6f);
+        CHECK_CLOSE(1280.0f / float(shown.width), x, 1e-6f);
+        CHECK_CLOSE(720.0f / float(shown.height), y, 1e-6f);
+        CHECK_CLOSE(x, y, 1e-2f);
+        screen.GetMouseOrigin(x, y);
+        CHECK_CLOSE(float(content.x + shown.x), x, 1e-6f);
+        CHECK_CLOSE(float(content.y + (content.height - shown.height) / 2), y, 1e-6f);
     }
 
     // A click right after a move: the GUI pass and the input manager get the
@@ -217,8 +225,14 @@ SUITE(PlayerWindow)
         {
             REQUIRE CHECK(screen.SetResolutionImmediate(c.width, c.height, c.fullscreen, 0));
             float scaleX = 1.0f, scaleY = 1.0f;
+            // In full screen from the letterboxed picture's corner.
+            LetterboxRect shown = {0, 0, 0, 0};
             if (c.fullscreen)
+            {
                 screen.GetMouseScale(scaleX, scaleY);
+                const WindowRect content = screen.GetWindow()->GetContentRect();
+                shown = LetterboxInside(c.width, c.height, content.width, content.height);
+            }
             GetGUIEventManager().ClearEvents();
             input->SetMousePosition(Vector2f(5.0f, 5.0f));
             PlatformEvent move;
@@ -231,7 +245,7 @@ SUITE(PlayerWindow)
             click.clickCount = 1;
             delegate.DidSendEvent(move);
             delegate.DidSendEvent(click);
-            const Vector2f pixels(140.0f * scaleX, 170.0f * scaleY);
+            const Vector2f pixels((140.0f - float(shown.x)) * scaleX, (170.0f - float(shown.y)) * scaleY);
             REQUIRE CHECK_EQUAL(2u, GetGUIEventManager().GetEventCount());
             for (unsigned i = 0; i < 2; ++i)
             {

@@ -13,7 +13,9 @@
 // annex too), its name registry every shader it ships, and the playground's
 // Resources table the prefabs of its resources file. The
 // engine's log goes to "<data folder>-build.log" beside the data folder; the
-// builder says on standard error only what is wrong with the sample.
+// builder says on standard error only what is wrong with the sample, and each
+// error or warning the engine logged while it wrote that the list of known
+// noise does not name (-engine-noise).
 //   norvo-sample-builder <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll>
 //       -scripts <Assembly-CSharp.dll> -framework <folder with mscorlib.dll>
 //       [-sample SpinningCube|Playground|Jukebox|Soak|<corpus game>] [-shaders <folder with Lit.shader and Lit.glsl>]
@@ -29,13 +31,16 @@
 //       [-vsync-count <n>] [-navigation-tiles <n>] [-stereo-separation <m>] (the cube's camera: the
 //       distance between its eyes in stereo) [-view-probes on|off] (the cube's scene with objects that
 //       only the camera's built-ins place and shade, from the sample folder's ViewProbes shaders)
-//       [-window resizable|fixed] [-build debug|release]
+//       [-window resizable|fixed] [-build debug|release] [-engine-noise <file>]
+//       [-bundle-identifier <id>] (the player settings' bundle identifier, which names the game's folders and
+//       preferences; "com.Company.ProductName" by default)
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/Application/PlayerStartup.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
 #include "Runtime/Application/Tools/DataFolderWriter.h"
 #include "Runtime/Camera/testing/BuiltinLightMeshes.h"
+#include "Runtime/Graphics/Mesh/testing/BuiltinPrimitiveMeshes.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/IMGUI/testing/BuiltinGameSkin.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -49,6 +54,7 @@
 #include "Runtime/Shaders/testing/BuiltinShaderResources.h"
 #include "Runtime/TextRendering/testing/BuiltinFontResources.h"
 #include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Samples/Corpus/Kit/CorpusGames.h"
@@ -65,8 +71,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <regex>
 #include <sstream>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -108,6 +117,56 @@ namespace
         va_end(args);
         fputc('\n', gTerminal);
         fflush(gTerminal);
+    }
+
+    // The errors and warnings the engine logged while the builder wrote,
+    // as "<kind>: <first line>", but for the known noise (-engine-noise):
+    // what the builder's engine logs about a sample that the built game
+    // never does.
+    std::mutex gEngineProblemsLock;
+    std::vector<std::regex> gKnownEngineNoise;
+    std::vector<std::string> gEngineProblems;
+
+    void KeepEngineProblem(const char* message, const char*, LogType type, bool)
+    {
+        const char* kind = type == LogType_Warning                                                        ? "a warning"
+                           : type == LogType_Error || type == LogType_Assert || type == LogType_Exception ? "an error"
+                                                                                                          : nullptr;
+        if (kind == nullptr || message == nullptr)
+            return;
+        const char* end = std::strchr(message, '\n');
+        const std::string line = end != nullptr ? std::string(message, end) : std::string(message);
+        std::lock_guard<std::mutex> lock(gEngineProblemsLock);
+        for (const std::regex& noise : gKnownEngineNoise)
+            if (std::regex_match(line, noise))
+                return;
+        gEngineProblems.push_back(std::string(kind) + ": " + line);
+    }
+
+    // The known noise: one entry a line, a regular expression that matches an
+    // entry's whole first line, a tab, then why it is noise; blank lines and
+    // lines starting with '#' are skipped. False when the file cannot be read
+    // or an expression is no expression.
+    bool ReadKnownEngineNoise(const std::string& path)
+    {
+        std::ifstream file(path);
+        if (!file)
+            return false;
+        std::string line;
+        while (std::getline(file, line))
+        {
+            if (line.empty() || line[0] == '#')
+                continue;
+            try
+            {
+                gKnownEngineNoise.emplace_back(line.substr(0, line.find('\t')));
+            }
+            catch (const std::regex_error&)
+            {
+                return false;
+            }
+        }
+        return true;
     }
 
     // Beside the data folder: "<data folder>-build.log", in the folder that
@@ -155,6 +214,8 @@ namespace
         bool viewProbes = false;
         // The player settings' resizable window; samples are fixed in size.
         bool resizableWindow = false;
+        // Empty keeps the settings' default.
+        std::string bundleIdentifier;
     };
 
     bool ParseFloat(const char* text, float& value)
@@ -290,6 +351,12 @@ namespace
                 if (!ParseFloat(value, options.spinner.stereoSeparation) || options.spinner.stereoSeparation < 0.0f)
                     return false;
             }
+            else if (name == "-bundle-identifier")
+            {
+                if (value[0] == '\0')
+                    return false;
+                options.bundleIdentifier = value;
+            }
             else if (name == "-build")
             {
                 if (std::strcmp(value, "debug") != 0 && std::strcmp(value, "release") != 0)
@@ -311,6 +378,11 @@ namespace
             else if (name == "-navigation-tiles")
             {
                 if (!ParseInt(value, 0, 16, options.navigationTiles))
+                    return false;
+            }
+            else if (name == "-engine-noise")
+            {
+                if (!ReadKnownEngineNoise(value))
                     return false;
             }
             else
@@ -364,6 +436,8 @@ namespace
             settings->defaultIsNativeResolution = false;
             settings->displayResolutionDialog = 0;
             settings->resizableWindow = options.resizableWindow;
+            if (!options.bundleIdentifier.empty())
+                settings->bundleIdentifier = NorvoStr(options.bundleIdentifier.c_str());
         }
     }
 
@@ -374,6 +448,7 @@ namespace
         AddBuiltinShaders(writer);
         AddBuiltinMaterials(writer);
         AddBuiltinLightMeshes(writer);
+        AddBuiltinPrimitiveMeshes(writer);
         BuiltinGameSkinResources skin;
         skin.Supply(writer);
         BuiltinFontResources fonts;
@@ -551,7 +626,8 @@ int main(int argc, const char** argv)
                 " [-screenshot-after-frames <n>] [-exit-code <n>] [-hang-after <s>] [-frame-rate <n>]"
                 " [-resolution <w>x<h>] [-fullscreen-resolution <w>x<h>] [-draw all|nothing] [-vsync-count <n>]"
                 " [-navigation-tiles <n>] [-stereo-separation <m>] [-view-probes on|off] [-window resizable|fixed]"
-                " [-build debug|release] [-stream-url <url> -stream-file <path>]\n",
+                " [-build debug|release] [-bundle-identifier <id>] [-stream-url <url> -stream-file <path>]"
+                " [-engine-noise <file>]\n",
                 argv[0]);
         return 2;
     }
@@ -559,18 +635,34 @@ int main(int argc, const char** argv)
     gSampleName = SampleName(options.sample);
     const std::string logPath = BuildLogPath(options.dataFolder);
     SendTheEngineLogToItsFile(logPath);
+    AddLogMessageCallback(&KeepEngineProblem);
     RuntimeInitialize();
     InitPathNamePersistentManager();
     InitializeEngineNoGraphics();
     // The scene's objects are made live before they are written, and their
     // awake asks the managers a running game has.
     CreateMissingGlobalGameManagers();
+    const bool existed = IsDirectoryCreated(options.dataFolder);
     const bool written = WriteDataFolder(options);
     if (!written)
-        ReportProblem("could not write the data folder %s (the engine's log: %s)", options.dataFolder.c_str(),
-                      logPath.c_str());
+    {
+        // Nothing that a player would take for a whole game is left: a data
+        // folder without its scripts ran for ever.
+        std::error_code ignored;
+        if (!existed)
+            std::filesystem::remove_all(options.dataFolder, ignored);
+        else
+            for (const char* file : {kGlobalGameManagersPath, kPlayerDataBundleFilename})
+                std::filesystem::remove(AppendPathName(options.dataFolder, file), ignored);
+        ReportProblem("could not write the data folder %s (the engine's log: %s); %s", options.dataFolder.c_str(),
+                      logPath.c_str(),
+                      existed ? "its game files are removed, so no player takes it for a game" : "it is removed");
+    }
     CleanupEngine();
     CleanupPersistentManager();
+    RemoveLogMessageCallback(&KeepEngineProblem);
+    for (const std::string& problem : gEngineProblems)
+        ReportProblem("the engine logged %s (in %s)", problem.c_str(), logPath.c_str());
     RuntimeCleanup();
     return written ? 0 : 1;
 }
