@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Graphics/Mesh/CompressedMesh.h"
 #include "Runtime/Graphics/Mesh/MeshSerialization.h"
+#include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include <algorithm>
@@ -73,12 +74,23 @@ void Mesh::TransferLegacyVertexArrays(TransferFunction& transfer)
 template<class TransferFunction>
 void Mesh::TransferCollisionFields(TransferFunction& transfer)
 {
-    // Cooked streams of a physics SDK this player's physics cannot read: the
-    // writer stores none, the readers step over them and the colliders cook
-    // on first use.
+    // Cooked physics meshes: the writer stores none; what a reader finds goes
+    // to the physics module, which makes a mesh of the streams it reads (its
+    // own) and none of another SDK's, whose colliders cook on first use.
     dynamic_array<uint8_t> convex(kMemTempAlloc), triangles(kMemTempAlloc);
     transfer.Transfer(convex, "m_BakedConvexCollisionMesh");
     transfer.Transfer(triangles, "m_BakedTriangleCollisionMesh");
+    if (!transfer.IsReading())
+        return;
+    IPhysics* physics = GetIPhysics();
+    if (physics == nullptr)
+        return;
+    if (!convex.empty())
+        m_CollisionMesh.SetSharedPhysicsMesh(true,
+                                             physics->CreateNxMeshFromNxStream(true, convex.data(), convex.size()));
+    if (!triangles.empty())
+        m_CollisionMesh.SetSharedPhysicsMesh(
+            false, physics->CreateNxMeshFromNxStream(false, triangles.data(), triangles.size()));
 }
 
 template<class TransferFunction>

@@ -406,8 +406,6 @@ SUITE(MeshTransferTests)
         CHECK_EQUAL(std::string("Filled"), std::string(loaded->GetName()));
     }
 
-    // A game's file marks which collision meshes to cook ahead: the loader
-    // cooks them as it reads the mesh, and the first collider finds them.
     // A big-endian file of old data (separate vertex arrays) loads with its
     // positions and UVs as stored: the arrays are swapped as they are read,
     // once.
@@ -459,6 +457,8 @@ SUITE(MeshTransferTests)
         DestroySingleObject(loaded);
     }
 
+    // A game's file marks which collision meshes to cook ahead: the loader
+    // cooks them as it reads the mesh, and the first collider finds them.
     TEST_FIXTURE(MeshFixture, UsageFlags_CookTheSharedCollisionMeshesAsTheFileLoads)
     {
         static std::string cooked;
