@@ -35,6 +35,18 @@ namespace
         for (size_t v = 0; v < count; ++v)
             memcpy(base + v * stride, &values[v], sizeof(T));
     }
+
+    // No spare room once read, as the sub-mesh list and the index bytes of
+    // a mesh that held more before the read would otherwise keep.
+    template<typename T, size_t Align>
+    void FitToSize(dynamic_array<T, Align>& array)
+    {
+        if (array.capacity() == array.size() || !array.owns_data())
+            return;
+        dynamic_array<T, Align> fitted(array.get_memory_label());
+        fitted.assign(array.begin(), array.end());
+        array.swap(fitted);
+    }
 }
 
 template<class TransferFunction>
@@ -174,6 +186,8 @@ void Mesh::Transfer(TransferFunction& transfer)
         ClearSkinCache();
         m_StateBits |= kVerticesChanged | kIndicesChanged;
         ApplyLoadChecks();
+        FitToSize(m_SharedMeshData->m_SubMeshes);
+        FitToSize(m_SharedMeshData->m_IndexBuffer);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include "Runtime/Utilities/Word.h"
 #include <cstring>
 #include <functional>
 #include <string>
@@ -505,5 +506,45 @@ SUITE(MeshTransferTests)
             CHECK_EQUAL(std::string(cases[i].cooked), cooked);
             DestroySingleObject(loaded);
         }
+    }
+
+    // A mesh read over one that held more keeps no spare room: its sub-mesh
+    // list, blend-shape channels and index bytes hold what was read.
+    TEST_FIXTURE(MeshFixture, ReadOverALargerMesh_LeavesNoSpareRoom)
+    {
+        auto withShapes = [this](uint32_t subMeshes, uint32_t channels) {
+            Mesh* mesh = NewLine(3 * subMeshes);
+            mesh->SetSubMeshCount(subMeshes, true);
+            for (uint32_t s = 0; s < subMeshes; ++s)
+            {
+                const uint32_t triangle[3] = {3 * s, 3 * s + 1, 3 * s + 2};
+                mesh->SetIndices(triangle, 3, s, kPrimitiveTriangles);
+            }
+            BlendShapeData shapes;
+            for (uint32_t c = 0; c < channels; ++c)
+            {
+                shapes.shapes.push_back(BlendShape{0, 0, false, false});
+                shapes.fullWeights.push_back(100.0F);
+                BlendShapeChannel channel;
+                channel.name = Format("shape%u", c).c_str();
+                channel.frameIndex = int(c);
+                channel.frameCount = 1;
+                shapes.channels.push_back(channel);
+            }
+            mesh->SwapBlendShapeData(shapes);
+            return mesh;
+        };
+        const Bytes small = Write(*withShapes(3, 3));
+        Mesh& target = *withShapes(10, 10);
+        Read(small, target);
+        const SharedMeshData& data = target.GetSharedMeshData();
+        CHECK_EQUAL(3u, data.m_SubMeshes.size());
+        CHECK_EQUAL(3u, data.m_SubMeshes.capacity());
+        CHECK_EQUAL(3u, target.GetBlendShapeData().channels.size());
+        CHECK_EQUAL(3u, target.GetBlendShapeData().channels.capacity());
+        CHECK_EQUAL(std::string("shape2"), std::string(target.GetBlendShapeData().channels[2].name.c_str()));
+        CHECK_EQUAL(18u, data.m_IndexBuffer.size());
+        CHECK_EQUAL(18u, data.m_IndexBuffer.capacity());
+        CHECK(std::vector<uint32_t>({6, 7, 8}) == IndicesOf(target, 2));
     }
 }
