@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Mesh/VertexDataConversion.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/ScratchBuffer.h"
 #include <cmath>
 #include <cstring>
 
@@ -302,8 +303,11 @@ void Mesh::ComputeBoneBindPoseAABB()
         return;
     }
 
-    dynamic_array<Vector3f> minima(count, kMemTempAlloc);
-    dynamic_array<Vector3f> maxima(count, kMemTempAlloc);
+    // Small meshes' boxes stay on the stack.
+    ScratchBuffer minimaMemory(size_t(count) * sizeof(Vector3f));
+    ScratchBuffer maximaMemory(size_t(count) * sizeof(Vector3f));
+    Vector3f* const minima = minimaMemory.As<Vector3f>();
+    Vector3f* const maxima = maximaMemory.As<Vector3f>();
     for (uint32_t v = 0; v < count; ++v)
         minima[v] = maxima[v] = positions[v];
     for (const BlendShapeVertex& shape : m_Shapes.vertices)
