@@ -275,5 +275,19 @@ SUITE(MeshOptimizerTests)
         CHECK(Vector3f(1, 2, 0) == m_Mesh->GetSubMesh(0).localAABB.GetExtent());
         CHECK(Vector3f(1, 1, 0) == m_Mesh->GetSubMesh(1).localAABB.GetCenter());
         CHECK(Vector3f(1, 1, 0) == m_Mesh->GetSubMesh(1).localAABB.GetExtent());
+
+        // Unused vertices go: both sub-meshes end on the three that remain.
+        Mesh* shared = NewMesh();
+        shared->SetVertices(positions, 6);
+        shared->SetSubMeshCount(2, true);
+        shared->SetIndices(far, 3, 0, kPrimitiveTriangles);
+        shared->SetIndices(far, 3, 1, kPrimitiveTriangles);
+        OptimizeReorderVertexBuffer(*shared);
+        CHECK_EQUAL(3u, shared->GetVertexCount());
+        for (uint32_t s = 0; s < 2; ++s)
+        {
+            CHECK(std::vector<uint32_t>({0, 1, 2}) == IndicesOf(*shared, s));
+            CHECK(Vector3f(11, 2, 0) == shared->GetSubMesh(s).localAABB.GetCenter());
+        }
     }
 }
