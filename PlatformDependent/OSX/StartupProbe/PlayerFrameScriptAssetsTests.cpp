@@ -61,6 +61,14 @@ SUITE(PlayerFrameScriptAssetsTests)
                     PlayFrames("BuildPartialClips", 1));
     }
 
+    // A legacy clip a script lengthens while its state plays: the state
+    // plays on to the clip's new end instead of stopping at the old one.
+    TEST_FIXTURE(ScriptAssetsFixture, ClipLengthenedWhileItsStatePlays_PlaysOnToTheNewEnd)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("playing@2", PlayFrames("BuildClipLengthenedWhilePlaying", 2));
+    }
+
     // A legacy state's event that adds curves to the clip of a state
     // updated before it in the same frame: that frame's pose already comes
     // from the clip's new curves (the earlier state's curve table is not

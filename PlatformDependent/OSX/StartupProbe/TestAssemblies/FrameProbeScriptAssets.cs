@@ -107,6 +107,21 @@ namespace FrameProbe
             return "ok";
         }
 
+        // A legacy clip a script lengthens from 1 to 2 after its state began
+        // to play: the state plays on to the new end. In frame 2 it is put
+        // at 1.5, past the old end.
+        public static string BuildClipLengthenedWhilePlaying()
+        {
+            GameObject mover = Make("Lengthened");
+            AnimationClip clip = PartialClip("Short", "localPosition.x", new AnimationCurve(new Keyframe(0, 0), new Keyframe(1, 1)));
+            Animation animation = (Animation)mover.AddComponent(typeof(Animation));
+            animation.AddClip(clip, "Short");
+            animation.Play("Short");
+            clip.SetCurve("", typeof(Transform), "localPosition.y", new AnimationCurve(new Keyframe(0, 0), new Keyframe(2, 2)));
+            mover.AddComponent(typeof(HoldLengthenedClip));
+            return "ok";
+        }
+
         static AnimationClip PartialClip(string name, string property, AnimationCurve curve)
         {
             AnimationClip clip = new AnimationClip();
@@ -294,6 +309,26 @@ namespace FrameProbe
             Vector3 s = transform.localScale;
             FrameLog.Log(name + ":" + p.x.ToString("F3") + "," + p.y.ToString("F3") + "," + p.z.ToString("F3") + "/" +
                          s.x.ToString("F3") + "," + s.y.ToString("F3") + "," + s.z.ToString("F3"));
+        }
+    }
+
+    // Puts its legacy state at 1.5 in frame 2 (its speed untouched, so
+    // nothing but the clip's change tells the state of the new end) and
+    // logs whether it still plays after that frame's step.
+    public class HoldLengthenedClip : MonoBehaviour
+    {
+        AnimationState State() { return ((Animation)GetComponent(typeof(Animation)))["Short"]; }
+
+        void Update()
+        {
+            if (FrameLog.Frame() == 2)
+                State().time = 1.5f;
+        }
+
+        void LateUpdate()
+        {
+            if (FrameLog.Frame() == 2)
+                FrameLog.Log(State().enabled ? "playing" : "stopped");
         }
     }
 
