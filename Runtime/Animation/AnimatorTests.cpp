@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/Simd/Trigonometry.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/ScriptManagerTestData.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
@@ -41,24 +42,32 @@ using controllertest::kSpeedParam;
 
 namespace AnimatorTestsDetail
 {
-// Where the animator puts the hip when both of the fixture's controller
-// clips are clip, after one frame of the director's animation stages.
-Vector3f HipPosedBy(AnimatorFixture& fixture, AnimationClip& clip)
+// Plays one frame of the director's animation stages with both of the
+// fixture's controller clips being clip; false when the animator did not
+// take the controller.
+bool PlayedOneFrameOf(AnimatorFixture& fixture, AnimationClip& clip)
 {
     fixture.walk = &clip;
     fixture.run = &clip;
     fixture.animator->SetRuntimeAnimatorController(&fixture.TriggerController());
     if (!fixture.animator->IsInitialized())
-        return Vector3f(-1.0f, -1.0f, -1.0f);
+        return false;
     fixture.hip->SetLocalPosition(Vector3f::zero);
     DirectorManager& director = GetDirectorManager();
     director.AdvanceTime(0.1f, 0.1f);
     director.ExecuteStage(kStageUpdateAnimationBegin);
     director.ExecuteStage(kStageUpdateAnimationEnd);
-    return fixture.hip->GetLocalPosition();
+    return true;
+}
+
+// Where the animator puts the hip after that frame.
+Vector3f HipPosedBy(AnimatorFixture& fixture, AnimationClip& clip)
+{
+    return PlayedOneFrameOf(fixture, clip) ? fixture.hip->GetLocalPosition() : Vector3f(-1.0f, -1.0f, -1.0f);
 }
 } // namespace AnimatorTestsDetail
 using AnimatorTestsDetail::HipPosedBy;
+using AnimatorTestsDetail::PlayedOneFrameOf;
 
 namespace
 {
@@ -575,6 +584,25 @@ SUITE(AnimatorTests)
         CHECK(animatortest::Near(posed, HipPosedBy(*this, *loaded)));
         animator->SetRuntimeAnimatorController(nullptr);
         DestroyObjectHighLevel(loaded, true);
+    }
+
+    // A clip turning the hip by Euler angles, played on the director's
+    // stages: the angles become the rotation through the math library's
+    // polynomial sine and cosine of the half angles.
+    TEST_FIXTURE(AnimatorFixture, EulerCurves_TurnTheHipThroughTheLibrarysSineAndCosine)
+    {
+        GenericBinding euler = TransformKey("Hip", 4);
+        euler.customType = 10; // rotation order 0
+        AnimationClip* turned = Clip("turned", {euler}, 0, {60.0f, 0.0f, 0.0f});
+        REQUIRE CHECK(PlayedOneFrameOf(*this, *turned));
+        const float half = 60.0f * 0.0174532924f / 2.0f;
+        const float s = float(math::sin(math::_float1(half))), c = float(math::cos(math::_float1(half)));
+        const float length = std::sqrt(s * s + c * c);
+        const Quaternionf turn = hip->GetLocalRotation();
+        CHECK_CLOSE(s / length, turn.x, 1e-6f);
+        CHECK_EQUAL(0.0f, turn.y);
+        CHECK_EQUAL(0.0f, turn.z);
+        CHECK_CLOSE(c / length, turn.w, 1e-6f);
     }
 
     TEST_FIXTURE(AnimatorFixture, SampleAnimation_GoesThroughTheAnimatorWhenItCanSample)

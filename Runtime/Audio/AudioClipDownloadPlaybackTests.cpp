@@ -100,4 +100,34 @@ SUITE(AudioClipDownloadPlaybackTests)
         CHECK(HoldsTheTone(LeftChannel(mixed, size_t(kBlocksHeld) * 1024)));
         download->Release();
     }
+
+    // A whole download made into a clip: the kit's memory of its sound is
+    // the clip's, as the profiler's GetRuntimeMemorySize counts it.
+    TEST_FIXTURE(AudioSourceFixture, ClipOfAWholeDownload_CountsItsSoundsMemory)
+    {
+        AudioManager* manager = StartKit(1024, "downloadmemory.wav");
+        REQUIRE CHECK(manager != nullptr && manager->GetFMODSystem() != nullptr);
+        const int frames = 2 * kRate;
+        const std::vector<std::uint8_t> wav = audiokit_testing::MakeWav(
+            2, kRate, 16, audiokit_testing::SineFrames(2, kRate, size_t(frames), kToneHz, 0.5f));
+        LocalHttpServer server(LocalHttpServer::kHttp, 30.0);
+        LocalHttpServer::Response whole;
+        whole.body.assign(wav.begin(), wav.end());
+        server.SetResponse("/tone.wav", whole);
+        WWW* download = WWW::Create(server.Url("/tone.wav").c_str(), nullptr, -1, WWW::Headers(), Hash128(), 0);
+        const std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() +
+                                                               std::chrono::seconds(20);
+        while (!download->IsDone() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        REQUIRE CHECK(download->IsDone());
+
+        // As a script's GetAudioClip(false, false) makes it.
+        AudioModule module;
+        AudioClip* clip = static_cast<AudioClip*>(module.CreateAudioClipFromWWW(*download, false, false, 0));
+        REQUIRE CHECK(clip != nullptr);
+        clips.push_back(clip);
+        REQUIRE CHECK(clip->ReadyToPlay());
+        CHECK(clip->GetRuntimeMemorySize() >= size_t(frames) * 2u * sizeof(std::int16_t));
+        download->Release();
+    }
 }

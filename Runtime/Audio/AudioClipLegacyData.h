@@ -10,10 +10,18 @@ struct AudioClip::LegacyData
 {
     // The kit reads a movie's sound this many sample frames at a time.
     static constexpr std::uint32_t kMovieReadFrames = 4096;
-    // Movie sound waits here for the kit: the largest read (8 channels of
-    // 16 bits) fits beside one more block of the movie's decoder, so neither
+    // The movie's decoder offers its sound in blocks of this size.
+    static constexpr std::uint32_t kMovieBlockBytes = 16384;
+    static constexpr std::uint32_t kMaxQueuedBytes = 65535;
+    // Movie sound waits here for the kit: up to three of the decoder's
+    // blocks. A read of 16-bit sound larger than those (7 or 8 channels)
+    // gets room for itself and all but a byte of one more block, so neither
     // side can wait on the other for good.
-    static constexpr std::uint32_t kMaxQueuedBytes = kMovieReadFrames * 8 * 2 + 16384;
+    static constexpr std::uint32_t MaxQueuedBytes(int channels)
+    {
+        const std::uint32_t read = kMovieReadFrames * 2u * std::uint32_t(channels > 0 ? channels : 0);
+        return read + kMovieBlockBytes - 1 > kMaxQueuedBytes ? read + kMovieBlockBytes - 1 : kMaxQueuedBytes;
+    }
     static constexpr std::uint32_t kDownloadQueueCapacity = 65536;
     enum OpenState
     {

@@ -50,9 +50,10 @@ namespace
 
     // A movie of two seconds of 22050 Hz stereo; remembers the clips it was told to forget.
     AudioClip* s_ForgottenClip = nullptr;
+    int s_FakeMovieChannels = 2;
     const MovieAudioHooks kFakeMovie = {
         [](const MoviePlayback*) { return 22050; },
-        [](const MoviePlayback*) { return 2; },
+        [](const MoviePlayback*) { return s_FakeMovieChannels; },
         [](const MoviePlayback*) { return 2.0; },
         [](MoviePlayback*, AudioClip* clip) { s_ForgottenClip = clip; },
         nullptr,
@@ -215,49 +216,70 @@ SUITE(AudioClipStreamTests)
 
     // The kit's largest read and one more block fit; a request longer than
     // the queue waits, unless the movie queued its last sound.
-    TEST_FIXTURE(ClipStreamFixture, MovieQueue_HoldsTheLargestReadAndABlock_AndHandsOutWholeRequests)
+    // Three of the decoder's blocks wait for the kit (a fourth would make
+    // 65536 > 65535); a movie whose read of 4096 frames is larger than three
+    // blocks (7 or 8 channels) gets room for the read, or it could never play.
+    TEST_FIXTURE(ClipStreamFixture, MovieQueue_HoldsThreeBlocksOrTheLargestRead_AndHandsOutWholeRequests)
     {
-        AudioClip& clip = NewClip();
-        clip.EnableLegacyMode();
-        std::vector<std::uint8_t> block(16384);
-        for (int i = 0; i < 5; ++i)
+        struct Case
         {
-            std::memset(block.data(), i + 1, block.size());
+            int channels;
+            size_t blocks;
+        };
+        const Case cases[] = {{1, 3}, {2, 3}, {6, 3}, {7, 4}, {8, 4}};
+        ScopedHook<const MovieAudioHooks*> fakeMovie(gMovieAudioHooks, &kFakeMovie);
+        MoviePlayback* movie = reinterpret_cast<MoviePlayback*>(&s_ForgottenClip); // any address names the fake
+        for (const Case& c : cases)
+        {
+            s_FakeMovieChannels = c.channels;
+            AudioClip& clip = NewClip();
+            clip.SetMoviePlayback(movie);
+            std::vector<std::uint8_t> block(16384);
+            for (size_t i = 0; i < c.blocks; ++i)
+            {
+                std::memset(block.data(), int(i + 1), block.size());
+                CHECK(clip.QueueAudioData(block.data(), 16384));
+            }
+            CHECK(!clip.QueueAudioData(block.data(), 16384));
+            CHECK_EQUAL(c.blocks * 16384, clip.GetQueuedAudioBytes());
+            // The kit's largest read can be met.
+            CHECK(clip.GetQueuedAudioBytes() >= size_t(4096) * 2 * size_t(c.channels));
+
+            std::vector<std::uint8_t> out(16384 * (c.blocks + 1), 0);
+            void* destination = out.data();
+            // More than is queued: refused, and the queue stays as it was.
+            CHECK(!clip.GetQueuedAudioData(&destination, std::uint32_t(out.size())));
+            CHECK_EQUAL(0, out[0]);
+            CHECK(clip.GetQueuedAudioData(&destination, 16384));
+            CHECK_EQUAL(1, out[0]);
+            CHECK_EQUAL(1, out[16383]);
+            // After the kit took a block, a further block fits.
             CHECK(clip.QueueAudioData(block.data(), 16384));
+            CHECK(!clip.QueueAudioData(block.data(), 16384));
+            CHECK(clip.GetQueuedAudioData(&destination, 1));
+            CHECK_EQUAL(2, out[0]);
+
+            // The last part: the rest, then silence up to the request.
+            clip.EndQueuedAudio();
+            std::memset(out.data(), 9, out.size());
+            CHECK(clip.GetQueuedAudioData(&destination, std::uint32_t(out.size())));
+            CHECK_EQUAL(2, out[0]);
+            CHECK_EQUAL(int(c.blocks), out[c.blocks * 16384 - 2]);
+            CHECK_EQUAL(0, out[c.blocks * 16384 - 1]);
+            CHECK_EQUAL(0, out[out.size() - 1]);
+            CHECK_EQUAL(size_t(0), clip.GetQueuedAudioBytes());
+            CHECK(!clip.GetQueuedAudioData(&destination, 1));
+
+            // New sound ends the end; clearing does too.
+            CHECK(clip.QueueAudioData(block.data(), 2));
+            CHECK(!clip.GetQueuedAudioData(&destination, 3));
+            clip.EndQueuedAudio();
+            clip.ClearQueue();
+            CHECK(clip.QueueAudioData(block.data(), 2));
+            CHECK(!clip.GetQueuedAudioData(&destination, 3));
+            clip.MainThreadCleanup();
         }
-        CHECK(!clip.QueueAudioData(block.data(), 16384));
-        CHECK_EQUAL(size_t(5 * 16384), clip.GetQueuedAudioBytes());
-
-        std::vector<std::uint8_t> out(16384 * 6, 0);
-        void* destination = out.data();
-        // More than is queued: refused, and the queue stays as it was.
-        CHECK(!clip.GetQueuedAudioData(&destination, 16384 * 6));
-        CHECK_EQUAL(0, out[0]);
-        CHECK(clip.GetQueuedAudioData(&destination, 16384));
-        CHECK_EQUAL(1, out[0]);
-        CHECK_EQUAL(1, out[16383]);
-        CHECK(clip.QueueAudioData(block.data(), 16384));
-        CHECK(clip.GetQueuedAudioData(&destination, 1));
-        CHECK_EQUAL(2, out[0]);
-
-        // The last part: the rest, then silence up to the request.
-        clip.EndQueuedAudio();
-        std::memset(out.data(), 9, out.size());
-        CHECK(clip.GetQueuedAudioData(&destination, 16384 * 6));
-        CHECK_EQUAL(2, out[0]);
-        CHECK_EQUAL(5, out[5 * 16384 - 2]);
-        CHECK_EQUAL(0, out[5 * 16384 - 1]);
-        CHECK_EQUAL(0, out[out.size() - 1]);
-        CHECK_EQUAL(size_t(0), clip.GetQueuedAudioBytes());
-        CHECK(!clip.GetQueuedAudioData(&destination, 1));
-
-        // New sound ends the end; clearing does too.
-        CHECK(clip.QueueAudioData(block.data(), 2));
-        CHECK(!clip.GetQueuedAudioData(&destination, 3));
-        clip.EndQueuedAudio();
-        clip.ClearQueue();
-        CHECK(clip.QueueAudioData(block.data(), 2));
-        CHECK(!clip.GetQueuedAudioData(&destination, 3));
+        s_FakeMovieChannels = 2;
     }
 
     TEST_FIXTURE(ClipStreamFixture, MovieClip_TheKitReadsTheQueueInWholeRequests)

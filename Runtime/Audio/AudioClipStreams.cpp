@@ -358,9 +358,13 @@ bool AudioClip::QueueAudioData(const void* bytes, std::uint32_t count)
         LogNonLegacy("bool AudioClip::QueueAudioData(void *, unsigned int)", GetInstanceID());
         return false;
     }
+    // A movie made from a download tells its clip no channel count: the movie knows it.
+    const MovieAudioHooks* hooks = gMovieAudioHooks.Get();
+    MoviePlayback* movie = m_LegacyData->m_MovieSource;
+    const int channels = movie != nullptr && hooks != nullptr ? hooks->getAudioChannelCount(movie) : m_Channels;
     Mutex::AutoLock lock(LegacyData::m_AudioQueueMutex);
     std::vector<std::uint8_t>& queue = m_LegacyData->m_AudioQueue;
-    if (std::uint64_t(queue.size()) + count > LegacyData::kMaxQueuedBytes)
+    if (std::uint64_t(queue.size()) + count > LegacyData::MaxQueuedBytes(channels))
         return false;
     const std::uint8_t* first = static_cast<const std::uint8_t*>(bytes);
     queue.insert(queue.end(), first, first + count);

@@ -6,6 +6,7 @@
 #include "Runtime/Audio/AudioClipLegacyData.h"
 #include "Runtime/Audio/MovieAudioHooks.h"
 #include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/BaseClasses/ObjectSerialization.h"
 
 #include <cstring>
 
@@ -65,6 +66,9 @@ SoundHandle::Instance* AudioManager::CreateFMODSoundFromMovie(AudioClip* clip)
 SoundHandle::Instance* AudioManager::LoadStreamSound(const char* name, std::uint32_t mode, audiokit::CreateSoundExInfo& info,
                                                      AudioClip* clip)
 {
+    // The kit's stream and sample memory of the sound is the clip's (the
+    // manager's without one), as a profiler counts it.
+    ObjectAllocationRootScope root(clip != nullptr ? static_cast<Object&>(*clip) : static_cast<Object&>(*this));
     SoundHandle::Instance* instance = nullptr;
     const int result = LoadFMODSound(&instance, name, mode, clip, 0, 0, &info);
     if (result == audiokit::kOK)

@@ -351,11 +351,12 @@ void AudioMixer::Update(float deltaTime)
     audio::mixer::UpdateAudioMixerMemory(*m_Constant, *m_Runtime, deltaTime, MixerKitSystem(), threshold);
 }
 
-void AudioMixer::ResumeOwnProcessing()
+bool AudioMixer::ResumeOwnProcessing()
 {
     if (!RuntimeReady())
-        return;
+        return false;
     audio::mixer::SetSuspended(*m_Runtime, false);
+    return true;
 }
 
 void AudioMixer::ResumeProcessing()
@@ -363,11 +364,13 @@ void AudioMixer::ResumeProcessing()
     if (MixerKitSystem() == nullptr)
         return;
     // Down the output chain; a loop in the data ends at a mixer seen before.
+    // A mixer without a run time passes nothing on, so the chain wakes no further.
     dynamic_array<const AudioMixer*> seen(kMemTempAlloc);
     for (AudioMixer* mixer = this; mixer != nullptr && !MixerSeen(seen, mixer);)
     {
         seen.push_back(mixer);
-        mixer->ResumeOwnProcessing();
+        if (!mixer->ResumeOwnProcessing())
+            return;
         mixer = OwnerOf(mixer->m_OutputGroup);
     }
 }

@@ -129,7 +129,7 @@ private:
     int FindExposedParameter(const char* name);
     void DestroyRuntime();
     void DestroyConstant();
-    void ResumeOwnProcessing();
+    bool ResumeOwnProcessing();
 
     audio::mixer::AudioMixerAllocator m_Allocator;
     PPtr<AudioMixerGroup> m_MasterGroup;

@@ -698,6 +698,37 @@ SUITE(AudioMixerAssetTests)
         source.Cleanup();
     }
 
+    // A source wakes the mixers down its output chain up to one that has no
+    // run time: nothing passes that one, so the mixers behind it stay asleep.
+    TEST_FIXTURE(MixerAssetFixture, ASourceWakesTheOutputChain_UpToAMixerWithoutARunTime)
+    {
+        std::vector<StoredMixerAsset> stored = {Named("A"), Named("Broken"), Named("C")};
+        stored[1].constant.groups[0].parentConstantIndex = 1;
+        stored[0].outputMixer = 1;
+        stored[0].outputGroup = 1;
+        stored[1].outputMixer = 2;
+        stored[1].outputGroup = 1;
+        logtest::LogCapture log;
+        const mixertest::LoadedMixers loaded = LoadMixers(stored);
+        REQUIRE CHECK(loaded.mixers.size() == 3 && loaded.mixers[0] != nullptr && loaded.mixers[1] != nullptr &&
+                      loaded.mixers[2] != nullptr);
+        AudioMixer& a = *loaded.mixers[0];
+        AudioMixer& c = *loaded.mixers[2];
+        REQUIRE CHECK(a.EnsureValidRuntime() && c.EnsureValidRuntime());
+        REQUIRE CHECK(a.IsSuspended() && c.IsSuspended());
+
+        log.Clear();
+        AudioSource& source = NewSource();
+        source.SetAudioClip(&NewClip(std::vector<std::int16_t>(4800, 16384)));
+        source.SetOutputAudioMixerGroupInstanceID(loaded.Group(0, 1)->GetInstanceID());
+        source.Play();
+        CHECK(!a.IsSuspended());
+        CHECK(c.IsSuspended());
+        CHECK_EQUAL(1u, Occurrences(log.Text(), "Mixer is not initialized"));
+        source.Stop(true);
+        source.Cleanup();
+    }
+
     // The run time built again goes on from the snapshot the game moved to,
     // not from the start snapshot.
     TEST_FIXTURE(MixerAssetFixture,

@@ -5,6 +5,8 @@
 #include "Runtime/Dynamics/CookingTestMeshes.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/MeshCooking.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/PhysicsQuery.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Geometry/Ray.h"
@@ -179,6 +181,22 @@ SUITE(MeshColliderTests)
         convex.SetConvex(false);
         CHECK(capture.Text().find("Triggers on concave MeshColliders are not supported") != std::string::npos);
         CHECK(convex.GetConvex());
+    }
+
+    TEST_FIXTURE(MeshColliderFixture, PhysicsInterface_NamesTheCollidersMaterialAndSharedMesh)
+    {
+        MeshCollider& collider = NewCollider("Crate", Vector3f(1, 1, 1), false);
+        PhysicMaterial* ice = NewTestObject<PhysicMaterial>(true);
+        PhysicsModule module;
+        IPhysics& physics = module;
+        CHECK_EQUAL(0, physics.GetColliderMaterialInstanceID(collider));
+        collider.SetMaterial(PPtr<PhysicMaterial>(ice));
+        CHECK_EQUAL(ice->GetInstanceID(), physics.GetColliderMaterialInstanceID(collider));
+        CHECK_EQUAL(crate.GetInstanceID(), physics.GetColliderSharedMeshInstanceID(collider));
+        // A component of another class has neither.
+        Transform& transform = collider.GetComponentTransform();
+        CHECK_EQUAL(0, physics.GetColliderMaterialInstanceID(transform));
+        CHECK_EQUAL(0, physics.GetColliderSharedMeshInstanceID(transform));
     }
 
     TEST_FIXTURE(MeshColliderFixture, ChangedVertices_RebuildOnlyWhenTheMeshIsSetAgain)

@@ -57,12 +57,12 @@ void CircleCollider2D::SmartReset()
 void CircleCollider2D::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_Radius = IsFinite(m_Radius) ? CircleCollider2DLimitRadius(m_Radius) : 0.5F;
+    m_Radius = IsNAN(m_Radius) ? 0.5F : CircleCollider2DLimitRadius(m_Radius);
 }
 
 void CircleCollider2D::SetRadius(float radius)
 {
-    if (!IsFinite(radius) || std::fabs(radius - m_Radius) <= kCircleCollider2DChangeTolerance)
+    if (IsNAN(radius) || std::fabs(radius - m_Radius) <= kCircleCollider2DChangeTolerance)
         return;
     m_Radius = CircleCollider2DLimitRadius(radius);
     if (GetShapeCount() > 0)

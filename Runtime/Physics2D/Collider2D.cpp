@@ -141,8 +141,8 @@ void Collider2D::Reset()
 void Collider2D::CheckConsistency()
 {
     Super::CheckConsistency();
-    // A non-finite density takes its default back.
-    m_Density = IsFinite(m_Density) ? std::min(std::max(m_Density, 0.0F), kCollider2DMaxDensity) : 1.0F;
+    // A NaN density takes its default back; infinities clamp.
+    m_Density = IsNAN(m_Density) ? 1.0F : std::min(std::max(m_Density, 0.0F), kCollider2DMaxDensity);
     if (!IsFinite(m_Offset.x) || !IsFinite(m_Offset.y))
         m_Offset = Vector2f::zero;
 }
@@ -455,7 +455,7 @@ void Collider2D::SetDensity(float density)
                           0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
         return;
     }
-    if (!IsFinite(density))
+    if (IsNAN(density))
         return;
     SyncJobsBeforeWorldWrite2D();
     m_Density = std::min(std::max(density, 0.0F), kCollider2DMaxDensity);

@@ -65,7 +65,7 @@ void DistanceJoint2D::ApplyDistance()
 
 void DistanceJoint2D::SetDistance(float distance)
 {
-    if (!IsFinite(distance))
+    if (IsNAN(distance))
         return;
     m_Distance = ClampJointDistance2D(distance);
     ApplyDistance();

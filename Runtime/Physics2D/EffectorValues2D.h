@@ -30,19 +30,19 @@ inline float ClampEffectorValue2D(float value, float low, float high)
     return value < low ? low : (value < high ? value : high);
 }
 
-// A setter's store: the clamped value, or nothing when it is not finite.
+// A setter's store: the clamped value (infinities included), or nothing for NaN.
 // True when the value was stored.
 inline bool StoreEffectorValue2D(float& field, float value, float low, float high)
 {
-    if (!IsFinite(value))
+    if (IsNAN(value))
         return false;
     field = ClampEffectorValue2D(value, low, high);
     return true;
 }
 
-// A stored value as the consistency check leaves it: a non-finite one takes
-// its default back.
+// A stored value as the consistency check leaves it: a NaN takes its default
+// back, infinities clamp.
 inline float CheckedEffectorValue2D(float value, float low, float high, float fallback)
 {
-    return IsFinite(value) ? ClampEffectorValue2D(value, low, high) : fallback;
+    return IsNAN(value) ? fallback : ClampEffectorValue2D(value, low, high);
 }

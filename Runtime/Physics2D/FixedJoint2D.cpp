@@ -35,8 +35,8 @@ void FixedJoint2D::Reset()
 void FixedJoint2D::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_DampingRatio = IsFinite(m_DampingRatio) ? ClampJointRatio2D(m_DampingRatio) : 0.0F;
-    m_Frequency = IsFinite(m_Frequency) ? ClampJointValue2D(m_Frequency, 0.0F) : 0.0F;
+    m_DampingRatio = IsNAN(m_DampingRatio) ? 0.0F : ClampJointRatio2D(m_DampingRatio);
+    m_Frequency = IsNAN(m_Frequency) ? 0.0F : ClampJointValue2D(m_Frequency, 0.0F);
 }
 
 b2WeldJoint* FixedJoint2D::GetWeldJoint() const
@@ -46,7 +46,7 @@ b2WeldJoint* FixedJoint2D::GetWeldJoint() const
 
 void FixedJoint2D::SetDampingRatio(float ratio)
 {
-    if (!IsFinite(ratio))
+    if (IsNAN(ratio))
         return;
     m_DampingRatio = ClampJointRatio2D(ratio);
     if (b2WeldJoint* joint = GetWeldJoint())
@@ -55,7 +55,7 @@ void FixedJoint2D::SetDampingRatio(float ratio)
 
 void FixedJoint2D::SetFrequency(float frequency)
 {
-    if (!IsFinite(frequency))
+    if (IsNAN(frequency))
         return;
     m_Frequency = ClampJointValue2D(frequency, 0.0F);
     if (b2WeldJoint* joint = GetWeldJoint())

@@ -35,8 +35,8 @@ void FrictionJoint2D::Reset()
 void FrictionJoint2D::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_MaxForce = IsFinite(m_MaxForce) ? ClampJointValue2D(m_MaxForce, 0.0F) : 1.0F;
-    m_MaxTorque = IsFinite(m_MaxTorque) ? ClampJointValue2D(m_MaxTorque, 0.0F) : 1.0F;
+    m_MaxForce = IsNAN(m_MaxForce) ? 1.0F : ClampJointValue2D(m_MaxForce, 0.0F);
+    m_MaxTorque = IsNAN(m_MaxTorque) ? 1.0F : ClampJointValue2D(m_MaxTorque, 0.0F);
 }
 
 b2FrictionJoint* FrictionJoint2D::GetFrictionJoint() const
@@ -46,7 +46,7 @@ b2FrictionJoint* FrictionJoint2D::GetFrictionJoint() const
 
 void FrictionJoint2D::SetMaxForce(float force)
 {
-    if (!IsFinite(force))
+    if (IsNAN(force))
         return;
     m_MaxForce = ClampJointValue2D(force, 0.0F);
     if (b2FrictionJoint* joint = GetFrictionJoint())
@@ -55,7 +55,7 @@ void FrictionJoint2D::SetMaxForce(float force)
 
 void FrictionJoint2D::SetMaxTorque(float torque)
 {
-    if (!IsFinite(torque))
+    if (IsNAN(torque))
         return;
     m_MaxTorque = ClampJointValue2D(torque, 0.0F);
     if (b2FrictionJoint* joint = GetFrictionJoint())

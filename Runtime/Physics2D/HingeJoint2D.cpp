@@ -13,7 +13,7 @@ namespace
 
     bool HingeJoint2DClampLimits(JointAngleLimits2D& limits)
     {
-        if (!IsFinite(limits.m_LowerAngle) || !IsFinite(limits.m_UpperAngle))
+        if (IsNAN(limits.m_LowerAngle) || IsNAN(limits.m_UpperAngle))
             return false;
         limits.m_LowerAngle = ClampJointValue2D(limits.m_LowerAngle);
         limits.m_UpperAngle = ClampJointValue2D(limits.m_UpperAngle);
@@ -23,7 +23,7 @@ namespace
 
 bool ClampJointMotor2D(JointMotor2D& motor)
 {
-    if (!IsFinite(motor.m_MotorSpeed) || !IsFinite(motor.m_MaximumMotorForce))
+    if (IsNAN(motor.m_MotorSpeed) || IsNAN(motor.m_MaximumMotorForce))
         return false;
     motor.m_MotorSpeed = ClampJointValue2D(motor.m_MotorSpeed);
     motor.m_MaximumMotorForce = ClampJointValue2D(motor.m_MaximumMotorForce, 0.0F);

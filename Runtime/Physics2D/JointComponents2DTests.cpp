@@ -48,21 +48,26 @@ namespace
 
 SUITE(DistanceJoint2DTests)
 {
-    TEST_FIXTURE(JointFixture, Distance_ClampsAndIgnoresNonFiniteValues)
+    TEST_FIXTURE(JointFixture, Distance_ClampsInfinitiesAndIgnoresNaN)
     {
         DistanceJoint2D& joint = Get<DistanceJoint2D>(Place("Rope", 0.0F, 0.0F, {Rigidbody2D::kClassID, DistanceJoint2D::kClassID}));
         const struct
         {
             float set;
             float stored;
-        } cases[] = {{0.0F, 0.005F}, {-1.0F, 0.005F}, {2e6F, 1e6F}, {3.0F, 3.0F}, {kJointComponentNaN, 3.0F},
-                     {std::numeric_limits<float>::infinity(), 3.0F}};
+        } cases[] = {{0.0F, 0.005F},
+                     {-1.0F, 0.005F},
+                     {2e6F, 1e6F},
+                     {-std::numeric_limits<float>::infinity(), 0.005F},
+                     {std::numeric_limits<float>::infinity(), 1e6F},
+                     {3.0F, 3.0F},
+                     {kJointComponentNaN, 3.0F}};
         for (const auto& c : cases)
         {
             joint.SetDistance(c.set);
             CHECK_EQUAL(c.stored, joint.GetDistance());
         }
-        // The live joint took the last finite value.
+        // The live joint took the last value that was a number.
         REQUIRE CHECK(SolverJointOf(joint) != nullptr);
         CHECK_EQUAL(3.0F, static_cast<b2DistanceJoint*>(SolverJointOf(joint))->GetLength());
     }

@@ -6,6 +6,7 @@
 #include "External/Box2D/Box2D/Dynamics/Joints/b2RevoluteJoint.h"
 #include "Runtime/Physics2D/AreaEffector2D.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/DistanceJoint2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/HingeJoint2D.h"
@@ -257,6 +258,20 @@ SUITE(Physics2DBindingsTests)
         MonoObject* stale = Script(area);
         DestroyObjectHighLevel(&area);
         CHECK_EQUAL("System.NullReferenceException: ", P2D("Effectors", Obj(stale), Obj(Script(platform)), Obj(Script(point))));
+    }
+
+    TEST_FIXTURE(Physics2DBindingsFixture, InfiniteValuesFromScripts_TakeTheirLimits_NaNChangesNothing)
+    {
+        Rigidbody2D& body = With<Rigidbody2D>("Crate", "Rigidbody2D");
+        CircleCollider2D& circle = With<CircleCollider2D>("Ball", "CircleCollider2D");
+        HingeJoint2D& hinge = With<HingeJoint2D>("Door", "HingeJoint2D");
+        PointEffector2D& point = With<PointEffector2D>("Magnet", "PointEffector2D");
+        CHECK_EQUAL("1000000 0 -1000000 1000000 1000000 -1000000 1000000 1000000 100000",
+                    P2D("Infinities", Obj(Script(body)), Obj(Script(circle)), Obj(Script(hinge)), Obj(Script(point))));
+        REQUIRE CHECK(body.GetBody() != nullptr);
+        CHECK_EQUAL(1000000.0F, body.GetBody()->GetLinearDamping());
+        CHECK_EQUAL(1000000.0F, body.GetBody()->GetMass());
+        CHECK_EQUAL(1000000.0F, circle.GetRadius());
     }
 
     TEST_FIXTURE(Physics2DBindingsFixture, MaterialScripts_CreateNamedMaterialsWithTheDefaultSurface)

@@ -14,7 +14,7 @@ namespace
 
     float ClampMaterialValue(float value, float fallback)
     {
-        if (!std::isfinite(value))
+        if (IsNAN(value))
             return fallback;
         return value < 0.0f ? 0.0f : (value > kMaterialHighest ? kMaterialHighest : value);
     }
@@ -67,13 +67,13 @@ void PhysicsMaterial2D::CheckConsistency()
 
 void PhysicsMaterial2D::SetFriction(float value)
 {
-    if (std::isfinite(value))
+    if (!IsNAN(value))
         friction = ClampMaterialValue(value, friction);
 }
 
 void PhysicsMaterial2D::SetBounciness(float value)
 {
-    if (std::isfinite(value))
+    if (!IsNAN(value))
         bounciness = ClampMaterialValue(value, bounciness);
 }
 

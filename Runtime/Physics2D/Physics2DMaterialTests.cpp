@@ -44,7 +44,7 @@ SUITE(Physics2DMaterialTests)
         CHECK_EQUAL("bounciness", field.Next().Name().c_str());
     }
 
-    TEST_FIXTURE(Physics2DTestFixture, Setters_ClampToTheRangeAndIgnoreNonFiniteValues)
+    TEST_FIXTURE(Physics2DTestFixture, Setters_ClampToTheRangeInfinitiesIncluded_AndIgnoreNaN)
     {
         struct Case
         {
@@ -52,8 +52,9 @@ SUITE(Physics2DMaterialTests)
             float stored;
         };
         const float nan = std::numeric_limits<float>::quiet_NaN();
-        const Case cases[] = {{-1.0f, 0.0f}, {1e9f, 100000.0f}, {3.0f, 3.0f}, {nan, 3.0f},
-                              {std::numeric_limits<float>::infinity(), 3.0f}};
+        const float inf = std::numeric_limits<float>::infinity();
+        const Case cases[] = {{-1.0f, 0.0f}, {1e9f, 100000.0f}, {inf, 100000.0f},
+                              {-inf, 0.0f},  {3.0f, 3.0f},      {nan, 3.0f}};
         PhysicsMaterial2D* material = NewTestObject<PhysicsMaterial2D>(true);
         for (const Case& c : cases)
         {

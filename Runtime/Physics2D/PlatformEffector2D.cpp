@@ -92,8 +92,10 @@ void PlatformEffector2D::Reset()
 void PlatformEffector2D::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_SurfaceArc = CheckedEffectorValue2D(m_SurfaceArc, 0.0F, kPlatformEffector2DMaxSurfaceArc, 0.0F);
-    m_SideArc = CheckedEffectorValue2D(m_SideArc, 0.0F, kPlatformEffector2DMaxSideArc, 0.0F);
+    // Unlike the setters, a stored arc that is not finite at all becomes 0.
+    m_SurfaceArc = IsFinite(m_SurfaceArc) ? ClampEffectorValue2D(m_SurfaceArc, 0.0F, kPlatformEffector2DMaxSurfaceArc)
+                                          : 0.0F;
+    m_SideArc = IsFinite(m_SideArc) ? ClampEffectorValue2D(m_SideArc, 0.0F, kPlatformEffector2DMaxSideArc) : 0.0F;
 }
 
 void PlatformEffector2D::SetUseOneWay(bool use)

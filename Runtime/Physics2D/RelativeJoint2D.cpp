@@ -52,9 +52,9 @@ void RelativeJoint2D::CheckConsistency()
 
 void RelativeJoint2D::LimitStoredValues()
 {
-    m_MaxForce = IsFinite(m_MaxForce) ? ClampJointValue2D(m_MaxForce, 0.0F) : 10000.0F;
-    m_MaxTorque = IsFinite(m_MaxTorque) ? ClampJointValue2D(m_MaxTorque, 0.0F) : 10000.0F;
-    m_CorrectionScale = IsFinite(m_CorrectionScale) ? ClampJointRatio2D(m_CorrectionScale) : 0.3F;
+    m_MaxForce = IsNAN(m_MaxForce) ? 10000.0F : ClampJointValue2D(m_MaxForce, 0.0F);
+    m_MaxTorque = IsNAN(m_MaxTorque) ? 10000.0F : ClampJointValue2D(m_MaxTorque, 0.0F);
+    m_CorrectionScale = IsNAN(m_CorrectionScale) ? 0.3F : ClampJointRatio2D(m_CorrectionScale);
     if (!RelativeJoint2DFinite(m_LinearOffset))
         m_LinearOffset = Vector2f(0.0F, 0.0F);
     if (!IsFinite(m_AngularOffset))
@@ -68,7 +68,7 @@ b2MotorJoint* RelativeJoint2D::GetMotorJoint() const
 
 void RelativeJoint2D::SetMaxForce(float force)
 {
-    if (!IsFinite(force))
+    if (IsNAN(force))
         return;
     m_MaxForce = ClampJointValue2D(force, 0.0F);
     if (b2MotorJoint* joint = GetMotorJoint())
@@ -77,7 +77,7 @@ void RelativeJoint2D::SetMaxForce(float force)
 
 void RelativeJoint2D::SetMaxTorque(float torque)
 {
-    if (!IsFinite(torque))
+    if (IsNAN(torque))
         return;
     m_MaxTorque = ClampJointValue2D(torque, 0.0F);
     if (b2MotorJoint* joint = GetMotorJoint())
@@ -86,7 +86,7 @@ void RelativeJoint2D::SetMaxTorque(float torque)
 
 void RelativeJoint2D::SetCorrectionScale(float scale)
 {
-    if (!IsFinite(scale))
+    if (IsNAN(scale))
         return;
     m_CorrectionScale = ClampJointRatio2D(scale);
     if (b2MotorJoint* joint = GetMotorJoint())

@@ -162,13 +162,14 @@ void Rigidbody2D::Reset()
 void Rigidbody2D::CheckConsistency()
 {
     Super::CheckConsistency();
-    // A non-finite value would reach the solver: it gets its default back.
-    m_Mass = IsFinite(m_Mass) ? clamp(m_Mass, kRigidbody2DMinMass, kRigidbody2DMaxMass) : 1.0F;
-    m_LinearDrag = IsFinite(m_LinearDrag) ? clamp(m_LinearDrag, 0.0F, kRigidbody2DMaxDrag) : 0.0F;
-    m_AngularDrag = IsFinite(m_AngularDrag) ? clamp(m_AngularDrag, 0.0F, kRigidbody2DMaxDrag) : 0.05F;
-    m_GravityScale = IsFinite(m_GravityScale)
-                         ? clamp(m_GravityScale, -kRigidbody2DMaxGravityScale, kRigidbody2DMaxGravityScale)
-                         : 1.0F;
+    // Infinities clamp like any value out of range; a NaN would reach the
+    // solver, so it gets its default back.
+    m_Mass = IsNAN(m_Mass) ? 1.0F : clamp(m_Mass, kRigidbody2DMinMass, kRigidbody2DMaxMass);
+    m_LinearDrag = IsNAN(m_LinearDrag) ? 0.0F : clamp(m_LinearDrag, 0.0F, kRigidbody2DMaxDrag);
+    m_AngularDrag = IsNAN(m_AngularDrag) ? 0.05F : clamp(m_AngularDrag, 0.0F, kRigidbody2DMaxDrag);
+    m_GravityScale = IsNAN(m_GravityScale)
+                         ? 1.0F
+                         : clamp(m_GravityScale, -kRigidbody2DMaxGravityScale, kRigidbody2DMaxGravityScale);
     if (m_Interpolate > kInterpolation2DExtrapolate)
         m_Interpolate = kInterpolation2DNone;
     if (m_SleepingMode > kSleepMode2DStartAsleep)
@@ -403,7 +404,7 @@ void Rigidbody2D::UpdateConstraints(bool destroyOnly)
 
 void Rigidbody2D::SetMass(float mass)
 {
-    if (!IsFinite(mass))
+    if (IsNAN(mass))
         return;
     if (m_UseAutoMass)
     {
@@ -438,7 +439,7 @@ float Rigidbody2D::GetInertia() const
 
 void Rigidbody2D::SetInertia(float inertia)
 {
-    if (m_Body == nullptr || !IsFinite(inertia))
+    if (m_Body == nullptr || IsNAN(inertia))
         return;
     SyncJobsBeforeWorldWrite2D();
     m_CustomInertia = clamp(inertia, kRigidbody2DMinMass, kRigidbody2DMaxMass);
@@ -465,7 +466,7 @@ Vector2f Rigidbody2D::GetWorldCenterOfMass() const
 
 void Rigidbody2D::SetDrag(float drag)
 {
-    if (!IsFinite(drag))
+    if (IsNAN(drag))
         return;
     m_LinearDrag = clamp(drag, 0.0F, kRigidbody2DMaxDrag);
     if (m_Body != nullptr && !m_MovementState.m_LinearMovePending)
@@ -474,7 +475,7 @@ void Rigidbody2D::SetDrag(float drag)
 
 void Rigidbody2D::SetAngularDrag(float drag)
 {
-    if (!IsFinite(drag))
+    if (IsNAN(drag))
         return;
     m_AngularDrag = clamp(drag, 0.0F, kRigidbody2DMaxDrag);
     if (m_Body != nullptr && !m_MovementState.m_AngularMovePending)
@@ -483,7 +484,7 @@ void Rigidbody2D::SetAngularDrag(float drag)
 
 void Rigidbody2D::SetGravityScale(float scale)
 {
-    if (!IsFinite(scale))
+    if (IsNAN(scale))
         return;
     m_GravityScale = clamp(scale, -kRigidbody2DMaxGravityScale, kRigidbody2DMaxGravityScale);
     if (m_Body == nullptr || m_MovementState.m_LinearMovePending)
@@ -584,7 +585,7 @@ Vector2f Rigidbody2D::GetPosition() const
 
 void Rigidbody2D::SetPosition(const Vector2f& position)
 {
-    if (m_Body == nullptr || !Rigidbody2DIsFinite(position))
+    if (m_Body == nullptr || IsNAN(position.x) || IsNAN(position.y))
         return;
     SyncJobsBeforeWorldWrite2D();
     const b2Vec2 clamped(clamp(position.x, -kRigidbody2DMaxPosition, kRigidbody2DMaxPosition),
@@ -606,7 +607,7 @@ float Rigidbody2D::GetRotation() const
 
 void Rigidbody2D::SetRotation(float degrees)
 {
-    if (m_Body == nullptr || !IsFinite(degrees))
+    if (m_Body == nullptr || IsNAN(degrees))
         return;
     SyncJobsBeforeWorldWrite2D();
     const float radians = clamp(degrees, -kRigidbody2DMaxDegrees, kRigidbody2DMaxDegrees) * kDeg2Rad;

@@ -155,7 +155,7 @@ SUITE(Rigidbody2DTests)
         CHECK_CLOSE(12.0F, body.GetBody()->GetMass(), 0.05F);
     }
 
-    TEST_FIXTURE(Rigidbody2DOnBoxFixture, NonFiniteArguments_AreIgnoredBySettersMovesAndForces)
+    TEST_FIXTURE(Rigidbody2DOnBoxFixture, NaN_IsIgnoredByEveryCall_InfinitiesByTheUnclampedOnes)
     {
         body.SetPosition(Vector2f(1.0F, 2.0F));
         body.SetVelocity(Vector2f(3.0F, 0.0F));
@@ -163,14 +163,17 @@ SUITE(Rigidbody2DTests)
         const float bad[] = {kRigidbody2DTestNaN, kRigidbody2DTestInf, -kRigidbody2DTestInf};
         for (float v : bad)
         {
-            body.SetPosition(Vector2f(v, 0.0F));
-            body.SetRotation(v);
+            if (IsNAN(v))
+            {
+                body.SetPosition(Vector2f(v, 0.0F));
+                body.SetRotation(v);
+                body.SetDrag(v);
+                body.SetAngularDrag(v);
+                body.SetGravityScale(v);
+                body.SetInertia(v);
+            }
             body.SetVelocity(Vector2f(0.0F, v));
             body.SetAngularVelocity(v);
-            body.SetDrag(v);
-            body.SetAngularDrag(v);
-            body.SetGravityScale(v);
-            body.SetInertia(v);
             body.SetCenterOfMass(Vector2f(v, v));
             body.AddForce(Vector2f(v, 0.0F), kForceMode2DImpulse);
             body.AddForceAtPosition(Vector2f(1.0F, 0.0F), Vector2f(v, 0.0F), kForceMode2DForce);
@@ -190,7 +193,7 @@ SUITE(Rigidbody2DTests)
         CHECK(std::isfinite(body.GetRotation()));
     }
 
-    TEST_FIXTURE(BodyFixture, CheckConsistency_ClampsAndPutsNonFiniteFieldsBackToTheirDefaults)
+    TEST_FIXTURE(BodyFixture, CheckConsistency_ClampsInfinitiesAndPutsNaNFieldsBackToTheirDefaults)
     {
         Rigidbody2D* body = NewTestObject<Rigidbody2D>(true);
         struct Case
@@ -199,8 +202,12 @@ SUITE(Rigidbody2DTests)
             float wantMass, wantDrag, wantAngularDrag, wantGravityScale;
         };
         const Case cases[] = {
-            {kRigidbody2DTestNaN, kRigidbody2DTestNaN, kRigidbody2DTestNaN, kRigidbody2DTestNaN, 1.0F, 0.0F, 0.05F, 1.0F},
-            {kRigidbody2DTestInf, -kRigidbody2DTestInf, kRigidbody2DTestInf, -kRigidbody2DTestInf, 1.0F, 0.0F, 0.05F, 1.0F},
+            {kRigidbody2DTestNaN, kRigidbody2DTestNaN, kRigidbody2DTestNaN, kRigidbody2DTestNaN, 1.0F, 0.0F, 0.05F,
+             1.0F},
+            {kRigidbody2DTestInf, -kRigidbody2DTestInf, kRigidbody2DTestInf, -kRigidbody2DTestInf, 1000000.0F, 0.0F,
+             1000000.0F, -1000000.0F},
+            {-kRigidbody2DTestInf, kRigidbody2DTestInf, -kRigidbody2DTestInf, kRigidbody2DTestInf, 0.0001F, 1000000.0F,
+             0.0F, 1000000.0F},
             {0.0F, -1.0F, 2e6F, -2e6F, 0.0001F, 0.0F, 1000000.0F, -1000000.0F},
             {3e6F, 5.0F, 0.5F, 2.0F, 1000000.0F, 5.0F, 0.5F, 2.0F},
         };
@@ -527,5 +534,29 @@ SUITE(Rigidbody2DTests)
         CHECK_EQUAL(0.0F, body.GetDrag());
         body.SetGravityScale(5e6F);
         CHECK_EQUAL(1000000.0F, body.GetGravityScale());
+    }
+
+    TEST_FIXTURE(Rigidbody2DOnBoxFixture, InfiniteArguments_TakeTheNearerLimit)
+    {
+        const float limits[] = {kRigidbody2DTestInf, -kRigidbody2DTestInf};
+        for (float v : limits)
+        {
+            const float sign = v > 0.0F ? 1.0F : -1.0F;
+            body.SetRotation(v);
+            CHECK_CLOSE(sign * 1000000.0F, body.GetRotation(), 1.0F);
+            body.SetPosition(Vector2f(v, -v));
+            CHECK_EQUAL(sign * 1000000.0F, body.GetPosition().x);
+            CHECK_EQUAL(-sign * 1000000.0F, body.GetPosition().y);
+            body.SetDrag(v);
+            CHECK_EQUAL(v > 0.0F ? 1000000.0F : 0.0F, body.GetDrag());
+            body.SetAngularDrag(v);
+            CHECK_EQUAL(v > 0.0F ? 1000000.0F : 0.0F, body.GetAngularDrag());
+            body.SetGravityScale(v);
+            CHECK_EQUAL(sign * 1000000.0F, body.GetGravityScale());
+            body.SetInertia(v);
+            CHECK_EQUAL(v > 0.0F ? 1000000.0F : 0.0001F, body.GetInertia());
+            body.SetMass(v);
+            CHECK_EQUAL(v > 0.0F ? 1000000.0F : 0.0001F, body.GetMass());
+        }
     }
 }

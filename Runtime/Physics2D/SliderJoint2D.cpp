@@ -15,7 +15,7 @@ namespace
 
     bool SliderJoint2DClampLimits(JointTranslationLimits2D& limits)
     {
-        if (!IsFinite(limits.m_LowerTranslation) || !IsFinite(limits.m_UpperTranslation))
+        if (IsNAN(limits.m_LowerTranslation) || IsNAN(limits.m_UpperTranslation))
             return false;
         limits.m_LowerTranslation = ClampJointValue2D(limits.m_LowerTranslation);
         limits.m_UpperTranslation = ClampJointValue2D(limits.m_UpperTranslation, limits.m_LowerTranslation);
@@ -72,7 +72,7 @@ void SliderJoint2D::Reset()
 void SliderJoint2D::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_Angle = IsFinite(m_Angle) ? ClampJointValue2D(m_Angle) : 0.0F;
+    m_Angle = IsNAN(m_Angle) ? 0.0F : ClampJointValue2D(m_Angle);
     if (!ClampJointMotor2D(m_Motor))
         m_Motor = JointMotor2D();
     if (!SliderJoint2DClampLimits(m_TranslationLimits))
@@ -86,7 +86,7 @@ b2PrismaticJoint* SliderJoint2D::GetPrismaticJoint() const
 
 void SliderJoint2D::SetAngle(float angle)
 {
-    if (!IsFinite(angle))
+    if (IsNAN(angle))
         return;
     m_Angle = ClampJointValue2D(angle);
     // A new axis takes a fresh reference angle.

@@ -59,7 +59,7 @@ void SpringJoint2D::CheckConsistency()
 
 void SpringJoint2D::SetDistance(float distance)
 {
-    if (!IsFinite(distance))
+    if (IsNAN(distance))
         return;
     m_Distance = ClampJointDistance2D(distance);
     if (b2DistanceJoint* joint = SpringJoint2DSolverJoint(m_Joint))
@@ -68,7 +68,7 @@ void SpringJoint2D::SetDistance(float distance)
 
 void SpringJoint2D::SetDampingRatio(float ratio)
 {
-    if (!IsFinite(ratio))
+    if (IsNAN(ratio))
         return;
     m_DampingRatio = SpringJoint2DClampRatio(ratio);
     if (b2DistanceJoint* joint = SpringJoint2DSolverJoint(m_Joint))
@@ -77,7 +77,7 @@ void SpringJoint2D::SetDampingRatio(float ratio)
 
 void SpringJoint2D::SetFrequency(float frequency)
 {
-    if (!IsFinite(frequency))
+    if (IsNAN(frequency))
         return;
     m_Frequency = SpringJoint2DClampFrequency(frequency);
     if (b2DistanceJoint* joint = SpringJoint2DSolverJoint(m_Joint))

@@ -69,9 +69,9 @@ void TargetJoint2D::CheckConsistency()
         m_Anchor = Vector2f(0.0F, 0.0F);
     if (!TargetJoint2DFinite(m_Target))
         m_Target = Vector2f(0.0F, 0.0F);
-    m_MaxForce = IsFinite(m_MaxForce) ? ClampJointValue2D(m_MaxForce, 0.0F) : 10000.0F;
-    m_DampingRatio = IsFinite(m_DampingRatio) ? ClampJointRatio2D(m_DampingRatio) : 1.0F;
-    m_Frequency = IsFinite(m_Frequency) ? ClampJointValue2D(m_Frequency, 0.0F) : 5.0F;
+    m_MaxForce = IsNAN(m_MaxForce) ? 10000.0F : ClampJointValue2D(m_MaxForce, 0.0F);
+    m_DampingRatio = IsNAN(m_DampingRatio) ? 1.0F : ClampJointRatio2D(m_DampingRatio);
+    m_Frequency = IsNAN(m_Frequency) ? 5.0F : ClampJointValue2D(m_Frequency, 0.0F);
 }
 
 b2MouseJoint* TargetJoint2D::GetMouseJoint() const
@@ -100,7 +100,7 @@ void TargetJoint2D::SetTarget(const Vector2f& target)
 
 void TargetJoint2D::SetMaxForce(float force)
 {
-    if (!IsFinite(force))
+    if (IsNAN(force))
         return;
     m_MaxForce = ClampJointValue2D(force, 0.0F);
     if (b2MouseJoint* joint = GetMouseJoint())
@@ -109,7 +109,7 @@ void TargetJoint2D::SetMaxForce(float force)
 
 void TargetJoint2D::SetDampingRatio(float ratio)
 {
-    if (!IsFinite(ratio))
+    if (IsNAN(ratio))
         return;
     m_DampingRatio = ClampJointRatio2D(ratio);
     if (b2MouseJoint* joint = GetMouseJoint())
@@ -118,7 +118,7 @@ void TargetJoint2D::SetDampingRatio(float ratio)
 
 void TargetJoint2D::SetFrequency(float frequency)
 {
-    if (!IsFinite(frequency))
+    if (IsNAN(frequency))
         return;
     m_Frequency = ClampJointValue2D(frequency, 0.0F);
     if (b2MouseJoint* joint = GetMouseJoint())

@@ -50,7 +50,7 @@ void JointSuspension2D::Transfer(TransferFunction& transfer)
 
 bool ClampJointSuspension2D(JointSuspension2D& suspension)
 {
-    if (!WheelJoint2DFinite(suspension))
+    if (IsNAN(suspension.m_DampingRatio) || IsNAN(suspension.m_Frequency) || IsNAN(suspension.m_Angle))
         return false;
     suspension.m_DampingRatio = ClampJointValue2D(suspension.m_DampingRatio, 0.0F);
     if (suspension.m_DampingRatio > 1.0F)

@@ -26,7 +26,7 @@ SUITE(BaseVideoTextureTests)
         };
         for (const Case& c : cases)
         {
-            MovieTexture* texture = NewTestObject<MovieTexture>(true);
+            MovieTexture* texture = videotest::NewMovieTexture(*this, true);
             texture->InitVideoMemory(16, 16);
             REQUIRE CHECK(texture->GetImageBuffer() != nullptr);
             device.ClearEntries();
@@ -48,7 +48,7 @@ SUITE(BaseVideoTextureTests)
     // uploaded whole once, with clamped bilinear sampling.
     TEST_FIXTURE(VideoFixture, InitVideoMemory_FillsWithOpaqueBlackAndUploadsOnce)
     {
-        MovieTexture* movie = NewTestObject<MovieTexture>(true);
+        MovieTexture* movie = videotest::NewMovieTexture(*this, true);
         WebCamTexture* webcam = NewTestObject<WebCamTexture>(true);
         for (BaseVideoTexture* texture : {static_cast<BaseVideoTexture*>(movie), static_cast<BaseVideoTexture*>(webcam)})
         {
@@ -74,7 +74,7 @@ SUITE(BaseVideoTextureTests)
 
     TEST_FIXTURE(VideoFixture, UploadTextureData_OneSubImageUploadPerFrame)
     {
-        MovieTexture* texture = NewTestObject<MovieTexture>(true);
+        MovieTexture* texture = videotest::NewMovieTexture(*this, true);
         texture->InitVideoMemory(8, 4);
         device.ClearEntries();
         for (int frame = 0; frame < 3; ++frame)
@@ -92,7 +92,7 @@ SUITE(BaseVideoTextureTests)
     {
         const int before = BaseVideoTexture::GetVideoTextureCount();
         WebCamTexture* paused = NewTestObject<WebCamTexture>(true);
-        MovieTexture* other = NewTestObject<MovieTexture>(false);
+        MovieTexture* other = videotest::NewMovieTexture(*this, false);
         CHECK_EQUAL(before + 2, BaseVideoTexture::GetVideoTextureCount());
         paused->InitVideoMemory(4, 4);
         other->InitVideoMemory(4, 4);

@@ -8,6 +8,7 @@
 #include "Runtime/Video/MovieTexture.h"
 #include "Runtime/Video/testing/MovieTestEncoder.h"
 #include "Runtime/Video/VideoModuleHooks.h"
+#include "Runtime/Video/VideoTestFixture.h"
 #include <algorithm>
 #include <cmath>
 
@@ -36,7 +37,7 @@ namespace
 
         MovieTexture& NewMovie(const std::vector<std::uint8_t>& bytes, AudioClip*& clip)
         {
-            MovieTexture* texture = NewTestObject<MovieTexture>(false);
+            MovieTexture* texture = videotest::NewMovieTexture(*this, false);
             movies.push_back(texture);
             texture->SetMovieData(bytes.data(), bytes.size());
             texture->AwakeFromLoad(kAwakeDefault);
@@ -56,19 +57,25 @@ namespace
         }
 
         // Frames of the player: video textures, one mixed block, audio update.
+        // The most sound the movie's clip held waiting is kept.
         int RunUntilTheMovieEnds(MovieTexture& texture, AudioManager& manager, int limit)
         {
             audiokit::System* system = manager.GetFMODSystem();
+            AudioClip* clip = texture.GetMovieAudioClip();
             int frames = 0;
             for (; frames < limit && texture.IsMoviePlaying(); ++frames)
             {
                 BaseVideoTexture::UpdateVideoTextures();
+                if (clip != nullptr)
+                    mostQueued = std::max(mostQueued, clip->GetQueuedAudioBytes());
                 system->stepOutput(1);
                 manager.Update();
                 manager.UpdateSoundManager();
             }
             return frames;
         }
+
+        size_t mostQueued = 0;
 
         GfxDeviceRecording device;
         ScopedGfxDeviceForTests gfx;
@@ -123,6 +130,30 @@ SUITE(MovieAudioTests)
                 manager->Update();
             }
             CHECK_EQUAL(size_t(0), clip->GetQueuedAudioBytes());
+            source.Stop(true);
+        }
+    }
+
+    // The movie's clip holds at most 65535 bytes of sound waiting for the
+    // kit; where the kit reads more at once (7 or 8 channels, 4096 frames)
+    // it holds that read and all but a byte of one more block.
+    TEST_FIXTURE(MovieAudioFixture, SoundWaitingForTheKit_IsBoundByTheLargestRead)
+    {
+        AudioManager* manager = StartKit(1024);
+        REQUIRE CHECK(manager != nullptr && manager->GetFMODSystem() != nullptr);
+        for (int channels : {2, 6, 7, 8})
+        {
+            AudioClip* clip = nullptr;
+            MovieTexture& texture = NewMovie(movietest::EncodeMovie(SoundOnlyPlan(channels, 40000)), clip);
+            REQUIRE CHECK(texture.IsLoaded());
+            AudioSource& source = PlayingSource(clip);
+            texture.Play();
+            mostQueued = 0;
+            CHECK(RunUntilTheMovieEnds(texture, *manager, 500) < 500);
+            const size_t bound = channels <= 6 ? 65535 : size_t(4096) * 2 * size_t(channels) + 16383;
+            CHECK(mostQueued <= bound);
+            CHECK(mostQueued >= size_t(4096) * 2 * size_t(channels));
+            CHECK_EQUAL(40000, int(texture.GetMoviePlayback().GetQueuedSampleFrames()));
             source.Stop(true);
         }
     }

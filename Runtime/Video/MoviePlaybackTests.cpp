@@ -29,7 +29,7 @@ namespace
     {
         MovieTexture& Load(const std::vector<std::uint8_t>& bytes)
         {
-            MovieTexture* texture = NewTestObject<MovieTexture>(true);
+            MovieTexture* texture = videotest::NewMovieTexture(*this, true);
             texture->SetMovieData(bytes.data(), bytes.size());
             texture->AwakeFromLoad(kAwakeDefault);
             return *texture;

@@ -42,9 +42,10 @@ IMPLEMENT_OBJECT_SERIALIZE(MovieTexture)
 
 void MovieTexture::LoadMovie()
 {
+    // Stored bytes, even none: an asset without a movie says so when loaded.
     if (m_Download != nullptr)
         m_MoviePlayback.LoadMovieData(m_Download);
-    else if (!m_MovieData.empty())
+    else
         m_MoviePlayback.LoadMovieData(m_MovieData.data(), long(m_MovieData.size()));
 }
 
@@ -121,8 +122,9 @@ bool MovieTexture::ReadyToPlay()
         const float size = float(m_Download->GetPartialSize());
         const float progress = m_Download->GetProgress();
         const int bitrate = m_MoviePlayback.GetMovieBitrate();
-        // Without progress or a bit rate nothing can be estimated yet.
-        if (!(progress > 0.0F) || bitrate <= 0)
+        // Without progress nothing can be estimated yet. Headers that give
+        // no bit rate make the estimate endless: ready once loaded.
+        if (!(progress > 0.0F))
         {
             m_Download->UnlockPartialData();
             return false;

@@ -4,12 +4,20 @@
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/testing/PersistenceScope.h"
+#include "Runtime/Serialize/testing/SerializedFileBuilder.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Video/MovieTexture.h"
 #include "Runtime/Video/testing/MovieTestEncoder.h"
 #include "Runtime/Video/VideoTestFixture.h"
 #include "Runtime/WebRequest/testing/LocalHttpServer.h"
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <ogg/ogg.h>
 #include <thread>
 
 using videotest::VideoFixture;
@@ -48,6 +56,15 @@ namespace
         bool m_Done = false;
     };
 
+    // The download's texture, as a script's www.movie makes it; the download
+    // is held by the test until it releases it.
+    MovieTexture* TextureOfArrivingMovie(ArrivingMovie* download)
+    {
+        download->Retain();
+        AudioModule module;
+        return static_cast<MovieTexture*>(module.CreateMovieTextureFromWWW(*download));
+    }
+
     // Three seconds (by default) of changing pictures and stereo sound: well above 20000 bytes.
     std::vector<std::uint8_t> LongMovie(bool withDuration, int frames = 30)
     {
@@ -62,6 +79,52 @@ namespace
         if (withDuration)
             plan.vorbisComments = {{"DURATION", "2.0"}};
         return movietest::EncodeMovie(plan);
+    }
+}
+
+namespace movietexturetest
+{
+    int Occurrences(const std::string& text, const std::string& part)
+    {
+        int count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+            ++count;
+        return count;
+    }
+
+    // Sound alone, its Vorbis identification header rewritten to give no bit
+    // rate (nominal 0, upper unset), the page's checksum made anew.
+    std::vector<std::uint8_t> SoundWithoutBitrate()
+    {
+        movietest::MoviePlan plan;
+        plan.width = 0;
+        plan.height = 0;
+        plan.channels = 2;
+        plan.sampleFrames = 22050 * 4;
+        // Noise: a plain tone would pack into less than the 16384 bytes a load needs.
+        plan.sample = [](int frame, int channel) {
+            const std::uint32_t hash = (std::uint32_t(frame) * 2654435761u) ^ (std::uint32_t(channel) * 40503u);
+            return float(hash % 2001u) / 2000.0F - 0.5F;
+        };
+        std::vector<std::uint8_t> bytes = movietest::EncodeMovie(plan);
+        const char marker[] = "\x01vorbis";
+        const auto found = std::search(bytes.begin(), bytes.end(), marker, marker + 7);
+        if (found == bytes.end() || bytes.size() < 27 || std::memcmp(bytes.data(), "OggS", 4) != 0)
+            return {};
+        std::uint8_t* packet = &*found;
+        const std::int32_t none = -1, zero = 0;
+        std::memcpy(packet + 16, &none, 4);
+        std::memcpy(packet + 20, &zero, 4);
+        ogg_page page;
+        page.header = bytes.data();
+        page.header_len = 27 + bytes[26];
+        page.body = bytes.data() + page.header_len;
+        long bodyLength = 0;
+        for (int s = 0; s < bytes[26]; ++s)
+            bodyLength += bytes[27 + s];
+        page.body_len = bodyLength;
+        ogg_page_checksum_set(&page);
+        return bytes;
     }
 }
 
@@ -119,9 +182,7 @@ SUITE(MovieTextureTests)
         const std::vector<std::uint8_t> bytes = LongMovie(false);
         REQUIRE CHECK(bytes.size() > 20000);
         ArrivingMovie* download = new ArrivingMovie(bytes);
-        download->Retain();
-        AudioModule module;
-        MovieTexture* texture = static_cast<MovieTexture*>(module.CreateMovieTextureFromWWW(*download));
+        MovieTexture* texture = TextureOfArrivingMovie(download);
         REQUIRE CHECK(texture != nullptr);
         CHECK(texture->GetDownload() == download);
         AudioClip* clip = texture->GetMovieAudioClip();
@@ -157,10 +218,34 @@ SUITE(MovieTextureTests)
         download->Release();
     }
 
+    // Sound whose headers give no bit rate: the estimate is endless, so the
+    // movie is ready once loaded, as a script's www.movie asks.
+    TEST_FIXTURE(VideoFixture, StreamedSoundWithoutABitrate_IsReadyOnceLoaded)
+    {
+        const std::vector<std::uint8_t> bytes = movietexturetest::SoundWithoutBitrate();
+        REQUIRE CHECK(bytes.size() > 16384);
+        ArrivingMovie* download = new ArrivingMovie(bytes);
+        MovieTexture* texture = TextureOfArrivingMovie(download);
+        REQUIRE CHECK(texture != nullptr);
+        download->Arrive(16384, 0.25F, 1.0e6F);
+        CHECK(texture->ReadyToPlay());
+        REQUIRE CHECK(texture->IsLoaded());
+        CHECK_EQUAL(0, texture->GetMoviePlayback().GetMovieBitrate());
+        CHECK_EQUAL(std::numeric_limits<float>::infinity(), texture->GetMoviePlayback().GetMovieDuration());
+        download->Arrive(bytes.size(), 1.0F, 0.0F, true);
+        CHECK(texture->ReadyToPlay());
+
+        AudioClip* clip = texture->GetMovieAudioClip();
+        DestroySingleObject(texture);
+        if (clip != nullptr)
+            DestroySingleObject(clip);
+        download->Release();
+    }
+
     TEST_FIXTURE(VideoFixture, StreamedMovie_KnownDurationIsUsedAsItIs)
     {
         ArrivingMovie* download = new ArrivingMovie(LongMovie(true));
-        MovieTexture* texture = NewTestObject<MovieTexture>(true);
+        MovieTexture* texture = videotest::NewMovieTexture(*this, true);
         texture->InitStream(download);
         download->Arrive(20000, 0.5F, 2.1F);
         CHECK(texture->ReadyToPlay());
@@ -180,13 +265,13 @@ SUITE(MovieTextureTests)
         movietest::MoviePlan plan;
         plan.frames = 2;
         const std::vector<std::uint8_t> bytes = movietest::EncodeMovie(plan);
-        MovieTexture* written = NewTestObject<MovieTexture>(true);
+        MovieTexture* written = videotest::NewMovieTexture(*this, true);
         written->SetMovieData(bytes.data(), bytes.size());
         written->GetMoviePlayback().SetLoop(true);
         dynamic_array<std::uint8_t> stored;
         WriteObjectToVector(*written, &stored, kNoTransferInstructionFlags);
 
-        MovieTexture* read = NewTestObject<MovieTexture>(true);
+        MovieTexture* read = videotest::NewMovieTexture(*this, true);
         CHECK(!read->GetMoviePlayback().GetLoop());
         ReadObjectFromVector(read, stored, kNoTransferInstructionFlags);
         CHECK(read->GetMoviePlayback().GetLoop());
@@ -198,12 +283,38 @@ SUITE(MovieTextureTests)
         CHECK_EQUAL(32, read->GetDataWidth());
     }
 
+    // A movie texture asset stored without movie bytes says so as the scene
+    // load awakes it, and again each time it is asked to play.
+    TEST_FIXTURE(VideoFixture, StoredAssetWithoutMovieBytes_SaysSoOnLoadingAndOnPlay)
+    {
+        PersistenceScope persistence;
+        logtest::TemporaryFolder folder;
+        SerializedFileBuilder file;
+        file.AddObject(3, *videotest::NewMovieTexture(*this, true));
+        REQUIRE CHECK(file.WriteToFile(folder / "sharedassets4.assets"));
+        PersistentManager& persistent = GetPersistentManager();
+        persistent.SetPathRemap("movietexturetests/sharedassets4.assets", folder / "sharedassets4.assets");
+        logtest::LogCapture log;
+        MovieTexture* loaded = dynamic_cast<MovieTexture*>(ReadObjectFromPersistentManager(
+            persistent.GetInstanceIDFromPathAndFileID("movietexturetests/sharedassets4.assets", 3)));
+        REQUIRE CHECK(loaded != nullptr);
+        CHECK_EQUAL(1, movietexturetest::Occurrences(log.Text(), "LoadMoveData got NULL!"));
+        CHECK(!loaded->IsLoaded());
+        loaded->Play();
+        CHECK(!loaded->IsPlaying());
+        CHECK(!loaded->ReadyToPlay());
+        CHECK_EQUAL(3, movietexturetest::Occurrences(log.Text(), "LoadMoveData got NULL!"));
+        DestroySingleObject(loaded);
+        persistent.UnloadStream("movietexturetests/sharedassets4.assets", true);
+        persistent.SetPathRemap("movietexturetests/sharedassets4.assets", std::string());
+    }
+
     // Unloading frees the texture later on the batch-delete thread: the clip
     // that stays must let go of the texture's playback at once, here.
     TEST_FIXTURE(VideoFixture, UnloadedTexture_ItsKeptClipLetsGoOfThePlaybackAtOnce)
     {
         AudioClip* clip = NewTestObject<AudioClip>(true);
-        MovieTexture* texture = NewTestObject<MovieTexture>(false);
+        MovieTexture* texture = videotest::NewMovieTexture(*this, false);
         REQUIRE CHECK(texture != nullptr && clip != nullptr);
         texture->SetMovieAudioClip(clip);
         REQUIRE CHECK(clip->GetMovie() == &texture->GetMoviePlayback());
@@ -217,7 +328,7 @@ SUITE(MovieTextureTests)
 
     TEST_FIXTURE(VideoFixture, UnloadedMovie_IgnoresPlayAndIsNotReady)
     {
-        MovieTexture* texture = NewTestObject<MovieTexture>(true);
+        MovieTexture* texture = videotest::NewMovieTexture(*this, true);
         const std::vector<std::uint8_t> junk(20000, 7);
         texture->SetMovieData(junk.data(), junk.size());
         texture->AwakeFromLoad(kAwakeDefault);
@@ -240,7 +351,7 @@ SUITE(VideoModuleSlotsTests)
         movietest::MoviePlan plan;
         plan.frames = 5;
         const std::vector<std::uint8_t> bytes = movietest::EncodeMovie(plan);
-        MovieTexture* texture = NewTestObject<MovieTexture>(true);
+        MovieTexture* texture = videotest::NewMovieTexture(*this, true);
         texture->SetMovieData(bytes.data(), bytes.size());
         texture->AwakeFromLoad(kAwakeDefault);
         texture->Play();

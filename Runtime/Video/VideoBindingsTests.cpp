@@ -11,6 +11,7 @@
 #include "Runtime/Video/MovieTexture.h"
 #include "Runtime/Video/testing/MovieTestEncoder.h"
 #include "Runtime/Video/VideoBindings.h"
+#include "Runtime/Video/VideoTestFixture.h"
 #include "Runtime/Video/WebCamTexture.h"
 #include <string>
 
@@ -54,7 +55,7 @@ SUITE(VideoBindingsTests)
         plan.channels = 2;
         plan.rate = 48000;
         const std::vector<std::uint8_t> bytes = movietest::EncodeMovie(plan);
-        MovieTexture* movie = NewTestObject<MovieTexture>(true);
+        MovieTexture* movie = videotest::NewMovieTexture(*this, true);
         movie->SetMovieData(bytes.data(), bytes.size());
         movie->AwakeFromLoad(kAwakeDefault);
         AudioClip* sound = NewTestObject<AudioClip>(true);
@@ -126,7 +127,7 @@ SUITE(VideoBindingsTests)
         plan.frames = 3;
         plan.theoraComments = {{"DURATION", "0.3"}};
         const std::vector<std::uint8_t> bytes = movietest::EncodeMovie(plan);
-        MovieTexture* movie = NewTestObject<MovieTexture>(true);
+        MovieTexture* movie = videotest::NewMovieTexture(*this, true);
         movie->SetMovieData(bytes.data(), bytes.size());
         movie->AwakeFromLoad(kAwakeDefault);
         CHECK_EQUAL("yes 30 no yes yes noclip no", Probe("Movie", Obj(Scripting::ScriptingWrapperFor(movie))));

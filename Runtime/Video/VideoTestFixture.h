@@ -8,6 +8,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include "Runtime/Video/MovieTexture.h"
 #include "Runtime/Video/VideoModuleHooks.h"
 
 namespace videotest
@@ -39,4 +40,13 @@ namespace videotest
         Object* savedTime = nullptr;
         TimeManager* time = nullptr;
     };
+
+    // A movie texture made and awoken as every test object is. Awoken without
+    // movie bytes it reports the missing movie; the tests give it bytes later.
+    template<class Fixture>
+    MovieTexture* NewMovieTexture(Fixture& fixture, bool destroyAtTearDown)
+    {
+        logtest::LogCapture missingMovie;
+        return fixture.template NewTestObject<MovieTexture>(destroyAtTearDown);
+    }
 }

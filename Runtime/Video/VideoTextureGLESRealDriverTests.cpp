@@ -6,6 +6,7 @@
 #include "Runtime/Video/MovieTexture.h"
 #include "Runtime/Video/testing/MovieTestEncoder.h"
 #include "Runtime/Video/VideoModuleHooks.h"
+#include "Runtime/Video/VideoTestFixture.h"
 #include <cstdlib>
 #include <vector>
 
@@ -63,7 +64,7 @@ SUITE(VideoTextureGLESRealDriver)
         plan.bands = {{81, 90, 240}, {145, 54, 34}, {41, 240, 110}, {235, 128, 128}};
         plan.bandRows = 8;
         const std::vector<std::uint8_t> bytes = movietest::EncodeMovie(plan);
-        MovieTexture* texture = NewTestObject<MovieTexture>(false);
+        MovieTexture* texture = videotest::NewMovieTexture(*this, false);
         texture->SetMovieData(bytes.data(), bytes.size());
         {
             ScopedIgnoreDriverAllocationsGL ignore;

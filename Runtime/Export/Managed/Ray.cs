@@ -14,5 +14,11 @@ namespace NorvoEngine
 
         public Vector3 origin { get { return m_Origin; } set { m_Origin = value; } }
         public Vector3 direction { get { return m_Direction; } set { m_Direction = value; } }
+
+        // The point distance lengths of the direction along the ray.
+        public Vector3 GetPoint(float distance) { return m_Origin + m_Direction * distance; }
+
+        public override string ToString() { return "Origin: " + m_Origin + ", Dir: " + m_Direction; }
+        public string ToString(string format) { return "Origin: " + m_Origin.ToString(format) + ", Dir: " + m_Direction.ToString(format); }
     }
 }

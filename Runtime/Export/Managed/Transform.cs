@@ -77,6 +77,58 @@ namespace NorvoEngine
         public Transform parent { get { return parentInternal; } set { parentInternal = value; } }
 
         public void SetParent(Transform parent) { SetParent(parent, true); }
+
+        // The transform's own axes in the world; setting one turns the
+        // transform so that axis points along the value.
+        public Vector3 forward { get { return rotation * Vector3.forward; } set { rotation = Quaternion.LookRotation(value); } }
+        public Vector3 right { get { return rotation * Vector3.right; } set { rotation = Quaternion.FromToRotation(Vector3.right, value); } }
+        public Vector3 up { get { return rotation * Vector3.up; } set { rotation = Quaternion.FromToRotation(Vector3.up, value); } }
+        public Vector3 eulerAngles { get { return rotation.eulerAngles; } set { rotation = Quaternion.Euler(value); } }
+
+        // Along the transform's own axes unless told the world's.
+        public void Translate(Vector3 translation) { Translate(translation, Space.Self); }
+        public void Translate(Vector3 translation, Space relativeTo)
+        {
+            position += relativeTo == Space.World ? translation : TransformDirection(translation);
+        }
+        public void Translate(float x, float y, float z) { Translate(new Vector3(x, y, z), Space.Self); }
+        public void Translate(float x, float y, float z, Space relativeTo) { Translate(new Vector3(x, y, z), relativeTo); }
+        // Along the other transform's axes; the world's when it is null.
+        public void Translate(Vector3 translation, Transform relativeTo)
+        {
+            position += relativeTo != null ? relativeTo.TransformDirection(translation) : translation;
+        }
+
+        // Turns by the Euler angles in degrees, about the transform's own
+        // axes unless told the world's.
+        public void Rotate(Vector3 eulerAngles) { Rotate(eulerAngles, Space.Self); }
+        public void Rotate(Vector3 eulerAngles, Space relativeTo)
+        {
+            Quaternion turn = Quaternion.Euler(eulerAngles);
+            if (relativeTo == Space.Self)
+                localRotation = localRotation * turn;
+            else
+                rotation = turn * rotation;
+        }
+        public void Rotate(float xAngle, float yAngle, float zAngle) { Rotate(new Vector3(xAngle, yAngle, zAngle), Space.Self); }
+        public void Rotate(float xAngle, float yAngle, float zAngle, Space relativeTo) { Rotate(new Vector3(xAngle, yAngle, zAngle), relativeTo); }
+        public void Rotate(Vector3 axis, float angle) { Rotate(axis, angle, Space.Self); }
+        public void Rotate(Vector3 axis, float angle, Space relativeTo)
+        {
+            if (relativeTo == Space.Self)
+                localRotation = localRotation * Quaternion.AngleAxis(angle, axis);
+            else
+                rotation = Quaternion.AngleAxis(angle, axis) * rotation;
+        }
+
+        // Swings the transform about the world axis through the point by the
+        // angle in degrees, turning it as it goes.
+        public void RotateAround(Vector3 point, Vector3 axis, float angle)
+        {
+            Quaternion turn = Quaternion.AngleAxis(angle, axis);
+            position = point + turn * (position - point);
+            rotation = turn * rotation;
+        }
         public void LookAt(Vector3 worldPosition, Vector3 worldUp) { INTERNAL_CALL_LookAt(this, ref worldPosition, ref worldUp); }
         public void LookAt(Vector3 worldPosition) { LookAt(worldPosition, Vector3.up); }
         public void RotateAround(Vector3 axis, float angle) { INTERNAL_CALL_RotateAround(this, ref axis, angle); }

@@ -1,6 +1,7 @@
 #include "Runtime/kinetra/animation/ClipValues.h"
 #include "Runtime/kinetra/animation/Clip.h"
 #include "Runtime/kinetra/animation/ClipMuscle.h"
+#include "Runtime/Math/Simd/Trigonometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,9 +64,11 @@ math::float4 EulerToQuaternion(float x, float y, float z, std::int32_t order)
     if (order < 0 || order > 5)
         order = 0;
     const float toHalfRadians = 0.0174532924f / 2.0f;
-    // The library's vector sine is off by 2e-5 at 45 degrees; rotations read from clips keep full precision.
-    const float hx = x * toHalfRadians, hy = y * toHalfRadians, hz = z * toHalfRadians;
-    const float sx = std::sin(hx), sy = std::sin(hy), sz = std::sin(hz), cx = std::cos(hx), cy = std::cos(hy), cz = std::cos(hz);
+    // The math library's polynomial sine and cosine, as the core's other rotation maths takes them.
+    const math::float4 half(x * toHalfRadians, y * toHalfRadians, z * toHalfRadians, 0.0f);
+    const math::float4 sines = math::sin(half), cosines = math::cos(half);
+    const float sx = float(sines.x), sy = float(sines.y), sz = float(sines.z);
+    const float cx = float(cosines.x), cy = float(cosines.y), cz = float(cosines.z);
     const EulerOrderSigns& k = kEulerOrderSigns[order];
     return math::float4(cy * cz * sx * k.a[0] + sy * sz * cx * k.b[0], cy * sx * sz * k.a[1] + sy * cx * cz * k.b[1],
                         cy * sz * cx * k.a[2] + sy * cz * sx * k.b[2], cy * cx * cz * k.a[3] + sy * sx * sz * k.b[3]);

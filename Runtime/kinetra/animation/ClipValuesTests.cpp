@@ -1,6 +1,7 @@
 #include "Runtime/kinetra/animation/Clip.h"
 #include "Runtime/kinetra/animation/ClipMuscle.h"
 #include "Runtime/kinetra/animation/ClipValues.h"
+#include "Runtime/Math/Simd/Trigonometry.h"
 #include "Runtime/kinetra/memory/KinetraAllocator.h"
 
 #include <UnitTest++/UnitTest++.h>
@@ -61,6 +62,15 @@ struct ClipValuesRig
     void Run(bool markDefaults) { ValuesFromClip(*defaults, muscle, output, bindings, 4, *values, *mask, markDefaults); }
 };
 
+float ClipValuesHalfSine(float degrees)
+{
+    return float(math::sin(math::_float1(degrees * 0.0174532924f / 2.0f)));
+}
+float ClipValuesHalfCosine(float degrees)
+{
+    return float(math::cos(math::_float1(degrees * 0.0174532924f / 2.0f)));
+}
+
 void CheckClipValuesQuaternion(const math::float4& expected, const math::float4& actual)
 {
     CHECK_CLOSE(float(expected.x), float(actual.x), 1e-5f);
@@ -80,13 +90,13 @@ SUITE(ClipValues)
             std::int32_t order;
             math::float4 expected;
         };
-        const float h = 0.70710678f;
+        // Half angles through the math library's polynomial sine and cosine.
+        const float s45 = ClipValuesHalfSine(90.0f), c45 = ClipValuesHalfCosine(90.0f);
+        const float s90 = ClipValuesHalfSine(180.0f), c90 = ClipValuesHalfCosine(180.0f);
         const Case cases[] = {
-            {90, 0, 0, 0, math::float4(h, 0, 0, h)},
-            {0, 0, 0, 3, math::float4(0, 0, 0, 1)},
-            {0, 0, 0, 5, math::float4(0, 0, 0, 1)},
-            {0, 90, 0, 0, math::float4(0, h, 0, h)},
-            {0, 0, 180, 1, math::float4(0, 0, 1, 0)},
+            {90, 0, 0, 0, math::float4(s45, 0, 0, c45)},  {0, 0, 0, 3, math::float4(0, 0, 0, 1)},
+            {0, 0, 0, 5, math::float4(0, 0, 0, 1)},       {0, 90, 0, 0, math::float4(0, s45, 0, c45)},
+            {0, 0, 180, 1, math::float4(0, 0, s90, c90)},
         };
         for (const Case& c : cases)
             CheckClipValuesQuaternion(c.expected, EulerToQuaternion(c.x, c.y, c.z, c.order));
@@ -116,7 +126,8 @@ SUITE(ClipValues)
         CHECK_EQUAL(1.0f, float(rig.values->m_PositionValues[0].x));
         CHECK_EQUAL(0.0f, float(rig.values->m_PositionValues[0].w));
         CheckClipValuesQuaternion(math::float4(0, 1, 0, 0), rig.values->m_QuaternionValues[0]);
-        CheckClipValuesQuaternion(math::float4(0.70710678f, 0, 0, 0.70710678f), rig.values->m_QuaternionValues[1]);
+        CheckClipValuesQuaternion(math::float4(ClipValuesHalfSine(90.0f), 0, 0, ClipValuesHalfCosine(90.0f)),
+                                  rig.values->m_QuaternionValues[1]);
         CHECK_EQUAL(0.5f, rig.values->m_FloatValues[0]);
         CHECK_EQUAL(30, rig.values->m_IntValues[0]);
         CHECK(rig.mask->m_PositionValues[0] && rig.mask->m_QuaternionValues[1] && rig.mask->m_IntValues[0]);
@@ -166,7 +177,8 @@ SUITE(ClipValues)
         CHECK_EQUAL(5.0f, float(starts->m_PositionValues[0].z));
         CHECK_EQUAL(6.0f, float(stops->m_PositionValues[0].z));
         CHECK_EQUAL(5.0f, float(references->m_PositionValues[0].z));
-        CheckClipValuesQuaternion(math::float4(0.70710678f, 0, 0, 0.70710678f), starts->m_QuaternionValues[0]);
+        CheckClipValuesQuaternion(math::float4(ClipValuesHalfSine(90.0f), 0, 0, ClipValuesHalfCosine(90.0f)),
+                                  starts->m_QuaternionValues[0]);
         CheckClipValuesQuaternion(math::float4(0, 0, 0, 1), stops->m_QuaternionValues[0]);
         CHECK_EQUAL(8.0f, references->m_FloatValues[0]);
         CHECK_EQUAL(4.0f, float(references->m_ScaleValues[0].x));

@@ -15,6 +15,9 @@ math::trsX xformPow(const math::trsX& x, int n)
     math::trsX result = math::trsIdentity();
     if (n <= 0)
         return result;
+    // The first power is x as given; every product after it has scale 1.
+    if (n == 1)
+        return x;
     math::trsX square(x.t, x.q, math::_float4(1.0f));
     // At most 31 squarings and as many products for any int power.
     bool first = true;

@@ -51,23 +51,24 @@ math::trsX RootMotionTestDelta(const MotionOutput& out)
 
 SUITE(KinetraRootMotion)
 {
-TEST(xformPow_IsThePowerWithScaleOne)
-{
-    const math::trsX x(math::_float4(0.5f, -0.25f, 1.0f, 0.0f), math::normalize(math::_float4(0.0f, 0.1f, 0.0f, 1.0f)),
-                       math::_float4(2.0f));
-    const int powers[] = {-5, 0, 1, 2, 3, 5, 8, 13};
-    for (int n : powers)
+    TEST(xformPow_IsXItselfOnce_ThenThePowerWithScaleOne)
     {
-        math::trsX expected = math::trsIdentity();
-        const math::trsX unit(x.t, x.q, math::_float4(1.0f));
-        for (int i = 0; i < n; ++i)
-            expected = math::mul(expected, unit);
-        CHECK(SkeletonTestNear(xformPow(x, n), expected, 1e-4f));
-    }
-    // A translation to a large power: repeated squaring stays exact on whole numbers.
-    const math::trsX step(math::_float4(1.0f, 0.0f, 0.0f, 0.0f), math::quatIdentity(), math::_float4(1.0f));
-    CHECK_EQUAL(1048576.0f, float(xformPow(step, 1 << 20).t.x));
-    CHECK_EQUAL(float(INT_MAX), float(xformPow(step, INT_MAX).t.x));
+        const math::trsX x(math::_float4(0.5f, -0.25f, 1.0f, 0.0f),
+                           math::normalize(math::_float4(0.0f, 0.1f, 0.0f, 1.0f)), math::_float4(2.0f));
+        CHECK(SkeletonTestNear(xformPow(x, 1), x, 0.0f));
+        const int powers[] = {-5, 0, 2, 3, 5, 8, 13};
+        for (int n : powers)
+        {
+            math::trsX expected = math::trsIdentity();
+            const math::trsX unit(x.t, x.q, math::_float4(1.0f));
+            for (int i = 0; i < n; ++i)
+                expected = math::mul(expected, unit);
+            CHECK(SkeletonTestNear(xformPow(x, n), expected, 1e-4f));
+        }
+        // A translation to a large power: repeated squaring stays exact on whole numbers.
+        const math::trsX step(math::_float4(1.0f, 0.0f, 0.0f, 0.0f), math::quatIdentity(), math::_float4(1.0f));
+        CHECK_EQUAL(1048576.0f, float(xformPow(step, 1 << 20).t.x));
+        CHECK_EQUAL(float(INT_MAX), float(xformPow(step, INT_MAX).t.x));
 }
 
 TEST(LoopCount_SaturatesAndTakesNaNAsZero)

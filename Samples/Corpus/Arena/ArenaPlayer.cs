@@ -52,13 +52,17 @@ public class ArenaPlayer : MonoBehaviour
         if (running)
         {
             Vector3 at = transform.position;
-            float dx = route[leg * 2] - at.x, dz = route[leg * 2 + 1] - at.z;
-            float distance = (float)Math.Sqrt(dx * dx + dz * dz);
+            Vector3 toCorner = new Vector3(route[leg * 2], at.y, route[leg * 2 + 1]) - at;
+            float distance = toCorner.magnitude;
             float step = speed * Time.deltaTime;
             if (distance <= step)
                 leg++;
             else
-                move = new Vector3(dx / distance * step, move.y, dz / distance * step);
+            {
+                float fallen = move.y;
+                move = toCorner / distance * step;
+                move.y = fallen;
+            }
         }
         body.Move(move);
         if (body.isGrounded && !landed)
@@ -98,7 +102,7 @@ public class ArenaPlayer : MonoBehaviour
         animator.SetTrigger("Fire");
         Vector3 from = new Vector3(transform.position.x, 1.0f, transform.position.z);
         Vector3 to = target.transform.position;
-        Vector3 direction = new Vector3(to.x - from.x, to.y - from.y, to.z - from.z);
+        Vector3 direction = to - from;
         RaycastHit hit;
         int targetsOnly = 1 << LayerMask.NameToLayer("Targets");
         if (shots == 1)

@@ -23,6 +23,6 @@ public class Tracer : MonoBehaviour
             gameObject.SetActive(false);
             return;
         }
-        transform.position = new Vector3(from.x + (to.x - from.x) * flown, from.y + (to.y - from.y) * flown, from.z + (to.z - from.z) * flown);
+        transform.position = Vector3.Lerp(from, to, flown);
     }
 }

@@ -1,4 +1,3 @@
-using System;
 using NorvoEngine;
 
 // The ball keeps its speed whatever it bounces off, and reports what it hits.
@@ -25,24 +24,23 @@ public class Ball : MonoBehaviour
     void FixedUpdate()
     {
         Vector2 v = body.velocity;
-        float length = (float)Math.Sqrt(v.x * v.x + v.y * v.y);
+        float length = v.magnitude;
         if (length < 0.001f)
             return;
         // Never too flat, or it bounces between the walls for ever.
-        if (Math.Abs(v.y) < 0.25f * length)
+        if (Mathf.Abs(v.y) < 0.25f * length)
             v.y = v.y < 0 ? -0.25f * length : 0.25f * length;
-        length = (float)Math.Sqrt(v.x * v.x + v.y * v.y);
-        body.velocity = new Vector2(v.x * speed / length, v.y * speed / length);
+        body.velocity = v * speed / v.magnitude;
     }
 
     void Update()
     {
         Vector2 v = body.velocity;
-        float now = (float)Math.Sqrt(v.x * v.x + v.y * v.y);
-        SlowestSpeed = Math.Min(SlowestSpeed, now);
-        FastestSpeed = Math.Max(FastestSpeed, now);
+        float now = v.magnitude;
+        SlowestSpeed = Mathf.Min(SlowestSpeed, now);
+        FastestSpeed = Mathf.Max(FastestSpeed, now);
         Vector3 at = transform.position;
-        if (Math.Abs(at.x) > 4.1f || at.y > 4.6f)
+        if (Mathf.Abs(at.x) > 4.1f || at.y > 4.6f)
             LeftTheField = true;
     }
 

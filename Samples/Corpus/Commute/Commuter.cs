@@ -1,4 +1,3 @@
-using System;
 using System.Collections.Generic;
 using NorvoEngine;
 
@@ -42,7 +41,8 @@ public class Commuter : MonoBehaviour
     void Update()
     {
         Vector3 v = agent.velocity;
-        fastest = Math.Max(fastest, (float)Math.Sqrt(v.x * v.x + v.z * v.z));
+        v.y = 0;
+        fastest = Mathf.Max(fastest, v.magnitude);
         if (trips >= 2 || agent.pathPending || agent.remainingDistance > agent.stoppingDistance)
             return;
         trips++;

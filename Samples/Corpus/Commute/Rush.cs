@@ -1,4 +1,3 @@
-using System;
 using System.Linq;
 using NorvoEngine;
 
@@ -20,8 +19,9 @@ public class Rush : MonoBehaviour
         for (int i = 0; i < commuters.Count; i++)
             for (int j = i + 1; j < commuters.Count; j++)
             {
-                Vector3 a = commuters[i].transform.position, b = commuters[j].transform.position;
-                closest = Math.Min(closest, (float)Math.Sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z)));
+                Vector3 apart = commuters[i].transform.position - commuters[j].transform.position;
+                apart.y = 0;
+                closest = Mathf.Min(closest, apart.magnitude);
             }
         if (Time.frameCount == 120)
             Verdict.Screenshot();

@@ -164,17 +164,12 @@ public class Board : MonoBehaviour
         Vector3 from = a.transform.position, to = b.transform.position;
         for (float t = 0; t < 1; t += Time.deltaTime / 0.2f)
         {
-            a.transform.position = Between(from, to, t);
-            b.transform.position = Between(to, from, t);
+            a.transform.position = Vector3.Lerp(from, to, t);
+            b.transform.position = Vector3.Lerp(to, from, t);
             yield return null;
         }
         a.transform.position = to;
         b.transform.position = from;
-    }
-
-    static Vector3 Between(Vector3 a, Vector3 b, float t)
-    {
-        return new Vector3(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t);
     }
 
     IEnumerator Clear(List<int> cells)

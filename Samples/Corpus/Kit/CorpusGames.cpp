@@ -2,8 +2,9 @@
 
 const std::vector<CorpusGame>& CorpusGames()
 {
-    static const std::vector<CorpusGame> games = {ArenaGame(), BreakoutGame(), CommuteGame(), FactoryGame(),
-                                                  GemsGame(),  HopperGame(),   LevelsGame(),  ShopGame()};
+    static const std::vector<CorpusGame> games = {ArenaGame(),   BreakoutGame(), CommuteGame(),
+                                                  FactoryGame(), GemsGame(),     HopperGame(),
+                                                  LevelsGame(),  ShopGame(),     TowersGame()};
     return games;
 }
 

@@ -14,6 +14,7 @@ CorpusGame GemsGame();
 CorpusGame HopperGame();
 CorpusGame LevelsGame();
 CorpusGame ShopGame();
+CorpusGame TowersGame();
 
 // Every game of the corpus, and the one of a name (null for none).
 const std::vector<CorpusGame>& CorpusGames();

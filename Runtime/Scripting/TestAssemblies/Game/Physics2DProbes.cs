@@ -107,6 +107,32 @@ public static class Physics2DProbe
         return ProbeCall.Try(() => { body.interpolation = RigidbodyInterpolation2D.Interpolate; return body.interpolation.ToString(); });
     }
 
+    // A game writing infinity where it means "as much as allowed": each value
+    // takes its limit, while a NaN afterwards changes nothing.
+    public static string Infinities(Rigidbody2D body, CircleCollider2D circle, HingeJoint2D hinge, PointEffector2D point)
+    {
+        return ProbeCall.Try(() => {
+            float inf = float.PositiveInfinity;
+            body.drag = inf;
+            body.angularDrag = -inf;
+            body.gravityScale = -inf;
+            body.mass = inf;
+            circle.radius = inf;
+            JointMotor2D motor = new JointMotor2D();
+            motor.motorSpeed = -inf;
+            motor.maxMotorTorque = inf;
+            hinge.motor = motor;
+            point.forceMagnitude = inf;
+            PhysicsMaterial2D rubber = new PhysicsMaterial2D();
+            rubber.bounciness = inf;
+            body.drag = float.NaN;
+            rubber.bounciness = float.NaN;
+            return F(body.drag / 1000) + " " + F(body.angularDrag) + " " + F(body.gravityScale / 1000) + " " + F(body.mass / 1000) + " " +
+                   F(circle.radius / 1000) + " " + F(hinge.motor.motorSpeed / 1000) + " " + F(hinge.motor.maxMotorTorque / 1000) + " " +
+                   F(point.forceMagnitude / 1000) + " " + F(rubber.bounciness / 1000);
+        });
+    }
+
     public static string Mass(Rigidbody2D body)
     {
         return ProbeCall.Try(() => F(body.mass) + " " + body.IsAwake());
