@@ -1297,5 +1297,30 @@ namespace FrameProbe
             ((Animator)Block().GetComponent(typeof(Animator))).Rebind();
             return "rebound";
         }
+
+        static Animator BlockAnimator()
+        {
+            return (Animator)Block().GetComponent(typeof(Animator));
+        }
+
+        // Records without a frame limit at twice the speed.
+        public static string RecordAtDoubleSpeed()
+        {
+            Animator animator = BlockAnimator();
+            animator.StartRecording(0);
+            animator.speed = 2.0f;
+            return "recording";
+        }
+
+        // The recording's span in frames of the game's clock, then back to
+        // normal speed without recording.
+        public static string RecordedSpanInFrames()
+        {
+            Animator animator = BlockAnimator();
+            float span = (animator.recorderStopTime - animator.recorderStartTime) / Time.deltaTime;
+            animator.StopRecording();
+            animator.speed = 1.0f;
+            return span.ToString("F2", System.Globalization.CultureInfo.InvariantCulture);
+        }
     }
 }
