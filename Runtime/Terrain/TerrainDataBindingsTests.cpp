@@ -215,7 +215,7 @@ SUITE(TerrainDataBindingsTests)
             {"SetDetails", "whole", "done 7 0"},
             {"SetDetails", "null", "System.NullReferenceException: (null) 0 0"},
             {"SetDetails", "short", "System.ArgumentException: Invalid argument for SetDetailLayer 0 0"},
-            {"SetDetails", "outside", "System.ArgumentException: Invalid argument for SetDetailLayer 0 0"},
+            {"SetDetails", "outside", "done 0 7"},
             {"SetDetails", "read negative", "System.ArgumentException: Invalid argument for GetDetailLayer 0 0"},
             {"SetAlphas", "whole", "done 600 0"},
             {"SetAlphas", "null", "System.NullReferenceException: (null) 0 0"},
@@ -233,6 +233,31 @@ SUITE(TerrainDataBindingsTests)
                 ExpectLogMessageTriggeredByTest(LogType_Error, "TerrainData is missing splat texture 1.");
             }
             CHECK_EQUAL(test.expected, Probe(test.scenario, Obj(Scripting::ScriptingWrapperFor(data)), Str(test.which)));
+        }
+    }
+
+    // A grass brush at the terrain's edge: the cells on the map are written
+    // and read, the rest of the brush is left alone, and a map without
+    // detail resolution reads zeros with its error instead of an exception.
+    TEST_FIXTURE(TerrainDataBindingsFixture, DetailLayerBrushPastTheEdge_TouchesOnlyTheCellsOnTheMap)
+    {
+        struct Case
+        {
+            const char* which;
+            const char* expected;
+        };
+        const Case cases[] = {
+            {"low corner", "000 000 089"},
+            {"high corner", "120 000 000"},
+            {"no resolution", "000 000 000"},
+        };
+        for (const Case& test : cases)
+        {
+            TerrainData* data = Created();
+            REQUIRE CHECK(data != nullptr);
+            if (std::string(test.which) == "no resolution")
+                ExpectLogMessageTriggeredByTest(LogType_Error, "Terrain has zero detail resolution");
+            CHECK_EQUAL(test.expected, Probe("DetailsAtTheEdges", Obj(Scripting::ScriptingWrapperFor(data)), Str(test.which)));
         }
     }
 
