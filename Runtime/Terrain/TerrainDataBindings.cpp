@@ -453,11 +453,10 @@ namespace
     void TerrainData_CUSTOM_Internal_SetAlphamaps(MonoObject* self, int x, int y, int width, int height, MonoArray* map)
     {
         TERRAIN_MAIN_THREAD("Internal_SetAlphamaps");
+        // A region off the alpha maps is the textures' to refuse: they log it
+        // and keep their weights, and the script goes on.
         SplatDatabase& splats = SplatsOf(self);
         const char* message = "Invalid argument for SetAlphaMaps";
-        const int resolution = splats.GetAlphamapResolution();
-        if (!SpanInside(x, width, resolution) || !SpanInside(y, height, resolution))
-            Scripting::RaiseArgumentException("%s", message);
         const uint32_t count = RegionElements(width, height, splats.GetDepth(), message);
         splats.SetAlphamaps(x, y, width, height, CoveringElements<float>(map, count, message));
     }

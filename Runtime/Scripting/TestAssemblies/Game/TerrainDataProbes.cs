@@ -154,6 +154,8 @@ public static class TerrainDataProbe
                 case "null": Internal(data, "Internal_SetAlphamaps", 0, 0, 1, 1, null); break;
                 case "short": Internal(data, "Internal_SetAlphamaps", 2, 3, 1, 1, new float[1, 1, 1]); break;
                 case "outside": data.SetAlphamaps(15, 3, new float[,,] { { { 0.25f, 0.75f }, { 0.25f, 0.75f } } }); break;
+                case "negative": data.SetAlphamaps(-1, 3, new float[,,] { { { 0.25f, 0.75f }, { 0.25f, 0.75f } } }); break;
+                case "too large": data.SetAlphamaps(0, 0, new float[17, 1, 2]); break;
             }
             return "done";
         }) + " " + F(data.GetAlphamaps(2, 3, 1, 1)[0, 0, 1]) + " " + F(data.GetAlphamaps(15, 3, 1, 1)[0, 0, 1]);
