@@ -223,7 +223,7 @@ SUITE(WebRequestBindingsTests)
         CHECK_EQUAL("started", Web("StartScripted", Str(server.Url("/ten").c_str()), Int(3), Bool(false)));
         CHECK(WebRequestLiveFixture::WaitForJobs());
         NorvoWebRequestManager::InvokeScriptHandlers();
-        CHECK_EQUAL("3,3,3,1,done 0 null", Web("ScriptedResult"));
+        CHECK_EQUAL("3,3,3,1,done 0 null 10", Web("ScriptedResult"));
         CHECK_EQUAL("done", Web("Finish"));
 
         LocalHttpServer::Response slow;
@@ -241,7 +241,8 @@ SUITE(WebRequestBindingsTests)
         REQUIRE CHECK(comma != std::string::npos);
         const int firstChunk = std::atoi(stopped.substr(0, comma).c_str());
         CHECK(firstChunk > 0 && firstChunk < 600);
-        CHECK_EQUAL(" 11 Unable to write data", stopped.substr(comma + 1));
+        // The refused chunk reached the script, so it counts as downloaded.
+        CHECK_EQUAL(" 11 Unable to write data " + std::to_string(firstChunk), stopped.substr(comma + 1));
         CHECK_EQUAL("done", Web("Finish"));
     }
 

@@ -142,14 +142,16 @@ bool DownloadHandlerScript::InvokeReceiver(Receiver& receiver)
             const size_t left = record.size() - offset;
             const size_t buffer = receiver.GetPreallocatedLength();
             const size_t chunk = buffer != 0 && buffer < left ? buffer : left;
-            if (!receiver.ReceiveData(record.data() + offset, chunk))
+            const bool wantsMore = receiver.ReceiveData(record.data() + offset, chunk);
+            // The chunk reached the script whatever it answered.
+            AddBytesReceived(chunk);
+            if (!wantsMore)
             {
                 Stop();
                 return true;
             }
             if (IsStopped())
                 return true;
-            AddBytesReceived(chunk);
             offset += chunk;
         }
     }

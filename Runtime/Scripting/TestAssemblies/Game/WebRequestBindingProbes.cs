@@ -181,7 +181,8 @@ public static class WebRequestBindingProbe
 
     public static string ScriptedResult()
     {
-        return ProbeCall.Try(() => s_Counting.log + " " + s_Request.errorCode + " " + (s_Request.error == null ? "null" : s_Request.error));
+        return ProbeCall.Try(() => s_Counting.log + " " + s_Request.errorCode + " " + (s_Request.error == null ? "null" : s_Request.error) +
+                                      " " + s_Request.downloadedBytes);
     }
 
     static DownloadHandlerTexture s_Texture;
