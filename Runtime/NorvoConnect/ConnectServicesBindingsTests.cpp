@@ -188,7 +188,7 @@ SUITE(ConnectServicesBindingsTests)
             {"Show", "Show", nullptr},
             {"CanShowAds", "CanShowAds", nullptr},
             {"connect", nullptr, "00 010 '' ''"},
-            {"norvoAdsId", "get_norvoAdsId", nullptr},
+            {"norvoAdsId", nullptr, "''"},
             {"tracking", "get_norvoAdsTrackingEnabled", nullptr},
             {"deviceId", "get_deviceUniqueIdentifier", nullptr},
         };

@@ -22,7 +22,7 @@ public:
     void Reset() override {}
 
     // Null: no advertising identifier here.
-    const char* GetNorvoAdsId() const { return nullptr; }
+    static const char* GetNorvoAdsId() { return nullptr; }
     bool GetNorvoAdsTrackingEnabled() const { return false; }
     std::string GetDeviceUniqueIdentifier() const;
 };

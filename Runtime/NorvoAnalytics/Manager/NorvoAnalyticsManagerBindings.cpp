@@ -14,13 +14,11 @@ namespace
 {
     // The answers are the platform's, not the manager's: a game whose
     // settings file has no analytics manager gets the same ones.
-    // Checked like its two siblings: the manager context is the main
-    // thread's, and a loading thread may find it half torn down.
+    // Any thread may ask for the ads id: it is the platform's fixed answer,
+    // given without reading the main thread's manager context.
     MonoString* GetNorvoAdsId()
     {
-        CheckMainThread("get_norvoAdsId");
-        const NorvoAnalyticsManager* manager = GetNorvoAnalyticsManagerPtr();
-        const char* id = manager != nullptr ? manager->GetNorvoAdsId() : nullptr;
+        const char* id = NorvoAnalyticsManager::GetNorvoAdsId();
         return scripting_string_new(id != nullptr ? id : "");
     }
 
