@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Bindings/InternalCallCensus.h"
 #include "Runtime/Bindings/MainThreadErrorFiles.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
@@ -709,6 +710,55 @@ SUITE(ParticleSystemBindingsTests)
                     Probe("RecordedEvents", Obj(script), Obj(hit)));
         MonoObject* own = Scripting::ScriptingWrapperFor(system->GetGameObjectPtr());
         CHECK_EQUAL("4 1 9000 9000 9000 1000 0 0 1000 0 0 True", Probe("RecordedEvents", Obj(script), Obj(own)));
+    }
+
+    // A script stores an emission type by number: every type but time counts
+    // by the distance the emitter travels, so a system at rest emits nothing
+    // and one moving emits by its path, without bursts.
+    TEST_FIXTURE(ParticleBindingsFixture, EmissionTypeOtherThanTime_CountsByDistance)
+    {
+        struct Case
+        {
+            int type;
+            bool moving;
+            bool emits;
+        };
+        const Case cases[] = {
+            {0, false, true},
+            {1, false, false},
+            {2, false, false},
+            {2, true, true},
+            {7, false, false},
+        };
+        TimeManager& time = GetTimeManager();
+        const double savedTime = time.GetCurTime();
+        for (const Case& c : cases)
+        {
+            system->Stop();
+            system->Clear();
+            ParticleSystemEmissionData& data = system->GetEmissionModule().GetEmissionData();
+            data.burstCount = 1;
+            data.burstTime[0] = 0.0F;
+            data.burstParticleCount[0] = data.burstParticleMaxCount[0] = 7;
+            Transform* transform = system->GetGameObjectPtr()->GetTransformPtr();
+            transform->SetPosition(Vector3f(0, 0, 0));
+            CHECK_EQUAL(std::to_string(c.type), Probe("EmissionType", Obj(script), Int(c.type)));
+            for (int frame = 0; frame < 5; ++frame)
+            {
+                if (c.moving)
+                    transform->SetPosition(Vector3f(0.1F * float(frame + 1), 0, 0));
+                time.SetTime(time.GetCurTime() + 0.1);
+                gPlayerLoopCallbacks.ParticleSystemBeginUpdateAll();
+                gPlayerLoopCallbacks.ParticleSystemEndUpdateAll();
+            }
+            const size_t count = system->GetParticleCount();
+            if (c.emits)
+                CHECK(count > 7);
+            else
+                CHECK_EQUAL(0U, count);
+        }
+        time.SetTime(savedTime);
+        time.SetTime(savedTime);
     }
 
     TEST_FIXTURE(ParticleBindingsFixture, SimulatePlayAndPause_EachLeavesItsOwnState)

@@ -87,6 +87,18 @@ public static class ParticleSystemProbe
                F(two[1].time) + " " + two[1].minCount;
     }
 
+    // A world-space system emitting 100 a second, its emission type stored as
+    // a number, then played: the type read back.
+    public static string EmissionType(ParticleSystem system, int type)
+    {
+        ParticleSystem.EmissionModule emission = system.emission;
+        emission.rate = 100.0f;
+        emission.type = (ParticleSystemEmissionType)type;
+        system.simulationSpace = ParticleSystemSimulationSpace.World;
+        system.Play();
+        return ((int)emission.type).ToString();
+    }
+
     // Particles into an array of the given length, each marked beforehand:
     // the count returned, then how many elements kept the mark.
     public static string GetParticles(ParticleSystem system, int length)
