@@ -761,6 +761,47 @@ SUITE(ParticleSystemBindingsTests)
         time.SetTime(savedTime);
     }
 
+    // Two effects hit two targets in a frame; the first target's script puts
+    // its effect out, which unlists it and moves the other effect into its
+    // slot of the list: the other still hands its hits over in that frame.
+    TEST_FIXTURE(ParticleBindingsFixture, HandlerUnlistingAnEffect_LeavesTheOthersHandOverInTheFrame)
+    {
+        ParticleSystem& second = MakeSystem("Second");
+        Norvo::GameObject& fire = Make("Fire");
+        Norvo::GameObject& water = Make("Water");
+        AddScript(fire, "ParticleHitLogger");
+        AddScript(water, "ParticleHitPutsOut");
+        system->GetGameObjectPtr()->SetName("Hose");
+        second.GetGameObjectPtr()->SetName("Sparks");
+        Calls();
+        system->GetCollisionModule().collisionMessages = true;
+        second.GetCollisionModule().collisionMessages = true;
+        AddLive(1);
+        ParticleSystemParticle spark = {};
+        spark.startLifetime = spark.lifetime = 5.0F;
+        second.GetParticles().AddParticles(&spark, 1, Vector3f::zero);
+        system->Play();
+        second.Play();
+        TimeManager& time = GetTimeManager();
+        const double savedTime = time.GetCurTime();
+        time.SetTime(savedTime + 0.02);
+        gPlayerLoopCallbacks.ParticleSystemBeginUpdateAll();
+        const int listed = ParticleSystem::GetManagedSystemCount();
+        REQUIRE CHECK(listed >= 2 && ParticleSystem::GetManagedSystem(listed - 1) == &second &&
+                      ParticleSystem::GetManagedSystem(listed - 2) == system);
+        const int waterID = water.GetTransformPtr()->GetInstanceID();
+        const int fireID = fire.GetTransformPtr()->GetInstanceID();
+        system->GetParticles().collisionEvents.AddEvent(
+            ParticleCollisionEvent(Vector3f(0, 0, 0), Vector3f(0, 1, 0), Vector3f(0, -1, 0), waterID, waterID));
+        second.GetParticles().collisionEvents.AddEvent(
+            ParticleCollisionEvent(Vector3f(0, 0, 0), Vector3f(0, 1, 0), Vector3f(0, -1, 0), fireID, fireID));
+        gPlayerLoopCallbacks.ParticleSystemEndUpdateAll();
+        CHECK_EQUAL("Water hit by Hose Fire hit by Sparks", Calls());
+        CHECK(!system->GetGameObjectPtr()->IsActive());
+        time.SetTime(savedTime);
+        time.SetTime(savedTime);
+    }
+
     TEST_FIXTURE(ParticleBindingsFixture, SimulatePlayAndPause_EachLeavesItsOwnState)
     {
         system->Stop();

@@ -296,3 +296,21 @@ public static class ParticleSystemProbe
         return InternalCallSweep.Sweep(types.ToArray(), targets, new string[0]);
     }
 }
+
+// A target that logs every effect whose particles hit it.
+public class ParticleHitLogger : MonoBehaviour
+{
+    void OnParticleCollision(GameObject other) { LifecycleLog.Add(name + " hit by " + other.name); }
+}
+
+// A target that puts out the effect that hit it, as a game's water does to
+// fire: the effect's game object is switched off in the handler.
+public class ParticleHitPutsOut : MonoBehaviour
+{
+    void OnParticleCollision(GameObject other)
+    {
+        LifecycleLog.Add(name + " hit by " + other.name);
+        if (other.GetComponent<ParticleSystem>() != null)
+            other.SetActive(false);
+    }
+}
