@@ -16,6 +16,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemCollisionEvents.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/ParticleSystem/PlaneTableRaycast.h"
 #include "Runtime/Scripting/Backend/InternalCallRecording.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -800,6 +801,48 @@ SUITE(ParticleSystemBindingsTests)
         CHECK(!system->GetGameObjectPtr()->IsActive());
         time.SetTime(savedTime);
         time.SetTime(savedTime);
+    }
+
+    // A script switches world collision on for a prewarmed effect over the
+    // ground and plays it: the prewarm collides (a restart takes the settings
+    // of now, which have no closed form), and its hits are handed over inside
+    // Play to the ground's script, which switches the effect off or destroys
+    // it. Play ends there: an effect switched off stays stopped and unlisted,
+    // a destroyed one is not touched again.
+    TEST_FIXTURE(ParticleBindingsFixture, PrewarmHitsHandedOverInPlay_EndPlayWhenTheHandlerSwitchesTheEffectOff)
+    {
+        const char* const handlers[] = {"ParticleHitPutsOut", "ParticleHitDestroysEffect"};
+        for (const char* handler : handlers)
+        {
+            ParticleSystem& rain = MakeSystem("Rain");
+            const int rainID = rain.GetInstanceID();
+            Norvo::GameObject& ground = Make("Ground");
+            AddScript(ground, handler);
+            const int groundID = ground.GetTransformPtr()->GetInstanceID();
+            PlaneTableRaycast raycast;
+            raycast.Add(Plane(Vector3f(0, 0, 1), 0.0F), groundID, groundID);
+            rain.GetGameObjectPtr()->GetTransformPtr()->SetPosition(Vector3f(0, 0, 1));
+            ParticleSystemReadOnlyState& settings = const_cast<ParticleSystemReadOnlyState&>(rain.GetReadOnlyState());
+            settings.prewarm = true;
+            settings.looping = true;
+            settings.moveWithTransform = false;
+            rain.GetShapeModule().enabled = false;
+            rain.GetInitialModule().startSpeed.SetScalar(-5.0F);
+            rain.GetInitialModule().startLifetime.SetScalar(1.0F);
+            rain.GetEmissionModule().GetEmissionData().rate.SetScalar(20.0F);
+            rain.Stop();
+            rain.Clear();
+            Calls();
+            CHECK_EQUAL("played", ProbeOf("ParticlePlayProbe", "Play", Obj(Scripting::ScriptingWrapperFor(&rain))));
+            CHECK_EQUAL("Ground hit by Rain", Calls());
+            ParticleSystem* left = dynamic_cast<ParticleSystem*>(Object::IDToPointer(rainID));
+            if (left != nullptr)
+            {
+                CHECK(!left->IsPlaying());
+                for (int i = 0; i < ParticleSystem::GetManagedSystemCount(); ++i)
+                    CHECK(ParticleSystem::GetManagedSystem(i) != left);
+            }
+        }
     }
 
     TEST_FIXTURE(ParticleBindingsFixture, SimulatePlayAndPause_EachLeavesItsOwnState)

@@ -314,3 +314,32 @@ public class ParticleHitPutsOut : MonoBehaviour
             other.SetActive(false);
     }
 }
+
+// A target that destroys, at once, the effect that hit it.
+public class ParticleHitDestroysEffect : MonoBehaviour
+{
+    void OnParticleCollision(GameObject other)
+    {
+        LifecycleLog.Add(name + " hit by " + other.name);
+        if (other.GetComponent<ParticleSystem>() != null)
+            NorvoEngine.Object.DestroyImmediate(other);
+    }
+}
+
+// Switches world collision with messages on and plays the system, as a
+// script does; the system may be gone afterwards.
+public static class ParticlePlayProbe
+{
+    public static string Play(ParticleSystem system)
+    {
+        return ProbeCall.Try(() => {
+            ParticleSystem.CollisionModule collision = system.collision;
+            collision.enabled = true;
+            collision.type = ParticleSystemCollisionType.World;
+            collision.quality = ParticleSystemCollisionQuality.High;
+            collision.sendCollisionMessages = true;
+            system.Play(false);
+            return "played";
+        });
+    }
+}
