@@ -272,7 +272,10 @@ if command -v openbox >/dev/null; then
       else
         fail "window manager's full screen ($device): the picture at $x0 $y0 $x1 $y1 (120 0 1319 899 wanted), $clear of it clear colour, the bars $bars black" "$log"
       fi
-      python3 "$here/x11-wm-full-screen.py" off "$pid" || fail "window manager's full screen ($device): not left" "$log"
+      # The window manager's state changes first; the game gives its window
+      # its limits back as it reads the change, in one of its next frames.
+      python3 "$here/x11-wm-full-screen.py" off "$pid" && python3 "$here/x11-wm-full-screen.py" frames "$pid" 10 ||
+        fail "window manager's full screen ($device): not left, or no frames drawn after" "$log"
       limits=$(python3 "$here/x11-wm-full-screen.py" limits "$pid")
       [ "$limits" = "640 480 640 480" ] && echo "ok   leaving it gives the window back ($device)" ||
         fail "after the window manager's full screen ($device): the window's limits are '$limits'" "$log"

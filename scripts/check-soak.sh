@@ -163,7 +163,12 @@ counted_run() {
   # where the script runtime asks for its compiled code's memory: on 15
   # processors they left it none, and the runtime stopped ("Assertion at
   # mini.c ... `code' not met"). Four heaps serve any machine alike.
-  GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.arena_max=4" SAMPLE_SOAK_COUNTING=1 SAMPLE_SOAK_FRAMES=$frames SAMPLE_SOAK_WARMUP_FRAMES=$warm_up \
+  # The script runtime's collector sweeps after a collection on a thread of
+  # its own, or on the main thread when it needs a block first, as timing
+  # falls: a tenth whose sweep the main thread did not do counted 3.4 % less.
+  # Swept where it collects, each tenth counts the same sweep.
+  GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.arena_max=4" \
+    MONO_GC_PARAMS="${MONO_GC_PARAMS:+$MONO_GC_PARAMS,}no-concurrent-sweep" SAMPLE_SOAK_COUNTING=1 SAMPLE_SOAK_FRAMES=$frames SAMPLE_SOAK_WARMUP_FRAMES=$warm_up \
     SAMPLE_SOAK_COUNTING_PHASE=$phase SAMPLE_SOAK_COUNTER_READY="$out/ready" \
     valgrind --tool=callgrind --smc-check=all-non-file --instr-atstart=no --collect-atstart=no \
     '--toggle-collect=PlayerLoop(bool, bool, IHookEvent*)' '--toggle-collect=JobQueue::ExecuteJobFromQueue()' \
@@ -195,25 +200,47 @@ for game in "${games[@]}"; do
 done
 rows+=("Soak window -force-gfx-mt" "Soak window -force-gfx-direct")
 
-# The counted runs, in the background on an X server of their own (beside a
-# client the counter slows fifty times, the playground's window on the same
-# server stalled for minutes); their rows and failures come at the end.
+# The counted runs, in the background in two queues, each on an X server
+# of its own (beside a client the counter slows fifty times, the
+# playground's window on the same server stalled for minutes). Each queue
+# takes the next row not yet taken, the longest first (the soak scene's
+# client runs, then the windows, then batch), so both end at about the same
+# time; their figures are the counter's, which the other queue moves no
+# more than any other work. Their rows and failures come at the end.
+counted_rows=("Soak window -force-gfx-direct" "Soak window -force-gfx-mt")
+for row in "${rows[@]}"; do
+  [ "${row#* }" = window ] && counted_rows+=("$row")
+done
+for row in "${rows[@]}"; do
+  [ "${row#* }" = batch ] && counted_rows+=("$row")
+done
+echo 0 >"$work/counted-next"
+# take_counted_row: the next row's index, in `taken`; false when none is left.
+take_counted_row() {
+  exec {lock}>"$work/counted-next.lock"
+  flock "$lock"
+  taken=$(cat "$work/counted-next")
+  echo $((taken + 1)) >"$work/counted-next"
+  exec {lock}>&-
+  [ "$taken" -lt "${#counted_rows[@]}" ]
+}
 own_display=$DISPLAY
-start_x_server built-ins || { echo "FAIL no X server for the counted runs could be started"; exit 1; }
-counted_display=$DISPLAY
+counting=
+for queue in 1 2; do
+  start_x_server built-ins || { echo "FAIL no X server for the counted runs could be started"; exit 1; }
+  (
+    failures=0
+    while take_counted_row; do
+      read -r name mode client <<<"${counted_rows[$taken]}"
+      frames=$counted_batch_frames
+      [ "$mode" = window ] && frames=$counted_window_frames
+      counted_run "$name" "$work/$name-$mode" "$mode" "$frames" "$client"
+    done
+    echo "$failures" >"$work/counted-failures-$queue"
+  ) >"$work/counted-$queue.txt" 2>&1 &
+  counting="$counting $!"
+done
 export DISPLAY=$own_display
-(
-  export DISPLAY=$counted_display
-  failures=0
-  for row in "${rows[@]}"; do
-    read -r name mode client <<<"$row"
-    frames=$counted_batch_frames
-    [ "$mode" = window ] && frames=$counted_window_frames
-    counted_run "$name" "$work/$name-$mode" "$mode" "$frames" "$client"
-  done
-  echo "$failures" >"$work/counted-failures"
-) >"$work/counted.txt" 2>&1 &
-counting=$!
 
 for row in "${rows[@]}"; do
   read -r name mode client <<<"$row"
@@ -223,7 +250,9 @@ for row in "${rows[@]}"; do
   soak_run "$name" "$work/$name-$mode" "$mode" "$frames" "$client"
 done
 
-wait "$counting"
+# shellcheck disable=SC2086
+wait $counting
 counting=
-cat "$work/counted.txt"
-[ "$failures" -eq 0 ] && [ "$(cat "$work/counted-failures" 2>/dev/null)" = 0 ]
+cat "$work/counted-1.txt" "$work/counted-2.txt"
+[ "$failures" -eq 0 ] && [ "$(cat "$work/counted-failures-1" 2>/dev/null)" = 0 ] &&
+  [ "$(cat "$work/counted-failures-2" 2>/dev/null)" = 0 ]

@@ -137,11 +137,11 @@ void SetGenericFloatPropertyValues(const AnimatorGenericBindingConstant& binding
     WriteObjectCurves(binding.floatCurves, binding.floatCurveCount, [&values](const BoundCurve& curve, std::uint32_t i) {
         if (i >= values.m_FloatCount || !SetBoundCurveFloatValue(curve, values.m_FloatValues[i]))
             return false;
+        // The rect hears of the change with the transforms, after its wake
+        // has placed it: told now, it would take its stale position for a
+        // move and undo the written value.
         if (curve.owner != nullptr && curve.owner->IsDerivedFrom(ClassIDType(kRectTransformWriteClassID)))
-        {
-            // The layout hears of the field change as a move of the rect.
-            static_cast<Transform&>(*curve.owner).SendTransformChanged(kPositionChanged);
-        }
+            static_cast<Transform&>(*curve.owner).MarkPendingChange(kPositionChanged);
         return true;
     });
 }

@@ -839,6 +839,13 @@ void Animation::UpdateAnimation(double time)
         }
         ++i;
     }
+    // A later state's event handler may have changed the clip of a state
+    // already walked past (its curve table then points into the old curves).
+    for (AnimationState* state : m_AnimationStates)
+    {
+        m_DirtyMask |= state->GetDirtyMask();
+        state->ClearDirtyMask();
+    }
     UpdateQueuedAnimations(sampleNeeded);
 
     stopped.erase(std::remove_if(stopped.begin(), stopped.end(), [this](AnimationState* s) { return !IsStateOfThis(s); }),

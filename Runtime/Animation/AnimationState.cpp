@@ -615,6 +615,8 @@ void AnimationState::DidModifyAnimationClip(AnimationClip* clip, List<ListNode<A
         if (clip != nullptr)
         {
             state.m_Range = clip->GetRange();
+            // The stop time is the range's end: a lengthened clip plays on to its new end.
+            state.SetupStopTime();
             state.m_HasEvents = clip->HasEvents();
         }
         else

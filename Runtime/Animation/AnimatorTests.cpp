@@ -12,6 +12,7 @@
 #include "Runtime/Director/Core/FrameData.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Simd/Trigonometry.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -383,6 +384,22 @@ SUITE(AnimatorTests)
         walk->GetUserList().SendMessage(kDidModifyMotion);
         CHECK(!animator->IsInitialized());
         CHECK(animator->Prepare());
+    }
+
+    // A UI panel slid by its anchored position: the clip's value stays, the
+    // panel's pivot follows it and it is told of the move once.
+    TEST_FIXTURE(AnimatorFixture, RectTransformFloatCurve_KeepsTheAnimatedAnchoredPosition)
+    {
+        Norvo::GameObject& panelObject = CreateGameObjectWithHideFlags("Panel", true, 0, "RectTransform", nullptr);
+        UI::RectTransform& panel = *static_cast<UI::RectTransform*>(panelObject.GetTransformPtr());
+        panel.SetParent(root, kLocalPositionStays);
+        walk = Clip("slide", {animatortest::PropertyKey(UI::RectTransform::kClassID, "Panel", "m_AnchoredPosition.x")}, 0, {5.0f});
+        run = walk;
+        animator->SetRuntimeAnimatorController(&TriggerController());
+        animator->UpdateWithDelta(0.1f);
+        CHECK_EQUAL(5.0f, panel.GetAnchoredPosition().x);
+        CHECK_EQUAL(5.0f, panel.GetLocalPosition().x);
+        CHECK_EQUAL(0, panel.GetPendingChangeMask());
     }
 
     TEST_FIXTURE(AnimatorFixture, MovedObject_MovesTheAvatarRootWithIt)

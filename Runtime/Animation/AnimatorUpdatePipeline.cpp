@@ -423,7 +423,8 @@ void RunSecondPass(const DirectorJobArray& jobs, bool manual, const FrameDeltas&
         }
         if (Ready(ref) == nullptr)
             continue;
-        animator->Record(deltas.For(*animator) * animator->GetSpeed());
+        // Record takes the frame's delta and applies the speed itself.
+        animator->Record(deltas.For(*animator));
         // A frame that did not advance keeps the first evaluation pending.
         if (deltas.frame != 0.0f)
             animator->GetAvatarDataSet().m_AvatarMemory->m_FirstEval = false;

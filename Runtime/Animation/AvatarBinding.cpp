@@ -174,9 +174,11 @@ AvatarBindingConstant* CreateAvatarBindingConstantOpt(Transform& root, const kin
                                         ? static_cast<SkinnedMeshRenderer*>(gameObject->QueryComponentImplementation(SkinnedMeshRenderer::kClassID))
                                         : nullptr;
         Mesh* mesh = skin != nullptr ? skin->GetMesh() : nullptr;
+        // The mesh names its root bone by its path below the avatar root, as
+        // the skinning that draws it relative to that bone does.
         if (mesh != nullptr && mesh->GetRootBoneNameHash() != 0)
         {
-            const int rootBone = SkeletonFindNodeIndexByNameID(avatar, mesh->GetRootBoneNameHash());
+            const int rootBone = kinetra::skeleton::SkeletonFindNode(SkeletonOf(avatar), mesh->GetRootBoneNameHash());
             if (rootBone != -1)
                 bone.updateNodeIndex = rootBone;
         }

@@ -5,11 +5,14 @@
 #include "Runtime/Animation/AvatarBinding.h"
 #include "Runtime/Animation/Tests/HumanoidAnimatorFixture.h"
 #include "Runtime/Animation/Tests/OptimizedCharacterFixture.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/TransformPaths.h"
 #include "Runtime/Math/Simd/Xform.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 using animatortest::OptimizedCharacterFixture;
@@ -130,6 +133,26 @@ SUITE(ExposedSkeletonTransforms)
         animator->UpdateWithDelta(0.1f);
         CHECK_EQUAL(Text(Vector3f(1.0f, 2.0f, 4.0f)), Text(exposed.GetLocalPosition()));
         CHECK_EQUAL(Text(Vector3f(3.0f, 3.0f, 3.0f)), Text(exposed.GetLocalScale()));
+    }
+
+    // A skinned mesh whose root bone lies below another bone follows that
+    // bone: the mesh names it by its path, as its skinning resolves it.
+    TEST_FIXTURE(ExposedFixture, ASkinnedMeshFollowsItsRootBoneNamedByItsPath)
+    {
+        MakeAvatar();
+        Transform& body = Add("Body", root, "SkinnedMeshRenderer");
+        SkinnedMeshRenderer* renderer =
+            static_cast<SkinnedMeshRenderer*>(GameObjectOf(body).QueryComponentImplementation(SkinnedMeshRenderer::kClassID));
+        REQUIRE CHECK(renderer != nullptr);
+        Mesh* mesh = NewTestObject<Mesh>(true);
+        mesh->SetRootBoneNameHash(kinetra::processCRC32("Hip/Knee", std::strlen("Hip/Knee")));
+        renderer->SetMesh(mesh);
+        OptimizeTransformHierarchy(GameObjectOf(*root), nullptr, 0);
+        Play(false);
+        body.SetLocalPosition(Vector3f::zero);
+        animator->UpdateWithDelta(0.1f);
+        // The knee's rest offset (0, 0, 1) from the held hip.
+        CHECK_EQUAL(Text(Vector3f(1.0f, 2.0f, 4.0f)), Text(body.GetLocalPosition()));
     }
 
     // The write step puts an exposed bone where its node is, also when it

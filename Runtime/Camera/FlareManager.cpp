@@ -13,6 +13,7 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -435,6 +436,7 @@ void FlareManager::RenderFlares()
             params.vertexCount = count;
             params.indexCount = count / 4 * 6;
             vbo.DrawChunk(chunk, *channels, gFlareVertexFormat, declaration, &params);
+            gpu_time_sample();
             firstVertex += count;
             pending -= count;
         }

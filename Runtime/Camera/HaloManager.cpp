@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -237,6 +238,7 @@ void HaloManager::RenderRenderable(const CullResults& results, ShaderPassContext
             params.firstIndex = 0;
             params.indexCount = 0;
             device.GetDynamicVBO().DrawChunk(chunk, *channels, kHaloVertexChannels, declaration, &params);
+            gpu_time_sample();
         }
         device.SetViewMatrix(savedView);
         device.SetWorldMatrix(savedWorld);

@@ -324,10 +324,12 @@ bool CharacterController::ArePropertiesValidExplainErrors()
     float r = ScaledRadius();
     Vector3f scale = GetComponentTransform().GetWorldScaleLossy();
     float total = std::max(kMinCharacterSize, std::fabs(m_Height * scale.y));
-    float limit = (r < kMinCharacterSize ? 2e-5F : 2.0F * r) + std::max(kMinCharacterSize, total - 2.0F * r);
-    if (m_StepOffset > limit)
+    // The message names the capsule's cylinder and radius as the controller gets them, so its sum is the limit checked.
+    float cylinder = std::max(kMinCharacterSize, total - 2.0F * r);
+    float radius = std::max(kMinCharacterSize, r);
+    if (m_StepOffset > cylinder + 2.0F * radius)
     {
-        std::string message = "Step Offset must be less or equal to " + std::to_string(total) + " + " + std::to_string(r) + " * 2";
+        std::string message = "Step Offset must be less or equal to " + std::to_string(cylinder) + " + " + std::to_string(radius) + " * 2";
         LogCharacterError(message.c_str(), this);
         explained = true;
     }

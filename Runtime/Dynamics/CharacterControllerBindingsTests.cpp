@@ -99,6 +99,16 @@ SUITE(CharacterControllerBindingsTests)
                     ProbeOf("ControllerColliderHitProbe", "Describe", Obj(ControllerColliderHitToScript(*controller, hit))));
     }
 
+    TEST_FIXTURE(CharacterScriptSceneFixture, StepOffsetRefused_NamesTheCylinderAndRadiusThatMakeTheLimit)
+    {
+        Norvo::GameObject& hero = Placed("Hero", Vector3f(0, 1, 0), Vector3f(1, 0.5F, 1), "CharacterController");
+        CharacterController& controller = *static_cast<CharacterController*>(hero.QueryComponentImplementation(CharacterController::kClassID));
+        controller.SetRadius(0.3F);
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Step Offset must be less or equal to 0.400000 + 0.300000 * 2");
+        CHECK_EQUAL("1800", Probe("TallStep", Obj(Scripting::ScriptingWrapperFor(&controller))));
+        CHECK(controller.GetController() == nullptr);
+    }
+
     TEST_FIXTURE(CharacterScriptSceneFixture, ScriptsHandlingTheMessage_HearOfEveryWallTouched)
     {
         Placed("Ground", Vector3f(0, -1, 0), Vector3f(100, 2, 100), "BoxCollider");

@@ -25,9 +25,10 @@
 namespace
 {
     ProfilerInformation gDynamicColliderCreate("Dynamic Collider.Create", kGroupRender);
-    ProfilerInformation gStaticColliderCreate("Static Collider.Create (Expensive delayed cost)", kGroupPhysics);
-    ProfilerInformation gStaticColliderMove("Static Collider.Move (Expensive delayed cost)", kGroupPhysics);
-    ProfilerInformation gStaticColliderModify("Static Collider.Modify (Expensive delayed cost)", kGroupPhysics);
+    // Static actors are costly to make, move and change: the profiler shows each of these as a warning.
+    ProfilerInformation gStaticColliderCreate("Static Collider.Create (Expensive delayed cost)", kGroupPhysics, true);
+    ProfilerInformation gStaticColliderMove("Static Collider.Move (Expensive delayed cost)", kGroupPhysics, true);
+    ProfilerInformation gStaticColliderModify("Static Collider.Modify (Expensive delayed cost)", kGroupPhysics, true);
 
     const char* const kCouldNotCreateActor =
         "Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?";

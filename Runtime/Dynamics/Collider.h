@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include <cstdint>
 
@@ -60,6 +61,9 @@ public:
     physicssdk::Shape* GetShape() const { return m_Shape; }
 
     virtual AABB GetBounds();
+    // The texture coordinate of a world point on a collider whose surface maps flat onto its texture (a terrain's);
+    // false for the others.
+    virtual bool GetPlanarTexcoord(const Vector3f& /*point*/, Vector2f& /*texcoord*/) const { return false; }
 
     // Builds the geometry and calls FinalizeCreate; the body is one to skip.
     virtual void Create(const Rigidbody* ignoreRigidbody) = 0;

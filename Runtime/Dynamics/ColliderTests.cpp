@@ -8,6 +8,7 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include "Runtime/Dynamics/RaycastHit.h"
 #include "Runtime/Geometry/Ray.h"
@@ -45,6 +46,21 @@ namespace
             transfer.Transfer(center, "m_Center");
         }
     };
+}
+
+namespace collidertests
+{
+    // The collider markers begun, each once, with their group and warning flag.
+    std::string gMarkersSeen;
+    void RecordColliderMarker(ProfilerInformation* information, const Object*)
+    {
+        if (std::string(information->name).find("Collider.") == std::string::npos)
+            return;
+        std::string seen = std::string(information->name) + " " + std::to_string(information->group) + (information->isWarning ? " warning;" : ";");
+        if (gMarkersSeen.find(seen) == std::string::npos)
+            gMarkersSeen += seen;
+    }
+    const ProfilerHooks kMarkerRecordingHooks = {RecordColliderMarker, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 }
 
 SUITE(ColliderTests)
@@ -361,6 +377,21 @@ SUITE(ColliderTests)
                 unsynced += std::string(c.name) + " ";
         }
         CHECK_EQUAL("", unsynced);
+    }
+
+    TEST_FIXTURE(ColliderTestFixture, ProfilerMarkers_OfStaticCreateMoveAndChangeAreWarnings)
+    {
+        ScopedHook recording(gProfilerHooks, &collidertests::kMarkerRecordingHooks);
+        collidertests::gMarkersSeen.clear();
+        Norvo::GameObject& wall = NewObject("Wall", Vector3f(5, 0, 0), nullptr, "BoxCollider", nullptr);
+        wall.GetTransformPtr()->SetPosition(Vector3f(6, 0, 0));
+        Get<BoxCollider>(wall).SetSize(Vector3f(2, 2, 2));
+        NewObject("Crate", Vector3f::zero, nullptr, "Rigidbody", "BoxCollider", nullptr);
+        CHECK_EQUAL("Static Collider.Create (Expensive delayed cost) 3 warning;"
+                    "Static Collider.Move (Expensive delayed cost) 3 warning;"
+                    "Static Collider.Modify (Expensive delayed cost) 3 warning;"
+                    "Dynamic Collider.Create 0;",
+                    collidertests::gMarkersSeen);
     }
 
     TEST_FIXTURE(ColliderTestFixture, FilterData_CarriesLayerAddressReportRequestAndTriggerFlags)

@@ -38,6 +38,20 @@ public:
         return slot;
     }
 
+    // A physics mesh the stored data supplied becomes the shared one of its
+    // kind; the one it replaces is released.
+    void SetSharedPhysicsMesh(bool convex, void* physicsMesh)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        void*& slot = convex ? m_SharedConvexPhysicsMesh : m_SharedPhysicsMesh;
+        if (slot == physicsMesh)
+            return;
+        if (slot != nullptr)
+            if (const CollisionMeshHooks* hooks = gCollisionMeshHooks.Get())
+                (convex ? hooks->releaseConvexMesh : hooks->releaseTriangleMesh)(slot);
+        slot = physicsMesh;
+    }
+
     // The positions or indices changed after a physics mesh was made.
     void VertexDataHasChanged()
     {

@@ -49,7 +49,7 @@ namespace
     {
         gPhysicsScriptingClasses.collision = RequireType("NorvoEngine.dll", "NorvoEngine", "Collision");
         gPhysicsScriptingClasses.contactPoint = OptionalType("NorvoEngine.dll", "NorvoEngine", "ContactPoint");
-        gPhysicsScriptingClasses.controllerColliderHit = OptionalType("NorvoEngine.dll", "NorvoEngine", "ControllerColliderHit");
+        gPhysicsScriptingClasses.controllerColliderHit = RequireType("NorvoEngine.dll", "NorvoEngine", "ControllerColliderHit");
     }
 
     void ClearPhysicsScriptingClasses()

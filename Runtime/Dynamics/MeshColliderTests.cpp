@@ -5,13 +5,20 @@
 #include "Runtime/Dynamics/CookingTestMeshes.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/MeshCooking.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/PhysicsQuery.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/testing/PersistenceScope.h"
+#include "Runtime/Serialize/testing/SerializedFileBuilder.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -181,6 +188,22 @@ SUITE(MeshColliderTests)
         CHECK(convex.GetConvex());
     }
 
+    TEST_FIXTURE(MeshColliderFixture, PhysicsInterface_NamesTheCollidersMaterialAndSharedMesh)
+    {
+        MeshCollider& collider = NewCollider("Crate", Vector3f(1, 1, 1), false);
+        PhysicMaterial* ice = NewTestObject<PhysicMaterial>(true);
+        PhysicsModule module;
+        IPhysics& physics = module;
+        CHECK_EQUAL(0, physics.GetColliderMaterialInstanceID(collider));
+        collider.SetMaterial(PPtr<PhysicMaterial>(ice));
+        CHECK_EQUAL(ice->GetInstanceID(), physics.GetColliderMaterialInstanceID(collider));
+        CHECK_EQUAL(crate.GetInstanceID(), physics.GetColliderSharedMeshInstanceID(collider));
+        // A component of another class has neither.
+        Transform& transform = collider.GetComponentTransform();
+        CHECK_EQUAL(0, physics.GetColliderMaterialInstanceID(transform));
+        CHECK_EQUAL(0, physics.GetColliderSharedMeshInstanceID(transform));
+    }
+
     TEST_FIXTURE(MeshColliderFixture, ChangedVertices_RebuildOnlyWhenTheMeshIsSetAgain)
     {
         MeshCollider& collider = NewCollider("Crate", Vector3f(2, 2, 2), false);
@@ -288,5 +311,81 @@ SUITE(MeshColliderTests)
             collider.GetGameObjectPtr()->GetTransformPtr()->SetLocalScale(Vector3f(3, 3, 3));
             CHECK(ShapeMeshScale(*collider.GetShape()) == Vector3f(3, 3, 3));
         }
+    }
+
+    // A game's file may carry a mesh's cooked physics meshes: the loader
+    // hands them to the physics module, so a collider of a mesh whose
+    // vertices were freed after the upload still collides; bytes the module
+    // cannot read leave the collider to cook the mesh itself.
+    TEST_FIXTURE(MeshColliderFixture, CookedStreamsOfTheFile_AreTheCollidersMeshes)
+    {
+        const bool ownPhysics = GetIPhysics() == nullptr;
+        if (ownPhysics)
+            InitializePhysicsModule();
+        PersistenceScope persistence;
+        logtest::TemporaryFolder folder;
+        const struct Case
+        {
+            bool convex;
+            bool readable;
+            bool foreignBytes;
+        } cases[] = {{false, false, false}, {true, false, false}, {false, true, true}, {true, true, true}};
+        SerializedFileBuilder file;
+        for (size_t i = 0; i < std::size(cases); ++i)
+        {
+            const Case& c = cases[i];
+            std::vector<unsigned char> stream;
+            REQUIRE CHECK(GetIPhysics()->BakeNxMeshStreamFromNorvoMesh(&crate, c.convex, false, stream));
+            if (c.foreignBytes)
+                stream.assign({'N', 'X', 'S', 1, 'M', 'E', 'S', 'H', 0, 0, 0, 0});
+            Mesh& stored = *NewTestObject<Mesh>(true);
+            FillUnitCube(stored);
+            stored.SetIsReadable(c.readable);
+            dynamic_array<uint8_t> bytes(kMemTempAlloc);
+            WriteTypeToVector(stored, &bytes, kNoTransferInstructionFlags);
+            // The writer ends with both collision arrays empty (two counts of
+            // 0); the stream takes the place of one of them.
+            REQUIRE CHECK(bytes.size() >= 8 &&
+                          std::all_of(bytes.end() - 8, bytes.end(), [](uint8_t b) { return b == 0; }));
+            bytes.resize_uninitialized(bytes.size() - 8);
+            auto appendArray = [&bytes](const std::vector<unsigned char>& array) {
+                const int32_t count = int32_t(array.size());
+                bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(&count),
+                             reinterpret_cast<const uint8_t*>(&count) + 4);
+                bytes.insert(bytes.end(), array.data(), array.data() + array.size());
+                while (bytes.size() % 4 != 0)
+                    bytes.push_back(0);
+            };
+            appendArray(c.convex ? stream : std::vector<unsigned char>());
+            appendArray(c.convex ? std::vector<unsigned char>() : stream);
+            file.AddObject(int64_t(i + 1), Mesh::kClassID, bytes.data(), bytes.size());
+        }
+        REQUIRE CHECK(file.WriteToFile(folder / "sharedassets4.assets"));
+        PersistentManager& persistent = GetPersistentManager();
+        persistent.SetPathRemap("meshcollidertests/sharedassets4.assets", folder / "sharedassets4.assets");
+        for (size_t i = 0; i < std::size(cases); ++i)
+        {
+            const Case& c = cases[i];
+            logtest::LogCapture capture;
+            Mesh* loaded = dynamic_cast<Mesh*>(ReadObjectFromPersistentManager(
+                persistent.GetInstanceIDFromPathAndFileID("meshcollidertests/sharedassets4.assets", int64_t(i + 1))));
+            REQUIRE CHECK(loaded != nullptr);
+            CHECK_EQUAL(c.readable, loaded->IsReadable());
+            Norvo::GameObject& object = NewObject("Stored", Vector3f(0, 0, 10), nullptr, "MeshCollider", nullptr);
+            MeshCollider& collider = Get<MeshCollider>(object);
+            collider.SetConvex(c.convex);
+            collider.SetSharedMesh(PPtr<Mesh>(loaded));
+            RaycastHit hit;
+            CHECK(GetPhysicsManager().Raycast(Ray(Vector3f(0, 0, 0), Vector3f(0, 0, 1)), 100.0F, hit, -1,
+                                              kQueryTriggerUseGlobal));
+            CHECK_EQUAL(static_cast<Collider*>(&collider), hit.collider);
+            // A convex mesh is met on the layer's margin, a few centimetres out.
+            CHECK_CLOSE(9.5F, hit.distance, c.convex ? 0.05F : 1e-3F);
+            CHECK_EQUAL("", capture.Text());
+            DestroyObjectHighLevel(&object, true);
+            DestroySingleObject(loaded);
+        }
+        if (ownPhysics)
+            CleanupPhysicsModule();
     }
 }

@@ -4,6 +4,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/TransformType.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/VertexWelding.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -41,7 +42,10 @@ namespace
 
     void LogCookingError(const Mesh& mesh, const std::string& message)
     {
-        ErrorStringObject(JoinMessageParts(message, " ", MeshLocationDetail(std::string(), mesh)).c_str(), &mesh);
+        // A per-object instance is named by where its owner sits in the scene.
+        const int owner = mesh.GetOwnerInstanceID();
+        const std::string ownerPath = owner != 0 ? GetSceneHierarchyPathDescriptive(Object::IDToPointer(owner)) : std::string();
+        ErrorStringObject(JoinMessageParts(message, " ", MeshLocationDetail(ownerPath, mesh)).c_str(), &mesh);
     }
 
     // A stream the layer writes into: always a buffer of its own, grown

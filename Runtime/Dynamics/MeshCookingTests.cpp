@@ -6,6 +6,7 @@
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/PhysicsQuery.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Serialize/PersistentManagerTestFixture.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -208,6 +209,30 @@ SUITE(MeshCookingTests)
                 "\" Mesh name \"Crate\"";
             CHECK(capture.Text().find(expected) != std::string::npos);
         }
+    }
+
+    // A filter's own copy of its mesh is named by where the filter sits, before the asset path and the name.
+    TEST_FIXTURE(CookingFixture, Extraction_ErrorOfAPerObjectMeshNamesItsOwnersPath)
+    {
+        Norvo::GameObject& crane = NewObject("Crane", Vector3f::zero, nullptr, nullptr);
+        Norvo::GameObject& arm = NewObject("Arm", Vector3f::zero, &crane, "MeshFilter", nullptr);
+        MeshFilter& filter = Get<MeshFilter>(arm);
+        Mesh& shared = NewCube();
+        filter.SetSharedMesh(PPtr<Object>(&shared));
+        Mesh* own = Mesh::GetInstantiatedMesh(&shared, filter);
+        REQUIRE CHECK(own != nullptr && own != &shared);
+        own->SetSubMeshCount(2, false);
+        const uint32_t indices[2] = {0, 1};
+        own->SetIndices(indices, 2, 1, kPrimitiveLines);
+        dynamic_array<Vector3f> positions;
+        dynamic_array<uint32_t> triangles, remap;
+        logtest::LogCapture capture;
+        CHECK(!ExtractDataFromMesh(*own, positions, triangles, remap));
+        const std::string expected = std::string("Please use either \"TriangleStrip\" or \"Triangles\". Scene hierarchy path \"Crane/Arm\", "
+                                                 "Mesh asset path \"\" Mesh name \"") + own->GetName() + "\"";
+        CHECK(capture.Text().find(expected) != std::string::npos);
+        if (own->GetInstanceID() != shared.GetInstanceID())
+            DestroySingleObject(own);
     }
 
     TEST_FIXTURE(CookingFixture, CookedStreams_RoundTripAndForeignBytesMakeNothing)

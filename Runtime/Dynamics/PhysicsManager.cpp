@@ -3,6 +3,8 @@
 #include "Runtime/Dynamics/Cloth.h"
 #include "Platform/PhysicsSdk/PhysicsSdk.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -30,6 +32,7 @@ namespace
     const float kDefaultSleepThreshold = 0.005f;
     const float kDefaultContactOffset = 0.01f;
     const int kDefaultSolverIterations = 6;
+    const int kRigidbodyClassID = 54;
     const TransferMetaFlags kPhysicsSettingFlags = TransferMetaFlags(0x800);
 
     ProfilerInformation gPhysicsInterpolationMarker("Physics.Interpolation", kGroupPhysics, false);
@@ -566,7 +569,7 @@ void PhysicsManager::FixedUpdate()
 
 void PhysicsManager::Update()
 {
-    if (Object::ClassIDToRTTI(54) == nullptr)
+    if (Object::ClassIDToRTTI(kRigidbodyClassID) == nullptr)
         return;
     TimeManager* time = GetTimeManagerPtr();
     if (time == nullptr)
@@ -577,6 +580,10 @@ void PhysicsManager::Update()
 void PhysicsManager::Interpolate(float t, float fixedDeltaTime)
 {
     PROFILER_AUTO(gPhysicsInterpolationMarker);
+    // The poses shown between steps are no body's own: a kinematic or sleeping body under an interpolated one
+    // would take its parent's in-between pose as its target.
+    MessageHandler& handler = Norvo::GameObject::GetMessageHandler();
+    handler.SetMessageCallbackEnabled(kRigidbodyClassID, kTransformChanged.messageID, false);
     SetTransformMessageEnabled(false);
     const float f = std::clamp(fixedDeltaTime > 0.0f ? t / fixedDeltaTime : 1.0f, 0.0f, 1.0f);
     for (RigidbodyInterpolationInfo& record : m_InterpolationList)
@@ -609,6 +616,7 @@ void PhysicsManager::Interpolate(float t, float fixedDeltaTime)
         }
     }
     SetTransformMessageEnabled(true);
+    handler.SetMessageCallbackEnabled(kRigidbodyClassID, kTransformChanged.messageID, true);
 }
 
 void PhysicsManager::ResetInterpolatedTransformPosition()

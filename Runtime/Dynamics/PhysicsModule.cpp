@@ -5,6 +5,7 @@
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/Cloth.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Interfaces/IParticleSystem.h"
@@ -91,6 +92,16 @@ MonoObject* PhysicsModule::ConvertContactToMono(Collision* collision)
 {
     const ConvertContactToMonoFunction convert = gConvertContactToMonoHook.Get();
     return convert != nullptr && collision != nullptr ? convert(collision) : nullptr;
+}
+
+int PhysicsModule::GetColliderMaterialInstanceID(Norvo::Component& collider)
+{
+    return collider.IsDerivedFrom(Collider::kClassID) ? static_cast<Collider&>(collider).GetMaterial() : 0;
+}
+
+int PhysicsModule::GetColliderSharedMeshInstanceID(Norvo::Component& meshCollider)
+{
+    return meshCollider.IsDerivedFrom(MeshCollider::kClassID) ? static_cast<MeshCollider&>(meshCollider).GetSharedMesh() : 0;
 }
 
 void PhysicsModule::GetProfilerStats(PhysicsStats& stats)

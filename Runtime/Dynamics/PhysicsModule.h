@@ -13,6 +13,8 @@ public:
     Vector3f GetGravity() override;
     void CapsuleColliderSetHeight(Norvo::Component& collider, float height) override;
     MonoObject* ConvertContactToMono(Collision* collision) override;
+    int GetColliderMaterialInstanceID(Norvo::Component& collider) override;
+    int GetColliderSharedMeshInstanceID(Norvo::Component& meshCollider) override;
     void GetProfilerStats(PhysicsStats& stats) override;
     void SetUpSkinnedBuffersOnSkinnedCloth(Cloth& cloth, void* vertices, void* normals, void* tangents, size_t stride,
                                            bool readBack) override;

@@ -153,5 +153,6 @@ namespace Norvo
 // or a channel that is not 32-bit floats of at least two components.
 class Mesh;
 Vector2f CalculateMeshTexcoord(const Mesh& mesh, uint32_t faceID, const Vector2f& barycentric, int texcoord);
-// The same for a hit on a mesh collider's mesh; (0, 0) for other colliders.
+// The same for a hit on a mesh collider's mesh; on a terrain, the point over the terrain's size in x and z;
+// (0, 0) for other colliders.
 Vector2f CalculateRaycastTexcoord(const RaycastHit& hit, int texcoord);

@@ -349,13 +349,14 @@ namespace
         return ToBool(QueryManager().GetIgnoreCollision(layer1, layer2));
     }
 
-    void RaycastHit_INTERNAL_CALL_CalculateRaycastTexCoord(MonoObject* collider, const Vector2f* uv, const Vector3f*, int face,
+    void RaycastHit_INTERNAL_CALL_CalculateRaycastTexCoord(MonoObject* collider, const Vector2f* uv, const Vector3f* point, int face,
                                                            int texcoord, Vector2f* value)
     {
         CheckMainThread("INTERNAL_CALL_CalculateRaycastTexCoord", QuerySite(__LINE__));
         RaycastHit hit;
         hit.collider = NativeOf<Collider>(collider);
         hit.uv = *uv;
+        hit.point = *point;
         hit.faceID = uint32_t(face);
         *value = CalculateRaycastTexcoord(hit, texcoord);
     }

@@ -1,4 +1,5 @@
 #include "Runtime/Dynamics/PhysicsQuery.h"
+#include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include <cstring>
@@ -35,9 +36,14 @@ Vector2f CalculateMeshTexcoord(const Mesh& mesh, uint32_t faceID, const Vector2f
 
 Vector2f CalculateRaycastTexcoord(const RaycastHit& hit, int texcoord)
 {
-    const MeshCollider* collider = dynamic_cast<const MeshCollider*>(hit.collider);
-    const Mesh* mesh = collider != nullptr ? static_cast<Mesh*>(PPtr<Mesh>(collider->GetSharedMesh())) : nullptr;
-    if (mesh == nullptr)
-        return Vector2f(0.0F, 0.0F);
-    return CalculateMeshTexcoord(*mesh, hit.faceID, hit.uv, texcoord);
+    const Vector2f none(0.0F, 0.0F);
+    if (hit.collider == nullptr)
+        return none;
+    if (const MeshCollider* collider = dynamic_cast<const MeshCollider*>(hit.collider))
+    {
+        const Mesh* mesh = static_cast<Mesh*>(PPtr<Mesh>(collider->GetSharedMesh()));
+        return mesh != nullptr ? CalculateMeshTexcoord(*mesh, hit.faceID, hit.uv, texcoord) : none;
+    }
+    Vector2f planar;
+    return hit.collider->GetPlanarTexcoord(hit.point, planar) ? planar : none;
 }

@@ -412,7 +412,10 @@ void Rigidbody::Reset()
         if (m_AutoInertiaTensor)
             UpdateMassDistribution();
         else
+        {
             m_Actor->setMass(1.0F);
+            UpdateVehicleSprungMasses();
+        }
         m_AngularDrag = 0.05F;
         m_Actor->setAngularDamping(0.05F);
         m_Drag = 0.0F;
@@ -476,16 +479,10 @@ void Rigidbody::TransformChanged(int changeMask)
 {
     if (m_Actor == nullptr)
         return;
+    // The poses physics writes back are an awake dynamic body's own.
     PhysicsManager* manager = GetPhysicsManagerPtr();
-    if (manager != nullptr && !manager->IsTransformMessageEnabled())
-    {
-        if (!m_IsKinematic && !m_Actor->isSleeping())
-            return;
-        // An interpolated kinematic body is shown between two steps: that
-        // pose must not become its target.
-        if (m_IsKinematic && m_InterpolationNode != nullptr)
-            return;
-    }
+    if (manager != nullptr && !manager->IsTransformMessageEnabled() && !m_IsKinematic && !m_Actor->isSleeping())
+        return;
 
     const Transform& transform = GetComponentTransform();
     physicssdk::Pose pose = m_Actor->getGlobalPose();

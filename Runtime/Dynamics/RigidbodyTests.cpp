@@ -276,4 +276,27 @@ SUITE(RigidbodyTests)
         Step(1);
         CHECK_CLOSE(2.0F, body.GetPosition().x, 1e-5F);
     }
+
+    // A falling interpolated crate carries a kinematic handle and a sleeping box: shown between two steps, neither
+    // body takes the crate's in-between pose.
+    TEST_FIXTURE(ColliderTestFixture, InterpolatedParent_LeavesTheBodiesBelowItWhereTheStepPutThem)
+    {
+        Norvo::GameObject& crate = NewObject("Crate", Vector3f(0, 400, 0), nullptr, "Rigidbody", "BoxCollider", nullptr);
+        Get<Rigidbody>(crate).SetInterpolation(kInterpolate);
+        Norvo::GameObject& handle = NewObject("Handle", Vector3f(0, 401, 0), &crate, "Rigidbody", "SphereCollider", nullptr);
+        Rigidbody& kinematic = Get<Rigidbody>(handle);
+        kinematic.SetIsKinematic(true);
+        Norvo::GameObject& box = NewObject("Box", Vector3f(5, 401, 0), &crate, "Rigidbody", "SphereCollider", nullptr);
+        Rigidbody& sleeper = Get<Rigidbody>(box);
+        sleeper.SetUseGravity(false);
+        Step(3);
+        sleeper.Sleep();
+        const float handleStepped = kinematic.GetPosition().y, boxStepped = sleeper.GetPosition().y;
+        GetPhysicsManager().Interpolate(0.01F, 0.02F);
+        // The crate is shown above where the step left it, and its children with it.
+        REQUIRE CHECK(handle.GetTransformPtr()->GetPosition().y > handleStepped + 1e-4F);
+        CHECK_CLOSE(handleStepped, kinematic.GetPosition().y, 1e-6F);
+        CHECK_CLOSE(boxStepped, sleeper.GetPosition().y, 1e-6F);
+        CHECK(sleeper.IsSleeping());
+    }
 }

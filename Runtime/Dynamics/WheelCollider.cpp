@@ -517,12 +517,13 @@ void WheelCollider::ApplyRadiusAndInertia()
 }
 
 // ---- stored properties ----
+// Only a changed value is stored, but every set pushes to the slot and wakes the car: a script that re-sets
+// a wheel's values each frame wakes a car that fell asleep.
 
 void WheelCollider::SetCenter(const Vector3f& center)
 {
-    if (!Differs(center, m_Center))
-        return;
-    m_Center = center;
+    if (Differs(center, m_Center))
+        m_Center = center;
     if (!IsInitialized())
         return;
     TransformChanged(1 | 2);
@@ -530,9 +531,8 @@ void WheelCollider::SetCenter(const Vector3f& center)
 
 void WheelCollider::SetRadius(float radius)
 {
-    if (!Differs(radius, m_Radius))
-        return;
-    m_Radius = radius;
+    if (Differs(radius, m_Radius))
+        m_Radius = radius;
     if (!IsInitialized())
         return;
     ApplyForceAppPoints();
@@ -542,24 +542,22 @@ void WheelCollider::SetRadius(float radius)
 
 void WheelCollider::SetSuspensionSpring(const JointSpring& spring)
 {
-    if (!Differs(spring, m_SuspensionSpring))
-        return;
-    m_SuspensionSpring = spring;
+    if (Differs(spring, m_SuspensionSpring))
+        m_SuspensionSpring = spring;
     if (!IsInitialized())
         return;
     ComputeWheelCentreOfMassOffset();
     physicssdk::VehicleWheelData& data = GetVehicleNoDrive()->wheelData(uint32_t(m_WheelIndex));
-    data.springStrength = spring.spring;
-    data.springDamperRate = spring.damper;
+    data.springStrength = m_SuspensionSpring.spring;
+    data.springDamperRate = m_SuspensionSpring.damper;
     ApplySuspensionTravel();
     WakeVehicle();
 }
 
 void WheelCollider::SetSuspensionDistance(float distance)
 {
-    if (!Differs(distance, m_SuspensionDistance))
-        return;
-    m_SuspensionDistance = distance;
+    if (Differs(distance, m_SuspensionDistance))
+        m_SuspensionDistance = distance;
     if (!IsInitialized())
         return;
     ComputeWheelCentreOfMassOffset();
@@ -569,9 +567,8 @@ void WheelCollider::SetSuspensionDistance(float distance)
 
 void WheelCollider::SetForceAppPointDistance(float distance)
 {
-    if (!Differs(distance, m_ForceAppPointDistance))
-        return;
-    m_ForceAppPointDistance = distance;
+    if (Differs(distance, m_ForceAppPointDistance))
+        m_ForceAppPointDistance = distance;
     if (!IsInitialized())
         return;
     ApplyForceAppPoints();
@@ -580,10 +577,9 @@ void WheelCollider::SetForceAppPointDistance(float distance)
 
 void WheelCollider::SetMass(float mass)
 {
-    if (!Differs(mass, m_Mass))
-        return;
     // Negated so that NaN is raised too.
-    m_Mass = !(mass >= kMinWheelSize) ? kMinWheelSize : mass;
+    if (Differs(mass, m_Mass))
+        m_Mass = !(mass >= kMinWheelSize) ? kMinWheelSize : mass;
     if (!IsInitialized())
         return;
     physicssdk::VehicleWheelData& data = GetVehicleNoDrive()->wheelData(uint32_t(m_WheelIndex));
@@ -594,9 +590,8 @@ void WheelCollider::SetMass(float mass)
 
 void WheelCollider::SetWheelDampingRate(float rate)
 {
-    if (!Differs(rate, m_WheelDampingRate))
-        return;
-    m_WheelDampingRate = !(rate >= 0.001F) ? 0.001F : rate;
+    if (Differs(rate, m_WheelDampingRate))
+        m_WheelDampingRate = !(rate >= 0.001F) ? 0.001F : rate;
     if (!IsInitialized())
         return;
     GetVehicleNoDrive()->wheelData(uint32_t(m_WheelIndex)).dampingRate = m_WheelDampingRate;
@@ -605,18 +600,16 @@ void WheelCollider::SetWheelDampingRate(float rate)
 
 void WheelCollider::SetForwardFriction(const WheelFrictionCurve& curve)
 {
-    if (!Differs(curve, m_Curves.forward))
-        return;
-    m_Curves.forward = curve;
+    if (Differs(curve, m_Curves.forward))
+        m_Curves.forward = curve;
     if (IsInitialized())
         WakeVehicle();
 }
 
 void WheelCollider::SetSidewaysFriction(const WheelFrictionCurve& curve)
 {
-    if (!Differs(curve, m_Curves.sideways))
-        return;
-    m_Curves.sideways = curve;
+    if (Differs(curve, m_Curves.sideways))
+        m_Curves.sideways = curve;
     if (IsInitialized())
         WakeVehicle();
 }

@@ -83,4 +83,11 @@ SUITE(WheelColliderBindingsTests)
         GetPhysicsManager().FixedUpdate();
         CHECK_EQUAL("True BoxCollider 1000 True True", Probe("Grounded", Obj(Wrapper(wheel))));
     }
+
+    TEST_FIXTURE(WheelBindingsFixture, PropertySetToItsOwnValue_StillWakesTheCar)
+    {
+        Norvo::GameObject& car = Placed("Car", Vector3f(0, 0.9F, 0), "Rigidbody");
+        Norvo::GameObject& wheel = Placed("Wheel", Vector3f(0, 0.6F, 0), "WheelCollider", &car);
+        CHECK_EQUAL("AAAAAAAAA", Probe("SetUnchanged", Obj(Wrapper(wheel))));
+    }
 }

@@ -196,6 +196,26 @@ SUITE(WheelColliderTests)
         }
     }
 
+    // Reset takes the body back to a mass of 1, its hand-set inertia or not: the wheels carry that mass.
+    TEST_FIXTURE(WheelFixture, ResetBody_WheelsCarryItsNewMass)
+    {
+        const bool handSetInertia[] = {false, true};
+        for (bool handSet : handSetInertia)
+        {
+            Norvo::GameObject& car = NewCar(Vector3f(handSet ? 10.0F : -10.0F, 1, 0));
+            Rigidbody& body = Get<Rigidbody>(car);
+            std::vector<WheelCollider*> wheels = FourWheels(car);
+            body.SetMass(1500.0F);
+            if (handSet)
+                body.SetInertiaTensor(Vector3f(900, 1000, 300));
+            body.Reset();
+            float carried = 0.0F;
+            for (WheelCollider* wheel : wheels)
+                carried += wheel->GetSprungMass();
+            CHECK_CLOSE(1.0F, carried, 1e-3F);
+        }
+    }
+
     TEST_FIXTURE(WheelFixture, HeavyBox_SettlesOnItsWheelsThenDrivesAndBrakes)
     {
         Norvo::GameObject& car = NewCar();

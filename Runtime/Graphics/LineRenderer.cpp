@@ -95,8 +95,8 @@ void LineRenderer::SetVertexCount(int count)
     }
     UpdateManagerState(true);
     m_Positions.resize_initialized(size_t(count), Vector3f(0.0F, 0.0F, 0.0F));
-    SetVisible(count > 1);
-    BoundsChanged();
+    if (SetVisible(count > 1))
+        BoundsChanged();
 }
 
 void LineRenderer::SetPosition(int index, const Vector3f& position)

@@ -106,8 +106,8 @@ void Renderer::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     // Created, cloned or activated at run time: queue for the scene or leave it.
-    if ((mode & kAwakeLoadedFromFile) == 0)
-        SetVisible(m_Visible);
+    if ((mode & kAwakeLoadedFromFile) == 0 && !SetVisible(m_Visible))
+        return;
     if ((mode & (kAwakeLoadedFromFile | kAwakeCreatedByCode | kAwakeActivated)) != 0)
         m_SortingLayer = int16_t(GetTagManager().GetSortingLayerValueFromUniqueID(m_SortingLayerID));
     Norvo::GameObject* gameObject = GetGameObjectPtr();
@@ -151,8 +151,8 @@ void Renderer::MainThreadCleanup()
 void Renderer::Deactivate(Norvo::DeactivateOperation operation)
 {
     Super::Deactivate(operation);
-    RemoveFromScene();
-    UnlinkFromUpdateList();
+    if (RemoveFromScene())
+        UnlinkFromUpdateList();
 }
 
 void Renderer::SupportedMessagesDidChange(int mask)
@@ -176,9 +176,12 @@ void Renderer::RendererBecameVisible()
 void Renderer::RendererBecameInvisible()
 {
     BaseRenderer::RendererBecameInvisible();
+    const int selfID = GetInstanceID();
     MessageData data;
     SendMessageAny(kBecameInvisible, data);
-    InvokeEvent(kEventBecameInvisible);
+    // A script told may have destroyed the renderer at once.
+    if (Object::IDToPointer(selfID) == this)
+        InvokeEvent(kEventBecameInvisible);
 }
 
 int Renderer::GetLayer() const
@@ -407,7 +410,7 @@ void Renderer::SetEnabled(bool enabled)
     SetVisible(m_Visible);
 }
 
-void Renderer::SetVisible(bool visible)
+bool Renderer::SetVisible(bool visible)
 {
     m_Visible = visible;
     Norvo::GameObject* gameObject = GetGameObjectPtr();
@@ -415,22 +418,24 @@ void Renderer::SetVisible(bool visible)
     {
         const bool active = gameObject->IsActive();
         if (active == IsInScene())
-            return;
+            return true;
         if (active)
         {
             // Joins at the next renderer update, not now.
             if (!IsOnUpdateList())
                 LinkToUpdateList();
-            return;
+            return true;
         }
     }
     else if (!IsInScene())
     {
-        return;
+        return true;
     }
-    RemoveFromScene();
+    if (!RemoveFromScene())
+        return false;
     UnlinkFromUpdateList();
     InvokeEvent(kEventBecameInvisible);
+    return true;
 }
 
 void Renderer::LinkToUpdateList()
@@ -499,16 +504,19 @@ void Renderer::AddToScene()
         m_SceneHandle = scene->AddRenderer(*this);
 }
 
-void Renderer::RemoveFromScene()
+bool Renderer::RemoveFromScene()
 {
     if (m_SceneHandle == -1)
-        return;
+        return true;
     const bool wasVisible = IsVisibleInScene();
     if (Norvo::IRendererScene* scene = Norvo::GetIRendererScene())
         scene->RemoveRenderer(m_SceneHandle);
     m_SceneHandle = -1;
-    if (wasVisible)
-        RendererBecameInvisible();
+    if (!wasVisible)
+        return true;
+    const int selfID = GetInstanceID();
+    RendererBecameInvisible();
+    return Object::IDToPointer(selfID) == this;
 }
 
 void Renderer::UpdateSceneHandle()

@@ -111,10 +111,12 @@ public:
 
     // Enabled and visible state. Becoming eligible queues the renderer for
     // the next full update; becoming ineligible leaves the scene at once.
+    // SetVisible is false when a script told that the renderer became
+    // invisible destroyed it: its caller must not touch it any more.
     bool GetEnabled() const { return m_Enabled; }
     void SetEnabled(bool enabled);
     bool GetVisible() const { return m_Visible; }
-    void SetVisible(bool visible);
+    bool SetVisible(bool visible);
     bool IsOnUpdateList() const { return m_UpdateListNode.IsInList(); }
     // Concrete renderers call it when their geometry or state changed.
     void UpdateManagerState(bool needsUpdate);
@@ -130,9 +132,10 @@ public:
     static const RendererList& GetRenderersToUpdate();
     static const RendererList& GetNextFrameUpdateRenderers();
 
-    // The renderer scene.
+    // The renderer scene. Leaving it tells a renderer that was seen that it
+    // became invisible: false when a script told so destroyed the renderer.
     virtual void AddToScene();
-    virtual void RemoveFromScene();
+    virtual bool RemoveFromScene();
     bool IsInScene() const { return m_SceneHandle != -1; }
     // The index of the renderer's node in the renderer scene, -1 without one.
     int GetSceneHandle() const override { return m_SceneHandle; }

@@ -171,6 +171,9 @@ public:
     void SetLocalPositionWithoutNotification(const Vector3f& position);
     void SetLocalRotationWithoutNotification(const Quaternionf& rotation);
     void SetLocalScaleWithoutNotification(const Vector3f& scale);
+    // A change made behind the transform's back (a field written in memory),
+    // sent with the subtree's next pending changes.
+    void MarkPendingChange(int mask) { AddPendingChangeMask(mask); }
 
     void SetPosition(const Vector3f& position);
     void SetPositionWithoutNotification(const Vector3f& position);

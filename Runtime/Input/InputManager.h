@@ -91,6 +91,8 @@ public:
         m_MouseDelta.x = x;
         m_MouseDelta.y = y;
     }
+    // The whole delta: a source that sends no wheel leaves no scroll.
+    void SetMouseDelta(const MouseDelta& delta) { m_MouseDelta = delta; }
     void AddMouseScroll(float x, float y)
     {
         m_MouseDelta.scrollX += x;

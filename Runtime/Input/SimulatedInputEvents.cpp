@@ -131,7 +131,7 @@ void SimulateMouseInput(int)
         return;
     const Vector2f position = sum * (1.0F / float(count));
     input.SetMousePosition(position);
-    input.SetMouseDelta(position.x - s_PrevPos.x, position.y - s_PrevPos.y);
+    input.SetMouseDelta(InputManager::MouseDelta{position.x - s_PrevPos.x, position.y - s_PrevPos.y, 0.0f, 0.0f});
     s_PrevPos = position;
 }
 

@@ -128,7 +128,9 @@ void NScreenBridge::UpdateClient()
 
     const Vector2f position(float(memory.ReadInt(nscreen::kMouseX)), float(memory.ReadInt(nscreen::kMouseY)));
     input.SetMousePosition(position);
-    input.SetMouseDelta(position.x - m_PreviousMousePosition.x, position.y - m_PreviousMousePosition.y);
+    // The host sends no wheel: the scroll the window left is not the host's.
+    input.SetMouseDelta(
+        InputManager::MouseDelta{position.x - m_PreviousMousePosition.x, position.y - m_PreviousMousePosition.y, 0.0f, 0.0f});
     m_PreviousMousePosition = position;
 
     if (memory.ReadInt(nscreen::kResetInput) != 0)

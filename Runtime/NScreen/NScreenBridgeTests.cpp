@@ -356,6 +356,26 @@ SUITE(NScreenBridgeTests)
         CHECK_EQUAL(22.0F, event.mousePosition.y);
     }
 
+    // A wheel turned over the player's own window between frames: the host's
+    // delta replaces the whole of it, so a still host mouse moves nothing.
+    TEST_FIXTURE(BridgeFixture, MouseDelta_FromTheHost_LeavesNoScrollOfTheWindow)
+    {
+        REQUIRE CHECK(Attach());
+        host.Set(nscreen::kMouseX, 30);
+        host.Set(nscreen::kMouseY, 10);
+        Frame();
+        GetGUIEventManager().ClearEvents();
+        input->InputEndFrame();
+        input->AddMouseScroll(0.0F, 2.0F);
+        bridge->Update();
+        CHECK_EQUAL(0.0F, input->GetMouseDelta().x);
+        CHECK_EQUAL(0.0F, input->GetMouseDelta().y);
+        CHECK_EQUAL(0.0F, input->GetMouseDelta().scrollX);
+        CHECK_EQUAL(0.0F, input->GetMouseDelta().scrollY);
+        InputEvent event;
+        CHECK(!GetGUIEventManager().PopEvent(event));
+    }
+
     TEST_FIXTURE(BridgeFixture, ResetInput_ClearsKeysAndTheHeader)
     {
         REQUIRE CHECK(Attach());

@@ -199,14 +199,21 @@ void ParticleSystemRenderer::UpdateRenderer()
 
 void ParticleSystemRenderer::RendererBecameVisible()
 {
+    const int selfID = GetInstanceID();
     Super::RendererBecameVisible();
+    // A script told may have destroyed the system's object at once.
+    if (Object::IDToPointer(selfID) != this)
+        return;
     if (ParticleSystem* system = SystemOf(GetGameObjectPtr()))
         system->RendererBecameVisible();
 }
 
 void ParticleSystemRenderer::RendererBecameInvisible()
 {
+    const int selfID = GetInstanceID();
     Super::RendererBecameInvisible();
+    if (Object::IDToPointer(selfID) != this)
+        return;
     if (ParticleSystem* system = SystemOf(GetGameObjectPtr()))
         system->RendererBecameInvisible();
 }

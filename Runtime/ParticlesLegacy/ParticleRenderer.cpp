@@ -190,7 +190,8 @@ void ParticleRenderer::UpdateRenderer()
     if (const ParticleEmitter* emitter = FindEmitter())
     {
         const bool visible = emitter->GetParticleCount() > 0;
-        SetVisible(visible);
+        if (!SetVisible(visible))
+            return;
         if (visible)
             BoundsChanged();
     }

@@ -105,6 +105,7 @@ float ApproximateUVDistribution(const Matrix4x4f* transform, const Mesh& mesh, c
     const float threshold = double(lowerDeviation) >= 0.1 ? std::max(mean - lowerDeviation, 0.001F) : 0.001F;
 
     dynamic_array<float> ratios(kMemTempAlloc);
+    ratios.reserve(kept);
     for (size_t t = 0; t < kept; ++t)
     {
         if (!valid(t))

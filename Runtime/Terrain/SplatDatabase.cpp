@@ -313,7 +313,7 @@ void SplatDatabase::GetAlphamaps(dynamic_array<uint8_t>& out, bool onMainThread)
     }
 }
 
-Texture2D* SplatDatabase::AlphamapForRectangle(int index, int width, int height)
+Texture2D* SplatDatabase::AlphamapForRectangle(int index, int width, int height, bool writing)
 {
     Texture2D* alphamap = TerrainTextures::Resolve(m_AlphaTextures[index].GetInstanceID(), false);
     if (alphamap == nullptr)
@@ -322,9 +322,13 @@ Texture2D* SplatDatabase::AlphamapForRectangle(int index, int width, int height)
         return nullptr;
     }
     // A rectangle larger than the texture cannot be read or written; nothing
-    // is allocated for it.
+    // is allocated for it. A write says so as the texture's own write would.
     if (width > alphamap->GetDataWidth() || height > alphamap->GetDataHeight())
+    {
+        if (writing)
+            ErrorString("Texture rectangle is out of bounds");
         return nullptr;
+    }
     return alphamap;
 }
 
@@ -338,7 +342,7 @@ void SplatDatabase::GetAlphamaps(int x, int y, int width, int height, float* out
     dynamic_array<ColorRGBAf> texels(kMemTempAlloc);
     for (size_t j = 0; j < m_AlphaTextures.size() && int(4 * j) < n; ++j)
     {
-        Texture2D* alphamap = AlphamapForRectangle(int(j), width, height);
+        Texture2D* alphamap = AlphamapForRectangle(int(j), width, height, false);
         if (alphamap == nullptr)
             continue;
         texels.resize_initialized(size_t(width) * height, ColorRGBAf(0, 0, 0, 0));
@@ -366,7 +370,7 @@ void SplatDatabase::SetAlphamaps(int x, int y, int width, int height, const floa
     dynamic_array<ColorRGBAf> texels(kMemTempAlloc);
     for (size_t j = 0; j < m_AlphaTextures.size(); ++j)
     {
-        Texture2D* alphamap = AlphamapForRectangle(int(j), width, height);
+        Texture2D* alphamap = AlphamapForRectangle(int(j), width, height, true);
         if (alphamap == nullptr)
             continue;
         texels.clear();

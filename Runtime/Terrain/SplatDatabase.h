@@ -92,7 +92,7 @@ private:
     int OwnerInstanceID() const;
     // The alpha map of an entry for a rectangle of weights, or null (logged
     // when it does not resolve).
-    Texture2D* AlphamapForRectangle(int index, int width, int height);
+    Texture2D* AlphamapForRectangle(int index, int width, int height, bool writing);
     // The texture at that side, made or resized; null when that fails.
     Texture2D* CreateOrResize(TerrainTextures::BuiltTexture& texture, int size, bool onLoadingThread);
 

@@ -334,21 +334,14 @@ namespace
         return array;
     }
 
-    // Detail regions lie inside the detail resolution.
-    void CheckDetailRegion(const DetailDatabase& details, int xBase, int yBase, int width, int height, const char* message)
-    {
-        if (!SpanInside(xBase, width, details.GetWidth()) || !SpanInside(yBase, height, details.GetHeight()))
-            Scripting::RaiseArgumentException("%s", message);
-    }
-
+    // A region may reach past the detail map, as a brush at the terrain's
+    // edge does: the database reads and writes only the cells on the map.
     MonoArray* TerrainData_CUSTOM_GetDetailLayer(MonoObject* self, int xBase, int yBase, int width, int height, int layer)
     {
         TERRAIN_MAIN_THREAD("GetDetailLayer");
         const uint32_t count = RegionElements(width, height, 1, "Invalid argument for GetDetailLayer");
         MonoArray* array = scripting_array_new_2d(GetScriptingManager().GetCommonClasses().int32Class, sizeof(int), uint32_t(height), uint32_t(width));
-        const DetailDatabase& details = DetailsOf(self);
-        CheckDetailRegion(details, xBase, yBase, width, height, "Invalid argument for GetDetailLayer");
-        details.GetLayer(xBase, yBase, width, height, layer, ElementsOf<int>(array, count));
+        DetailsOf(self).GetLayer(xBase, yBase, width, height, layer, ElementsOf<int>(array, count));
         return array;
     }
 
@@ -357,9 +350,8 @@ namespace
         TERRAIN_MAIN_THREAD("Internal_SetDetailLayer");
         DetailDatabase& details = DetailsOf(self);
         const char* message = "Invalid argument for SetDetailLayer";
-        CheckDetailRegion(details, xBase, yBase, width, height, message);
-        const int* elements = CoveringElements<int>(values, uint32_t(width) * uint32_t(height), message);
-        details.SetLayer(xBase, yBase, width, height, layer, elements);
+        const uint32_t count = RegionElements(width, height, 1, message);
+        details.SetLayer(xBase, yBase, width, height, layer, CoveringElements<int>(values, count, message));
     }
 
     // 42-53: trees
@@ -461,11 +453,10 @@ namespace
     void TerrainData_CUSTOM_Internal_SetAlphamaps(MonoObject* self, int x, int y, int width, int height, MonoArray* map)
     {
         TERRAIN_MAIN_THREAD("Internal_SetAlphamaps");
+        // A region off the alpha maps is the textures' to refuse: they log it
+        // and keep their weights, and the script goes on.
         SplatDatabase& splats = SplatsOf(self);
         const char* message = "Invalid argument for SetAlphaMaps";
-        const int resolution = splats.GetAlphamapResolution();
-        if (!SpanInside(x, width, resolution) || !SpanInside(y, height, resolution))
-            Scripting::RaiseArgumentException("%s", message);
         const uint32_t count = RegionElements(width, height, splats.GetDepth(), message);
         splats.SetAlphamaps(x, y, width, height, CoveringElements<float>(map, count, message));
     }

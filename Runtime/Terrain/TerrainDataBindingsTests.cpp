@@ -202,7 +202,9 @@ SUITE(TerrainDataBindingsTests)
         }
     }
 
-    // Readings after each: the density at (3, 4) and at (31, 4).
+    // Readings after each: the density at (3, 4) and at (31, 4). A region
+    // off the alpha map is refused by the texture's write, which logs it;
+    // the script goes on.
     TEST_FIXTURE(TerrainDataBindingsFixture, DetailAndAlphaWrites_RefuseBadArraysAndRegions)
     {
         struct Case
@@ -210,17 +212,21 @@ SUITE(TerrainDataBindingsTests)
             const char* scenario;
             const char* which;
             const char* expected;
+            const char* error;
         };
+        const char* const offTheMap = "Texture rectangle is out of bounds";
         const Case cases[] = {
-            {"SetDetails", "whole", "done 7 0"},
-            {"SetDetails", "null", "System.NullReferenceException: (null) 0 0"},
-            {"SetDetails", "short", "System.ArgumentException: Invalid argument for SetDetailLayer 0 0"},
-            {"SetDetails", "outside", "System.ArgumentException: Invalid argument for SetDetailLayer 0 0"},
-            {"SetDetails", "read negative", "System.ArgumentException: Invalid argument for GetDetailLayer 0 0"},
-            {"SetAlphas", "whole", "done 600 0"},
-            {"SetAlphas", "null", "System.NullReferenceException: (null) 0 0"},
-            {"SetAlphas", "short", "System.ArgumentException: Invalid argument for SetAlphaMaps 0 0"},
-            {"SetAlphas", "outside", "System.ArgumentException: Invalid argument for SetAlphaMaps 0 0"},
+            {"SetDetails", "whole", "done 7 0", nullptr},
+            {"SetDetails", "null", "System.NullReferenceException: (null) 0 0", nullptr},
+            {"SetDetails", "short", "System.ArgumentException: Invalid argument for SetDetailLayer 0 0", nullptr},
+            {"SetDetails", "outside", "done 0 7", nullptr},
+            {"SetDetails", "read negative", "System.ArgumentException: Invalid argument for GetDetailLayer 0 0", nullptr},
+            {"SetAlphas", "whole", "done 600 0", nullptr},
+            {"SetAlphas", "null", "System.NullReferenceException: (null) 0 0", nullptr},
+            {"SetAlphas", "short", "System.ArgumentException: Invalid argument for SetAlphaMaps 0 0", nullptr},
+            {"SetAlphas", "outside", "done 0 0", offTheMap},
+            {"SetAlphas", "negative", "done 0 0", offTheMap},
+            {"SetAlphas", "too large", "done 0 0", offTheMap},
         };
         for (const Case& test : cases)
         {
@@ -232,7 +238,34 @@ SUITE(TerrainDataBindingsTests)
                 ExpectLogMessageTriggeredByTest(LogType_Error, "TerrainData is missing splat texture 0.");
                 ExpectLogMessageTriggeredByTest(LogType_Error, "TerrainData is missing splat texture 1.");
             }
+            if (test.error != nullptr)
+                ExpectLogMessageTriggeredByTest(LogType_Error, test.error);
             CHECK_EQUAL(test.expected, Probe(test.scenario, Obj(Scripting::ScriptingWrapperFor(data)), Str(test.which)));
+        }
+    }
+
+    // A grass brush at the terrain's edge: the cells on the map are written
+    // and read, the rest of the brush is left alone, and a map without
+    // detail resolution reads zeros with its error instead of an exception.
+    TEST_FIXTURE(TerrainDataBindingsFixture, DetailLayerBrushPastTheEdge_TouchesOnlyTheCellsOnTheMap)
+    {
+        struct Case
+        {
+            const char* which;
+            const char* expected;
+        };
+        const Case cases[] = {
+            {"low corner", "000 000 089"},
+            {"high corner", "120 000 000"},
+            {"no resolution", "000 000 000"},
+        };
+        for (const Case& test : cases)
+        {
+            TerrainData* data = Created();
+            REQUIRE CHECK(data != nullptr);
+            if (std::string(test.which) == "no resolution")
+                ExpectLogMessageTriggeredByTest(LogType_Error, "Terrain has zero detail resolution");
+            CHECK_EQUAL(test.expected, Probe("DetailsAtTheEdges", Obj(Scripting::ScriptingWrapperFor(data)), Str(test.which)));
         }
     }
 

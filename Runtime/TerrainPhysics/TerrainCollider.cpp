@@ -280,9 +280,19 @@ void TerrainCollider::Create(const Rigidbody* ignoreRigidbody)
     FinalizeCreate(geometry, ignoreRigidbody);
     if (m_Shape == nullptr)
         return;
+    const Vector3f size = heightmap.GetSize();
+    for (int axis = 0; axis < 3; ++axis)
+        m_InverseSize[axis] = size[axis] != 0.0f ? 1.0f / size[axis] : 0.0f;
     heightmap.AddCollider(m_HeightmapNode);
     if (m_EnableTreeColliders && IsWorldPlaying())
         CreateTrees();
+}
+
+bool TerrainCollider::GetPlanarTexcoord(const Vector3f& point, Vector2f& texcoord) const
+{
+    const Vector3f corner = GetComponentTransform().GetPosition();
+    texcoord = Vector2f((point.x - corner.x) * m_InverseSize.x, (point.z - corner.z) * m_InverseSize.z);
+    return true;
 }
 
 void TerrainCollider::TransformChanged(int changeMask)

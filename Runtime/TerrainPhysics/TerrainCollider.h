@@ -45,6 +45,8 @@ public:
     // Refused with a warning.
     void SetIsTrigger(bool trigger) override;
     void RecreateShapeFromHeightmap() override { Create(nullptr); }
+    // The hit point's offset from the terrain's corner over the terrain's size, in x and z.
+    bool GetPlanarTexcoord(const Vector3f& point, Vector2f& texcoord) const override;
 
     // How many times the shape was built, for tests of needless rebuilds.
     int GetCreateCount() const { return m_CreateCount; }
@@ -65,6 +67,8 @@ private:
     bool m_EnableTreeColliders = true;
     HeightmapColliderNode m_HeightmapNode;
     int m_CreateCount = 0;
+    // 1 / the terrain's size per axis, taken when the shape is built; (1, 1, 1) before.
+    Vector3f m_InverseSize = Vector3f(1.0f, 1.0f, 1.0f);
     dynamic_array<physicssdk::RigidStatic*> m_TreeActors;
 };
 

@@ -1,5 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
+#include "Runtime/Dynamics/DynamicsBindings.h"
 #include "Runtime/Dynamics/ColliderTestFixture.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Interfaces/IPhysics.h"
@@ -55,6 +57,46 @@ namespace
         TerrainData& data;
     };
 
+    // A terrain 32 x 32 m wide at (-10, 1.5, 4) under the game's scripts, in a world of the test's own.
+    struct TerrainScriptFixture : physicstest::ScopedPhysicsServices, physicstest::ScopedWorldReceiver, scriptframetest::ScriptFrameFixture
+    {
+        TerrainScriptFixture() : ownPhysics(GetIPhysics() == nullptr), data(*NewTestObject<TerrainData>(true))
+        {
+            if (GetPhysicsManagerPtr() == nullptr)
+            {
+                ownManager = NewTestObject<PhysicsManager>(true);
+                SetManagerPtrInContext(ManagerContext::kPhysicsManager, ownManager);
+            }
+            if (ownPhysics)
+                InitializePhysicsModule();
+            ExportDynamicsBindings();
+            InstallDynamicsScriptSupport();
+            scope.Reload();
+            Heightmap& map = data.GetHeightmap();
+            map.SetResolution(33);
+            map.SetSize(Vector3f(32.0f, 8.0f, 32.0f));
+            Norvo::GameObject& terrain = Make("Terrain");
+            terrain.GetTransformPtr()->SetPosition(Vector3f(-10.0f, 1.5f, 4.0f));
+            AddComponents(terrain, "TerrainCollider", nullptr);
+            collider = static_cast<TerrainCollider*>(terrain.QueryComponentImplementation(TerrainCollider::kClassID));
+            collider->SetTerrainData(PPtr<TerrainData>(&data));
+        }
+        ~TerrainScriptFixture() override
+        {
+            UninstallDynamicsScriptSupport();
+            data.GetHeightmap().CleanupPhysics();
+            if (ownPhysics)
+                CleanupPhysicsModule();
+            if (ownManager != nullptr && GetManagerPtrFromContext(ManagerContext::kPhysicsManager) == ownManager)
+                SetManagerPtrInContext(ManagerContext::kPhysicsManager, nullptr);
+        }
+
+        bool ownPhysics;
+        TerrainData& data;
+        TerrainCollider* collider = nullptr;
+        PhysicsManager* ownManager = nullptr;
+    };
+
     // The stored fields of a collider written before the tree flag's rename.
     struct OldStoredTerrainCollider
     {
@@ -94,6 +136,17 @@ SUITE(TerrainColliderTests)
         // The slopes are gentle enough for the centre to sit a radius above the ground under it.
         CHECK_CLOSE(GroundAt(at, rest.x, rest.z) + radius, rest.y, 0.01f);
         CHECK(std::fabs(rest.x - x) < 2.0f && std::fabs(rest.z - z) < 2.0f);
+    }
+
+    TEST_FIXTURE(TerrainScriptFixture, ScriptRaycastHit_TextureCoordinateIsThePointOverTheTerrainsSize)
+    {
+        using runtimebindingstest::Float;
+        REQUIRE CHECK(collider->GetShape() != nullptr);
+        CHECK_EQUAL("TerrainCollider 250 750 250", ProbeOf("PhysicsQueryProbe", "TexcoordBelow", Float(-2.0f), Float(28.0f)));
+        CHECK_EQUAL("TerrainCollider 500 100 500", ProbeOf("PhysicsQueryProbe", "TexcoordBelow", Float(6.0f), Float(7.2f)));
+        // The terrain moved: measured from where it stands now.
+        collider->GetComponentTransform().SetPosition(Vector3f(-18.0f, 1.5f, 4.0f));
+        CHECK_EQUAL("TerrainCollider 500 750 500", ProbeOf("PhysicsQueryProbe", "TexcoordBelow", Float(-2.0f), Float(28.0f)));
     }
 
     // Picking a point on the terrain with the collider's own ray meets the

@@ -4,18 +4,25 @@
 #include "Runtime/GfxDevice/FrameDebuggerEventType.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/Graphics/Flare.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Profiler/NorvoProfiler.h"
 #include "Runtime/Profiler/PerformanceTools/FrameDebugger.h"
 #include "Runtime/Profiler/PerformanceTools/FrameDebuggerData.h"
 #include "Runtime/Profiler/PerformanceTools/FrameDebuggerRemote.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Profiler/ProfilerFrameData.h"
 #include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderNameRegistry.h"
 #include "Runtime/Testing/TestSkip.h"
 #include <UnitTest++/UnitTest++.h>
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,6 +91,41 @@ namespace PlayerClientDeviceFramesTestsDetail
         }
 
         std::vector<Object*> assets;
+    };
+
+    // The names of the samples the main thread's GPU times were taken under,
+    // over the frames the profiler sent.
+    std::set<std::string> gGPUSampleNames;
+    void RecordGPUSampleNames(const ProfilerFrameData& frame)
+    {
+        if (frame.m_Threads.empty())
+            return;
+        const ProfilerFrameData::ThreadData& thread = frame.m_Threads[0];
+        for (const ProfilerData::GPUTime& sample : thread.m_GPUSamples)
+            if (sample.sampleIndex < thread.m_Samples.size() &&
+                thread.m_Samples[sample.sampleIndex].information != nullptr)
+                gGPUSampleNames.insert(thread.m_Samples[sample.sampleIndex].information->name);
+    }
+
+    // A built-in shader listed in the script mapper for the scope, as a
+    // game's data lists the hidden shaders it draws with.
+    struct BuiltinShadersListed
+    {
+        BuiltinShadersListed(const char* name, const char* resource)
+            : shader(dynamic_cast<Shader*>(GetBuiltinResourceManager().GetResource(Shader::kClassID, resource)))
+        {
+            if (shader != nullptr)
+                GetScriptMapper().AddBuiltinShader(name, PPtr<Shader>(shader));
+        }
+        ~BuiltinShadersListed()
+        {
+            if (shader != nullptr)
+                GetScriptMapper().GetShaders().Remove(PPtr<Shader>(shader));
+        }
+        BuiltinShadersListed(const BuiltinShadersListed&) = delete;
+        BuiltinShadersListed& operator=(const BuiltinShadersListed&) = delete;
+
+        Shader* shader;
     };
 
     bool AHostIsConnected() { return true; }
@@ -184,6 +226,49 @@ SUITE(PlayerClientDeviceFramesTests)
         // The texture's quad: four vertices, six indices.
         CHECK(std::find(dynamicGeometry.begin(), dynamicGeometry.end(), "4/6") != dynamicGeometry.end());
         CHECK(std::find(dynamicGeometry.begin(), dynamicGeometry.end(), "0/0") == dynamicGeometry.end());
+    }
+
+    // In frames the game profiles on the GPU, the halos' draw and the lens
+    // flares' draw are each timed under their own sample, as every other
+    // draw is.
+    TEST_FIXTURE(ClientDeviceFixture, GPUProfiledFrames_TimeHalosAndFlaresUnderTheirOwnSamples)
+    {
+        NORVO_SKIP_TEST_UNLESS(OnTheCoreDevice() && GetGraphicsCaps().supportsTimerQuery,
+                               "needs the core device with timer queries (PlayerClientDeviceFrames)");
+        REQUIRE CHECK(scripts != nullptr);
+        // The shaders as a game's data lists them; the player's own lists
+        // only the sample's.
+        BuiltinShadersListed halo("Hidden/Internal-Halo", "Internal-Halo.shader");
+        BuiltinShadersListed flares("Hidden/Internal-Flare", "Internal-Flare.shader");
+        REQUIRE CHECK(halo.shader != nullptr && flares.shader != nullptr);
+        Texture2D* texture = static_cast<Texture2D*>(
+            Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+        texture->Reset();
+        texture->InitTexture(4, 4, kTexFormatRGBA32, 0);
+        texture->AwakeFromLoad(kAwakeDefault);
+        assets.push_back(texture);
+        Flare* flare = static_cast<Flare*>(
+            Object::Produce(Flare::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+        flare->Reset();
+        flare->SetName("ProbeFlare");
+        flare->SetTexture(texture);
+        flare->AwakeFromLoad(kAwakeDefault);
+        assets.insert(assets.begin(), flare);
+        gGPUSampleNames.clear();
+        NorvoProfiler& profiler = NorvoProfiler::Get();
+        const int savedMode = profiler.GetModeFlags();
+        {
+            ScopedHook<ProfilerFrameSender> sent(gProfilerFrameSenderHook, &RecordGPUSampleNames);
+            profiler.SetModeFlags(savedMode | kModeEnabled | kModeGPU);
+            CHECK_EQUAL("", PlayFrames("BuildHaloAndFlare", 6, "ProbeFlare"));
+            profiler.SetModeFlags(savedMode);
+            // The last profiled frames are sent two frames on.
+            for (int i = 0; i < 3; ++i)
+                PlayerLoop(true, true, nullptr);
+        }
+        CHECK_EQUAL(1u, gGPUSampleNames.count("Halo.Render"));
+        CHECK_EQUAL(1u, gGPUSampleNames.count("Flare.Render"));
+        gGPUSampleNames.clear();
     }
 
     // Blits made while a random-write target is set do not wait for the

@@ -148,6 +148,18 @@ SUITE(PlayerFrameAnimationTests)
         CHECK_EQUAL(tinted, AfterFrames(1));
     }
 
+    // A script records the block at twice its speed: each frame after the
+    // first adds the game's delta times the speed to the recording, once.
+    TEST_FIXTURE(TintedBlockFixture, Recording_FramesAdvanceByTheDeltaTimesTheSpeed)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK(animator != nullptr && renderer != nullptr);
+        REQUIRE CHECK_EQUAL("recording", Call("RecordAtDoubleSpeed"));
+        AfterFrames(3);
+        CHECK_EQUAL("4.00", Call("RecordedSpanInFrames"));
+        CHECK_EQUAL(int(kRecorderOffline), int(animator->GetRecorderMode()));
+    }
+
     // The child block under the same animator has no material curves: the
     // binding leaves it off the list, and hiding the animator leaves the
     // property block a script gave it.

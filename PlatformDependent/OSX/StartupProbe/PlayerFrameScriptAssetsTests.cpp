@@ -61,6 +61,24 @@ SUITE(PlayerFrameScriptAssetsTests)
                     PlayFrames("BuildPartialClips", 1));
     }
 
+    // A legacy clip a script lengthens while its state plays: the state
+    // plays on to the clip's new end instead of stopping at the old one.
+    TEST_FIXTURE(ScriptAssetsFixture, ClipLengthenedWhileItsStatePlays_PlaysOnToTheNewEnd)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("playing@2", PlayFrames("BuildClipLengthenedWhilePlaying", 2));
+    }
+
+    // A legacy state's event that adds curves to the clip of a state
+    // updated before it in the same frame: that frame's pose already comes
+    // from the clip's new curves (the earlier state's curve table is not
+    // read as it was, which the sanitizer sees).
+    TEST_FIXTURE(ScriptAssetsFixture, ClipOfAnEarlierStateEditedByAnEvent_PosesThatFrameFromItsNewCurves)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("edited@2 Leg.x=5.000@2", PlayFrames("BuildClipEditedByAnEvent", 2));
+    }
+
     // An animator a script swaps between two overrides of its controller
     // is linked to the one it plays only, once, however many swaps came
     // before: the next change of that override reaches it once.

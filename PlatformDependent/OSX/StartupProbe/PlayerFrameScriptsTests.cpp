@@ -202,6 +202,22 @@ namespace PlayerFrameScriptsTestsDetail
         return names;
     }
 
+    // The profiler group of the main thread's samples of that name in the
+    // profiler's waiting records, "none" without one.
+    std::string MainThreadSampleGroup(const char* name)
+    {
+        const NorvoProfiler& profiler = NorvoProfiler::Get();
+        for (const ProfilerFrameData* frame : {profiler.GetCurrentFrame(), profiler.GetPreviousFrame()})
+        {
+            if (frame == nullptr || frame->m_Threads.empty())
+                continue;
+            for (const ProfilerSample& sample : frame->m_Threads[0].m_Samples)
+                if (sample.information != nullptr && std::string(sample.information->name) == name)
+                    return std::to_string(int(sample.information->group));
+        }
+        return "none";
+    }
+
     struct FrameScriptsFixture
     {
         FrameScriptsFixture() : scripts(LoadProbeAssembly("frameScripts")) {}
@@ -361,6 +377,48 @@ SUITE(PlayerFrameScriptsTests)
         }
     }
 
+    // A script that destroys its own object at once in OnBecameInvisible:
+    // told when a script disables the quad's renderer, moves it out of
+    // view, cuts a line to one position, disables a particle system's
+    // renderer (and, for the system, in OnBecameVisible) or clears legacy
+    // particles; whatever told it reads nothing of the renderer afterwards,
+    // and the other quads draw.
+    TEST_FIXTURE(FrameScriptsFixture, RendererDestroyedInOnBecameInvisible_IsReadNoMore)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        struct Case
+        {
+            const char* how;
+            int frames;
+            const char* log;
+        };
+        // The scene learns what went out of view at the next frame's start.
+        const Case cases[] = {
+            {"disable", 3, "B:ProbeCamera@2 C:ProbeCamera@2 destroyed:A@2"},
+            {"view", 4, "B:ProbeCamera@2 C:ProbeCamera@2 destroyed:A@3"},
+            {"line", 3, "A:ProbeCamera@2 B:ProbeCamera@2 C:ProbeCamera@2 destroyed:Line@2"},
+            {"particles", 5, "A:ProbeCamera@2 B:ProbeCamera@2 C:ProbeCamera@2 destroyed:Sparks@4"},
+            {"particles seen", 4, "A:ProbeCamera@2 B:ProbeCamera@2 C:ProbeCamera@2 destroyed:Sparks@3"},
+            {"legacy", 3, "A:ProbeCamera@2 B:ProbeCamera@2 C:ProbeCamera@2 destroyed:Embers@2"},
+        };
+        for (const Case& c : cases)
+        {
+            const std::string name = std::string(c.how) + ": ";
+            CHECK_EQUAL(name + c.log,
+                        name + SortedEntries(PlayFrames("BuildDestroyedInBecameInvisible", c.frames, c.how)));
+            Call(scripts, "Scenes", "Clear");
+        }
+    }
+
+    // New bind poses a script gives a skinned mesh move the bounds of a
+    // renderer that updates them off screen: the bones' boxes are those of
+    // the new poses.
+    TEST_FIXTURE(FrameScriptsFixture, SkinnedMeshGivenNewBindPoses_BoundsFollowThem)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("height:0.00@1 height:1.00@2 height:1.00@3", PlayFrames("BuildRebindPosedSkin", 3));
+    }
+
     // An animator's OnAnimatorMove that destroys its own object or another
     // animator's: the pass goes on without reading what is gone.
     TEST_FIXTURE(FrameScriptsFixture, AnimatorDestroyedInOnAnimatorMove_IsReadNoMore)
@@ -457,6 +515,17 @@ SUITE(PlayerFrameScriptsTests)
                         awake = sample.information;
         REQUIRE CHECK(awake != nullptr);
         CHECK_EQUAL(int(kGroupLoading), int(awake->group));
+    }
+
+    // A profiled frame charges a text mesh's transformed copy of its layout
+    // to rendering (group 0) and a copied mesh's awakening to loading
+    // (group 10).
+    TEST_FIXTURE(FrameScriptsFixture, ProfiledFrame_ChargesMeshCopiesToRenderingAndMeshAwakeningToLoading)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("", PlayFrames("BuildProfiledMeshCopies", 3));
+        CHECK_EQUAL(std::to_string(int(kGroupRender)), MainThreadSampleGroup("Mesh.CopyTransformed"));
+        CHECK_EQUAL(std::to_string(int(kGroupLoading)), MainThreadSampleGroup("Mesh.AwakeFromLoad"));
     }
 
     // A script that names its samples after the frame ("Frame " + n) leaves

@@ -1,7 +1,6 @@
 #include "Runtime/Graphics/Mesh/CompressedAnimationCurve.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <algorithm>
-#include <vector>
 
 void CompressedAnimationCurve::CompressTimeKeys(const QuaternionCurve& curve)
 {
@@ -9,7 +8,7 @@ void CompressedAnimationCurve::CompressTimeKeys(const QuaternionCurve& curve)
     float base = 0.0F;
     for (int i = 0; i < count; ++i)
         base = std::min(base, curve.GetKey(i).time);
-    std::vector<uint32_t> deltas(static_cast<size_t>(count));
+    dynamic_array<uint32_t> deltas(static_cast<size_t>(count), kMemTempAlloc);
     int32_t previous = 0;
     for (int i = 0; i < count; ++i)
     {
@@ -22,7 +21,7 @@ void CompressedAnimationCurve::CompressTimeKeys(const QuaternionCurve& curve)
 
 bool CompressedAnimationCurve::DecompressTimeKeys(QuaternionCurve& curve) const
 {
-    std::vector<uint32_t> deltas(m_Times.m_NumItems);
+    dynamic_array<uint32_t> deltas(m_Times.m_NumItems, kMemTempAlloc);
     if (!deltas.empty() && !m_Times.UnpackInts(deltas.data()))
         return false;
     curve.GetKeys().resize_initialized(deltas.size());
@@ -39,8 +38,8 @@ void CompressedAnimationCurve::CompressQuatCurve(const QuaternionCurve& curve, c
 {
     CompressTimeKeys(curve);
     const int count = curve.GetKeyCount();
-    std::vector<float> values(size_t(count) * 4);
-    std::vector<float> slopes(size_t(count) * 8);
+    dynamic_array<float> values(size_t(count) * 4, kMemTempAlloc);
+    dynamic_array<float> slopes(size_t(count) * 8, kMemTempAlloc);
     bool outDiffers = false;
     for (int i = 0; i < count; ++i)
     {
@@ -70,8 +69,8 @@ bool CompressedAnimationCurve::DecompressQuatCurve(QuaternionCurve& curve, core:
         ErrorString("Compressed rotation curve has inconsistent key counts; the curve is left unchanged");
         return false;
     }
-    std::vector<float> values(size_t(keys) * 4);
-    std::vector<float> slopes(size_t(keys) * 8);
+    dynamic_array<float> values(size_t(keys) * 4, kMemTempAlloc);
+    dynamic_array<float> slopes(size_t(keys) * 8, kMemTempAlloc);
     if ((keys != 0 && !m_Values.UnpackQuats(values.data())) ||
         (slopeValues != 0 && !m_Slopes.UnpackFloats(slopes.data(), 1, 4)))
         return false;

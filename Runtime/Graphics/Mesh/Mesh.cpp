@@ -19,7 +19,7 @@ namespace
         MeshIDGenerator() : UniqueIDGenerator(kMemResource) {}
     };
     RuntimeStatic<MeshIDGenerator> s_MeshIDGenerator(kMemResource);
-    ProfilerInformation gMeshAwakeFromLoad("Mesh.AwakeFromLoad", kGroupOther);
+    ProfilerInformation gMeshAwakeFromLoad("Mesh.AwakeFromLoad", kGroupLoading);
 }
 
 void Mesh::RegisterClass()

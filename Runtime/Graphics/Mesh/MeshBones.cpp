@@ -5,13 +5,14 @@
 #include "Runtime/Graphics/Mesh/VertexDataConversion.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/ScratchBuffer.h"
 #include <cmath>
 #include <cstring>
 
 namespace
 {
     ProfilerInformation gRecalculateNormals("Mesh.RecalculateNormals", kGroupOther);
-    ProfilerInformation gCopyTransformed("Mesh.CopyTransformed", kGroupOther);
+    ProfilerInformation gCopyTransformed("Mesh.CopyTransformed", kGroupRender);
 
     bool HasFloatChannel(const VertexData& data, ShaderChannel channel, int minDimension)
     {
@@ -206,6 +207,8 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
 void Mesh::SetBindposes(const Matrix4x4f* matrices, size_t count)
 {
     Writable().m_Skinning.bindPose.assign(matrices, matrices + count);
+    // The bones' boxes hold the vertices in these poses.
+    m_CachedBonesAABB.clear_and_free();
 }
 
 bool Mesh::SetBoneWeights(const BoneInfluence* influences, size_t count)
@@ -300,8 +303,11 @@ void Mesh::ComputeBoneBindPoseAABB()
         return;
     }
 
-    dynamic_array<Vector3f> minima(count, kMemTempAlloc);
-    dynamic_array<Vector3f> maxima(count, kMemTempAlloc);
+    // Small meshes' boxes stay on the stack.
+    ScratchBuffer minimaMemory(size_t(count) * sizeof(Vector3f));
+    ScratchBuffer maximaMemory(size_t(count) * sizeof(Vector3f));
+    Vector3f* const minima = minimaMemory.As<Vector3f>();
+    Vector3f* const maxima = maximaMemory.As<Vector3f>();
     for (uint32_t v = 0; v < count; ++v)
         minima[v] = maxima[v] = positions[v];
     for (const BlendShapeVertex& shape : m_Shapes.vertices)

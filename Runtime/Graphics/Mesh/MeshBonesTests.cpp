@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include <vector>
 #include "Runtime/Graphics/Mesh/MeshTestFixture.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 
@@ -82,6 +83,33 @@ SUITE(MeshBonesTests)
         const BoneInfluence negative[2] = {Influence(1, 0, 0, 0, -1, 0, 0, 0), Influence(1, 0, 0, 0)};
         mesh->SetBoneWeights(negative, 2);
         CHECK(!mesh->VerifyBoneIndices(100));
+    }
+
+    // A bone's box holds the blend-shape targets of the vertices it moves,
+    // for small meshes and for large ones alike.
+    TEST_FIXTURE(MeshFixture, BoneBoxes_HoldTheBlendShapeTargets)
+    {
+        for (uint32_t count : {2u, 400u})
+        {
+            Mesh* mesh = NewLine(count);
+            const Matrix4x4f poses[2] = {Matrix4x4f::identity, Translation(0, 10, 0)};
+            mesh->SetBindposes(poses, 2);
+            std::vector<BoneInfluence> weights(count, Influence(1, 0, 0, 0, 0, 0, 0, 0));
+            weights[count - 1] = Influence(1, 0, 0, 0, 1, 0, 0, 0);
+            mesh->SetBoneWeights(weights.data(), count);
+            BlendShapeData shapes;
+            shapes.vertices.push_back(BlendShapeVertex{{0, 0, 4}, {0, 0, 0}, {0, 0, 0}, 0});
+            shapes.vertices.push_back(BlendShapeVertex{{0, -3, 0}, {0, 0, 0}, {0, 0, 0}, count - 1});
+            shapes.shapes.push_back(BlendShape{0, 2, false, false});
+            mesh->SwapBlendShapeData(shapes);
+
+            const dynamic_array<MinMaxAABB>& bones = mesh->GetCachedBonesBounds();
+            REQUIRE CHECK_EQUAL(2u, uint32_t(bones.size()));
+            CHECK(Vector3f(0, 0, 0) == bones[0].GetMin());
+            CHECK(Vector3f(float(count - 2), 0, 4) == bones[0].GetMax());
+            CHECK(Vector3f(float(count - 1), 7, 0) == bones[1].GetMin());
+            CHECK(Vector3f(float(count - 1), 10, 0) == bones[1].GetMax());
+        }
     }
 
     TEST_FIXTURE(MeshFixture, Bounds_CoverBlendShapeTargets_ButSubMeshBoundsDoNot)

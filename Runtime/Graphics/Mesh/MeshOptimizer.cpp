@@ -238,8 +238,10 @@ void OptimizeReorderVertexBuffer(Mesh& mesh)
 
     dynamic_array<BoneInfluence> influences(kMemTempAlloc);
     influences.swap(data.m_Skinning.skin);
-    SetSubMeshTriangles(mesh, submeshes);
+    // The vertices move first: storing the indices bounds each sub-mesh by
+    // the vertices they name.
     RemapVertexDataChannels(newToOld.data(), uint32_t(newToOld.size()), data.m_VertexData);
+    SetSubMeshTriangles(mesh, submeshes);
     if (!influences.empty())
     {
         RemapBoneInfluences(influences, newToOld);

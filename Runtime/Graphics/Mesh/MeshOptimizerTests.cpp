@@ -255,4 +255,39 @@ SUITE(MeshOptimizerTests)
         DeOptimizeIndexBuffers(*m_Mesh);
         CHECK_EQUAL(6u, uint32_t(IndicesOf(*m_Mesh, 0).size()));
     }
+
+    // Each sub-mesh's bounds are those of its own vertices once they are
+    // renumbered: the first sub-mesh here uses the last vertices.
+    TEST_FIXTURE(Fixture, MeshReordering_KeepsEachSubMeshsBoundsOnItsVertices)
+    {
+        const Vector3f positions[6] = {Vector3f(0, 0, 0),  Vector3f(2, 0, 0),  Vector3f(0, 2, 0),
+                                       Vector3f(10, 0, 0), Vector3f(12, 0, 0), Vector3f(10, 4, 0)};
+        m_Mesh->SetVertices(positions, 6);
+        m_Mesh->SetSubMeshCount(2, true);
+        const uint32_t far[3] = {3, 4, 5}, near[3] = {0, 1, 2};
+        m_Mesh->SetIndices(far, 3, 0, kPrimitiveTriangles);
+        m_Mesh->SetIndices(near, 3, 1, kPrimitiveTriangles);
+
+        OptimizeReorderVertexBuffer(*m_Mesh);
+        CHECK(std::vector<uint32_t>({0, 1, 2}) == IndicesOf(*m_Mesh, 0));
+        CHECK(std::vector<uint32_t>({3, 4, 5}) == IndicesOf(*m_Mesh, 1));
+        CHECK(Vector3f(11, 2, 0) == m_Mesh->GetSubMesh(0).localAABB.GetCenter());
+        CHECK(Vector3f(1, 2, 0) == m_Mesh->GetSubMesh(0).localAABB.GetExtent());
+        CHECK(Vector3f(1, 1, 0) == m_Mesh->GetSubMesh(1).localAABB.GetCenter());
+        CHECK(Vector3f(1, 1, 0) == m_Mesh->GetSubMesh(1).localAABB.GetExtent());
+
+        // Unused vertices go: both sub-meshes end on the three that remain.
+        Mesh* shared = NewMesh();
+        shared->SetVertices(positions, 6);
+        shared->SetSubMeshCount(2, true);
+        shared->SetIndices(far, 3, 0, kPrimitiveTriangles);
+        shared->SetIndices(far, 3, 1, kPrimitiveTriangles);
+        OptimizeReorderVertexBuffer(*shared);
+        CHECK_EQUAL(3u, shared->GetVertexCount());
+        for (uint32_t s = 0; s < 2; ++s)
+        {
+            CHECK(std::vector<uint32_t>({0, 1, 2}) == IndicesOf(*shared, s));
+            CHECK(Vector3f(11, 2, 0) == shared->GetSubMesh(s).localAABB.GetCenter());
+        }
+    }
 }

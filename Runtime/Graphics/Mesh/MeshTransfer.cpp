@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Graphics/Mesh/CompressedMesh.h"
 #include "Runtime/Graphics/Mesh/MeshSerialization.h"
+#include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include <algorithm>
@@ -33,6 +34,18 @@ namespace
         const size_t count = std::min<size_t>(values.size(), data.GetVertexCount());
         for (size_t v = 0; v < count; ++v)
             memcpy(base + v * stride, &values[v], sizeof(T));
+    }
+
+    // No spare room once read, as the sub-mesh list and the index bytes of
+    // a mesh that held more before the read would otherwise keep.
+    template<typename T, size_t Align>
+    void FitToSize(dynamic_array<T, Align>& array)
+    {
+        if (array.capacity() == array.size() || !array.owns_data())
+            return;
+        dynamic_array<T, Align> fitted(array.get_memory_label());
+        fitted.assign(array.begin(), array.end());
+        array.swap(fitted);
     }
 }
 
@@ -73,12 +86,23 @@ void Mesh::TransferLegacyVertexArrays(TransferFunction& transfer)
 template<class TransferFunction>
 void Mesh::TransferCollisionFields(TransferFunction& transfer)
 {
-    // Cooked streams of a physics SDK this player's physics cannot read: the
-    // writer stores none, the readers step over them and the colliders cook
-    // on first use.
+    // Cooked physics meshes: the writer stores none; what a reader finds goes
+    // to the physics module, which makes a mesh of the streams it reads (its
+    // own) and none of another SDK's, whose colliders cook on first use.
     dynamic_array<uint8_t> convex(kMemTempAlloc), triangles(kMemTempAlloc);
     transfer.Transfer(convex, "m_BakedConvexCollisionMesh");
     transfer.Transfer(triangles, "m_BakedTriangleCollisionMesh");
+    if (!transfer.IsReading())
+        return;
+    IPhysics* physics = GetIPhysics();
+    if (physics == nullptr)
+        return;
+    if (!convex.empty())
+        m_CollisionMesh.SetSharedPhysicsMesh(true,
+                                             physics->CreateNxMeshFromNxStream(true, convex.data(), convex.size()));
+    if (!triangles.empty())
+        m_CollisionMesh.SetSharedPhysicsMesh(
+            false, physics->CreateNxMeshFromNxStream(false, triangles.data(), triangles.size()));
 }
 
 template<class TransferFunction>
@@ -110,9 +134,13 @@ void Mesh::Transfer(TransferFunction& transfer)
         if (swapped)
             ByteSwapIndices();
         transfer.Transfer(data.m_Skinning.skin, "m_Skin");
+        // Old data's separate arrays are swapped value by value as they are
+        // read; only a stored vertex block is swapped as a whole.
+        bool vertexBlockRead = true;
         if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)
         {
-            if (transfer.IsVersionSmallerOrEqual(5))
+            vertexBlockRead = !transfer.IsVersionSmallerOrEqual(5);
+            if (!vertexBlockRead)
                 TransferLegacyVertexArrays(transfer);
             else
                 transfer.Transfer(data.m_VertexData, "m_VertexData");
@@ -121,7 +149,7 @@ void Mesh::Transfer(TransferFunction& transfer)
         {
             transfer.Transfer(data.m_VertexData, "m_VertexData");
         }
-        if (swapped)
+        if (swapped && vertexBlockRead)
             m_SharedMeshData->m_VertexData.SwapEndianess();
         transfer.Align();
         CompressedMesh unused;
@@ -158,6 +186,8 @@ void Mesh::Transfer(TransferFunction& transfer)
         ClearSkinCache();
         m_StateBits |= kVerticesChanged | kIndicesChanged;
         ApplyLoadChecks();
+        FitToSize(m_SharedMeshData->m_SubMeshes);
+        FitToSize(m_SharedMeshData->m_IndexBuffer);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include "Runtime/Utilities/Word.h"
 #include <cstring>
 #include <functional>
 #include <string>
@@ -406,6 +407,57 @@ SUITE(MeshTransferTests)
         CHECK_EQUAL(std::string("Filled"), std::string(loaded->GetName()));
     }
 
+    // A big-endian file of old data (separate vertex arrays) loads with its
+    // positions and UVs as stored: the arrays are swapped as they are read,
+    // once.
+    TEST_FIXTURE(MeshFixture, OldVertexArraysOfABigEndianFile_LoadAsStored)
+    {
+        PersistenceScope persistence;
+        logtest::TemporaryFolder folder;
+        StoredMeshV5 stored;
+        for (int i = 0; i < 4; ++i)
+        {
+            stored.vertices.push_back(Vector3f(float(i), 2.0F, -3.0F));
+            stored.uv.push_back(Vector2f(0.25F, float(i)));
+        }
+        // The index bytes are the file's 16-bit units, high byte first.
+        const uint8_t strip[6] = {0, 0, 0, 1, 0, 2};
+        stored.indexBuffer.assign(strip, strip + 6);
+        TypeTree tree(kMemTempAlloc);
+        ProxyTransfer proxy(tree, kNoTransferInstructionFlags, &stored, int(sizeof(stored)));
+        proxy.BeginTransfer("Base", "Mesh", reinterpret_cast<char*>(&stored), kNoTransferFlags);
+        stored.Transfer(proxy);
+        proxy.EndTransfer();
+        Bytes bytes(kMemTempAlloc);
+        WriteTypeToVector(stored, &bytes, kNoTransferInstructionFlags);
+        REQUIRE CHECK(SwapStreamedBytesByTypeTree(tree.Root(), bytes.data(), bytes.size()));
+
+        SerializedFileBuilder file;
+        file.bigEndian = true;
+        file.typeTrees = true;
+        file.AddType(Mesh::kClassID).tree = tree;
+        file.AddObject(1, Mesh::kClassID, bytes.data(), bytes.size());
+        REQUIRE CHECK(file.WriteToFile(folder / "sharedassets3.assets"));
+        PersistentManager& persistent = GetPersistentManager();
+        persistent.SetPathRemap("meshtransfertests/sharedassets3.assets", folder / "sharedassets3.assets");
+        Mesh* loaded = dynamic_cast<Mesh*>(ReadObjectFromPersistentManager(
+            persistent.GetInstanceIDFromPathAndFileID("meshtransfertests/sharedassets3.assets", 1)));
+        REQUIRE CHECK(loaded != nullptr);
+        REQUIRE CHECK_EQUAL(4u, loaded->GetVertexCount());
+        const std::vector<Vector3f> positions = PositionsOf(*loaded);
+        std::vector<Vector2f> uvs(4);
+        loaded->ExtractUvArray(0, &uvs[0].x, 2);
+        for (int i = 0; i < 4; ++i)
+        {
+            CHECK_EQUAL(float(i), positions[i].x);
+            CHECK_EQUAL(2.0F, positions[i].y);
+            CHECK_EQUAL(-3.0F, positions[i].z);
+            CHECK_EQUAL(0.25F, uvs[i].x);
+            CHECK_EQUAL(float(i), uvs[i].y);
+        }
+        DestroySingleObject(loaded);
+    }
+
     // A game's file marks which collision meshes to cook ahead: the loader
     // cooks them as it reads the mesh, and the first collider finds them.
     TEST_FIXTURE(MeshFixture, UsageFlags_CookTheSharedCollisionMeshesAsTheFileLoads)
@@ -454,5 +506,45 @@ SUITE(MeshTransferTests)
             CHECK_EQUAL(std::string(cases[i].cooked), cooked);
             DestroySingleObject(loaded);
         }
+    }
+
+    // A mesh read over one that held more keeps no spare room: its sub-mesh
+    // list, blend-shape channels and index bytes hold what was read.
+    TEST_FIXTURE(MeshFixture, ReadOverALargerMesh_LeavesNoSpareRoom)
+    {
+        auto withShapes = [this](uint32_t subMeshes, uint32_t channels) {
+            Mesh* mesh = NewLine(3 * subMeshes);
+            mesh->SetSubMeshCount(subMeshes, true);
+            for (uint32_t s = 0; s < subMeshes; ++s)
+            {
+                const uint32_t triangle[3] = {3 * s, 3 * s + 1, 3 * s + 2};
+                mesh->SetIndices(triangle, 3, s, kPrimitiveTriangles);
+            }
+            BlendShapeData shapes;
+            for (uint32_t c = 0; c < channels; ++c)
+            {
+                shapes.shapes.push_back(BlendShape{0, 0, false, false});
+                shapes.fullWeights.push_back(100.0F);
+                BlendShapeChannel channel;
+                channel.name = Format("shape%u", c).c_str();
+                channel.frameIndex = int(c);
+                channel.frameCount = 1;
+                shapes.channels.push_back(channel);
+            }
+            mesh->SwapBlendShapeData(shapes);
+            return mesh;
+        };
+        const Bytes small = Write(*withShapes(3, 3));
+        Mesh& target = *withShapes(10, 10);
+        Read(small, target);
+        const SharedMeshData& data = target.GetSharedMeshData();
+        CHECK_EQUAL(3u, data.m_SubMeshes.size());
+        CHECK_EQUAL(3u, data.m_SubMeshes.capacity());
+        CHECK_EQUAL(3u, target.GetBlendShapeData().channels.size());
+        CHECK_EQUAL(3u, target.GetBlendShapeData().channels.capacity());
+        CHECK_EQUAL(std::string("shape2"), std::string(target.GetBlendShapeData().channels[2].name.c_str()));
+        CHECK_EQUAL(18u, data.m_IndexBuffer.size());
+        CHECK_EQUAL(18u, data.m_IndexBuffer.capacity());
+        CHECK(std::vector<uint32_t>({6, 7, 8}) == IndicesOf(target, 2));
     }
 }

@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/GfxDevice/BatchRendering.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceReload.h"
@@ -77,6 +78,8 @@ void Mesh::CreateMesh()
     GfxDevice* device = GetUncheckedGfxDevice();
     if (device == nullptr)
         return;
+    // What the upload makes is the mesh's, also when a draw reaches it.
+    ObjectAllocationRootScope root(*this);
     // The triangle conversion writes the sub-meshes: never into a record that
     // others read.
     if ((m_StateBits & kIndicesChanged) && (GetTopologyMask() & ((1u << kPrimitiveTriangleStrip) | (1u << kPrimitiveQuads))))

@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/Mesh/MeshTestFixture.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,64 @@ namespace
         GfxDeviceRecording device;
         ScopedGfxDeviceForTests scope{&device, &device};
     };
+
+    // Keeps a copy of each buffer's bytes in system memory, as the GL device
+    // does in its system-memory mode: a container made with the buffer.
+    class SystemCopyDevice : public GfxDeviceRecording
+    {
+    public:
+        GfxBuffer* CreateVertexBuffer() override { return Track(GfxDeviceRecording::CreateVertexBuffer()); }
+        GfxBuffer* CreateIndexBuffer() override { return Track(GfxDeviceRecording::CreateIndexBuffer()); }
+        void UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, GfxBufferLabel label, size_t size, const void* data,
+                          uint32_t flags) override
+        {
+            GfxDeviceRecording::UpdateBuffer(buffer, mode, label, size, data, flags);
+            for (const std::unique_ptr<Copy>& copy : m_Copies)
+                if (copy->buffer == buffer && data != nullptr)
+                    copy->bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+        }
+        void DeleteBuffer(GfxBuffer* buffer) override
+        {
+            m_Copies.erase(
+                std::remove_if(m_Copies.begin(), m_Copies.end(),
+                               [buffer](const std::unique_ptr<Copy>& copy) { return copy->buffer == buffer; }),
+                m_Copies.end());
+            GfxDeviceRecording::DeleteBuffer(buffer);
+        }
+        // Whom the copy of the buffer's bytes is charged to.
+        AllocationRootReference* CopyOwner(const GfxBuffer* buffer) const
+        {
+            for (const std::unique_ptr<Copy>& copy : m_Copies)
+                if (copy->buffer == buffer)
+                    return copy->bytes.get_memory_label().rootReference;
+            return nullptr;
+        }
+
+    private:
+        struct Copy
+        {
+            explicit Copy(GfxBuffer* of) : buffer(of) {}
+            GfxBuffer* buffer;
+            dynamic_array<uint8_t> bytes{kMemGfxDevice};
+        };
+        GfxBuffer* Track(GfxBuffer* buffer)
+        {
+            if (buffer != nullptr)
+                m_Copies.push_back(std::make_unique<Copy>(buffer));
+            return buffer;
+        }
+        std::vector<std::unique_ptr<Copy>> m_Copies;
+    };
+
+    struct SystemCopyDeviceScope
+    {
+        ~SystemCopyDeviceScope() { GetMeshVertexFormatManager().ReleaseAll(); }
+
+        SystemCopyDevice device;
+        ScopedGfxDeviceForTests scope{&device, &device};
+    };
+    struct SystemCopyUploadFixture : SystemCopyDeviceScope, MeshFixture
+    {};
 
     // The device scope is listed first: meshes are destroyed while it is installed.
     struct MeshUploadFixture : MeshDeviceScope, MeshFixture
@@ -201,5 +260,29 @@ SUITE(MeshUploadTests)
         CHECK_EQUAL(2u, buffers.vertexStreamCount);
         CHECK(buffers.vertexStreams[0].buffer == mesh->GetSharedMeshRenderingData().GetVertexStream(0).buffer);
         CHECK(buffers.vertexStreams[1].buffer == colors->GetSharedMeshRenderingData().GetVertexStream(0).buffer);
+    }
+
+    // What a device makes with a mesh's buffers is charged to the mesh,
+    // however the upload was reached: a draw uploads with no root open.
+    TEST_FIXTURE(SystemCopyUploadFixture, DeviceCopiesOfTheBuffers_AreChargedToTheMesh)
+    {
+        for (bool byDrawing : {false, true})
+        {
+            Mesh* mesh = NewQuad();
+            if (byDrawing)
+            {
+                MeshBuffers buffers;
+                CHECK(mesh->GetMeshBuffers(buffers, mesh->GetAvailableChannels()));
+            }
+            else
+            {
+                mesh->UploadMeshData(false);
+            }
+            AllocationRootReference* const owner = mesh->GetMemoryLabel().rootReference;
+            REQUIRE CHECK(owner != nullptr);
+            const SharedMeshRenderingData& rendering = mesh->GetSharedMeshRenderingData();
+            CHECK(device.CopyOwner(rendering.GetVertexStream(0).buffer) == owner);
+            CHECK(device.CopyOwner(rendering.GetIndexBuffer()) == owner);
+        }
     }
 }

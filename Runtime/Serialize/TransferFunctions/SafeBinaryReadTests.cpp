@@ -307,6 +307,19 @@ namespace
         }
     };
 
+    struct TwoVectors
+    {
+        std::vector<int> m_Numbers;
+        std::vector<NorvoStr> m_Names;
+
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            TRANSFER(m_Numbers);
+            TRANSFER(m_Names);
+        }
+    };
+
     struct IntsThenValue
     {
         std::vector<int> m_Ints;
@@ -658,5 +671,26 @@ SUITE(SafeBinaryReadTests)
         read.m_Ints = {9};
         SafeRead(stored, read);
         CHECK(read.m_Ints.empty());
+    }
+
+    // A vector read to another length holds exactly what was read, whether
+    // it held more or fewer elements before.
+    TEST(VectorsReadToAnotherLength_HoldNoSpareRoom)
+    {
+        TwoVectors written;
+        written.m_Numbers = {1, 2, 3};
+        written.m_Names = {"a", "b", "c"};
+        StoredObject stored(written);
+        for (size_t before : {size_t(10), size_t(1), size_t(3)})
+        {
+            TwoVectors read;
+            read.m_Numbers.assign(before, 7);
+            read.m_Names.assign(before, "old");
+            SafeRead(stored, read);
+            CHECK(read.m_Numbers == written.m_Numbers);
+            CHECK(read.m_Names == written.m_Names);
+            CHECK_EQUAL(3u, read.m_Numbers.capacity());
+            CHECK_EQUAL(3u, read.m_Names.capacity());
+        }
     }
 }

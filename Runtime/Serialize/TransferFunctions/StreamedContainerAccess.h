@@ -3,6 +3,8 @@
 // write: one overload set instead of a branch per container in each kind.
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Utilities/dynamic_array.h"
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -31,14 +33,18 @@ namespace streamed_detail
         data.resize_initialized(count);
     }
 
+    // A vector whose length changes gets exactly the room it needs, keeping
+    // its first elements; one of the same length is left as it is.
     template<class T, class Allocator>
     void ResizeForRead(std::vector<T, Allocator>& data, size_t count, const MemLabelId&)
     {
-        // A growing vector gets exactly the room it needs.
-        if (data.capacity() < count)
+        if (data.size() != count)
         {
             std::vector<T, Allocator> fitted(data.get_allocator());
             fitted.reserve(count);
+            const size_t kept = std::min(data.size(), count);
+            fitted.insert(fitted.end(), std::make_move_iterator(data.begin()),
+                          std::make_move_iterator(data.begin() + kept));
             data.swap(fitted);
         }
         data.resize(count);

@@ -118,6 +118,41 @@ namespace FrameProbe
             return "ok";
         }
 
+        // A camera that renders into a texture and carries a flare layer,
+        // a halo and a lens flare (of the flare asset of that name) before it.
+        public static string BuildHaloAndFlare(string flareName)
+        {
+            Flare flare = null;
+            foreach (Object found in Resources.FindObjectsOfTypeAll(typeof(Flare)))
+                if (found.name == flareName)
+                    flare = (Flare)found;
+            if (flare == null)
+                return "no flare " + flareName;
+            const int layer = 30;
+            GameObject holder = Make("GlowCamera");
+            Camera camera = (Camera)holder.AddComponent(typeof(Camera));
+            camera.clearFlags = 2;
+            camera.cullingMask = 1 << layer;
+            s_Target = new RenderTexture(16, 16, 16);
+            camera.targetTexture = s_Target;
+            // Rendered by its script, as a game renders an extra view.
+            camera.enabled = false;
+            holder.AddComponent(typeof(RenderEveryFrame));
+            holder.AddComponent("FlareLayer");
+            GameObject glow = Make("Glow");
+            glow.layer = layer;
+            glow.transform.localPosition = new Vector3(0, 0, 20);
+            glow.AddComponent("Halo");
+            GameObject shine = Make("Shine");
+            shine.layer = layer;
+            shine.transform.localPosition = new Vector3(1, 0, 20);
+            LensFlare lens = (LensFlare)shine.AddComponent(typeof(LensFlare));
+            lens.flare = flare;
+            lens.brightness = 1;
+            lens.fadeSpeed = 3;
+            return "ok";
+        }
+
         static RenderTexture s_Target;
         static Material s_SavedSkybox;
         static bool s_SkyboxReplaced;

@@ -79,6 +79,49 @@ namespace FrameProbe
             return "ok";
         }
 
+        // A legacy animation whose second state's event gives the clip of
+        // the first, already updated that frame, curves for a child: the
+        // frame's pose comes from the clip as the event left it. The first
+        // state is on the higher layer, so it is updated first; in frame 2
+        // the second state is put just before its event.
+        public static string BuildClipEditedByAnEvent()
+        {
+            GameObject mover = Make("EventEditor");
+            GameObject leg = new GameObject("Leg");
+            leg.transform.parent = mover.transform;
+            leg.transform.localPosition = Vector3.zero;
+            AnimationClip walk = PartialClip("Walk", "localPosition.y", new AnimationCurve(new Keyframe(0, 0), new Keyframe(1, 1)));
+            walk.wrapMode = WrapMode.Loop;
+            AnimationClip jump = PartialClip("Jump", "localPosition.z", new AnimationCurve(new Keyframe(0, 0), new Keyframe(1, 0)));
+            AnimationEvent edit = new AnimationEvent();
+            edit.time = 0.5f;
+            edit.functionName = "EditWalk";
+            jump.AddEvent(edit);
+            Animation animation = (Animation)mover.AddComponent(typeof(Animation));
+            animation.AddClip(walk, "Walk");
+            animation.AddClip(jump, "Jump");
+            animation["Walk"].layer = 1;
+            animation.Play("Walk");
+            animation.Play("Jump");
+            ((EditEarlierClipOnEvent)mover.AddComponent(typeof(EditEarlierClipOnEvent))).walk = walk;
+            return "ok";
+        }
+
+        // A legacy clip a script lengthens from 1 to 2 after its state began
+        // to play: the state plays on to the new end. In frame 2 it is put
+        // at 1.5, past the old end.
+        public static string BuildClipLengthenedWhilePlaying()
+        {
+            GameObject mover = Make("Lengthened");
+            AnimationClip clip = PartialClip("Short", "localPosition.x", new AnimationCurve(new Keyframe(0, 0), new Keyframe(1, 1)));
+            Animation animation = (Animation)mover.AddComponent(typeof(Animation));
+            animation.AddClip(clip, "Short");
+            animation.Play("Short");
+            clip.SetCurve("", typeof(Transform), "localPosition.y", new AnimationCurve(new Keyframe(0, 0), new Keyframe(2, 2)));
+            mover.AddComponent(typeof(HoldLengthenedClip));
+            return "ok";
+        }
+
         static AnimationClip PartialClip(string name, string property, AnimationCurve curve)
         {
             AnimationClip clip = new AnimationClip();
@@ -266,6 +309,56 @@ namespace FrameProbe
             Vector3 s = transform.localScale;
             FrameLog.Log(name + ":" + p.x.ToString("F3") + "," + p.y.ToString("F3") + "," + p.z.ToString("F3") + "/" +
                          s.x.ToString("F3") + "," + s.y.ToString("F3") + "," + s.z.ToString("F3"));
+        }
+    }
+
+    // Puts its legacy state at 1.5 in frame 2 (its speed untouched, so
+    // nothing but the clip's change tells the state of the new end) and
+    // logs whether it still plays after that frame's step.
+    public class HoldLengthenedClip : MonoBehaviour
+    {
+        AnimationState State() { return ((Animation)GetComponent(typeof(Animation)))["Short"]; }
+
+        void Update()
+        {
+            if (FrameLog.Frame() == 2)
+                State().time = 1.5f;
+        }
+
+        void LateUpdate()
+        {
+            if (FrameLog.Frame() == 2)
+                FrameLog.Log(State().enabled ? "playing" : "stopped");
+        }
+    }
+
+    // Receives the second state's event and adds curves to the first
+    // state's clip, for its child and for a second child (so the clip's
+    // list of position curves grows); logs the child's height in frame 2.
+    public class EditEarlierClipOnEvent : MonoBehaviour
+    {
+        public AnimationClip walk;
+
+        void Update()
+        {
+            if (FrameLog.Frame() != 2)
+                return;
+            AnimationState jump = ((Animation)GetComponent(typeof(Animation)))["Jump"];
+            jump.time = 0.49f;
+            jump.speed = 100;
+        }
+
+        void EditWalk()
+        {
+            FrameLog.Log("edited");
+            walk.SetCurve("Leg", typeof(Transform), "localPosition.x", new AnimationCurve(new Keyframe(0, 5), new Keyframe(1, 5)));
+            walk.SetCurve("Arm", typeof(Transform), "localPosition.x", new AnimationCurve(new Keyframe(0, 7), new Keyframe(1, 7)));
+        }
+
+        void LateUpdate()
+        {
+            if (FrameLog.Frame() == 2)
+                FrameLog.Log("Leg.x=" + transform.Find("Leg").localPosition.x.ToString("F3"));
         }
     }
 

@@ -250,6 +250,22 @@ namespace FrameProbe
             return "ok";
         }
 
+        // A profiled game whose script changes a text mesh's string and
+        // copies a mesh in every frame.
+        public static string BuildProfiledMeshCopies()
+        {
+            StartScene();
+            SlowTheGame();
+            Profiler.enabled = true;
+            GameObject tag = Make("Tag", new Vector3(0, 0, 5));
+            tag.AddComponent(typeof(MeshRenderer));
+            CopyMeshAndRetextEveryFrame script =
+                (CopyMeshAndRetextEveryFrame)tag.AddComponent(typeof(CopyMeshAndRetextEveryFrame));
+            script.text = (TextMesh)tag.AddComponent(typeof(TextMesh));
+            script.mesh = Quad();
+            return "ok";
+        }
+
         // A profiled game whose script names its samples after the frame.
         public static string BuildFrameNamedSamples()
         {
@@ -434,6 +450,77 @@ namespace FrameProbe
             MakeCamera();
             GameObject[] quads = MakeQuadsInView();
             return Doom(quads[0], typeof(DestroyInBecameVisible), what == "self" ? quads[0] : quads[1]);
+        }
+
+        // An object in view whose script destroys it at once in its
+        // OnBecameInvisible (in OnBecameVisible for "particles seen"): a quad
+        // whose renderer a script disables in frame 2 ("disable") or moves
+        // out of view ("view"), a line that loses its second position
+        // ("line"), a particle system whose renderer is disabled in frame 4
+        // ("particles"), legacy particles a script clears ("legacy"). The
+        // quads beside it log their render of frame 2.
+        public static string BuildDestroyedInBecameInvisible(string how)
+        {
+            StartScene();
+            MakeCamera();
+            GameObject[] quads = MakeQuadsInView();
+            GameObject doomed = quads[0];
+            if (how == "line")
+            {
+                doomed = Make("Line", new Vector3(0, 1, 5));
+                LineRenderer line = (LineRenderer)doomed.AddComponent(typeof(LineRenderer));
+                line.useWorldSpace = true;
+                line.SetVertexCount(2);
+                line.SetPosition(0, At(-1, 1, 5));
+                line.SetPosition(1, At(1, 1, 5));
+            }
+            else if (how.StartsWith("particles"))
+                doomed = MakeParticles("Sparks", 0).gameObject;
+            else if (how == "legacy")
+            {
+                doomed = Make("Embers", new Vector3(0, 1, 5));
+                ParticleEmitter emitter = (ParticleEmitter)doomed.AddComponent("EllipsoidParticleEmitter");
+                doomed.AddComponent(typeof(ParticleRenderer));
+                emitter.emit = false;
+                emitter.minEnergy = emitter.maxEnergy = 100;
+                emitter.minSize = emitter.maxSize = 1;
+                emitter.Emit(5);
+            }
+            TakeOut takeOut = (TakeOut)s_Root.AddComponent(typeof(TakeOut));
+            takeOut.target = doomed;
+            takeOut.how = how;
+            // A system is first seen once it has particles, in frame 3.
+            takeOut.frame = how == "particles" ? 4 : 2;
+            Doomer doomer = (Doomer)doomed.AddComponent(how == "particles seen" ? typeof(DestroyInBecameVisible)
+                                                                                 : typeof(DestroyInBecameInvisible));
+            doomer.target = doomed;
+            return "ok";
+        }
+
+        // A quad skinned to one bone whose renderer updates its bounds when
+        // off screen; its script gives the mesh new bind poses in frame 2.
+        public static string BuildRebindPosedSkin()
+        {
+            StartScene();
+            GameObject skin = Make("Skin", new Vector3(0, 0, 5));
+            GameObject bone = new GameObject("Bone");
+            bone.transform.parent = skin.transform;
+            bone.transform.localPosition = new Vector3(0, 0, 0);
+            Mesh mesh = Quad();
+            BoneWeight[] weights = new BoneWeight[4];
+            for (int i = 0; i < 4; ++i)
+            {
+                weights[i].boneIndex0 = 0;
+                weights[i].weight0 = 1;
+            }
+            mesh.boneWeights = weights;
+            mesh.bindposes = new Matrix4x4[] {Matrix4x4.TRS(new Vector3(0, 0, 0), Quaternion.identity, new Vector3(1, 1, 1))};
+            SkinnedMeshRenderer renderer = (SkinnedMeshRenderer)skin.AddComponent(typeof(SkinnedMeshRenderer));
+            renderer.sharedMesh = mesh;
+            renderer.bones = new Transform[] {bone.transform};
+            renderer.updateWhenOffscreen = true;
+            skin.AddComponent(typeof(RebindPoseInFrame2));
+            return "ok";
         }
 
         // The camera's own script destroys quad B in OnPreRender or
@@ -673,6 +760,56 @@ namespace FrameProbe
     public class DestroyInBecameVisible : Doomer
     {
         void OnBecameVisible() { Heard(); }
+    }
+
+    public class DestroyInBecameInvisible : Doomer
+    {
+        void OnBecameInvisible() { Heard(); }
+    }
+
+    // Takes its target out of the camera's view in its frame, as its mode
+    // says: moved away, a line cut to one position, or its renderer off.
+    public class TakeOut : MonoBehaviour
+    {
+        public GameObject target;
+        public string how;
+        public int frame;
+
+        void Update()
+        {
+            if (FrameLog.Frame() != frame || target == null || how == "particles seen")
+                return;
+            if (how == "view")
+                target.transform.position = Scenes.At(100, 0, 5);
+            else if (how == "line")
+                ((LineRenderer)target.GetComponent(typeof(LineRenderer))).SetVertexCount(1);
+            else if (how == "legacy")
+                ((ParticleEmitter)target.GetComponent(typeof(ParticleEmitter))).ClearParticles();
+            else
+                ((Renderer)target.GetComponent(typeof(Renderer))).enabled = false;
+        }
+    }
+
+    // Moves the whole skin by half a unit in frame 2 and gives its mesh a
+    // bind pose one unit higher; logs the bounds' height over the object.
+    public class RebindPoseInFrame2 : MonoBehaviour
+    {
+        void Update()
+        {
+            if (FrameLog.Frame() != 2)
+                return;
+            SkinnedMeshRenderer renderer = (SkinnedMeshRenderer)GetComponent(typeof(SkinnedMeshRenderer));
+            renderer.sharedMesh.bindposes =
+                new Matrix4x4[] {Matrix4x4.TRS(new Vector3(0, 1, 0), Quaternion.identity, new Vector3(1, 1, 1))};
+            Vector3 position = transform.position;
+            transform.position = new Vector3(position.x + 0.5f, position.y, position.z);
+        }
+
+        void LateUpdate()
+        {
+            SkinnedMeshRenderer renderer = (SkinnedMeshRenderer)GetComponent(typeof(SkinnedMeshRenderer));
+            FrameLog.Log("height:" + (renderer.bounds.center.y - transform.position.y).ToString("0.00"));
+        }
     }
 
     public class DestroyInPreRender : Doomer
@@ -942,6 +1079,19 @@ namespace FrameProbe
         }
     }
 
+    // In each Update: a new string for its text mesh, a copy of its mesh.
+    public class CopyMeshAndRetextEveryFrame : MonoBehaviour
+    {
+        public TextMesh text;
+        public Mesh mesh;
+
+        void Update()
+        {
+            text.text = "Frame " + FrameLog.Frame();
+            Object.Destroy(Object.Instantiate(mesh));
+        }
+    }
+
     public class UploadMeshEveryFrame : MonoBehaviour
     {
         void Update()
@@ -1146,6 +1296,31 @@ namespace FrameProbe
         {
             ((Animator)Block().GetComponent(typeof(Animator))).Rebind();
             return "rebound";
+        }
+
+        static Animator BlockAnimator()
+        {
+            return (Animator)Block().GetComponent(typeof(Animator));
+        }
+
+        // Records without a frame limit at twice the speed.
+        public static string RecordAtDoubleSpeed()
+        {
+            Animator animator = BlockAnimator();
+            animator.StartRecording(0);
+            animator.speed = 2.0f;
+            return "recording";
+        }
+
+        // The recording's span in frames of the game's clock, then back to
+        // normal speed without recording.
+        public static string RecordedSpanInFrames()
+        {
+            Animator animator = BlockAnimator();
+            float span = (animator.recorderStopTime - animator.recorderStartTime) / Time.deltaTime;
+            animator.StopRecording();
+            animator.speed = 1.0f;
+            return span.ToString("F2", System.Globalization.CultureInfo.InvariantCulture);
         }
     }
 }

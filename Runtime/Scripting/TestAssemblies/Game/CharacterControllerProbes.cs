@@ -27,6 +27,14 @@ public static class CharacterControllerProbe
                controller.isGrounded + " " + (int)controller.collisionFlags + " " + F(controller.velocity.x);
     }
 
+    // A step taller than the squashed capsule: the re-created controller is refused.
+    public static string TallStep(CharacterController controller)
+    {
+        controller.stepOffset = 1.8f;
+        controller.slopeLimit = 40;
+        return F(controller.stepOffset);
+    }
+
     public static string Destroyed(CharacterController controller)
     {
         return Try(() => F(controller.radius));

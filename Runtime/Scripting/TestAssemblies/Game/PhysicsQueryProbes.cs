@@ -190,6 +190,15 @@ public static class PhysicsQueryProbe
             seen += (seen.Length > 0 ? " | " : "") + Try(call);
         return seen;
     }
+    // The texture coordinates of the ground straight below (x, z).
+    public static string TexcoordBelow(float x, float z)
+    {
+        RaycastHit hit;
+        if (!Physics.Raycast(new Vector3(x, 50, z), new Vector3(0, -1, 0), out hit, 100.0F))
+            return "miss";
+        return hit.collider.GetType().Name + " " + F(hit.textureCoord.x) + " " + F(hit.textureCoord.y) + " " + F(hit.textureCoord2.x);
+    }
+
     // Null objects handed to static calls.
     public static string NullArguments(BoxCollider box)
     {

@@ -94,6 +94,42 @@ public static class TerrainDataProbe
         }) + " " + data.GetDetailLayer(3, 4, 1, 1, 0)[0, 0] + " " + data.GetDetailLayer(31, 4, 1, 1, 0)[0, 0];
     }
 
+    // A 3 x 3 brush at (x, y) holding 1 to 9, read back row by row; a
+    // brush reaching past the detail map keeps only the cells on the map.
+    public static string DetailsAtTheEdges(TerrainData data, string which)
+    {
+        int x = 0, y = 0;
+        switch (which)
+        {
+            case "low corner": x = -1; y = -2; break;
+            case "high corner": x = 30; y = 31; break;
+            case "no resolution": break;
+            default: return "unknown";
+        }
+        if (which != "no resolution")
+        {
+            data.SetDetailResolution(32, 8);
+            data.detailPrototypes = new DetailPrototype[] { new DetailPrototype() };
+        }
+        return Try(() => {
+            int[,] brush = new int[3, 3];
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                    brush[r, c] = 1 + r * 3 + c;
+            if (which != "no resolution")
+                data.SetDetailLayer(x, y, 0, brush);
+            int[,] read = data.GetDetailLayer(x, y, 3, 3, 0);
+            string rows = "";
+            for (int r = 0; r < 3; ++r)
+            {
+                rows += r == 0 ? "" : " ";
+                for (int c = 0; c < 3; ++c)
+                    rows += read[r, c];
+            }
+            return rows;
+        });
+    }
+
     // A patch names its layers' prototypes in one byte each.
     public static string DetailLayerPastTheByte(TerrainData data, int layer)
     {
@@ -118,6 +154,8 @@ public static class TerrainDataProbe
                 case "null": Internal(data, "Internal_SetAlphamaps", 0, 0, 1, 1, null); break;
                 case "short": Internal(data, "Internal_SetAlphamaps", 2, 3, 1, 1, new float[1, 1, 1]); break;
                 case "outside": data.SetAlphamaps(15, 3, new float[,,] { { { 0.25f, 0.75f }, { 0.25f, 0.75f } } }); break;
+                case "negative": data.SetAlphamaps(-1, 3, new float[,,] { { { 0.25f, 0.75f }, { 0.25f, 0.75f } } }); break;
+                case "too large": data.SetAlphamaps(0, 0, new float[17, 1, 2]); break;
             }
             return "done";
         }) + " " + F(data.GetAlphamaps(2, 3, 1, 1)[0, 0, 1]) + " " + F(data.GetAlphamaps(15, 3, 1, 1)[0, 0, 1]);

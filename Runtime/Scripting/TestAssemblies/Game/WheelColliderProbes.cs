@@ -58,6 +58,32 @@ public static class WheelColliderProbe
                (hit.force > 0) + " " + wheel.isGrounded;
     }
 
+    // Each property set to the value it holds on a sleeping car: "A" when that woke it.
+    public static string SetUnchanged(WheelCollider wheel)
+    {
+        Rigidbody body = wheel.attachedRigidbody;
+        Action[] setters = {
+            () => wheel.center = wheel.center,
+            () => wheel.radius = wheel.radius,
+            () => wheel.suspensionSpring = wheel.suspensionSpring,
+            () => wheel.suspensionDistance = wheel.suspensionDistance,
+            () => wheel.forceAppPointDistance = wheel.forceAppPointDistance,
+            () => wheel.mass = wheel.mass,
+            () => wheel.wheelDampingRate = wheel.wheelDampingRate,
+            () => wheel.forwardFriction = wheel.forwardFriction,
+            () => wheel.sidewaysFriction = wheel.sidewaysFriction,
+        };
+        string seen = "";
+        foreach (Action set in setters)
+        {
+            body.Sleep();
+            bool slept = body.IsSleeping();
+            set();
+            seen += !slept ? "?" : body.IsSleeping() ? "S" : "A";
+        }
+        return seen;
+    }
+
     public static string Destroyed(WheelCollider wheel)
     {
         return Try(() => F(wheel.radius));
