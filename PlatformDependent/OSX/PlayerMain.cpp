@@ -1,5 +1,7 @@
 #include "PlatformDependent/OSX/PlayerMain.h"
+#include "Runtime/Misc/UTF8.h"
 #include "PlatformDependent/OSX/FrameRateReport.h"
+#include "PlatformDependent/OSX/LaunchedPlayer.h"
 #include "PlatformDependent/OSX/MallocArenas.h"
 #include "Runtime/Application/GameFileChecks.h"
 #include "Runtime/Application/PlayerInput.h"
@@ -483,12 +485,15 @@ int PlayerMain(int argc, const char** argv)
     LimitMallocArenas();
     InstallCrashHandlers();
     // First, so that no interrupt falls on the default action (or on none,
-    // where the shell that started the player ignores it).
+    // where the shell that started the player ignores it); one that came
+    // before, since the launcher's start, is taken as the handlers are in.
     InstallQuitSignals();
+    LaunchedPlayer::ReleaseHeldSignals();
     const bool batchMode = StartPlayerProcess(argc, argv);
     // Nothing of the game has started yet.
     if (gQuitSignal != 0)
     {
+        LogTerminationRequestTakenIfAsked();
         RuntimeCleanup();
         exit(0);
     }
