@@ -321,6 +321,19 @@ expect "batchmode with two dashes" 1 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VI
 '--batchmode' is not an option: options take one dash (-batchmode)
 No display could be opened (DISPLAY unset, WAYLAND_DISPLAY unset)
 LINES
+# Arguments the lines name that are not UTF-8 show U+FFFD for each malformed
+# byte, so a line stays text; the data folder is still looked for under its
+# own bytes (the names below start a game from such folders).
+bad=$(printf 'caf\xe9')
+shown=$(printf 'caf\xef\xbf\xbd')
+expect "bad options not UTF-8" 1 "$player" -batchmode "--$bad" -stackTraceLogType "$bad" -datafolder "$work/no/$bad" <<LINES
+Ignoring -stackTraceLogType '$shown': the types are None, ScriptOnly and Full; stack traces stay ScriptOnly
+'--$shown' is not an option: options take one dash (-$shown)
+Failed to locate data folder
+The data folder '$work/no/$shown' (-datafolder) does not exist
+LINES
+LC_ALL=C grep -q "$(printf '\xe9')" "$work/bad options not UTF-8.log" &&
+  fail "bad options not UTF-8: a line holds the argument's raw byte" "$work/bad options not UTF-8.log"
 # A client device's option in a batch run, which draws on the null device,
 # is named as ignored.
 for option in -force-gfx-mt -force-gfx-st -force-gfx-direct; do

@@ -306,7 +306,10 @@ namespace
         {
             const char* argument = argv[i];
             if (argument != nullptr && argument[0] == '-' && argument[1] == '-' && argument[2] != '\0')
-                printf_console("'%s' is not an option: options take one dash (%s)\n", argument, argument + 1);
+            {
+                const std::string shown = ReplaceMalformedUTF8(argument);
+                printf_console("'%s' is not an option: options take one dash (%s)\n", shown.c_str(), shown.c_str() + 1);
+            }
         }
     }
 
