@@ -180,6 +180,9 @@ private:
     std::vector<Transform*> m_AffectedRootTransforms;
     int m_TransformChangeMask;
     std::vector<BoundCurveDeprecated> m_BoundCurves;
+    // The object table's version when every bound target last answered
+    // its ID (none yet: a version the table never reaches).
+    std::uint64_t m_BoundCurvesCheckedVersion = ~std::uint64_t(0);
     AnimationState* m_ActiveStates[kMaxActiveStates];
     int m_ActiveStateCount;
     std::uint32_t m_DirtyMask;

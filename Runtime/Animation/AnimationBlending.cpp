@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectTableVersion.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
@@ -271,6 +272,7 @@ void ForEachClipCurve(AnimationClip& clip, Visit&& visit)
 
 void Animation::CleanupBoundCurves()
 {
+    m_BoundCurvesCheckedVersion = ~std::uint64_t(0);
     if (m_BoundCurves.empty())
         return;
     std::vector<BoundCurveDeprecated>().swap(m_BoundCurves);
@@ -280,6 +282,11 @@ void Animation::CleanupBoundCurves()
 void Animation::ValidateBoundCurves()
 {
     PROFILER_AUTO(gBlendValidateMarker);
+    // While no object came or went, every target answers as it did: the
+    // lookups, one a curve and each a likely cache miss, are left out.
+    const std::uint64_t version = GetObjectTableVersion();
+    if (version == m_BoundCurvesCheckedVersion)
+        return;
     for (const BoundCurveDeprecated& bound : m_BoundCurves)
     {
         Object* current = bound.targetInstanceID != 0 ? Object::IDToPointer(bound.targetInstanceID) : nullptr;
@@ -290,11 +297,13 @@ void Animation::ValidateBoundCurves()
             return;
         }
     }
+    m_BoundCurvesCheckedVersion = version;
 }
 
 void Animation::RebuildStateForEverything()
 {
     PROFILER_AUTO(gBlendRebuildMarker);
+    m_BoundCurvesCheckedVersion = ~std::uint64_t(0);
     CurveIDLookup lookup;
     AnimationBinder::InitCurveIDLookup(lookup);
     Norvo::GameObject* gameObject = GetGameObjectPtr();

@@ -782,6 +782,41 @@ SUITE(AnimationBlendingTests)
         }
     }
 
+    TEST_FIXTURE(BlendingFixture, BoundTarget_DestroyedBetweenSamples_IsLeftAloneByTheNextSample)
+    {
+        Transform* hand = NewChild("Hand", armTransform);
+        AnimationClip* wave = NewEmptyClip("wave");
+        wave->AddPositionCurve(Line(Vector3f(1, 0, 0), Vector3f(1, 0, 0)), NorvoStr("Arm"));
+        wave->AddPositionCurve(Line(Vector3f(2, 0, 0), Vector3f(2, 0, 0)), NorvoStr("Arm/Hand"));
+        wave->ClearCachedRange();
+        Attach({wave});
+        Run("wave", 1.0f);
+        animation->Sample();
+        CHECK_CLOSE(2.0f, hand->GetLocalPosition().x, 1e-5f);
+        auto boundToHand = [&](const Object* target) {
+            int count = 0;
+            for (const BoundCurveDeprecated& bound : animation->GetBoundCurves())
+                count += bound.targetObject == target ? 1 : 0;
+            return count;
+        };
+        REQUIRE CHECK_EQUAL(1, boundToHand(hand));
+        // Another object coming and going leaves the bindings as they are.
+        Transform* other = NewChild("Other", root);
+        DestroyObjectHighLevel(other->GetGameObjectPtr(), true);
+        hand->SetLocalPosition(Vector3f(0, 0, 0));
+        animation->Sample();
+        CHECK_EQUAL(1, boundToHand(hand));
+        CHECK_CLOSE(2.0f, hand->GetLocalPosition().x, 1e-5f);
+        // The hand going unbinds its curve before anything is written; the
+        // arm still moves.
+        const Object* gone = hand;
+        DestroyObjectHighLevel(hand->GetGameObjectPtr(), true);
+        armTransform->SetLocalPosition(Vector3f(0, 0, 0));
+        animation->Sample();
+        CHECK_EQUAL(0, boundToHand(gone));
+        CHECK_CLOSE(1.0f, armTransform->GetLocalPosition().x, 1e-5f);
+    }
+
     TEST_FIXTURE(BlendingFixture, MixingTransforms_LimitAStateToTheChosenTransforms)
     {
         struct Case

@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/InstanceIDHashMap.h"
+#include "Runtime/BaseClasses/ObjectTableVersion.h"
 #include "Runtime/BaseClasses/PersistentObjectSeam.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Profiler/MemoryProfilerStats.h"
@@ -52,7 +53,10 @@ void delete_object_internal_step1(Object* object)
     // Listeners ran meanwhile and may have created objects (moving entries),
     // so the entry is looked up again rather than kept from above.
     if (inTable && IsInObjectTable(object, instanceID))
+    {
         Object::ms_IDToPointer->erase(instanceID);
+        BumpObjectTableVersion();
+    }
 
     if (Object::DestroyedCallback* const destroyed = gObjectDestroyedHook.Get())
         destroyed(instanceID);
