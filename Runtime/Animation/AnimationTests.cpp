@@ -662,6 +662,15 @@ struct BlendingFixture : AnimationFixture
         clip->SetLegacy(true);
         return clip;
     }
+    // A clip holding "Arm" at x = armX and "Arm/Hand" at x = handX.
+    AnimationClip* NewArmAndHandClip(const char* name, float armX, float handX)
+    {
+        AnimationClip* clip = NewEmptyClip(name);
+        clip->AddPositionCurve(Line(Vector3f(armX, 0, 0), Vector3f(armX, 0, 0)), NorvoStr("Arm"));
+        clip->AddPositionCurve(Line(Vector3f(handX, 0, 0), Vector3f(handX, 0, 0)), NorvoStr("Arm/Hand"));
+        clip->ClearCachedRange();
+        return clip;
+    }
     static AnimationCurveTpl<Vector3f> Line(const Vector3f& from, const Vector3f& to)
     {
         AnimationCurveTpl<Vector3f> curve;
@@ -785,10 +794,7 @@ SUITE(AnimationBlendingTests)
     TEST_FIXTURE(BlendingFixture, BoundTarget_DestroyedBetweenSamples_IsLeftAloneByTheNextSample)
     {
         Transform* hand = NewChild("Hand", armTransform);
-        AnimationClip* wave = NewEmptyClip("wave");
-        wave->AddPositionCurve(Line(Vector3f(1, 0, 0), Vector3f(1, 0, 0)), NorvoStr("Arm"));
-        wave->AddPositionCurve(Line(Vector3f(2, 0, 0), Vector3f(2, 0, 0)), NorvoStr("Arm/Hand"));
-        wave->ClearCachedRange();
+        AnimationClip* wave = NewArmAndHandClip("wave", 1, 2);
         Attach({wave});
         Run("wave", 1.0f);
         animation->Sample();
@@ -833,14 +839,8 @@ SUITE(AnimationBlendingTests)
             {"Hand", false, 5.0f, 1.0f},   {"Hand", true, 5.0f, 1.0f}, {"Rig", true, 1.0f, 1.0f},
         };
         Transform* hand = NewChild("Hand", armTransform);
-        AnimationClip* idle = NewEmptyClip("idle");
-        idle->AddPositionCurve(Line(Vector3f(5, 0, 0), Vector3f(5, 0, 0)), NorvoStr("Arm"));
-        idle->AddPositionCurve(Line(Vector3f(5, 0, 0), Vector3f(5, 0, 0)), NorvoStr("Arm/Hand"));
-        idle->ClearCachedRange();
-        AnimationClip* wave = NewEmptyClip("wave");
-        wave->AddPositionCurve(Line(Vector3f(1, 0, 0), Vector3f(1, 0, 0)), NorvoStr("Arm"));
-        wave->AddPositionCurve(Line(Vector3f(1, 0, 0), Vector3f(1, 0, 0)), NorvoStr("Arm/Hand"));
-        wave->ClearCachedRange();
+        AnimationClip* idle = NewArmAndHandClip("idle", 5, 5);
+        AnimationClip* wave = NewArmAndHandClip("wave", 1, 1);
         for (const Case& test : cases)
         {
             // Fresh states: no mixing transforms left from the previous case.
@@ -863,14 +863,8 @@ SUITE(AnimationBlendingTests)
     TEST_FIXTURE(BlendingFixture, MixingTransforms_AddingOrRemovingRebindsOnTheNextSample)
     {
         Transform* hand = NewChild("Hand", armTransform);
-        AnimationClip* idle = NewEmptyClip("idle");
-        idle->AddPositionCurve(Line(Vector3f(5, 0, 0), Vector3f(5, 0, 0)), NorvoStr("Arm"));
-        idle->AddPositionCurve(Line(Vector3f(5, 0, 0), Vector3f(5, 0, 0)), NorvoStr("Arm/Hand"));
-        idle->ClearCachedRange();
-        AnimationClip* wave = NewEmptyClip("wave");
-        wave->AddPositionCurve(Line(Vector3f(1, 0, 0), Vector3f(1, 0, 0)), NorvoStr("Arm"));
-        wave->AddPositionCurve(Line(Vector3f(1, 0, 0), Vector3f(1, 0, 0)), NorvoStr("Arm/Hand"));
-        wave->ClearCachedRange();
+        AnimationClip* idle = NewArmAndHandClip("idle", 5, 5);
+        AnimationClip* wave = NewArmAndHandClip("wave", 1, 1);
         Attach({idle, wave});
         Run("idle", 1.0f, 0);
         Run("wave", 1.0f, 1);
