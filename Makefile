@@ -34,7 +34,7 @@ SAMPLE_DATA_Playground := norvo_playground_data
 SAMPLE_DATA_Jukebox := norvo_jukebox_data
 RUN_TARGETS := norvo-player $(or $(SAMPLE_DATA_$(SAMPLE)),norvo_sample_data)
 
-.PHONY: all deps build build-test test tsan-test fuzz fuzz-smoke run bench build-cost clean
+.PHONY: all deps build player build-test test tsan-test fuzz fuzz-smoke run bench build-cost clean
 
 all: build
 
@@ -45,12 +45,19 @@ $(BUILD_DIR)/build.ninja:
 	@cmake -S . -B $(BUILD_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
 $(TEST_DIR)/build.ninja:
-	@cmake -S . -B $(TEST_DIR) $(CMAKE_COMMON) -DNORVO_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(TEST_DIR) $(CMAKE_COMMON) -DNORVO_SANITIZE=ON \
+	  -DNORVO_OPTIMISED_PLAYER=$(abspath $(BUILD_DIR))/bin/norvo-player >/dev/null
 
 build: deps $(BUILD_DIR)/build.ninja
 	@$(CACHE_SIZE) cmake --build $(BUILD_DIR) -j $(JOBS) -- --quiet
 
-build-test: deps $(TEST_DIR)/build.ninja
+# The optimised tree's player alone: the test tree's checks that a sanitizer
+# stands in the way of (a tight address space, crash signals and reports,
+# valgrind, the soak's counted runs) play it.
+player: deps $(BUILD_DIR)/build.ninja
+	@$(CACHE_SIZE) cmake --build $(BUILD_DIR) -j $(JOBS) --target norvo-player -- --quiet
+
+build-test: player $(TEST_DIR)/build.ninja
 	@$(CACHE_SIZE) cmake --build $(TEST_DIR) -j $(JOBS) -- --quiet
 
 # The tests run the Debian tools install-deps.sh installs, whatever a user's

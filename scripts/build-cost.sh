@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # What the test tree costs to build and run, as CI sees it: the committed
 # tree cloned fresh into a temporary folder and built cold with an empty
-# temporary compiler cache; then a second fresh clone in another folder built
+# temporary compiler cache, the optimised player that `make build-test`
+# builds beside the test tree first, its share reported apart (the cold
+# figure holds both); then a second fresh clone in another folder built
 # on that warm cache, and its tests run on two jobs, as on CI. One line per
 # figure, the 20 slowest entries of the test run (wall and CPU time) and the
 # 20 costliest units of the cold build (scripts/build-cost-report.py), then
@@ -71,11 +73,15 @@ stat_of() { ccache --print-stats | awk -v k="$1" '$1 == k { print $2 }'; }
 rev=$(git -C "$root" rev-parse HEAD)
 git clone -q "$root" "$work/cold"
 git -C "$work/cold" checkout -q --detach "$rev"
+timed "$work/cold-player.log" make -C "$work/cold" player JOBS="$jobs"
+read -r player_wall player_user player_sys <"$work/time"
 timed "$work/cold.log" make -C "$work/cold" build-test JOBS="$jobs"
 read -r wall user sys <"$work/time"
-report cold-wall "$wall" s
-cold_cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.0f", u + s }')
+report cold-wall "$(awk -v a="$player_wall" -v b="$wall" 'BEGIN { printf "%.1f", a + b }')" s
+player_cpu=$(awk -v u="$player_user" -v s="$player_sys" 'BEGIN { printf "%.0f", u + s }')
+cold_cpu=$(awk -v u="$user" -v s="$sys" -v p="$player_cpu" 'BEGIN { printf "%.0f", u + s + p }')
 report cold-cpu "$cold_cpu" s
+report cold-cpu-optimised-player "$player_cpu" s
 
 git clone -q "$root" "$work/warm"
 git -C "$work/warm" checkout -q --detach "$rev"

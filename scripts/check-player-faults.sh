@@ -4,10 +4,20 @@
 # device and log options, the remote screen without a host, and the test
 # host asked for suites that do not exist. Every case must end on its own
 # with its exit code and the lines that say why, naming the path or value.
+# The cases that the address sanitizer stands in the way of (valgrind's
+# check, a crash's report, a tight address space, a script out of memory,
+# crash signals) play the optimised player; in the optimised tree both
+# players are the same.
 #   check-player-faults.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                          <Assembly-CSharp.dll> <framework folder> <scratch folder> <norvo-native-tests>
+#                          <optimised norvo-player>
 . "$(dirname "$0")/sample-check-common.sh" player-faults "$@"
 test_host=$8
+optimised=$9
+if [ ! -x "$optimised" ] || ldd "$optimised" | grep -q libasan; then
+  echo "FAIL no optimised player without the sanitizer at '$optimised' (make build-test builds it)"
+  exit 1
+fi
 
 # The games quit a tenth of a second in: the cases need the game started and
 # ended by itself, not its frames.
@@ -38,14 +48,8 @@ expect() {
   sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return 1; }
   no_script_exception "$log" >/dev/null || { fail "$name: a script exception" "$log"; return 1; }
   threads_ended "$log" || { fail "$name: threads left running at the exit" "$log"; return 1; }
-  local remaining line
-  remaining=$(cat "$log")
-  while IFS= read -r line; do
-    case "$remaining" in
-      *"$line"*) remaining=${remaining#*"$line"} ;;
-      *) fail "$name: missing (in order) '$line'" "$log"; return 1 ;;
-    esac
-  done
+  local missing
+  missing=$(missing_in_order "$log") || { fail "$name: missing (in order) '$missing'" "$log"; return 1; }
   echo "ok   $name"
 }
 
@@ -308,6 +312,22 @@ expect "datafolder with two dashes" 1 "$work/lonely/norvo-player" -batchmode --d
 Failed to locate data folder
 No data folder was given (-datafolder <path>), and none of '$work/lonely/norvo-player/Contents/Resources/Data', '$work/lonely/norvo-player/Contents/Data', '$work/lonely/Data' holds globalgamemanagers or data.norvo3d; '--datafolder' is not an option: options take one dash (-datafolder <path>)
 LINES
+
+# Any option written with two dashes is named as no option: a window run
+# that "--batchmode" asked for in vain says so before it needs a display.
+expect "batchmode with two dashes" 1 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$player" --batchmode \
+  -datafolder "$work/quits" <<LINES
+'--batchmode' is not an option: options take one dash (-batchmode)
+No display could be opened (DISPLAY unset, WAYLAND_DISPLAY unset)
+LINES
+# A client device's option in a batch run, which draws on the null device,
+# is named as ignored.
+for option in -force-gfx-mt -force-gfx-st -force-gfx-direct; do
+  expect "batch mode with $option" 0 "$player" -batchmode "$option" -datafolder "$work/quits" <<LINES
+Ignoring $option: a batch run draws nothing, on the null device, which has no render thread or client device
+Spinner started
+LINES
+done
 
 # The archive alone, the first byte of its one block flipped: the settings
 # it holds are named with the archive they come from.
@@ -593,22 +613,16 @@ expect "data folder not UTF-8 with Latin-1 as the external encoding" 0 \
 Spinner arguments: '$player' '-batchmode' '-datafolder' '$work/$replaced/Data'
 Spinner started
 LINES
-if ! command -v valgrind >/dev/null; then
-  echo "skip data folder not UTF-8 with Latin-1 under valgrind: valgrind is not installed"
-elif ldd "$player" | grep -q libasan; then
-  echo "skip data folder not UTF-8 with Latin-1 under valgrind: the player carries the address sanitizer"
-else
-  # Accesses outside blocks count, but for the runtime's own at its clean-up
-  # (scripts/valgrind-suppressions.txt); the collector's scans of
-  # uninitialised memory are its own business.
-  expect_seconds=300
-  expect "data folder not UTF-8 with Latin-1 under valgrind" 0 env "${latin1[@]}" \
-    valgrind -q --error-exitcode=99 --undef-value-errors=no --leak-check=no \
-    --suppressions="$(dirname "$0")/valgrind-suppressions.txt" "$player" -batchmode -datafolder "$work/$odd/Data" <<LINES
+# Accesses outside blocks count, but for the runtime's own at its clean-up
+# (scripts/valgrind-suppressions.txt); the collector's scans of
+# uninitialised memory are its own business.
+expect_seconds=300
+expect "data folder not UTF-8 with Latin-1 under valgrind" 0 env "${latin1[@]}" \
+  valgrind -q --error-exitcode=99 --undef-value-errors=no --leak-check=no \
+  --suppressions="$(dirname "$0")/valgrind-suppressions.txt" "$optimised" -batchmode -datafolder "$work/$odd/Data" <<LINES
 Spinner started
 LINES
-  expect_seconds=60
-fi
+expect_seconds=60
 # A game in a folder whose name is not UTF-8, run by a user whose home and
 # temporary folders are not either: every folder its script is given names
 # the folder as its name reads in Latin-1 and opens it (a file read there,
@@ -653,7 +667,8 @@ while IFS='|' read -r row file shown text landed start; do
     echo "ok   $name"
   fi
 done <<ROWS
-dataPath|Data/StreamingAssets/probe.txt|/café/norvo-player/Contents|the game's own file|
+dataPath|StreamingAssets/probe.txt|/café/Data|the game's own file|
+dataPath|StreamingAssets/probe.txt|/café/Data|the game's own file||datafolder
 streamingAssetsPath|probe.txt|/café/Data/StreamingAssets|the game's own file|
 streamingAssetsPath|probe.txt|/café/Data/StreamingAssets|the game's own file||datafolder
 persistentDataPath|written.txt|/homeé/Library/Application Support/|written by the game|home
@@ -695,6 +710,33 @@ The engine's assembly '$dll' $cause: the game's scripts cannot run without it
 Failed to initialize engine
 LINES
 done
+
+# Too few descriptors (ulimit -n), in a player without the sanitizer (whose
+# checks of memory need descriptors of their own, and report faults that are
+# none without them): the game starts, or the start ends with exit code 1
+# and a line naming the system's cause; an intact file is never called
+# corrupted, whichever file the limit meets.
+descriptor_games=("the cube's loose files=$work/quits" "the cube's archive=$work/archived")
+[ -d "$7/Playground/Data" ] && descriptor_games+=("the playground=$7/Playground/Data")
+for game in "${descriptor_games[@]}"; do
+  folder=${game#*=}
+  for limit in 6 7 8 9 10 11 12 13 14 16; do
+    name="descriptors at $limit, ${game%%=*}"
+    log="$work/$name.log"
+    (ulimit -n "$limit" && exec timeout -s KILL 60 "$optimised" -batchmode -datafolder "$folder") >"$log" 2>&1 </dev/null
+    status=$?
+    if grep -q "is corrupted" "$log"; then
+      fail "$name: an intact file called corrupted" "$log"
+    elif [ "$status" -eq 1 ] && ! grep -q "Too many open files" "$log"; then
+      fail "$name: exit code 1 without the system's cause" "$log"
+    elif [ "$status" -ne 0 ] && [ "$status" -ne 1 ]; then
+      fail "$name: exit code $status" "$log"
+    elif ! sanitizer_clean "$log"; then
+      fail "$name: sanitizer report" "$log"
+    fi
+  done
+done
+echo "ok   too few descriptors: no intact file called corrupted, every failed start named its cause"
 
 # A log file that cannot be written (a full disk): the log goes to standard
 # output, after one line saying why.
@@ -738,14 +780,18 @@ signal_case() {
   echo "ok   $name"
 }
 # A crash leaves its report in the log, and no file of the script runtime's
-# in the player's working folder, its executable's. In the sanitizer tree
-# the sanitizer reports the crash and the runtime never sees it.
+# in the player's working folder, its executable's; in the optimised player,
+# since in the sanitizer tree's the sanitizer reports the crash and the
+# runtime never sees it.
 #   crash_case <name> <reports expected> <environment...>
+mkdir -p "$work/optimised-layout"
+ln "$optimised" "$work/optimised-layout/norvo-player" 2>/dev/null ||
+  cp "$optimised" "$work/optimised-layout/norvo-player"
 crash_case() {
-  local name=$1 expected=$2 log="$work/$1.log" reports
+  local name=$1 expected=$2 log="$work/$1.log" reports folder="$work/optimised-layout"
   shift 2
-  rm -f "$work/layout"/mono_crash.*
-  env "$@" "$beside" -batchmode -datafolder "$work/stays" >"$log" 2>&1 </dev/null &
+  rm -f "$folder"/mono_crash.*
+  env "$@" "$folder/norvo-player" -batchmode -datafolder "$work/stays" >"$log" 2>&1 </dev/null &
   local pid=$!
   if ! wait_for_line "$log" "$pid" "^Spinner started$"; then
     fail "$name: the game did not start" "$log"
@@ -754,26 +800,22 @@ crash_case() {
   fi
   kill -SEGV "$pid"
   wait_for_end "$pid" 30 || { fail "$name: still running 30 s after SIGSEGV" "$log"; return; }
-  reports=$(find "$work/layout" -maxdepth 1 -name 'mono_crash.*.json' | wc -l)
+  reports=$(find "$folder" -maxdepth 1 -name 'mono_crash.*.json' | wc -l)
   if [ "$end_status" -eq 0 ] || [ "$reports" -ne "$expected" ]; then
-    fail "$name: exit code $end_status, $reports reports in '$work/layout' ($expected expected)" "$log"
+    fail "$name: exit code $end_status, $reports reports in '$folder' ($expected expected)" "$log"
   else
     echo "ok   $name: exit code $end_status, $reports reports in the executable's folder"
   fi
-  rm -f "$work/layout"/mono_crash.*
+  rm -f "$folder"/mono_crash.*
 }
-if ldd "$player" | grep -q libasan; then
-  echo "skip a crash's report: the player carries the address sanitizer, which reports the crash itself"
-else
-  crash_case "a crash's report" 0
-fi
+crash_case "a crash's report" 0
 
 signal_case "SIGQUIT inherited as ignored" QUIT ignored --ignore-signal=QUIT
 signal_case "SIGQUIT by default" QUIT quits --default-signal=QUIT
 signal_case "SIGHUP inherited as ignored" HUP ignored --ignore-signal=HUP
 
 
-# A tight machine, in a player without the sanitizer (whose shadow memory
+# A tight machine, in the optimised player (the sanitizer's shadow memory
 # needs more address space than any limit here leaves): the address space
 # the game maps at rest is measured first, as the thread count follows the
 # processors. Under limits below it the start ends with exit code 1 and the
@@ -781,123 +823,152 @@ signal_case "SIGHUP inherited as ignored" HUP ignored --ignore-signal=HUP
 # error), a script's lack of memory with exit code 71, never a crash; a script that
 # allocates without bound quits the player with exit code 71; a crash ends
 # the process as killed by its signal within the crash handler's 5 s.
-if ldd "$player" | grep -q libasan; then
-  echo "skip tight address space, script out of memory, crashes: the player carries the address sanitizer"
+# At rest under a limit far above what the game maps (64 GB): the player
+# keeps the C library's arenas few wherever the address space is limited.
+log="$work/at-rest.log"
+(ulimit -v $((64 << 20)) && exec "$optimised" -batchmode -datafolder "$work/stays") >"$log" 2>&1 </dev/null &
+pid=$!
+at_rest=0
+if wait_for_line "$log" "$pid" "^Spinner started$"; then
+  sleep 1
+  at_rest=$(awk '/^VmPeak:/ { print $2 }' "/proc/$pid/status")
+  threads=$(ls "/proc/$pid/task" | wc -l)
+fi
+kill -TERM "$pid"
+wait_for_end "$pid" 30 || fail "at rest: still running 30 s after SIGTERM" "$log"
+if [ "${at_rest:-0}" -le 0 ]; then
+  fail "at rest: the game did not start" "$log"
 else
-  log="$work/at-rest.log"
-  "$player" -batchmode -datafolder "$work/stays" >"$log" 2>&1 </dev/null &
-  pid=$!
-  at_rest=0
-  if wait_for_line "$log" "$pid" "^Spinner started$"; then
-    sleep 1
-    at_rest=$(awk '/^VmPeak:/ { print $2 }' "/proc/$pid/status")
-    threads=$(ls "/proc/$pid/task" | wc -l)
-  fi
-  kill -TERM "$pid"
-  wait_for_end "$pid" 30 || fail "at rest: still running 30 s after SIGTERM" "$log"
-  if [ "${at_rest:-0}" -le 0 ]; then
-    fail "at rest: the game did not start" "$log"
+  # What the game needs at rest: its code, the runtime's heap and a few
+  # heap arenas (about 400 MB), and a stack of the system's default size
+  # per thread; not an arena of 64 MB reserved per thread.
+  stack_kb=$(ulimit -s)
+  [ "$stack_kb" = unlimited ] && stack_kb=8192
+  needed=$((512 * 1024 + threads * (stack_kb + 1024)))
+  if [ "$at_rest" -le "$needed" ]; then
+    echo "ok   address space at rest: $((at_rest / 1024)) MB with $threads threads (at most $((needed / 1024)) MB)"
   else
-    # What the game needs at rest: its code, the runtime's heap and a few
-    # heap arenas (about 400 MB), and a stack of the system's default size
-    # per thread; not an arena of 64 MB reserved per thread.
-    stack_kb=$(ulimit -s)
-    [ "$stack_kb" = unlimited ] && stack_kb=8192
-    needed=$((512 * 1024 + threads * (stack_kb + 1024)))
-    if [ "$at_rest" -le "$needed" ]; then
-      echo "ok   address space at rest: $((at_rest / 1024)) MB with $threads threads (at most $((needed / 1024)) MB)"
-    else
-      fail "address space at rest: $((at_rest / 1024)) MB with $threads threads, above $((needed / 1024)) MB"
+    fail "address space at rest: $((at_rest / 1024)) MB with $threads threads, above $((needed / 1024)) MB"
+  fi
+  # Each limit a share of what the game maps at rest: the start ends
+  # with exit code 1 and says why, or the game runs; a thread refused is
+  # named with the system's cause.
+  refused=0
+  for percent in 90 80 70 60 50; do
+    limit=$((at_rest * percent / 100))
+    log="$work/tight-$percent.log"
+    (ulimit -v "$limit" && exec timeout -s KILL 60 "$optimised" -batchmode -datafolder "$work/quits") >"$log" 2>&1 </dev/null
+    status=$?
+    if [ "$status" -eq 71 ] && grep -q "^A script ran out of memory (" "$log"; then
+      :
+    elif [ "$status" -eq 1 ] && grep -q "^The thread '.*' could not be started: " "$log"; then
+      refused=$((refused + 1))
+      grep -qE "^(Failed to (initialize engine|initialize engine graphics|load the first scene)|The script runtime cannot go on after the error above; the player ends with exit code 1|The process ends with exit code 1 from a library the player calls, .*)$" "$log" ||
+        fail "address space of $percent% ($limit kB): no step named after the thread" "$log"
+    elif [ "$status" -ne 0 ] && [ "$status" -ne 1 ]; then
+      fail "address space of $percent% ($limit kB of $at_rest): exit code $status" "$log"
+    elif [ "$status" -eq 1 ] && ! grep -qE "^(Failed to |The script runtime cannot go on after the error above|The process ends with exit code 1 from a library the player calls)" "$log"; then
+      fail "address space of $percent% ($limit kB of $at_rest): exit code 1 without a line saying why" "$log"
     fi
-    # Each limit a share of what the game maps at rest: the start ends
-    # with exit code 1 and says why, or the game runs; a thread refused is
-    # named with the system's cause.
-    refused=0
-    for percent in 90 80 70 60 50; do
-      limit=$((at_rest * percent / 100))
-      log="$work/tight-$percent.log"
-      (ulimit -v "$limit" && exec timeout -s KILL 60 "$player" -batchmode -datafolder "$work/quits") >"$log" 2>&1 </dev/null
-      status=$?
-      if [ "$status" -eq 71 ] && grep -q "^A script ran out of memory (" "$log"; then
-        :
-      elif [ "$status" -eq 1 ] && grep -q "^The thread '.*' could not be started: " "$log"; then
-        refused=$((refused + 1))
-        grep -qE "^(Failed to (initialize engine|initialize engine graphics|load the first scene)|The script runtime cannot go on after the error above; the player ends with exit code 1|The process ends with exit code 1 from a library the player calls, .*)$" "$log" ||
-          fail "address space of $percent% ($limit kB): no step named after the thread" "$log"
-      elif [ "$status" -ne 0 ] && [ "$status" -ne 1 ]; then
-        fail "address space of $percent% ($limit kB of $at_rest): exit code $status" "$log"
-      elif [ "$status" -eq 1 ] && ! grep -qE "^(Failed to |The script runtime cannot go on after the error above|The process ends with exit code 1 from a library the player calls)" "$log"; then
-        fail "address space of $percent% ($limit kB of $at_rest): exit code 1 without a line saying why" "$log"
-      fi
-      threads_ended "$log" || fail "address space of $percent%: threads left running at the exit" "$log"
-    done
-    [ "$refused" -gt 0 ] && echo "ok   tight address space: a refused thread ends the start, named ($refused of 5 limits)" ||
-      fail "tight address space: no limit of 50-90% of $at_rest kB refused a thread"
-    # A script that allocates without bound, with room for a few frames.
-    cat >"$work/Hungry.cs" <<'CS'
+    threads_ended "$log" || fail "address space of $percent%: threads left running at the exit" "$log"
+  done
+  [ "$refused" -gt 0 ] && echo "ok   tight address space: a refused thread ends the start, named ($refused of 5 limits)" ||
+    fail "tight address space: no limit of 50-90% of $at_rest kB refused a thread"
+  # A script that allocates without bound, with room for a few frames.
+  cat >"$work/Hungry.cs" <<'CS'
 public class Spinner : NorvoEngine.MonoBehaviour
 {
-    static System.Collections.Generic.List<byte[]> s_Kept = new System.Collections.Generic.List<byte[]>();
+  static System.Collections.Generic.List<byte[]> s_Kept = new System.Collections.Generic.List<byte[]>();
+  void Update()
+  {
+      for (int i = 0; i < 16; ++i)
+          s_Kept.Add(new byte[4 << 20]);
+  }
+}
+CS
+  copy_game hungry
+  if mcs -nologo -target:library -r:"$managed/NorvoEngine.dll" -out:"$game/Managed/Assembly-CSharp.dll" "$work/Hungry.cs" >/dev/null; then
+    log="$work/script out of memory.log"
+    (ulimit -v $((at_rest + 512 * 1024)) && exec timeout -s KILL 60 "$optimised" -batchmode -datafolder "$game") >"$log" 2>&1 </dev/null
+    status=$?
+    if [ "$status" -ne 71 ]; then
+      fail "script out of memory: exit code $status, expected 71" "$log"
+    elif ! grep -q "^A script ran out of memory (OutOfMemoryException: .*): the player quits with exit code 71$" "$log"; then
+      fail "script out of memory: no line saying so" "$log"
+    else
+      echo "ok   script out of memory quits with exit code 71"
+    fi
+    hungry_game=$game
+    # Small arrays fill the heap before any request fails as a script
+    # sees it: the runtime itself finds no room for its own blocks, and
+    # the player still ends with 71 after the line, every time.
+    cat >"$work/HungrySmall.cs" <<'CS'
+public class Spinner : NorvoEngine.MonoBehaviour
+{
+    static System.Collections.Generic.List<object> s_Kept = new System.Collections.Generic.List<object>();
     void Update()
     {
-        for (int i = 0; i < 16; ++i)
-            s_Kept.Add(new byte[4 << 20]);
+        for (int i = 0; i < 20000; ++i)
+            s_Kept.Add(new byte[1000]);
     }
 }
 CS
-    copy_game hungry
-    if mcs -nologo -target:library -r:"$managed/NorvoEngine.dll" -out:"$game/Managed/Assembly-CSharp.dll" "$work/Hungry.cs" >/dev/null; then
-      log="$work/script out of memory.log"
-      (ulimit -v $((at_rest + 512 * 1024)) && exec timeout -s KILL 60 "$player" -batchmode -datafolder "$game") >"$log" 2>&1 </dev/null
-      status=$?
-      if [ "$status" -ne 71 ]; then
-        fail "script out of memory: exit code $status, expected 71" "$log"
-      elif ! grep -q "^A script ran out of memory (OutOfMemoryException: .*): the player quits with exit code 71$" "$log"; then
-        fail "script out of memory: no line saying so" "$log"
-      else
-        echo "ok   script out of memory quits with exit code 71"
-      fi
-      # With collector options of the user's own, the heap is not held: the
-      # collector may end the process itself (exit code 1), which the
-      # player says, ending at once under its running threads.
-      log="$work/script out of memory, own collector options.log"
-      (ulimit -v $((at_rest + 512 * 1024)) &&
-        MONO_GC_PARAMS=nursery-size=4m exec timeout -s KILL 60 "$player" -batchmode -datafolder "$game") >"$log" 2>&1 </dev/null
-      status=$?
-      if [ "$status" -eq 71 ] && grep -q "^A script ran out of memory (" "$log"; then
-        echo "ok   script out of memory, own collector options: exit code 71"
-      elif [ "$status" -eq 1 ] && threads_ended "$log" &&
-        grep -qE "^(The process ends with exit code 1 from a library the player calls|The script runtime cannot go on after the error above)" "$log"; then
-        echo "ok   script out of memory, own collector options: the collector's exit, said"
-      else
-        fail "script out of memory, own collector options: exit code $status" "$log"
-      fi
+    copy_game hungry-small
+    if mcs -nologo -target:library -r:"$managed/NorvoEngine.dll" -out:"$game/Managed/Assembly-CSharp.dll" "$work/HungrySmall.cs" >/dev/null; then
+      for run in 1 2 3; do
+        log="$work/script out of memory in small arrays, run $run.log"
+        (ulimit -v $((at_rest + 512 * 1024)) && exec timeout -s KILL 60 "$optimised" -batchmode -datafolder "$game") >"$log" 2>&1 </dev/null
+        status=$?
+        if [ "$status" -ne 71 ] || ! grep -q "^A script ran out of memory (.*): the player quits with exit code 71$" "$log"; then
+          fail "script out of memory in small arrays, run $run: exit code $status, expected 71 and its line" "$log"
+        else
+          echo "ok   script out of memory in small arrays quits with exit code 71, run $run"
+        fi
+      done
     else
-      fail "script out of memory: mcs did not build the allocating script"
+      fail "script out of memory in small arrays: mcs did not build the allocating script"
     fi
+    game=$hungry_game
+    # With collector options of the user's own, the heap is not held: the
+    # collector may end the process itself (exit code 1), which the
+    # player says, ending at once under its running threads.
+    log="$work/script out of memory, own collector options.log"
+    (ulimit -v $((at_rest + 512 * 1024)) &&
+      MONO_GC_PARAMS=nursery-size=4m exec timeout -s KILL 60 "$optimised" -batchmode -datafolder "$game") >"$log" 2>&1 </dev/null
+    status=$?
+    if [ "$status" -eq 71 ] && grep -q "^A script ran out of memory (" "$log"; then
+      echo "ok   script out of memory, own collector options: exit code 71"
+    elif [ "$status" -eq 1 ] && threads_ended "$log" &&
+      grep -qE "^(The process ends with exit code 1 from a library the player calls|The script runtime cannot go on after the error above)" "$log"; then
+      echo "ok   script out of memory, own collector options: the collector's exit, said"
+    else
+      fail "script out of memory, own collector options: exit code $status" "$log"
+    fi
+  else
+    fail "script out of memory: mcs did not build the allocating script"
   fi
-  # crash_signal_case <signal> <number>: the game is sent the crash signal.
-  crash_signal_case() {
-    local log="$work/crash-$1.log" before after
-    "$player" -batchmode -datafolder "$work/stays" >"$log" 2>&1 </dev/null &
-    local pid=$!
-    if ! wait_for_line "$log" "$pid" "^Spinner started$"; then
-      fail "crash SIG$1: the game did not start" "$log"
-      kill -KILL "$pid" 2>/dev/null
-      return
-    fi
-    kill "-$1" "$pid"
-    wait_for_end "$pid" 10 || { fail "crash SIG$1: still running 10 s later" "$log"; return; }
-    [ "$end_status" -eq $((128 + $2)) ] || { fail "crash SIG$1: exit code $end_status, expected $((128 + $2))" "$log"; return; }
-    grep -q "^Receiving unhandled NULL exception$" "$log" || { fail "crash SIG$1: no crash line" "$log"; return; }
-    grep -q "Native Crash Reporting" "$log" && { fail "crash SIG$1: the script runtime's own report ran" "$log"; return; }
-    echo "ok   crash SIG$1 ends as killed by it"
-  }
-  crash_signal_case ABRT 6
-  crash_signal_case SEGV 11
-  crash_signal_case BUS 7
-  crash_signal_case ILL 4
-  crash_signal_case FPE 8
 fi
+# crash_signal_case <signal> <number>: the game is sent the crash signal.
+crash_signal_case() {
+  local log="$work/crash-$1.log" before after
+  "$optimised" -batchmode -datafolder "$work/stays" >"$log" 2>&1 </dev/null &
+  local pid=$!
+  if ! wait_for_line "$log" "$pid" "^Spinner started$"; then
+    fail "crash SIG$1: the game did not start" "$log"
+    kill -KILL "$pid" 2>/dev/null
+    return
+  fi
+  kill "-$1" "$pid"
+  wait_for_end "$pid" 10 || { fail "crash SIG$1: still running 10 s later" "$log"; return; }
+  [ "$end_status" -eq $((128 + $2)) ] || { fail "crash SIG$1: exit code $end_status, expected $((128 + $2))" "$log"; return; }
+  grep -q "^Receiving unhandled NULL exception$" "$log" || { fail "crash SIG$1: no crash line" "$log"; return; }
+  grep -q "Native Crash Reporting" "$log" && { fail "crash SIG$1: the script runtime's own report ran" "$log"; return; }
+  echo "ok   crash SIG$1 ends as killed by it"
+}
+crash_signal_case ABRT 6
+crash_signal_case SEGV 11
+crash_signal_case BUS 7
+crash_signal_case ILL 4
+crash_signal_case FPE 8
 
 [ "$failures" -eq 0 ]

@@ -5,11 +5,15 @@
 # folder made from the Liberation Sans font, where it can. Each server is
 # asked first whether it has a font of the box's pattern, and the check
 # follows what it answers.
-# - Closing the window without a box quits with exit code 0 and says so.
+# - Closing the window without a box quits with exit code 0 and says so,
+#   starting no process for a box no font can draw.
 # - With a box, the close asks "Do you really want to quit?" in a box inside
 #   the window that takes the keyboard (there is no window manager to place
 #   it or give it the focus): Escape ("Cancel") keeps the game running and
-#   gives it the keyboard back, Return ("Quit") ends it with exit code 0.
+#   gives it the keyboard back, Return ("Quit") ends it with exit code 0. The
+#   box comes from a process the player started of its own executable, not
+#   from a fork of the player (whose other threads may hold a lock the fork
+#   then waits on for good).
 # - SIGINT and SIGTERM end it with exit code 0 and leave no process behind in
 #   every state: as soon as the player catches them in its start-up, running,
 #   paused without the focus, and with the quit question open. Each case
@@ -18,36 +22,13 @@
 #                        <Assembly-CSharp.dll> <framework folder> <scratch folder>
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/sample-check-common.sh" player-quit "$@"
-servers=""
-trap 'for server in $servers; do kill "$server" 2>/dev/null; done; rm -rf "$work"' EXIT
+trap 'for server in $x_servers; do kill "$server" 2>/dev/null; done; rm -rf "$work"' EXIT
 question="$here/x11-quit-question.py"
 
 player_executable=$(readlink -f "$player")
 build_sample "$work/stays" || { echo "FAIL making the sample"; exit 1; }
 export HOME="$work/home"
 mkdir -p "$HOME"
-
-# start_server <font path>: an Xvfb of the check's own on a free display with
-# only those fonts; sets DISPLAY for what follows.
-start_server() {
-  local number server
-  for number in $(shuf -i 300-899 -n 20); do
-    [ -e "/tmp/.X$number-lock" ] && continue
-    Xvfb ":$number" -nolisten tcp -fp "$1" -screen 0 1440x900x24 >"$work/xvfb-$number.log" 2>&1 &
-    server=$!
-    for _ in $(seq 1 100); do
-      [ -S "/tmp/.X11-unix/X$number" ] && break
-      kill -0 "$server" 2>/dev/null || break
-      sleep 0.05
-    done
-    if [ -S "/tmp/.X11-unix/X$number" ] && kill -0 "$server" 2>/dev/null; then
-      servers="$servers $server"
-      export DISPLAY=":$number"
-      return 0
-    fi
-  done
-  return 1
-}
 
 # start_player <name>: the sample that never quits, in the background; sets
 # pid and log.
@@ -82,7 +63,6 @@ ended_cleanly() {
   done
   if kill -0 "$pid" 2>/dev/null; then
     python3 "$question" shown "$pid" 0.1 && name="$name (a quit question still shown)"
-    box_process_stuck && name="$name (its box's process stuck at its fork)"
     stop_player
     fail "$name: still running $2 s later" "$log"
     return 1
@@ -96,53 +76,25 @@ ended_cleanly() {
   ! pgrep -f -- "-datafolder $work/stays" >/dev/null || { fail "$name: a process of it is left"; return 1; }
 }
 
-# box_process_stuck: true when the player waits for a box process of its own
-# that never drew: SDL forks the box from the threaded player, and in the
-# sanitizer tree a fork taken while another thread holds the sanitizer's
-# allocator lock leaves the child waiting on that lock for good.
-box_process_stuck() {
-  local child
+# box_from_own_process: true when every process the player started for its
+# box is a fresh one of its executable (its environment marks it), none a
+# fork of the player, which keeps the player's arguments.
+box_from_own_process() {
+  local child seen=0
   for child in $(cat /proc/"$pid"/task/*/children 2>/dev/null); do
-    [ "$(readlink "/proc/$child/exe" 2>/dev/null)" = "$player_executable" ] && return 0
+    [ "$(readlink "/proc/$child/exe" 2>/dev/null)" = "$player_executable" ] || continue
+    seen=1
+    tr '\0' '\n' <"/proc/$child/environ" 2>/dev/null | grep -q "^NORVO_MESSAGE_BOX=" || return 1
   done
-  return 1
+  [ "$seen" -eq 1 ]
 }
 
-# close_and_ask: the window's close, and the box it brings up. Status 2 when
-# the box's process is stuck (see above), so the case can start again.
+# close_and_ask: the window's close, and the box it brings up, from a
+# process of the player's own.
 close_and_ask() {
   python3 "$here/x11-close-window.py" "$pid" || { fail "close: no window of the player to close" "$log"; return 1; }
-  python3 "$question" shown "$pid" 10 && return 0
-  if box_process_stuck; then
-    echo "note close: the box's process never drew (stuck at its fork); the case starts again"
-    return 2
-  fi
-  fail "close: no quit question shown" "$log"
-  return 1
-}
-
-# again_while_stuck <name> <command...>: the command again, five times at
-# most, while it ends with status 2 (a box's process stuck at its fork).
-again_while_stuck() {
-  local name=$1 status
-  shift
-  for _ in 1 2 3 4 5; do
-    "$@"
-    status=$?
-    [ "$status" -eq 2 ] || return "$status"
-  done
-  fail "$name: the box's process stuck five times" "$log"
-  return 1
-}
-
-# open_question <name>: the started player's close brings up the box; status 2
-# after starting a fresh player under that name when the box's process stuck.
-open_question() {
-  started || return 1
-  close_and_ask
-  local status=$?
-  [ "$status" -eq 2 ] && { stop_player; start_player "$1"; }
-  return "$status"
+  python3 "$question" shown "$pid" 10 || { fail "close: no quit question shown" "$log"; return 1; }
+  box_from_own_process || { fail "close: the box's process is a fork of the player" "$log"; return 1; }
 }
 
 # signal_case <state> <signal>: the player brought to the state, then the
@@ -171,7 +123,7 @@ signal_case() {
       started && python3 "$here/x11-take-focus.py" && wait_for_line "$log" "$pid" "^Spinner paused$" ||
         { fail "signal $state $signal: the game did not pause without the focus" "$log"; stop_player; return 1; } ;;
     question)
-      again_while_stuck "signal $state $signal" open_question "signal-$state-$signal" || { stop_player; return 1; } ;;
+      { started && close_and_ask; } || { stop_player; return 1; } ;;
   esac
   local taken=""
   kill "-$signal" "$pid"
@@ -204,15 +156,21 @@ signal_case() {
   fi
 }
 
-# Without a font for the box: the close quits at once.
-if start_server built-ins; then
+# Without a font for the box: the close quits at once, and the player says
+# why, having started no process for a box no font can draw.
+if start_x_server built-ins; then
   if python3 "$question" can-show; then
     echo "skip closing without a box: this server's built-in fonts can show it"
   else
     start_player close-no-box
     if started && python3 "$here/x11-close-window.py" "$pid" && ended_cleanly "close without a box" 20; then
-      grep -q "^Closing the window quits without asking$" "$log" && echo "ok   closing the window without a box quits" ||
+      if ! grep -q "^Closing the window quits without asking$" "$log"; then
         fail "close without a box: no line saying the close quits" "$log"
+      elif ! grep -q "^The question 'Do you really want to quit?' could not be shown: the X server has no font of the box's pattern " "$log"; then
+        fail "close without a box: the player tried to show a box no font can draw" "$log"
+      else
+        echo "ok   closing the window without a box quits, trying no box"
+      fi
     fi
   fi
 else
@@ -225,7 +183,7 @@ mkdir -p "$fonts"
 ln -s /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf "$fonts/"
 printf '1\nLiberationSans-Regular.ttf -misc-liberation sans-medium-r-normal--0-0-0-0-p-0-iso8859-1\n' >"$fonts/fonts.dir"
 box=0
-if start_server "$fonts,built-ins"; then
+if start_x_server "$fonts,built-ins"; then
   if python3 "$question" can-show; then
     box=1
   else
@@ -245,11 +203,11 @@ keyboard_back() {
 }
 # question_case: the box inside the window, its keys typed as a keyboard does
 # (no window manager gives it the focus); Cancel keeps the game, Quit ends
-# it; status 2 when a box's process got stuck at its fork.
+# it.
 question_case() {
   start_player question
   started || { stop_player; return 1; }
-  close_and_ask || { local asked=$?; stop_player; return $asked; }
+  close_and_ask || { stop_player; return 1; }
   local place
   place=$(python3 "$question" inside "$pid") && echo "ok   the quit question sits inside the window" ||
     fail "question: not inside the window: $place" "$log"
@@ -263,7 +221,7 @@ question_case() {
     fail "question: the game did not get the keyboard back after Cancel (it stays paused)" "$log"
   else
     echo "ok   Cancel keeps the game running, with the keyboard"
-    close_and_ask || { local asked=$?; stop_player; return $asked; }
+    close_and_ask || { stop_player; return 1; }
     if python3 "$question" answer "$pid" quit; then
       ended_cleanly "question" 10 && echo "ok   Quit ends the game with exit code 0"
     else
@@ -272,7 +230,7 @@ question_case() {
   fi
   stop_player
 }
-[ "$box" -eq 1 ] && again_while_stuck question question_case
+[ "$box" -eq 1 ] && question_case
 
 states="start-up running paused"
 [ "$box" -eq 1 ] && states="$states question"

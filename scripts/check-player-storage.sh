@@ -19,8 +19,10 @@ own="/tmp/norvo-$(id -u)"
 before=$(ls -A "$own" 2>/dev/null)
 export HOME="$work/home"
 unset XDG_CONFIG_HOME
-# The domain of a player started outside a bundle is its file name.
-file="$HOME/.config/norvo/$(basename "$player")/prefs.json"
+# The game's own domain: the sample's settings hold no company or product
+# names, so their bundle identifier names it.
+domain=com.Company.ProductName
+file="$HOME/.config/norvo/$domain/prefs.json"
 
 # play <name> <environment...>: one run of the game; must end with exit code 0
 # within 60 s. Sets log.
@@ -264,7 +266,7 @@ chmod 755 "$work/tmpdir-read-only"
 # A relative XDG_CONFIG_HOME is meant from where the player was started.
 mkdir -p "$work/started-here"
 if play "relative configuration folder" --chdir="$work/started-here" XDG_CONFIG_HOME=relative/cfg PREFS_SET=where=here; then
-  relative="$work/started-here/relative/cfg/norvo/$(basename "$player")/prefs.json"
+  relative="$work/started-here/relative/cfg/norvo/$domain/prefs.json"
   [ -f "$relative" ] && grep -q '"where":"here"' "$relative" && echo "ok   a relative XDG_CONFIG_HOME is taken from where the player started" ||
     fail "relative configuration folder: no file at '$relative'"
 fi
@@ -273,11 +275,15 @@ fi
 # runs once and a preference set without a save is stored on the way out.
 # The ways: a closed terminal (SIGHUP); coreutils' timeout, with its own
 # signal and with -s INT and -s HUP, which sends the signal to the player and
-# again to its process group at once; and two SIGTERMs 30 ms apart, since two
-# signals that close often merge into one while pending. Each is one request.
+# again to its process group at once; two SIGTERMs 30 ms apart, since two
+# signals that close often merge into one while pending; and SIGINT and
+# SIGTERM at once, which are never merged, so the player always takes two
+# (as it does timeout's two when the first was taken before the second
+# came). Each is one request.
 # A second Ctrl-C half a second after the first, while OnApplicationQuit
 # still runs, ends the player at once, as killed by it, with a line.
-#   end_case <name> <how: hang-up | timeout-<signal> | terminate-twice | interrupt-twice> <exit code> <the unsaved key: stored | lost>
+#   end_case <name> <how: hang-up | timeout-<signal> | terminate-twice | interrupt-and-terminate | interrupt-twice>
+#            <exit code> <the unsaved key: stored | lost>
 started_in=0
 end_case() {
   local name=$1 how=$2 code=$3 key=$4 quits
@@ -302,6 +308,7 @@ end_case() {
       case $how in
         hang-up) kill -HUP "$pid" ;;
         terminate-twice) kill -TERM "$pid"; sleep 0.03; kill -TERM "$pid" ;;
+        interrupt-and-terminate) kill -INT "$pid"; kill -TERM "$pid" ;;
         interrupt-twice) kill -INT "$pid"; sleep 0.5; kill -INT "$pid" ;;
       esac
       wait_for_end "$pid" 30 || { fail "ended: $name: still running 30 s after the signal" "$log"; return 1; } ;;
@@ -329,6 +336,7 @@ end_case "timeout --preserve-status $after" timeout-TERM 0 stored
 end_case "timeout --preserve-status -s INT $after" timeout-INT 0 stored
 end_case "timeout --preserve-status -s HUP $after" timeout-HUP 0 stored
 end_case "two SIGTERMs 30 ms apart" terminate-twice 0 stored
+end_case "SIGINT and SIGTERM at once" interrupt-and-terminate 0 stored
 end_case "a second Ctrl-C 0.5 s after the first" interrupt-twice 130 lost
 
 [ "$failures" -eq 0 ]

@@ -6,10 +6,18 @@
 # a full-screen mode that is no number say they are ignored, a window larger
 # than the display is fitted to it with a line and stored so, and full
 # screen covers the display with the whole picture.
+# A tight address space plays the optimised player, which has no sanitizer's
+# shadow memory to map (in the optimised tree both players are the same).
 #   check-player-window-faults.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                                 <Assembly-CSharp.dll> <framework folder> <scratch folder>
+#                                 <optimised norvo-player>
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/sample-check-common.sh" player-window-faults "$@"
+optimised=$8
+if [ ! -x "$optimised" ] || ldd "$optimised" | grep -q libasan; then
+  echo "FAIL no optimised player without the sanitizer at '$optimised' (make build-test builds it)"
+  exit 1
+fi
 
 # It quits a tenth of a second in: the cases need the window made and the
 # game ended by itself, not its frames.
@@ -125,40 +133,49 @@ if run "full-screen mode no number" -screen-fullscreen abc; then
 fi
 
 # Full screen with no window manager to carry it out: the window covers the
-# display itself, and the display shows the whole picture (the cube on the
-# clear colour, round the display's centre), not the corner of a picture
-# drawn for a larger window.
-log="$work/full-screen.log"
-HOME="$work/home-full-screen" "$player" -force-glcore -screen-fullscreen 1 -datafolder "$work/stays" >"$log" 2>&1 </dev/null &
-pid=$!
-# whole_picture_shown: a screenshot of the display, read into share, corners,
-# x0 y0 x1 y1 and clear; true when it shows the whole picture.
-whole_picture_shown() {
+# display itself, and the display shows the whole picture in its own
+# proportions (the stored 640 x 480 at 1200 x 900, black bars beside it: the
+# cube on the clear colour, round the display's centre), not the corner of a
+# picture drawn for a larger window, nor one stretched out of its shape.
+# letterboxed_shown: a screenshot of the display, read into x0 y0 x1 y1 (the
+# picture, unlike the black of the bars), clear (its share of the clear
+# colour) and bars (the bars' share of black); true when it shows the whole
+# 640 x 480 picture at 1200 x 900 in the display's middle.
+letterboxed_shown() {
   python3 "$here/x11-screenshot.py" "$work/screen.png" || return 1
-  read -r share _ _ corners < <(python3 "$here/png-probe.py" scene "$work/screen.png")
   read -r x0 y0 x1 y1 < <(python3 "$here/png-probe.py" bounds "$work/screen.png")
-  clear=$(python3 "$here/png-probe.py" share "$work/screen.png" 0 0 1439 899 20,24,36 34,38,50)
-  [ "$corners" = 1 ] && at_least "$clear" 0.8 && at_least "$share" 0.05 &&
-    at_least 100 "$(python3 -c "print(abs(($x0 + $x1) / 2 - 720) + abs(($y0 + $y1) / 2 - 450))")"
+  clear=$(python3 "$here/png-probe.py" share "$work/screen.png" 120 0 1319 899 20,24,36 34,38,50)
+  bars=$(python3 "$here/png-probe.py" share "$work/screen.png" 0 0 119 899 0,0,0 8,8,8)
+  at_least "$clear" 0.8 && at_least "$bars" 0.99 &&
+    at_least 4 "$(python3 -c "print(abs($x0 - 120) + abs($y0) + abs($x1 - 1319) + abs($y1 - 899))")"
 }
-# Read until the picture shows, for 10 s at most.
-shown=0
-if wait_for_line "$log" "$pid" "^Spinner started$"; then
-  for _ in $(seq 1 40); do
-    whole_picture_shown && { shown=1; break; }
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.25
-  done
-fi
-if [ "$shown" -eq 1 ]; then
-  echo "ok   full screen without a window manager covers the display"
-elif [ -f "$work/screen.png" ]; then
-  fail "full screen: the display shows $clear clear colour, the picture at $x0 $y0 $x1 $y1 (corners clear: $corners)" "$log"
-else
-  fail "full screen: no screen to read" "$log"
-fi
-kill -INT "$pid" 2>/dev/null
-wait_for_end "$pid" 20 || fail "full screen: still running 20 s after SIGINT" "$log"
+# full_screen_case <name> <data folder>: the game with -screen-fullscreen 1
+# shows its whole picture in its own proportions within 10 s.
+full_screen_case() {
+  log="$work/full-screen-$1.log"
+  HOME="$work/home-full-screen-$1" "$player" -force-glcore -screen-fullscreen 1 -datafolder "$2" >"$log" 2>&1 </dev/null &
+  pid=$!
+  shown=0
+  if wait_for_line "$log" "$pid" "^Spinner started$"; then
+    for _ in $(seq 1 40); do
+      letterboxed_shown && { shown=1; break; }
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.25
+    done
+  fi
+  if [ "$shown" -eq 1 ]; then
+    echo "ok   full screen of a $1 game without a window manager covers the display, the picture in its own proportions"
+  elif [ -f "$work/screen.png" ]; then
+    fail "full screen ($1): the picture at $x0 $y0 $x1 $y1 (120 0 1319 899 wanted), $clear of it clear colour, the bars $bars black" "$log"
+  else
+    fail "full screen ($1): no screen to read" "$log"
+  fi
+  kill -INT "$pid" 2>/dev/null
+  wait_for_end "$pid" 20 || fail "full screen ($1): still running 20 s after SIGINT" "$log"
+}
+full_screen_case fixed "$work/stays"
+build_sample "$work/resizable-full-screen" -window resizable || fail "making the resizable sample for full screen"
+full_screen_case resizable "$work/resizable-full-screen"
 
 # Under a window manager (openbox): a game that allows resizing gets a window
 # without size limits, and its own size back out of the window manager's
@@ -231,11 +248,17 @@ if command -v openbox >/dev/null; then
       wanted=0.8
       [ "$device" = -force-opengl ] && wanted=0.05
       clear=0
+      shown=0
       for _ in $(seq 1 20); do
         sleep 0.25
-        python3 "$here/x11-screenshot.py" "$work/screen.png" || continue
-        clear=$(python3 "$here/png-probe.py" share "$work/screen.png" 0 0 1439 899 20,24,36 34,38,50)
-        at_least "$clear" "$wanted" && break
+        if [ "$device" = -force-opengl ]; then
+          python3 "$here/x11-screenshot.py" "$work/screen.png" || continue
+          clear=$(python3 "$here/png-probe.py" share "$work/screen.png" 0 0 1439 899 20,24,36 34,38,50)
+          at_least "$clear" "$wanted" && break
+        elif letterboxed_shown; then
+          shown=1
+          break
+        fi
       done
       # Its size limits lifted, the window covers the display.
       limits=$(python3 "$here/x11-wm-full-screen.py" limits "$pid")
@@ -244,10 +267,10 @@ if command -v openbox >/dev/null; then
       elif [ "$device" = -force-opengl ]; then
         at_least "$clear" "$wanted" && echo "ok   the window manager's full screen covers the display ($device)" ||
           fail "window manager's full screen ($device): clear colour on $clear of the display" "$log"
-      elif at_least "$clear" "$wanted"; then
-        echo "ok   the window manager's full screen fills the display ($device)"
+      elif [ "$shown" -eq 1 ]; then
+        echo "ok   the window manager's full screen fills the display, the picture in its own proportions ($device)"
       else
-        fail "window manager's full screen ($device): clear colour on $clear of the display" "$log"
+        fail "window manager's full screen ($device): the picture at $x0 $y0 $x1 $y1 (120 0 1319 899 wanted), $clear of it clear colour, the bars $bars black" "$log"
       fi
       python3 "$here/x11-wm-full-screen.py" off "$pid" || fail "window manager's full screen ($device): not left" "$log"
       limits=$(python3 "$here/x11-wm-full-screen.py" limits "$pid")
@@ -266,53 +289,52 @@ else
   echo "skip the window manager's full screen and resizing: openbox is not installed"
 fi
 
-# A tight machine in the window, in a player without the sanitizer (whose
+# A tight machine in the window, in the optimised player (the sanitizer's
 # shadow memory no limit here leaves room for): under limits below what the
 # game maps at rest, each run ends by itself, with exit code 0, 1 with a line
 # saying why, 71 (a script out of memory), or, where the driver itself fails
 # (a double free while it makes a context), as killed by the signal after the
 # crash line, within the crash handler's bound, without the script runtime's
 # own report.
-if ldd "$player" | grep -q libasan; then
-  echo "skip tight address space in the window: the player carries the address sanitizer"
+# At rest under a limit far above what the game maps (64 GB), as the fault
+# runs measure it: the player keeps the C library's arenas few there.
+log="$work/window-at-rest.log"
+(ulimit -v $((64 << 20)) && HOME="$work/home-tight" exec "$optimised" -force-glcore -datafolder "$work/stays") \
+  >"$log" 2>&1 </dev/null &
+pid=$!
+at_rest=0
+if wait_for_line "$log" "$pid" "^Spinner started$"; then
+  sleep 1
+  at_rest=$(awk '/^VmPeak:/ { print $2 }' "/proc/$pid/status")
+fi
+kill -INT "$pid"
+wait_for_end "$pid" 20 || fail "window at rest: still running 20 s after SIGINT" "$log"
+if [ "${at_rest:-0}" -le 0 ]; then
+  fail "window at rest: the game did not start" "$log"
 else
-  log="$work/window-at-rest.log"
-  HOME="$work/home-tight" "$player" -force-glcore -datafolder "$work/stays" >"$log" 2>&1 </dev/null &
-  pid=$!
-  at_rest=0
-  if wait_for_line "$log" "$pid" "^Spinner started$"; then
-    sleep 1
-    at_rest=$(awk '/^VmPeak:/ { print $2 }' "/proc/$pid/status")
-  fi
-  kill -INT "$pid"
-  wait_for_end "$pid" 20 || fail "window at rest: still running 20 s after SIGINT" "$log"
-  if [ "${at_rest:-0}" -le 0 ]; then
-    fail "window at rest: the game did not start" "$log"
-  else
-    tight_failures=$failures
-    outcomes=""
-    for percent in 90 75 60 45 30; do
-      limit=$((at_rest * percent / 100))
-      log="$work/window-tight-$percent.log"
-      (ulimit -v "$limit" && HOME="$work/home-tight" exec timeout -s KILL 40 "$player" -force-glcore -datafolder "$work/quits") \
-        >"$log" 2>&1 </dev/null
-      status=$?
-      outcomes="$outcomes $percent%:$status"
-      threads_ended "$log" || fail "window, address space of $percent%: threads left running at the exit" "$log"
-      case $status in
-        0 | 71) ;;
-        1) grep -qE "^(Failed to |The script runtime cannot go on after the error above|The process ends with exit code 1 from a library the player calls)" "$log" ||
-             fail "window, address space of $percent% ($limit kB of $at_rest): exit code 1 without a line saying why" "$log" ;;
-        132 | 134 | 135 | 136 | 139)
-          grep -q "^Receiving unhandled NULL exception$" "$log" ||
-            fail "window, address space of $percent% ($limit kB of $at_rest): exit code $status without the crash line" "$log" ;;
-        *) fail "window, address space of $percent% ($limit kB of $at_rest): exit code $status" "$log" ;;
-      esac
-      grep -q "Native Crash Reporting" "$log" &&
-        fail "window, address space of $percent%: the script runtime's own report ran" "$log"
-    done
-    [ "$failures" -eq "$tight_failures" ] && echo "ok   tight address space in the window: every run ends by itself (exit codes$outcomes)"
-  fi
+  tight_failures=$failures
+  outcomes=""
+  for percent in 90 75 60 45 30; do
+    limit=$((at_rest * percent / 100))
+    log="$work/window-tight-$percent.log"
+    (ulimit -v "$limit" && HOME="$work/home-tight" exec timeout -s KILL 40 "$optimised" -force-glcore -datafolder "$work/quits") \
+      >"$log" 2>&1 </dev/null
+    status=$?
+    outcomes="$outcomes $percent%:$status"
+    threads_ended "$log" || fail "window, address space of $percent%: threads left running at the exit" "$log"
+    case $status in
+      0 | 71) ;;
+      1) grep -qE "^(Failed to |The script runtime cannot go on after the error above|The process ends with exit code 1 from a library the player calls)" "$log" ||
+           fail "window, address space of $percent% ($limit kB of $at_rest): exit code 1 without a line saying why" "$log" ;;
+      132 | 134 | 135 | 136 | 139)
+        grep -q "^Receiving unhandled NULL exception$" "$log" ||
+          fail "window, address space of $percent% ($limit kB of $at_rest): exit code $status without the crash line" "$log" ;;
+      *) fail "window, address space of $percent% ($limit kB of $at_rest): exit code $status" "$log" ;;
+    esac
+    grep -q "Native Crash Reporting" "$log" &&
+      fail "window, address space of $percent%: the script runtime's own report ran" "$log"
+  done
+  [ "$failures" -eq "$tight_failures" ] && echo "ok   tight address space in the window: every run ends by itself (exit codes$outcomes)"
 fi
 
 [ "$failures" -eq 0 ]

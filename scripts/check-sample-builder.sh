@@ -6,10 +6,15 @@
 # usage line and the samples' page name every option it reads. A game it
 # builds is found as a built game: the cube's script replaced by one that
 # looks up the shaders the scene ships by name and loads build index 0.
+# The errors and warnings its engine logs while it writes are printed, but for
+# those its list of known noise names: the playground, written with the list
+# the build passes, prints nothing; without it, the three it is known for.
 #   check-sample-builder.sh <norvo-sample-builder> <sample folder> <managed folder> <Assembly-CSharp.dll>
 #                           <framework folder> <norvo-player> <Assembly-CSharp.dll of the built-game check>
+#                           <playground folder> <the playground's Assembly-CSharp.dll>
 set -u
 builder=$1 sources=$2 managed=$3 scripts=$4 framework=$5 player=$6 built_game_scripts=$7
+playground=$8 playground_scripts=$9
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/norvo-builder.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -48,6 +53,51 @@ elif [ ! -s "$work/Broken-build.log" ]; then
 else
   echo "ok   a missing shader folder is named with the sample, exit 1"
 fi
+# The playground's engine entries: none printed with the known noise, each
+# printed, naming the build log, without it.
+playground_build() {
+  "$builder" "$work/$1" -sample Playground -sources "$playground" -shaders "$sources" -managed "$managed" \
+    -scripts "$playground_scripts" -framework "$framework" "${@:2}" >"$work/out" 2>&1
+}
+if ! playground_build Noise -engine-noise "$here/sample-builder-noise.txt"; then
+  fail "the playground with its known noise: exit code $?" "$work/out"
+elif [ -s "$work/out" ]; then
+  fail "the playground with its known noise printed lines" "$work/out"
+elif ! playground_build Loud; then
+  fail "the playground without its known noise: exit code $?" "$work/out"
+else
+  printed=$(grep -c "^norvo-sample-builder: the Playground sample: the engine logged \(an error\|a warning\): .* (in $work/Loud-build.log)$" "$work/out")
+  if [ "$printed" -ne 3 ] || ! grep -q "logged an error: Unable to find shaders used for the terrain engine" "$work/out"; then
+    fail "the playground without its known noise: $printed of its 3 engine entries printed" "$work/out"
+  else
+    echo "ok   the engine's errors and warnings are printed, but for the known noise"
+  fi
+fi
+# A run that fails leaves nothing a player would take for a whole game: a
+# folder it made is removed, one that was there loses its game files.
+scripts_given=$scripts
+scripts="$work/no-such-assembly.dll"
+build "$work/Unscripted"
+status=$?
+if [ "$status" -ne 1 ] || [ -e "$work/Unscripted" ]; then
+  fail "a missing script assembly: exit code $status, the data folder left: $(ls "$work/Unscripted" 2>&1 | tr '\n' ' ')" "$work/out"
+elif ! grep -q "^norvo-sample-builder: the SpinningCube sample: could not write the data folder $work/Unscripted (the engine's log: $work/Unscripted-build.log); it is removed$" "$work/out"; then
+  fail "a missing script assembly: the failure does not say the folder is removed" "$work/out"
+else
+  echo "ok   a missing script assembly: exit 1, no data folder left"
+fi
+mkdir -p "$work/Rebuilt"
+build "$work/Rebuilt"
+status=$?
+if [ "$status" -ne 1 ] || [ -e "$work/Rebuilt/globalgamemanagers" ] || [ -e "$work/Rebuilt/data.norvo3d" ]; then
+  fail "a missing script assembly in a folder that was there: exit code $status, its game files left" "$work/out"
+elif ! grep -q "; its game files are removed, so no player takes it for a game$" "$work/out"; then
+  fail "a missing script assembly in a folder that was there: the failure does not say what is removed" "$work/out"
+else
+  echo "ok   a missing script assembly in a folder that was there: exit 1, its game files removed"
+fi
+scripts=$scripts_given
+
 # Every option the builder reads, in its usage line and on the samples' page.
 "$builder" >"$work/usage" 2>&1
 status=$?

@@ -4,7 +4,8 @@ gives it: its command block (which writes the script, compiles it, builds the
 game and runs the player) run by bash from the checkout, with the page's tree
 (build/) and scratch folder (/tmp/My) put in the places of this run's. It must
 end with exit code 0, the player's log must hold the script's line, and the
-game's screenshot must show the cube. Then the block's player line runs again
+game's screenshot must show the cube, and the log may hold no error or warning
+entry that scripts/sample-log-allowed.txt does not name. Then the block's player line runs again
 through the client device with its render thread (-force-gfx-mt) and without
 (-force-gfx-st): each screenshot must be the first one (a mean channel
 difference of at most 1, each cell of the probe's grid within a level of it).
@@ -45,6 +46,20 @@ def probe(*arguments):
     """The screenshot probe's answer."""
     return subprocess.run([sys.executable, PROBE, *arguments], stdout=subprocess.PIPE, text=True,
                           check=True).stdout.strip()
+
+
+def log_entries_not_allowed(log, checkout):
+    """The error and warning entries of the log that the samples' list does not name; empty when none."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    with tempfile.NamedTemporaryFile("w", suffix=".log", delete=False, errors="replace") as saved:
+        saved.write(log)
+    try:
+        checked = subprocess.run([sys.executable, os.path.join(here, "player-log-kinds.py"), "check", saved.name, checkout,
+                                  os.path.join(here, "sample-log-allowed.txt")], stdout=subprocess.PIPE,
+                                 stderr=subprocess.STDOUT, text=True, errors="replace")
+    finally:
+        os.remove(saved.name)
+    return "" if checked.returncode == 0 else checked.stdout.strip()
 
 
 def run_commands(text, checkout):
@@ -115,6 +130,9 @@ def main():
             failures.append("the player's log has no line 'My spinner started'")
         if re.search(SANITIZER_REPORT, log):
             failures.append("a sanitizer report")
+        kinds = log_entries_not_allowed(log, checkout)
+        if kinds:
+            failures.append("log entries the samples' list does not allow: " + kinds)
         screenshot = os.path.join(scratch, "My", os.path.basename(PAGE_SCREENSHOT))
         if PAGE_SCREENSHOT not in commands[0]:
             failures.append(f"the commands take no screenshot {PAGE_SCREENSHOT}")

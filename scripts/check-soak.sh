@@ -1,25 +1,38 @@
 #!/usr/bin/env bash
 # The soak run: plays each sample (the cube, the playground, the jukebox) and
 # the soak scene for many frames in batch mode and in a window, and checks
-# that a long game stays as small and as fast as it started: after the
-# first tenth of the run, the last tenth's resident memory and CPU time per
-# frame at most 10 % above the second tenth's, the engine heap's floor no
-# higher, the draws per frame flat (scripts/soak-figures.py). Every run ends
-# by itself with exit code 0 and logs no error or warning beyond the
-# samples' allowed list, and the sanitizers (leak checking on) report
-# nothing. The soak scene's downloads come from a server this check starts
-# on 127.0.0.1 (scripts/soak-server.py) and stops.
-#   check-soak.sh <norvo-player> <norvo-sample-builder> <soak folder> <managed folder> <soak Assembly-CSharp.dll>
-#                 <framework folder> <scratch folder> <shader folder> <batch frames> <window frames>
+# that a long game stays as small and does as much a frame as it started.
+# Each run is played twice:
+# - in the sanitizer tree's player, long: after the first tenth of the run,
+#   the last tenth's resident memory at most 10 % above the first's, the
+#   engine heap's floor no higher, and the CPU time per frame as flat where
+#   the machine holds still (scripts/soak-figures.py); the run ends by
+#   itself with exit code 0, logs no error or warning beyond the samples'
+#   allowed list, and the sanitizers (leak checking on) report nothing;
+# - counted: the optimised player under valgrind's instruction counter, a
+#   shorter run whose instructions of the player's own code, allocations,
+#   script calls, jobs, draws and messages per frame must stay flat
+#   (scripts/soak-counts.py): no other work on the machine moves them.
+# The counted runs go one after another beside the sanitizer tree's. The
+# soak scene's downloads come from a server this check starts on 127.0.0.1
+# (scripts/soak-server.py) and stops.
+#   check-soak.sh <norvo-player> <optimised norvo-player> <norvo-sample-builder> <soak folder> <managed folder>
+#                 <soak Assembly-CSharp.dll> <framework folder> <scratch folder> <shader folder>
+#                 <batch frames> <window frames> <counted batch frames> <counted window frames>
 #                 <sample name>=<sample folder>=<its Assembly-CSharp.dll>...
+optimised=$2
+set -- "$1" "${@:3}"
 . "$(dirname "$0")/sample-check-common.sh" soak "$@"
 shaders=$8
 batch_frames=$9
 window_frames=${10}
-shift 10
+counted_batch_frames=${11}
+counted_window_frames=${12}
+shift 12
 here=$(cd "$(dirname "$0")" && pwd)
 # The player's logs are named absolutely: it runs from its own folder.
 work=$(cd "$work" && pwd)
+[ -x "$optimised" ] || { echo "FAIL no optimised player at $optimised (make build-test builds it)"; exit 1; }
 
 # Each game twice: as built, for batch mode, and without vertical sync for
 # the window, whose frames are then not paced to the refresh rate.
@@ -36,9 +49,10 @@ for game in "${games[@]}"; do
   done
 done
 
-python3 "$here/soak-server.py" "$work/Soak-batch/StreamingAssets" "$work/port" 900 &
+python3 "$here/soak-server.py" "$work/Soak-batch/StreamingAssets" "$work/port" 1200 &
 server=$!
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$work"' EXIT
+counting=
+trap 'kill "$server" $counting $x_servers 2>/dev/null; wait "$server" $counting 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 1 100); do
   [ -s "$work/port" ] && break
   sleep 0.1
@@ -49,18 +63,20 @@ server_address="http://127.0.0.1:$(cat "$work/port")"
 # Freed memory the address sanitizer holds back would look like growth.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=16"
 
-# run_watched <log> <command...>: runs the command with its output in the
-# log and ends it when the log has not grown for SILENT_LIMIT seconds (the
-# player logs each tenth of its run; a tenth on a busy machine took 45 s):
-# a run that hangs ends, a slow one runs to its end. Returns its status.
+# follow_run <pid> <log> [pattern]: waits for the run, ending it when the log has not grown
+# for SILENT_LIMIT seconds (the player logs each tenth of its run; a tenth
+# on a busy machine took 45 s): a run that hangs ends, a slow one runs to
+# its end. With a pattern, returns 0 as soon as the log has a line that
+# matches it (the run goes on), 1 when the run ended first. Returns the
+# run's status otherwise.
 SILENT_LIMIT=150
-run_watched() {
-  local log=$1
-  shift
-  "$@" >"$log" 2>&1 </dev/null &
-  local pid=$! size=-1 grown=$SECONDS now
+follow_run() {
+  local pid=$1 log=$2 pattern=${3:-} size=-1 grown=$SECONDS now
   # A tenth-second step: the run's end is seen at once, not up to a second later.
   while kill -0 "$pid" 2>/dev/null; do
+    if [ -n "$pattern" ] && grep -q "$pattern" "$log"; then
+      return 0
+    fi
     sleep 0.1
     now=$(stat -c %s "$log" 2>/dev/null || echo 0)
     if [ "$now" != "$size" ]; then
@@ -71,38 +87,45 @@ run_watched() {
       kill -KILL "$pid" 2>/dev/null
     fi
   done
+  [ -z "$pattern" ] || return 1
   wait "$pid"
 }
 
+# run_options <data folder> <batch|window> [client option]: the player's
+# options for the run, in `options`. The window is small, which keeps the
+# software renderer's frames short; without a client option it draws
+# through the client device on the player's own thread.
+run_options() {
+  options=(-batchmode -datafolder "$1")
+  [ "$2" = window ] && options=(-screen-width 320 -screen-height 240 "${3:--force-gfx-st}" -datafolder "$1")
+}
+
+# The software renderer draws on the thread that runs its device: its
+# worker threads' CPU time swings with what else the machine runs, the work
+# of one thread does not. Left to itself the player would add a render
+# thread (fewer rasterizer threads than processors), whose part of a frame
+# costs more the longer it waited for the main thread; the window runs name
+# their device option, the player's own thread but for the one
+# render-thread run.
+export LP_NUM_THREADS=0
+
 # soak_run <name> <data folder> <batch|window> <frames> [client option]
-# A window run names the client option its line shows; without one it
-# draws through the client device on the player's own thread.
+# A window run names the client option its line shows.
 soak_run() {
   local name=$1 data=$2 mode=$3 frames=$4 client=${5:-}
-  local log="$work/$name-$mode$client.log" profile="$work/$name-$mode$client.profile"
-  # The null device of batch mode draws nothing, so only the window's
-  # draws are counted (from the profiler's log); a small window keeps the
-  # software renderer's frames short. The window's warm-up is longer: its
-  # frames are slower, and what it draws settles in about ten seconds.
-  local options=(-batchmode -datafolder "$data") profiling= warm_up=2
-  if [ "$mode" = window ]; then
-    options=(-screen-width 320 -screen-height 240 "${client:--force-gfx-st}" -datafolder "$data")
-    profiling=$profile
-    warm_up=12
-  fi
+  local log="$work/$name-$mode$client.log"
+  # The window's warm-up is longer: its frames are slower, and what it
+  # draws settles in about ten seconds.
+  local warm_up=2 options
+  [ "$mode" = window ] && warm_up=12
+  run_options "$data" "$mode" "$client"
   local started status row grew thrown logged
   started=$SECONDS
-  # The software renderer draws on the thread that runs its device: its
-  # worker threads' CPU time swings with what else the machine runs, the
-  # work of one thread does not. Left to itself the player would add a
-  # render thread (fewer rasterizer threads than processors), whose part
-  # of a frame costs more the longer it waited for the main thread; the
-  # window runs name their device option, the player's own thread but for
-  # the one render-thread run.
-  LP_NUM_THREADS=0 SAMPLE_SOAK_FRAMES=$frames SAMPLE_SOAK_WARMUP_SECONDS=$warm_up SAMPLE_SOAK_PROFILE=$profiling \
-    SAMPLE_SOAK_SERVER=$server_address run_watched "$log" "$player" "${options[@]}"
+  SAMPLE_SOAK_FRAMES=$frames SAMPLE_SOAK_WARMUP_SECONDS=$warm_up SAMPLE_SOAK_SERVER=$server_address \
+    "$player" "${options[@]}" >"$log" 2>&1 </dev/null &
+  follow_run $! "$log"
   status=$?
-  row=$(python3 "$here/soak-figures.py" "$name" "$mode" "$log" "$profile.data")
+  row=$(python3 "$here/soak-figures.py" "$name" "$mode" "$log")
   grew=$?
   # Each line of a client run names its client.
   [ -z "$client" ] || row=$(printf '%s\n' "$row" | sed "s/\$/  $client/")
@@ -114,14 +137,88 @@ soak_run() {
   [ "$grew" -eq 0 ] || fail "$name $mode"
 }
 
+# counted_run <name> <data folder> <batch|window> <frames> [client option]
+# The optimised player under callgrind, which counts only the frames' own
+# work: the player's frame on its main thread and the jobs the workers run
+# (not the workers' waiting, the audio output's mixing on the clock, nor a
+# render thread's). It plays without the server: the soak scene's stream
+# arrives over seconds, however many frames they hold, so what a frame does
+# with it follows the clock (the soak scene's window spent seven times its
+# frame's work on it under the counter). The warm-up plays uncounted, fast; once the probe says
+# it is over, the counter is switched on and the probe told so, and each
+# tenth's end (a full collection) writes a part. The batch run counts its
+# tenths of 300 frames from a multiple of 300 (the soak scene's events
+# repeat every 300 frames), the window's, whose frames are far slower under
+# the counter, tenths of 10 frames from a multiple of 100.
+counted_run() {
+  local name=$1 data=$2 mode=$3 frames=$4 client=${5:-}
+  local tag="$name-$mode$client" options pid status row grew started=$SECONDS phase=300 warm_up=$4
+  local out="$work/counted/$tag"
+  mkdir -p "$out"
+  local log="$out/player.log"
+  [ "$mode" = window ] && { phase=100; warm_up=100; }
+  run_options "$data" "$mode" "$client"
+  SAMPLE_SOAK_COUNTING=1 SAMPLE_SOAK_FRAMES=$frames SAMPLE_SOAK_WARMUP_FRAMES=$warm_up \
+    SAMPLE_SOAK_COUNTING_PHASE=$phase SAMPLE_SOAK_COUNTER_READY="$out/ready" \
+    valgrind --tool=callgrind --smc-check=all-non-file --instr-atstart=no --collect-atstart=no \
+    '--toggle-collect=PlayerLoop(bool, bool, IHookEvent*)' '--toggle-collect=JobQueue::ExecuteJobFromQueue()' \
+    '--toggle-collect=JobQueue::ExecuteJobFromHighPriorityStack()' --dump-before=mono_gc_collect \
+    --callgrind-out-file="$out/callgrind.out" "$optimised" "${options[@]}" >"$log" 2>&1 </dev/null &
+  pid=$!
+  if follow_run "$pid" "$log" "waiting for the counter"; then
+    callgrind_control --instr=on "$pid" >"$out/control.log" 2>&1 ||
+      { kill -KILL "$pid" 2>/dev/null; wait "$pid"; fail "$tag counted: the counter could not be switched on" "$out/control.log"; return; }
+    touch "$out/ready"
+  fi
+  follow_run "$pid" "$log"
+  status=$?
+  row=$(python3 "$here/soak-counts.py" "$name" "$mode" "$log" "$out/callgrind.out")
+  grew=$?
+  [ -z "$client" ] || row=$(printf '%s\n' "$row" | sed "s/\$/  $client/")
+  echo "$row  ($((SECONDS - started)) s)"
+  [ "$status" -eq 0 ] || { fail "$tag counted: exit code $status"; tail -n 40 "$log"; return; }
+  thrown=$(no_script_exception "$log") || { fail "$tag counted: a script threw: $thrown" "$log"; return; }
+  [ "$grew" -eq 0 ] || fail "$tag counted"
+}
+
+# The runs as the rows list them: each game in batch mode and in a window,
+# then the soak scene's window again, for half the frames, through the
+# client device's render thread and on the device alone.
+rows=()
 for game in "${games[@]}"; do
-  soak_run "${game%%=*}" "$work/${game%%=*}-batch" batch "$batch_frames"
-  soak_run "${game%%=*}" "$work/${game%%=*}-window" window "$window_frames"
+  rows+=("${game%%=*} batch" "${game%%=*} window")
 done
-# The soak scene's window again, for half the frames: through the client
-# device's render thread, and on the device alone.
-for client in -force-gfx-mt -force-gfx-direct; do
-  soak_run Soak "$work/Soak-window" window "$((window_frames / 2))" "$client"
+rows+=("Soak window -force-gfx-mt" "Soak window -force-gfx-direct")
+
+# The counted runs, in the background on an X server of their own (beside a
+# client the counter slows fifty times, the playground's window on the same
+# server stalled for minutes); their rows and failures come at the end.
+own_display=$DISPLAY
+start_x_server built-ins || { echo "FAIL no X server for the counted runs could be started"; exit 1; }
+counted_display=$DISPLAY
+export DISPLAY=$own_display
+(
+  export DISPLAY=$counted_display
+  failures=0
+  for row in "${rows[@]}"; do
+    read -r name mode client <<<"$row"
+    frames=$counted_batch_frames
+    [ "$mode" = window ] && frames=$counted_window_frames
+    counted_run "$name" "$work/$name-$mode" "$mode" "$frames" "$client"
+  done
+  echo "$failures" >"$work/counted-failures"
+) >"$work/counted.txt" 2>&1 &
+counting=$!
+
+for row in "${rows[@]}"; do
+  read -r name mode client <<<"$row"
+  frames=$batch_frames
+  [ "$mode" = window ] && frames=$window_frames
+  [ -n "$client" ] && frames=$((window_frames / 2))
+  soak_run "$name" "$work/$name-$mode" "$mode" "$frames" "$client"
 done
 
-[ "$failures" -eq 0 ]
+wait "$counting"
+counting=
+cat "$work/counted.txt"
+[ "$failures" -eq 0 ] && [ "$(cat "$work/counted-failures" 2>/dev/null)" = 0 ]

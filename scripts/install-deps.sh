@@ -74,6 +74,8 @@ packages=(
   libwebsockets-dev
   # ENet: the legacy net kit (Platform/LegacyNetKit) and the transport benchmark's peer
   libenet-dev
+  # the soak run's instruction counter (callgrind) and the faults' access check of a player without the sanitizer
+  valgrind
   # the house style (.clang-format) on changed lines: clang-format and clang-format-diff; git for the changes
   clang-format git
 )

@@ -2,7 +2,8 @@
 """Splits a player log into its entries and tells each entry's kind: error, warning or other.
 
   player-log-kinds.py count <log> <source root>
-      prints "error <n> warning <n> other <n>" (and "unknown <n>" when some entry's kind cannot be told)
+      prints "error <n> warning <n> other <n>" (and "unknown <n>" when some entry's kind cannot be told, "empty
+      <n>" when some logged message is empty)
   player-log-kinds.py list <log> <source root>
       prints each entry's kind and first line
   player-log-kinds.py check <log> <source root> <allowed list>
@@ -12,8 +13,10 @@ The player's log carries no kind of its own. A message logged through the engine
 location, "(Filename: <file> Line: <n>)": the call at that line of the source tree says the kind (ErrorString,
 WarningString, LogString, Assert, a kLogMode constant). A script's message is logged from one call in the
 bindings whatever its kind, so its kind comes from the script stack trace's "NorvoEngine.Debug:<method>" frame. A
-script exception ("<Type>Exception: ...") is an error. Any other line is a plain console line, of kind other
-unless it begins with "WARNING:" or "ERROR:". An allowed list holds one entry a line, "<regular expression><tab>
+message the engine logs while a script runs carries that script's frames, then a blank line and "[<file> line
+<n>]", before its location. A script exception ("<Type>Exception: ...") is an error. A logged message with no
+text is of kind empty, which the check refuses like an error: it tells a reader nothing. Any other line is a plain
+console line, of kind other unless it begins with "WARNING:" or "ERROR:". An allowed list holds one entry a line, "<regular expression><tab>
 <reason>", matched against the whole first line of an entry; blank lines and lines starting with '#' are skipped.
 """
 import functools
@@ -26,6 +29,8 @@ TRAILER = re.compile(r'^(?:(?P<text>.*) )?\((?:Error: -?\d+ )?Filename: (?P<file
 FRAME = re.compile(r'^[A-Za-z_<][\w.<>`+\[\],]*:[\w.<>`\[\],]+ ?\([^()]*\)( \(at .*\))?$')
 SCRIPT_LOG_FRAME = re.compile(r'^NorvoEngine\.Debug:(\w+)\(')
 EXCEPTION = re.compile(r'^[A-Za-z_][\w.]*Exception: ')
+# Where the engine logged a message from inside a script's call, after the script's frames.
+NATIVE_AT = re.compile(r'^\[.* line -?\d+\] ?$')
 CALL = re.compile(r'\b(ErrorString\w*|ErrorIf\w*|AssertMsg|AssertString|Assert|WarningString\w*|LogString\w*|kLogMode\w+)\b')
 
 CALL_KINDS = {
@@ -128,9 +133,15 @@ def entries(log_lines, root):
             # The one-line form: message and location on one line.
             message, frames, body = trailer.group('text'), [], [text]
         else:
-            # The message's lines, its stack frames, then a line of one space.
+            # The message's lines, its stack frames, then a line of one space;
+            # or, logged by the engine from a script's call, the frames, a
+            # blank line and the engine's own place.
             if pending and pending[-1] == ' ':
                 pending.pop()
+            elif pending and NATIVE_AT.match(pending[-1]):
+                pending.pop()
+                if pending and pending[-1] == '':
+                    pending.pop()
             frames = []
             while pending and FRAME.match(pending[-1]):
                 frames.insert(0, pending.pop())
@@ -138,7 +149,9 @@ def entries(log_lines, root):
             body = [message] + frames + [text]
         result.extend(Entry(console_line_kind(line), [line]) for line in pending if line.strip())
         pending = []
-        result.append(Entry(message_kind(root, message, frames, trailer.group('file'), trailer.group('line')), body))
+        kind = 'empty' if not message.strip() else message_kind(root, message, frames, trailer.group('file'),
+                                                                   trailer.group('line'))
+        result.append(Entry(kind, body))
     result.extend(Entry(console_line_kind(line), [line]) for line in pending if line.strip())
     return result
 
@@ -163,16 +176,17 @@ def read_allowed(path):
 
 
 def counts(found):
-    tally = {'error': 0, 'warning': 0, 'other': 0, 'unknown': 0}
+    tally = {'error': 0, 'warning': 0, 'other': 0, 'unknown': 0, 'empty': 0}
     for entry in found:
         tally[entry.kind] += 1
     text = 'error %d warning %d other %d' % (tally['error'], tally['warning'], tally['other'])
-    return text + (' unknown %d' % tally['unknown'] if tally['unknown'] else '')
+    text += ' unknown %d' % tally['unknown'] if tally['unknown'] else ''
+    return text + (' empty %d' % tally['empty'] if tally['empty'] else '')
 
 
 def unexpected(found, allowed):
-    return [entry for entry in found
-            if entry.kind != 'other' and not any(pattern.fullmatch(entry.first) for pattern in allowed)]
+    return [entry for entry in found if entry.kind == 'empty' or
+            (entry.kind != 'other' and not any(pattern.fullmatch(entry.first) for pattern in allowed))]
 
 
 def main(argv):
@@ -187,7 +201,8 @@ def main(argv):
     else:
         left = unexpected(found, read_allowed(argv[4]))
         for entry in left:
-            print('%s: %s' % (entry.kind, entry.first))
+            # An empty message is named by its location.
+            print('%s: %s' % (entry.kind, entry.first if entry.kind != 'empty' else entry.lines[-1]))
         return 1 if left else 0
     return 0
 

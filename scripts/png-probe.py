@@ -26,6 +26,7 @@
 """
 import ctypes
 import ctypes.util
+import os
 import struct
 import sys
 import zlib
@@ -88,7 +89,7 @@ def read_with_libpng(path, width, height, channels):
     except OSError:
         return None
     image = PngImage(version=1)
-    if not png.png_image_begin_read_from_file(ctypes.byref(image), path.encode()):
+    if not png.png_image_begin_read_from_file(ctypes.byref(image), os.fsencode(path)):
         return None
     # The file's own layout: RGB (colour) or RGBA (colour and alpha).
     image.format = 0x02 if channels == 3 else 0x03

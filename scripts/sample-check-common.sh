@@ -1,8 +1,9 @@
 # Sourced by the sample checks: their arguments, a scratch folder removed on
-# exit, the failure counter, a sample builder call, the sanitizer, script
+# exit, the failure counter, a sample builder call, an X server of the
+# check's own, the sanitizer, script
 # exception and unsupported shader checks, the check of the log's error and
 # warning entries, the check that no thread outlived the player's exit, a
-# comparison of numbers, waits on a player run in the background, and the
+# check of lines in order, a comparison of numbers, waits on a player run in the background, and the
 # bytes of a data archive to damage.
 #   . sample-check-common.sh <name> <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                            <Assembly-CSharp.dll> <framework folder> <scratch folder>
@@ -47,11 +48,51 @@ at_least() {
     BEGIN { exit !(number(a) && number(b) && a + 0 >= b + 0) }'
 }
 
+# missing_in_order <log>: true when every line of stdin is in the log (as
+# part of a line or across lines), each after the one before; else prints
+# the first that is not and is false.
+missing_in_order() {
+  local remaining line
+  remaining=$(cat "$1")
+  while IFS= read -r line; do
+    case "$remaining" in
+      *"$line"*) remaining=${remaining#*"$line"} ;;
+      *) printf '%s\n' "$line"; cat >/dev/null; return 1 ;;
+    esac
+  done
+}
+
 # build_sample <folder> <builder options...>
 build_sample() {
   local folder=$1
   shift
   "$builder" "$folder" -sources "$sources" -managed "$managed" -scripts "$scripts" -framework "$framework" "$@"
+}
+
+# start_x_server <font path>: an Xvfb of the check's own on a free display
+# with only those fonts (1440 x 900, as the window checks expect); sets
+# DISPLAY for what follows and adds the server to x_servers, which the check
+# ends on its exit.
+x_servers=""
+start_x_server() {
+  local number server
+  for number in $(shuf -i 300-899 -n 20); do
+    [ -e "/tmp/.X$number-lock" ] && continue
+    Xvfb ":$number" -nolisten tcp -fp "$1" -screen 0 1440x900x24 >"$work/xvfb-$number.log" 2>&1 &
+    server=$!
+    for _ in $(seq 1 100); do
+      [ -S "/tmp/.X11-unix/X$number" ] && break
+      kill -0 "$server" 2>/dev/null || break
+      sleep 0.05
+    done
+    if [ -S "/tmp/.X11-unix/X$number" ] && kill -0 "$server" 2>/dev/null; then
+      x_servers="$x_servers $server"
+      export DISPLAY=":$number"
+      return 0
+    fi
+    kill "$server" 2>/dev/null
+  done
+  return 1
 }
 
 # wait_for_line <log> <pid> <pattern>: true once the log has a line matching

@@ -1,63 +1,64 @@
 #!/usr/bin/env python3
-"""Reads one soak run: the tenths the soak probe logged and the draws of the
-profiler's binary log, prints the run's row and checks it.
+"""Reads one soak run of the sanitizer tree's player: the tenths the soak
+probe logged. Prints the run's row and checks it.
 
-  soak-figures.py <name> <batch|window> <player log> <profile data>
+  soak-figures.py <name> <batch|window> <player log>
 
 The tenths follow the sample's warm-up; the probe gives every frame the same
 step of the game's clock, so each frame has the same work on any machine.
 Against the first, the last tenth's resident memory (read after a full
-collection of the script heap) may be at most 10 % higher. In batch mode the
-engine heap's floor may rise by at most HEAP_SLACK bytes over the run (memory
-a leak keeps raises the floor; what a frame takes and gives back does not):
-the floor is the lowest heap of as many tenths in a row as last
-HEAP_WINDOW_SECONDS, at most half the run, taken at each run of tenths from
-the first to the last, and its rise over the run is the median of the slopes
-between every two of them, times the nine tenths from the first to the last.
-A game holds some memory for seconds at a time (the soak scene's streamed
-clip holds its 512 kB ring for each two-second stream), which a tenth of a
-fast run may lie wholly within; a leak of 8 bytes a frame rises 144 kB over
-a run of 20,000 frames, in short tenths or long. In a window its draws per
-frame at most 10 % more (batch mode draws nothing; the window's run is short
-and the profiler that counts its draws holds memory of its own). CPU time
-per frame, the same rule in batch mode and in a window: each tenth's time
-taken at the first three tenths' machine speed (each tenth's time of the
-probe's fixed piece of work scales it), the run's trend is the median of the
-slopes between every two tenths, which a few tenths slowed by other work on
-a shared machine do not move, and the trend over the run may add at most
-10 % plus CPU_NOISE_MS (the scheduling noise of frames that short) to its
-start, and beyond that twice the trend's own uncertainty (from how far the
-tenths lie from it), but never CPU_SCATTER_CAP more, so a steady rise of
-15 % always fails. The rule holds while the machine's other work stays as
-it was: each tenth also logs the CPU time of a walk through memory, which
-other work on the same caches and cores raises (a busy loop per core raised
-the soak scene's CPU time per frame by a third, and the walk's by five
-times), and the machine's runnable threads; when the walk's trend rises
-more than 10 % over the run, or the runnable threads' trend moves by more
-than 0.3 a core or more than one thread (on a full machine, other work that
-starts or ends raised or cut a frame's CPU time by a fifth with the walk
-unmoved; on 15 cores, a thread and a half more beside the cube's frames of
-60 microseconds, the walk eight times its quiet time all through, raised
-them by half), the row says
-the CPU time was not judged and why; so it does when a tenth's runnable
-threads beyond the player's own two busiest kept more than a quarter of the
-cores busy: other work on the same caches and memory costs a frame what no
-reference tracks (a full machine raised the playground's CPU time per frame
-by two fifths with neither the walk nor the runnable threads' trend moving,
-and other work on half the cores raised the soak scene's through the
-client's render thread by 8 % in 20 s, the walk and the runnable
-threads' trend within their bounds). Exits 1 naming what grew, and prints
-its tenths.
+collection of the script heap) may be at most 10 % higher. The engine
+heap's floor may rise by at most HEAP_SLACK bytes over the run, batch mode
+or window (memory a leak keeps raises the floor; what a frame takes and
+gives back does not): the floor is the lowest heap of as many tenths in a
+row as last HEAP_WINDOW_SECONDS, at most half the run, taken at each run of
+tenths from the first to the last, and its rise over the run is the median
+of the slopes between every two of them, times the nine tenths from the
+first to the last. A game holds some memory for seconds at a time (the soak
+scene's streamed clip holds its 512 kB ring for each two-second stream),
+which a tenth of a fast run may lie wholly within; a leak of 8 bytes a frame
+rises 144 kB over a batch run of 20,000 frames, in short tenths or long, and
+16 kB over a window's 2,000 (the window's slack is the smaller: no
+profiler runs there, whose buffers moved the floor, and its floor stays
+within a few kB). What a
+frame does is judged where no other work can move it, in the counted run
+(soak-counts.py); the CPU time per frame is judged here as an extra, where
+the machine holds still, by the same rule in batch mode and in a window:
+each tenth's time taken at the first three tenths' machine speed (each
+tenth's time of the probe's fixed piece of work scales it), the run's trend
+is the median of the slopes between every two tenths, which a few tenths
+slowed by other work on a shared machine do not move, and the trend over the
+run may add at most 10 % plus CPU_NOISE_MS (the scheduling noise of frames
+that short) to its start, and beyond that twice the trend's own uncertainty
+(from how far the tenths lie from it), but never CPU_SCATTER_CAP more, so a
+steady rise of 15 % always fails. The rule holds while the machine's other
+work stays as it was: each tenth also logs the CPU time of a walk through
+memory, which other work on the same caches and cores raises (a busy loop
+per core raised the soak scene's CPU time per frame by a third, and the
+walk's by five times), and the machine's runnable threads; when the walk's
+trend rises more than 10 % over the run, or the runnable threads' trend
+moves by more than 0.3 a core or more than one thread (on a full machine,
+other work that starts or ends raised or cut a frame's CPU time by a fifth
+with the walk unmoved; on 15 cores, a thread and a half more beside the
+cube's frames of 60 microseconds, the walk eight times its quiet time all
+through, raised them by half), the row says the CPU time was not judged and
+why; so it does when a tenth's runnable threads beyond the player's own two
+busiest kept more than a quarter of the cores busy: other work on the same
+caches and memory costs a frame what no reference tracks (a full machine
+raised the playground's CPU time per frame by two fifths with neither the
+walk nor the runnable threads' trend moving, and other work on half the
+cores raised the soak scene's through the client's render thread by 8 % in
+20 s, the walk and the runnable threads' trend within their bounds). Exits 1
+naming what grew, and prints its tenths.
 """
 import os
 import re
-import struct
 import sys
 
 GROWTH = 1.10
 CPU_NOISE_MS = 0.02
 CPU_SCATTER_CAP = 0.03
-HEAP_SLACK = 128 * 1024
+HEAP_SLACK = {'batch': 128 * 1024, 'window': 8 * 1024}
 HEAP_WINDOW_SECONDS = 4.0
 CONTENTION_RISE = 1.10
 RUNNABLE_CHANGE_PER_CORE = 0.3
@@ -67,62 +68,6 @@ OTHER_WORK_SHARE = 0.25
 TENTH = re.compile(r'Soak tenth (\d+) of \S+: (\d+) frames, resident (\d+) kB, cpu ([0-9.]+) ms per frame '
                    r'\(main thread ([0-9.]+), reference ([0-9.]+) ms, contention ([0-9.]+) ms, runnable ([0-9.]+)\), '
                    r'heap (\d+) to (\d+) bytes, ([0-9.]+) s')
-
-# The binary log: per frame a mark, the stream version, the stream's byte
-# length and the thread count, then the stream: its own mark and version,
-# two reserved words, the start, duration and GPU time, then the memory
-# statistics (15 byte totals, 14 counts, a class table of (index, count)
-# pairs ended by -1, 16 memory manager counters), then the 47 draw words,
-# whose second is the draw calls.
-HEADER_WORDS = 4
-START_TIME_WORD = 4
-STREAM_WORDS_BEFORE_MEMORY = 7
-MEMORY_FIXED_WORDS = 15 + 14
-MEMORY_MANAGER_WORDS = 16
-DRAW_CALLS_WORD = 1
-
-
-def frame_draws(path):
-    """(start time in microseconds, draw calls) of every logged frame."""
-    try:
-        data = open(path, 'rb').read()
-    except OSError:
-        return []
-    draws = []
-    at = 0
-    while at + HEADER_WORDS * 4 <= len(data):
-        _, _, length, _ = struct.unpack_from('<IIII', data, at)
-        at += HEADER_WORDS * 4
-        if length % 4 or at + length > len(data):
-            break
-        words = struct.unpack_from('<%di' % (length // 4), data, at)
-        at += length
-        i = STREAM_WORDS_BEFORE_MEMORY + MEMORY_FIXED_WORDS + 1
-        while i < len(words) and words[i] != -1:
-            i += 2
-        i += 1 + MEMORY_MANAGER_WORDS
-        if i + DRAW_CALLS_WORD >= len(words):
-            break
-        draws.append((words[START_TIME_WORD] & 0xFFFFFFFF, words[i + DRAW_CALLS_WORD]))
-    return draws
-
-
-def draws_by_tenth(frames):
-    """The draws of each tenth's profiled frames, the last ten groups of
-    frames that follow one another (a gap of more than ten times the
-    shortest parts them; the profiler may log a frame or two of the
-    warm-up)."""
-    if len(frames) < 2:
-        return []
-    gaps = [(frames[i][0] - frames[i - 1][0]) & 0xFFFFFFFF for i in range(1, len(frames))]
-    threshold = 10 * max(1, min(gaps))
-    groups = [[frames[0][1]]]
-    for gap, (_, draws) in zip(gaps, frames[1:]):
-        if gap > threshold:
-            groups.append([])
-        groups[-1].append(draws)
-    return groups[-10:] if len(groups) >= 10 else []
-
 
 def scaled_cpu(tenths):
     """Each tenth's CPU time per frame at the first three tenths' machine speed."""
@@ -184,9 +129,9 @@ def median(values):
 
 
 def main():
-    if len(sys.argv) != 5:
+    if len(sys.argv) != 4:
         sys.exit(__doc__)
-    name, mode, log, profile = sys.argv[1:]
+    name, mode, log = sys.argv[1:]
     tenths = {}
     for line in open(log, errors='replace'):
         match = TENTH.search(line)
@@ -199,8 +144,6 @@ def main():
         print('%-12s %-6s  ran %d of its 10 tenths' % (name, mode, len(tenths)))
         return 1
     frames = sum(tenth[0] for tenth in tenths.values())
-    draws = frame_draws(profile)
-    per_tenth = draws_by_tenth(draws)
     first, last = tenths[1], tenths[10]
     scaled = scaled_cpu(tenths)
     cpu_start, cpu_end = cpu_trend(scaled)
@@ -211,12 +154,10 @@ def main():
     runnable_change = abs(runnable_end - runnable_start)
     runnable_most = max(tenths[t][9] for t in range(1, 11))
     heap_start, heap_end = heap_floors(tenths)
-    draws_first = sum(per_tenth[0]) / len(per_tenth[0]) if per_tenth else float('nan')
-    draws_last = sum(per_tenth[9]) / len(per_tenth[9]) if per_tenth else float('nan')
     print('%-12s %-6s %6d frames  resident %6.1f -> %6.1f MB  cpu %7.3f -> %7.3f ms/frame (trend %7.3f -> %7.3f, '
-          'allowed %+3.0f %%)  heap floor %8.1f -> %8.1f kB  draws/frame %4.1f -> %4.1f'
+          'allowed %+3.0f %%)  heap floor %8.1f -> %8.1f kB (allowed %+.0f kB)'
           % (name, mode, frames, first[1] / 1024.0, last[1] / 1024.0, first[2], last[2], cpu_start, cpu_end,
-             100 * (cpu_allowed - 1), heap_start / 1024.0, heap_end / 1024.0, draws_first, draws_last))
+             100 * (cpu_allowed - 1), heap_start / 1024.0, heap_end / 1024.0, HEAP_SLACK[mode] / 1024.0))
     grew = []
     if last[1] > first[1] * GROWTH:
         grew.append('resident memory')
@@ -231,13 +172,8 @@ def main():
               'the run' % (name, mode, runnable_start, runnable_end))
     elif cpu_end > cpu_start * cpu_allowed + CPU_NOISE_MS:
         grew.append('CPU time per frame')
-    if mode == 'batch' and heap_end > heap_start + HEAP_SLACK:
+    if heap_end > heap_start + HEAP_SLACK[mode]:
         grew.append('engine heap floor')
-    if mode == 'window':
-        if not per_tenth:
-            grew.append('draws (the profiler logged %d frames)' % len(draws))
-        elif draws_last > draws_first * GROWTH:
-            grew.append('draws per frame')
     if grew:
         print('%-12s %-6s  grew: %s' % (name, mode, ', '.join(grew)))
         print_tenths(tenths, scaled)

@@ -8,8 +8,10 @@ call, a call whose mode comes lines later, a helper that logs with a flag
 before its mode, a forwarding call whose mode is computed); the log holds an
 entry from each, script messages of each kind told by their stack frames, a
 script exception, plain console lines and an entry from a file the tree
-lacks. Each entry must get its kind, the counts must add up, and the check
-must pass only the entries its allowed list names.
+lacks, a message the engine logged inside a script's call (the script's
+frames, then the engine's place) and an empty one. Each entry must get its
+kind, the counts must add up, and the check must pass only the entries its
+allowed list names, never an empty one.
 """
 import importlib.util
 import os
@@ -98,7 +100,24 @@ LOG = [
     '(Filename: ../Runtime/C/Gone.cpp Line: 1)',
     '',
     'Told on one line (Filename: ../Runtime/B/Forward.cpp Line: 4)',
+    'No such component',
+    'NorvoEngine.GameObject:AddComponent(Type)',
+    'Boot:Awake()',
+    '',
+    '[../Runtime/A/Errors.cpp line 5] ',
+    '(Filename: ../Runtime/A/Errors.cpp Line: 5)',
+    '',
     'Playground finished',
+]
+# A message with no text, logged by the engine inside a script's call.
+EMPTY_ENTRY = [
+    '',
+    'NorvoEngine.GameObject:AddComponent(Type)',
+    'Boot:Awake()',
+    '',
+    '[../Runtime/A/Errors.cpp line 7] ',
+    '(Filename: ../Runtime/A/Errors.cpp Line: 7)',
+    '',
 ]
 
 EXPECTED = [
@@ -116,6 +135,7 @@ EXPECTED = [
     ('error', 'NullReferenceException: Object reference not set to an instance of an object'),
     ('unknown', 'From elsewhere'),
     ('warning', 'Told on one line (Filename: ../Runtime/B/Forward.cpp Line: 4)'),
+    ('warning', 'No such component'),
     ('other', 'Playground finished'),
 ]
 
@@ -156,16 +176,34 @@ def main():
         expect(len(spinner) == 1 and len(spinner[0].lines) == 5, 'a script message holds its frames and location')
 
         status, out = run('count', log, root)
-        expect(status == 0 and out.strip() == 'error 4 warning 4 other 5 unknown 2', 'count: ' + out.strip())
+        expect(status == 0 and out.strip() == 'error 4 warning 5 other 5 unknown 2', 'count: ' + out.strip())
+        native = [entry for entry in kinds.entries(kinds.read_log(log), root) if entry.first == 'No such component']
+        expect(len(native) == 1 and len(native[0].lines) == 4, "an engine message in a script's call holds its frames")
 
         allowed = os.path.join(root, 'allowed.txt')
         every = ['WARNING: Shader Unsupported: .*\tplanted', 'The thing failed\\.\tplanted', 'The tree .* is split\tplanted',
                  'No x\tplanted', 'Careful now\tplanted', 'It broke\tplanted', 'A forwarded line .*\tplanted',
-                 'NullReferenceException: .*\tplanted', 'From elsewhere\tplanted', 'Told on one line .*\tplanted']
+                 'NullReferenceException: .*\tplanted', 'From elsewhere\tplanted', 'Told on one line .*\tplanted',
+                 'No such component\tplanted']
         with open(allowed, 'w') as listing:
             listing.write('# every planted entry\n\n' + '\n'.join(every) + '\n')
         status, out = run('check', log, root, allowed)
         expect(status == 0 and out == '', 'check passes when every entry is allowed')
+
+        # An empty message is its own kind, named by its location, and no
+        # pattern allows it.
+        empty = os.path.join(root, 'empty.log')
+        with open(empty, 'w') as out:
+            out.write('\n'.join(LOG[:-1] + EMPTY_ENTRY + LOG[-1:]) + '\n')
+        found = [entry.kind for entry in kinds.entries(kinds.read_log(empty), root)]
+        expect(found.count('empty') == 1 and len(found) == len(EXPECTED) + 1, 'an empty message is one entry of its own')
+        status, out = run('count', empty, root)
+        expect(out.strip() == 'error 4 warning 5 other 5 unknown 2 empty 1', 'count with an empty entry: ' + out.strip())
+        with open(allowed, 'w') as listing:
+            listing.write('\n'.join(every) + '\n.*\tevery line\n')
+        status, out = run('check', empty, root, allowed)
+        expect(status == 1 and out == 'empty: (Filename: ../Runtime/A/Errors.cpp Line: 7)\n',
+               'check names the empty entry by its location, whatever is allowed: ' + out.strip())
 
         # Drop one pattern at a time: exactly that entry is named.
         for dropped in (1, 4, 6, 8):

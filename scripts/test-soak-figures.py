@@ -4,15 +4,14 @@
     test-soak-figures.py
 
 Each case writes the tenths a sample's soak probe would log in batch mode or
-in a window (with the profiler's binary log of the window's draws), runs
-soak-figures.py on them, and wants it to pass, or to fail naming what grew.
+in a window, runs soak-figures.py on them, and wants it to pass, or to fail
+naming what grew.
 The noisy runs have tenths slowed by up to 60 % by other work, as on a
 shared machine; the steady rises go up evenly from the first tenth to the
 last. A fast run's tenth lasts 0.6 s (the optimised tree), a run in the
 sanitizer tree's 3 s.
 """
 import os
-import struct
 import subprocess
 import sys
 import tempfile
@@ -20,6 +19,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIGURES = os.path.join(HERE, 'soak-figures.py')
 FRAMES = 20000
+WINDOW_FRAMES = 2000
 RESIDENT_KB = 250000
 HEAP_BYTES = 10 * 1024 * 1024
 CPU_MS = 2.0
@@ -45,7 +45,7 @@ def noisy(factors, noise):
 
 
 def log_lines(cpu=None, reference=None, resident=None, heap_floor=None, tenths=10, seconds=0.6, contention=None,
-              runnable=None):
+              runnable=None, frames=FRAMES):
     """The probe's tenth lines; each argument is the tenths' factors of the
     flat run's figure (heap_floor: bytes added), but seconds: each tenth's
     length, or one for all."""
@@ -60,36 +60,15 @@ def log_lines(cpu=None, reference=None, resident=None, heap_floor=None, tenths=1
     for t in range(tenths):
         lines.append('Soak tenth %d of Planted: %d frames, resident %d kB, cpu %.4f ms per frame (main thread %.4f, '
                      'reference %.4f ms, contention %.4f ms, runnable %.1f), heap %d to %d bytes, %.2f s'
-                     % (t + 1, FRAMES // 10, RESIDENT_KB * resident[t], CPU_MS * cpu[t], CPU_MS * cpu[t] / 2,
+                     % (t + 1, frames // 10, RESIDENT_KB * resident[t], CPU_MS * cpu[t], CPU_MS * cpu[t] / 2,
                         REFERENCE_MS * reference[t], CONTENTION_MS * contention[t], runnable[t], HEAP_BYTES + heap_floor[t],
                         HEAP_BYTES + heap_floor[t] + 65536, seconds[t]))
     return lines
 
 
-def heap_rise(bytes_per_frame):
+def heap_rise(bytes_per_frame, frames=FRAMES):
     """The heap floor of a leak of so many bytes a frame, at each tenth's start."""
-    return [bytes_per_frame * FRAMES * t // 10 for t in range(10)]
-
-
-# The profiler's binary log of a window run: four frames in the middle of
-# each tenth, each with its draws, in the frame layout soak-figures.py reads.
-PROFILED_FRAMES = 4
-DRAWS = 8
-FRAME_WORDS = 56
-DRAW_CALLS_AT = 55
-CLASS_TABLE_AT = 37
-
-
-def profile_bytes():
-    data = b''
-    for tenth in range(10):
-        for frame in range(PROFILED_FRAMES):
-            words = [0] * FRAME_WORDS
-            words[4] = tenth * 1000000 + frame * 1000
-            words[CLASS_TABLE_AT] = -1
-            words[DRAW_CALLS_AT] = DRAWS
-            data += struct.pack('<IIII', 0, 0, FRAME_WORDS * 4, 0) + struct.pack('<%di' % FRAME_WORDS, *words)
-    return data
+    return [bytes_per_frame * frames * t // 10 for t in range(10)]
 
 
 # (case, mode, tenths, what the figures must say grew; None: they pass)
@@ -148,7 +127,16 @@ CASES = [
      log_lines(cpu=rise(0.15), runnable=[2 + (os.cpu_count() or 1) / 5] * 10, seconds=2.0), 'CPU time per frame'),
     ('a steady rise of 15 %, the walk noisy but flat', 'batch',
      log_lines(cpu=rise(0.15), contention=noisy(flat(), NOISE)), 'CPU time per frame'),
-    # A window's run: the same CPU rule as in batch mode.
+    # A window's run of 2,000 frames: its own heap slack, and the same CPU
+    # rule as in batch mode.
+    ('a window, heap floor up 8 bytes a frame', 'window',
+     log_lines(heap_floor=heap_rise(8, WINDOW_FRAMES), seconds=0.8, frames=WINDOW_FRAMES), 'engine heap floor'),
+    ('a window, heap floor up 8 bytes a frame, long tenths', 'window',
+     log_lines(heap_floor=heap_rise(8, WINDOW_FRAMES), seconds=5.0, frames=WINDOW_FRAMES), 'engine heap floor'),
+    ('a window, heap floor within 5 kB each way', 'window',
+     log_lines(heap_floor=[5 * 1024 * (t % 2) for t in range(10)], seconds=0.8, frames=WINDOW_FRAMES), None),
+    ('a window, its first tenth 10 kB below the rest', 'window',
+     log_lines(heap_floor=[0] + [10 * 1024] * 9, seconds=0.8, frames=WINDOW_FRAMES), None),
     ('a window, flat and noisy', 'window', log_lines(cpu=noisy(flat(), NOISE), seconds=2.0), None),
     ('a window, a steady rise of 15 %', 'window', log_lines(cpu=rise(0.15), seconds=2.0), 'CPU time per frame'),
     ('a window, a steady rise of 15 %, noisy', 'window', log_lines(cpu=noisy(rise(0.15), NOISE), seconds=2.0),
@@ -164,10 +152,7 @@ def run(folder, mode, lines):
     log = os.path.join(folder, 'player.log')
     with open(log, 'w') as out:
         out.write('\n'.join(lines) + '\n')
-    profile = os.path.join(folder, 'profile.data')
-    with open(profile, 'wb') as out:
-        out.write(profile_bytes() if mode == 'window' else b'')
-    result = subprocess.run([sys.executable, FIGURES, 'Planted', mode, log, profile],
+    result = subprocess.run([sys.executable, FIGURES, 'Planted', mode, log],
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=60)
     return result.returncode, result.stdout
 

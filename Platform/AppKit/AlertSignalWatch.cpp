@@ -11,8 +11,9 @@ namespace
     // The write end of the open question's watch; -1 while none is open.
     std::atomic<int> s_AlertWakeFd{-1};
 
-    // Kills the processes the thread forked: SDL shows the box from a child
-    // it waits for, and tries a second time when the first one fails.
+    // Kills the processes the thread started, each with its process group:
+    // the box is shown by a process of the player's own in a group of its
+    // own, from the child SDL forks there.
     void KillChildrenOf(long thread)
     {
         const std::string path = "/proc/self/task/" + std::to_string(thread) + "/children";
@@ -31,7 +32,10 @@ namespace
                 continue;
             }
             if (child > 0)
+            {
+                kill(pid_t(-child), SIGKILL);
                 kill(pid_t(child), SIGKILL);
+            }
             child = 0;
         }
     }

@@ -1,9 +1,9 @@
 #pragma once
-// While the quit question is open: SDL shows its box from a child process it
-// waits for, and tries a second time when that one fails, so a quit signal
-// cannot end the question by itself. Once a signal says the process is to
-// end, the watch's thread closes every box SDL shows for the question until
-// the question returns.
+// While the quit question is open: the box is shown by a process the player
+// waits for (MessageBoxProcess.h), so a quit signal cannot end the question
+// by itself. Once a signal says the process is to end, the watch's thread
+// closes every box shown for the question, ending the processes the asking
+// thread started with their process groups, until the question returns.
 #include <atomic>
 #include <thread>
 

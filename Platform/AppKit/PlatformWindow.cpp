@@ -1,5 +1,6 @@
 #include "Platform/AppKit/PlatformWindow.h"
 #include "Platform/AppKit/AlertSignalWatch.h"
+#include "Platform/AppKit/MessageBoxProcess.h"
 #include "Platform/AppKit/X11AlertPlacement.h"
 #include "Platform/AppKit/X11WindowGeometry.h"
 #include <SDL2/SDL.h>
@@ -23,15 +24,12 @@ namespace
         int answer = 0;
         AlertSignalWatch watch;
         X11AlertPlacement placement(data.window);
-        const int shown = SDL_ShowMessageBox(&data, &answer);
+        const int shown = ShowMessageBoxFromOwnProcess(data, answer);
         // Whoever closed it wants the process to end: that is not an answer.
         if (watch.ClosedBySignal())
             return 0;
         if (shown != 0)
-        {
-            fprintf(stderr, "The question '%s' could not be shown: %s\n", message, SDL_GetError());
             return -1;
-        }
         return answer == 1 ? 1 : 0;
     }
 }

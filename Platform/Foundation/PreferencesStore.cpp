@@ -1,4 +1,5 @@
 #include "Platform/Foundation/PreferencesStore.h"
+#include "Platform/Foundation/JSONNumberParsing.h"
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
@@ -19,7 +20,8 @@
 namespace
 {
     // Iterative: the nesting of a hostile file must not cost stack.
-    const unsigned kParseFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag;
+    const unsigned kParseFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag |
+                                 kJSONNumberParseFlags;
     // Writing a document back recurses once per level, so a file nested
     // deeper than any preferences file needs counts as damaged.
     const int kMaxNestingDepth = 64;

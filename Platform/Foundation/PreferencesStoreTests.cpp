@@ -1,9 +1,11 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Platform/Foundation/PreferencesStore.h"
+#include "Platform/Foundation/testing/JSONRoundTripDoubles.h"
 #include <rapidjson/document.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <sys/wait.h>
@@ -120,6 +122,19 @@ SUITE(PreferencesStoreTests)
         CHECK_EQUAL(4u, document.MemberCount());
         CHECK(document["text"].IsString() && document["int"].IsInt64() && document["float"].IsDouble() &&
               document["flag"].IsBool());
+    }
+
+    TEST_FIXTURE(ConfigurationFolderFixture, Doubles_ReadBackFromTheFileToTheSameBits)
+    {
+        for (size_t i = 0; i < std::size(kJSONRoundTripDoubles); ++i)
+            CHECK(store.SetFloat("d" + std::to_string(i), kJSONRoundTripDoubles[i]));
+        // Each getter reads the file again.
+        for (size_t i = 0; i < std::size(kJSONRoundTripDoubles); ++i)
+        {
+            double number = 0;
+            CHECK(store.GetFloat("d" + std::to_string(i), number));
+            CHECK_EQUAL(JSONDoubleBits(kJSONRoundTripDoubles[i]), JSONDoubleBits(number));
+        }
     }
 
     TEST_FIXTURE(ConfigurationFolderFixture, Changes_ReplaceDeleteAndLeaveNoTemporaryFiles)

@@ -9,6 +9,8 @@ namespace glcontext
         Backend backend = kBackendNone;
         PixelFormat format;
         int swapInterval = 0;
+        // The driver refused the last interval set (it keeps no vertical sync).
+        bool swapIntervalRefused = false;
         // EGL
         void* eglContext = nullptr;
         void* eglSurface = nullptr;
@@ -27,7 +29,8 @@ namespace glcontext
         // Gives the display's resources back once no context is left.
         void CloseDisplay();
         bool MakeCurrent(Context* context, std::string& error);
-        void SetSwapInterval(int interval);
+        // False when the driver refuses the interval.
+        bool SetSwapInterval(int interval);
         void Flush(Context& context);
         void* GetProcAddress(const char* name);
     }
@@ -39,7 +42,8 @@ namespace glcontext
         void Destroy(Context& context);
         bool MakeCurrent(Context* context, std::string& error);
         void SetWindow(Context& context, void* window);
-        void SetSwapInterval(int interval);
+        // False when the driver refuses the interval.
+        bool SetSwapInterval(int interval);
         void Flush(Context& context);
         void* GetProcAddress(const char* name);
     }

@@ -159,9 +159,9 @@ namespace egl
         return true;
     }
 
-    void SetSwapInterval(int interval)
+    bool SetSwapInterval(int interval)
     {
-        eglSwapInterval(s_Display, interval);
+        return eglSwapInterval(s_Display, interval) == EGL_TRUE;
     }
 
     void Flush(Context& context)

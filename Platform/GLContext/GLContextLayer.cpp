@@ -184,10 +184,8 @@ namespace glcontext
         std::string error;
         if (previous != context && !MakeCurrent(context, error))
             return false;
-        if (context->backend == kBackendSDL)
-            sdl::SetSwapInterval(interval);
-        else
-            egl::SetSwapInterval(interval);
+        const bool taken = context->backend == kBackendSDL ? sdl::SetSwapInterval(interval) : egl::SetSwapInterval(interval);
+        context->swapIntervalRefused = !taken;
         if (previous != context)
             MakeCurrent(previous, error);
         return true;
@@ -196,6 +194,11 @@ namespace glcontext
     int GetSwapInterval(const Context* context)
     {
         return context != nullptr ? context->swapInterval : 0;
+    }
+
+    bool SwapIntervalRefused(const Context* context)
+    {
+        return context != nullptr && context->swapIntervalRefused;
     }
 
     void FlushDrawable(Context* context)

@@ -76,6 +76,8 @@ namespace glcontext
     bool SetSwapInterval(Context* context, int interval);
     // The interval last set on context; new contexts start at 0.
     int GetSwapInterval(const Context* context);
+    // Whether the driver refused the interval last set on context.
+    bool SwapIntervalRefused(const Context* context);
     // Shows the back buffer of a double-buffered context (flushes otherwise).
     void FlushDrawable(Context* context);
     // The SDL window the context draws into; null for EGL contexts.

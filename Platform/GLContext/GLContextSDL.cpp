@@ -139,9 +139,9 @@ namespace sdl
         context.window = window;
     }
 
-    void SetSwapInterval(int interval)
+    bool SetSwapInterval(int interval)
     {
-        SDL_GL_SetSwapInterval(interval);
+        return SDL_GL_SetSwapInterval(interval) == 0;
     }
 
     void Flush(Context& context)

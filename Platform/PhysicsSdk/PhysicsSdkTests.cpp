@@ -544,6 +544,49 @@ SUITE(PhysicsSdkTests)
         s->release();
     }
 
+    // A kinematic body (a character controller's) crossing a static trigger,
+    // and a kinematic trigger crossing a static shape, each report their
+    // entry and exit as a dynamic body does; a kinematic solid resting on
+    // static ground reports no contact at all.
+    TEST_FIXTURE(SdkFixture, Reports_KinematicBodiesMeetStaticTriggersButNoStaticSolids)
+    {
+        const struct
+        {
+            bool movingTrigger;
+            bool zoneTrigger;
+            int crossings;
+        } cases[] = {{false, true, 1}, {true, false, 1}, {false, false, 0}};
+        for (const auto& c : cases)
+        {
+            RecordingEvents events;
+            Scene* s = MakeScene(nullptr, ReportingShader, &events);
+            RigidStatic* zone = sdk->createRigidStatic(Pose(Vec3(0, 1, 0), Quat()));
+            actors.push_back(zone);
+            zone->createShape(BoxGeometry(1, 1, 1), *material, c.zoneTrigger ? kShapeTrigger : kShapeSimulation);
+            s->addActor(*zone);
+            Ground(s);
+            RigidDynamic* mover = sdk->createRigidDynamic(Pose(Vec3(-4, 1, 0), Quat()));
+            actors.push_back(mover);
+            mover->createShape(BoxGeometry(0.4f, 0.5f, 0.4f), *material,
+                               c.movingTrigger ? kShapeTrigger : kShapeSimulation);
+            mover->setRigidBodyFlag(kRigidBodyKinematic, true);
+            s->addActor(*mover);
+            for (int step = 1; step <= 80; ++step)
+            {
+                mover->setKinematicTarget(Pose(Vec3(-4.0f + 0.1f * step, 1, 0), Quat()));
+                Step(s, 1);
+            }
+            CHECK_EQUAL(c.crossings, events.count(true, kEventTouchFound));
+            CHECK_EQUAL(c.crossings, events.count(true, kEventTouchLost));
+            // Neither the static block nor the ground touches the kinematic solid.
+            CHECK_EQUAL(0, events.count(false, kEventTouchFound));
+            for (Actor* a : actors)
+                if (a->getScene() == s)
+                    s->removeActor(*a);
+            s->release();
+        }
+    }
+
     TEST_FIXTURE(SdkFixture, Reports_AShapeReleasedInAHandler_DropsItsPendingPairs)
     {
         RecordingEvents events;

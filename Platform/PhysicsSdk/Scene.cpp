@@ -37,6 +37,26 @@ namespace physicssdk::detail
             SceneImpl& scene;
         };
 
+        bool physicsActorHasTrigger(const ActorCore* core)
+        {
+            if (core == nullptr)
+                return false;
+            for (int i = 0; i < core->shapes().size(); ++i)
+                if (core->shapes()[i]->isTrigger())
+                    return true;
+            return false;
+        }
+
+        void physicsLayerDropPair(btBroadphasePair& pair)
+        {
+            if (!pair.m_algorithm)
+                return;
+            btManifoldArray manifolds;
+            pair.m_algorithm->getAllContactManifolds(manifolds);
+            for (int i = 0; i < manifolds.size(); ++i)
+                manifolds[i]->clearManifold();
+        }
+
         // Pairs of two single-shape actors are filtered before any narrow phase work.
         void physicsLayerNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
         {
@@ -44,6 +64,14 @@ namespace physicssdk::detail
             auto* o1 = (btCollisionObject*)pair.m_pProxy1->m_clientObject;
             auto* c0 = (ActorCore*)o0->getUserPointer();
             auto* c1 = (ActorCore*)o1->getUserPointer();
+            // Kinematic bodies meet static and kinematic ones in the broadphase
+            // for their triggers alone: two bodies nothing moves never touch.
+            if (o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject() && !physicsActorHasTrigger(c0) &&
+                !physicsActorHasTrigger(c1))
+            {
+                physicsLayerDropPair(pair);
+                return;
+            }
             if (c0 && c1 && c0->getNbShapes() == 1 && c1->getNbShapes() == 1)
             {
                 SceneImpl& scene = static_cast<PhysicsLayerDispatcher&>(dispatcher).scene;
@@ -240,9 +268,17 @@ namespace physicssdk::detail
 
     void SceneImpl::addBodyToWorld(ActorCore& core)
     {
+        // A kinematic body (a character controller's, a moved platform's)
+        // passes through static and kinematic triggers, and its own triggers
+        // through static shapes, reported as a dynamic body's are; Bullet's
+        // default groups keep those pairs out of the broadphase.
+        btRigidBody& body = core.body();
         btAlignedObjectArray<btRigidBody*>& moving = m_World->getNonStaticRigidBodies();
         const int before = moving.size();
-        m_World->addRigidBody(&core.body());
+        if (body.isKinematicObject())
+            m_World->addRigidBody(&body, btBroadphaseProxy::KinematicFilter, btBroadphaseProxy::AllFilter);
+        else
+            m_World->addRigidBody(&body);
         core.movingBodyIndex = moving.size() > before ? moving.size() - 1 : -1;
     }
 

@@ -257,7 +257,18 @@ void SetSyncToVBL(GraphicsContextHandle context, int interval)
         return;
     ScopedDeviceOwnership ownership;
     const int maximum = GetGraphicsCaps().maxVSyncCount;
-    glcontext::SetSwapInterval(static_cast<glcontext::Context*>(context->context), interval < maximum ? interval : maximum);
+    glcontext::Context* glContext = static_cast<glcontext::Context*>(context->context);
+    const int wanted = interval < maximum ? interval : maximum;
+    glcontext::SetSwapInterval(glContext, wanted);
+    // A driver that keeps no vertical sync leaves the frames to the
+    // frame-rate wait, which paces them only when the device says so.
+    if (wanted > 0 && glcontext::SwapIntervalRefused(glContext))
+    {
+        GetGraphicsCaps().maxVSyncCount = 0;
+        printf_console("The OpenGL driver refused the swap interval %d, so it keeps no vertical sync: the frames are "
+                       "paced to the target frame rate\n",
+                       wanted);
+    }
 }
 
 void SetDisplayID(unsigned int display)

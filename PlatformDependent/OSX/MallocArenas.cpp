@@ -2,6 +2,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
+#include <sys/resource.h>
+
+namespace
+{
+    // A limit on the address space (ulimit -v), or on the data segment, which
+    // the arenas' mappings count against too.
+    bool AddressSpaceIsLimited()
+    {
+        for (int resource : {RLIMIT_AS, RLIMIT_DATA})
+        {
+            struct rlimit limit;
+            if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+                return true;
+        }
+        return false;
+    }
+}
 
 void LimitMallocArenas()
 {
@@ -9,6 +26,8 @@ void LimitMallocArenas()
         return;
     const char* tunables = std::getenv("GLIBC_TUNABLES");
     if (tunables != nullptr && std::strstr(tunables, "arena_max") != nullptr)
+        return;
+    if (!AddressSpaceIsLimited())
         return;
     // Threads take small blocks from a cache of their own first: the arenas
     // are shared only by what that cache cannot give.

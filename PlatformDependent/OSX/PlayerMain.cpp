@@ -296,6 +296,18 @@ namespace
             DoQuit(true);
     }
 
+    // An option written with two dashes is no option: "--batchmode" would
+    // start a window without a word.
+    void NameDoubleDashArguments(int argc, const char** argv)
+    {
+        for (int i = 1; i < argc; ++i)
+        {
+            const char* argument = argv[i];
+            if (argument != nullptr && argument[0] == '-' && argument[1] == '-' && argument[2] != '\0')
+                printf_console("'%s' is not an option: options take one dash (%s)\n", argument, argument + 1);
+        }
+    }
+
     // The OpenGL contexts that outlived the device's clean-up: the main
     // context, then the master. The device's clean-up normally takes both
     // down; without a master there is nothing to do, and asking for the main
@@ -438,6 +450,7 @@ bool StartPlayerProcess(int argc, const char** argv)
         g_PopUpWindow = true;
     const bool batchMode = IsBatchmode();
     ApplyLogFileOptions();
+    NameDoubleDashArguments(argc, argv);
     // A device level that does not exist would quietly become another device.
     const std::string unknownDevice = DescribeUnknownGLCoreLevelOption();
     if (!unknownDevice.empty())

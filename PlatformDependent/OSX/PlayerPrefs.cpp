@@ -3,10 +3,12 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <sys/stat.h>
 
 namespace
 {
@@ -64,10 +66,59 @@ namespace
     }
 }
 
+constinit HookSlot<PlayerPrefsDomainSource> gPlayerPrefsDomainHook;
+
+namespace
+{
+    UserDefaults* gGameDefaults = nullptr;
+
+    void SynchronizeGameDefaultsAtExit() { gGameDefaults->Synchronize(); }
+
+    // The game's first run on its own domain starts from what every game
+    // stored in the shared one; the shared file keeps its keys.
+    void TakeOverSharedKeys(const std::string& domain)
+    {
+        const std::string own = PreferencesStore(domain).GetFilePath();
+        struct stat status;
+        if (own.empty() || lstat(own.c_str(), &status) == 0 || errno != ENOENT)
+            return;
+        PreferencesStore shared(UserDefaults::ApplicationDefaultsDomain());
+        PreferenceDictionary values;
+        shared.ReadAll(values);
+        if (values.empty())
+            return;
+        PreferencesStore target(domain);
+        if (target.WriteAll(values))
+            printf_console("The game's preferences '%s' start from the %zu keys of the file every game shared, '%s', "
+                           "which keeps them\n",
+                           own.c_str(), values.size(), shared.GetFilePath().c_str());
+    }
+
+    // Null until the game's settings name its domain.
+    UserDefaults* GameDefaults()
+    {
+        if (gGameDefaults != nullptr)
+            return gGameDefaults;
+        const PlayerPrefsDomainSource source = gPlayerPrefsDomainHook.Get();
+        const std::string domain = source != nullptr ? source() : std::string();
+        if (domain.empty() || domain == UserDefaults::ApplicationDefaultsDomain())
+            return nullptr;
+        TakeOverSharedKeys(domain);
+        // Never destroyed: code running from other exit handlers may still use it.
+        gGameDefaults = new UserDefaults(PreferencesStore(domain));
+        gGameDefaults->SetProblemReport(&LogPreferencesProblem);
+        atexit(SynchronizeGameDefaultsAtExit);
+        return gGameDefaults;
+    }
+}
+
 UserDefaults& PlayerPrefs::GetUserDefaults()
 {
     Mutex::AutoLock lock(DomainMutex());
-    return TestDefaults() ? *TestDefaults() : StandardDefaults();
+    if (TestDefaults())
+        return *TestDefaults();
+    UserDefaults* game = GameDefaults();
+    return game != nullptr ? *game : StandardDefaults();
 }
 
 std::string PlayerPrefs::GetPreferencesKey(const core::string& key)

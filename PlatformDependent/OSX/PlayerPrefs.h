@@ -1,13 +1,24 @@
 #pragma once
-// The game's own preferences, kept in the application's user defaults. Every
+// The game's own preferences, kept in the game's user defaults. Every
 // key has its at signs turned into underscores, so "a@b" and "a_b" are one
 // entry. A value is seen only by the getter of its kind; a boolean stored by
 // the platform reads as the integer 0 or 1. Keys that are not valid UTF-8 are
 // never stored (setters return false, getters give the default). A damaged
 // preferences file is kept aside with one line in the log (PreferencesStore.h).
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Core/Hook.h"
+#include <string>
 
 class UserDefaults;
+
+// The game's own domain, from its settings: "" before they are loaded, or
+// where the executable's own domain is the game's (a bundle's identifier).
+// Installed by the player's start-up. The first preference used once it
+// names one opens that domain for the rest of the run; on the game's first
+// run there (no file yet), it starts from the keys of the domain every game
+// shared before (the executable's), which keeps them for the others.
+using PlayerPrefsDomainSource = std::string (*)();
+extern HookSlot<PlayerPrefsDomainSource> gPlayerPrefsDomainHook;
 
 class PlayerPrefs
 {

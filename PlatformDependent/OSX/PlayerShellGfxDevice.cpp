@@ -1,6 +1,7 @@
 #include "PlatformDependent/OSX/PlayerShellGfxDevice.h"
 #include "PlatformDependent/OSX/GLContextOSX.h"
 #include "Platform/GLContext/GLContextLayer.h"
+#include "PlatformDependent/OSX/WindowMode/Letterbox.h"
 #include "PlatformDependent/OSX/WindowMode/PlayerAppDelegate.h"
 #include "PlatformDependent/OSX/WindowMode/ScreenManagerOSXStandalone.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -45,6 +46,26 @@ namespace
         api.glGetIntegerv(GL_SAMPLES, &samples);
         api.BindFramebuffer(gl::kDrawFramebuffer, previous);
         return samples;
+    }
+
+    // The whole framebuffer black, the state put back as it was: the bars
+    // beside a letterboxed picture. The clear colour is the device's to set
+    // at each of its clears.
+    void ClearFramebufferBlack(ApiGLES& api, GLuint framebuffer)
+    {
+        const GLuint previous = api.GetFramebufferBinding(gl::kDrawFramebuffer);
+        api.BindFramebuffer(gl::kDrawFramebuffer, framebuffer);
+        const bool scissor = api.glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+        GLint mask[4] = {1, 1, 1, 1};
+        api.glGetIntegerv(GL_COLOR_WRITEMASK, mask);
+        api.glDisable(GL_SCISSOR_TEST);
+        api.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        api.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        api.glClear(GL_COLOR_BUFFER_BIT);
+        api.glColorMask(GLboolean(mask[0]), GLboolean(mask[1]), GLboolean(mask[2]), GLboolean(mask[3]));
+        if (scissor)
+            api.glEnable(GL_SCISSOR_TEST);
+        api.BindFramebuffer(gl::kDrawFramebuffer, previous);
     }
 
     void PreBlitStandaloneScreen()
@@ -163,7 +184,8 @@ void PlayerShellGfxDevice::SetViewportAndClear(int width, int height)
 bool PlayerShellGfxDevice::ActivateDisplay(int) { return false; }
 
 // Both families render a down-scaled full screen into surfaces of the
-// rendering size, stretched over the display at each present.
+// rendering size, scaled over the display at each present in its own
+// proportions, black bars round it.
 void PlayerShellGfxDevice::SetupDownscaledBuffers(int width, int height, int samples, bool linearColorSpace)
 {
     if (!IsOpenGL())
@@ -245,20 +267,26 @@ bool PlayerShellGfxDevice::PreBlit(int renderingWidth, int renderingHeight, int 
     const GLuint source = framebuffer.GetFramebufferNameFromColorAttachment(m_DownscaledColor.object);
     const GLuint resolve =
         m_ResolveColor.IsValid() ? framebuffer.GetFramebufferNameFromColorAttachment(m_ResolveColor.object) : 0;
+    const LetterboxRect shown = LetterboxInside(renderingWidth, renderingHeight, displayWidth, displayHeight);
+    const bool bars = shown.width != displayWidth || shown.height != displayHeight;
     // Asked at each present: the main context draws into a hidden window of
     // its own until the player window exists.
     if (WindowFramebufferSamples(api) == 0)
     {
-        api.BlitFramebuffer(source, gl::kReadColor0, 0, resolve, 0, 0, renderingWidth, renderingHeight, 0, 0,
-                            displayWidth, displayHeight, gl::kMaskColor);
+        if (bars)
+            ClearFramebufferBlack(api, 0);
+        api.BlitFramebuffer(source, gl::kReadColor0, 0, resolve, 0, 0, renderingWidth, renderingHeight, shown.x,
+                            shown.y, shown.width, shown.height, gl::kMaskColor);
         return true;
     }
     // The window's framebuffer keeps the sample count of the context that
     // first drew into it, and a blit into a multisampled framebuffer cannot
-    // scale: the frame is stretched into a display-sized buffer first.
+    // scale: the frame is scaled into a display-sized buffer first.
     const GLuint display = DisplaySizedFramebuffer(device, displayWidth, displayHeight);
-    api.BlitFramebuffer(source, gl::kReadColor0, display, resolve, 0, 0, renderingWidth, renderingHeight, 0, 0,
-                        displayWidth, displayHeight, gl::kMaskColor);
+    if (bars)
+        ClearFramebufferBlack(api, display);
+    api.BlitFramebuffer(source, gl::kReadColor0, display, resolve, 0, 0, renderingWidth, renderingHeight, shown.x,
+                        shown.y, shown.width, shown.height, gl::kMaskColor);
     api.BlitFramebuffer(display, gl::kReadColor0, 0, displayWidth, displayHeight, gl::kMaskColor);
     return true;
 }
@@ -271,18 +299,25 @@ void PlayerShellGfxDevice::PreBlitLegacy(int renderingWidth, int renderingHeight
     const RenderSurfaceBase* source = m_DownscaledColor.object;
     if (m_ResolveColor.IsValid())
     {
-        BlitColorSurfaceGL(source, m_ResolveColor.object, renderingWidth, renderingHeight, renderingWidth,
-                           renderingHeight);
+        BlitColorSurfaceGL(source, m_ResolveColor.object, renderingWidth, renderingHeight,
+                           {0, 0, renderingWidth, renderingHeight});
         source = m_ResolveColor.object;
     }
+    const LetterboxRect shown = LetterboxInside(renderingWidth, renderingHeight, displayWidth, displayHeight);
+    const WindowBlitRectGL into = {shown.x, shown.y, shown.width, shown.height};
+    const bool bars = shown.width != displayWidth || shown.height != displayHeight;
     if (WindowFramebufferSamplesGL() == 0)
     {
-        BlitColorSurfaceGL(source, nullptr, renderingWidth, renderingHeight, displayWidth, displayHeight);
+        if (bars)
+            ClearColorSurfaceBlackGL(nullptr);
+        BlitColorSurfaceGL(source, nullptr, renderingWidth, renderingHeight, into);
         return;
     }
     const RenderSurfaceBase* display = DisplaySizedSurface(*GetRealGfxDevice(), displayWidth, displayHeight);
-    BlitColorSurfaceGL(source, display, renderingWidth, renderingHeight, displayWidth, displayHeight);
-    BlitColorSurfaceGL(display, nullptr, displayWidth, displayHeight, displayWidth, displayHeight);
+    if (bars)
+        ClearColorSurfaceBlackGL(display);
+    BlitColorSurfaceGL(source, display, renderingWidth, renderingHeight, into);
+    BlitColorSurfaceGL(display, nullptr, displayWidth, displayHeight, {0, 0, displayWidth, displayHeight});
 }
 
 RenderSurfaceBase* PlayerShellGfxDevice::DisplaySizedSurface(GfxDevice& device, int width, int height)

@@ -363,8 +363,12 @@ namespace playershelldevicetest
             window.Fill(0.0f, 0.0f, 1.0f);
             if (probe->stretch != nullptr)
                 probe->stretch();
-            probe->nearCorner = window.Pixel(10, 10);
-            probe->farCorner = window.Pixel(1430, 890);
+            // 1280 x 720 on 1440 x 900 shows at 1440 x 810, bars of 45 above
+            // and below.
+            probe->nearCorner = window.Pixel(10, 55);
+            probe->farCorner = window.Pixel(1430, 845);
+            probe->lowerBar = window.Pixel(720, 10);
+            probe->upperBar = window.Pixel(720, 890);
             probe->onDeviceOwner = IsRealGfxDeviceThreadOwner();
             ++probe->runs;
         }
@@ -374,13 +378,16 @@ namespace playershelldevicetest
         bool onDeviceOwner = false;
         uint32_t nearCorner = 0;
         uint32_t farCorner = 0;
+        uint32_t lowerBar = 0;
+        uint32_t upperBar = 0;
     };
 
     // A game's frame at 1280 x 720 in full screen on the 1440 x 900 display:
     // drawn (a clear inside the rendering rectangle) into the device's back
     // buffer and presented through the device, as the player presents it
-    // (through the client, on its render thread); the window's corners are
-    // read as the stretch leaves them. "ok", or what went wrong.
+    // (through the client, on its render thread); the picture's corners and
+    // the bars above and below it are read as the present leaves them (blue
+    // before it). "ok", or what went wrong.
     std::string DrawDownscaledFullscreenFrame(GfxDevice& device, ScreenManagerOSXStandalone& screen)
     {
         // Windowed first, as a game starts: the window then exists for the
@@ -425,7 +432,9 @@ namespace playershelldevicetest
         if (!probe.onDeviceOwner)
             return "the stretch ran on a thread that does not own the device";
         if (probe.nearCorner != 0xFF0000FFu || probe.farCorner != 0xFF0000FFu)
-            return Format("window corners %08x and %08x, not red", probe.nearCorner, probe.farCorner);
+            return Format("the picture's corners %08x and %08x, not red", probe.nearCorner, probe.farCorner);
+        if (probe.lowerBar != 0x000000FFu || probe.upperBar != 0x000000FFu)
+            return Format("the bars %08x and %08x, not black", probe.lowerBar, probe.upperBar);
         return "ok";
     }
 
@@ -528,11 +537,12 @@ SUITE(PlayerShellGfxDevice)
         SetContextWindowGL(playerWindow);
     }
 
-    // Both devices stretch a down-scaled full screen over the whole display,
-    // directly, the legacy one through the client without its render thread
-    // (-force-gfx-st), and both through the client with its render thread
-    // (-force-gfx-mt) as the player's start-up makes it.
-    TEST(DownscaledFullscreen_IsStretchedOverTheDisplay_OnTheCoreAndTheLegacyDevice)
+    // Both devices scale a down-scaled full screen over the display in its
+    // own proportions, black bars round it, directly, the legacy one through
+    // the client without its render thread (-force-gfx-st), and both through
+    // the client with its render thread (-force-gfx-mt) as the player's
+    // start-up makes it.
+    TEST(DownscaledFullscreen_ShowsInItsOwnProportionsOverTheDisplay_OnTheCoreAndTheLegacyDevice)
     {
         struct Case
         {
@@ -619,7 +629,7 @@ SUITE(PlayerShellGfxDevice)
         CHECK_EQUAL(4, samples);
     }
 
-    TEST_FIXTURE(PlayerShellDeviceFixture, AntiAliasedWindow_DownscaledFrameIsReadBackAndStretchedOverIt)
+    TEST_FIXTURE(PlayerShellDeviceFixture, AntiAliasedWindow_DownscaledFrameIsReadBackAndScaledOverItInItsProportions)
     {
         REQUIRE CHECK_EQUAL("", fault);
         NORVO_SKIP_TEST_UNLESS(ready, missing);
@@ -651,13 +661,15 @@ SUITE(PlayerShellGfxDevice)
         CHECK_EQUAL(0, wrong);
         CHECK_EQUAL(GLenum(GL_NO_ERROR), api.glGetError());
 
-        // Stretched over the window, whose framebuffer held something else.
+        // Scaled over the window, whose framebuffer held something else: the
+        // picture at 1440 x 810, black bars of 45 above and below it.
         api.BindFramebuffer(gl::kDrawFramebuffer, 0);
         api.glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
         api.glClear(GL_COLOR_BUFFER_BIT);
         screen->PreBlit();
         CHECK_EQUAL(GLenum(GL_NO_ERROR), api.glGetError());
-        CHECK_EQUAL(0xFF0000FFu, WindowPixel(api, 10, 10));
+        CHECK_EQUAL(0x000000FFu, WindowPixel(api, 10, 10));
+        CHECK_EQUAL(0xFF0000FFu, WindowPixel(api, 10, 55));
         CHECK_EQUAL(0xFF0000FFu, WindowPixel(api, 300, 200));
         device->EndFrame();
 

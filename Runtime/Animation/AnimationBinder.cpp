@@ -413,6 +413,23 @@ void AnimationBinder::SetValueAwakeGeneric(const BoundCurveDeprecated& bound)
         bound.targetObject->AwakeFromLoad(AwakeFromLoadMode(16));
 }
 
+namespace
+{
+// The record's value at the time in the components it was given, the
+// transform's own value in the others.
+Vector3f GivenComponents(const AnimationClip::Vector3Curve& record, float time, const Vector3f& current)
+{
+    const Vector3f sampled = record.curve.EvaluateClamp(time);
+    if (record.components == AnimationClip::kAllVectorComponents)
+        return sampled;
+    Vector3f value = current;
+    for (int c = 0; c < 3; ++c)
+        if ((record.components & (1u << c)) != 0)
+            value[c] = sampled[c];
+    return value;
+}
+} // namespace
+
 void SampleAnimation(Norvo::GameObject& gameObject, AnimationClip& clip, float time, int wrapMode)
 {
     Transform* root = gameObject.GetTransformPtr();
@@ -439,14 +456,20 @@ void SampleAnimation(Norvo::GameObject& gameObject, AnimationClip& clip, float t
     for (AnimationClip::Vector3Curve& record : clip.GetPositionCurves())
     {
         BoundCurveDeprecated bound;
-        if (record.curve.GetKeyCount() > 0 && bindOne(record.path.c_str(), Transform::kClassID, "m_LocalPosition", nullptr, bound))
-            static_cast<Transform*>(bound.targetPtr)->SetLocalPosition(record.curve.EvaluateClamp(wrapped));
+        if (record.curve.GetKeyCount() == 0 ||
+            !bindOne(record.path.c_str(), Transform::kClassID, "m_LocalPosition", nullptr, bound))
+            continue;
+        Transform& transform = *static_cast<Transform*>(bound.targetPtr);
+        transform.SetLocalPosition(GivenComponents(record, wrapped, transform.GetLocalPosition()));
     }
     for (AnimationClip::Vector3Curve& record : clip.GetScaleCurves())
     {
         BoundCurveDeprecated bound;
-        if (record.curve.GetKeyCount() > 0 && bindOne(record.path.c_str(), Transform::kClassID, "m_LocalScale", nullptr, bound))
-            static_cast<Transform*>(bound.targetPtr)->SetLocalScale(record.curve.EvaluateClamp(wrapped));
+        if (record.curve.GetKeyCount() == 0 ||
+            !bindOne(record.path.c_str(), Transform::kClassID, "m_LocalScale", nullptr, bound))
+            continue;
+        Transform& transform = *static_cast<Transform*>(bound.targetPtr);
+        transform.SetLocalScale(GivenComponents(record, wrapped, transform.GetLocalScale()));
     }
     for (AnimationClip::FloatCurve& record : clip.GetFloatCurves())
     {

@@ -153,6 +153,38 @@ Quaternionf FinishRotation(const Quaternionf& sum)
     return sum / length;
 }
 
+// A vector some of whose curves leave components out (a clip a script built
+// one component at a time): each component is mixed from the states whose
+// curves animate it, weighed among them as a curve of its own would be; one
+// that no state animates keeps the transform's value.
+Vector3f BlendGivenComponents(Vector3f value, int j, AnimationState* const* states, int count, const bool* included)
+{
+    BlendScratch scratch{size_t(count)};
+    for (int c = 0; c < 3; ++c)
+    {
+        bool any = false;
+        for (int k = 0; k < count; ++k)
+        {
+            scratch.included[k] = included[k] && states[k]->GetCurves()[j] != nullptr &&
+                                  (states[k]->GetCurveComponents()[j] & (1u << c)) != 0;
+            any = any || scratch.included[k];
+        }
+        if (!any)
+            continue;
+        WeighByLayer(states, count, scratch.included, scratch.weights);
+        float sum = 0.0f;
+        for (int k = 0; k < count; ++k)
+        {
+            if (!scratch.included[k])
+                continue;
+            const auto* curve = static_cast<const AnimationCurveTpl<Vector3f>*>(states[k]->GetCurves()[j]);
+            sum += curve->EvaluateClamp(states[k]->GetWrappedTime())[c] * scratch.weights[k];
+        }
+        value[c] = sum;
+    }
+    return value;
+}
+
 // Writes one bound curve from the states whose weight is set; false when no
 // state contributed.
 bool WriteBlendedCurve(const BoundCurveDeprecated& bound, int j, AnimationState* const* states, int count, const float* weights,
@@ -182,17 +214,23 @@ bool WriteBlendedCurve(const BoundCurveDeprecated& bound, int j, AnimationState*
     if (type == kBindTransformPosition || type == kBindTransformScale)
     {
         Vector3f sum(0.0f, 0.0f, 0.0f);
+        std::uint32_t givenByAll = AnimationClip::kAllVectorComponents;
         for (int k = 0; k < count; ++k)
         {
             if (!included[k] || states[k]->GetCurves()[j] == nullptr)
                 continue;
             const auto* curve = static_cast<const AnimationCurveTpl<Vector3f>*>(states[k]->GetCurves()[j]);
             sum += curve->EvaluateClamp(states[k]->GetWrappedTime()) * weights[k];
+            givenByAll &= states[k]->GetCurveComponents()[j];
             contributed = true;
         }
         if (!contributed)
             return false;
         Transform& transform = *static_cast<Transform*>(bound.targetPtr);
+        if (givenByAll != AnimationClip::kAllVectorComponents)
+            sum = BlendGivenComponents(type == kBindTransformPosition ? transform.GetLocalPosition()
+                                                                      : transform.GetLocalScale(),
+                                       j, states, count, included);
         if (type == kBindTransformPosition)
             transform.SetLocalPosition(sum);
         else
@@ -239,11 +277,12 @@ std::uint32_t RecordHash(Record& record, const CurveID& id)
 template<class Visit>
 void ForEachClipCurve(AnimationClip& clip, Visit&& visit)
 {
+    const std::uint8_t all = AnimationClip::kAllVectorComponents;
     for (AnimationClip::QuaternionCurve& record : clip.GetRotationCurves())
     {
         CurveID id(record.path.c_str(), Transform::kClassID, "m_LocalRotation", nullptr, 0);
         id.hash = RecordHash(record, id);
-        visit(id, static_cast<const void*>(&record.curve), kCurveKindQuaternion, record.curve.GetKeyCount() != 0);
+        visit(id, static_cast<const void*>(&record.curve), kCurveKindQuaternion, record.curve.GetKeyCount() != 0, all);
     }
     struct VectorList
     {
@@ -258,14 +297,15 @@ void ForEachClipCurve(AnimationClip& clip, Visit&& visit)
         {
             CurveID id(record.path.c_str(), Transform::kClassID, entry.attribute, nullptr, 0);
             id.hash = RecordHash(record, id);
-            visit(id, static_cast<const void*>(&record.curve), kCurveKindVector3, record.curve.GetKeyCount() != 0);
+            visit(id, static_cast<const void*>(&record.curve), kCurveKindVector3, record.curve.GetKeyCount() != 0,
+                  record.components);
         }
     for (AnimationClip::FloatCurve& record : clip.GetFloatCurves())
     {
         MonoScript* script = record.script;
         CurveID id(record.path.c_str(), record.classID, record.attribute.c_str(), script, 0);
         id.hash = RecordHash(record, id);
-        visit(id, static_cast<const void*>(&record.curve), kCurveKindFloat, record.curve.GetKeyCount() != 0);
+        visit(id, static_cast<const void*>(&record.curve), kCurveKindFloat, record.curve.GetKeyCount() != 0, all);
     }
 }
 } // namespace
@@ -312,7 +352,7 @@ void Animation::RebuildStateForEverything()
     {
         for (AnimationState* state : m_AnimationStates)
             if (state->GetClip() != nullptr)
-                ForEachClipCurve(*state->GetClip(), [&](const CurveID& id, const void*, CurveKind, bool) {
+                ForEachClipCurve(*state->GetClip(), [&](const CurveID& id, const void*, CurveKind, bool, std::uint8_t) {
                     AnimationBinder::InsertCurveIDIntoLookup(lookup, id);
                 });
         GetAnimationBinder().BindCurves(lookup, *root, m_BoundCurves, m_AffectedRootTransforms, m_TransformChangeMask);
@@ -326,7 +366,8 @@ void Animation::RebuildStateForEverything()
         {
             if (state->GetClip() == nullptr)
                 continue;
-            ForEachClipCurve(*state->GetClip(), [&](const CurveID& id, const void* curve, CurveKind kind, bool hasKeys) {
+            ForEachClipCurve(*state->GetClip(), [&](const CurveID& id, const void* curve, CurveKind kind, bool hasKeys,
+                                                    std::uint8_t components) {
                 if (!hasKeys)
                     return;
                 auto found = lookup.find(id);
@@ -342,6 +383,7 @@ void Animation::RebuildStateForEverything()
                     !state->ShouldMixTransform(*static_cast<Transform*>(bound.targetPtr)))
                     return;
                 state->GetCurves()[found->second] = const_cast<void*>(curve);
+                state->GetCurveComponents()[found->second] = components;
             });
         }
     }

@@ -111,11 +111,19 @@ public:
         }
     };
 
+    // The x, y and z bits of a vector record's components.
+    static constexpr std::uint8_t kAllVectorComponents = 7;
+
     struct Vector3Curve
     {
         NorvoStr path;
         Vector3CurveType curve;
         std::uint32_t hash = 0;
+        // The components the record was given values for: a clip a script
+        // builds one component at a time holds zeros in the others, which
+        // must not be written over the transform's own. Copies of the clip
+        // keep it; files do not hold it, a clip read from one holds all three.
+        std::uint8_t components = kAllVectorComponents;
 
         Vector3Curve() = default;
         Vector3Curve(const Vector3CurveType& c, const NorvoStr& p) : path(p), curve(c) {}
@@ -125,6 +133,11 @@ public:
         {
             TRANSFER(curve);
             TRANSFER(path);
+            if (transfer.IsCopyingObject())
+            {
+                TRANSFER(components);
+                transfer.Align();
+            }
         }
     };
 

@@ -27,6 +27,15 @@ void CopyCroppedIdentity(const Record& source, Record& destination)
 }
 
 template<>
+void CopyCroppedIdentity<AnimationClip::Vector3Curve>(const AnimationClip::Vector3Curve& source,
+                                                      AnimationClip::Vector3Curve& destination)
+{
+    destination.path = source.path;
+    destination.hash = source.hash;
+    destination.components = source.components;
+}
+
+template<>
 void CopyCroppedIdentity<AnimationClip::FloatCurve>(const AnimationClip::FloatCurve& source, AnimationClip::FloatCurve& destination)
 {
     destination.path = source.path;

@@ -92,6 +92,14 @@ std::string FormatClipRouteText(const char* format, const NorvoStr& name)
     return text;
 }
 
+// A vector record notes the components it was given; a rotation is one value.
+void NoteClipComponentGiven(AnimationClip::Vector3Curve& record, int component, bool isNew)
+{
+    record.components = std::uint8_t((isNew ? 0 : record.components) | (1 << component));
+}
+
+void NoteClipComponentGiven(AnimationClip::QuaternionCurve&, int, bool) {}
+
 // Steps 4 and 5 of setting a transform curve; false when nothing more is to be done.
 template<class Records>
 bool SetClipTransformCurve(Records& records, const ClipTransformRoute& route, const NorvoStr& path,
@@ -111,7 +119,8 @@ bool SetClipTransformCurve(Records& records, const ClipTransformRoute& route, co
         removedEuler = &route == &kClipEulerRoute;
         return true;
     }
-    if (match == records.end())
+    const bool isNew = match == records.end();
+    if (isNew)
     {
         records.push_back(typename Records::value_type());
         records.back().path = path;
@@ -123,6 +132,8 @@ bool SetClipTransformCurve(Records& records, const ClipTransformRoute& route, co
         ErrorString(std::string("Can't assign curve because ") + propertyName.c_str() + " is not a valid Transform property.");
         return true;
     }
+    // A record without keys (one a bad letter left empty) holds no component yet.
+    NoteClipComponentGiven(*match, component, isNew || match->curve.GetKeyCount() == 0);
     CombineCurve(*curve, component, match->curve);
     return true;
 }

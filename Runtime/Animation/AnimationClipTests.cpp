@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Graphics/Mesh/CompressedAnimationCurve.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -380,6 +381,61 @@ SUITE(AnimationClipTests)
         clip->SetCurve("Hand", 4, PPtr<MonoScript>(), "m_LocalRotation", &x, true, true);
         CHECK(capture.Text().find("Can't assign curve because m_LocalRotation is not a valid Transform property.") != std::string::npos);
         CHECK_EQUAL(2u, clip->GetRotationCurves().size());
+    }
+
+    // A vector record knows the components a script gave it, so that the
+    // others are not played over the transform; copies keep that, the
+    // stored form does not hold it (a stored clip holds all three).
+    TEST_FIXTURE(ClipFixture, SetCurve_NotesTheVectorComponentsItWasGiven)
+    {
+        clip->SetLegacy(true);
+        const AnimationCurveTpl<float> rise = FloatCurveOf({{0.0f, 0.0f}, {1.0f, 1.0f}});
+        struct Case
+        {
+            const char* path;
+            std::vector<const char*> properties;
+            unsigned components;
+        };
+        const Case cases[] = {
+            {"Height", {"localPosition.y"}, 2},
+            {"Across", {"m_LocalPosition.z", "localPosition.x"}, 5},
+            {"Twice", {"localPosition.y", "localPosition.y"}, 2},
+            {"Whole", {"localPosition.x", "localPosition.y", "m_LocalPosition.z"}, 7},
+            // A bad letter leaves an empty record, which holds nothing of its own.
+            {"Retried", {"localPosition.q", "localPosition.z"}, 4},
+        };
+        logtest::LogCapture capture;
+        for (const Case& test : cases)
+            for (const char* property : test.properties)
+                clip->SetCurve(test.path, 4, PPtr<MonoScript>(), property, &rise, true, true);
+        clip->SetCurve("Width", 4, PPtr<MonoScript>(), "localScale.x", &rise, true, true);
+        AnimationCurveTpl<Vector3f> whole;
+        whole.GetKeys().push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(1.0f, 2.0f, 3.0f)));
+        clip->AddPositionCurve(whole, "Added");
+
+        auto components = [](AnimationClip& of, const char* path) {
+            for (const AnimationClip::Vector3Curve& record : of.GetPositionCurves())
+                if (record.path == path)
+                    return unsigned(record.components);
+            return 99u;
+        };
+        for (const Case& test : cases)
+            CHECK_EQUAL(test.components, components(*clip, test.path));
+        CHECK_EQUAL(7u, components(*clip, "Added"));
+        REQUIRE CHECK_EQUAL(1u, clip->GetScaleCurves().size());
+        CHECK_EQUAL(1u, unsigned(clip->GetScaleCurves()[0].components));
+
+        AnimationClip* copy = NewTestObject<AnimationClip>(true);
+        CopySerialized(*clip, *copy);
+        AnimationClip* stored = NewTestObject<AnimationClip>(true);
+        dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
+        WriteObjectToVector(*clip, &bytes, kNoTransferInstructionFlags);
+        ReadObjectFromVector(stored, bytes, kNoTransferInstructionFlags);
+        for (const Case& test : cases)
+        {
+            CHECK_EQUAL(test.components, components(*copy, test.path));
+            CHECK_EQUAL(7u, components(*stored, test.path));
+        }
     }
 
     TEST_FIXTURE(ClipFixture, CompressCurves_ReportsNegativeKeysOnce)

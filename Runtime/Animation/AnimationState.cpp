@@ -9,6 +9,7 @@
 #include "Runtime/Profiler/ProfilerInformation.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -88,10 +89,10 @@ float WrapTime(float t, const std::pair<float, float>& range, int wrapMode)
 }
 
 AnimationState::AnimationState()
-    : m_Curves(nullptr), m_Weight(0.0f), m_WrappedTime(0.0f), m_Time(0.0), m_LastUpdateTime(0.0), m_Layer(0),
-      m_Speed(1.0f), m_SyncedSpeed(1.0f), m_StopTime(0.0f), m_FadeOutLength(0.0f), m_WeightTarget(0.0f),
-      m_Fading(false), m_Enabled(false), m_StopWhenFaded(false), m_AutoCleanup(false), m_OwnsCurves(false),
-      m_FadeOutStarted(false), m_ShouldCleanup(false), m_HasEvents(false), m_IsClone(false),
+    : m_Curves(nullptr), m_CurveComponents(nullptr), m_Weight(0.0f), m_WrappedTime(0.0f), m_Time(0.0),
+      m_LastUpdateTime(0.0), m_Layer(0), m_Speed(1.0f), m_SyncedSpeed(1.0f), m_StopTime(0.0f), m_FadeOutLength(0.0f),
+      m_WeightTarget(0.0f), m_Fading(false), m_Enabled(false), m_StopWhenFaded(false), m_AutoCleanup(false),
+      m_OwnsCurves(false), m_FadeOutStarted(false), m_ShouldCleanup(false), m_HasEvents(false), m_IsClone(false),
       m_EventState(kEventSearch), m_EventIndex(-1), m_DirtyMask(0), m_WrapMode(0), m_BlendMode(0), m_FadeSpeed(0.0f),
       m_StoppedWrappedTime(0.0f), m_SavedWeight(0.0f), m_Range(0.0f, 0.0f), m_Clip(nullptr), m_ClipNode(this)
 {
@@ -564,7 +565,10 @@ bool AnimationState::ShouldMixTransform(Transform& transform) const
 void AnimationState::AllocateCurves(int count)
 {
     CleanupCurves();
-    m_Curves = new Curves[size_t(count > 0 ? count : 0) + 1]();
+    const size_t slots = size_t(count > 0 ? count : 0) + 1;
+    m_Curves = new Curves[slots]();
+    m_CurveComponents = new std::uint8_t[slots];
+    std::fill(m_CurveComponents, m_CurveComponents + slots, std::uint8_t(AnimationClip::kAllVectorComponents));
     m_OwnsCurves = true;
 }
 
@@ -572,14 +576,19 @@ void AnimationState::SetClonedCurves(AnimationState& other)
 {
     CleanupCurves();
     m_Curves = other.m_Curves;
+    m_CurveComponents = other.m_CurveComponents;
     m_OwnsCurves = false;
 }
 
 void AnimationState::CleanupCurves()
 {
     if (m_OwnsCurves)
+    {
         delete[] m_Curves;
+        delete[] m_CurveComponents;
+    }
     m_Curves = nullptr;
+    m_CurveComponents = nullptr;
     m_OwnsCurves = false;
 }
 

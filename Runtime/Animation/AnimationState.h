@@ -132,11 +132,14 @@ public:
     void RemoveMixingTransform(Transform& transform);
     bool ShouldMixTransform(Transform& transform) const;
 
-    // The curve table the component fills when it binds.
+    // The curve table the component fills when it binds, and beside it the
+    // components each vector curve animates (all, unless its clip was built
+    // one component at a time).
     void AllocateCurves(int count);
     void SetClonedCurves(AnimationState& other);
     void CleanupCurves();
     Curves* GetCurves() const { return m_Curves; }
+    std::uint8_t* GetCurveComponents() const { return m_CurveComponents; }
     bool OwnsCurves() const { return m_OwnsCurves; }
 
     // One extra sample of a state that stopped this update, at its stop time.
@@ -157,6 +160,7 @@ private:
     int EventCount() const;
 
     Curves* m_Curves;
+    std::uint8_t* m_CurveComponents;
     float m_Weight;
     float m_WrappedTime;
     double m_Time;

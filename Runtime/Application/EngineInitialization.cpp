@@ -242,6 +242,7 @@ void CleanupEngine()
     Cursors::CleanupCursors();
     ReleaseScreenManager();
     InstallPlayerConnectionLogging(false);
+    ReleaseLogHandlers();
     NorvoProfiler::Cleanup();
     CleanupMemoryProfilerStats();
 }

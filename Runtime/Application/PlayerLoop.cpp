@@ -15,6 +15,7 @@
 #include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Shader.h"
 #include "PlatformDependent/OSX/GameCenter/GameCenterCallbacks.h"
 #include "PlatformDependent/OSX/WindowMode/DisplayManager.h"
@@ -41,6 +42,7 @@
 #include "Runtime/Threads/MessageLoop.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/VR/VRDeviceInterface.h"
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -58,7 +60,6 @@ namespace
     const int kDelayedCallFixedStep = 1;
     const int kDelayedCallAfterUpdate = 2;
     const int kDelayedCallEndOfFrame = 32;
-    const int kLargestVSyncCount = 4;
 
     ProfilerInformation gPlayerEndOfFrame("PlayerEndOfFrame", 1);
     ProfilerInformation gProcessRemoteInput("ProcessRemoteInput", 11);
@@ -516,15 +517,19 @@ void PlayerUpdateTime()
 {
     const int vSyncCount = GetWantedVSyncCount();
     const int maxVSyncCount = GetMaxSupportedVSyncCount();
-    const int targetRate = GetActualTargetFrameRate(vSyncCount);
     TimeManager* time = GetTimeManagerPtr();
     if (time == nullptr)
         return;
-    // No VR device here paces the frames itself.
-    if (vSyncCount == 0 || vSyncCount > maxVSyncCount)
+    // A headset that turns vertical sync off paces the frames itself. A
+    // count the device cannot keep (the null device of batch mode keeps
+    // none) paces nothing: the frames go at the script's target rate, as
+    // without vertical sync.
+    const IVRDevice* vr = GetIVRDevice();
+    const bool vrPacesFrames = vr != nullptr && vr->GetDisableVSync();
+    if (!vrPacesFrames && (vSyncCount == 0 || vSyncCount > maxVSyncCount))
     {
         PROFILER_AUTO(gWaitForTargetFPS);
-        time->Sync(float(targetRate));
+        time->Sync(float(GetActualTargetFrameRate(0)));
     }
     time->Update();
 }
@@ -574,11 +579,15 @@ int GetWantedVSyncCount()
     return quality != nullptr ? quality->GetCurrent().vSyncCount : 0;
 }
 
-// The GL devices' limit (their capability records say 4), not read from the
-// current device's record.
-int GetMaxSupportedVSyncCount() { return kLargestVSyncCount; }
+// The current device's own: 0 for the null device, which keeps no
+// vertical sync, and for a window whose driver refused the swap interval.
+int GetMaxSupportedVSyncCount() { return GetGraphicsCaps().maxVSyncCount; }
 
-int GetActualTargetFrameRate() { return GetActualTargetFrameRate(GetWantedVSyncCount()); }
+int GetActualTargetFrameRate()
+{
+    const int vSyncCount = GetWantedVSyncCount();
+    return GetActualTargetFrameRate(vSyncCount <= GetMaxSupportedVSyncCount() ? vSyncCount : 0);
+}
 
 int GetActualTargetFrameRate(int vSyncCount)
 {

@@ -2,9 +2,11 @@
 #include "Runtime/Application/PlayerLoop.h"
 #include "Runtime/Application/PlayerLoopTestSupport.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RecordingScreenManager.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
+#include "Runtime/VR/VRDeviceInterface.h"
 #include "PlatformDependent/OSX/TimeSinceStartup.h"
 
 using namespace playerlooptest;
@@ -68,6 +70,14 @@ namespace
 
     bool gSawInsideLoop = false;
     void NoteInsideLoop() { gSawInsideLoop = IsInsidePlayerLoop(); }
+
+    // A headset that runs with vertical sync off and paces the frames.
+    struct VSyncOffHeadset : IVRDevice
+    {
+        void RequestRecreateEyeTextures() override {}
+        bool GetDisableVSync() const override { return disablesVSync; }
+        bool disablesVSync = true;
+    };
 
     void NoteUpdate() { Events() += 'U'; }
     void NoteEnd() { Events() += 'E'; }
@@ -182,6 +192,31 @@ SUITE(PlayerLoopTests)
         const std::vector<int> expected = {18, 17, 40};
         CHECK(expected == Slots());
         CHECK(!IsInsidePlayerLoop());
+    }
+
+    TEST_FIXTURE(PlayerLoopFixture, FrameRateWait_LeftToAHeadsetThatTurnsVSyncOff)
+    {
+        VSyncOffHeadset headset;
+        IVRDevice* previous = GetIVRDevice();
+        SetIVRDevice(&headset);
+        SetTargetFrameRate(30);
+        // A level without vertical sync: the frame rate waits for the target.
+        QualitySettings& quality = GetQualitySettings();
+        const int savedVSync = quality.GetCurrent().vSyncCount;
+        quality.SetVSyncCount(0);
+        for (bool disablesVSync : {true, false})
+        {
+            headset.disablesVSync = disablesVSync;
+            time->ResetTime(true);
+            const double syncEndBefore = time->GetLastSyncEnd();
+            PlayerLoop(true, true, nullptr);
+            // The wait ends by taking the clock; without it the last end stays.
+            CHECK_EQUAL(disablesVSync, time->GetLastSyncEnd() == syncEndBefore);
+            CHECK_EQUAL(1, time->updates);
+            time->updates = 0;
+        }
+        quality.SetVSyncCount(savedVSync);
+        SetIVRDevice(previous);
     }
 
     TEST_FIXTURE(PlayerLoopFixture, ActualTargetFrameRate_FromScriptRateOrRefreshRateOverVSync)

@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerBatchMode.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GlobalGameManagerLoading.h"
@@ -119,8 +120,9 @@ void RuntimeCleanup()
     // The file system's registered clean-up runs last of them and takes it
     // down with its current directory.
     RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
-    // The memory profiler's shrink goes between the two once it has one.
     GetMemoryManager().FrameMaintenance(true);
+    if (MemoryProfiler::s_MemoryProfiler != nullptr)
+        MemoryProfiler::s_MemoryProfiler->ShrinkMemoryUsage();
     GetMemoryManager().FrameMaintenance(true);
     MemoryManager::StaticDestroy();
 }
@@ -360,7 +362,22 @@ bool SwitchToBatchmode()
 {
     ReapplyQualityLevel();
     ScreenManagerBatchMode* screen = dynamic_cast<ScreenManagerBatchMode*>(GetScreenManagerPtr());
-    return screen != nullptr && screen->SwitchToBatchmode();
+    if (screen == nullptr)
+        return false;
+    // The size a window of the game would start at, so that cameras' aspect
+    // and screen positions are a window's; 640 x 480 without settings.
+    int width = 640, height = 480;
+    if (const PlayerSettings* settings = GetPlayerSettingsPtr())
+    {
+        width = PlayerPrefs::GetInt("Screenmanager Resolution Width", settings->defaultScreenWidth);
+        height = PlayerPrefs::GetInt("Screenmanager Resolution Height", settings->defaultScreenHeight);
+    }
+    if (width <= 0 || height <= 0)
+        width = 640, height = 480;
+    screen->SetResolutionImmediate(width, height, false, 0);
+    if (RenderManager* renderManager = GetRenderManagerPtr())
+        renderManager->OnWindowSizeHasChanged();
+    return screen->SwitchToBatchmode();
 }
 
 PreloadManagerOperation* PlayerStartFirstScene(bool async)
@@ -370,8 +387,10 @@ PreloadManagerOperation* PlayerStartFirstScene(bool async)
     if (TimeManager* time = GetTimeManagerPtr())
         time->ResetTime(true);
     BuildSettings* buildSettings = GetBuildSettingsPtr();
+    // The scene's path (and so its name) is its build-settings entry's; the
+    // file it is read from is "level0".
     const std::string path = buildSettings != nullptr && buildSettings->GetLevelCount() > 0
-                                 ? std::string(buildSettings->GetScenePathName(0).c_str())
+                                 ? std::string(buildSettings->scenes[0].c_str(), buildSettings->scenes[0].size())
                                  : std::string();
     RuntimeSceneManager* scenes = GetSceneManager();
     if (scenes == nullptr)

@@ -11,7 +11,9 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 #include "Runtime/Utilities/FileVFS.h"
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -85,15 +87,24 @@ namespace
             memcpy(rgb + i * 3, rgba.pixels + i * 4, 3);
         const ImageReference image(rgba.width, rgba.height, rgba.width * 3, kTexFormatRGB24, rgb);
         const bool written = ConvertImageToPNGFile(image, path);
+        const int writeError = errno;
         NORVO_FREE(kMemTempAlloc, rgb);
+        errno = writeError;
         return written;
     }
 
     // Converts to RGB 24-bit, writes the PNG, frees the request.
     void WriteImageAsyncThread(WriteRequest* request)
     {
+        // A failure that leaves errno alone is the encoding's, not the disk's.
+        errno = 0;
         if (!WriteRGB24PNG(request->path, *request->image))
-            ErrorString("Failed to store screen shot");
+        {
+            const int error = errno;
+            ErrorString(Format("Failed to store screen shot '%s': %s", request->path,
+                               error != 0 ? strerror(error) : "the picture could not be encoded as PNG")
+                            .c_str());
+        }
         FreeImage(request->image);
         NORVO_FREE(kMemTempAlloc, request->path);
         NORVO_DELETE(request, kMemTempAlloc);

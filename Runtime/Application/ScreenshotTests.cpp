@@ -310,11 +310,21 @@ SUITE(ScreenshotTests)
         CHECK(!IsScreenshotQueued());
         CHECK(!IsFileCreated(PathOf("unread.png")));
 
+        // The file that could not be written is named with the system's cause,
+        // also where only closing it meets a full disk.
         device.canCapture = true;
-        ExpectLogMessageTriggeredByTest(LogType_Error, "Failed to store screen shot");
-        QueueScreenshot(PathOf("missing-folder/shot.png"), 1);
+        const std::string missing = PathOf("missing-folder/shot.png");
+        ExpectLogMessageTriggeredByTest(LogType_Error,
+                                        ("Failed to store screen shot '" + missing + "': No such file or directory").c_str());
+        QueueScreenshot(missing, 1);
         UpdateCaptureScreenshot();
         CHECK(!IsScreenshotQueued());
+        if (IsFileCreated("/dev/full"))
+        {
+            ExpectLogMessageTriggeredByTest(LogType_Error, "Failed to store screen shot '/dev/full': No space left on device");
+            QueueScreenshot("/dev/full", 1);
+            UpdateCaptureScreenshot();
+        }
 
         // A size whose bytes do not fit 64 bits is refused before anything is allocated.
         screen.width = 1 << 30;
@@ -323,7 +333,7 @@ SUITE(ScreenshotTests)
         QueueScreenshot(PathOf("huge.png"), 16);
         UpdateCaptureScreenshot();
         CHECK(!IsScreenshotQueued());
-        CHECK_EQUAL(2u, device.captures.size());
+        CHECK_EQUAL(IsFileCreated("/dev/full") ? 3u : 2u, device.captures.size());
     }
 
     // A development game's screenshot reaches the connected host as the file

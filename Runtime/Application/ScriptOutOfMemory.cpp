@@ -2,27 +2,63 @@
 // no script can cancel, with a code of its own, after one line that says
 // so. Going on, each frame would log another OutOfMemoryException until the
 // collector itself found no memory and ended the process with the code of a
-// failed start.
+// failed start. Where the runtime stops on its own for want of memory, once
+// the game's frames have run or after that line, the player ends at once
+// with the same code: the runtime cannot wind down.
 #include "Runtime/Application/ScriptOutOfMemory.h"
 #include "Runtime/Application/PlayerInput.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Utilities/Word.h"
+#include <atomic>
+#include <unistd.h>
 
 namespace
 {
+    std::atomic<bool> gOutOfMemorySaid{false};
+
+    std::string OutOfMemoryLine(const std::string& message)
+    {
+        return Format("A script ran out of memory (%s): the player quits with exit code %d\n",
+                      message.substr(0, message.find('\n')).c_str(), kScriptOutOfMemoryExitCode);
+    }
+
     void QuitOnScriptOutOfMemory(const std::string& message)
     {
         if (PlayerInput::IsExitRequested())
             return;
-        const std::string firstLine = message.substr(0, message.find('\n'));
-        printf_console("A script ran out of memory (%s): the player quits with exit code %d\n", firstLine.c_str(),
-                       kScriptOutOfMemoryExitCode);
+        gOutOfMemorySaid = true;
+        printf_console("%s", OutOfMemoryLine(message).c_str());
         PlayerInput::RequestExit(kScriptOutOfMemoryExitCode);
     }
 
-    void InstallOutOfMemoryQuit(void*) { Scripting::gScriptOutOfMemoryHook.Install(&QuitOnScriptOutOfMemory); }
-    void RemoveOutOfMemoryQuit(void*) { Scripting::gScriptOutOfMemoryHook.Install(nullptr); }
+    bool EndOnExhaustedScriptHeap(const char* message)
+    {
+        if (!gOutOfMemorySaid)
+        {
+            const TimeManager* time = GetTimeManagerPtr();
+            if (!Scripting::SaysMemoryRanOut(message) || time == nullptr || time->GetFrameCount() == 0)
+                return false;
+            const std::string line = OutOfMemoryLine(message);
+            const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+            (void)written;
+        }
+        _exit(kScriptOutOfMemoryExitCode);
+    }
+
+    void InstallOutOfMemoryQuit(void*)
+    {
+        Scripting::gScriptOutOfMemoryHook.Install(&QuitOnScriptOutOfMemory);
+        Scripting::gScriptHeapExhaustedEndHook.Install(&EndOnExhaustedScriptHeap);
+    }
+
+    void RemoveOutOfMemoryQuit(void*)
+    {
+        Scripting::gScriptOutOfMemoryHook.Install(nullptr);
+        Scripting::gScriptHeapExhaustedEndHook.Install(nullptr);
+    }
 
     RegisterRuntimeInitializeAndCleanup gOutOfMemoryQuit(InstallOutOfMemoryQuit, RemoveOutOfMemoryQuit);
 }

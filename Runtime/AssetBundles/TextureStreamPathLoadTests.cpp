@@ -417,6 +417,11 @@ SUITE(TextureStreamPathLoadTests)
         const std::string text = capture.Text();
         const std::string upload = "async texture load: starved: it could not be opened: the process has no file "
                                    "descriptor left";
+        // The opener names the file the shortage cost.
+        CHECK(capture.Text().find(
+                  "The file '" + game.data +
+                  "/other.resS' cannot be opened: the process has no file descriptor left (its limit is " +
+                  std::to_string(limit) + ")") != std::string::npos);
         if (text.find(
                 "Texture2D 'starved' could not read its 64 bytes of pixels at offset 16 of the resource stream") ==
                 std::string::npos ||

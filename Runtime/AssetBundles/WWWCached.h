@@ -16,6 +16,9 @@ public:
 
     const std::uint8_t* GetData() override;
     size_t GetSize() override;
+    // Refused as the whole data is, also while the download runs.
+    const std::uint8_t* GetPartialData() override { return GetData(); }
+    size_t GetPartialSize() override { return GetSize(); }
     float GetETA() override;
     void Cancel() override;
     float GetProgress() override;

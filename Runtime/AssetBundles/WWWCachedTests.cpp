@@ -23,6 +23,7 @@ namespace
         {
             std::vector<bool> stored;   // one per download: whether storing was asked
             bool corruptStored = false;
+            bool unfinished = false;    // the downloads never finish
         };
         static Log* s_Log;
 
@@ -30,6 +31,10 @@ namespace
             : WWW(version, crc), m_URL(url)
         {
             s_Log->stored.push_back(storeInCache);
+            // A download that never finishes has no bundle yet.
+            m_Finished = !s_Log->unfinished;
+            if (!m_Finished)
+                return;
             dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
             if (!ReadBufferFromFile(bytes, m_URL))
             {
@@ -67,7 +72,7 @@ namespace
         void BlockUntilDone() override {}
         bool IsCached() const override { return m_Cached; }
         int GetAssetBundleInstanceId() override { return m_BundleInstanceID; }
-        bool IsDownloadingDone() override { return true; }
+        bool IsDownloadingDone() override { return m_Finished; }
 
         static WWW* Make(const char* url, bool storeInCache, const Hash128& version, std::uint32_t crc)
         {
@@ -78,6 +83,7 @@ namespace
         std::string m_URL;
         bool m_Cached = false;
         int m_BundleInstanceID = 0;
+        bool m_Finished = true;
     };
 
     LocalFileWWW::Log* LocalFileWWW::s_Log = nullptr;
@@ -192,8 +198,29 @@ SUITE(WWWCachedTests)
         GetCachingManager().SetEnabled(false);
         WWWCached* www = nullptr;
         Fetch(www);
-        ExpectLogMessageTriggeredByTest(LogType_Error, "WWWCached data can only be accessed using the assetBundle property!");
+        const char* const refused = "WWWCached data can only be accessed using the assetBundle property!";
+        ExpectLogMessageTriggeredByTest(LogType_Error, refused);
         CHECK(www->GetData() == nullptr);
+        ExpectLogMessageTriggeredByTest(LogType_Error, refused);
+        CHECK_EQUAL(0u, www->GetSize());
+        ExpectLogMessageTriggeredByTest(LogType_Error, refused);
+        CHECK(www->GetPartialData() == nullptr);
+        ExpectLogMessageTriggeredByTest(LogType_Error, refused);
+        CHECK_EQUAL(0u, www->GetPartialSize());
+        www->Release();
+    }
+
+    TEST_FIXTURE(CachedDownloadFixture, PartialData_IsRefusedWhileTheDownloadRuns)
+    {
+        GetCachingManager().SetEnabled(false);
+        log.unfinished = true;
+        WWWCached* www = new WWWCached(url.c_str(), version, 0);
+        CHECK(!www->IsDone());
+        const char* const refused = "WWWCached data can only be accessed using the assetBundle property!";
+        ExpectLogMessageTriggeredByTest(LogType_Error, refused);
+        CHECK(www->GetPartialData() == nullptr);
+        ExpectLogMessageTriggeredByTest(LogType_Error, refused);
+        CHECK_EQUAL(0u, www->GetPartialSize());
         www->Release();
     }
 }

@@ -202,6 +202,11 @@ SUITE(AudioTrackerVoicesTests)
             // the song up to minute 28 takes seconds per voice.
             CHECK(longestFrame < 500.0);
             CHECK_EQUAL(instancesBefore, SoundHandle::Instance::GetLiveCount());
+            // What the pools the kept blocks pin reserve besides them is
+            // bounded too (12.7 to 16.1 MB of free room in the suite's runs,
+            // whichever pools they pin): not a module's or a voice's worth
+            // more.
+            CHECK(poolRoom < instance + (16ll << 20));
             if (audiokit_testing::HeapPeakMeter::Available())
             {
                 // One copy of the bytes at a time, and each voice's own

@@ -5,6 +5,7 @@
 // IMPLEMENT_OBJECT_SERIALIZE(Class), which writes the redirects and
 // instantiates Transfer for every kind. A kind that joins the scheme adds a
 // line here and one to DECLARE_OBJECT_SERIALIZE.
+#include "Runtime/Allocator/AllocationRootScope.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Serialize/SerializeUtility.h"
@@ -49,21 +50,10 @@
     }
 
 // What readers allocate for an object belongs to it while they run.
-class ObjectAllocationRootScope
+class ObjectAllocationRootScope : public AllocationRootScope
 {
 public:
-    explicit ObjectAllocationRootScope(Object& object)
-        : m_Pushed(object.HasProfilerHeader() && push_allocation_root(&object, nullptr, false)) {}
-    ~ObjectAllocationRootScope()
-    {
-        if (m_Pushed)
-            pop_allocation_root();
-    }
-    ObjectAllocationRootScope(const ObjectAllocationRootScope&) = delete;
-    ObjectAllocationRootScope& operator=(const ObjectAllocationRootScope&) = delete;
-
-private:
-    bool m_Pushed;
+    explicit ObjectAllocationRootScope(Object& object) : AllocationRootScope(&object, object.HasProfilerHeader()) {}
 };
 
 // The whole object is the root "Base", typed by the class's registered name.

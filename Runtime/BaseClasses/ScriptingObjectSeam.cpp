@@ -79,6 +79,12 @@ namespace objectscripting
         return seam ? seam->GetScriptFullClassName(script) : std::string();
     }
 
+    std::string GetBehaviourScriptFullClassName(const Object& behaviour)
+    {
+        ScriptingObjectSeam* seam = GetScriptingObjectSeam();
+        return seam ? seam->GetBehaviourScriptFullClassName(behaviour) : std::string();
+    }
+
     void RebuildMonoInstance(Object& behaviour, int scriptInstanceID, Object* script)
     {
         if (ScriptingObjectSeam* seam = GetScriptingObjectSeam())

@@ -41,6 +41,9 @@ public:
     // A script asset's class name with its namespace ("Game.Player");
     // empty when unknown.
     virtual std::string GetScriptFullClassName(const Object&) { return std::string(); }
+    // A script component's class name with its namespace, from its script
+    // asset or, without one, from its class; empty when unknown.
+    virtual std::string GetBehaviourScriptFullClassName(const Object&) { return std::string(); }
     // Before a script component's fields are read: its m_Script becomes the
     // script asset's ID and it gets a new managed instance of the script's
     // class (none when script is null).
@@ -65,5 +68,6 @@ namespace objectscripting
     int GetBehaviourScriptInstanceID(const Object& behaviour);
     int GetScriptExecutionOrder(const Object& script);
     std::string GetScriptFullClassName(const Object& script);
+    std::string GetBehaviourScriptFullClassName(const Object& behaviour);
     void RebuildMonoInstance(Object& behaviour, int scriptInstanceID, Object* script);
 }

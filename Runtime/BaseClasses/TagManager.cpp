@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Allocator/AllocationRootScope.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -42,23 +43,6 @@ namespace
         static const NorvoStr* const empty = new NorvoStr();
         return *empty;
     }
-
-    // What the tag tables allocate belongs to the "LayerTagManager" root.
-    class TagTablesRootScope
-    {
-    public:
-        explicit TagTablesRootScope(void* root) : m_Pushed(root != nullptr && push_allocation_root(root, nullptr, false)) {}
-        ~TagTablesRootScope()
-        {
-            if (m_Pushed)
-                pop_allocation_root();
-        }
-        TagTablesRootScope(const TagTablesRootScope&) = delete;
-        TagTablesRootScope& operator=(const TagTablesRootScope&) = delete;
-
-    private:
-        bool m_Pushed;
-    };
 }
 
 TagManager::TagManager(MemLabelId label, ObjectCreationMode mode)
@@ -66,7 +50,7 @@ TagManager::TagManager(MemLabelId label, ObjectCreationMode mode)
 {
     m_AllocationRoot = NORVO_MALLOC(kMemResource, 4);
     assign_allocation_root(m_AllocationRoot, 4, kMemResource, "LayerTagManager", "");
-    TagTablesRootScope root(m_AllocationRoot);
+    AllocationRootScope root(m_AllocationRoot, m_AllocationRoot != nullptr);
     m_StringToTag = NORVO_NEW(StringToIndexMap, kMemResource)();
     m_TagToString = NORVO_NEW(TagToStringMap, kMemResource)();
     m_StringToLayer = NORVO_NEW(StringToIndexMap, kMemResource)();
@@ -118,7 +102,7 @@ void TagManager::Reset()
 
 void TagManager::RegisterDefaultTagsAndLayerMasks()
 {
-    TagTablesRootScope root(m_AllocationRoot);
+    AllocationRootScope root(m_AllocationRoot, m_AllocationRoot != nullptr);
     m_StringToTag->clear();
     m_TagToString->clear();
     m_StringToLayer->clear();
@@ -139,7 +123,7 @@ void TagManager::RegisterDefaultTagsAndLayerMasks()
 
 void TagManager::RegisterTag(uint32_t id, const NorvoStr& name)
 {
-    TagTablesRootScope root(m_AllocationRoot);
+    AllocationRootScope root(m_AllocationRoot, m_AllocationRoot != nullptr);
     if (!m_StringToTag->insert(StringToIndexMap::value_type(name, id)).second && !name.empty())
         LogClash("Default GameObject Tag: ", name, GetInstanceID());
     if (!m_TagToString->insert(TagToStringMap::value_type(id, name)).second)
@@ -150,7 +134,7 @@ void TagManager::RegisterLayer(uint32_t index, const NorvoStr& name)
 {
     if (index >= uint32_t(kLayerCount))
         return;
-    TagTablesRootScope root(m_AllocationRoot);
+    AllocationRootScope root(m_AllocationRoot, m_AllocationRoot != nullptr);
     // Empty names are entered too: the first unnamed layer owns the empty name.
     if (!m_StringToLayer->insert(StringToIndexMap::value_type(name, index)).second && !name.empty())
         LogClash("Default GameObject BitMask: ", name, GetInstanceID());

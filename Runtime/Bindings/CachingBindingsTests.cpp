@@ -132,4 +132,13 @@ SUITE(CachingBindingsTests)
         CHECK(!IsDirectoryCreated(entry));
         CHECK_EQUAL("100 100 100 0 0", Caching("Space", Long(100)));
     }
+
+    TEST_FIXTURE(CachingBindingsFixture, Clean_TakesTheCurrentCacheOffTheIndex)
+    {
+        cache.GetFolder("", true);
+        cache.WriteCacheInfoFile(true);
+        CHECK_EQUAL("[" + cache.GetName() + ":0:" + std::to_string(cache.GetExpirationTime()) + "]", Caching("Index"));
+        CHECK_EQUAL("True", Caching("Clean", Str(nullptr)));
+        CHECK_EQUAL("[]", Caching("Index"));
+    }
 }

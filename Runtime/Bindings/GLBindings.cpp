@@ -152,15 +152,18 @@ namespace
         g_ProjectionMatrixStack.Push(device.GetProjectionMatrix());
     }
 
+    // The tops are what the matching push saved: they go back to the device
+    // before the stacks drop them. A pop without a push finds the bottom
+    // entries (identity) there.
     void GLPopMatrices()
     {
-        g_WorldMatrixStack.Pop();
-        g_ViewMatrixStack.Pop();
-        g_ProjectionMatrixStack.Pop();
         GfxDevice& device = GLDevice();
         device.SetViewMatrix(g_ViewMatrixStack.GetMatrix());
         device.SetWorldMatrix(g_WorldMatrixStack.GetMatrix());
         device.SetProjectionMatrix(g_ProjectionMatrixStack.GetMatrix());
+        g_WorldMatrixStack.Pop();
+        g_ViewMatrixStack.Pop();
+        g_ProjectionMatrixStack.Pop();
     }
 
     void GL_CUSTOM_PushMatrix()

@@ -14,6 +14,7 @@
 #include "Runtime/SceneManager/NorvoScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/SceneManager/SceneLoading.h"
+#include "Runtime/Utilities/Word.h"
 
 using namespace bindings;
 
@@ -86,7 +87,8 @@ namespace
                 isAdditive != 0 ? RuntimeSceneManager::kLoadSceneAdditive : RuntimeSceneManager::kLoadSceneSingle;
             operation = Scenes().LoadSceneAsync(info.scenePath, info.sceneFilePath, info.sharedAssetFilePath, NorvoGUID(),
                                                 info.buildIndex, mode, mustCompleteNextFrame != 0, scene);
-            if (sceneBuildIndex == -1 && scene != nullptr)
+            // Named by its whole path, the scene keeps the name its path gives.
+            if (sceneBuildIndex == -1 && scene != nullptr && StrICmp(name.c_str(), info.scenePath.c_str()) != 0)
                 scene->SetName(NorvoStr(name.c_str(), name.size()));
         }
         return AsyncOperationToScript(operation);

@@ -2,6 +2,7 @@
 #include "Runtime/Bindings/InternalCallCensus.h"
 #include "Runtime/Bindings/MainThreadErrorFiles.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Graphics/Billboard/BillboardAsset.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/Material/MaterialTestFixture.h"
@@ -149,6 +150,22 @@ SUITE(ShaderBindingsTests)
         CHECK(s_ScriptingCurrentChannels.IsEmpty());
     }
 
+    // A shader whose programs failed at a draw runs as the error shader from
+    // the end of that frame: the pass a script set up with it is gone too.
+    TEST_FIXTURE(ShaderBindingsFixture, SetPass_ShaderReplacedByTheErrorShaderAtTheFramesEnd_IsNoLongerCurrent)
+    {
+        Material* material = TwoPassMaterial("Broken");
+        CHECK_EQUAL("2 True", ShaderProbe("SetPass", Obj(Script(material)), Int(0)));
+        Shader* shader = material->GetShader();
+        REQUIRE CHECK(shader != nullptr);
+        CHECK(!s_ScriptingCurrentChannels.IsEmpty());
+        Shader::MarkShaderHasErrors(shader);
+        Shader::HandleShadersWithErrors();
+        CHECK(shader->GetShader() == Shader::GetDefaultPrismalShader());
+        CHECK_EQUAL(0, s_ScriptingCurrentShader.GetInstanceID());
+        CHECK(s_ScriptingCurrentChannels.IsEmpty());
+    }
+
     TEST_FIXTURE(ShaderBindingsFixture, Lerp_ClampsT_NullArgumentsRaiseInOrder)
     {
         Material* start = TwoPassMaterial("Lerp");
@@ -281,6 +298,27 @@ SUITE(ShaderBindingsTests)
         const std::string text = shadertest::ShaderText("FromText", materialtest::PropertiesBlock() + " SubShader { Pass { } }");
         // A new shader of the text's name; without compiled programs it has no pass to run, so no defaults either.
         CHECK_EQUAL("FromText FromText 0 True", ShaderProbe("Create", Int(2), Obj(nullptr), Obj(nullptr), Str(text.c_str())));
+    }
+
+    // What a parse leaves in the shader language's own tables (the last
+    // parsed name, the state stack, new property names and tags) is the
+    // language's, not the memory of the shader that happened to grow it. The
+    // device's states are made once by a first shader of the same states.
+    TEST_FIXTURE(ShaderBindingsFixture, ParsedShader_HoldsOnlyItsOwnMemory_TwoFromOneTextWeighTheSame)
+    {
+        GfxDeviceNull quiet;
+        ScopedGfxDeviceForTests deviceScope(&quiet);
+        const std::string passes = "SubShader { Tags { \"SbWarmTag\" = \"A\" } Pass { } }";
+        const std::string warm = shadertest::ShaderText("Sb/Warm", passes);
+        CHECK_EQUAL("Sb/Warm Sb/Warm 0 True",
+                    ShaderProbe("Create", Int(2), Obj(nullptr), Obj(nullptr), Str(warm.c_str())));
+
+        const std::string name = "Sb/" + std::string(120, 'N');
+        const std::string text = shadertest::ShaderText(name,
+                                                        "Properties { _SbSizeGloss (\"G\", Float) = 0.5 } "
+                                                        "SubShader { Tags { \"SbSizeTagWithALongName\" = \"A\" } Pass "
+                                                        "{ Tags { \"SbSizePassTagWithALongName\" = \"B\" } } }");
+        CHECK_EQUAL("True 0 0", ShaderProbe("ParsedShaderSizes", Str(text.c_str())));
     }
 
     TEST_FIXTURE(ShaderBindingsFixture, FindShader_ByRegisteredName_NullForUnknown)

@@ -335,7 +335,8 @@ public:
     // True until a script sets explicit stereo view matrices.
     bool GetImplicitStereoViewMatrices() const { return m_ImplicitStereoViewMatrices; }
     void ResetStereoProjectionMatrices() { m_ImplicitStereoProjectionMatrices = true; }
-    float GetStereoSeparation() const { return m_StereoSeparation; }
+    // The device's own while it places the eyes and says its separation.
+    float GetStereoSeparation() const;
     int GetStereoEyeBegin() const;
     int GetStereoEyeEnd() const;
     bool IsSingleCullStereoCamera() const;

@@ -11,6 +11,8 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
+#include <chrono>
+
 namespace
 {
     ProfilerInformation gClearMarker("Clear", kGroupRender);
@@ -114,7 +116,10 @@ void Camera::ClearFramebuffer(uint32_t clearFlags, const Rectf& rect, const Colo
     RectInt scissor = RectfToRectInt(rect);
     ApplyViewportOffsetIfNeeded(*device, scissor);
     device->SetScissorRect(scissor);
+    const auto start = std::chrono::steady_clock::now();
     GraphicsHelper::Clear(clearFlags, color, 1.0F, 0, &*g_SharedPassContext);
+    device->GetFrameStats().AddClearTicks(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
     device->DisableScissor();
     device->EndProfileEvent();
 }

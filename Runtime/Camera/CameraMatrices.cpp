@@ -293,6 +293,17 @@ void Camera::SetStereoProjectionMatrices(const Matrix4x4f& left, const Matrix4x4
     m_ImplicitStereoProjectionMatrices = false;
 }
 
+float Camera::GetStereoSeparation() const
+{
+    if (m_ImplicitStereoViewMatrices)
+    {
+        const IVRDevice* vr = EnabledVRDevice();
+        if (vr != nullptr && vr->GetOverrideStereoSeparation())
+            return vr->GetStereoSeparation();
+    }
+    return m_StereoSeparation;
+}
+
 int Camera::GetStereoEyeBegin() const
 {
     if (m_StereoMirrorMode)

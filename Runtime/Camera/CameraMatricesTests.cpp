@@ -3,6 +3,7 @@
 #include "Runtime/Geometry/ProjectionPlanes.h"
 #include "Runtime/Math/MatrixTestChecks.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/VR/VRDeviceInterface.h"
 #include <cmath>
 
 using namespace cameratest;
@@ -26,6 +27,18 @@ namespace
             camera = NewCamera("camera");
         }
         Camera* camera = nullptr;
+    };
+
+    // A head-mounted device that tells its own eye separation.
+    class SeparationDevice : public IVRDevice
+    {
+    public:
+        void RequestRecreateEyeTextures() override {}
+        bool GetEnabled() const override { return true; }
+        bool GetDevicePresent() const override { return true; }
+        bool GetOverrideStereoSeparation() const override { return overrides; }
+        float GetStereoSeparation() const override { return 0.07F; }
+        bool overrides = true;
     };
 }
 
@@ -281,5 +294,25 @@ SUITE(CameraMatricesTests)
         CHECK(planes[kPlaneFrustumNear].GetDistanceToPoint(Vector3f(0, 0, 10.0F)) > 0.0F);
         // Far plane distances are the cull distance plus this base.
         CHECK_CLOSE(2.0F, baseFar, 1e-5F);
+    }
+
+    // Eyes the device places use the device's separation; eyes a script
+    // placed, or a device that leaves it to the camera, use the camera's.
+    TEST_FIXTURE(ScreenCameraFixture, StereoSeparation_IsTheDevicesWhileItPlacesTheEyes)
+    {
+        camera->SetStereoSeparation(0.05F);
+        CHECK_EQUAL(0.05F, camera->GetStereoSeparation());
+        SeparationDevice device;
+        IVRDevice* const previous = GetIVRDevice();
+        SetIVRDevice(&device);
+        CHECK_EQUAL(0.07F, camera->GetStereoSeparation());
+        device.overrides = false;
+        CHECK_EQUAL(0.05F, camera->GetStereoSeparation());
+        device.overrides = true;
+        camera->SetStereoViewMatrices(Matrix4x4f::identity, Matrix4x4f::identity);
+        CHECK_EQUAL(0.05F, camera->GetStereoSeparation());
+        camera->ResetStereoViewMatrices();
+        CHECK_EQUAL(0.07F, camera->GetStereoSeparation());
+        SetIVRDevice(previous);
     }
 }

@@ -217,6 +217,25 @@ SUITE(CameraRender)
         CHECK_EQUAL("7, (0.5,0.5,0.5,0.5), 1, 0", ClearArguments());
     }
 
+    TEST_FIXTURE(RenderFixture, Clear_AddsItsTimeToTheDevicesClearTime_OnlyWhileCollecting)
+    {
+        Camera* camera = NewCamera("cam");
+        camera->SetClearFlags(Camera::kSolidColor);
+        GfxDeviceStats& stats = GetGfxDevice()->GetFrameStats();
+        stats.ResetClientStats();
+        camera->Clear();
+        CHECK_EQUAL(0, stats.GetClientStats().clearTicks);
+
+        stats.BeginFrameStats();
+        camera->Clear();
+        const int64_t once = stats.GetClientStats().clearTicks;
+        CHECK(once > 0);
+        camera->Clear();
+        CHECK(stats.GetClientStats().clearTicks > once);
+        stats.EndClientFrameStats();
+        stats.ResetClientStats();
+    }
+
     TEST_FIXTURE(RenderFixture, ShaderValues_ForNearFarAndTargetSize_OrthoFlagOnlyForOrthographic)
     {
         Camera* camera = NewCamera("cam");

@@ -4,7 +4,11 @@
 #include "Runtime/Camera/LightShadowCasterCulling.h"
 #include "Runtime/Camera/Lighting/LightCullingTestFixture.h"
 #include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Camera/ShadowMapPreparation.h"
+#include "Runtime/Camera/ShadowSupport.h"
 #include "Runtime/Jobs/JobSystemForTests.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Testing/TestSkip.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrameData.h"
@@ -65,6 +69,23 @@ namespace
         std::vector<SceneNode> nodes;
         std::vector<AABB> bounds;
     };
+
+    // The build's three shadow switches, put back at the end of the scope.
+    struct ScopedBuildShadowSwitches
+    {
+        ScopedBuildShadowSwitches()
+            : build(GetBuildSettings()), shadows(build.hasShadows), soft(build.hasSoftShadows), local(build.hasLocalLightShadows)
+        {
+        }
+        ~ScopedBuildShadowSwitches()
+        {
+            build.hasShadows = shadows;
+            build.hasSoftShadows = soft;
+            build.hasLocalLightShadows = local;
+        }
+        BuildSettings& build;
+        bool shadows, soft, local;
+    };
 }
 
 SUITE(LightShadowCasterCulling)
@@ -124,6 +145,59 @@ SUITE(LightShadowCasterCulling)
                 for (size_t i = 0; i < firstLights.size(); ++i)
                     CHECK_EQUAL(firstLights[i].lightIndex, results.perObjectLights[i].lightIndex);
             }
+        }
+    }
+
+    TEST_FIXTURE(CasterFixture, CullScene_LocalLightsCastShadowsOnlyWhereTheBuildAllowsThem)
+    {
+        const bool qualityShadows = GetQualitySettings().GetCurrent().shadows != QualitySettings::kShadowsDisable;
+        Light* sun = NewLight(kLightDirectional, Vector3f::zero);
+        Aim(sun, Vector3f(0.0f, -1.0f, 0.0f));
+        sun->SetShadowType(1);
+        Light* lamp = NewLight(kLightPoint, Vector3f(0.0f, 0.0f, 8.0f), 3.0f);
+        lamp->SetShadowType(1);
+        Add(Vector3f(0, 0, 10));
+
+        ScopedBuildShadowSwitches switches;
+        for (bool localAllowed : {true, false})
+        {
+            switches.build.hasLocalLightShadows = localAllowed;
+            CullResults results;
+            Cull(results);
+            const bool lampShadowed = qualityShadows && localAllowed;
+            REQUIRE CHECK_EQUAL(lampShadowed ? 2u : 1u, results.shadowedLights.size());
+            CHECK(results.activeLights.lights[0].shadowedLight == &results.shadowedLights[0]);
+            CHECK_EQUAL(lampShadowed, results.activeLights.lights[1].shadowedLight != nullptr);
+        }
+        NORVO_SKIP_TEST_UNLESS(qualityShadows, "the test context's quality level draws no shadows");
+    }
+
+    TEST(ShadowSupport_FollowsTheBuildsShadowSwitches)
+    {
+        ScopedBuildShadowSwitches switches;
+        BuildSettings& build = switches.build;
+        struct Case
+        {
+            bool hasShadows, hasSoftShadows, hasLocalLightShadows;
+            bool soft, directional, local;
+        } cases[] = {
+            {true, true, true, true, true, true},
+            {true, false, true, false, true, true},
+            {true, true, false, true, true, false},
+            {false, true, true, false, false, false},
+        };
+        for (const Case& c : cases)
+        {
+            build.hasShadows = c.hasShadows;
+            build.hasSoftShadows = c.hasSoftShadows;
+            build.hasLocalLightShadows = c.hasLocalLightShadows;
+            CHECK_EQUAL(c.soft, BuildAllowsSoftShadows());
+            CHECK_EQUAL(c.directional, BuildAllowsLightShadows(true));
+            CHECK_EQUAL(c.local, BuildAllowsLightShadows(false));
+            if (!c.soft)
+                CHECK(!GetSoftShadowsEnabled());
+            if (!c.hasShadows)
+                CHECK(!CheckPlatformSupportsShadows() && !ShouldUseShadows(false));
         }
     }
 

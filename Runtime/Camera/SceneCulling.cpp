@@ -9,6 +9,7 @@
 #include "Runtime/Camera/LightShadowCasterCulling.h"
 #include "Runtime/Camera/Lighting/LightManager.h"
 #include "Runtime/Camera/ShadowCullData.h"
+#include "Runtime/Camera/ShadowSupport.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Camera/Culling/CullingLoops.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
@@ -323,7 +324,8 @@ namespace
 
     bool CastsShadowsInView(const ActiveLight& light)
     {
-        return light.onScreen && light.insideShadowRange && light.lightData->m_Shadows.m_Type != 0;
+        return light.onScreen && light.insideShadowRange && light.lightData->m_Shadows.m_Type != 0 &&
+               BuildAllowsLightShadows(light.lightType == kLightDirectional);
     }
 
     // Links a shadowed-light record to each entry of [begin, end) that casts

@@ -234,8 +234,8 @@ constinit HookSlot<ShouldUseShadowsFunc> gShouldUseShadowsHook(&ShouldUseShadows
 bool GetSoftShadowsEnabled()
 {
     const QualitySettings::QualitySetting quality = CurrentQuality();
-    return !GetGraphicsCaps().disableSoftShadows && quality.shadows > QualitySettings::kShadowsHardOnly &&
-           quality.shadowDistance > 0.0f;
+    return !GetGraphicsCaps().disableSoftShadows && BuildAllowsSoftShadows() &&
+           quality.shadows > QualitySettings::kShadowsHardOnly && quality.shadowDistance > 0.0f;
 }
 
 int ChooseShadowCascadeCount(int lightType, bool orthographicCamera, bool screenSpaceShadows, int qualityCascades)

@@ -15,15 +15,17 @@
 
 namespace
 {
-    // The game object's ID is taken before the adding: the scripts the
-    // adding runs may destroy the game object. A component they destroyed
-    // comes back as null with nothing to say.
+    // No component and no error text: the added script's Awake destroyed
+    // its own game object (a second copy of a kept singleton), which is no
+    // failure to report. The game object is named by the ID taken before
+    // the add, as it may be gone.
     MonoObject* WrapperOrLog(int gameObjectID, Norvo::Component* component, const std::string& error)
     {
         if (component != nullptr)
             return Scripting::ScriptingWrapperFor(component);
         if (!error.empty())
-            DebugStringToFile(error.c_str(), 0, __FILE__, __LINE__, kLogModeLog, gameObjectID);
+            DebugStringToFile(error.c_str(), 0, __FILE__, __LINE__, kLogModeLog,
+                              Object::IDToPointer(gameObjectID) != nullptr ? gameObjectID : 0);
         return nullptr;
     }
 }

@@ -76,7 +76,13 @@ std::string ReplaceNonFolderCharacters(const std::string& name)
     return result;
 }
 
-std::string GetAppDataPath() { return AppendPathName(GetApplicationPath(), "Contents"); }
+std::string GetAppDataPath()
+{
+    // Outside a bundle the application path is the executable itself, whose
+    // "Contents" no script could open: the game's data folder instead.
+    const std::string contents = AppendPathName(GetApplicationPath(), "Contents");
+    return IsDirectoryCreated(contents) ? contents : SelectDataFolder();
+}
 
 std::string GetStreamingAssetsPath() { return AppendPathName(SelectDataFolder(), "StreamingAssets"); }
 

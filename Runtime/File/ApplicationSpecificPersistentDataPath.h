@@ -5,6 +5,8 @@
 // bundle-identifier form is ever created. Every failure gives "".
 #include <string>
 
+// The bundle's "Contents" where the player runs inside a bundle layout
+// (X/Contents/MacOS/<executable>), else the game's data folder.
 std::string GetAppDataPath();
 std::string GetStreamingAssetsPath();
 // 0: "Norvo" joined with company_product; otherwise the bundle identifier.

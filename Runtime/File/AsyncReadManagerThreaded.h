@@ -32,6 +32,9 @@ public:
     // False unless all bytes were read.
     virtual bool ReadAt(uint64_t offset, void* into, uint64_t bytes) const = 0;
     virtual uint64_t Size() const = 0;
+    // Why every read fails, as the end of a sentence naming the file
+    // ("cannot be read: <cause>"); empty when reads may succeed.
+    virtual std::string DescribeFailure() const { return std::string(); }
 };
 
 struct AsyncReadCommand

@@ -56,10 +56,17 @@ namespace
                (info.st_mode & 0077) == 0;
     }
 
+    // A name the runtime would not open as it is: not UTF-8, or made other
+    // bytes by the user's external encodings.
+    bool NeedsLink(const std::string& name)
+    {
+        return !IsWellFormedUTF8(name) || ScriptRuntimeExternalName(name) != name;
+    }
+
     std::string PrivateBase()
     {
         const char* runtime = getenv("XDG_RUNTIME_DIR");
-        if (runtime != nullptr && runtime[0] == '/' && IsWellFormedUTF8(runtime) && IsPrivateFolder(runtime))
+        if (runtime != nullptr && runtime[0] == '/' && !NeedsLink(runtime) && IsPrivateFolder(runtime))
             return runtime;
         return systeminfo::GetPrivateSystemTemporaryFolder("/tmp");
     }
@@ -132,8 +139,8 @@ namespace
         return absolute;
     }
 
-    // Where the path's deepest component that is not UTF-8 ends; npos for none.
-    size_t EndOfDeepestMalformedComponent(const std::string& path)
+    // Where the path's deepest component that needs a link ends; npos for none.
+    size_t EndOfDeepestComponentNeedingLink(const std::string& path)
     {
         size_t end = std::string::npos;
         for (size_t start = 0; start <= path.size();)
@@ -141,7 +148,7 @@ namespace
             size_t slash = path.find('/', start);
             if (slash == std::string::npos)
                 slash = path.size();
-            if (!IsWellFormedUTF8(path.substr(start, slash - start)))
+            if (NeedsLink(path.substr(start, slash - start)))
                 end = slash;
             start = slash + 1;
         }
@@ -156,13 +163,21 @@ namespace
                 return link;
         if (EnsureLinkFolder(state).empty())
             return std::string();
-        const std::string link = state.path + "/" + UniqueName(state.names, LinkNameFor(LastComponent(target)));
+        const std::string name = UniqueName(state.names, LinkNameFor(LastComponent(target)));
+        const std::string link = state.path + "/" + name;
         if (symlink(target.c_str(), link.c_str()) != 0)
         {
             printf_console("The link '%s' to a folder not named in UTF-8 cannot be made: %s\n", link.c_str(),
                            strerror(errno));
             return std::string();
         }
+        // The runtime opens a path in the user's external encoding but lists
+        // folders in UTF-8: a second link, named as it opens, serves the first.
+        const std::string opened = ScriptRuntimeExternalName(name);
+        if (opened != name && state.names.insert(opened).second &&
+            symlink(target.c_str(), (state.path + "/" + opened).c_str()) != 0)
+            printf_console("The link '%s' to a folder not named in UTF-8 cannot be made: %s\n",
+                           (state.path + "/" + opened).c_str(), strerror(errno));
         state.links.emplace(link, target);
         return link;
     }
@@ -193,12 +208,12 @@ std::string LinkNameFor(const std::string& name)
 
 std::string FolderPathForScripts(const std::string& path)
 {
-    if (IsWellFormedUTF8(path))
+    if (!NeedsLink(path))
         return path;
     LinkFolder& state = State();
     std::lock_guard<std::mutex> guard(state.mutex);
     const std::string absolute = Absolute(path);
-    const size_t end = EndOfDeepestMalformedComponent(absolute);
+    const size_t end = EndOfDeepestComponentNeedingLink(absolute);
     const std::string link = LinkTo(state, absolute.substr(0, end));
     return link.empty() ? std::string() : link + absolute.substr(end);
 }

@@ -5,11 +5,14 @@
 // conversion. Such folders are reached through links in a folder of this
 // process's own (mode 0700, under XDG_RUNTIME_DIR, else the user's folder in
 // /tmp; removed at the exit), named in UTF-8: each byte outside a UTF-8
-// sequence read as Latin-1 ("caf\xE9" is "café").
+// sequence read as Latin-1 ("caf\xE9" is "café"). With the user's external
+// encodings (MONO_EXTERNAL_ENCODINGS) the runtime opens a path in them and
+// lists folders in UTF-8: a folder that encoding would name otherwise gets a
+// link too, and each link a twin named as the runtime opens it.
 #include <string>
 
-// The path itself when it is UTF-8; else the same place through a link to
-// its deepest folder whose name is not UTF-8. "" when no link can be made.
+// The path itself when the runtime opens it as it is; else the same place
+// through a link to its deepest folder whose name needs one. "" when no link can be made.
 std::string FolderPathForScripts(const std::string& path);
 
 // The current directory as above (the system names it by its real path,

@@ -105,6 +105,48 @@ SUITE(ScriptFolderLinksTests)
         CHECK_EQUAL(getuid(), info.st_uid);
     }
 
+    // The runtime opens a path in the user's external encodings and lists a
+    // folder in UTF-8: both must reach the folder.
+    TEST(FolderPath_WithExternalEncodings_ReachesTheFolderAsOpenedAndAsListed)
+    {
+        using namespace ScriptFolderLinksTestsDetail;
+        logtest::TemporaryFolder folder;
+        const std::string t = folder.Path();
+        for (const char* made : {"caf\xE9", "Spielst\xC3\xA4nde", "Plain"})
+        {
+            REQUIRE CHECK_EQUAL(0, mkdir((t + "/" + made).c_str(), 0700));
+            std::ofstream(t + "/" + made + "/hello.txt") << "hello";
+        }
+        const char* user = getenv("MONO_EXTERNAL_ENCODINGS");
+        const std::string kept = user != nullptr ? user : "";
+        setenv("MONO_EXTERNAL_ENCODINGS", "latin1", 1);
+        struct Case
+        {
+            std::string path;
+            // What the path given to scripts holds (a link's name may be numbered).
+            std::string held;
+        };
+        const Case cases[] = {
+            {t + "/caf\xE9", "/caf\xC3\xA9"},
+            // UTF-8 that Latin-1 would make other bytes.
+            {t + "/Spielst\xC3\xA4nde", "/Spielst\xC3\xA4nde"},
+            {t + "/Plain", t + "/Plain"},
+        };
+        for (const Case& c : cases)
+        {
+            const std::string given = FolderPathForScripts(c.path);
+            const std::string name = c.path + ": ";
+            CHECK_EQUAL(name + "holds " + c.held, name + (given.find(c.held) != std::string::npos ? "holds " + c.held : given));
+            CHECK_EQUAL(name + "listed", name + (SamePlace(given, c.path) ? "listed" : "not listed"));
+            const std::string opened = ScriptRuntimeExternalName(given + "/hello.txt");
+            CHECK_EQUAL(name + "opened", name + (SamePlace(opened, c.path + "/hello.txt") ? "opened" : "not opened"));
+        }
+        if (user != nullptr)
+            setenv("MONO_EXTERNAL_ENCODINGS", kept.c_str(), 1);
+        else
+            unsetenv("MONO_EXTERNAL_ENCODINGS");
+    }
+
     TEST(CurrentDirectoryNotInUTF8_IsAUTF8PathThroughWhichRelativeAndNewFilesReachIt)
     {
         using namespace ScriptFolderLinksTestsDetail;

@@ -317,13 +317,15 @@ void GfxDevice::SetWorldMatrixAndType(const Matrix4x4f& matrix, TransformType ty
 
 void GfxDevice::CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool openGLStyleDepth, bool invertY) const
 {
+    // OpenGL's clip space is the engine's own: nothing to convert.
+    if (openGLStyleDepth)
+        return;
     if (invertY)
         for (int column = 0; column < 4; ++column)
             matrix.Get(1, column) = -matrix.Get(1, column);
     // Clip depth from 0 to w instead of -w to w.
-    if (!openGLStyleDepth)
-        for (int column = 0; column < 4; ++column)
-            matrix.Get(2, column) = 0.5f * matrix.Get(2, column) + 0.5f * matrix.Get(3, column);
+    for (int column = 0; column < 4; ++column)
+        matrix.Get(2, column) = 0.5f * matrix.Get(2, column) + 0.5f * matrix.Get(3, column);
 }
 
 void GfxDevice::SetLODFade(float fade)

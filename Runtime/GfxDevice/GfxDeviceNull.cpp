@@ -124,7 +124,10 @@ void GfxDeviceNull::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
     m_ProjectionMatrix = matrix;
     m_DeviceProjectionMatrix = matrix;
-    CalculateDeviceProjectionMatrix(m_DeviceProjectionMatrix, true, m_InvertProjectionMatrix);
+    // Depth stays as OpenGL clips it; an inverted projection flips y.
+    if (m_InvertProjectionMatrix)
+        for (int column = 0; column < 4; ++column)
+            m_DeviceProjectionMatrix.Get(1, column) = -m_DeviceProjectionMatrix.Get(1, column);
 }
 
 const Matrix4x4f& GfxDeviceNull::GetWorldViewMatrix() const { return m_WorldViewMatrix; }

@@ -216,7 +216,15 @@ GfxDevice* InitializeGfxDevice(unsigned callerFlags)
     // A batch run without a forced renderer draws with the null device.
     GfxDeviceRenderer forced = g_ForcedGfxRenderer;
     if (!IsForcedRenderer(forced) && IsBatchRun())
+    {
         forced = kGfxRendererNull;
+        // The client device's options ask for nothing the null device has.
+        const char* const kThreadingOptions[] = {"-force-gfx-direct", "-force-gfx-mt", "-force-gfx-st"};
+        if (g_ForcedGfxThreadingMode >= 0 && g_ForcedGfxThreadingMode <= 2)
+            printf_console("Ignoring %s: a batch run draws nothing, on the null device, which has no render thread "
+                           "or client device\n",
+                           kThreadingOptions[g_ForcedGfxThreadingMode]);
+    }
 
     GfxDevice* device = nullptr;
     if (IsForcedRenderer(forced))

@@ -72,6 +72,8 @@ public:
     void AddUsedTexture(TextureID id);
     void BeginFrameStats();
     void EndClientFrameStats();
+    // Time of the client frame that was no work of its own (waits).
+    void SubtractClientFrameTime(float seconds) { m_ClientFrameTime -= seconds; }
     void EndRenderFrameStats();
     void CopyAllDrawStats(const GfxDeviceStats& source);
     void CopyClientStats(const GfxDeviceStats& source);
@@ -84,6 +86,12 @@ public:
     void AddStaticBatchStats(uint32_t triangles, uint32_t vertices, uint32_t meshes);
     void AddSetPassStat() { ++m_Draw.setPassCalls; }
     void AddDynamicBatchingTicks(int64_t ticks) { if (m_IsCollecting) m_Draw.dynamicBatchingTicks += ticks; }
+    // A camera's framebuffer clear adds its duration while collecting.
+    void AddClearTicks(int64_t ticks)
+    {
+        if (m_IsCollecting)
+            m_Client.clearTicks += ticks;
+    }
     void AddRenderTargetChange() { if (m_IsCollecting) ++m_State.renderTexture; }
     void AddUpload(GfxBufferTarget target, uint32_t bytes);
 

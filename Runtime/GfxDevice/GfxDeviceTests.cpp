@@ -161,6 +161,19 @@ SUITE(GfxDeviceTests)
         CHECK_EQUAL(0.5f, m.Get(2, 3));
     }
 
+    // OpenGL's clip space is the engine's: a projection for it is left as
+    // it is even when it would be flipped for another device.
+    TEST(CalculateDeviceProjectionMatrix_WithOpenGLStyleDepth_LeavesTheMatrixAsItIs)
+    {
+        GfxDeviceNull device;
+        Matrix4x4f m;
+        m.SetPerspective(60.0f, 1.5f, 0.3f, 100.0f);
+        const Matrix4x4f before = m;
+        device.CalculateDeviceProjectionMatrix(m, true, true);
+        for (int i = 0; i < 16; ++i)
+            CHECK_EQUAL(before.m_Data[i], m.m_Data[i]);
+    }
+
     TEST(RenderSurfaces_CreateFillTheRecord_AndBackBufferSurvivesDestroy)
     {
         GfxDeviceNull device;

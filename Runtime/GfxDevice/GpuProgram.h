@@ -7,6 +7,7 @@
 
 class ChannelAssigns;
 class GpuProgramParameters;
+struct PropertyNamesSet;
 
 class GpuProgram
 {
@@ -50,6 +51,12 @@ public:
     GpuProgramParameters* m_Params = nullptr;
     ChannelAssigns* m_ChannelAssigns = nullptr;
     void* m_Extra = nullptr;
+    // Carried in: the pass's set of the property names its programs read,
+    // which the device fills with the parameters it finds in the compiled
+    // program, and the shader's name for the device's messages (null for
+    // none). The render thread fills them while the asking thread waits.
+    PropertyNamesSet* m_PropertyNames = nullptr;
+    const char* m_ShaderName = nullptr;
 };
 
 // The program classes of the back ends register their makers here when they

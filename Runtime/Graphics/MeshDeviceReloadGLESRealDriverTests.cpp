@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/opengles/DrawBufferGLES.h"
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include <vector>
 
 // The core device recreating its resources after its context was lost, as
 // HandleInvalidState does: the buffers meshes held died with the context,
@@ -25,6 +26,21 @@ namespace MeshDeviceReloadGLESRealDriverTestsDetail
                 return 0;
             return gles::GetBufferGLName(buffers.vertexStreams[0].buffer);
         }
+
+        // What a lost context takes with it: the GL objects the mesh drew from.
+        void LoseBuffersOf(Mesh& mesh)
+        {
+            MeshBuffers buffers;
+            if (!mesh.GetMeshBuffers(buffers, mesh.GetAvailableChannels()))
+                return;
+            std::vector<GLuint> names;
+            for (uint32_t i = 0; i < buffers.vertexStreamCount; ++i)
+                names.push_back(gles::GetBufferGLName(buffers.vertexStreams[i].buffer));
+            if (buffers.indexBuffer != nullptr)
+                names.push_back(gles::GetBufferGLName(buffers.indexBuffer));
+            for (GLuint name : names)
+                device->GetApi().DeleteBuffer(name);
+        }
     };
 }
 
@@ -45,6 +61,9 @@ SUITE(MeshDeviceReloadGLESRealDriver)
         const GLuint before = VertexBufferName(plane);
         REQUIRE CHECK(before != 0);
 
+        // The loss takes the buffers; the reload the device runs for it (as
+        // HandleInvalidState does) must upload the mesh again for it to draw.
+        LoseBuffersOf(plane);
         ExpectLogMessageTriggeredByTest(LogType_Error, "Cannot reload shaders on this platform");
         device->ReloadResources();
         const GLuint after = VertexBufferName(plane);

@@ -59,7 +59,7 @@ Renderer::Renderer(RendererType type, MemLabelId label, ObjectCreationMode mode)
 Renderer::~Renderer()
 {
     m_UpdateListNode.RemoveFromList();
-    ClearCustomProperties();
+    SetCustomProperties(nullptr);
     if (m_LODGroup != nullptr)
         m_LODGroup->RemoveFromCachedRenderers(this);
 }
@@ -384,11 +384,13 @@ void Renderer::CopyCustomPropertiesFrom(const ShaderPropertySheet& source)
     if (m_CustomProperties != nullptr && m_CustomProperties->GetHash() == source.GetHash())
         return;
     GetCustomPropertiesRememberToUpdateHash().CopyFrom(source);
+    CustomPropertiesReplaced();
 }
 
 void Renderer::ClearCustomProperties()
 {
     SetCustomProperties(nullptr);
+    CustomPropertiesReplaced();
 }
 
 // Enabled and visible state ------------------------------------------------

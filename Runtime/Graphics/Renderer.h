@@ -104,7 +104,8 @@ public:
     // A sheet this renderer alone holds, made on demand; the caller
     // recomputes its hash after changing it.
     ShaderPropertySheet& GetCustomPropertiesRememberToUpdateHash();
-    // Nothing when the hashes already agree.
+    // Nothing when the hashes already agree. Either replaces what the sheet
+    // held, then lets the renderer put its own properties back.
     void CopyCustomPropertiesFrom(const ShaderPropertySheet& source);
     void ClearCustomProperties();
 
@@ -119,6 +120,10 @@ public:
     void UpdateManagerState(bool needsUpdate);
     // Joins or leaves the scene and refreshes the node.
     virtual void UpdateRenderer();
+    // A renderer that keeps properties of its own in the sheet (the sprite
+    // renderer's textures) puts them back after a script's property block
+    // or an animator replaced or cleared it; others keep nothing there.
+    virtual void CustomPropertiesReplaced() {}
     // A full pass first takes the renderers queued during the previous pass.
     static void UpdateAllRenderersInternal(bool fullPass);
     // The two lists, for tests.

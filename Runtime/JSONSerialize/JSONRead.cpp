@@ -1,5 +1,7 @@
 #include "Runtime/JSONSerialize/JSONRead.h"
 
+#include "Platform/Foundation/JSONNumberParsing.h"
+
 #include "Runtime/JSONSerialize/JSONDocument.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
 #include "Runtime/Serialize/SerializationCaching/CacheReaderBase.h"
@@ -20,7 +22,7 @@
 namespace
 {
     // Iterative: a text of nothing but brackets cannot exhaust the stack.
-    const unsigned kParseFlags = rapidjson::kParseIterativeFlag;
+    const unsigned kParseFlags = rapidjson::kParseIterativeFlag | kJSONNumberParseFlags;
     const size_t kParseStackCapacity = 1024;
     const char* const kVersionMember = "serializedVersion";
 

@@ -1,5 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 
+#include "Platform/Foundation/testing/JSONRoundTripDoubles.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/JSONSerialize/JSONRead.h"
 #include "Runtime/JSONSerialize/JSONWrite.h"
@@ -210,6 +211,23 @@ SUITE(JSONSerializeTests)
         values.push_back(1);
         reader.Transfer(values, "nullField");
         CHECK_EQUAL(0, values.size());
+    }
+
+    // A saved balance or time stamp must not creep at each save and load.
+    TEST(Transfer_Doubles_ReadBackToTheSameBits)
+    {
+        for (double value : kJSONRoundTripDoubles)
+        {
+            JSONWrite writer(kNoTransferInstructionFlags);
+            double written = value;
+            writer.Transfer(written, "value");
+            NorvoStr text;
+            writer.OutputToString(text, false);
+            JSONRead reader(text.c_str(), kNoTransferInstructionFlags, kMemTempAlloc, false);
+            double read = 0.0;
+            reader.Transfer(read, "value");
+            CHECK_EQUAL(JSONDoubleBits(value), JSONDoubleBits(read));
+        }
     }
 
     TEST(Transfer_FloatEncoding_IntoString)

@@ -5,7 +5,9 @@
 // available. A fetched identifier stays fresh for 120 seconds.
 //
 // This player has no platform source of the identifier: the fetch steps only
-// end the request, so requests answer false and callers wait in the queue.
+// end the request, so requests answer false. Native listeners wait in the
+// queue; a script's delegate is not kept, as the built-in services take no
+// handle on it.
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/NorvoStr.h"
@@ -63,7 +65,8 @@ public:
     AdsIdHandler(const AdsIdHandler&) = delete;
     AdsIdHandler& operator=(const AdsIdHandler&) = delete;
 
-    // Installed by the script runtime once it runs (main thread).
+    // The player keeps the built-in services; suites install their own
+    // (main thread).
     void SetServices(const AdsIdHandlerServices& services) { m_Services = services; }
     const AdsIdHandlerServices& GetServices() const { return m_Services; }
 

@@ -157,7 +157,9 @@ int BuildSettings::GetSceneIndex(const char* name) const
     for (size_t i = 0; i < scenes.size(); ++i)
     {
         const std::string path(scenes[i].c_str(), scenes[i].size());
-        if (StrICmp(name, ShortForm(path).c_str()) == 0 || StrICmp(name, FolderForm(path).c_str()) == 0)
+        // The whole path too: it is what a loaded scene reports as its path.
+        if (StrICmp(name, ShortForm(path).c_str()) == 0 || StrICmp(name, FolderForm(path).c_str()) == 0 ||
+            StrICmp(name, path.c_str()) == 0)
             return int(i);
     }
     return -1;

@@ -35,7 +35,7 @@ namespace
 
 SUITE(BuildSettingsTests)
 {
-    TEST_FIXTURE(BuildSettingsFixture, GetSceneIndex_MatchesByShortOrFolderFormIgnoringCase)
+    TEST_FIXTURE(BuildSettingsFixture, GetSceneIndex_MatchesByShortFolderOrWholeFormIgnoringCase)
     {
         LoadScenes({"Other/Menu.norvo", "Top/Sub/Name.ext", "Plain.ext", "Top/Sub/Name.other"});
         struct Case
@@ -46,7 +46,8 @@ SUITE(BuildSettingsTests)
         const Case cases[] = {
             {"Name", 1},     {"name", 1},         {"Sub/Name", 1},     {"SUB/NAME", 1}, {"Top/Sub/Name", -1},
             {"Name.ext", -1}, {"Sub/Name.ext", -1}, {"Plain", 2},        {"", 2},         {"Menu", 0},
-            {"Missing", -1},
+            {"Missing", -1},  {"Top/Sub/Name.ext", 1}, {"top/sub/name.EXT", 1}, {"Top/Sub/Name.other", 3},
+            {"Plain.ext", 2}, {"/Top/Sub/Name.ext", -1},
         };
         for (const Case& test : cases)
             CHECK_EQUAL(test.index, settings.GetSceneIndex(test.name));

@@ -197,8 +197,9 @@ bool Cache::CleanCache()
 {
     StopIndexReader();
     Mutex::AutoLock lock(m_Lock);
-    const std::string folder = GetFolder(std::string(), false);
-    if (m_Name.empty() || IsFileOrDirectoryInUse(folder) || !DeleteFileOrDirectory(folder))
+    // The manager's clean-up also drops the list of every cache, which would
+    // otherwise still name this one with its old bytes.
+    if (!GetCachingManager().CleanCache(m_Name))
         return false;
     m_BytesUsed = 0;
     m_CachedFiles.clear();

@@ -194,14 +194,11 @@ std::string NorvoObjectToString(Object* object)
     if (object == nullptr)
         return "null";
     std::string type;
+    // A script component's own class, also without a script asset (a
+    // scriptable object made from a type).
     if (object->GetClassID() == kMonoBehaviourClassID)
-    {
-        Object* script = Object::IDToPointer(objectscripting::GetBehaviourScriptInstanceID(*object));
-        type = script != nullptr ? objectscripting::GetScriptFullClassName(*script) : std::string();
-    }
+        type = objectscripting::GetBehaviourScriptFullClassName(*object);
     else
-    {
         type = Format("NorvoEngine.%s", object->GetClassName());
-    }
     return Format("%s (%s)", object->GetName(), type.c_str());
 }

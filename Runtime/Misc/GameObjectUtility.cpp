@@ -326,6 +326,10 @@ Component* AddComponent(GameObject& gameObject, ClassIDType classID, MonoClass* 
         last = AddComponentUnchecked(gameObject, entry.classID, entry.scriptClass, script, error != nullptr ? &entryError : nullptr);
         if (error != nullptr)
             *error += entryError;
+        // A script's Awake may destroy the game object it was added to
+        // (a second copy of a kept singleton, say): nothing more is added.
+        if (Object::IDToPointer(gameObjectID) != &gameObject)
+            return nullptr;
     }
     return last;
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Mono/MonoBehaviourTransferHooks.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptManager.h"
+#include "Runtime/Mono/ScriptDomainAllocationRoot.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Profiler/MonoProfilerSamples.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
@@ -47,13 +48,6 @@ namespace
         if (object == nullptr)
             object = ReadObjectFromPersistentManager(instanceID);
         return object != nullptr && object->GetClassID() == MonoScript::kClassID ? static_cast<MonoScript*>(object) : nullptr;
-    }
-
-    // Whether the wrapper taken before a script call still has its object:
-    // the call may have destroyed the behaviour itself.
-    bool StillAlive(MonoObject* instance)
-    {
-        return instance != nullptr && Scripting::GetCachedPtrFromScriptingWrapper(instance) != nullptr;
     }
 }
 
@@ -104,8 +98,7 @@ bool MonoBehaviour::DoGUI(int layoutType, int skinMode, int display)
         return false;
     // A behaviour enabled during the GUI pass is called before the frame's
     // delayed starts reach it.
-    CallStartIfDue();
-    if (!IsInstanceValid())
+    if (!CallStartIfDue() || !IsInstanceValid())
         return false;
     ObjectGUIState* state = GetObjectGUIState();
     if (state == nullptr)
@@ -259,6 +252,8 @@ void MonoBehaviour::RebuildMonoInstance(MonoClass* klass, MonoObject* instance, 
 
 void MonoBehaviour::CreateInstance(MonoClass* klass)
 {
+    // What the instance and its constructor allocate counts under the domain.
+    ScriptDomainAllocationRoot root;
     MonoObject* created = scripting_object_new(klass);
     if (created == nullptr)
     {
@@ -465,15 +460,30 @@ void MonoBehaviour::CallMethodPlain(int slot)
         Scripting::LogException(exception, GetInstanceID(), std::string());
 }
 
-void MonoBehaviour::CallStartIfDue()
+bool MonoBehaviour::OutlivedCall(const MonoBehaviour* behaviour, int instanceID)
+{
+    return Object::IDToPointer(instanceID) == behaviour;
+}
+
+bool MonoBehaviour::CallStartIfDue()
 {
     if (m_DidStart)
-        return;
+        return true;
     m_DidStart = true;
+    const int self = GetInstanceID();
     if (HasMethod(kCoroutineMain))
+    {
         InvokeMethodOrCoroutineChecked(m_Methods[kCoroutineMain], nullptr);
+        if (!OutlivedCall(this, self))
+            return false;
+    }
     if (HasMethod(kCoroutineStart) && IsInstanceValid())
+    {
         InvokeMethodOrCoroutineChecked(m_Methods[kCoroutineStart], nullptr);
+        if (!OutlivedCall(this, self))
+            return false;
+    }
+    return true;
 }
 
 void MonoBehaviour::DelayedStartCall(Object* object, void*)
@@ -487,8 +497,7 @@ void MonoBehaviour::CallUpdateMethod(int slot)
 {
     if (!ShouldRunBehaviour() || GetInstance() == nullptr || m_Methods == nullptr)
         return;
-    CallStartIfDue();
-    if (!IsInstanceValid())
+    if (!CallStartIfDue() || !IsInstanceValid())
         return;
     if (HasMethod(slot) && IsGameObjectActiveHere())
         CallMethodPlain(slot);
@@ -504,7 +513,8 @@ void MonoBehaviour::SetupAwake()
 void MonoBehaviour::CallAwake()
 {
     m_DidAwake = true;
-    if (HasMethod(kAwake) && !CallMethodGuarded(kAwake))
+    const int self = GetInstanceID();
+    if (HasMethod(kAwake) && !CallMethodGuarded(kAwake) && OutlivedCall(this, self))
         SetEnabled(false);
 }
 
@@ -541,16 +551,18 @@ void MonoBehaviour::AwakeFromLoad(AwakeFromLoadMode mode)
         return;
     }
     m_DidAwake = true;
-    MonoObject* instance = GetCachedScriptingObject();
-    const bool raised = HasMethod(kAwake) && !CallMethodGuarded(kAwake);
-    if (!StillAlive(instance))
+    const int self = GetInstanceID();
+    const bool awakeRaised = HasMethod(kAwake) && !CallMethodGuarded(kAwake);
+    if (!OutlivedCall(this, self))
         return;
-    if (raised)
+    if (awakeRaised)
         SetEnabled(false);
+    if (!IsInstanceValid())
+        return;
     if (runsWithoutGameObject && HasMethod(kAddToManager))
     {
         CallMethodGuarded(kAddToManager);
-        if (!StillAlive(instance))
+        if (!OutlivedCall(this, self) || !IsInstanceValid())
             return;
     }
     Behaviour::AwakeFromLoad(mode);
@@ -608,12 +620,12 @@ void MonoBehaviour::AddToManager()
     if (HasMethod(kCoroutineStart) || HasMethod(kCoroutineMain))
         CallDelayed(&DelayedStartCall, PPtr<Object>(this), -10.0f, nullptr, 0.0f, nullptr, kDelayedStartMode);
     AddBehaviourCallbacksToManagers();
-    MonoObject* instance = GetCachedScriptingObject();
+    const int self = GetInstanceID();
     if (!m_DidAwake)
     {
         m_DidAwake = true;
         const bool raised = HasMethod(kAwake) && !CallMethodGuarded(kAwake);
-        if (!StillAlive(instance))
+        if (!OutlivedCall(this, self))
             return;
         if (raised)
             SetEnabled(false);
@@ -624,7 +636,7 @@ void MonoBehaviour::AddToManager()
     {
         if (IsGameObjectActiveHere())
             CallMethodPlain(kAddToManager);
-        if (!StillAlive(instance) || !GetEnabled())
+        if (!OutlivedCall(this, self) || !IsInstanceValid() || !GetEnabled())
             return;
     }
     AddExternalDependencyCallbacksToManagers();
@@ -647,16 +659,17 @@ void MonoBehaviour::RemoveFromManager()
         filters.remove(*this);
     if (!ShouldRunBehaviour() || !IsInstanceValid() || m_Methods == nullptr)
         return;
+    const int self = GetInstanceID();
     if (HasMethod(kRemoveFromManager) && m_DidAwake)
     {
         CallMethodGuarded(kRemoveFromManager);
-        if (!IsInstanceValid())
+        if (!OutlivedCall(this, self) || !IsInstanceValid())
             return;
     }
     if (HasMethod(kRemoveFromManagerInternal) && m_DidAwake)
     {
         CallMethodGuarded(kRemoveFromManagerInternal);
-        if (!IsInstanceValid())
+        if (!OutlivedCall(this, self) || !IsInstanceValid())
             return;
     }
     if (HasMethod(kCoroutineStart) || HasMethod(kCoroutineMain))

@@ -85,8 +85,13 @@ public:
     void SetupAwake();
     void CallAwake();
     void RemoveNodesFromLists();
-    // Main, then Start, once per behaviour.
-    void CallStartIfDue();
+    // Main, then Start, once per behaviour; false when a call destroyed the
+    // behaviour, which must then not be touched.
+    bool CallStartIfDue();
+    // A script may destroy its own object in a call (DestroyImmediate of its
+    // game object in Awake, say): only this tells it, from the behaviour's
+    // address and its instance ID taken before the call, without touching it.
+    static bool OutlivedCall(const MonoBehaviour* behaviour, int instanceID);
     static void DelayedStartCall(Object* object, void* userData);
 
     // Messages and engine callbacks.

@@ -173,8 +173,7 @@ void MonoBehaviour::RenderImageFilter(Object* component, Object* source, Object*
     MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(component);
     if (behaviour == nullptr || !behaviour->ShouldRunBehaviour() || behaviour->GetInstance() == nullptr)
         return;
-    behaviour->CallStartIfDue();
-    if (!behaviour->IsInstanceValid() || !behaviour->HasMethod(kRenderImageFilter))
+    if (!behaviour->CallStartIfDue() || !behaviour->IsInstanceValid() || !behaviour->HasMethod(kRenderImageFilter))
         return;
     // The filter's time shows under its script's name in the profiler and in
     // the device's capture.
@@ -203,8 +202,7 @@ void MonoBehaviour::InvokeOnRenderObject()
 {
     if (GetInstance() == nullptr || m_Methods == nullptr)
         return;
-    CallStartIfDue();
-    if (HasMethod(kRenderObject) && IsInstanceValid() && IsGameObjectActiveHere())
+    if (CallStartIfDue() && HasMethod(kRenderObject) && IsInstanceValid() && IsGameObjectActiveHere())
         CallMethodPlain(kRenderObject);
 }
 

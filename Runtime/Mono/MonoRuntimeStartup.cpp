@@ -9,7 +9,9 @@
 #include "Runtime/Misc/Plugins.h"
 #include "Runtime/Mono/MonoPathContainer.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/ScriptDomainAllocationRoot.h"
 #include "Runtime/Mono/ScriptRuntimeNames.h"
+#include "Runtime/Mono/ScriptThreadExceptions.h"
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
 #include "Runtime/Profiler/MonoProfilerSamples.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
@@ -150,6 +152,10 @@ namespace
         printf_console("%s\n", message);
         if (!fatal)
             return;
+        // The heap a running game's scripts filled: the end of a script out
+        // of memory, not of a failed start.
+        if (Scripting::HeapExhaustedEndFunc end = Scripting::gScriptHeapExhaustedEndHook.Get(); end != nullptr && end(message))
+            return;
         // A thread refused before is what left no room.
         std::string lines = ThreadStartFailures::DescribeFirst();
         if (!lines.empty())
@@ -222,7 +228,10 @@ namespace
         const unsigned long long left = limit.rlim_cur > mapped ? limit.rlim_cur - mapped : 0;
         // The collector takes whole pages.
         const unsigned long long heap = std::max(left / 3, kSmallestHeap) & ~4095ull;
-        const std::string parameters = "max-heap-size=" + std::to_string(heap);
+        // The concurrent collector, short of memory in the middle of its
+        // marking, stops on an assertion of its own rather than at the
+        // allocation that found no room.
+        const std::string parameters = "max-heap-size=" + std::to_string(heap) + ",major=marksweep";
         setenv("MONO_GC_PARAMS", parameters.c_str(), 0);
     }
 
@@ -357,15 +366,7 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
     // What the engine allocates while the runtime starts belongs to the domain.
     if (s_MonoDomainContainer == nullptr)
         s_MonoDomainContainer = NORVO_NEW_AS_ROOT(MonoDomainContainer, kMemMono, "MonoDomain", "MonoDomain");
-    struct RootScope
-    {
-        bool pushed;
-        ~RootScope()
-        {
-            if (pushed)
-                pop_allocation_root();
-        }
-    } root{push_allocation_root(s_MonoDomainContainer, nullptr, false)};
+    ScriptDomainAllocationRoot root;
 
     // The engine calls into the runtime from its own threads without marking
     // blocking regions, so the cooperative suspend checks of the default
@@ -444,6 +445,7 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
 #endif
     mono_thread_set_main(mono_thread_current());
     mono_norvo_set_embeddinghostname("Norvo");
+    InstallScriptThreadExceptionHandling();
     gScriptingStringHooks.Install(&kStringHooks);
     gMonoPmipHook.Install(DescribeManagedAddress);
     gTryGetManagedStackFrameDetailsHook.Install(TryGetManagedStackFrameDetails);

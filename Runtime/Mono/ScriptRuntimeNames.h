@@ -10,6 +10,11 @@ bool IsWellFormedUTF8(const std::string& bytes);
 // The text with each byte that is not part of a well-formed sequence read as
 // U+FFFD, as the runtime's own strings read them.
 std::string ReplaceMalformedUTF8(const std::string& bytes);
+// The bytes the runtime opens for a script's path (UTF-8): with
+// MONO_EXTERNAL_ENCODINGS set it converts each name into the first encoding
+// of that list that holds it ("default_locale" is the locale's), else keeps
+// UTF-8, as its manual says.
+std::string ScriptRuntimeExternalName(const std::string& utf8);
 // A name of the folder the runtime can take: the folder's own path when it is
 // UTF-8 and short, else a path through a descriptor this process keeps open
 // on it for good ("/proc/self/fd/<n>"); the path itself when it cannot be

@@ -4,6 +4,7 @@
 
 #include <UnitTest++/UnitTest++.h>
 
+#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 
@@ -19,6 +20,42 @@ namespace ScriptRuntimeNamesTestsDetail
 
 SUITE(ScriptRuntimeNamesTests)
 {
+    TEST(ExternalName_IsTheFirstListedEncodingThatHoldsTheText_ElseUTF8)
+    {
+        struct Case
+        {
+            const char* encodings;
+            std::string text;
+            std::string opened;
+        };
+        const Case cases[] = {
+            {nullptr, "caf\xC3\xA9", "caf\xC3\xA9"},
+            {"latin1", "caf\xC3\xA9", "caf\xE9"},
+            {"latin1", "Data", "Data"},
+            // The euro sign is no Latin-1 character: the next encoding, then UTF-8.
+            {"latin1", "\xE2\x82\xAC", "\xE2\x82\xAC"},
+            {"latin1:ISO-8859-15", "\xE2\x82\xAC", "\xA4"},
+            {"no-such-encoding:latin1", "caf\xC3\xA9", "caf\xE9"},
+            {"", "caf\xC3\xA9", "caf\xC3\xA9"},
+            {"UTF-16LE", "ab", std::string("a\0b\0", 4)},
+        };
+        const char* user = getenv("MONO_EXTERNAL_ENCODINGS");
+        const std::string kept = user != nullptr ? user : "";
+        for (const Case& c : cases)
+        {
+            if (c.encodings != nullptr)
+                setenv("MONO_EXTERNAL_ENCODINGS", c.encodings, 1);
+            else
+                unsetenv("MONO_EXTERNAL_ENCODINGS");
+            const std::string name = std::string(c.encodings != nullptr ? c.encodings : "(unset)") + ": ";
+            CHECK_EQUAL(name + c.opened, name + ScriptRuntimeExternalName(c.text));
+        }
+        if (user != nullptr)
+            setenv("MONO_EXTERNAL_ENCODINGS", kept.c_str(), 1);
+        else
+            unsetenv("MONO_EXTERNAL_ENCODINGS");
+    }
+
     TEST(MalformedBytes_ReadAsReplacements_WellFormedTextStays)
     {
         struct Case

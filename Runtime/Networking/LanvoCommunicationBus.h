@@ -9,9 +9,12 @@
 #include "Runtime/Networking/LanvoBusRecords.h"
 #include "Runtime/Networking/LanvoMessageQueue.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
+#include <thread>
 
 namespace Lanvo
 {
@@ -124,6 +127,7 @@ namespace Lanvo
         // stays with the pool, which frees it at destruction; false then.
         bool Release(T* element)
         {
+            NoteReleasingThread();
             if (element == nullptr || !Behaviour::Release(element))
                 return true;
             return m_ReleaseQueue.ProducerPushBack(element);
@@ -140,6 +144,17 @@ namespace Lanvo
 
     private:
         bool OverLimit() const { return Behaviour::kCounted && m_InUse.load(std::memory_order_seq_cst) > m_Limit; }
+
+        // The release queue has one producer: the first thread that releases.
+        // Another thread's release would push beside it unsynchronised (an
+        // element the other side cannot use goes back through Discard).
+        void NoteReleasingThread()
+        {
+            const std::thread::id self = std::this_thread::get_id();
+            std::thread::id first;
+            if (!m_ReleasingThread.compare_exchange_strong(first, self) && first != self)
+                AssertMsg(false, "An element was released on a second thread; the release queue has one producer");
+        }
 
         T* NewFromPool()
         {
@@ -168,6 +183,7 @@ namespace Lanvo
         MessageQueue<T, NodeAllocator> m_ReleaseQueue;
         int m_Limit;
         std::atomic<int> m_InUse{0};
+        std::atomic<std::thread::id> m_ReleasingThread{};
     };
 
     typedef InterThreadCommunicationBus<MemoryBufferAllocatingBehaviour> MemoryBufferBus;

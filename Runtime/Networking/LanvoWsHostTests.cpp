@@ -323,6 +323,9 @@ SUITE(LanvoWsHostTests)
                 },
                 5000);
             CHECK(capture.Text().find(kDropped) != std::string::npos);
+            // The dropped events went back through the pool: the received
+            // events' release queue has the main thread alone as producer.
+            CHECK(capture.Text().find("released on a second thread") == std::string::npos);
         }
         client.Send(std::string("\x01") + std::to_string(kFrames));
         fixture.PumpUntil(

@@ -341,6 +341,12 @@ void ParticleSystem::Play(bool autoPrewarm)
         return;
     }
 
+    // Playing on already, as a script that plays it every frame finds it:
+    // its cycle, its delay and its emission go on, and a culled one keeps
+    // the clock its catch-up counts from. (Its stopped flag is still set
+    // from the Play that started the cycle.)
+    if (state.playing && !state.stopEmitting)
+        return;
     state.stopEmitting = false;
     state.playing = true;
     state.firstUpdate = true;
@@ -380,9 +386,14 @@ void ParticleSystem::Stop()
     m_State->stopped = true;
     m_State->stopEmitting = true;
     // A culled system's particles were dropped and it is out of the frame
-    // loop: nothing is left to play out, and nothing else would end it.
+    // loop: nothing is left to play out, and nothing else would end it. The
+    // particles a script's catch-up left it go with it.
     if (m_State->culled)
+    {
         m_State->playing = false;
+        EmptyStores();
+        UpdateBounds(*this, *m_Particles, *m_State);
+    }
 }
 
 void ParticleSystem::Pause()
@@ -575,20 +586,60 @@ void ParticleSystem::Cull()
 void ParticleSystem::RendererBecameInvisible()
 {
     // A renderer taken out of the scene (disabled, deactivated) also says so:
-    // that hides the particles but must not stop the simulation.
+    // that hides the particles but must not stop the simulation. Only a
+    // system that emits on its own can be made again when seen: the
+    // particles of a paused or stopped one, or those a script emitted, would
+    // be lost; such a system costs the frame loop nothing, or only until its
+    // last particle dies.
     const ParticleSystemRenderer* renderer = GetParticleSystemRenderer(*this);
-    if (renderer == nullptr || !renderer->IsInScene() || m_State->culled ||
-        ParticleRendererRenderMode(*this) == kParticleRenderModeStretched || !m_State->supportsProcedural ||
-        m_State->invalidateProcedural)
+    if (renderer == nullptr || !renderer->IsInScene() || m_State->culled || !m_State->playing ||
+        m_State->stopEmitting || ParticleRendererRenderMode(*this) == kParticleRenderModeStretched ||
+        !m_State->supportsProcedural || m_State->invalidateProcedural)
         return;
     Cull();
 }
 
 void ParticleSystem::RendererBecameVisible()
 {
+    if (m_State->culled)
+        CatchUpFromCull();
+}
+
+void ParticleSystem::CatchUpWhileCulled()
+{
     ParticleSystemState& state = *m_State;
-    if (!state.culled)
+    if (!state.culled || !IsWorldPlaying())
         return;
+    const double now = GetTimeManager().GetCurTime();
+    if (!(now > state.cullTime))
+        return;
+    CatchUpFromCull();
+    // Still out of every view: out of the loop again, its clock counting
+    // from now, the particles of now kept for what else the script asks.
+    RemoveFromManager();
+    state.culled = true;
+    state.cullTime = now;
+}
+
+void ParticleSystem::LeaveCulling()
+{
+    ParticleSystemState& state = *m_State;
+    if (!state.culled || !IsWorldPlaying())
+        return;
+    if (GetTimeManager().GetCurTime() > state.cullTime)
+    {
+        CatchUpFromCull();
+        return;
+    }
+    // Brought to now already this frame: its particles go on from here.
+    state.culled = false;
+    if (state.playing)
+        AddToManager();
+}
+
+void ParticleSystem::CatchUpFromCull()
+{
+    ParticleSystemState& state = *m_State;
     state.culled = false;
     if (!state.playing || !IsWorldPlaying())
         return;

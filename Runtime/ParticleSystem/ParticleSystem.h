@@ -51,6 +51,13 @@ public:
     void Cull();
     void RendererBecameInvisible();
     void RendererBecameVisible();
+    // A culled system is out of the frame loop, its particles dropped and its
+    // clock stopped, until it is seen again; what a script reads or changes
+    // of it meanwhile must be what it would be had it gone on. The first
+    // brings it to now, once a frame, and keeps it out of the loop with the
+    // particles of now; the second brings it to now and back into the loop.
+    void CatchUpWhileCulled();
+    void LeaveCulling();
     void TransformChanged(int mask);
     void DidDeleteMesh();
     void DidModifyMesh();
@@ -240,6 +247,8 @@ private:
     void ThreadedCleanup();
     void StopAndClear();
     void EmptyStores();
+    // Clears culled; a playing system ends or is simulated to now and plays on.
+    void CatchUpFromCull();
     bool ComputePrewarmStartParameters(float& simulationTime, float t);
     // The start lifetime's largest value, or the longest life down the
     // chain of sub-emitter targets when that module is on.

@@ -154,6 +154,23 @@ SUITE(ParticleSystemTests)
         CHECK(!system.GetState().stopEmitting);
     }
 
+    // A script that plays its system every frame (as one held key does)
+    // neither restarts its cycle nor loses its emission.
+    TEST_FIXTURE(ParticleSystemFixture, PlayOfAPlayingSystem_GoesOnWithItsCycleAndItsEmission)
+    {
+        ParticleSystem& system = MakeSystem();
+        system.GetInitialModule().startLifetime.SetScalar(5.0F);
+        system.GetEmissionModule().GetEmissionData().rate.SetScalar(20.0F);
+        system.Play();
+        for (int frame = 0; frame < 10; ++frame)
+        {
+            system.Play();
+            RunFrame(0.1F);
+        }
+        CHECK_CLOSE(1.0, double(system.GetState().t), 0.001);
+        CHECK_CLOSE(20.0, double(system.GetParticleCount()), 1.0);
+    }
+
     TEST_FIXTURE(ParticleSystemFixture, NonLoopingSystemTickedPastItsLength_KeepsItsLengthAndFinishes)
     {
         ParticleSystem& system = MakeSystem();
@@ -361,6 +378,9 @@ SUITE(ParticleSystemTests)
         void (*beforeSeen)(ParticleSystem&);
         double unseenSeconds;
         bool playsAgain;
+        // False for a system that no longer emits on its own: it plays its
+        // particles out in the frame loop instead.
+        bool culled;
     };
 
     ParticleSystem& CullALoop(ParticleSystemFixture & fixture, CulledLoopStart start)
@@ -396,7 +416,8 @@ SUITE(ParticleSystemTests)
     // and nothing in the log: after an hour as after a minute, and after the
     // eighty hours at which the fixed step no longer moved its whole history.
     // One a script stopped, before or while it was culled, or one that only
-    // showed particles emitted from outside, stays stopped and is not alive.
+    // showed particles emitted from outside, stays stopped and is not alive:
+    // the first two are not culled but end in the frame loop unseen.
     TEST_FIXTURE(ParticleSystemFixture, CulledLoopSeenAgain_CatchesUpOneCycleOrStaysStopped)
     {
         SetIsWorldPlaying(true);
@@ -404,23 +425,29 @@ SUITE(ParticleSystemTests)
         const float savedFixedStep = time.GetFixedDeltaTime();
         time.SetFixedDeltaTime(0.02F);
         const CulledLoopCase cases[] = {
-            {"a minute", CulledLoopStart::kPlayed, nullptr, 60.0, true},
-            {"an hour", CulledLoopStart::kPlayed, nullptr, 3600.0, true},
-            {"eighty hours", CulledLoopStart::kPlayed, nullptr, 80.0 * 3600.0, true},
+            {"a minute", CulledLoopStart::kPlayed, nullptr, 60.0, true, true},
+            {"an hour", CulledLoopStart::kPlayed, nullptr, 3600.0, true, true},
+            {"eighty hours", CulledLoopStart::kPlayed, nullptr, 80.0 * 3600.0, true, true},
             {"stopped while culled", CulledLoopStart::kPlayed, [](ParticleSystem& system) { system.Stop(); }, 60.0,
-             false},
-            {"stopped, then culled", CulledLoopStart::kStoppedBeforeTheCull, nullptr, 60.0, false},
-            {"emitted from outside", CulledLoopStart::kEmittedFromOutside, nullptr, 60.0, false},
+             false, true},
+            {"stopped, then unseen", CulledLoopStart::kStoppedBeforeTheCull, nullptr, 60.0, false, false},
+            {"emitted from outside", CulledLoopStart::kEmittedFromOutside, nullptr, 60.0, false, false},
         };
         for (const CulledLoopCase& c : cases)
         {
             const std::string name = c.name;
             ParticleSystem* system = &CullALoop(*this, c.start);
-            REQUIRE CHECK(system->GetState().culled);
+            REQUIRE CHECK_EQUAL(name + (c.culled ? " culled" : " listed"),
+                                name + (system->GetState().culled        ? " culled"
+                                        : system->GetManagerIndex() >= 0 ? " listed"
+                                                                         : " unlisted"));
             if (c.beforeSeen != nullptr)
                 c.beforeSeen(*system);
             const double sinceFirstCycle = system->GetState().numLoops * 5.0 + system->GetState().t + c.unseenSeconds;
-            SetFrameDelta(float(c.unseenSeconds));
+            if (c.culled)
+                SetFrameDelta(float(c.unseenSeconds));
+            else
+                RunFrame(float(c.unseenSeconds));
             logtest::LogCapture log;
             const_cast<ParticleSystemRenderer*>(GetParticleSystemRenderer(*system))->RendererBecameVisible();
             CHECK_EQUAL(name + ": ", name + ": " + log.Text());
@@ -435,6 +462,69 @@ SUITE(ParticleSystemTests)
             }
             else
                 CHECK_EQUAL(name + " 0", name + " " + std::to_string(system->GetParticleCount()));
+        }
+        time.SetFixedDeltaTime(savedFixedStep);
+    }
+
+    // A culled loop a script asks about gets the particles and the time of
+    // now, once a frame, and stays out of the frame loop with them; what
+    // comes after goes on from there: a second unseen second (its clock kept
+    // through Plays of the running system), back into the loop, or a stop
+    // that ends it at once.
+    TEST_FIXTURE(ParticleSystemFixture, CulledLoopAskedAbout_IsBroughtToNowOnceAFrameAndGoesOnFromThere)
+    {
+        SetIsWorldPlaying(true);
+        TimeManager& time = GetTimeManager();
+        const float savedFixedStep = time.GetFixedDeltaTime();
+        time.SetFixedDeltaTime(0.02F);
+        enum Then
+        {
+            kAnotherSecond,
+            kBackIntoTheLoop,
+            kStopped
+        };
+        for (Then then : {kAnotherSecond, kBackIntoTheLoop, kStopped})
+        {
+            const std::string name = then == kAnotherSecond     ? "another second"
+                                     : then == kBackIntoTheLoop ? "loop"
+                                                                : "stopped";
+            ParticleSystem& system = CullALoop(*this, CulledLoopStart::kPlayed);
+            const double culledAt = system.GetState().t;
+            if (then == kAnotherSecond)
+                system.Play();
+            SetFrameDelta(1.0F);
+            system.CatchUpWhileCulled();
+            CHECK_EQUAL(name + " culled, unlisted", name + (system.GetState().culled ? " culled" : " seen") +
+                                                        (system.GetManagerIndex() < 0 ? ", unlisted" : ", listed"));
+            // 1.3 s of emission at twenty a second.
+            CHECK_CLOSE(26.0, double(system.GetParticleCount()), 2.0);
+            CHECK_CLOSE(culledAt + 1.0, double(system.GetState().t), 0.03);
+            const size_t count = system.GetParticleCount();
+            const float t = system.GetState().t;
+            system.CatchUpWhileCulled();
+            CHECK_EQUAL(count, system.GetParticleCount());
+            CHECK_EQUAL(t, system.GetState().t);
+            if (then == kAnotherSecond)
+            {
+                system.Play();
+                SetFrameDelta(1.0F);
+                system.CatchUpWhileCulled();
+                CHECK_CLOSE(40.0, double(system.GetParticleCount()), 2.0);
+                CHECK_CLOSE(culledAt + 2.0, double(system.GetState().t), 0.03);
+            }
+            else if (then == kBackIntoTheLoop)
+            {
+                system.LeaveCulling();
+                CHECK(!system.GetState().culled);
+                CHECK(system.GetManagerIndex() >= 0);
+                CHECK_EQUAL(count, system.GetParticleCount());
+            }
+            else
+            {
+                system.Stop();
+                CHECK_EQUAL(name + " done, 0", name + (system.IsAlive() ? " alive, " : " done, ") +
+                                                   std::to_string(system.GetParticleCount()));
+            }
         }
         time.SetFixedDeltaTime(savedFixedStep);
     }

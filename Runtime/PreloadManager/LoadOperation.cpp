@@ -90,9 +90,11 @@ void LoadOperation::Perform()
 
 bool LoadOperation::IntegrateTimeSliced(int milliseconds)
 {
-    // The preload manager holds the operation back while procedural
-    // materials are still generating.
-    return m_TimeSliceQueue.IntegrateTimeSliced(milliseconds);
+    if (!m_TimeSliceQueue.IntegrateTimeSliced(milliseconds))
+        return false;
+    // Procedural materials the load brought are generated before it is done.
+    const ProceduralWorkHooks& proceduralWork = gProceduralWorkHooks.Get();
+    return proceduralWork.isProcessing == nullptr || !proceduralWork.isProcessing();
 }
 
 void LoadOperation::IntegrateMainThread()

@@ -48,8 +48,14 @@ namespace
             hooks->detach(attachment);
     }
 
-    // Procedural materials are stepped only while an operation integrates (below).
-    void UpdateAsyncUploadsAndSubstances(bool /*stopping*/) { GetAsyncUploadManager().TimeSlicedUpdate(); }
+    // Every step, so that load operations held for procedural work see it end.
+    void UpdateAsyncUploadsAndSubstances(bool stopping)
+    {
+        GetAsyncUploadManager().TimeSlicedUpdate();
+        const ProceduralWorkHooks& proceduralWork = gProceduralWorkHooks.Get();
+        if (proceduralWork.isProcessing != nullptr && proceduralWork.isProcessing())
+            proceduralWork.update(stopping);
+    }
 }
 
 constinit HookSlot<const PreloadThreadScriptingHooks*> gPreloadThreadScriptingHooks;
@@ -218,13 +224,6 @@ bool PreloadManager::UpdatePreloadingSingleStep(int flags, int milliseconds)
         return false;
     if (!stopping && !activationAllowed && (flags & kStepWaitingForAll) == 0)
         return false;
-    const ProceduralWorkHooks& proceduralWork = gProceduralWorkHooks.Get();
-    if (proceduralWork.isProcessing != nullptr && proceduralWork.isProcessing())
-    {
-        proceduralWork.update(stopping);
-        if (proceduralWork.isProcessing())
-            return false;
-    }
 
     {
         Mutex::AutoLock lock(m_QueueMutex);

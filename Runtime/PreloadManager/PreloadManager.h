@@ -14,8 +14,8 @@
 #include <mutex>
 
 // Procedural texture work that loaded data may start (installed by the
-// procedural system): an operation counts as integrated only once none is
-// in flight, and integration keeps that work's frame step going meanwhile.
+// procedural system): a load operation counts as integrated only once none
+// is in flight, and every integration step keeps that work going meanwhile.
 // Resources.Load and LoadAll wait for that work before they return, so a
 // script finds a loaded procedural material generated.
 struct ProceduralWorkHooks

@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/BackgroundJobQueue.h"
+#include "Runtime/PreloadManager/LoadOperation.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/PreloadManager/PreloadManagerFirstUseTestSupport.h"
 #include "Runtime/PreloadManager/PreloadManagerTestOperation.h"
@@ -69,6 +70,15 @@ namespace
         ScopedHook<ProceduralWorkHooks> countedSteps{gProceduralWorkHooks, CountedSteps()};
     };
 
+    // A load operation with nothing to read: its integration is the load
+    // operation's own.
+    class NothingToReadLoad : public LoadOperation
+    {
+    public:
+        NothingToReadLoad() : LoadOperation(NorvoStr("Loading nothing")) {}
+        void Perform() override {}
+    };
+
     // A background job's first use of the loading manager, as a bundle
     // load's job queues its result.
     struct WorkerFirstUse
@@ -127,22 +137,47 @@ SUITE(PreloadManager)
 
     // Loaded data may start procedural work: the operation is integrated
     // only once that work is done, and its frame steps run meanwhile.
-    TEST_FIXTURE(ProceduralWorkFixture, Integration_WaitsForProceduralWork_StepsItMeanwhile)
+    TEST_FIXTURE(ProceduralWorkFixture, ProceduralWork_HoldsLoadOperationsOnly)
     {
         EventLog log;
         PreloadManager manager;
-        RecordingOperation* operation = new RecordingOperation(log, "p");
-        g_ProceduralStepsLeft = 3;
-        manager.AddToQueue(operation);
-        CHECK(RunFramesUntil(manager, [&] { return g_ProceduralSkips.size() == 2; }));
-        CHECK_EQUAL("", log.Sequence("integrate"));
-        CHECK(!operation->IsDone());
-        CHECK(RunFramesUntil(manager, [&] { return operation->IsDone(); }));
-        CHECK_EQUAL("p", log.Sequence("integrate"));
-        CHECK_EQUAL(3u, g_ProceduralSkips.size());
+        RecordingOperation* plain = new RecordingOperation(log, "p");
+        LoadOperation* load = new NothingToReadLoad();
+        // Generation that goes on until the test lets it end.
+        g_ProceduralStepsLeft = 1000000;
+        manager.AddToQueue(plain);
+        manager.AddToQueue(load);
+        // An operation that is no load does not wait for the generation.
+        CHECK(RunFramesUntil(manager, [&] { return plain->IsDone(); }));
+        CHECK(RunFramesUntil(manager, [&] { return load->GetStatus() == PreloadManagerOperation::kStatusPerformed; }));
+        for (int frame = 0; frame < 10; ++frame)
+            manager.UpdatePreloading();
+        CHECK(!load->IsDone());
+        g_ProceduralStepsLeft = 1;
+        CHECK(RunFramesUntil(manager, [&] { return load->IsDone(); }));
+        CHECK_EQUAL(0, g_ProceduralStepsLeft);
         for (bool skip : g_ProceduralSkips)
             CHECK(!skip);
-        operation->Release();
+        plain->Release();
+        load->Release();
+    }
+
+    TEST_FIXTURE(ProceduralWorkFixture, ProceduralWork_IsSteppedWhileTheFirstOperationWaits)
+    {
+        EventLog log;
+        PreloadManager manager;
+        RecordingOperation* held = new RecordingOperation(log, "h");
+        held->allowActivation = false;
+        g_ProceduralStepsLeft = 2;
+        manager.AddToQueue(held);
+        // Held back by its activation, the operation integrates nothing; the
+        // generation still takes its steps.
+        CHECK(RunFramesUntil(manager, [&] { return g_ProceduralStepsLeft == 0; }));
+        CHECK_EQUAL(2u, g_ProceduralSkips.size());
+        CHECK(!held->IsDone());
+        held->allowActivation = true;
+        CHECK(RunFramesUntil(manager, [&] { return held->IsDone(); }));
+        held->Release();
     }
 
     TEST(Integration_WaitsForTheOperationTakenUpEarlierEvenWhenALaterOneIsReady)

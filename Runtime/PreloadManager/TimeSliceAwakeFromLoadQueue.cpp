@@ -4,6 +4,16 @@
 #include <chrono>
 #include <cstring>
 
+namespace
+{
+    double SteadyClockSeconds()
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+}
+
+constinit HookSlot<TimeSliceClock> gTimeSliceClockHook(&SteadyClockSeconds);
+
 TimeSliceAwakeFromLoadQueue::BlockChain::BlockChain(size_t entryBytes, size_t firstBlockBytes)
     : m_EntryBytes(entryBytes), m_FirstBlockBytes(firstBlockBytes), m_Head(nullptr), m_Tail(nullptr)
 {
@@ -147,22 +157,11 @@ bool TimeSliceAwakeFromLoadQueue::IntegrateTimeSliced(int milliseconds)
     if (IsEmpty())
         return true;
 
-    // Integrating one object takes microseconds: the clock is read before the
-    // first and then before every kObjectsPerClockRead-th object only.
-    const int kObjectsPerClockRead = 16;
-    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-    int untilClockRead = 0;
-    bool budgetLeft = true;
-    auto withinBudget = [&]() {
-        if (!budgetLeft)
-            return false;
-        if (untilClockRead-- > 0)
-            return true;
-        untilClockRead = kObjectsPerClockRead - 1;
-        budgetLeft =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count() < milliseconds;
-        return budgetLeft;
-    };
+    // Read before every object: the queue leads with the large assets, whose
+    // awakening (an upload) can take milliseconds each.
+    const TimeSliceClock clock = gTimeSliceClockHook.Get();
+    const double start = clock();
+    auto withinBudget = [&]() { return int64_t((clock() - start) * 1000.0) < int64_t(milliseconds); };
     bool mutexBusy = false;
     while (withinBudget())
     {

@@ -8,10 +8,16 @@
 // thread appends (the loading thread), one removes (the main thread); they
 // meet only in the blocks' atomic counters and the chain links, and never on
 // the same entry. Neither queue has a size limit.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+
+// The clock a slice measures its budget with, in seconds; suites move a
+// clock of their own.
+typedef double (*TimeSliceClock)();
+extern HookSlot<TimeSliceClock> gTimeSliceClockHook;
 
 class TimeSliceAwakeFromLoadQueue
 {

@@ -7,6 +7,14 @@ namespace
 {
     using loadtest::LoadingFixture;
     AsyncFence Fence(int sequence) { return AsyncFence(std::uint64_t(sequence) << 32 | 1u); }
+
+    // Every read moves a millisecond on, as though each object took that long.
+    double gLeapingNow = 0.0;
+    double LeapingClock()
+    {
+        gLeapingNow += 0.001;
+        return gLeapingNow;
+    }
 }
 
 SUITE(TimeSliceAwakeFromLoadQueueTests)
@@ -29,6 +37,23 @@ SUITE(TimeSliceAwakeFromLoadQueueTests)
             CHECK(timeSliced.IntegrateTimeSliced(100000));
             CHECK(timeSliced.IsEmpty());
         }
+    }
+
+    TEST_FIXTURE(LoadingFixture, Budget_IsCheckedBeforeEveryObject)
+    {
+        ScopedHook<TimeSliceClock> clock{gTimeSliceClockHook, &LeapingClock};
+        TimeSliceAwakeFromLoadQueue timeSliced;
+        for (int i = 0; i < 40; ++i)
+            timeSliced.Add(400000 + 2 * i);
+
+        // Read at the start, then before each object: the fourth read finds
+        // the four milliseconds spent, so three objects fit.
+        CHECK(!timeSliced.IntegrateTimeSliced(4));
+        CHECK_EQUAL(37u, timeSliced.Size());
+        CHECK(!timeSliced.IntegrateTimeSliced(2));
+        CHECK_EQUAL(36u, timeSliced.Size());
+        CHECK(timeSliced.IntegrateTimeSliced(1000));
+        CHECK(timeSliced.IsEmpty());
     }
 
     TEST_FIXTURE(LoadingFixture, UploadQueue_GrowsPastItsFirstBlockAndWaitsForEveryFenceInOrder)

@@ -91,8 +91,8 @@ public:
     // The kept objects and everything they reference; forgets the ones gone.
     void CollectDontDestroyOnLoadObjects(std::set<int>& instanceIDs);
     const dynamic_array<int>& GetDontDestroyOnLoadObjects() const { return m_DontDestroyOnLoad; }
-    // Start-up, before the first scene.
-    void ClearDontDestroyOnLoadObjects() { m_DontDestroyOnLoad.clear(); }
+    // Start-up, before the first scene: empties the list and frees its storage.
+    void ClearDontDestroyOnLoadObjects() { m_DontDestroyOnLoad.clear_and_free(); }
 
     // The empty scene the player starts in, loaded and active.
     NorvoScene* PrepareNewBootstrapScene();

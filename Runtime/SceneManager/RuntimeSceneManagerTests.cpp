@@ -145,6 +145,11 @@ SUITE(RuntimeSceneManager)
         CHECK_EQUAL(0u, kept.count(rootID));
         CHECK_EQUAL(1u, kept.count(IDOf(other)));
         CHECK_EQUAL(1u, manager.GetDontDestroyOnLoadObjects().size());
+
+        // The start of the first scene empties the list and gives its storage back.
+        manager.ClearDontDestroyOnLoadObjects();
+        CHECK_EQUAL(0u, manager.GetDontDestroyOnLoadObjects().size());
+        CHECK_EQUAL(0u, manager.GetDontDestroyOnLoadObjects().capacity());
     }
 
     TEST_FIXTURE(SceneFixture, MergeScenes_AppendsTheRootsAndRemovesTheSource)

@@ -59,6 +59,13 @@ int MonoScriptingObjectSeam::GetBehaviourScriptInstanceID(const Object& behaviou
     return behaviour.IsDerivedFrom(MonoBehaviour::kClassID) ? static_cast<const MonoBehaviour&>(behaviour).GetScript().GetInstanceID() : 0;
 }
 
+std::string MonoScriptingObjectSeam::GetBehaviourScriptFullClassName(const Object& behaviour)
+{
+    return behaviour.IsDerivedFrom(MonoBehaviour::kClassID)
+               ? static_cast<const MonoBehaviour&>(behaviour).GetScriptFullClassName()
+               : std::string();
+}
+
 int MonoScriptingObjectSeam::GetScriptExecutionOrder(const Object& script)
 {
     const MonoScript* asset = AsScript(script);

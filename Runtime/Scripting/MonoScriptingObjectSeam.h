@@ -17,6 +17,7 @@ public:
     int GetBehaviourScriptInstanceID(const Object& behaviour) override;
     int GetScriptExecutionOrder(const Object& script) override;
     std::string GetScriptFullClassName(const Object& script) override;
+    std::string GetBehaviourScriptFullClassName(const Object& behaviour) override;
     void RebuildMonoInstance(Object& behaviour, int scriptInstanceID, Object* script) override;
 };
 

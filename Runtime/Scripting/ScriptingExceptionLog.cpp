@@ -16,6 +16,7 @@
 #include <mono/metadata/debug-helpers.h>
 #include <mono/metadata/exception.h>
 #include <mono/metadata/loader.h>
+#include <mono/metadata/mono-gc.h>
 #include <mono/metadata/mono-debug.h>
 #include <mono/metadata/object.h>
 #include <mono/metadata/threads.h>
@@ -67,6 +68,20 @@ namespace
 namespace Scripting
 {
     constinit HookSlot<OutOfMemoryFunc> gScriptOutOfMemoryHook;
+    constinit HookSlot<HeapExhaustedEndFunc> gScriptHeapExhaustedEndHook;
+
+    bool ScriptHeapHasRoom()
+    {
+        mono_gc_collect(mono_gc_max_generation());
+        // Dropped at once: the next collection takes it back.
+        return mono_array_new(mono_domain_get(), mono_get_byte_class(), kScriptHeapRoomBytes) != nullptr;
+    }
+
+    bool SaysMemoryRanOut(const char* message)
+    {
+        return message != nullptr && (strstr(message, "ould not allocate") != nullptr ||
+                                      strstr(message, "ut of memory") != nullptr);
+    }
 
     bool IsOrWrapsOutOfMemory(MonoException* exception)
     {
@@ -108,7 +123,8 @@ namespace Scripting
         DebugStringToFilePostprocessedStacktrace(info.message.c_str(), info.processedTrace.c_str(), info.rawTrace.c_str(),
                                                  info.errorNumber, info.sourceFile.c_str(), info.sourceLine, kLogExceptionMode,
                                                  instanceID, 0, nullptr);
-        if (OutOfMemoryFunc outOfMemory = gScriptOutOfMemoryHook.Get(); outOfMemory != nullptr && IsOrWrapsOutOfMemory(exception))
+        if (OutOfMemoryFunc outOfMemory = gScriptOutOfMemoryHook.Get();
+            outOfMemory != nullptr && IsOrWrapsOutOfMemory(exception) && !ScriptHeapHasRoom())
             outOfMemory(info.message);
     }
 }

@@ -3,6 +3,7 @@
 // managed stack trace of entries logged while scripts run.
 #include "Runtime/Core/Hook.h"
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
+#include <cstddef>
 #include <string>
 
 struct StackTraceInfo
@@ -28,12 +29,29 @@ namespace Scripting
     void SetUnloggedException(MonoException* exception);
 
     // Called after an exception is logged that is, or was raised for, an
-    // OutOfMemoryException: the scripts cannot go on, and each frame would
-    // log another until the collector ends the process. The player installs
-    // its end; the argument is the logged message.
+    // OutOfMemoryException, when a full collection leaves the heap without
+    // room for kScriptHeapRoomBytes more: the scripts cannot go on, and each
+    // frame would log another until the collector ends the process. (One
+    // request larger than the heap could ever hold leaves room: it is logged
+    // as any other exception, and the game goes on.) The player installs its
+    // end; the argument is the logged message.
     using OutOfMemoryFunc = void (*)(const std::string& message);
     extern HookSlot<OutOfMemoryFunc> gScriptOutOfMemoryHook;
     bool IsOrWrapsOutOfMemory(MonoException* exception);
+    constexpr size_t kScriptHeapRoomBytes = size_t(16) << 20;
+    // After a full collection. Main thread.
+    bool ScriptHeapHasRoom();
+
+    // Called when the script runtime stops on an error of its own that the
+    // exhausted heap caused (a block it could not allocate), or after the
+    // hook above ran: the player ends at once with its code for a script out
+    // of memory, or returns false when no frame of the game has run (a
+    // failed start, which keeps its own end). The argument is the runtime's
+    // message.
+    using HeapExhaustedEndFunc = bool (*)(const char* message);
+    extern HookSlot<HeapExhaustedEndFunc> gScriptHeapExhaustedEndHook;
+    // Whether a message of the runtime says it could not allocate memory.
+    bool SaysMemoryRanOut(const char* message);
 }
 
 void scripting_stack_trace_info_for(MonoException* exception, StackTraceInfo& info);

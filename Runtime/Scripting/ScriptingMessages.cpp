@@ -77,15 +77,21 @@ namespace Scripting
         return called;
     }
 
+    // The ancestors are taken before any handler runs: a handler may destroy
+    // or move the chain, and each still there hears the message.
     bool SendScriptingMessageUpwards(Norvo::GameObject& gameObject, const char* name, MonoObject* value)
     {
-        const int gameObjectID = gameObject.GetInstanceID();
-        bool called = SendScriptingMessage(gameObject, name, value);
-        Norvo::GameObject* current = LiveGameObject(gameObjectID);
-        Transform* transform = current != nullptr ? static_cast<Transform*>(current->QueryComponentTransform()) : nullptr;
+        dynamic_array<int> ancestors(kMemTempAlloc);
+        Transform* transform = static_cast<Transform*>(gameObject.QueryComponentTransform());
         for (Transform* parent = transform != nullptr ? transform->GetParent() : nullptr; parent != nullptr; parent = parent->GetParent())
         {
-            if (Norvo::GameObject* ancestor = parent->GetGameObjectPtr())
+            Norvo::GameObject* ancestor = parent->GetGameObjectPtr();
+            ancestors.push_back(ancestor != nullptr ? ancestor->GetInstanceID() : 0);
+        }
+        bool called = SendScriptingMessage(gameObject, name, value);
+        for (int ancestorID : ancestors)
+        {
+            if (Norvo::GameObject* ancestor = LiveGameObject(ancestorID))
                 called |= SendScriptingMessage(*ancestor, name, value);
         }
         return called;

@@ -14,6 +14,7 @@
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/Utilities/dynamic_array.h"
 #include <cstdio>
 
 namespace
@@ -23,13 +24,52 @@ namespace
         "the loading thread when loading a scene.\nDon't use this function in the constructor or field initializers, instead move "
         "initialization code to the Awake or Start function.";
 
-    void DisableBehavioursOf(Norvo::GameObject& gameObject)
+    Object* LiveObject(int instanceID)
     {
-        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        return instanceID != 0 ? Object::IDToPointer(instanceID) : nullptr;
+    }
+
+    // Disabling runs OnDisable scripts, which may destroy components, the
+    // game object or others: each behaviour is found again by its ID, and
+    // the walk ends with the game object.
+    void DisableBehavioursOf(int gameObjectID)
+    {
+        dynamic_array<int> behaviours(kMemTempAlloc);
+        if (Object* object = LiveObject(gameObjectID))
         {
-            if (Object::IsClassDerivedFrom(gameObject.GetComponentClassIDAtIndex(i), Behaviour::kClassID))
-                static_cast<Behaviour*>(gameObject.GetComponentPtrAtIndex(i))->SetEnabled(false);
+            Norvo::GameObject& gameObject = static_cast<Norvo::GameObject&>(*object);
+            for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+            {
+                if (Object::IsClassDerivedFrom(gameObject.GetComponentClassIDAtIndex(i), Behaviour::kClassID))
+                    behaviours.push_back(gameObject.GetComponentPtrAtIndex(i)->GetInstanceID());
+            }
         }
+        for (int behaviourID : behaviours)
+        {
+            if (LiveObject(gameObjectID) == nullptr)
+                return;
+            if (Object* behaviour = LiveObject(behaviourID))
+                static_cast<Behaviour*>(behaviour)->SetEnabled(false);
+        }
+    }
+
+    // The game object's direct children as the call found them.
+    dynamic_array<int> ChildGameObjectIDs(int gameObjectID)
+    {
+        dynamic_array<int> children(kMemTempAlloc);
+        Object* object = LiveObject(gameObjectID);
+        Transform* transform = object != nullptr
+                                   ? static_cast<Transform*>(
+                                         static_cast<Norvo::GameObject*>(object)->QueryComponentTransform())
+                                   : nullptr;
+        if (transform == nullptr)
+            return children;
+        for (int i = 0; i < transform->GetChildrenCount(); ++i)
+        {
+            Norvo::GameObject* child = transform->GetChild(i)->GetGameObjectPtr();
+            children.push_back(child != nullptr ? child->GetInstanceID() : 0);
+        }
+        return children;
     }
 
     MonoBehaviour* NewScriptableObject()
@@ -52,25 +92,27 @@ namespace Scripting
         Object* object = target;
         if (object == nullptr)
             return;
+        const int instanceID = object->GetInstanceID();
         if (delay <= 0.0f)
         {
             if (object->IsDerivedFrom(Behaviour::kClassID))
                 static_cast<Behaviour*>(object)->SetEnabled(false);
             else if (object->IsDerivedFrom(Norvo::GameObject::kClassID))
             {
-                Norvo::GameObject& gameObject = static_cast<Norvo::GameObject&>(*object);
-                DisableBehavioursOf(gameObject);
-                if (Transform* transform = static_cast<Transform*>(gameObject.QueryComponentTransform()))
+                const dynamic_array<int> children = ChildGameObjectIDs(instanceID);
+                DisableBehavioursOf(instanceID);
+                for (int childID : children)
                 {
-                    for (int i = 0; i < transform->GetChildrenCount(); ++i)
-                    {
-                        if (Norvo::GameObject* child = transform->GetChild(i)->GetGameObjectPtr())
-                            DisableBehavioursOf(*child);
-                    }
+                    if (LiveObject(instanceID) == nullptr)
+                        break;
+                    DisableBehavioursOf(childID);
                 }
             }
         }
-        DestroyObjectDelayed(object, delay);
+        // An OnDisable may have destroyed it already.
+        object = LiveObject(instanceID);
+        if (object != nullptr)
+            DestroyObjectDelayed(object, delay);
     }
 
     void DestroyObjectFromScriptingImmediate(Object* object, bool)

@@ -244,14 +244,19 @@ SUITE(PersistentManagerTests)
         const char* const linked[] = {"elsewhere/x.assets", "linked.assets", "loop/x.assets"};
         for (const char* path : linked)
             scene.AddExternal(path);
-        // No regular file of the game: a pipe, and a link to a deleted file
-        // the player holds open.
+        // No regular file of the game: a pipe, and links to deleted files
+        // the player holds open, one from outside the data and one that was
+        // inside it (its place still names the data folder).
         mkfifo((data + "/pipe.assets").c_str(), 0600);
         CHECK(AssetFile({1}).WriteToFile(folder / "held.assets"));
         const int held = open((folder / "held.assets").c_str(), O_RDONLY | O_CLOEXEC);
         unlink((folder / "held.assets").c_str());
         std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(held), data + "/held.assets");
-        const char* const special[] = {"pipe.assets", "held.assets"};
+        CHECK(AssetFile({1}).WriteToFile(data + "/gone.assets"));
+        const int heldInside = open((data + "/gone.assets").c_str(), O_RDONLY | O_CLOEXEC);
+        unlink((data + "/gone.assets").c_str());
+        std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(heldInside), data + "/held-inside.assets");
+        const char* const special[] = {"pipe.assets", "held.assets", "held-inside.assets"};
         for (const char* path : special)
             scene.AddExternal(path);
         CHECK(scene.WriteToFile(data + "/level0"));
@@ -279,7 +284,7 @@ SUITE(PersistentManagerTests)
             CHECK(manager.ReadObject(ResolveInFile(level, external, 1)) == nullptr);
             CHECK(!manager.IsStreamLoaded(path));
         }
-        for (int external = 7; external <= 8; ++external)
+        for (int external = 7; external <= 9; ++external)
         {
             const char* path = special[external - 7];
             ExpectLogMessageTriggeredByTest(
@@ -288,6 +293,7 @@ SUITE(PersistentManagerTests)
             CHECK(!manager.IsStreamLoaded(path));
         }
         close(held);
+        close(heldInside);
 
         // A relative path inside the data opens.
         CHECK(manager.IsObjectAvailable(ResolveInFile(level, 3, 1)));

@@ -1,4 +1,5 @@
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Allocator/AllocationRootScope.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ScriptingObjectSeam.h"
@@ -23,24 +24,6 @@ namespace
     const ClassIDType kTerrainClassID = 218;
     const std::int64_t kBuiltinScriptLocalID = 12000;
     const int kAllHideFlags = 63;
-
-    // Pushes block as the thread's allocation root for the scope, when it
-    // is not already the current one.
-    class AllocationRootScope
-    {
-    public:
-        explicit AllocationRootScope(void* block) : m_Pushed(push_allocation_root(block, nullptr, false)) {}
-        ~AllocationRootScope()
-        {
-            if (m_Pushed)
-                pop_allocation_root();
-        }
-        AllocationRootScope(const AllocationRootScope&) = delete;
-        AllocationRootScope& operator=(const AllocationRootScope&) = delete;
-
-    private:
-        bool m_Pushed;
-    };
 
     std::uint32_t BigEndianWord(const std::uint8_t* bytes)
     {

@@ -14,14 +14,16 @@ namespace
         return error != 0 ? std::strerror(error) : "no error was reported";
     }
 
-    // The opener keeps no error of its own: what stands in the way now is
-    // asked again, a descriptor first.
-    std::string WhyNotOpened(const std::string& path)
+    // What the opener's open met, as the system said it; without it, what
+    // stands in the way now is asked again, a descriptor first.
+    std::string WhyNotOpened(const StoredFile& file)
     {
-        const int probe = open("/", O_PATH | O_CLOEXEC);
-        if (probe < 0 && (errno == EMFILE || errno == ENFILE))
+        const std::string& path = file.AbsolutePath();
+        const int probe = file.OpenError() != 0 ? -1 : open("/", O_PATH | O_CLOEXEC);
+        const int error = file.OpenError() != 0 ? file.OpenError() : errno;
+        if (probe < 0 && (error == EMFILE || error == ENFILE))
         {
-            const bool processLimit = errno == EMFILE;
+            const bool processLimit = error == EMFILE;
             rlimit limit{};
             if (processLimit && getrlimit(RLIMIT_NOFILE, &limit) == 0)
                 return Format("it could not be opened: the process has no file descriptor left (its limit is %llu)",
@@ -31,6 +33,8 @@ namespace
         }
         if (probe >= 0)
             close(probe);
+        if (file.OpenError() != 0)
+            return "it could not be opened: " + ErrorText(file.OpenError());
         if (access(path.c_str(), R_OK) != 0)
             return "it could not be opened: " + ErrorText(errno);
         return "it could not be opened";
@@ -44,7 +48,7 @@ std::string DescribeUnreadStoredBytes(const StoredFile& file, uint64_t offset, u
         case StoredFile::kRefusedOutside:
         case StoredFile::kRefusedNotRegular: return file.DescribeRefusal("object");
         case StoredFile::kMissing: return "the file is missing";
-        case StoredFile::kUnreadable: return WhyNotOpened(file.AbsolutePath());
+        case StoredFile::kUnreadable: return WhyNotOpened(file);
         case StoredFile::kOpened:
         case StoredFile::kServedByName: break;
     }

@@ -5,6 +5,7 @@
 #include "Runtime/Testing/TestSkip.h"
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +63,11 @@ SUITE(StoredFileReadFailureTests)
             std::string limit;
             if (c.noDescriptorLeft)
             {
+                // The opener names the file it could not open, with the limit.
+                ExpectLogMessageTriggeredByTest(
+                    LogType_Error, (std::string("The file '") + GetFileSystem().ToAbsolute(c.path) +
+                                    "' cannot be opened: the process has no file descriptor left (its limit is ")
+                                       .c_str());
                 NoDescriptorLeft none;
                 const auto file = OpenStoredFile(c.path, std::string());
                 described = DescribeUnreadStoredBytes(*file, c.offset, 64, c.readError);

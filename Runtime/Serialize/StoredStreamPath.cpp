@@ -6,7 +6,9 @@
 #include "Runtime/VirtualFileSystem/LocalFileSystem/CaseFoldingPathLookup.h"
 #include "Runtime/VirtualFileSystem/LocalFileSystem/LocalFileSystemHandler.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <map>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -23,9 +26,9 @@ namespace
 {
     // An absolute path with its root ("/" or a scheme's "name:/") and its
     // components, "." and ".." resolved; false when ".." climbs past the root.
-    bool Normalize(std::string path, std::string& normalized)
+    // A backslash is a byte of a name, as the disk and the archives take it.
+    bool Normalize(const std::string& path, std::string& normalized)
     {
-        ConvertSeparatorsToNorvo(path);
         size_t rootLength = 0;
         if (!path.empty() && path[0] == '/')
             rootLength = 1;
@@ -87,9 +90,8 @@ namespace
     // Whether a path names, after its root, only real components: the
     // archives and memory files take a name as given and resolve neither
     // "." nor "..".
-    bool HasOnlyPlainComponents(std::string path)
+    bool HasOnlyPlainComponents(const std::string& path)
     {
-        ConvertSeparatorsToNorvo(path);
         size_t start = path.find(":/");
         start = start == std::string::npos || start > path.find('/') ? 1 : start + 2;
         while (start < path.size())
@@ -216,6 +218,56 @@ namespace
         return open(spelled.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     }
 
+    // A process or a system out of descriptors stops every other open too:
+    // each file it costs is named with the limit, again at most once a
+    // minute with a count of the opens it failed meanwhile.
+    class DescriptorShortageLog
+    {
+    public:
+        void Note(const std::string& path, int error)
+        {
+            const auto now = std::chrono::steady_clock::now();
+            Mutex::AutoLock lock(m_Mutex);
+            auto found = m_Files.find(path);
+            if (found == m_Files.end() && m_Files.size() >= kMostFilesNamed)
+                return;
+            if (found != m_Files.end() && now - found->second.lastLine < std::chrono::minutes(1))
+            {
+                ++found->second.unsaid;
+                return;
+            }
+            Named& named = m_Files[path];
+            rlimit limit{};
+            std::string line = "The file '" + path + "' cannot be opened: " +
+                               (error == EMFILE ? "the process has no file descriptor left"
+                                                : "the system has no file descriptor left");
+            if (error == EMFILE && getrlimit(RLIMIT_NOFILE, &limit) == 0)
+                line += " (its limit is " + std::to_string((unsigned long long)limit.rlim_cur) + ")";
+            if (named.unsaid > 0)
+                line += "; " + std::to_string(named.unsaid) + " more opens of it failed so since the last line";
+            named.unsaid = 0;
+            named.lastLine = now;
+            ErrorString(line);
+        }
+
+    private:
+        struct Named
+        {
+            std::chrono::steady_clock::time_point lastLine;
+            unsigned long long unsaid = 0;
+        };
+        // A game names a bounded set of files; past this many, no more lines.
+        static const size_t kMostFilesNamed = 1024;
+        Mutex m_Mutex;
+        std::map<std::string, Named> m_Files;
+    };
+
+    DescriptorShortageLog& GetDescriptorShortageLog()
+    {
+        static DescriptorShortageLog log;
+        return log;
+    }
+
     // A loop of links has no place; the rest is a file that is not to be read
     // (or not there at all).
     std::shared_ptr<const StoredFile> FailedOpen(int error, const std::string& absolute)
@@ -223,7 +275,9 @@ namespace
         const StoredFile::State state = error == ENOENT || error == ENOTDIR ? StoredFile::kMissing
                                         : error == ELOOP                    ? StoredFile::kRefusedOutside
                                                                             : StoredFile::kUnreadable;
-        return std::make_shared<StoredFile>(state, absolute, -1);
+        if (error == EMFILE || error == ENFILE)
+            GetDescriptorShortageLog().Note(absolute, error);
+        return std::make_shared<StoredFile>(state, absolute, -1, error);
     }
 
     // Null when the descriptor holds a regular file that is still there; else
@@ -263,7 +317,7 @@ namespace
                 break;
             }
             if (errno == ENOENT || errno == ENOTDIR)
-                return std::make_shared<StoredFile>(StoredFile::kMissing, absolute, -1);
+                return FailedOpen(errno, absolute);
         }
         // A link out of the folder (even one back in), or a kernel without
         // the walk held beneath a folder.
@@ -296,9 +350,15 @@ namespace
     }
 }
 
-StoredFile::StoredFile(State state, const std::string& absolutePath, int descriptor)
-    : m_State(state), m_AbsolutePath(absolutePath), m_Descriptor(descriptor)
+StoredFile::StoredFile(State state, const std::string& absolutePath, int descriptor, int openError)
+    : m_State(state), m_AbsolutePath(absolutePath), m_Descriptor(descriptor), m_OpenError(openError)
 {}
+
+std::string StoredFile::DescribeFailure() const
+{
+    return m_State == kUnreadable && m_OpenError != 0 ? "cannot be read: " + std::string(strerror(m_OpenError))
+                                                      : std::string();
+}
 
 StoredFile::~StoredFile()
 {
@@ -396,14 +456,10 @@ std::shared_ptr<const StoredFile> OpenStoredFile(const char* path, const std::st
     }
     // Served by another handler, which takes the names as given: the
     // object's folder counts only as the archive mounts it.
-    std::string served = absolute;
-    ConvertSeparatorsToNorvo(served);
-    std::string objectLiteral = objectAbsolute;
-    ConvertSeparatorsToNorvo(objectLiteral);
-    const bool objectPlain = hasObjectFolder && HasOnlyPlainComponents(objectLiteral);
-    const bool inside = HasOnlyPlainComponents(served) &&
-                        (BeginsWithFolder(served, normalizedData) ||
-                         (objectPlain && BeginsWithFolder(served, DeleteLastPathNameComponent(objectLiteral))));
+    const bool objectPlain = hasObjectFolder && HasOnlyPlainComponents(objectAbsolute);
+    const bool inside = HasOnlyPlainComponents(absolute) &&
+                        (BeginsWithFolder(absolute, normalizedData) ||
+                         (objectPlain && BeginsWithFolder(absolute, DeleteLastPathNameComponent(objectAbsolute))));
     return std::make_shared<StoredFile>(inside ? StoredFile::kServedByName : StoredFile::kRefusedOutside, absolute, -1);
 }
 

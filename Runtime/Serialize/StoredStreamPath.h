@@ -37,7 +37,8 @@ public:
         kUnreadable
     };
 
-    StoredFile(State state, const std::string& absolutePath, int descriptor);
+    // openError: the system's error of an open that failed (0 otherwise).
+    StoredFile(State state, const std::string& absolutePath, int descriptor, int openError = 0);
     ~StoredFile() override;
     StoredFile(const StoredFile&) = delete;
     StoredFile& operator=(const StoredFile&) = delete;
@@ -47,8 +48,14 @@ public:
     const std::string& AbsolutePath() const { return m_AbsolutePath; }
     // -1 unless opened.
     int Descriptor() const { return m_Descriptor; }
+    // Why the open failed, as the system said (ENOENT, EACCES, EMFILE, ...);
+    // 0 when it did not fail.
+    int OpenError() const { return m_OpenError; }
     bool ReadAt(uint64_t offset, void* into, uint64_t bytes) const override;
     uint64_t Size() const override;
+    // The cause its open met, kept: asked again later, the system may open
+    // the file (a descriptor freed), and the reader would call it damaged.
+    std::string DescribeFailure() const override;
     // Why a refused file is refused, as the end of a sentence naming the
     // path: "which lies outside ... that holds the <holder>".
     std::string DescribeRefusal(const char* holder) const;
@@ -57,6 +64,7 @@ private:
     State m_State;
     std::string m_AbsolutePath;
     int m_Descriptor;
+    int m_OpenError;
 };
 
 // objectFile: the serialized file the record was read from; empty or a

@@ -32,12 +32,19 @@ namespace StoredStreamPathTestsDetail
             // Files no reader may wait on or read: a pipe and a device.
             mkfifo((data + "/pipe.resS").c_str(), 0600);
             std::filesystem::create_symlink("/dev/zero", data + "/zero.resS");
-            // A link to a deleted file the player holds open.
+            // Links to deleted files the player holds open: one that was
+            // elsewhere, and one that was inside the game.
             const std::string held = other + "/held";
             std::fclose(std::fopen(held.c_str(), "wb"));
             heldDescriptor = open(held.c_str(), O_RDONLY | O_CLOEXEC);
             unlink(held.c_str());
             std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(heldDescriptor), data + "/held.resS");
+            const std::string heldInside = data + "/sub/gone.resS";
+            std::fclose(std::fopen(heldInside.c_str(), "wb"));
+            heldInsideDescriptor = open(heldInside.c_str(), O_RDONLY | O_CLOEXEC);
+            unlink(heldInside.c_str());
+            std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(heldInsideDescriptor),
+                                            data + "/held-inside.resS");
             saved = File::GetCurrentDirectory();
             File::SetCurrentDirectory(data);
         }
@@ -45,8 +52,10 @@ namespace StoredStreamPathTestsDetail
         {
             File::SetCurrentDirectory(saved);
             close(heldDescriptor);
+            close(heldInsideDescriptor);
         }
         int heldDescriptor = -1;
+        int heldInsideDescriptor = -1;
         logtest::TemporaryFolder folder;
         std::string data;
         std::string saved;
@@ -99,6 +108,8 @@ SUITE(StoredStreamPathTests)
             {"pipe.resS", "", false},
             {"zero.resS", "", false},
             {"held.resS", "", false},
+            // Its place still names the game's folder, "(deleted)" after it.
+            {"held-inside.resS", "", false},
             {"sub", "", false},
         };
         for (const Case& c : cases)

@@ -446,7 +446,7 @@ void ComputeShader::DispatchComputeShader(unsigned kernel, int groupsX, int grou
     if (device == nullptr)
         return;
     ScopedGPUSection section(0);
-    PROFILER_AUTO(gDispatchProfile);
+    PROFILER_AUTO_OBJECT(gDispatchProfile, this);
     KernelRuntime& runtime = m_RuntimeKernels[kernel];
     const uint32_t cbCount = m_CBCount;
     device->UpdateComputeConstantBuffers(cbCount, m_CBHandles, m_CBDirtyMask, m_CBDataSize, m_CBData, m_CBSizes, m_CBOffsets,

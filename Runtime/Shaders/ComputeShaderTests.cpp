@@ -1,6 +1,9 @@
 #include <UnitTest++/UnitTest++.h>
 
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
+#include "Runtime/Profiler/NorvoProfiler.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Profiler/ProfilerFrameData.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/ComputeShader.h"
@@ -327,6 +330,25 @@ SUITE(ComputeShaderTests)
         CHECK_EQUAL(9u, device.firstOutBuffer);
         CHECK_EQUAL(2u, device.firstOutBindPoint);  // texture bit cleared
         CHECK_EQUAL(8u, shader->GetKernelRuntime(0)->outTextures[0].m_ID);
+    }
+
+    // A profiled frame charges each dispatch to the shader that made it.
+    TEST_FIXTURE(ComputeFixture, Dispatch_ItsProfilerSampleCarriesTheShader)
+    {
+        ComputeShader* shader = Make({TwoKernels()});
+        NorvoProfiler& profiler = NorvoProfiler::Get();
+        profiler.ResetForTests();
+        profiler.SetEnabled(true);
+        NorvoProfiler::StartNewFrame(kModePlaying);
+        shader->DispatchComputeShader(0, 1, 1, 1);
+        NorvoProfiler::RecordPreviousFrame(kModePlaying);
+        const ProfilerFrameData* frame = profiler.GetCurrentFrame();
+        REQUIRE CHECK(frame != nullptr && !frame->m_Threads.empty());
+        bool found = false;
+        for (const ProfilerData::InstanceID& id : frame->m_Threads[0].m_InstanceIDs)
+            found = found || id.instanceID == shader->GetInstanceID();
+        CHECK(found);
+        profiler.ResetForTests();
     }
 
     TEST_FIXTURE(ComputeFixture, Dispatch_WithoutComputeSupportLogsAndDoesNothing)

@@ -509,6 +509,7 @@ void Shader::HandleShadersWithErrors()
         Shader* shader = ResolveShader(instanceID);
         if (shader == nullptr || shader->m_Shader == gDefaultPrismalShader)
             continue;
+        ForgetScriptingCurrentShader(*shader);
         shader->DestroyOwnRuntimeShader();
         shader->m_Shader = gDefaultPrismalShader;
         shader->ClearShadowCasterPass();

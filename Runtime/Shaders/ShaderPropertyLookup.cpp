@@ -166,8 +166,25 @@ namespace shaderprops
     {
         if (IsUnnamed(name, location))
             return ComputeBufferID();
-        const ShaderPropertySheet* sheet = nullptr;
-        const int offset = FindInSheets(local, global, ShaderPropertySheet::kComputeBuffer, name, location, sheet);
-        return offset >= 0 ? sheet->GetBufferValue(offset) : ComputeBufferID();
+        // A property that holds no buffer (set to null) leaves the search to
+        // the next sheet.
+        const ShaderPropertySheet* const sheets[2] = {local, global};
+        for (int i = 0; i < 2; ++i)
+        {
+            if (sheets[i] == nullptr)
+                continue;
+            const int offset = sheets[i]->FindPropertyOffset(ShaderPropertySheet::kComputeBuffer, name);
+            if (offset < 0)
+                continue;
+            const ComputeBufferID buffer = sheets[i]->GetBufferValue(offset);
+            if (!buffer.IsValid())
+                continue;
+            location.source = i == 0 ? kSourceLocalSheet : kSourceGlobalSheet;
+            location.index = offset;
+            return buffer;
+        }
+        location.source = kSourceNotFound;
+        location.index = -1;
+        return ComputeBufferID();
     }
 }

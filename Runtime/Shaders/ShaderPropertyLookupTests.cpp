@@ -60,6 +60,35 @@ SUITE(ShaderPropertyLookupTests)
         CHECK_EQUAL(shaderprops::kSourceNoName, location.source);
     }
 
+    // A buffer property that holds no buffer (a material's buffer set to
+    // null) leaves the search to the next sheet, so a global buffer serves.
+    TEST_FIXTURE(LookupFixture, ComputeBuffer_WithoutABufferInASheet_IsTakenFromTheNextSheet)
+    {
+        const FastPropertyName name = MakeFastPropertyName("__LookupTests_NullBuffer");
+        const struct
+        {
+            int localBuffer;  // -1: the local sheet lacks the property
+            int globalBuffer; // -1: the global sheet lacks it
+            unsigned expected;
+            shaderprops::PropertySource source;
+        } cases[] = {
+            {5, 7, 5, shaderprops::kSourceLocalSheet},   {0, 7, 7, shaderprops::kSourceGlobalSheet},
+            {-1, 7, 7, shaderprops::kSourceGlobalSheet}, {0, 0, 0, shaderprops::kSourceNotFound},
+            {0, -1, 0, shaderprops::kSourceNotFound},
+        };
+        for (const auto& c : cases)
+        {
+            local->Clear(true);
+            global->Clear(true);
+            if (c.localBuffer >= 0)
+                local->SetComputeBuffer(name, ComputeBufferID(unsigned(c.localBuffer)));
+            if (c.globalBuffer >= 0)
+                global->SetComputeBuffer(name, ComputeBufferID(unsigned(c.globalBuffer)));
+            CHECK_EQUAL(c.expected, shaderprops::GetComputeBuffer(local, global, name, location).m_ID);
+            CHECK_EQUAL(int(c.source), int(location.source));
+        }
+    }
+
     TEST_FIXTURE(LookupFixture, Builtins_ReadTheDevicesValues_OrTheDefaults)
     {
         // Even a sheet value of a built-in name is not consulted.

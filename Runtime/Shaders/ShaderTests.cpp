@@ -6,6 +6,7 @@
 #include "Runtime/Shaders/GpuPrograms/testing/GpuProgramEntryBuilder.h"
 #include "Runtime/Shaders/ShaderImpl/IntShader.h"
 #include "Runtime/Shaders/ShaderImpl/Pass.h"
+#include "Runtime/Shaders/ShaderImpl/PrismalModule.h"
 #include "Runtime/Shaders/ShaderImpl/SubShader.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderTags.h"
 #include "Runtime/Shaders/testing/ShaderAssetBuilder.h"
@@ -281,6 +282,28 @@ SUITE(ShaderTests)
         CHECK_EQUAL(0, shader->GetActiveSubShaderIndex());  // none qualifies
         Shader::SetGlobalMaximumShaderLOD(saved);
         CHECK_EQUAL(saved, Shader::GetGlobalMaximumShaderLOD());
+    }
+
+    // A parsed shader's passes, grab passes too, are charged to the shader
+    // language's owner, not to the shader being parsed.
+    TEST_FIXTURE(ShaderAssetFixture, ParsedPasses_BelongToTheShaderLanguagesOwner)
+    {
+        AllocationRootReference* language = CreateMemLabel(kMemShaderId, Prismal::GetPrismalContainer()).rootReference;
+        CHECK(language != nullptr);
+        // Grab passes need render textures of any size.
+        GetGraphicsCaps().supportsRenderTextures = true;
+        GetGraphicsCaps().npotSupport = 2;
+        const std::string bodies[] = {"SubShader { " + PassWith("") + " }", "SubShader { GrabPass { } }"};
+        for (const std::string& body : bodies)
+        {
+            Shader* shader = Make(ShaderText("PassOwner", body));
+            REQUIRE CHECK(shader->GetShader() != nullptr);
+            Prismal::SubShader& subShader = shader->GetShader()->GetSubShader(0);
+            REQUIRE CHECK_EQUAL(1, subShader.GetValidPassCount());
+            AllocationRootReference* own = CreateMemLabel(kMemShaderId, static_cast<void*>(shader)).rootReference;
+            CHECK(own != nullptr && own != language);
+            CHECK(CreateMemLabel(kMemShaderId, static_cast<void*>(subShader.GetPass(0))).rootReference == language);
+        }
     }
 
     TEST_FIXTURE(ShaderAssetFixture, GetSubShaderWithTagValue_MatchesTagAndValueExactly)

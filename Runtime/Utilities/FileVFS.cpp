@@ -311,9 +311,13 @@ bool WriteBytesToFile(const void* data, uint64_t length, const std::string& path
     if (!accessor.Open(path.c_str(), kWritePermission))
         return false;
     uint64_t bytesWritten = 0;
-    const bool written = accessor.Write(length, data, &bytesWritten);
-    accessor.Close();
-    return written;
+    const bool written = accessor.Write(length, data, &bytesWritten) && bytesWritten == length;
+    const int writeError = errno;
+    // Buffered bytes meet a full disk only when the file is closed.
+    const bool closed = accessor.Close();
+    if (!written)
+        errno = writeError;
+    return written && closed;
 }
 
 bool GetFolderContentsAtPath(const std::string& path, std::set<std::string>& contents)

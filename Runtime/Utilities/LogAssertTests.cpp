@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/LogConsole.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <atomic>
 #include <memory>
@@ -191,6 +192,27 @@ SUITE(LogAssertTests)
             CHECK_EQUAL(c.expectedLog, ReadFile(logPath));
             CHECK_EQUAL(c.expectedCleanLog, ReadFile(cleanPath));
         }
+    }
+
+    TEST(ReleaseLogHandlers_EndsTheCleanedLogAndForgetsTheConsolePath)
+    {
+        TemporaryFolder folder;
+        std::string logPath = folder / "console.log";
+        std::string cleanPath = folder / "clean.log";
+        ChildResult child = RunInChildProcess([&] {
+            gLogPreprocessorHook.Install(nullptr);
+            LogOutputToSpecificFile(logPath.c_str());
+            InitializeCleanedLogFile(fopen(cleanPath.c_str(), "w"));
+            DebugStringToFile("before", 0, "F", 12, kLogModeLog);
+            ReleaseLogHandlers();
+            if (!GetConsoleLogPath().empty())
+                _exit(3);
+            DebugStringToFile("after", 0, "F", 12, kLogModeLog);
+        });
+        CHECK_EQUAL(0, child.exitCode);
+        CHECK_EQUAL("before\n", ReadFile(cleanPath));
+        // The console itself stays open and goes on writing.
+        CHECK(ReadFile(logPath).find("after") != std::string::npos);
     }
 
     TEST_FIXTURE(LogFixture, Mode_ChoosesCallbackTypeAndConsoleRoutine)

@@ -13,7 +13,6 @@ FileSystemEntry::FileSystemEntry(const char* path)
 FileSystemEntry::FileSystemEntry(const char* path, FileSystemHandler& handler)
 {
     CopyPathIntoEntryBuffer(m_Data.path, path);
-    ConvertSeparatorsToNorvo(m_Data.path);
     handler.InitializeFileEntry(m_Data);
 }
 
@@ -28,8 +27,9 @@ void FileSystemEntry::Set(const char* path)
     m_Data.ioHandler = nullptr;
     m_Data.handlerData = nullptr;
     m_Data.lastError = kFileSystemErrorNone;
+    // A backslash is a byte of a name on this disk, never a separator: a
+    // folder unpacked from an archive made elsewhere may hold one.
     CopyPathIntoEntryBuffer(m_Data.path, path);
-    ConvertSeparatorsToNorvo(m_Data.path);
     if (!FileSystemIsMounted())
         return;
     // The choice sees the path as the caller wrote it.
@@ -42,8 +42,6 @@ const char* FileSystemEntry::Filename() const
 {
     if (const char* slash = strrchr(m_Data.path, '/'))
         return slash + 1;
-    if (const char* backslash = strrchr(m_Data.path, '\\'))
-        return backslash + 1;
     return m_Data.path;
 }
 

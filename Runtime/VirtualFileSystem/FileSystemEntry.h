@@ -11,8 +11,8 @@ class FileSystemEntry
 {
 public:
     FileSystemEntry() {}
-    // The handler is chosen for the path as written; the stored path has '/'
-    // for every backslash and is cut to 1039 characters.
+    // The handler is chosen for the path as written; the stored path is the
+    // same bytes (a backslash is a byte of a name), cut to 1039 characters.
     explicit FileSystemEntry(const char* path);
     explicit FileSystemEntry(const std::string& path) : FileSystemEntry(path.c_str()) {}
     // Bound to the given handler without a choice.
@@ -23,7 +23,7 @@ public:
     void Set(const char* path);
 
     const char* Path() const { return m_Data.path; }
-    // The text after the last '/', or else after the last '\\', or else the path.
+    // The text after the last '/', or else the path.
     const char* Filename() const;
     FileEntryData& Data() { return m_Data; }
     const FileEntryData& Data() const { return m_Data; }

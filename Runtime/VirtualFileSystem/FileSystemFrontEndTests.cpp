@@ -127,12 +127,14 @@ SUITE(FileSystemFrontEndTests)
         fileSystem.UnmountHandler(&handler);
     }
 
-    TEST(EntryPath_IsStoredWithSlashesAndCut_WhileTheChoiceSeesItAsWritten)
+    // A backslash is a byte of a name here, as a folder unpacked from an
+    // archive made elsewhere holds it.
+    TEST(EntryPath_IsStoredAsWrittenAndCut_AsTheChoiceSeesIt)
     {
         SeeingHandler handler("a\\b");
         GetFileSystem().MountHandler(&handler);
         FileSystemEntry entry("a\\b\\c.txt");
-        CHECK_EQUAL("a/b/c.txt", entry.Path());
+        CHECK_EQUAL("a\\b\\c.txt", entry.Path());
         CHECK_EQUAL("a\\b\\c.txt", handler.seen);
         CHECK(entry.Handler() == &handler);
 
@@ -141,14 +143,15 @@ SUITE(FileSystemFrontEndTests)
         FileSystemEntry cut(longPath.c_str());
         CHECK_EQUAL(longest + 961, handler.seen.size());
         CHECK_EQUAL(longest, strlen(cut.Path()));
-        CHECK_EQUAL(("a/b/" + std::string(longest - 4, 'x')), cut.Path());
+        CHECK_EQUAL(("a\\b\\" + std::string(longest - 4, 'x')), cut.Path());
         GetFileSystem().UnmountHandler(&handler);
     }
 
     TEST(Filename_IsTheLastComponent)
     {
         struct Case { const char* path; const char* name; };
-        const Case cases[] = {{"file.txt", "file.txt"}, {"a/b/c.txt", "c.txt"}, {"/a/", ""}, {"", ""}};
+        const Case cases[] = {{"file.txt", "file.txt"}, {"a/b/c.txt", "c.txt"}, {"/a/", ""}, {"", ""},
+                               {"a/b\\c.txt", "b\\c.txt"}};
         for (const Case& c : cases)
             CHECK_EQUAL(c.name, FileSystemEntry(c.path).Filename());
     }

@@ -2,16 +2,14 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/testing/ObjectFileWriter.h"
 #include "Runtime/Serialize/testing/SerializedFileBuilder.h"
-#include "Runtime/Serialize/testing/StreamedStoredForm.h"
 #include "Runtime/Utilities/PathNameUtility.h"
-#include "Runtime/Utilities/Word.h"
 #include "Samples/Shared/SampleSceneWriting.h"
 #include <cstdint>
 #include <functional>
+#include <iterator>
 
 const char* const kPlaygroundSceneName = "Playground";
 const char* const kPlaygroundAnnexName = "Annex";
@@ -27,36 +25,7 @@ namespace PlaygroundAnnexDetail
     const std::int64_t kLidID = 3;
     const std::int64_t kKeelID = 5;
 
-    struct ResourceEntry
-    {
-        const char* path;
-        std::int64_t pathID;
-    };
-    const ResourceEntry kResources[] = {{"crate", kCrateID}, {"keel", kKeelID}};
-
-    // The resource manager's stored form: the table by path (sorted, as a
-    // build stores it) with each asset's reference, then no dependencies.
-    struct ResourcesForm
-    {
-        std::int32_t fileIndex;
-
-        void Transfer(StreamedBinaryWrite<false>& transfer)
-        {
-            std::int32_t count = std::int32_t(sizeof(kResources) / sizeof(kResources[0]));
-            transfer.Transfer(count, "size");
-            for (const ResourceEntry& entry : kResources)
-            {
-                NorvoStr path(entry.path);
-                transfer.Transfer(path, "first");
-                std::int32_t fileID = fileIndex;
-                std::int64_t pathID = entry.pathID;
-                transfer.Transfer(fileID, "m_FileID");
-                transfer.Transfer(pathID, "m_PathID");
-            }
-            std::int32_t dependencies = 0;
-            transfer.Transfer(dependencies, "size");
-        }
-    };
+    const SampleResourceEntry kResources[] = {{"crate", kCrateID}, {"keel", kKeelID}};
 
     // Game objects stored active, so a load awakens them active.
     bool WriteObjects(SampleSceneObjects& objects, ObjectFileWriter& writer, SerializedFileBuilder& builder,
@@ -84,16 +53,8 @@ std::vector<std::string> PlaygroundSceneNames() { return {kPlaygroundSceneName, 
 
 bool ListPlaygroundResources(SerializedFileBuilder& managers)
 {
-    for (SerializedFileBuilder::ObjectEntry& entry : managers.GetObjects())
-    {
-        if (entry.classID != ResourceManager::kClassID)
-            continue;
-        managers.AddExternal(kResourcesFile);
-        ResourcesForm form{std::int32_t(managers.GetExternals().size())};
-        entry.data = WriteStoredForm<false>(form);
-        return true;
-    }
-    return false;
+    return ListSampleResources(managers, kResourcesFile,
+                               std::vector<SampleResourceEntry>(std::begin(kResources), std::end(kResources)));
 }
 
 bool WritePlaygroundAnnex(const std::string& dataFolder)

@@ -545,42 +545,17 @@ namespace
         AddSampleScriptBehaviour(post, writer, kLiftObjectID + 3, *assets.scripts[kLegacyClipScript], kLegacyClipScript);
     }
 
-    // A game object laid out on a canvas: a rect transform at pathID + 1
-    // under the parent's, anchored at the top left.
-    Norvo::GameObject& AddUIGameObject(SampleSceneObjects& scene, ObjectFileWriter& writer, std::int64_t pathID, const char* name,
-                                       UI::RectTransform* parent, const Vector2f& position, const Vector2f& size)
-    {
-        Norvo::GameObject* gameObject = CreateObjectFromCode<Norvo::GameObject>();
-        gameObject->SetName(name);
-        gameObject->SetLayer(5); // "UI"
-        UI::RectTransform* transform = CreateObjectFromCode<UI::RectTransform>();
-        gameObject->AddComponentInternal(transform);
-        if (parent != nullptr)
-        {
-            transform->SetParent(parent, kLocalPositionStays);
-            transform->SetAnchorMin(Vector2f(0, 1));
-            transform->SetAnchorMax(Vector2f(0, 1));
-            transform->SetPivot(Vector2f(0, 1));
-            transform->SetAnchoredPosition(position);
-            transform->SetSizeDelta(size);
-        }
-        scene.gameObjects.push_back(gameObject);
-        writer.Add(pathID, *gameObject);
-        writer.Add(pathID + 1, *transform);
-        return *gameObject;
-    }
-
     // A screen-space canvas with the counter text near its top left corner.
     void AddCanvas(SampleSceneObjects& scene, ObjectFileWriter& writer, const SharedAssets& assets, const PlaygroundLayout& layout)
     {
-        Norvo::GameObject& canvasObject =
-            AddUIGameObject(scene, writer, kCanvasObjectID, "Canvas", nullptr, Vector2f(0, 0), Vector2f(0, 0));
+        Norvo::GameObject& canvasObject = AddSampleUIGameObject(scene, writer, kCanvasObjectID, "Canvas", nullptr);
         UI::Canvas& canvas = AddSampleComponent<UI::Canvas>(canvasObject, writer, kCanvasObjectID + 2);
         canvas.SetRenderMode(UI::Canvas::ScreenSpaceOverlay);
         canvas.SetEnabled(layout.drawn);
         UI::RectTransform* canvasTransform = static_cast<UI::RectTransform*>(canvasObject.GetTransformPtr());
-        Norvo::GameObject& counter = AddUIGameObject(scene, writer, kCounterObjectID, "Counter", canvasTransform,
-                                                     Vector2f(16, -16), Vector2f(400, 60));
+        Norvo::GameObject& counter = AddSampleUIGameObject(scene, writer, kCounterObjectID, "Counter", canvasTransform);
+        PlaceSampleUIAtTopLeft(*static_cast<UI::RectTransform*>(counter.GetTransformPtr()), Vector2f(16, -16),
+                               Vector2f(400, 60));
         AddSampleComponent<UI::CanvasRenderer>(counter, writer, kCounterObjectID + 2);
         AddSampleScriptBehaviour(counter, writer, kCounterObjectID + 3, *assets.scripts[kCounterScript], kCounterScript);
     }

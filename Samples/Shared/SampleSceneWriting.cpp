@@ -6,9 +6,11 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/testing/StreamedStoredForm.h"
@@ -20,6 +22,8 @@
 #include "Runtime/Shaders/ShaderNameRegistry.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/testing/ShaderAssetBuilder.h"
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -57,6 +61,31 @@ Norvo::GameObject& AddSampleGameObject(SampleSceneObjects& scene, ObjectFileWrit
     writer.Add(pathID, *gameObject);
     writer.Add(pathID + 1, *transform);
     return *gameObject;
+}
+
+Norvo::GameObject& AddSampleUIGameObject(SampleSceneObjects& scene, ObjectFileWriter& writer, std::int64_t pathID,
+                                         const char* name, UI::RectTransform* parent)
+{
+    Norvo::GameObject* gameObject = CreateObjectFromCode<Norvo::GameObject>();
+    gameObject->SetName(name);
+    gameObject->SetLayer(5); // "UI"
+    UI::RectTransform* transform = CreateObjectFromCode<UI::RectTransform>();
+    gameObject->AddComponentInternal(transform);
+    if (parent != nullptr)
+        transform->SetParent(parent, kLocalPositionStays);
+    scene.gameObjects.push_back(gameObject);
+    writer.Add(pathID, *gameObject);
+    writer.Add(pathID + 1, *transform);
+    return *gameObject;
+}
+
+void PlaceSampleUIAtTopLeft(UI::RectTransform& transform, const Vector2f& position, const Vector2f& size)
+{
+    transform.SetAnchorMin(Vector2f(0, 1));
+    transform.SetAnchorMax(Vector2f(0, 1));
+    transform.SetPivot(Vector2f(0, 1));
+    transform.SetAnchoredPosition(position);
+    transform.SetSizeDelta(size);
 }
 
 void AttachSampleComponent(Norvo::GameObject& gameObject, ObjectFileWriter& writer, std::int64_t pathID,
@@ -288,6 +317,31 @@ namespace
             transfer.Transfer(preload, "m_PreloadShaders");
         }
     };
+
+    // The resource manager's stored form: the table by path with each
+    // asset's reference, then no dependencies.
+    struct ResourcesForm
+    {
+        const std::vector<SampleResourceEntry>& entries;
+        std::int32_t fileIndex;
+
+        void Transfer(StreamedBinaryWrite<false>& transfer)
+        {
+            std::int32_t count = std::int32_t(entries.size());
+            transfer.Transfer(count, "size");
+            for (const SampleResourceEntry& entry : entries)
+            {
+                NorvoStr path(entry.path.c_str());
+                transfer.Transfer(path, "first");
+                std::int32_t fileID = fileIndex;
+                std::int64_t pathID = entry.pathID;
+                transfer.Transfer(fileID, "m_FileID");
+                transfer.Transfer(pathID, "m_PathID");
+            }
+            std::int32_t dependencies = 0;
+            transfer.Transfer(dependencies, "size");
+        }
+    };
 }
 
 std::vector<std::uint8_t> SampleLitShaderBytes(const SampleShaderSources& sources, const char* shaderName)
@@ -364,6 +418,28 @@ bool ListSampleShaders(SerializedFileBuilder& managers, const std::string& asset
             continue;
         managers.AddExternal(assetsFile);
         ListedShadersForm form{shaders, std::int32_t(managers.GetExternals().size())};
+        entry.data = WriteStoredForm<false>(form);
+        return true;
+    }
+    return false;
+}
+
+bool ListSampleResources(SerializedFileBuilder& managers, const std::string& resourcesFile,
+                         std::vector<SampleResourceEntry> entries)
+{
+    // A build stores the paths in lower case; a script's load of any case
+    // finds them.
+    for (SampleResourceEntry& entry : entries)
+        std::transform(entry.path.begin(), entry.path.end(), entry.path.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+    std::sort(entries.begin(), entries.end(),
+              [](const SampleResourceEntry& a, const SampleResourceEntry& b) { return a.path < b.path; });
+    for (SerializedFileBuilder::ObjectEntry& entry : managers.GetObjects())
+    {
+        if (entry.classID != ResourceManager::kClassID)
+            continue;
+        managers.AddExternal(resourcesFile);
+        ResourcesForm form{entries, std::int32_t(managers.GetExternals().size())};
         entry.data = WriteStoredForm<false>(form);
         return true;
     }

@@ -4,6 +4,7 @@
 // path IDs, the main camera, script behaviours with their stored fields, flat-faced meshes
 // made by code, materials of one colour and the lit shader's stored form.
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/testing/ObjectFileWriter.h"
 #include "Samples/Shared/SampleShaderSources.h"
@@ -20,6 +21,10 @@ class MonoScript;
 class NavMeshData;
 struct ColorRGBAf;
 struct NavMeshParams;
+namespace UI
+{
+    class RectTransform;
+}
 namespace Norvo
 {
     class Component;
@@ -57,6 +62,14 @@ T& AddSampleComponent(Norvo::GameObject& gameObject, ObjectFileWriter& writer, s
     AttachSampleComponent(gameObject, writer, pathID, *component);
     return *component;
 }
+
+// A game object on a canvas (layer "UI"): a rect transform at pathID + 1
+// under the parent's (none for a canvas's own root), laid out by the caller.
+Norvo::GameObject& AddSampleUIGameObject(SampleSceneObjects& scene, ObjectFileWriter& writer, std::int64_t pathID,
+                                         const char* name, UI::RectTransform* parent);
+// The rect transform's top left at position from its parent's top left,
+// anchored and pivoted there, with size.
+void PlaceSampleUIAtTopLeft(UI::RectTransform& transform, const Vector2f& position, const Vector2f& size);
 
 // The scene's "Main Camera": a game object at pathID tagged as the main
 // camera, with a camera at pathID + 2 that clears the screen to background.
@@ -141,6 +154,21 @@ SampleShippedShaders SampleShadersIn(const SerializedFileBuilder& assets);
 // file holds no registry.
 bool ListSampleShaders(SerializedFileBuilder& managers, const std::string& assetsFile,
                        const std::vector<SampleListedShader>& shaders);
+
+// A Resources table entry: the path a script loads and the object's path
+// ID in the Resources file.
+struct SampleResourceEntry
+{
+    std::string path;
+    std::int64_t pathID;
+};
+
+// Lists the entries, all objects of the file resourcesFile, in the
+// Resources table of the global managers being written (in lower case,
+// sorted by path, as a build stores them); false when the file holds no
+// resource manager.
+bool ListSampleResources(SerializedFileBuilder& managers, const std::string& resourcesFile,
+                         std::vector<SampleResourceEntry> entries);
 
 // Points the material at materialID, whose shader reference the object
 // writer wrote as null, at the shader stored as bytes at shaderID of the

@@ -22,16 +22,28 @@ using NorvoEngine;
 // manager's allocated bytes) of the tenth's frames, and the tenth's length
 // in seconds. The resident memory is read after a full collection: the
 // script heap's garbage would otherwise raise it until the collector next
-// runs on its own. For a few frames
-// in the middle of each tenth the profiler writes its binary log to
-// SAMPLE_SOAK_PROFILE, whose frames carry the draws made.
+// runs on its own.
+// With SAMPLE_SOAK_COUNTING=1 the run is counted from outside (the player
+// under valgrind's instruction counter): the warm-up is a number of frames
+// (SAMPLE_SOAK_WARMUP_FRAMES, a tenth of the run by default) and then
+// until the counter is on (below), nothing is timed or read from /proc but
+// the resident memory, and each camera draws into a corner of the window,
+// so the software renderer costs less. The full collection at the warm-up's
+// end and at each tenth's end marks where the counter's parts begin.
+// Each counted frame also steps the planted fault of SAMPLE_SOAK_PLANT, if
+// any (SoakPlant.cs).
 public static class SoakProbe
 {
-    public const int kProfiledFramesPerTenth = 4;
-
     static readonly int s_Frames = ReadFrames();
     static readonly float s_WarmUpSeconds = ReadWarmUpSeconds();
-    static readonly string s_ProfileLog = Environment.GetEnvironmentVariable("SAMPLE_SOAK_PROFILE") ?? "";
+    static readonly bool s_Counting = Environment.GetEnvironmentVariable("SAMPLE_SOAK_COUNTING") == "1";
+    static readonly int s_CountingWarmUpFrames = ReadWholeNumber("SAMPLE_SOAK_WARMUP_FRAMES", s_Frames / 10);
+    static readonly string s_CounterReady = Environment.GetEnvironmentVariable("SAMPLE_SOAK_COUNTER_READY") ?? "";
+    // A counted run starts at a multiple of SAMPLE_SOAK_COUNTING_PHASE
+    // frames (300 by default: the soak scene's events come every 10, 15, 30
+    // and 100), so its tenths hold the same events on every run.
+    static readonly int s_CountingPhase = Math.Max(1, ReadWholeNumber("SAMPLE_SOAK_COUNTING_PHASE", 300));
+    static bool s_WaitingForCounter;
     static int s_Frame;
     static int s_TenthStart;
     static int s_StretchStart;
@@ -67,6 +79,13 @@ public static class SoakProbe
         return int.TryParse(text, NumberStyles.None, CultureInfo.InvariantCulture, out frames) && frames >= 100 ? frames : 0;
     }
 
+    static int ReadWholeNumber(string name, int otherwise)
+    {
+        int value;
+        string text = Environment.GetEnvironmentVariable(name);
+        return int.TryParse(text, NumberStyles.None, CultureInfo.InvariantCulture, out value) ? value : otherwise;
+    }
+
     static float ReadWarmUpSeconds()
     {
         float seconds;
@@ -89,28 +108,34 @@ public static class SoakProbe
             // a frame and does not move the game further on in one.
             Time.captureFramerate = (int)Math.Round(1.0 / Time.fixedDeltaTime);
             s_StartTime = Time.realtimeSinceStartup;
+            if (s_Counting)
+                DrawIntoACorner();
             Debug.Log("Soak of " + sample + " started for " + s_Frames + " frames after its warm-up");
         }
         if (!s_WarmedUp)
         {
             ++s_WarmUpFrames;
-            // The profiler makes its buffers in the warm-up, not in a counted tenth.
-            if (s_ProfileLog.Length > 0)
-                Profiler.enabled = s_WarmUpFrames <= kProfiledFramesPerTenth;
-            if (!settled || s_WarmUpFrames < s_Frames / 10 || Time.realtimeSinceStartup - s_StartTime < s_WarmUpSeconds)
+            if (!settled || !WarmedUp())
                 return false;
             s_WarmedUp = true;
-            CpuNanosecondsSinceLastReading();
-            s_MainThreadCpu = MainThreadNanoseconds();
-            if (s_ProfileLog.Length > 0)
+            if (!s_Counting)
             {
-                Profiler.logFile = s_ProfileLog;
-                Profiler.enableBinaryLog = true;
+                CpuNanosecondsSinceLastReading();
+                s_MainThreadCpu = MainThreadNanoseconds();
             }
             s_TenthStartTime = Time.realtimeSinceStartup;
             Debug.Log("Soak of " + sample + " warmed up in " + s_WarmUpFrames + " frames");
+            if (s_Counting)
+            {
+                // What a counted frame or a tenth's end first runs is made
+                // ready here, not in a counted tenth.
+                TenthLine(-1, sample, Time.realtimeSinceStartup);
+                SoakPlant.Step(-1, s_Frames);
+                GC.Collect();
+            }
             return false;
         }
+        SoakPlant.Step(s_Frame, s_Frames);
         long heap = Profiler.usedHeapSize;
         s_HeapLowest = Math.Min(s_HeapLowest, heap);
         s_HeapHighest = Math.Max(s_HeapHighest, heap);
@@ -118,12 +143,11 @@ public static class SoakProbe
 
         int tenth = (s_Frame - 1) * 10 / s_Frames;
         int tenthEnd = (tenth + 1) * s_Frames / 10;
-        int middle = (s_TenthStart + tenthEnd) / 2;
-        if (s_ProfileLog.Length > 0)
-            Profiler.enabled = s_Frame > middle && s_Frame <= middle + kProfiledFramesPerTenth;
         int stretch = (s_Frame - 1) * 100 / s_Frames;
         if (s_Frame < (stretch + 1) * s_Frames / 100)
             return false;
+        if (s_Counting)
+            return s_Frame >= tenthEnd && EndTenth(sample, tenth);
         double stretchCpu = CpuNanosecondsSinceLastReading() / 1e6;
         long mainThreadCpu = MainThreadNanoseconds();
         double cpuPerFrame = stretchCpu / (s_Frame - s_StretchStart);
@@ -141,18 +165,50 @@ public static class SoakProbe
         ++s_RunnableReadings;
         s_MainThreadCpu = MainThreadNanoseconds();
         s_StretchStart = s_Frame;
-        if (s_Frame < tenthEnd)
-            return false;
+        return s_Frame >= tenthEnd && EndTenth(sample, tenth);
+    }
 
+    static bool WarmedUp()
+    {
+        if (s_Counting)
+            return s_WarmUpFrames >= s_CountingWarmUpFrames && CounterReady();
+        return s_WarmUpFrames >= s_Frames / 10 && Time.realtimeSinceStartup - s_StartTime >= s_WarmUpSeconds;
+    }
+
+    // The counter is switched on from outside once the warm-up is over (its
+    // counting slows the frames tens of times, so the warm-up goes without
+    // it), which says so with a file (SAMPLE_SOAK_COUNTER_READY).
+    static bool CounterReady()
+    {
+        if (s_CounterReady.Length == 0)
+            return s_WarmUpFrames % s_CountingPhase == 0;
+        if (!s_WaitingForCounter)
+        {
+            s_WaitingForCounter = true;
+            Debug.Log("Soak warm-up over after " + s_WarmUpFrames + " frames; waiting for the counter");
+        }
+        return s_WarmUpFrames % s_CountingPhase == 0 && File.Exists(s_CounterReady);
+    }
+
+    // What a counted run draws, in a thirty-second of each camera's part of
+    // the window: the same draws, a fraction of the pixels.
+    static void DrawIntoACorner()
+    {
+        foreach (Camera camera in Camera.allCameras)
+        {
+            Rect rect = camera.rect;
+            camera.rect = new Rect(rect.x, rect.y, rect.width / 32, rect.height / 32);
+        }
+    }
+
+    // Logs the tenth's line; true once the run has had all its frames. A
+    // counted run marks the tenth's end last, after its own measuring.
+    static bool EndTenth(string sample, int tenth)
+    {
         float now = Time.realtimeSinceStartup;
-        GC.Collect();
-        Debug.Log(string.Format(CultureInfo.InvariantCulture,
-                                "Soak tenth {0} of {1}: {2} frames, resident {3} kB, cpu {4:F4} ms per frame " +
-                                    "(main thread {5:F4}, reference {6:F4} ms, contention {10:F4} ms, runnable {11:F1}), " +
-                                    "heap {7} to {8} bytes, {9:F2} s",
-                                tenth + 1, sample, s_Frame - s_TenthStart, ResidentKilobytes(), s_LowestStretchCpuPerFrame,
-                                s_LowestStretchMainCpuPerFrame, s_ReferenceMs, s_HeapLowest, s_HeapHighest, now - s_TenthStartTime,
-                                s_ContentionMs, (double)s_RunnableSum / Math.Max(1, s_RunnableReadings)));
+        if (!s_Counting)
+            GC.Collect();
+        Debug.Log(TenthLine(tenth, sample, now));
         s_RunnableSum = 0;
         s_RunnableReadings = 0;
         s_TenthStart = s_Frame;
@@ -161,14 +217,31 @@ public static class SoakProbe
         s_LowestStretchMainCpuPerFrame = double.MaxValue;
         s_HeapLowest = long.MaxValue;
         s_HeapHighest = 0;
+        if (s_Counting)
+            GC.Collect();
         if (s_Frame >= s_Frames)
         {
             s_Done = true;
-            if (s_ProfileLog.Length > 0)
-                Profiler.logFile = "";
-            Debug.Log("Soak of " + sample + " finished");
+            Debug.Log("Soak of " + sample + " finished (" + SoakPlant.Summary() + ")");
         }
         return s_Done;
+    }
+
+    static string TenthLine(int tenth, string sample, float now)
+    {
+        return string.Format(CultureInfo.InvariantCulture,
+                             "Soak tenth {0} of {1}: {2} frames, resident {3} kB, cpu {4:F4} ms per frame " +
+                                 "(main thread {5:F4}, reference {6:F4} ms, contention {10:F4} ms, runnable {11:F1}), " +
+                                 "heap {7} to {8} bytes, {9:F2} s",
+                             tenth + 1, sample, s_Frame - s_TenthStart, ResidentKilobytes(), Timed(s_LowestStretchCpuPerFrame),
+                             Timed(s_LowestStretchMainCpuPerFrame), s_ReferenceMs, s_HeapLowest, s_HeapHighest,
+                             now - s_TenthStartTime, s_ContentionMs, (double)s_RunnableSum / Math.Max(1, s_RunnableReadings));
+    }
+
+    // A counted run times nothing: its lines say 0.
+    static double Timed(double milliseconds)
+    {
+        return s_Counting ? 0.0 : milliseconds;
     }
 
     // VmRSS of /proc/self/status.

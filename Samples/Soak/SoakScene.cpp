@@ -197,25 +197,17 @@ namespace
         return builder.WriteToFile(path);
     }
 
-    // A game object laid out on a canvas: a rect transform at pathID + 1.
+    // A game object on the canvas at its local place and scale, of size.
     Norvo::GameObject& AddUIGameObject(SampleSceneObjects& scene, ObjectFileWriter& writer, std::int64_t pathID,
                                        const char* name, const Vector3f& position, const Vector3f& scale,
                                        const Vector2f& size, UI::RectTransform* parent)
     {
-        Norvo::GameObject* gameObject = CreateObjectFromCode<Norvo::GameObject>();
-        gameObject->SetName(name);
-        gameObject->SetLayer(5); // "UI"
-        UI::RectTransform* transform = CreateObjectFromCode<UI::RectTransform>();
-        gameObject->AddComponentInternal(transform);
-        if (parent != nullptr)
-            transform->SetParent(parent, kLocalPositionStays);
-        transform->SetLocalPosition(position);
-        transform->SetLocalScale(scale);
-        transform->SetSizeDelta(size);
-        scene.gameObjects.push_back(gameObject);
-        writer.Add(pathID, *gameObject);
-        writer.Add(pathID + 1, *transform);
-        return *gameObject;
+        Norvo::GameObject& gameObject = AddSampleUIGameObject(scene, writer, pathID, name, parent);
+        UI::RectTransform& transform = *static_cast<UI::RectTransform*>(gameObject.GetTransformPtr());
+        transform.SetLocalPosition(position);
+        transform.SetLocalScale(scale);
+        transform.SetSizeDelta(size);
+        return gameObject;
     }
 
     // A canvas in the world above the scene, its text a counter the

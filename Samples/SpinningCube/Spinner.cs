@@ -80,9 +80,7 @@ public class Spinner : MonoBehaviour
                     return "'" + System.IO.Directory.GetCurrentDirectory() + "' with '" + System.IO.File.ReadAllText(file) + "'";
                 default: return "no such probe";
             }
-            // The data path names the executable's contents: the game's files are beside the executable.
-            string files = probe == "dataPath" ? System.IO.Path.GetDirectoryName(System.IO.Path.GetDirectoryName(folder)) : folder;
-            string path = System.IO.Path.Combine(files, file);
+            string path = System.IO.Path.Combine(folder, file);
             if (probe == "persistentDataPath" || probe == "temporaryCachePath")
                 System.IO.File.WriteAllText(path, "written by the game");
             return "'" + folder + "' with '" + System.IO.File.ReadAllText(path) + "'";

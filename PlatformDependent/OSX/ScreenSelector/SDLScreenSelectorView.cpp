@@ -3,6 +3,7 @@
 // Play (Return) and Quit; capture prompts are small windows titled with the
 // prompt text.
 #include "PlatformDependent/OSX/ScreenSelector/ScreenSelector.h"
+#include "Platform/AppKit/MessageBoxProcess.h"
 #include "PlatformDependent/OSX/Input/HIDInput.h"
 #include "PlatformDependent/OSX/Input/KeyboardInput.h"
 #include "PlatformDependent/OSX/Input/MouseInput.h"
@@ -57,7 +58,7 @@ namespace
             data.numbuttons = 2;
             data.buttons = buttons;
             int answer = -1;
-            if (SDL_ShowMessageBox(&data, &answer) != 0)
+            if (ShowMessageBoxFromOwnProcess(data, answer) != 0)
                 return false;
             if (answer == kPlayButton)
                 m_Owner->Play();

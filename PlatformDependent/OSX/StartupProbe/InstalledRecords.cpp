@@ -7,6 +7,7 @@
 #include "PlatformDependent/OSX/GameCenter/GameCenterScriptBridge.h"
 #include "PlatformDependent/OSX/Input/KeyboardInput.h"
 #include "PlatformDependent/OSX/Input/MouseInput.h"
+#include "PlatformDependent/OSX/PlayerPrefs.h"
 #include "PlatformDependent/OSX/SystemLog.h"
 #include "PlatformDependent/OSX/TimeSinceStartup.h"
 #include "PlatformDependent/OSX/WindowMode/DisplayManager.h"
@@ -105,6 +106,7 @@
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/PreloadManager/TimeSliceAwakeFromLoadQueue.h"
 #include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
 #include "Runtime/Profiler/PerformanceTools/FrameDebuggerRemote.h"
@@ -374,6 +376,7 @@ namespace startupprobe
                 SlotRecord("gPlayerCursorTextureHooks", gPlayerCursorTextureHooks,
                            {NORVO_FIELD(PlayerCursorTextures, read), NORVO_FIELD(PlayerCursorTextures, blackTexture)}));
             records.push_back(SlotRecord("gPlayerLogSettingsHook", gPlayerLogSettingsHook));
+            records.push_back(SlotRecord("gPlayerPrefsDomainHook", gPlayerPrefsDomainHook));
             records.push_back(SlotRecord("gPlayerSettingsBundleHooks", gPlayerSettingsBundleHooks,
                                          {NORVO_FIELD(PlayerSettingsBundleFallback, bundleIdentifier),
                                           NORVO_FIELD(PlayerSettingsBundleFallback, bundleVersion)}));
@@ -453,6 +456,7 @@ namespace startupprobe
             records.push_back(SlotRecord(
                 "gScreenClearShaderHooks", gScreenClearShaderHooks,
                 {NORVO_FIELD(ScreenClearShaderHooks, passCount), NORVO_FIELD(ScreenClearShaderHooks, applyPass)}));
+            records.push_back(SlotRecord("gScriptHeapExhaustedEndHook", Scripting::gScriptHeapExhaustedEndHook));
             records.push_back(SlotRecord(
                 "gScriptingStringHooks", gScriptingStringHooks,
                 {NORVO_FIELD(ScriptingStringHooks, getLength), NORVO_FIELD(ScriptingStringHooks, getCharacters),
@@ -485,6 +489,7 @@ namespace startupprobe
                                           NORVO_FIELD(TerrainUserHooks, setLightmapIndex)}));
             records.push_back(SlotRecord("gTextMeshesReapplyHook", TextRenderingPrivate::gTextMeshesReapplyHook));
             records.push_back(SlotRecord("gTimeSinceStartupSourceHook", gTimeSinceStartupSourceHook));
+            records.push_back(SlotRecord("gTimeSliceClockHook", gTimeSliceClockHook));
             records.push_back(SlotRecord("gTransformVerticesHook", gTransformVerticesHook));
             records.push_back(SlotRecord("gTreePreparePrototypeHook", gTreePreparePrototypeHook));
             records.push_back(SlotRecord("gTryGetManagedStackFrameDetailsHook", gTryGetManagedStackFrameDetailsHook));

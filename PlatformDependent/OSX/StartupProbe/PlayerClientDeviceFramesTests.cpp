@@ -1,11 +1,20 @@
 #include "PlatformDependent/OSX/StartupProbe/ProbeScenes.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Core/Hook.h"
+#include "Runtime/GfxDevice/FrameDebuggerEventType.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Profiler/PerformanceTools/FrameDebugger.h"
+#include "Runtime/Profiler/PerformanceTools/FrameDebuggerData.h"
+#include "Runtime/Profiler/PerformanceTools/FrameDebuggerRemote.h"
 #include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Testing/TestSkip.h"
 #include <UnitTest++/UnitTest++.h>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -60,7 +69,37 @@ namespace PlayerClientDeviceFramesTestsDetail
             return shader;
         }
 
+        // A material that draws its texture as it is, as a game's data holds
+        // one: the player's own data has no such shader but the built-ins'.
+        bool LoadTextureCopyMaterial(const char* name)
+        {
+            Shader* shader = dynamic_cast<Shader*>(
+                GetBuiltinResourceManager().GetResource(Shader::kClassID, "Sprites-Default.shader"));
+            if (shader == nullptr)
+                return false;
+            Norvo::Material* material = Norvo::Material::CreateMaterial(*shader, 0);
+            material->SetName(name);
+            assets.push_back(material);
+            return true;
+        }
+
         std::vector<Object*> assets;
+    };
+
+    bool AHostIsConnected() { return true; }
+    void DropMessage(unsigned, const std::vector<uint8_t>&) {}
+
+    // The frame debugger on, for a host that stays connected and whose
+    // messages go nowhere: the player's frames are the frame debugger's.
+    struct FrameDebuggerOn
+    {
+        FrameDebuggerOn() { FrameDebugger::SetEnabled(true, 1); }
+        ~FrameDebuggerOn() { FrameDebugger::SetEnabled(false, -1); }
+        FrameDebuggerOn(const FrameDebuggerOn&) = delete;
+        FrameDebuggerOn& operator=(const FrameDebuggerOn&) = delete;
+
+        ScopedHook<FrameDebugger::PeerCheck> peer{FrameDebugger::gFrameDebuggerPeerCheckHook, &AHostIsConnected};
+        ScopedHook<FrameDebugger::MessageSender> sender{FrameDebugger::gFrameDebuggerSenderHook, &DropMessage};
     };
 
     // How often the operation waited for the render thread.
@@ -87,6 +126,64 @@ SUITE(PlayerClientDeviceFramesTests)
         REQUIRE CHECK(scripts != nullptr);
         LoadComputeShader("ProbeCountUp", "CountUp", kCountUpKernel);
         CHECK_EQUAL("counters kept@4", PlayFrames("BuildPartialComputeUpload", 4, "ProbeCountUp"));
+    }
+
+    // A render texture grabbed by Graphics.Blit(null, ...) from the target
+    // it was drawn in, then drawn from after that target changed, shows
+    // what the grab took: the grab's own draw leaves the device's record of
+    // the bound textures true, so the later draw binds the grab.
+    TEST_FIXTURE(ClientDeviceFixture, GrabOfTheTarget_DrawnAfterTheTargetChanged_ShowsTheGrab)
+    {
+        NORVO_SKIP_TEST_UNLESS(OnTheCoreDevice(), "needs the core device (PlayerClientDeviceFrames)");
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK(LoadTextureCopyMaterial("ProbeTextureCopy"));
+        CHECK_EQUAL("red", Call("GrabThenDrawTheGrab", "ProbeTextureCopy"));
+    }
+
+    // Stepping through a frame in the frame debugger, the events of the
+    // sky (drawn without indices) count each of its vertices as an index,
+    // and a texture drawn as dynamic geometry without draw parameters counts
+    // the vertices and indices its chunk was released with, as every other
+    // event of dynamic geometry counts what it draws.
+    TEST_FIXTURE(ClientDeviceFixture, FrameDebuggerEvents_OfGeometryWithoutIndicesOrDrawParameters_CountWhatTheyDraw)
+    {
+        GfxDeviceClient* client = dynamic_cast<GfxDeviceClient*>(GetUncheckedGfxDevice());
+        NORVO_SKIP_TEST_UNLESS(OnTheCoreDevice() && client != nullptr && client->IsThreaded() && FrameDebugger::IsSupported(),
+                               "needs the core device's render thread (PlayerClientDeviceFrames_mt)");
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("ok", Call("BuildSkyAndDrawnTexture"));
+        FrameDebuggerOn frameDebugger;
+        const FrameDebugger::FrameDebuggerData& data = FrameDebugger::FrameDebuggerData::Get();
+        // The camera joins the rendered ones at the end of the first frame's
+        // renders; the second lists the events, each later one selects one.
+        PlayerLoop(true, true, nullptr);
+        PlayerLoop(true, true, nullptr);
+        const std::vector<FrameDebugger::FrameDebuggerEvent> events = data.finishedEvents;
+        std::vector<std::string> skies, dynamicGeometry;
+        for (size_t i = 0; i < events.size(); ++i)
+        {
+            const bool dynamic = events[i].type == FrameDebugger::kFrameEventDynamicGeometry;
+            const bool sky = events[i].type == FrameDebugger::kFrameEventDrawMesh &&
+                             events[i].name.find("Camera.RenderSkybox") != std::string::npos;
+            if (!dynamic && !sky)
+                continue;
+            FrameDebugger::SetDrawCallLimit(int(i) + 1);
+            PlayerLoop(true, true, nullptr);
+            REQUIRE CHECK_EQUAL(int(i), data.finishedEventData.eventIndex);
+            const std::string counts = std::to_string(data.finishedEventData.vertexCount) + "/" +
+                                       std::to_string(data.finishedEventData.indexCount);
+            (dynamic ? dynamicGeometry : skies).push_back(counts);
+        }
+        REQUIRE CHECK(!skies.empty());
+        for (const std::string& counts : skies)
+        {
+            const int vertices = std::stoi(counts.substr(0, counts.find('/')));
+            CHECK(vertices > 0);
+            CHECK_EQUAL(std::to_string(vertices) + "/" + std::to_string(vertices), counts);
+        }
+        // The texture's quad: four vertices, six indices.
+        CHECK(std::find(dynamicGeometry.begin(), dynamicGeometry.end(), "4/6") != dynamicGeometry.end());
+        CHECK(std::find(dynamicGeometry.begin(), dynamicGeometry.end(), "0/0") == dynamicGeometry.end());
     }
 
     // Blits made while a random-write target is set do not wait for the

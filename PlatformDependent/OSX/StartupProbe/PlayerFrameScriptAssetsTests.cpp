@@ -30,6 +30,20 @@ SUITE(PlayerFrameScriptAssetsTests)
         CHECK_EQUAL("x(0.5)=0.500@1 x(1.5)=1.500@2", PlayFrames("BuildScriptClip", 2));
     }
 
+    // A script's legacy clip of some components of a position or a scale
+    // moves those alone: the object keeps the others where it stands,
+    // played, blended with a clip of another component, copied, cut,
+    // instantiated or sampled.
+    TEST_FIXTURE(ScriptAssetsFixture, ClipOfSomeComponents_LeavesTheOthersWhereTheyStand)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("Height:0.600,0.500,0.250/1.000,2.000,3.000@1 Width:0.600,1.000,0.250/2.000,2.000,3.000@1 "
+                    "Blended:1.000,0.500,0.250/1.000,2.000,3.000@1 Copied:0.600,0.500,0.250/1.000,2.000,3.000@1 "
+                    "Cropped:0.600,0.500,0.250/1.000,2.000,3.000@1 "
+                    "Instantiated:0.600,0.500,0.250/1.000,2.000,3.000@1 Sampled:0.600,0.500,0.250/1.000,2.000,3.000@1",
+                    PlayFrames("BuildPartialClips", 1));
+    }
+
     // An animator a script swaps between two overrides of its controller
     // is linked to the one it plays only, once, however many swaps came
     // before: the next change of that override reaches it once.

@@ -291,14 +291,27 @@ SUITE(PlayerFrameScriptsTests)
 
     // Culled looping systems seen again: the one its script stopped while it
     // was unseen stays stopped and is done at once, as a pool waits for; the
-    // other shows its particles again, playing.
+    // other shows its particles, unseen and seen again, playing.
     TEST_FIXTURE(FrameScriptsFixture, CulledParticleSystemStoppedByItsScript_StaysStoppedWhenSeenAgain)
     {
         REQUIRE CHECK(scripts != nullptr);
         CHECK_EQUAL("StoppedUnseen:particles,playing,alive RunningUnseen:particles,playing,alive@19 "
-                    "StoppedUnseen:none,idle,done RunningUnseen:none,playing,alive@25 "
+                    "StoppedUnseen:none,idle,done RunningUnseen:particles,playing,alive@25 "
                     "StoppedUnseen:none,idle,done RunningUnseen:particles,playing,alive@29",
                     PlayFrames("BuildCulledParticles", 29));
+    }
+
+    // A looping system out of every view goes on for its script as its twin
+    // in view does: its particles and its time while unseen, played again
+    // every frame (as one in view played so goes on), or paused there or
+    // before it left (time and particles held from the pause); so does a
+    // burst a script emitted before it left.
+    TEST_FIXTURE(FrameScriptsFixture, CulledLoopingSystem_GoesOnForItsScriptAsInView)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("Watched:count,time@25 Watched:count,time Replayed:count,time ReplayedInView:count,time "
+                    "Paused:time,particles,paused PausedBefore:time,particles,paused Burst:count,particles@40",
+                    PlayFrames("BuildUnseenParticles", 40));
     }
 
     // A system its script moves under another takes the new root's
@@ -510,6 +523,16 @@ SUITE(PlayerFrameScriptsTests)
         REQUIRE CHECK(canvas != nullptr);
         CHECK_EQUAL(7 * 6, canvastest::DrawnIndexCount(*canvas));
         CHECK_EQUAL(7u, canvas->GetCanvasData().instructions.size());
+    }
+
+    // A camera's script that draws with its own matrices in OnPostRender,
+    // between GL.PushMatrix and GL.PopMatrix, finds the camera's matrices
+    // back after the pop, a nested pair the matrices between them, and
+    // GL.InvalidateState leaves them as they were.
+    TEST_FIXTURE(FrameScriptsFixture, GLPopMatrix_GivesBackTheMatricesOfItsPush)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("pop:kept inner:kept outer:kept invalidate:kept@1", PlayFrames("BuildMatricesPushedInPostRender", 2));
     }
 
     // An animator playing a script's clip graph builds the graph's bindings

@@ -78,6 +78,32 @@ namespace
         ScreenManagerOSXStandalone* screen = GetStandaloneScreenManagerPtr();
         return screen != nullptr && screen->GetWindow() != nullptr;
     }
+    // The game window's content, which its mouse events carry their own
+    // place in: the GUI pass and the input manager get that place, not the
+    // one the last frame polled (a click right after a move landed where the
+    // pointer had been).
+    class PlayerWindowInputView : public InputView
+    {
+    public:
+        explicit PlayerWindowInputView(const ScreenManagerOSXStandalone& screen) : m_Screen(screen) {}
+        float GetFrameHeight() const override { return float(m_Screen.GetHeight()); }
+        Vector2f ConvertFromWindow(const Vector2f& windowPoint) const override
+        {
+            const Vector2f pixels = m_Screen.WindowPointToGamePixels(windowPoint);
+            return Vector2f(pixels.x, GetFrameHeight() - pixels.y);
+        }
+        Vector2f ConvertToWindow(const Vector2f& viewPoint) const override { return viewPoint; }
+        bool GetWindowOrigin(Vector2f& origin) const override
+        {
+            float x, y;
+            m_Screen.GetMouseOrigin(x, y);
+            origin = Vector2f(x, y);
+            return true;
+        }
+
+    private:
+        const ScreenManagerOSXStandalone& m_Screen;
+    };
 }
 
 ScreenManagerOSXStandalone* GetStandaloneScreenManagerPtr()
@@ -212,7 +238,17 @@ bool PlayerAppDelegate::DidSendEvent(const PlatformEvent& event)
 
     if (IsButtonDown(event.type))
         ResetUnicodeInput();
-    if (IsQueuedForGUI(event.type))
+    ScreenManagerOSXStandalone* screen = GetStandaloneScreenManagerPtr();
+    const bool pointerInWindow = (IsButtonEvent(event.type) || IsMoveOrDrag(event.type)) && screen != nullptr &&
+                                 BelongsToPlayerWindow(event);
+    if (pointerInWindow)
+    {
+        const PlayerWindowInputView view(*screen);
+        input->SetMousePosition(view.ConvertFromWindow(Vector2f(event.x, event.y)));
+        if (IsQueuedForGUI(event.type))
+            GetGUIEventManager().QueueEvent(MakeInputEvent(event, &view));
+    }
+    else if (IsQueuedForGUI(event.type))
         GetGUIEventManager().QueueEvent(MakeInputEvent(event));
 
     if (IsButtonEvent(event.type))

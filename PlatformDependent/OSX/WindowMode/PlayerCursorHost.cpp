@@ -131,13 +131,5 @@ Vector2f StandaloneMousePointMapping(const Vector2f& global)
         return global;
     float originX, originY;
     screen->GetMouseOrigin(originX, originY);
-    Vector2f local(global.x - originX, global.y - originY);
-    if (screen->IsFullScreen())
-    {
-        float scaleX, scaleY;
-        screen->GetMouseScale(scaleX, scaleY);
-        local.x *= scaleX;
-        local.y *= scaleY;
-    }
-    return local;
+    return screen->WindowPointToGamePixels(Vector2f(global.x - originX, global.y - originY));
 }

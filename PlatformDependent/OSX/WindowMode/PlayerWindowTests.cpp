@@ -3,11 +3,15 @@
 #include "PlatformDependent/OSX/WindowMode/PlayerAppDelegate.h"
 #include "PlatformDependent/OSX/WindowMode/PlayerWindowModeServices.h"
 #include "PlatformDependent/OSX/WindowMode/WindowModeTestFixture.h"
+#include "Runtime/Input/GUIEventManager.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/InputTestFixture.h"
 #include "Runtime/Testing/TestSkip.h"
 #include <SDL2/SDL.h>
+#include <cmath>
 #include <cstdlib>
 #include <UnitTest++/UnitTest++.h>
+#include "PlatformDependent/OSX/WindowMode/Letterbox.h"
 
 namespace
 {
@@ -179,7 +183,9 @@ SUITE(PlayerWindow)
         CHECK_EQUAL(2, services.frames);
     }
 
-    TEST_FIXTURE(PlayerWindowFixture, DownscaledFullscreen_MouseScaleIsRenderingOverContentWidth)
+    // The picture shows in its own proportions, black bars round it: the
+    // mouse maps through the rectangle it shows in.
+    TEST_FIXTURE(PlayerWindowFixture, DownscaledFullscreen_MouseMapsThroughTheLetterboxedPicture)
     {
         NORVO_SKIP_TEST_UNLESS(hasDisplay, "no display to open a window on");
         device.renderer = kShellRendererGLCore;
@@ -188,9 +194,69 @@ SUITE(PlayerWindow)
         CHECK(screen.IsDownscaling());
         CHECK(screen.IsFullScreen());
         const WindowRect content = screen.GetWindow()->GetContentRect();
+        const LetterboxRect shown = LetterboxInside(1280, 720, content.width, content.height);
         float x = 0.0f, y = 0.0f;
         screen.GetMouseScale(x, y);
-        CHECK_CLOSE(1280.0f / float(content.width), x, 1e-6f);
-        CHECK_CLOSE(720.0f / float(content.height), y, 1e-6f);
+        CHECK_CLOSE(1280.0f / float(shown.width), x, 1e-6f);
+        CHECK_CLOSE(720.0f / float(shown.height), y, 1e-6f);
+        CHECK_CLOSE(x, y, 1e-2f);
+        screen.GetMouseOrigin(x, y);
+        CHECK_CLOSE(float(content.x + shown.x), x, 1e-6f);
+        CHECK_CLOSE(float(content.y + (content.height - shown.height) / 2), y, 1e-6f);
+    }
+
+    // A click right after a move: the GUI pass and the input manager get the
+    // event's own place, not the one the last frame polled, in a window and
+    // in a full screen drawn at another size than the display's.
+    TEST_FIXTURE(PlayerWindowFixture, MouseEvents_CarryTheirOwnPlaceToTheGUIAndTheInputManager)
+    {
+        NORVO_SKIP_TEST_UNLESS(hasDisplay, "no display to open a window on");
+        device.renderer = kShellRendererGLCore;
+        gShellGfxDeviceHook.Install(&device);
+        QuitServices services;
+        PlayerAppDelegate delegate(services, GetMainRunLoopTimers());
+        delegate.ApplicationDidFinishLaunching();
+        const struct
+        {
+            int width, height;
+            bool fullscreen;
+        } cases[] = {{640, 480, false}, {1280, 720, true}};
+        for (const auto& c : cases)
+        {
+            REQUIRE CHECK(screen.SetResolutionImmediate(c.width, c.height, c.fullscreen, 0));
+            float scaleX = 1.0f, scaleY = 1.0f;
+            // In full screen from the letterboxed picture's corner.
+            LetterboxRect shown = {0, 0, 0, 0};
+            if (c.fullscreen)
+            {
+                screen.GetMouseScale(scaleX, scaleY);
+                const WindowRect content = screen.GetWindow()->GetContentRect();
+                shown = LetterboxInside(c.width, c.height, content.width, content.height);
+            }
+            GetGUIEventManager().ClearEvents();
+            input->SetMousePosition(Vector2f(5.0f, 5.0f));
+            PlatformEvent move;
+            move.type = PlatformEventType::kMouseMoved;
+            move.windowID = screen.GetWindow()->GetID();
+            move.x = 140.0f;
+            move.y = 170.0f;
+            PlatformEvent click = move;
+            click.type = PlatformEventType::kLeftMouseDown;
+            click.clickCount = 1;
+            delegate.DidSendEvent(move);
+            delegate.DidSendEvent(click);
+            const Vector2f pixels((140.0f - float(shown.x)) * scaleX, (170.0f - float(shown.y)) * scaleY);
+            REQUIRE CHECK_EQUAL(2u, GetGUIEventManager().GetEventCount());
+            for (unsigned i = 0; i < 2; ++i)
+            {
+                CHECK_CLOSE(std::floor(pixels.x + 0.5f), GetGUIEventManager().GetEventAtIndex(i).mousePosition.x,
+                            1e-3f);
+                CHECK_CLOSE(std::floor(pixels.y + 0.5f), GetGUIEventManager().GetEventAtIndex(i).mousePosition.y,
+                            1e-3f);
+            }
+            CHECK_CLOSE(pixels.x, input->GetMousePosition().x, 1e-3f);
+            CHECK_CLOSE(float(c.height) - pixels.y, input->GetMousePosition().y, 1e-3f);
+            GetGUIEventManager().ClearEvents();
+        }
     }
 }

@@ -204,11 +204,38 @@ void ScreenManagerOSXStandalone::GetMouseScale(float& x, float& y) const
     if (MustSwitchResolutionForFullscreenMode() || m_Window == nullptr)
         return;
     const WindowRect content = m_Window->GetContentRect();
-    if (content.width > 0 && content.height > 0)
+    const LetterboxRect shown = ShownRect(content);
+    if (shown.width > 0 && shown.height > 0)
     {
-        x = float(GetWidth()) / float(content.width);
-        y = float(GetHeight()) / float(content.height);
+        x = float(GetWidth()) / float(shown.width);
+        y = float(GetHeight()) / float(shown.height);
     }
+}
+
+Vector2f ScreenManagerOSXStandalone::WindowPointToGamePixels(const Vector2f& windowPoint) const
+{
+    if (!IsFullScreen())
+        return windowPoint;
+    float scaleX, scaleY;
+    GetMouseScale(scaleX, scaleY);
+    // From the picture's corner: the bars round it are no part of the game's view.
+    float shownX = 0.0f, shownY = 0.0f;
+    if (m_Window != nullptr)
+    {
+        const LetterboxRect shown = ShownRect(m_Window->GetContentRect());
+        shownX = float(shown.x);
+        shownY = float(shown.y);
+    }
+    return Vector2f((windowPoint.x - shownX) * scaleX, (windowPoint.y - shownY) * scaleY);
+}
+
+// A down-scaled full screen shows in the picture's own proportions, black
+// bars round it; a window shows the whole of its content.
+LetterboxRect ScreenManagerOSXStandalone::ShownRect(const WindowRect& content) const
+{
+    if (!m_Downscaling)
+        return {0, 0, content.width, content.height};
+    return LetterboxInside(GetWidth(), GetHeight(), content.width, content.height);
 }
 
 void ScreenManagerOSXStandalone::GetMouseOrigin(float& x, float& y) const
@@ -216,10 +243,12 @@ void ScreenManagerOSXStandalone::GetMouseOrigin(float& x, float& y) const
     x = y = 0.0f;
     if (m_Window == nullptr)
         return;
-    // Window coordinates already have a top-left origin here.
+    // Window coordinates already have a top-left origin here; the bars are
+    // even, so the picture's top is as far from the content's as its bottom.
     const WindowRect content = m_Window->GetContentRect();
-    x = float(content.x);
-    y = float(content.y);
+    const LetterboxRect shown = ShownRect(content);
+    x = float(content.x + shown.x);
+    y = float(content.y + shown.y);
 }
 
 void ScreenManagerOSXStandalone::PreBlit()

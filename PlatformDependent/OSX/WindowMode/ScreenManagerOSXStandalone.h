@@ -4,7 +4,9 @@
 // renders a smaller full screen off-screen and stretches it, maps the mouse,
 // answers the close button and switches once into multi-display use.
 #include "Platform/AppKit/PlatformWindow.h"
+#include "PlatformDependent/OSX/WindowMode/Letterbox.h"
 #include "PlatformDependent/OSX/WindowMode/ScreenManagerOSX.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Core/Hook.h"
 
 // Installed with an OpenGL device: player windows are then made for OpenGL
@@ -35,6 +37,10 @@ public:
     // Window points to rendering pixels, and the content's top-left corner.
     void GetMouseScale(float& x, float& y) const;
     void GetMouseOrigin(float& x, float& y) const;
+    // A point of the window's content (top-left origin, window points) in
+    // game-view pixels (top-left origin): in full screen from the picture's
+    // corner (past the bars of a letterboxed one) and scaled, else as is.
+    Vector2f WindowPointToGamePixels(const Vector2f& windowPoint) const;
     // Stretches the down-scaled frame over the display before presentation.
     void PreBlit();
     bool IsDownscaling() const { return m_Downscaling; }
@@ -57,6 +63,8 @@ public:
 
 private:
     DisplayRect GetDisplayBounds() const;
+    // Where the picture shows in the window's content.
+    LetterboxRect ShownRect(const WindowRect& content) const;
 
     PlatformWindow* m_Window = nullptr;
     bool m_MultiDisplayEnabled = false;

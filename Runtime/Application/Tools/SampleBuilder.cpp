@@ -3,18 +3,22 @@
 // files packed into "data.norvo3d", the built-in resources and "Managed"
 // with the engine and script assemblies. The sample is the spinning cube
 // unless -sample names the playground, the jukebox (a tracker song and an
-// MP3 tone in a sound bank beside the scene) or the soak scene (with the Ogg
-// file its soak run streams); the lit shader's files are read from
+// MP3 tone in a sound bank beside the scene), the soak scene (with the Ogg
+// file its soak run streams) or a game of the corpus (Samples/Corpus: its
+// scenes, shared assets, Resources file and streaming assets); the lit
+// shader's files are read from
 // -shaders, else from the sample's folder, the playground's terrain and tree
 // shader texts from its own folder. Every sample's build settings list the
 // renderers its shaders run on and every scene it writes (the playground's
 // annex too), its name registry every shader it ships, and the playground's
 // Resources table the prefabs of its resources file. The
 // engine's log goes to "<data folder>-build.log" beside the data folder; the
-// builder says on standard error only what is wrong with the sample.
+// builder says on standard error only what is wrong with the sample, and each
+// error or warning the engine logged while it wrote that the list of known
+// noise does not name (-engine-noise).
 //   norvo-sample-builder <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll>
 //       -scripts <Assembly-CSharp.dll> -framework <folder with mscorlib.dll>
-//       [-sample SpinningCube|Playground|Jukebox|Soak] [-shaders <folder with Lit.shader and Lit.glsl>]
+//       [-sample SpinningCube|Playground|Jukebox|Soak|<corpus game>] [-shaders <folder with Lit.shader and Lit.glsl>]
 //       [-degrees-per-second <d>] [-quit-after <s>] [-screenshot-after <s>] (the cube's)
 //       [-exit-code <n>] (the cube's quit is System.Environment.Exit(n)) [-hang-after <s>] (the cube's)
 //       [-resolution <w>x<h>] [-fullscreen-resolution <w>x<h>] (the cube's first frame asks for that mode)
@@ -27,12 +31,16 @@
 //       [-vsync-count <n>] [-navigation-tiles <n>] [-stereo-separation <m>] (the cube's camera: the
 //       distance between its eyes in stereo) [-view-probes on|off] (the cube's scene with objects that
 //       only the camera's built-ins place and shade, from the sample folder's ViewProbes shaders)
-//       [-window resizable|fixed] [-build debug|release]
+//       [-window resizable|fixed] [-build debug|release] [-engine-noise <file>]
+//       [-bundle-identifier <id>] (the player settings' bundle identifier, which names the game's folders and
+//       preferences; "com.Company.ProductName" by default)
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/Application/PlayerStartup.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
 #include "Runtime/Application/Tools/DataFolderWriter.h"
 #include "Runtime/Camera/testing/BuiltinLightMeshes.h"
+#include "Runtime/Graphics/Mesh/testing/BuiltinPrimitiveMeshes.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/IMGUI/testing/BuiltinGameSkin.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -46,8 +54,10 @@
 #include "Runtime/Shaders/testing/BuiltinShaderResources.h"
 #include "Runtime/TextRendering/testing/BuiltinFontResources.h"
 #include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Samples/Corpus/Kit/CorpusGames.h"
 #include "Samples/Jukebox/JukeboxScene.h"
 #include "Samples/Playground/PlaygroundAnnex.h"
 #include "Samples/Playground/PlaygroundScene.h"
@@ -61,8 +71,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <regex>
 #include <sstream>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -71,8 +84,12 @@ namespace
         kSpinningCube,
         kPlayground,
         kJukebox,
-        kSoak
+        kSoak,
+        kCorpus
     };
+
+    // The corpus game being written, for kCorpus.
+    const CorpusGame* gCorpusGame = nullptr;
 
     const char* SampleName(SampleKind sample)
     {
@@ -81,6 +98,7 @@ namespace
             case SampleKind::kPlayground: return "Playground";
             case SampleKind::kJukebox: return "Jukebox";
             case SampleKind::kSoak: return "Soak";
+            case SampleKind::kCorpus: return gCorpusGame->name;
             default: return "SpinningCube";
         }
     }
@@ -99,6 +117,56 @@ namespace
         va_end(args);
         fputc('\n', gTerminal);
         fflush(gTerminal);
+    }
+
+    // The errors and warnings the engine logged while the builder wrote,
+    // as "<kind>: <first line>", but for the known noise (-engine-noise):
+    // what the builder's engine logs about a sample that the built game
+    // never does.
+    std::mutex gEngineProblemsLock;
+    std::vector<std::regex> gKnownEngineNoise;
+    std::vector<std::string> gEngineProblems;
+
+    void KeepEngineProblem(const char* message, const char*, LogType type, bool)
+    {
+        const char* kind = type == LogType_Warning                                                        ? "a warning"
+                           : type == LogType_Error || type == LogType_Assert || type == LogType_Exception ? "an error"
+                                                                                                          : nullptr;
+        if (kind == nullptr || message == nullptr)
+            return;
+        const char* end = std::strchr(message, '\n');
+        const std::string line = end != nullptr ? std::string(message, end) : std::string(message);
+        std::lock_guard<std::mutex> lock(gEngineProblemsLock);
+        for (const std::regex& noise : gKnownEngineNoise)
+            if (std::regex_match(line, noise))
+                return;
+        gEngineProblems.push_back(std::string(kind) + ": " + line);
+    }
+
+    // The known noise: one entry a line, a regular expression that matches an
+    // entry's whole first line, a tab, then why it is noise; blank lines and
+    // lines starting with '#' are skipped. False when the file cannot be read
+    // or an expression is no expression.
+    bool ReadKnownEngineNoise(const std::string& path)
+    {
+        std::ifstream file(path);
+        if (!file)
+            return false;
+        std::string line;
+        while (std::getline(file, line))
+        {
+            if (line.empty() || line[0] == '#')
+                continue;
+            try
+            {
+                gKnownEngineNoise.emplace_back(line.substr(0, line.find('\t')));
+            }
+            catch (const std::regex_error&)
+            {
+                return false;
+            }
+        }
+        return true;
     }
 
     // Beside the data folder: "<data folder>-build.log", in the folder that
@@ -146,6 +214,8 @@ namespace
         bool viewProbes = false;
         // The player settings' resizable window; samples are fixed in size.
         bool resizableWindow = false;
+        // Empty keeps the settings' default.
+        std::string bundleIdentifier;
     };
 
     bool ParseFloat(const char* text, float& value)
@@ -201,6 +271,8 @@ namespace
                     options.sample = SampleKind::kJukebox;
                 else if (std::strcmp(value, "Soak") == 0)
                     options.sample = SampleKind::kSoak;
+                else if ((gCorpusGame = FindCorpusGame(value)) != nullptr)
+                    options.sample = SampleKind::kCorpus;
                 else
                     return false;
             }
@@ -279,6 +351,12 @@ namespace
                 if (!ParseFloat(value, options.spinner.stereoSeparation) || options.spinner.stereoSeparation < 0.0f)
                     return false;
             }
+            else if (name == "-bundle-identifier")
+            {
+                if (value[0] == '\0')
+                    return false;
+                options.bundleIdentifier = value;
+            }
             else if (name == "-build")
             {
                 if (std::strcmp(value, "debug") != 0 && std::strcmp(value, "release") != 0)
@@ -300,6 +378,11 @@ namespace
             else if (name == "-navigation-tiles")
             {
                 if (!ParseInt(value, 0, 16, options.navigationTiles))
+                    return false;
+            }
+            else if (name == "-engine-noise")
+            {
+                if (!ReadKnownEngineNoise(value))
                     return false;
             }
             else
@@ -340,6 +423,9 @@ namespace
         if (QualitySettings* quality = dynamic_cast<QualitySettings*>(&manager))
             if (vSyncCount >= 0)
                 quality->SetVSyncCount(vSyncCount);
+        if (TagManager* tags = dynamic_cast<TagManager*>(&manager); tags != nullptr && gCorpusGame != nullptr)
+            for (const auto& [index, name] : gCorpusGame->layers)
+                tags->RegisterLayer(std::uint32_t(index), NorvoStr(name.c_str()));
         if (MonoManager* scripts = dynamic_cast<MonoManager*>(&manager))
             scripts->SetAssemblyNames({NorvoStr(kEngineAssemblyName), NorvoStr(), NorvoStr(kCSharpAssemblyName)});
         if (PlayerSettings* settings = dynamic_cast<PlayerSettings*>(&manager))
@@ -350,6 +436,8 @@ namespace
             settings->defaultIsNativeResolution = false;
             settings->displayResolutionDialog = 0;
             settings->resizableWindow = options.resizableWindow;
+            if (!options.bundleIdentifier.empty())
+                settings->bundleIdentifier = NorvoStr(options.bundleIdentifier.c_str());
         }
     }
 
@@ -360,6 +448,7 @@ namespace
         AddBuiltinShaders(writer);
         AddBuiltinMaterials(writer);
         AddBuiltinLightMeshes(writer);
+        AddBuiltinPrimitiveMeshes(writer);
         BuiltinGameSkinResources skin;
         skin.Supply(writer);
         BuiltinFontResources fonts;
@@ -370,7 +459,8 @@ namespace
     }
 
     // A built game carries the class library its assemblies reference, so
-    // the runtime needs nothing from the machine it runs on.
+    // the runtime needs nothing from the machine it runs on: mcs references
+    // System.Core (LINQ, Action and Func of more arguments) by default.
     bool CopyAssemblies(const Options& options)
     {
         namespace fs = std::filesystem;
@@ -380,6 +470,7 @@ namespace
             {fs::path(options.scripts), kCSharpAssemblyName},
             {fs::path(options.framework) / kCorLibAssemblyName, kCorLibAssemblyName},
             {fs::path(options.framework) / "System.dll", "System.dll"},
+            {fs::path(options.framework) / "System.Core.dll", "System.Core.dll"},
         };
         std::error_code error;
         fs::create_directories(managed, error);
@@ -423,14 +514,38 @@ namespace
     {
         if (sample == SampleKind::kPlayground)
             return PlaygroundSceneNames();
+        if (sample == SampleKind::kCorpus)
+            return gCorpusGame->sceneNames;
         return {SampleName(sample)};
+    }
+
+    // What a corpus game's writer wrote: the files to pack and its
+    // Resources table.
+    struct CorpusOutput
+    {
+        std::vector<std::string> files;
+        std::vector<SampleResourceEntry> resources;
+    };
+
+    bool WriteCorpusGame(const Options& options, const SampleShaderSources& sources, SampleShippedShaders& shipped,
+                         CorpusOutput& output)
+    {
+        CorpusGameWriter writer(options.dataFolder, sources);
+        if (!gCorpusGame->write(writer) || !writer.Write())
+            return false;
+        shipped = writer.Shipped();
+        output.files = writer.WrittenFiles();
+        output.resources = writer.ResourceTable();
+        return true;
     }
 
     // Writes the sample's scenes and says which shaders they ship (the
     // jukebox ships none).
-    bool WriteScene(const Options& options, const SampleShaderSources& sources, const PlaygroundTerrainShaders& terrainShaders,
-                    SampleShippedShaders& shipped)
+    bool WriteScene(const Options& options, const SampleShaderSources& sources,
+                    const PlaygroundTerrainShaders& terrainShaders, SampleShippedShaders& shipped, CorpusOutput& corpus)
     {
+        if (options.sample == SampleKind::kCorpus)
+            return WriteCorpusGame(options, sources, shipped, corpus);
         if (options.sample == SampleKind::kPlayground)
             return WritePlaygroundScene(options.dataFolder, sources, terrainShaders, options.playground, &shipped) &&
                    WritePlaygroundAnnex(options.dataFolder);
@@ -463,17 +578,23 @@ namespace
         // ship, as a game's does, so Shader.Find, the terrain and the split
         // VR device find them.
         SampleShippedShaders shipped;
-        if (!CreateDirectoryRecursive(folder) || !WriteScene(options, sources, terrainShaders, shipped))
+        CorpusOutput corpus;
+        if (!CreateDirectoryRecursive(folder) || !WriteScene(options, sources, terrainShaders, shipped, corpus))
             return false;
+        const bool corpusGame = options.sample == SampleKind::kCorpus;
         bool listed = false;
         const auto listShaders = [&](SerializedFileBuilder& managers) {
             listed = ListSampleShaders(managers, "sharedassets0.assets", shipped) &&
-                     (!playground || ListPlaygroundResources(managers));
+                     (!playground || ListPlaygroundResources(managers)) &&
+                     (corpus.resources.empty() || ListSampleResources(managers, "resources.assets", corpus.resources));
         };
         SerializedFileBuilder globalAssets;
         AddEmptyPreloadList(globalAssets);
-        std::vector<std::string> packed = {kGlobalGameManagersPath, kGlobalGameManagersAssetPath, "level0",
-                                           "sharedassets0.assets"};
+        std::vector<std::string> packed = {kGlobalGameManagersPath, kGlobalGameManagersAssetPath};
+        if (corpusGame)
+            packed.insert(packed.end(), corpus.files.begin(), corpus.files.end());
+        else
+            packed.insert(packed.end(), {"level0", "sharedassets0.assets"});
         if (playground)
         {
             const std::vector<std::string> annex = PlaygroundAnnexFiles();
@@ -499,12 +620,14 @@ int main(int argc, const char** argv)
         fprintf(stderr,
                 "usage: %s <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll>"
                 " -scripts <Assembly-CSharp.dll> -framework <folder with mscorlib.dll>"
-                " [-sample SpinningCube|Playground|Jukebox|Soak] [-shaders <folder with Lit.shader and Lit.glsl>]"
+                " [-sample SpinningCube|Playground|Jukebox|Soak|<corpus game>] [-shaders <folder with Lit.shader and "
+                "Lit.glsl>]"
                 " [-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>] [-screenshot-after <s>]"
                 " [-screenshot-after-frames <n>] [-exit-code <n>] [-hang-after <s>] [-frame-rate <n>]"
                 " [-resolution <w>x<h>] [-fullscreen-resolution <w>x<h>] [-draw all|nothing] [-vsync-count <n>]"
                 " [-navigation-tiles <n>] [-stereo-separation <m>] [-view-probes on|off] [-window resizable|fixed]"
-                " [-build debug|release] [-stream-url <url> -stream-file <path>]\n",
+                " [-build debug|release] [-bundle-identifier <id>] [-stream-url <url> -stream-file <path>]"
+                " [-engine-noise <file>]\n",
                 argv[0]);
         return 2;
     }
@@ -512,18 +635,34 @@ int main(int argc, const char** argv)
     gSampleName = SampleName(options.sample);
     const std::string logPath = BuildLogPath(options.dataFolder);
     SendTheEngineLogToItsFile(logPath);
+    AddLogMessageCallback(&KeepEngineProblem);
     RuntimeInitialize();
     InitPathNamePersistentManager();
     InitializeEngineNoGraphics();
     // The scene's objects are made live before they are written, and their
     // awake asks the managers a running game has.
     CreateMissingGlobalGameManagers();
+    const bool existed = IsDirectoryCreated(options.dataFolder);
     const bool written = WriteDataFolder(options);
     if (!written)
-        ReportProblem("could not write the data folder %s (the engine's log: %s)", options.dataFolder.c_str(),
-                      logPath.c_str());
+    {
+        // Nothing that a player would take for a whole game is left: a data
+        // folder without its scripts ran for ever.
+        std::error_code ignored;
+        if (!existed)
+            std::filesystem::remove_all(options.dataFolder, ignored);
+        else
+            for (const char* file : {kGlobalGameManagersPath, kPlayerDataBundleFilename})
+                std::filesystem::remove(AppendPathName(options.dataFolder, file), ignored);
+        ReportProblem("could not write the data folder %s (the engine's log: %s); %s", options.dataFolder.c_str(),
+                      logPath.c_str(),
+                      existed ? "its game files are removed, so no player takes it for a game" : "it is removed");
+    }
     CleanupEngine();
     CleanupPersistentManager();
+    RemoveLogMessageCallback(&KeepEngineProblem);
+    for (const std::string& problem : gEngineProblems)
+        ReportProblem("the engine logged %s (in %s)", problem.c_str(), logPath.c_str());
     RuntimeCleanup();
     return written ? 0 : 1;
 }

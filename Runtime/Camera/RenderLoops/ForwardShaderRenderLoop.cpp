@@ -22,6 +22,7 @@
 #include "Runtime/Camera/ShadowCullData.h"
 #include "Runtime/Camera/ShadowMapPreparation.h"
 #include "Runtime/Camera/ShadowMapRendering.h"
+#include "Runtime/Camera/ShadowSupport.h"
 #include "Runtime/Camera/VertexLights.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -71,7 +72,8 @@ namespace
 
     bool HasShadows(const ActiveLight& light)
     {
-        return light.lightData != nullptr && light.lightData->m_Shadows.m_Type != 0;
+        return light.lightData != nullptr && light.lightData->m_Shadows.m_Type != 0 &&
+               BuildAllowsLightShadows(light.lightType == kLightDirectional);
     }
 
     // The node's lights; a node the culling gave no offsets for has none.

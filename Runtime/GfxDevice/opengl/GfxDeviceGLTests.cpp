@@ -331,11 +331,16 @@ SUITE(GfxDeviceGL)
         {
             CleanupPresentSync(main);
             device->SetMaxBufferedFrames(row.maxBufferedFrames);
+            const int waitsBefore = main->presentFences.GetFinishedWaitCount();
             device->PresentFrame();
             CHECK_EQUAL(row.pendingAfterOne, main->presentFences.GetPendingCount());
             for (int i = 0; i < 4; ++i)
                 device->PresentFrame();
             CHECK_EQUAL(row.pendingAfterFive, main->presentFences.GetPendingCount());
+            // Each frame beyond the maximum was waited for until the GPU was
+            // done with it.
+            const int fenced = row.maxBufferedFrames > 0 ? 5 : 0;
+            CHECK_EQUAL(fenced - row.pendingAfterFive, main->presentFences.GetFinishedWaitCount() - waitsBefore);
         }
         // Lowering it waits for the frames beyond the new maximum at once.
         device->SetMaxBufferedFrames(4);

@@ -197,7 +197,7 @@ GlslGpuProgram::GlslGpuProgram(ShaderGpuProgramType type, const dynamic_array<ui
         return;
     }
     GpuProgramParameters& params = output.CreateParams();
-    FillParams(m_Program, params, nullptr);
+    FillParams(m_Program, params, output.m_PropertyNames);
     m_UniformCache.Resize(params);
     FillChannels(output.CreateChannelAssigns());
     if (int(params.GetTextureParams().size()) > GetGraphicsCaps().maxTextureImageUnits)

@@ -38,7 +38,9 @@ void PresentFenceQueueGL::WaitForOldest()
     m_Fences[m_First] = nullptr;
     m_First = (m_First + 1) % kFenceSlots;
     --m_Count;
-    legacyGL::ClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitTimeoutNanoseconds);
+    const unsigned waited = legacyGL::ClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitTimeoutNanoseconds);
+    if (waited == GL_ALREADY_SIGNALED || waited == GL_CONDITION_SATISFIED)
+        ++m_FinishedWaits;
     legacyGL::DeleteSync(oldest);
 }
 

@@ -26,6 +26,9 @@ public:
     // Deletes every fence without waiting (the context goes away).
     void Clear();
     int GetPendingCount() const { return m_Count; }
+    // The waits for an older frame that found the GPU done with it (at once
+    // or within the wait's time): each is a frame the CPU was held back for.
+    int GetFinishedWaitCount() const { return m_FinishedWaits; }
 
 private:
     void WaitForOldest();
@@ -33,4 +36,5 @@ private:
     __GLsync* m_Fences[kMaxQueuedPresents + 1] = {};
     int m_First = 0;
     int m_Count = 0;
+    int m_FinishedWaits = 0;
 };

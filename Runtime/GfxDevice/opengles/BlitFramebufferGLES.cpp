@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDeviceStateEnums.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureEntryGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureUploadGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -64,10 +65,11 @@ namespace gles
                 api.DisableVertexArrayAttrib(location);
             api.BindElementArrayBuffer(quad.indexBuffer);
 
-            api.BindTexture(0, GetTextureName(texture), kTexDim2D);
-            // No sampler object: the texture's own sampling applies.
-            if (GetGraphicsCaps().gles.hasSamplerObjects)
-                api.BindSampler(0, 0);
+            // Through the device's unit cache, with no builtin sampler (the
+            // texture's own sampling applies): a bind behind the cache's back
+            // would make the next draw's bind of the unit's cached texture a
+            // skipped one, and that draw would sample this texture.
+            BindTextureOnUnitZero(api, GetTextureName(texture), kTexDim2D);
             api.glUniform1i(quad.texLocation, 0);
             api.glUniform4fv(quad.uvOffsetAndScaleLocation, 1, uvOffsetAndScale);
 

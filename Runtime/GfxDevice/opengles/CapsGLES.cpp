@@ -189,6 +189,7 @@ namespace
         gles.hasSRGBFramebufferBlit = true;
         gles.hasSRGBWriteToggle = true;
         gles.sRGBWriteOffForLinearTargets = true;
+        caps.sRGBBlitNeedsToggle = caps.sRGBWriteOffForBackBuffer = true;
     }
 
     int TextureSwizzleSupport(const CapsContext& c)
@@ -273,6 +274,9 @@ namespace
         caps.supportsPackedDepthStencil = gles.hasPackedDepthStencil;
         gles.hasDepthStencilTexture =
             caps.supportsNativeDepthTexture && caps.supportsStencilInDepthTexture && gles.hasPackedDepthStencil;
+        caps.depthRenderTextureIsDepthOnly = caps.supportsNativeDepthTexture;
+        // Point-light shadow cube maps are encoded in 8-bit colour at ES levels.
+        caps.pointShadowsUseRGBA8 = IsGfxLevelES(c.level);
         caps.supportsTwoSidedStencil = caps.supportsStencil = true;
         gles.hasInvalidateFramebuffer =
             c.At(11, 13) || c.ES3() || c.Unclamped({ "GL_ARB_invalidate_subdata", "GL_EXT_discard_framebuffer" });

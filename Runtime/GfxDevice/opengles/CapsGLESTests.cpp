@@ -61,6 +61,30 @@ SUITE(CapsGLES)
         }
     }
 
+    TEST_FIXTURE(FakeApiFixtureGLES, DepthOnlyTargets_PointShadowEncoding_AndSRGBToggles_ByLevel)
+    {
+        api.Load(kGfxLevelCore45);
+        const struct
+        {
+            GfxDeviceLevelGL level;
+            bool depthOnly;
+            bool pointShadowsRGBA8;
+        } cases[] = {{kGfxLevelCore45, true, false}, {kGfxLevelES3, true, true}, {kGfxLevelES2, false, true}};
+        for (const auto& c : cases)
+        {
+            driver.integers[GL_MAJOR_VERSION] = 4;
+            driver.integers[GL_MINOR_VERSION] = 5;
+            driver.extensions.clear();
+            GfxDeviceLevelGL level = c.level;
+            logtest::LogCapture log;
+            gles::InitCaps(&api, &Caps(), level);
+            CHECK_EQUAL(c.depthOnly, Caps().depthRenderTextureIsDepthOnly);
+            CHECK_EQUAL(c.pointShadowsRGBA8, Caps().pointShadowsUseRGBA8);
+            CHECK(Caps().sRGBBlitNeedsToggle);
+            CHECK(Caps().sRGBWriteOffForBackBuffer);
+        }
+    }
+
     TEST_FIXTURE(FakeApiFixtureGLES, ForceClamped_KeepsNativeCoreFeatures_DropsExtensionOnes)
     {
         driver.integers[GL_MAJOR_VERSION] = 3;

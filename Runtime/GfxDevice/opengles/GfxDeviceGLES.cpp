@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "PlatformDependent/OSX/GLContextOSX.h"
 #include "Runtime/GfxDevice/opengl/GraphicsContextGL.h"
+#include "Runtime/GfxDevice/opengl/LegacyGL.h"
 #include "Runtime/GfxDevice/opengles/BufferManagerGLES.h"
 #include "Runtime/GfxDevice/opengles/DebugGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
@@ -163,6 +164,10 @@ bool GfxDeviceGLES::Init(GfxDeviceLevelGL level)
         return false;
     SetMainGraphicsContext(master);
     ActivateGraphicsContext(master, true, 8);
+    // The device resolves its own entry points; the contexts' present fences
+    // (QualitySettings.maxQueuedFrames) go through the extension loader the
+    // legacy device starts, which no one else would.
+    gl::InitializeExtensionLoader();
 
     m_State = DeviceStateGLES();
     m_State.constantBuffers = &m_ConstantBuffers;

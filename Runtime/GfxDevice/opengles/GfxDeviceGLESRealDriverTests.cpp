@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Platform/GLContext/GLContextLayer.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/opengl/GraphicsContextGL.h"
 #include "Runtime/GfxDevice/opengles/DrawBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/StateObjectsGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureEntryGLES.h"
@@ -70,6 +71,30 @@ SUITE(GfxDeviceGLESRealDriver)
             CHECK_EQUAL(int(level), int(g_RequestedGLLevel));
             Destroy();
         }
+    }
+
+    // The core device's presents keep the CPU at most its maximum of
+    // buffered frames ahead (QualitySettings.maxQueuedFrames), as the legacy
+    // device's do: each frame beyond it is waited for until the GPU is done.
+    TEST_FIXTURE(GfxDeviceGLESFixture, PresentFrame_WaitsForTheGPUBeyondMaxBufferedFrames)
+    {
+        REQUIRE CHECK(CreateOnRealDriver());
+        // Asked of the driver itself: the queue's own answer is what is checked.
+        NORVO_SKIP_TEST_UNLESS(glcontext::GetProcAddress("glFenceSync") != nullptr, "the driver has no sync objects");
+        GraphicsContextHandle main = GetMainGraphicsContext();
+        REQUIRE CHECK(main.IsValid());
+        const int maxima[] = {1, 2, 3, 0};
+        for (int maximum : maxima)
+        {
+            CleanupPresentSync(main);
+            device->SetMaxBufferedFrames(maximum);
+            const int waitsBefore = main->presentFences.GetFinishedWaitCount();
+            for (int i = 0; i < 5; ++i)
+                device->PresentFrame();
+            CHECK_EQUAL(maximum, main->presentFences.GetPendingCount());
+            CHECK_EQUAL(maximum > 0 ? 5 - maximum : 0, main->presentFences.GetFinishedWaitCount() - waitsBefore);
+        }
+        CleanupPresentSync(main);
     }
 
     struct DrawFixture : public GfxDeviceGLESFixture

@@ -108,8 +108,7 @@ namespace
 }
 
 GlslGpuProgramGLES::GlslGpuProgramGLES(ShaderGpuProgramType type, const dynamic_array<uint8_t>& code,
-                                       CreateGpuProgramOutput& output, const char* shaderName,
-                                       PropertyNamesSet* names)
+                                       CreateGpuProgramOutput& output)
     : m_Api(gGL)
 {
     m_Reserved = kImplementationKind;
@@ -118,6 +117,7 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(ShaderGpuProgramType type, const dynamic_
     if (code.empty())
         return;
 
+    const char* const shaderName = output.m_ShaderName;
     m_NotSupported = true;
     ChannelAssigns& channels = output.CreateChannelAssigns();
     GpuProgramParameters& params = output.CreateParams();
@@ -127,7 +127,7 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(ShaderGpuProgramType type, const dynamic_
                        shaderName != nullptr ? shaderName : "<unknown>");
         return;
     }
-    FillParams(m_Program, params, names);
+    FillParams(m_Program, params, output.m_PropertyNames);
     m_UniformCache.Create(&params);
 
     const int textureUnits = std::min(GetGraphicsCaps().maxTextureImageUnits, 32);

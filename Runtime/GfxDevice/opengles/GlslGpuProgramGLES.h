@@ -37,9 +37,7 @@ public:
 
     // Builds the program over gGL; output receives the channel assignment
     // and the parameter table. The name is used in messages.
-    GlslGpuProgramGLES(ShaderGpuProgramType type, const dynamic_array<uint8_t>& code,
-                       CreateGpuProgramOutput& output, const char* shaderName = nullptr,
-                       PropertyNamesSet* names = nullptr);
+    GlslGpuProgramGLES(ShaderGpuProgramType type, const dynamic_array<uint8_t>& code, CreateGpuProgramOutput& output);
     ~GlslGpuProgramGLES() override;
 
     // The device uploads through ApplyGpuProgramGLES.

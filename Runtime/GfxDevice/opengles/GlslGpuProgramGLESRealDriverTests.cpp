@@ -32,7 +32,8 @@ SUITE(GlslGpuProgramGLESRealDriver)
             if (!text.empty())
                 memcpy(code.data(), text.data(), text.size());
             logtest::LogCapture capture;
-            program.reset(new GlslGpuProgramGLES(type, code, output, "S"));
+            output.m_ShaderName = "S";
+            program.reset(new GlslGpuProgramGLES(type, code, output));
             log = capture.Text();
             return program.get();
         }

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDeviceReload.h"
 #include "Runtime/GfxDevice/threaded/FrameDebuggerRecording.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
@@ -426,8 +427,8 @@ void GfxDeviceClient::SetMaxBufferedFrames(int frames)
 
 void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)
 {
-    if (!FrameDebuggerAllowsEvent(int(clearFlags & 7), 0, 0))
-        return;
+    // The targets count as cleared even when the frame debugger drops the
+    // clear itself.
     if (m_Stats.IsCollecting())
     {
         if ((clearFlags & 1) != 0)
@@ -439,6 +440,8 @@ void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float 
         if ((clearFlags & 6) != 0 && m_ActiveDepthSurface != nullptr)
             TileStateOf(m_ActiveDepthSurface) = kTileCleared;
     }
+    if (!FrameDebuggerAllowsEvent(int(clearFlags & 7), 0, 0))
+        return;
     if (StreamOrRun<kGfxCmd_Clear>(gfxcmd::Clear{clearFlags, color, depth, stencil}))
         SubmitSoon();
 }
@@ -886,6 +889,9 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource*
             vertexCount += int(drawRanges[i].vertexCount);
             indexCount += int(drawRanges[i].indexCount);
         }
+        // Without an index buffer every vertex is drawn once.
+        if (indexBuf == nullptr)
+            indexCount = vertexCount;
         const int eventType = drawRangeCount > 1 ? FrameDebugger::kFrameEventDrawMeshRanges
                                                  : FrameDebugger::kFrameEventDrawMesh;
         if (!FrameDebuggerAllowsEvent(eventType, vertexCount, indexCount))
@@ -963,9 +969,12 @@ bool GfxDeviceClient::SendDynamicChunk(uint32_t stride, uint32_t vertexCount, ui
 }
 
 void GfxDeviceClient::SendDynamicChunkDraw(const DynamicVBOChunkHandle& handle, const ChannelAssigns& channels, uint32_t channelMask,
-                                           VertexDeclaration* declaration, const DynamicVBO::DrawParams* params)
+                                           VertexDeclaration* declaration, const DynamicVBO::DrawParams* params,
+                                           uint32_t vertexCount, uint32_t indexCount)
 {
-    if (!FrameDebuggerAllowsEvent(FrameDebugger::kFrameEventDynamicGeometry, params != nullptr ? int(params->vertexCount) : 0, params != nullptr ? int(params->indexCount) : 0))
+    // Geometry without indices draws as many as it has vertices.
+    if (!FrameDebuggerAllowsEvent(FrameDebugger::kFrameEventDynamicGeometry, int(vertexCount),
+                                  int(indexCount != 0 ? indexCount : vertexCount)))
         return;
     gfxcmd::DynamicChunkDraw args{channels, channelMask, declaration, handle, DynamicVBO::DrawParams(), uint8_t(params != nullptr)};
     if (params != nullptr)
@@ -1159,6 +1168,22 @@ void GfxDeviceClient::EndFrame()
         return;
     m_InsideFrame = false;
     StreamOrRun<kGfxCmd_EndFrame>();
+}
+
+bool GfxDeviceClient::HandleInvalidState()
+{
+    if (IsValidState())
+        return true;
+    CommonReloadResources(kGfxReloadReleaseRenderTextures);
+    const bool insideFrame = IsInsideFrame();
+    if (insideFrame)
+        EndFrame();
+    bool restored = false;
+    CallRealDevice("HandleInvalidState", RenderThreadWaits::kReadback,
+                   [&](GfxDevice& real) { restored = real.HandleInvalidState(); });
+    if (insideFrame && restored)
+        BeginFrame();
+    return restored;
 }
 
 void GfxDeviceClient::PresentFrame(const ChannelAssigns* blitChannels)
@@ -1431,7 +1456,12 @@ void GfxDeviceClient::EndFrameStats()
 {
     m_Stats.EndClientFrameStats();
     if (m_Serialize)
+    {
+        // Waiting for the render thread to free room in the queue is not
+        // the client's work.
+        m_Stats.SubtractClientFrameTime(float(m_CommandQueue->GetWriteWaitTime()));
         BeginCommand(kGfxCmd_EndFrameStats);
+    }
     else
         m_RealDevice->EndFrameStats();
 }

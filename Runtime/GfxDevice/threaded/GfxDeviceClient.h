@@ -68,8 +68,11 @@ public:
     // A timer-query command for record; GetElapsed's also carries flags and
     // waits when they ask it to. False when nothing could be written.
     bool SendTimerQueryCommand(GfxCommand command, ClientDeviceTimerQuery* record, uint32_t flags = 0);
+    // The counts are the draw's, for the frame debugger: the parameters'
+    // when given, else the chunk's as it was released.
     void SendDynamicChunkDraw(const DynamicVBOChunkHandle& handle, const ChannelAssigns& channels, uint32_t channelMask,
-                              VertexDeclaration* declaration, const DynamicVBO::DrawParams* params);
+                              VertexDeclaration* declaration, const DynamicVBO::DrawParams* params,
+                              uint32_t vertexCount, uint32_t indexCount);
 
     // Default-shaped blend states, every depth state and bias-free raster
     // states come from tables filled at start; the rest are made once each.
@@ -173,6 +176,9 @@ public:
     PresentMode GetPresentMode() override;
     void BeginFrame() override;
     void EndFrame() override;
+    // A lost real device: render textures released, the open frame closed
+    // while the real device restores itself and opened again when it did.
+    bool HandleInvalidState() override;
     void PresentFrame() override { PresentFrame(nullptr); }
     void PresentFrame(const ChannelAssigns* blitChannels) override;
     void SwapDynamicVBOBuffers(uint32_t frameIndex) override;

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDisplayList.h"
+#include "Runtime/GfxDevice/GfxDeviceReload.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Graphics/Image.h"
@@ -20,6 +21,7 @@
 #include <pthread.h>
 #include <UnitTest++/UnitTest++.h>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -1280,6 +1282,91 @@ SUITE(GfxDeviceThreadedTests)
         client->Clear(1, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
         client->BeforeDrawCall();
         client->EndFrameStats();
+    }
+
+    // A real device that loses its context when told and restores it, or
+    // not, when asked to.
+    struct LosingRecording : GfxDeviceRecording
+    {
+        bool IsValidState() override { return valid; }
+        bool HandleInvalidState() override
+        {
+            ++handled;
+            valid = restores;
+            return restores;
+        }
+        bool valid = true;
+        bool restores = true;
+        int handled = 0;
+    };
+
+    typedef BasicClientFixture<LosingRecording> LosingClientFixture;
+
+    int gRenderTextureReleases = 0;
+    void CountRenderTextureRelease() { ++gRenderTextureReleases; }
+
+    // A lost device inside a frame: the render textures are released, the
+    // frame closed while the real device restores itself and opened again
+    // only when it did. A valid device is left alone.
+    TEST_FIXTURE(LosingClientFixture, HandleInvalidState_ClosesTheFrameAroundTheRealDevicesRestore)
+    {
+        REQUIRE CHECK(client != nullptr && client->IsThreaded());
+        GfxDeviceReloadHooks hooks;
+        hooks.releaseRenderTextures = &CountRenderTextureRelease;
+        ScopedHook<GfxDeviceReloadHooks> reload(gGfxDeviceReloadHooks, hooks);
+        gRenderTextureReleases = 0;
+        client->BeginFrame();
+        Flush();
+        recording.ClearEntries();
+
+        CHECK(client->HandleInvalidState());
+        CHECK(Lines().empty());
+        CHECK_EQUAL(0, recording.handled);
+        CHECK_EQUAL(0, gRenderTextureReleases);
+        recording.ClearEntries();
+
+        recording.valid = false;
+        CHECK(client->HandleInvalidState());
+        CHECK(client->IsInsideFrame());
+        CHECK_EQUAL(1, gRenderTextureReleases);
+        CHECK_EQUAL(1, recording.handled);
+        CHECK((std::vector<std::string>{"EndFrame()", "BeginFrame()"}) == Lines());
+
+        recording.ClearEntries();
+        recording.valid = recording.restores = false;
+        CHECK(!client->HandleInvalidState());
+        CHECK(!client->IsInsideFrame());
+        CHECK_EQUAL(2, gRenderTextureReleases);
+        CHECK_EQUAL(2, recording.handled);
+        CHECK((std::vector<std::string>{"EndFrame()"}) == Lines());
+    }
+
+    void HoldTheRenderThread(int) { Thread::Sleep(0.3); }
+
+    // The time the main thread spent waiting for room in a full command
+    // queue is the render thread's, not the client frame's.
+    TEST_FIXTURE(ClientFixture, ClientFrameTime_LeavesOutTheWaitsForRoomInTheQueue)
+    {
+        REQUIRE CHECK(client != nullptr && client->IsThreaded());
+        const auto start = std::chrono::steady_clock::now();
+        client->BeginFrameStats();
+        client->InsertCustomMarkerCallback(&HoldTheRenderThread, 0);
+        // A chunk of geometry of more bytes than the queue holds while the
+        // render thread sleeps.
+        DynamicVBO& vbo = client->GetDynamicVBO();
+        DynamicVBOChunkHandle chunk;
+        const uint32_t vertices = 1u << 20;
+        REQUIRE CHECK(vbo.GetChunk(16, vertices, 0, kPrimitiveTriangles, &chunk));
+        std::memset(chunk.vbPtr, 0, size_t(vertices) * 16);
+        vbo.ReleaseChunk(chunk, vertices, 0);
+        client->EndFrameStats();
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double waited = client->GetCommandQueue()->GetWriteWaitTime();
+        CHECK(waited >= 0.2);
+        const double frame = client->GetFrameStats().GetClientFrameTime();
+        CHECK(frame >= 0.0);
+        CHECK(frame <= elapsed - waited + 0.05);
+        Flush();
     }
 
     TEST_FIXTURE(ClientFixture, GetLastFrameStats_BeforeAnySynchronisationIsAFreshRecord)

@@ -1,6 +1,5 @@
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
-#include <algorithm>
 
 namespace
 {
@@ -15,9 +14,14 @@ DynamicVBO& ThreadedDynamicVBO::RealBuffer() const
     return m_Client.GetRealDevice()->GetDynamicVBO();
 }
 
-bool ThreadedDynamicVBO::IsCommitted(const DynamicVBOChunkHandle& handle) const
+const ThreadedDynamicVBO::CommittedChunk* ThreadedDynamicVBO::FindCommitted(const DynamicVBOChunkHandle& handle) const
 {
-    return IsHandleValid(handle) && std::find(m_Committed.begin(), m_Committed.end(), handle.chunkID) != m_Committed.end();
+    if (!IsHandleValid(handle))
+        return nullptr;
+    for (const CommittedChunk& chunk : m_Committed)
+        if (chunk.chunkID == handle.chunkID)
+            return &chunk;
+    return nullptr;
 }
 
 ThreadedDynamicVBO::OpenChunk* ThreadedDynamicVBO::FindOpen(uint32_t chunkID)
@@ -101,7 +105,7 @@ void ThreadedDynamicVBO::ReleaseChunk(DynamicVBOChunkHandle& handle, uint32_t ve
     {
         if (m_Client.SendDynamicChunk(chunk->stride, vertexCount, indexCount, chunk->topology, handle, chunk->vertices.data(),
                                       chunk->indices.data()))
-            m_Committed.push_back(handle.chunkID);
+            m_Committed.push_back(CommittedChunk{handle.chunkID, vertexCount, indexCount});
     }
     Close(chunk);
 }
@@ -116,10 +120,14 @@ void ThreadedDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, const Ch
     }
     m_Client.BeforeDrawCall();
     // A chunk never sent this frame would draw stale memory; the real
-    // buffer knows each sent chunk's counts for a draw without parameters.
-    if ((params != nullptr && params->vertexCount == 0) || !IsCommitted(handle))
+    // buffer knows each sent chunk's counts for a draw without parameters,
+    // and so does this one, for the frame debugger.
+    const CommittedChunk* committed = FindCommitted(handle);
+    if ((params != nullptr && params->vertexCount == 0) || committed == nullptr)
         return;
-    m_Client.SendDynamicChunkDraw(handle, channels, channelMask, declaration, params);
+    const uint32_t vertexCount = params != nullptr ? params->vertexCount : committed->vertexCount;
+    const uint32_t indexCount = params != nullptr ? params->indexCount : committed->indexCount;
+    m_Client.SendDynamicChunkDraw(handle, channels, channelMask, declaration, params, vertexCount, indexCount);
 }
 
 void ThreadedDynamicVBO::SwapBuffers(uint32_t)

@@ -54,7 +54,6 @@ private:
     };
 
     DynamicVBO& RealBuffer() const;
-    bool IsCommitted(const DynamicVBOChunkHandle& handle) const;
     OpenChunk* FindOpen(uint32_t chunkID);
     void Close(OpenChunk* chunk);
 
@@ -62,6 +61,16 @@ private:
     std::vector<OpenChunk> m_Open;
     // Closed chunks' records, kept for their memory.
     std::vector<OpenChunk> m_Spare;
-    // Chunks whose bytes were sent this frame; only those are drawn.
-    std::vector<uint32_t> m_Committed;
+    // A chunk whose bytes were sent this frame, with the counts it was
+    // released with; only those are drawn.
+    struct CommittedChunk
+    {
+        uint32_t chunkID;
+        uint32_t vertexCount;
+        uint32_t indexCount;
+    };
+
+    const CommittedChunk* FindCommitted(const DynamicVBOChunkHandle& handle) const;
+
+    std::vector<CommittedChunk> m_Committed;
 };

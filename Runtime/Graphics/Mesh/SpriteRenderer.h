@@ -73,6 +73,8 @@ public:
 
     // The sheet mirrors the sprite's textures; an unresolvable sprite leaves it as it was.
     void SetupProperties();
+    // Whatever property block a script sets, the sprite keeps its textures.
+    void CustomPropertiesReplaced() override { SetupProperties(); }
     static void SetupProperties(ShaderPropertySheet& sheet, const SpriteRenderData& renderData);
 
     // The sprite's mesh block with one reference for the caller; null without

@@ -234,6 +234,30 @@ SUITE(SpriteRendererTests)
         }
     }
 
+    // A script's property block (a flash, a tint for a custom shader) or an
+    // animator's clearing replaces the sheet; the sprite's textures stay.
+    TEST_FIXTURE(SpriteRendererFixture, PropertyBlocksAndClearing_KeepTheSpritesTextures_AndTheBlocksValues)
+    {
+        SpriteRenderer* renderer = NewRenderer(nullptr);
+        renderer->SetSprite(PPtr<Sprite>(NewQuadSprite()));
+        ShaderPropertySheet block(kMemTempAlloc);
+        Prismal::FastPropertyName flash;
+        flash.Init("_Flash");
+        block.SetFloat(flash, 0.5F);
+        block.ComputeHash();
+
+        renderer->CopyCustomPropertiesFrom(block);
+        REQUIRE CHECK(renderer->GetCustomProperties() != nullptr);
+        CHECK(HasTexture(*renderer->GetCustomProperties(), "_MainTex"));
+        CHECK_EQUAL(0.0F, PropertyFloat(*renderer->GetCustomProperties(), "_AlphaSplitEnabled"));
+        CHECK_EQUAL(0.5F, PropertyFloat(*renderer->GetCustomProperties(), "_Flash"));
+
+        renderer->ClearCustomProperties();
+        REQUIRE CHECK(renderer->GetCustomProperties() != nullptr);
+        CHECK(HasTexture(*renderer->GetCustomProperties(), "_MainTex"));
+        CHECK_EQUAL(-1.0F, PropertyFloat(*renderer->GetCustomProperties(), "_Flash"));
+    }
+
     TEST_FIXTURE(SpriteRendererFixture, Render_DrawsTheQuadMirroredAroundThePivot_BoundsStayUnmirrored)
     {
         SpriteRenderer* renderer = NewRenderer(NewQuadSprite());

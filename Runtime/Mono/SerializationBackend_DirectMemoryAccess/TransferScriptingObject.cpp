@@ -1,35 +1,10 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptingObject.h"
 
-#include "Runtime/Allocator/MemoryMacros.h"
-#include "Runtime/Mono/MonoRuntimeStartup.h"
+#include "Runtime/Mono/ScriptDomainAllocationRoot.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/CachedSerializationData.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommandQueueBuilder.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationScriptingClasses.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferKinds.h"
-
-namespace
-{
-    // Managed allocations of a transfer are accounted to the script domain;
-    // queues that allocate nothing skip the push.
-    class DomainAllocationRoot
-    {
-    public:
-        explicit DomainAllocationRoot(bool needed)
-            : m_Pushed(needed && s_MonoDomainContainer != nullptr && push_allocation_root(s_MonoDomainContainer, nullptr, false))
-        {
-        }
-        ~DomainAllocationRoot()
-        {
-            if (m_Pushed)
-                pop_allocation_root();
-        }
-        DomainAllocationRoot(const DomainAllocationRoot&) = delete;
-        DomainAllocationRoot& operator=(const DomainAllocationRoot&) = delete;
-
-    private:
-        bool m_Pushed;
-    };
-}
 
 void TransferScriptingObjectWith(void* transfer, MonoObject* instance, MonoClass* klass, MonoScriptCache* scriptCache,
                                  TransferRequestSignature signature, SerializationQueueBuildFunction build)
@@ -42,12 +17,13 @@ void TransferScriptingObjectWith(void* transfer, MonoObject* instance, MonoClass
     info.transfer = transfer;
     if (entry != nullptr)
     {
-        DomainAllocationRoot root(entry->mayAllocate);
+        // Queues that allocate nothing skip the push.
+        ScriptDomainAllocationRoot root(entry->mayAllocate);
         RunSerializationCommands(entry->commands.data(), int(entry->commands.size()), info);
         return;
     }
     // Not cached (the swapped reader, uncached callers): built for this call only.
-    DomainAllocationRoot root(true);
+    ScriptDomainAllocationRoot root;
     SerializationCommandQueueBuilder temporary;
     const SerializationScriptingClasses classes = LookUpSerializationScriptingClasses();
     BuildSerializationCommandQueueArgs args{klass, klass, &classes, 0, signature};

@@ -1,4 +1,5 @@
 #include "Runtime/NorvoAnalytics/JsonWrapper/JsonWrapper.h"
+#include "Platform/Foundation/JSONNumberParsing.h"
 
 #include <rapidjson/encodedstream.h>
 #include <rapidjson/memorystream.h>
@@ -54,7 +55,7 @@ namespace Analytics
                 rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(memory);
                 DepthLimitedHandler handler{document, 0, limit};
                 rapidjson::Reader reader;
-                return !reader.Parse(input, handler).IsError();
+                return !reader.Parse<kJSONNumberParseFlags>(input, handler).IsError();
             }
         };
     }

@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Platform/Foundation/testing/JSONRoundTripDoubles.h"
 #include "Runtime/NorvoAnalytics/JsonWrapper/JsonWrapper.h"
 
 #include <string>
@@ -180,6 +181,22 @@ SUITE(AnalyticsJsonWrapperTests)
             CHECK(!f.document.IsArrayIndexInRange(3));
             // Only an object takes members.
             CHECK_EQUAL(c.text[0] == '{', f.document.AddKeyValue("added", 1u));
+        }
+    }
+
+    // A stored event or configuration read and written again keeps its
+    // numbers: each double's text parses to the double that wrote it.
+    TEST(ParsedDoubles_WriteBackTheirOwnText)
+    {
+        for (double value : kJSONRoundTripDoubles)
+        {
+            JsonDocument written;
+            written.SetEmptyObject();
+            CHECK(written.AddKeyValue("value", value));
+            const std::string text = Text(written);
+            JsonDocument parsed;
+            CHECK(parsed.Parse(NorvoStr(text.c_str())));
+            CHECK_EQUAL(text, Text(parsed));
         }
     }
 

@@ -28,6 +28,25 @@ namespace
         return system;
     }
 
+    // The instance as it would be had it gone on while out of every view:
+    // for what a script reads of its particles, time and state, and for the
+    // calls that go on from them.
+    ParticleSystem& CurrentReceiver(MonoObject* self)
+    {
+        ParticleSystem& system = Receiver(self);
+        system.CatchUpWhileCulled();
+        return system;
+    }
+
+    // The instance brought to now and back into the frame loop, for the
+    // calls that give it particles of the script's.
+    ParticleSystem& ListedReceiver(MonoObject* self)
+    {
+        ParticleSystem& system = Receiver(self);
+        system.LeaveCulling();
+        return system;
+    }
+
     int ArrayLength(MonoArray* array) { return int(std::min<uint32_t>(scripting_array_length_safe(array), INT_MAX)); }
 
     ParticleSystemParticle* FirstParticle(MonoArray* array)
@@ -40,13 +59,13 @@ namespace
     int ParticleSystem_Get_Custom_PropParticleCount(MonoObject* self)
     {
         MainThread("get_particleCount", __LINE__);
-        return int(std::min<size_t>(Receiver(self).GetParticleCount(), INT_MAX));
+        return int(std::min<size_t>(CurrentReceiver(self).GetParticleCount(), INT_MAX));
     }
 
     void ParticleSystem_CUSTOM_SetParticles(MonoObject* self, MonoArray* particles, int count)
     {
         MainThread("SetParticles", __LINE__);
-        ParticleSystem& system = Receiver(self);
+        ParticleSystem& system = ListedReceiver(self);
         const int length = ArrayLength(particles);
         const int n = count < 0 ? length : std::min(count, length);
         system.SetParticlesExternal(FirstParticle(particles), n);
@@ -55,7 +74,7 @@ namespace
     int ParticleSystem_CUSTOM_GetParticles(MonoObject* self, MonoArray* particles)
     {
         MainThread("GetParticles", __LINE__);
-        ParticleSystem& system = Receiver(self);
+        ParticleSystem& system = CurrentReceiver(self);
         const int n = int(std::min<size_t>(system.GetParticleCount(), size_t(ArrayLength(particles))));
         system.GetParticlesExternal(FirstParticle(particles), n);
         return n;
@@ -76,7 +95,15 @@ namespace
     void ParticleSystem_CUSTOM_Internal_EmitOld(MonoObject* self, ParticleSystemParticle* particle)
     {
         MainThread("Internal_EmitOld", __LINE__);
-        Receiver(self).EmitParticleExternal(*particle);
+        ListedReceiver(self).EmitParticleExternal(*particle);
+    }
+
+    // A restart makes its particles afresh; a step goes on from those of now.
+    void ParticleSystem_CUSTOM_Internal_Simulate(MonoObject* self, float t, unsigned char restart)
+    {
+        MainThread("Internal_Simulate", __LINE__);
+        ParticleSystem& system = restart != 0 ? Receiver(self) : CurrentReceiver(self);
+        system.Simulate(t, restart != 0);
     }
 
     // The particle value type: the system's size and colour modules for one
@@ -151,11 +178,11 @@ namespace
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::set_startDelay", kBindingsUnit,
                           bindings::Set<&ParticleSystem::SetStartDelay, &Receiver>),
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::get_isPlaying", kBindingsUnit,
-                          bindings::Get<&ParticleSystem::IsPlaying, &Receiver>),
+                          bindings::Get<&ParticleSystem::IsPlaying, &CurrentReceiver>),
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::get_isStopped", kBindingsUnit,
-                          bindings::Get<&ParticleSystem::IsStopped, &Receiver>),
+                          bindings::Get<&ParticleSystem::IsStopped, &CurrentReceiver>),
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::get_isPaused", kBindingsUnit,
-                          bindings::Get<&ParticleSystem::IsPaused, &Receiver>),
+                          bindings::Get<&ParticleSystem::IsPaused, &CurrentReceiver>),
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::get_loop", kBindingsUnit,
                           bindings::Get<&ParticleSystem::GetLoop, &Receiver>),
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::set_loop", kBindingsUnit,
@@ -165,9 +192,9 @@ namespace
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::set_playOnAwake", kBindingsUnit,
                           bindings::Set<&ParticleSystem::SetPlayOnAwake, &Receiver>),
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::get_time", kBindingsUnit,
-                          bindings::Get<&ParticleSystem::GetSecPosition, &Receiver>),
+                          bindings::Get<&ParticleSystem::GetSecPosition, &CurrentReceiver>),
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::set_time", kBindingsUnit,
-                          bindings::Set<&ParticleSystem::SetSecPosition, &Receiver>),
+                          bindings::Set<&ParticleSystem::SetSecPosition, &CurrentReceiver>),
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::get_duration", kBindingsUnit,
                           bindings::Get<&ParticleSystem::GetLengthInSec, &Receiver>),
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::get_playbackSpeed", kBindingsUnit,
@@ -229,21 +256,20 @@ namespace
                           bindings::Set<&ParticleSystem::SetRandomSeed, &Receiver>),
         NORVO_ICALL("NorvoEngine.ParticleSystem::SetParticles", ParticleSystem_CUSTOM_SetParticles),
         NORVO_ICALL("NorvoEngine.ParticleSystem::GetParticles", ParticleSystem_CUSTOM_GetParticles),
-        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::Internal_Simulate", kBindingsUnit,
-                          bindings::Invoke<&ParticleSystem::Simulate, &Receiver>),
+        NORVO_ICALL("NorvoEngine.ParticleSystem::Internal_Simulate", ParticleSystem_CUSTOM_Internal_Simulate),
         NORVO_ICALL("NorvoEngine.ParticleSystem::Internal_Play", ParticleSystem_CUSTOM_Internal_Play),
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::Internal_Stop", kBindingsUnit,
                           bindings::Invoke<&ParticleSystem::Stop, &Receiver>),
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::Internal_Pause", kBindingsUnit,
-                          bindings::Invoke<&ParticleSystem::Pause, &Receiver>),
+                          bindings::Invoke<&ParticleSystem::Pause, &CurrentReceiver>),
         NORVO_ICALL("NorvoEngine.ParticleSystem::Internal_Clear", ParticleSystem_CUSTOM_Internal_Clear),
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::Internal_IsAlive", kBindingsUnit,
-                          bindings::Invoke<&ParticleSystem::IsAlive, &Receiver>),
+                          bindings::Invoke<&ParticleSystem::IsAlive, &CurrentReceiver>),
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::INTERNAL_CALL_Emit", kBindingsUnit,
-                          bindings::Invoke<&ParticleSystem::Emit, &Receiver>),
+                          bindings::Invoke<&ParticleSystem::Emit, &ListedReceiver>),
         NORVO_ICALL("NorvoEngine.ParticleSystem::Internal_EmitOld", ParticleSystem_CUSTOM_Internal_EmitOld),
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::Internal_Emit", kBindingsUnit,
-                          bindings::Invoke<&ParticleSystem::EmitParticlesExternal, &Receiver>),
+                          bindings::Invoke<&ParticleSystem::EmitParticlesExternal, &ListedReceiver>),
     };
     const bindings::ICallEntry kCollisionEventCalls[] = {
         NORVO_ICALL("NorvoEngine.ParticleCollisionEvent::InstanceIDToCollider",

@@ -13,7 +13,9 @@
 #include "Runtime/Profiler/PerformanceTools/FrameDebuggerShaderProps.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderParameterBuffer.h"
 #include "Runtime/Shaders/ShaderImpl/SubProgram.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Utilities/LogUtility.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -477,6 +479,47 @@ SUITE(FrameDebuggerClientDevice)
         client->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
         CHECK_EQUAL(1u, ClearsRun());
         CHECK_EQUAL(0, FrameDebugger::GetCurrentDrawCallCount());
+    }
+
+    // A clear the frame debugger drops still counts its targets as cleared,
+    // so a tiled GPU's warning about a target neither cleared nor discarded
+    // does not come from the dropped clear.
+    TEST_FIXTURE(ClientDeviceFixture, ClearDroppedByTheLimit_StillCountsItsTargetsCleared)
+    {
+        REQUIRE CHECK(client != nullptr && client->IsThreaded());
+        const bool savedTiled = GetGraphicsCaps().isTiledGPU;
+        GetGraphicsCaps().isTiledGPU = true;
+        ClearRepeatingLogMessageState();
+        RenderSurfaceBase a, b, depth;
+        for (RenderSurfaceBase* surface : {&a, &b, &depth})
+            surface->width = surface->height = 64;
+        a.colorSurface = b.colorSurface = true;
+        auto target = [&](RenderSurfaceBase* color) {
+            GfxRenderTargetSetup setup;
+            setup.colorCount = 1;
+            setup.color[0] = RenderSurfaceHandle(color);
+            setup.depth = RenderSurfaceHandle(&depth);
+            client->SetRenderTargets(setup);
+        };
+        // Each target drawn in the frame before: cleared, then drawn again.
+        auto frame = [&] { DrawFrame([&] {
+            client->BeginFrameStats();
+            for (RenderSurfaceBase* surface : {&b, &a})
+            {
+                target(surface);
+                client->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+                client->BeforeDrawCall();
+            }
+            client->EndFrameStats();
+        }); };
+        FrameDebugger::SetEnabled(true, 3);
+        frame();
+        FrameDebugger::SetDrawCallLimit(0);
+        recording.ClearEntries();
+        frame();
+        CHECK_EQUAL(0u, recording.CountOf("Clear"));
+        GetGraphicsCaps().isTiledGPU = savedTiled;
+        ClearRepeatingLogMessageState();
     }
 
     TEST_FIXTURE(ClientDeviceFixture, OtherCommandKinds_AreEventsOfTheirOwnKind_AndDroppedPastTheLimit)

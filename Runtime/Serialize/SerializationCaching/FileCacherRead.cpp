@@ -61,9 +61,11 @@ void FileCacherRead::HandleFailedRead(void* dst, unsigned long size)
         return;
     m_ReportedFailedRead = true;
     // A file on disk that the system will not open is unreadable, not
-    // corrupted; a file of the data archive is read from the archive.
+    // corrupted, with the cause its open met (asked again, the system may
+    // open it by now); a file of the data archive is read from the archive.
     const bool inArchive = FileSystemIsMounted() && !GetFileSystem().DescribeDataArchiveEntry(m_Path.c_str()).empty();
-    const std::string problem = inArchive ? std::string() : DescribeFileProblem(m_Path);
+    const std::string held = m_Source != nullptr ? m_Source->DescribeFailure() : std::string();
+    const std::string problem = !held.empty() ? held : inArchive ? std::string() : DescribeFileProblem(m_Path);
     const std::string message = problem.empty() ? FormatCorruptedFileMessage(m_Path)
                                                 : "The file '" + m_Path + "' " + problem;
     DebugStringToFile(message.c_str(), 0, __FILE__, __LINE__, kCorruptedFileLogMode);

@@ -5,11 +5,14 @@
 #include "Runtime/Serialize/SerializationCaching/CachedReader.h"
 #include "Runtime/Serialize/SerializationCaching/FileCacherRead.h"
 #include "Runtime/Serialize/SerializationCaching/ResourceImage.h"
+#include "Runtime/Serialize/StoredStreamPath.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include <cerrno>
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -166,6 +169,33 @@ SUITE(FileCacherReadTests)
         reader.Read(value);
         CHECK_EQUAL(0u, value);
         reader.End();
+    }
+
+    // The opener found no descriptor left (EMFILE, ENFILE); by the first read
+    // one is free again, so the file would open now: it is still named with
+    // the cause its open met, never called corrupted.
+    TEST_FIXTURE(FileFixture, FileTheOpenerFoundNoDescriptorFor_IsNamedWithThatCause)
+    {
+        const std::string path = MakeFile("sharedassets0.assets", kBlockSize);
+        struct Case
+        {
+            int error;
+            const char* cause;
+        };
+        const Case cases[] = {{EMFILE, "Too many open files"}, {ENFILE, "Too many open files in system"}};
+        for (const Case& c : cases)
+        {
+            auto stored = std::make_shared<const StoredFile>(StoredFile::kUnreadable, path, -1, c.error);
+            FileCacherRead file(path, kBlockSize, 2, stored);
+            CachedReader reader;
+            ExpectLogMessageTriggeredByTest(LogType_Error,
+                                            ("The file '" + file.GetPathName() + "' cannot be read: " + c.cause).c_str());
+            reader.InitRead(file, 0, kBlockSize);
+            std::uint32_t value = 0xFFFFFFFF;
+            reader.Read(value);
+            CHECK_EQUAL(0u, value);
+            reader.End();
+        }
     }
 
     TEST_FIXTURE(FileFixture, DirectRead_PastTheEndOfTheFile_SaysSo)

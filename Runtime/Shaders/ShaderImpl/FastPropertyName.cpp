@@ -1,4 +1,5 @@
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderLanguageRoot.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -64,6 +65,8 @@ namespace Prismal
             if (found != gFastPropertyMap->end())
                 return found->second;
 
+            // The copy and its entries are the language's, not the loading object's.
+            ShaderLanguageRootScope root;
             const size_t length = strlen(name);
             char* copy = static_cast<char*>(NORVO_MALLOC(kMemShader, length + 1));
             memcpy(copy, name, length + 1);

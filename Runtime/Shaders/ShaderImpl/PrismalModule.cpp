@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/ShaderImpl/PrismalModule.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Shaders/ShaderImpl/ParserStateStack.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderLanguageRoot.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderTags.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderParser/ShaderParserUtilities.h"
@@ -32,6 +33,7 @@ namespace Prismal
         if (gPrismalContainer != nullptr)
             return;
         gPrismalContainer = NORVO_NEW_AS_ROOT(PrismalContainer, kMemShader, "Shaders", "Prismal");
+        SetShaderLanguageRoot(gPrismalContainer);
         const bool pushed = push_allocation_root(gPrismalContainer, nullptr, false);
         keywords::Initialize();
         shadertag::Initialize();
@@ -45,6 +47,7 @@ namespace Prismal
         ClearParserStateStack();
         keywords::Cleanup();
         shadertag::Cleanup();
+        SetShaderLanguageRoot(nullptr);
         NORVO_DELETE(gPrismalContainer, kMemShader);
     }
 

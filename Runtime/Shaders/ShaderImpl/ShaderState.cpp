@@ -144,11 +144,13 @@ namespace Prismal
     {
         m_StatePropertyNames.clear();
         m_DependsOnUndeclaredProperties = false;
+        // One line per description, in the order of the description records.
+        // clang-format off
         const FloatVal* values[] = {
             &m_Blend.srcBlend, &m_Blend.destBlend, &m_Blend.srcBlendAlpha, &m_Blend.destBlendAlpha, &m_Blend.colMask,
             &m_Blend.alphaToMask, &m_Blend.blendOp, &m_Blend.blendOpAlpha,
             &m_Depth.depthWrite, &m_Depth.depthFunc,
-            &m_Raster.culling, &m_Raster.offsetFactor, &m_Raster.offsetUnits,
+            &m_Raster.culling, &m_Raster.depthBias, &m_Raster.slopeScaledDepthBias,
             &m_Stencil.readMask, &m_Stencil.writeMask,
             &m_Stencil.stencilOp.comp, &m_Stencil.stencilOp.pass, &m_Stencil.stencilOp.fail, &m_Stencil.stencilOp.zFail,
             &m_Stencil.stencilOpFront.comp, &m_Stencil.stencilOpFront.pass, &m_Stencil.stencilOpFront.fail,
@@ -156,6 +158,7 @@ namespace Prismal
             &m_Stencil.stencilOpBack.comp, &m_Stencil.stencilOpBack.pass, &m_Stencil.stencilOpBack.fail,
             &m_Stencil.stencilOpBack.zFail,
         };
+        // clang-format on
         for (const FloatVal* value : values)
             if (AddPropertyToArray(*value, defaults, m_StatePropertyNames))
                 m_DependsOnUndeclaredProperties = true;

@@ -61,8 +61,8 @@ namespace Prismal
                                                  GfxRasterState& out) const
     {
         out.cullMode = (CullMode)ClampToInt(culling.Read(props, globalProps), 0, 2);
-        out.depthBias = SaturateToInt(offsetFactor.Read(props, globalProps));
-        out.slopeScaledDepthBias = offsetUnits.Read(props, globalProps);
+        out.depthBias = SaturateToInt(depthBias.Read(props, globalProps));
+        out.slopeScaledDepthBias = slopeScaledDepthBias.Read(props, globalProps);
     }
 
     bool ShaderStencilOp::IsSet() const

@@ -36,8 +36,10 @@ namespace Prismal
     struct ShaderRasterStateDesc
     {
         FloatVal culling;
-        FloatVal offsetFactor; // depth bias
-        FloatVal offsetUnits;  // slope-scaled depth bias
+        // A pass's "Offset factor, units": the units are the constant bias,
+        // the factor scales the depth slope.
+        FloatVal depthBias;
+        FloatVal slopeScaledDepthBias;
 
         void ToGfxRasterState(const ShaderPropertySheet* props, const ShaderPropertySheet* globalProps, GfxRasterState& out) const;
     };

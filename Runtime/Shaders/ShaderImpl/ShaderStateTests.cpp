@@ -274,7 +274,7 @@ SUITE(ShaderStateTests)
 
     TEST_FIXTURE(StateFixture, BuildDeviceStates_DepthBiasSaturates_AndMissingPropertiesReadZero)
     {
-        state.GetRasterDesc().offsetFactor = Prop("_StateBias");
+        state.GetRasterDesc().depthBias = Prop("_StateBias");
         state.GetRasterDesc().culling = Prop("_StateCullNowhere");
         state.GetDepthDesc().depthFunc = FloatVal(NAN);
         props.SetFloat(Name("_StateBias"), -1e30f);

@@ -1,4 +1,5 @@
 #include "Runtime/Shaders/ShaderImpl/ShaderTags.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderLanguageRoot.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/Utilities/Word.h"
@@ -44,6 +45,7 @@ namespace shadertag
         if (it != s_ShaderTagIDs->end())
             return it->second;
         const int id = int(s_ShaderTagIDs->size());
+        Prismal::ShaderLanguageRootScope root;
         s_ShaderTagIDs->emplace(name, id);
         return id;
     }

@@ -1,5 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Shaders/ShaderImpl/ShaderTags.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Profiler/AllocationRootReference.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 
 SUITE(ShaderTagsTests)
@@ -28,5 +30,22 @@ SUITE(ShaderTagsTests)
         });
         CHECK_EQUAL(0, child.exitCode);
         CHECK_EQUAL("12 13 12 13 RenderType\n", child.output);
+    }
+
+    // A name a loading object's code asks for first is kept by the table,
+    // which is the shader language's: the object is not charged for it.
+    TEST(NewName_IsNotChargedToTheObjectThatAskedFirst)
+    {
+        void* object = NORVO_MALLOC(kMemDefault, 32);
+        assign_allocation_root(object, 32, kMemDefault, "Tests", "Loader");
+        AllocationRootReference* owner = get_root_reference(object, kMemDefault);
+        REQUIRE CHECK(owner != nullptr);
+        const size_t before = owner->GetSize();
+        const bool pushed = push_allocation_root(object, nullptr, false);
+        shadertag::GetShaderTagID("ShaderTagsTestsANameLongerThanAnyInlineString");
+        if (pushed)
+            pop_allocation_root();
+        CHECK_EQUAL(before, owner->GetSize());
+        NORVO_FREE(kMemDefault, object);
     }
 }

@@ -50,6 +50,8 @@ namespace Prismal
         if (device == nullptr)
             return;
         CreateGpuProgramOutput output;
+        output.m_PropertyNames = m_PropertyNames;
+        output.m_ShaderName = m_DebugName.empty() ? nullptr : m_DebugName.c_str();
         m_GpuProgram = device->CreateGpuProgram(m_ProgramType, m_Code, output);
         if (m_GpuProgram != nullptr)
             device->SetGpuProgramName(m_GpuProgram, m_DebugName.c_str());

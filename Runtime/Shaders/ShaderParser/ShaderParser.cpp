@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/ShaderImpl/Pass.h"
 #include "Runtime/Shaders/ShaderImpl/Program.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderErrors.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderLanguageRoot.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderState.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderTags.h"
 #include "Runtime/Shaders/ShaderImpl/SubProgram.h"
@@ -309,8 +310,12 @@ namespace Prismal
     {
         if (!GetGraphicsCaps().supportsDeferredRenderLoop && HasTagValue(parsed.m_State.m_Tags, kLightModeTag, "Deferred"))
             return nullptr;
-        Pass* pass = NORVO_NEW(Pass, kMemShader)(kPassNormal);
-        pass->m_PropertyNames.names.clear();
+        Pass* pass;
+        {
+            ShaderLanguageRootScope root;
+            pass = NORVO_NEW(Pass, kMemShader)(kPassNormal);
+            pass->m_PropertyNames.names.clear();
+        }
         pass->m_State.FromParsedShaderState(parsed.m_State, &pass->m_PropertyNames);
         pass->m_Tags = parsed.m_State.m_Tags;
         if (parsed.m_State.m_Lighting && pass->m_Tags.find(kLightModeTag) == pass->m_Tags.end())
@@ -331,7 +336,11 @@ namespace Prismal
 
     Pass* Pass::CreateFromParsedPass(const ParserGrabPass& parsed)
     {
-        Pass* pass = NORVO_NEW(Pass, kMemShader)(kPassGrab);
+        Pass* pass;
+        {
+            ShaderLanguageRootScope root;
+            pass = NORVO_NEW(Pass, kMemShader)(kPassGrab);
+        }
         pass->m_Name = parsed.m_Name.c_str();
         pass->m_Tags = parsed.m_Tags;
         if (!parsed.m_TextureName.empty())
@@ -352,8 +361,8 @@ namespace Prismal
         m_Depth.depthWrite = CopyPair(parsed.m_ZWrite);
         m_Depth.depthFunc = CopyPair(parsed.m_ZTest);
         m_Raster.culling = CopyPair(parsed.m_Cull);
-        m_Raster.offsetFactor = CopyPair(parsed.m_OffsetFactor);
-        m_Raster.offsetUnits = CopyPair(parsed.m_OffsetUnits);
+        m_Raster.depthBias = CopyPair(parsed.m_OffsetUnits);
+        m_Raster.slopeScaledDepthBias = CopyPair(parsed.m_OffsetFactor);
         m_Stencil.readMask = CopyPair(parsed.m_StencilReadMask);
         m_Stencil.writeMask = CopyPair(parsed.m_StencilWriteMask);
         CopyStencilOp(parsed.m_StencilComp, parsed.m_StencilPass, parsed.m_StencilFail, parsed.m_StencilZFail, m_Stencil.stencilOp);
@@ -365,10 +374,11 @@ namespace Prismal
         m_ProgramID = parsed.m_GpuProgramID;
 
         // Shadow casters drop the usual "Offset 1, 1": the caster pass biases itself.
-        const bool offsetIsOneOne = m_Raster.offsetFactor.IsConstant() && m_Raster.offsetFactor.val == 1.0F &&
-                                    m_Raster.offsetUnits.IsConstant() && m_Raster.offsetUnits.val == 1.0F;
+        const bool offsetIsOneOne = m_Raster.depthBias.IsConstant() && m_Raster.depthBias.val == 1.0F &&
+                                    m_Raster.slopeScaledDepthBias.IsConstant() &&
+                                    m_Raster.slopeScaledDepthBias.val == 1.0F;
         if (offsetIsOneOne && HasTagValue(parsed.m_Tags, kLightModeTag, "SHADOWCASTER"))
-            m_Raster.offsetFactor.val = m_Raster.offsetUnits.val = 0.0F;
+            m_Raster.depthBias.val = m_Raster.slopeScaledDepthBias.val = 0.0F;
         if (propertyNames != nullptr && m_StencilRef.name.index >= 0 && m_StencilRef.name.index <= 0x3FFFFFFF)
             propertyNames->Insert(m_StencilRef.name.index);
 

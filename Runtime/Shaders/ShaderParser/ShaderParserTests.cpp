@@ -178,11 +178,12 @@ SUITE(ShaderParserTests)
             int pass;
             float factor, units;
         } offsets[] = {{2, 0.0F, 0.0F}, {3, 1.0F, 2.0F}, {4, 1.0F, 1.0F}};
+        // The units are the constant depth bias, the factor scales the slope.
         for (const auto& offset : offsets)
         {
             const Prismal::ShaderRasterStateDesc& raster = PassAt(shader, 0, offset.pass).GetState().GetRasterDesc();
-            CHECK_EQUAL(offset.factor, raster.offsetFactor.val);
-            CHECK_EQUAL(offset.units, raster.offsetUnits.val);
+            CHECK_EQUAL(offset.units, raster.depthBias.val);
+            CHECK_EQUAL(offset.factor, raster.slopeScaledDepthBias.val);
         }
 
         Prismal::Pass& named = PassAt(shader, 0, 5);

@@ -4,12 +4,15 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderImpl/ParserStateStack.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderErrors.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderLanguageRoot.h"
 #include "Runtime/Shaders/ShaderParser/ShaderParserData.h"
 #include "Runtime/Shaders/ShaderParser/ShaderParserInternal.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <climits>
 #include <cstring>
+#include <string>
+#include <utility>
 
 Prismal::ParserShader* g_ParserCurrentShader = nullptr;
 ShaderErrors* g_ParserCurrentErrors = nullptr;
@@ -172,22 +175,37 @@ Prismal::ParserShader* PreParseShader(const char* text, unsigned long length, Gf
 
     Prismal::ParserShaderState rootState;
     CreateDefaultShaderState(rootState);
-    g_LastParsedShaderName.reserve(99);
-    Prismal::PushParserState(&rootState);
+    {
+        // The parser's globals are the language's, not the parsed object's.
+        Prismal::ShaderLanguageRootScope root;
+        g_LastParsedShaderName.reserve(99);
+        Prismal::PushParserState(&rootState);
+    }
 
     g_ParserCurrentErrors = &errors;
     g_LastParsedShaderName.clear();
     g_ParserCurrentShader = NORVO_NEW(Prismal::ParserShader, kMemShader)();
     ResetParserGrammarState();
 
-    StackAllocator arena(kParserArenaBlockSize, "ALLOC_TEMP_STRINGS");
-    g_ParserAllocator = &arena;
-    SetupLexer(text, length);
-    const int result = yyparse();
-    TearDownLexer();
-    // Programs read outside any pass, or left by a stopped parse.
-    ResetParserGrammarState();
-    g_ParserAllocator = nullptr;
+    int result;
+    {
+        Prismal::ShaderLanguageRootScope root;
+        StackAllocator arena(kParserArenaBlockSize, "ALLOC_TEMP_STRINGS");
+        g_ParserAllocator = &arena;
+        SetupLexer(text, length);
+        result = yyparse();
+        TearDownLexer();
+        // Programs read outside any pass, or left by a stopped parse.
+        ResetParserGrammarState();
+        g_ParserAllocator = nullptr;
+    }
+    {
+        // Copied afresh, so that what the parse grew belongs to the language.
+        Prismal::ShaderLanguageRootScope root;
+        ShaderErrors copied(errors);
+        errors = std::move(copied);
+        std::string(g_LastParsedShaderName).swap(g_LastParsedShaderName);
+    }
 
     Prismal::ParserShader* shader = g_ParserCurrentShader;
     g_ParserCurrentShader = nullptr;
@@ -200,7 +218,10 @@ Prismal::ParserShader* PreParseShader(const char* text, unsigned long length, Gf
         NORVO_DELETE(state, kMemShader);
     }
     Prismal::PopParserState();
-    Prismal::ClearParserStateStack();
+    {
+        Prismal::ShaderLanguageRootScope root;
+        Prismal::ClearParserStateStack();
+    }
 
     s_ParseInProgress = false;
     if (result != 0)

@@ -37,9 +37,9 @@ namespace
     std::string LastComponent(const char* path)
     {
         std::string name(path);
-        while (name.size() > 1 && (name.back() == '/' || name.back() == '\\'))
+        while (name.size() > 1 && name.back() == '/')
             name.pop_back();
-        const size_t slash = name.find_last_of("/\\");
+        const size_t slash = name.rfind('/');
         return slash == std::string::npos ? name : name.substr(slash + 1);
     }
 
@@ -272,8 +272,7 @@ std::string LocalFileSystemPosix::ToAbsolute(const char* path)
 bool LocalFileSystemPosix::Parent(FileEntryData& entry, std::string& parentPath)
 {
     std::string path = entry.path;
-    ConvertSeparatorsToNorvo(path);
-    while (!path.empty() && (path.back() == '/' || path.back() == '\\'))
+    while (!path.empty() && path.back() == '/')
         path.pop_back();
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos)
@@ -286,8 +285,6 @@ const char* LocalFileSystemPosix::Filename(FileEntryData& entry)
 {
     if (const char* slash = strrchr(entry.path, '/'))
         return slash + 1;
-    if (const char* backslash = strrchr(entry.path, '\\'))
-        return backslash + 1;
     return entry.path;
 }
 

@@ -453,7 +453,8 @@ SUITE(LocalFileSystemPosixTests)
     {
         struct Case { const char* path; bool found; const char* parent; };
         const Case cases[] = {
-            {"a/b/", true, "a"}, {"a", false, ""}, {"/a", true, ""}, {"a\\b\\c", true, "a/b"}, {"a//", false, ""},
+            {"a/b/", true, "a"}, {"a", false, ""}, {"/a", true, ""}, {"a\\b\\c", false, ""}, {"a//", false, ""},
+            {"Games\\Spin/Data", true, "Games\\Spin"},
         };
         LocalFileSystemPosix local;
         for (const Case& c : cases)

@@ -18,6 +18,7 @@ public class Spinner : MonoBehaviour
     public int resolutionWidth = 0;
     public int resolutionHeight = 0;
     public bool resolutionFullScreen = false;
+    public int targetFrameRate = 0;
 
     static int s_Starts = 0;
     int m_Frames = 0;

@@ -26,6 +26,7 @@ public class Spinner : MonoBehaviour
     public int resolutionWidth = 0;
     public int resolutionHeight = 0;
     public bool resolutionFullScreen = false;
+    public int targetFrameRate = 0;
 
     string m_Key;
     string m_Value;

@@ -49,11 +49,108 @@ namespace FrameProbe
             written.Release();
             Object.DestroyImmediate(source);
             Object.DestroyImmediate(destination);
-            Object.DestroyImmediate(material);
             return "ok";
         }
 
-        public static string Clear() { return ScriptAssets.Clear(); }
+        // What a render texture shows, grabbed from the target it was drawn
+        // in by Graphics.Blit(null, ...) and then drawn from the grab with the
+        // named material (which shows its texture as it is) after the target
+        // changed: the grab's red, or what it sampled.
+        public static string GrabThenDrawTheGrab(string materialName)
+        {
+            Material material = null;
+            foreach (Object found in Resources.FindObjectsOfTypeAll(typeof(Material)))
+                if (found.name == materialName)
+                    material = (Material)found;
+            if (material == null)
+                return "no material " + materialName;
+            RenderTexture drawn = new RenderTexture(16, 16, 0);
+            RenderTexture grabbed = new RenderTexture(16, 16, 0);
+            RenderTexture shown = new RenderTexture(16, 16, 0);
+            // Everything exists first: a creation binds its texture.
+            drawn.Create();
+            grabbed.Create();
+            shown.Create();
+            Texture2D read = new Texture2D(16, 16, TextureFormat.ARGB32, false);
+            RenderTexture previous = RenderTexture.active;
+
+            RenderTexture.active = drawn;
+            GL.Clear(false, true, new Color(1, 0, 0, 1));
+            Graphics.Blit(null, grabbed);
+            RenderTexture.active = drawn;
+            GL.Clear(false, true, new Color(0, 1, 0, 1));
+            // The shader declares no properties: the blit would not set it.
+            material.SetTexture("_MainTex", grabbed);
+            Graphics.Blit(grabbed, shown, material);
+
+            RenderTexture.active = shown;
+            read.ReadPixels(new Rect(0, 0, 16, 16), 0, 0, false);
+            Color pixel = read.GetPixel(8, 8);
+            RenderTexture.active = previous;
+            Object.DestroyImmediate(read);
+            Object.DestroyImmediate(drawn);
+            Object.DestroyImmediate(grabbed);
+            Object.DestroyImmediate(shown);
+            if (pixel.r > 0.5f && pixel.g < 0.1f && pixel.b < 0.1f)
+                return "red";
+            return "shown " + pixel.r + "," + pixel.g + "," + pixel.b;
+        }
+
+        // A camera that renders into a texture, clears with a sky of the lit
+        // shader (geometry without indices) and draws a texture in its
+        // OnPostRender (dynamic geometry drawn without draw parameters).
+        public static string BuildSkyAndDrawnTexture()
+        {
+            Shader lit = Shader.Find("Sample/Lit");
+            if (lit == null)
+                return "no Sample/Lit shader";
+            GameObject holder = Make("CountedCamera");
+            Camera camera = (Camera)holder.AddComponent(typeof(Camera));
+            camera.clearFlags = 1;
+            camera.cullingMask = 0;
+            // Into a texture: the batch run has no display for the screen's cameras.
+            s_Target = new RenderTexture(16, 16, 16);
+            camera.targetTexture = s_Target;
+            s_SavedSkybox = RenderSettings.skybox;
+            s_SkyboxReplaced = true;
+            RenderSettings.skybox = new Material(lit);
+            holder.AddComponent(typeof(DrawTextureAfterRender));
+            return "ok";
+        }
+
+        static RenderTexture s_Target;
+        static Material s_SavedSkybox;
+        static bool s_SkyboxReplaced;
+
+        public static string Clear()
+        {
+            if (s_SkyboxReplaced)
+            {
+                Material sky = RenderSettings.skybox;
+                RenderSettings.skybox = s_SavedSkybox;
+                s_SkyboxReplaced = false;
+                if (sky != null)
+                    Object.DestroyImmediate(sky);
+            }
+            string cleared = ScriptAssets.Clear();
+            if (s_Target != null)
+                Object.DestroyImmediate(s_Target);
+            s_Target = null;
+            return cleared;
+        }
+    }
+
+    // An 8 x 8 white texture in pixels 0 to 16 after its camera rendered.
+    public class DrawTextureAfterRender : MonoBehaviour
+    {
+        void OnPostRender()
+        {
+            GL.PushMatrix();
+            GL.LoadPixelMatrix(0, 16, 0, 16);
+            Graphics.DrawTexture(new Rect(0, 0, 8, 8), Texture2D.whiteTexture, new Rect(0, 0, 1, 1), 0, 0, 0, 0,
+                                 new Color32(255, 255, 255, 255));
+            GL.PopMatrix();
+        }
     }
 
     // Frame 1 fills 256 elements with i * 10; every frame's kernel adds one

@@ -48,6 +48,54 @@ namespace FrameProbe
             return "ok";
         }
 
+        // Legacy clips a script builds of some components of a vector alone,
+        // each on an object standing at (0.6, 1, 0.25) with the scale
+        // (1, 2, 3), held at 0.5 in frame 1: the height alone; the scale's x
+        // alone; one clip of the height blended with one of x; the clip of
+        // the height added under another name (a copy), cut to its first 30
+        // frames and instantiated; and the clip of the height sampled by its
+        // script.
+        public static string BuildPartialClips()
+        {
+            AnimationCurve rise = new AnimationCurve(new Keyframe(0, 0), new Keyframe(1, 1));
+            AnimationClip height = PartialClip("Height", "localPosition.y", rise);
+            AnimationClip width = PartialClip("Width", "localScale.x", new AnimationCurve(new Keyframe(0, 1), new Keyframe(1, 3)));
+            AnimationClip across = PartialClip("Across", "localPosition.x", new AnimationCurve(new Keyframe(0, 0), new Keyframe(1, 2)));
+            PartialClipMover.Play(PartialMover("Height"), height, "Height");
+            PartialClipMover.Play(PartialMover("Width"), width, "Width");
+            Animation blended = PartialClipMover.Play(PartialMover("Blended"), height, "Height");
+            blended.AddClip(across, "Across");
+            blended["Height"].weight = 0.5f;
+            blended["Across"].enabled = true;
+            blended["Across"].weight = 0.5f;
+            PartialClipMover.Play(PartialMover("Copied"), height, "Rise");
+            Animation cropped = (Animation)PartialMover("Cropped").gameObject.AddComponent(typeof(Animation));
+            cropped.AddClip(height, "Cut", 0, 30);
+            cropped.Play("Cut");
+            AnimationClip instantiated = (AnimationClip)Object.Instantiate(height);
+            instantiated.name = "Height";
+            PartialClipMover.Play(PartialMover("Instantiated"), instantiated, "Height");
+            PartialMover("Sampled").sampled = height;
+            return "ok";
+        }
+
+        static AnimationClip PartialClip(string name, string property, AnimationCurve curve)
+        {
+            AnimationClip clip = new AnimationClip();
+            clip.name = name;
+            clip.legacy = true;
+            clip.SetCurve("", typeof(Transform), property, curve);
+            return clip;
+        }
+
+        static PartialClipMover PartialMover(string name)
+        {
+            GameObject mover = Make(name);
+            mover.transform.localPosition = new Vector3(0.6f, 1, 0.25f);
+            mover.transform.localScale = new Vector3(1, 2, 3);
+            return (PartialClipMover)mover.AddComponent(typeof(PartialClipMover));
+        }
+
         // A primitive's material as a script sees it: its shader ("no
         // shader" without one), its hide flags, and whether it is the
         // default material a renderer without one instantiates.
@@ -163,6 +211,45 @@ namespace FrameProbe
         void Update()
         {
             ((Animator)GetComponent(typeof(Animator))).runtimeAnimatorController = overrides[Time.frameCount % 2];
+        }
+    }
+
+    // Holds every state of its object's legacy animation at 0.5 in frame 1
+    // (or samples its clip there) and logs where that put the object.
+    public class PartialClipMover : MonoBehaviour
+    {
+        public AnimationClip sampled;
+
+        public static Animation Play(PartialClipMover mover, AnimationClip clip, string name)
+        {
+            Animation animation = (Animation)mover.gameObject.AddComponent(typeof(Animation));
+            animation.AddClip(clip, name);
+            animation.Play(name);
+            return animation;
+        }
+
+        void Update()
+        {
+            Animation animation = (Animation)GetComponent(typeof(Animation));
+            if (FrameLog.Frame() != 1 || animation == null)
+                return;
+            foreach (AnimationState state in animation)
+            {
+                state.speed = 0;
+                state.time = 0.5f;
+            }
+        }
+
+        void LateUpdate()
+        {
+            if (FrameLog.Frame() != 1)
+                return;
+            if (sampled != null)
+                sampled.SampleAnimation(gameObject, 0.5f);
+            Vector3 p = transform.localPosition;
+            Vector3 s = transform.localScale;
+            FrameLog.Log(name + ":" + p.x.ToString("F3") + "," + p.y.ToString("F3") + "," + p.z.ToString("F3") + "/" +
+                         s.x.ToString("F3") + "," + s.y.ToString("F3") + "," + s.z.ToString("F3"));
         }
     }
 

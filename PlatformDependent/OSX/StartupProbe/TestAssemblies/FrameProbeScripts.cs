@@ -110,6 +110,16 @@ namespace FrameProbe
             return "ok";
         }
 
+        // A camera whose script draws with its own matrices in OnPostRender,
+        // between GL.PushMatrix and GL.PopMatrix, as overlays do.
+        public static string BuildMatricesPushedInPostRender()
+        {
+            StartScene();
+            MakeCamera("ProbeCamera", new Vector3(0, 1, -2));
+            GameObject.Find("ProbeCamera").AddComponent(typeof(DrawBetweenPushAndPop));
+            return "ok";
+        }
+
         // A camera rendered each frame by a script on another object, which
         // logs the camera's renders; the camera's own scripts come after.
         static GameObject MakeRenderedCamera()
@@ -276,9 +286,13 @@ namespace FrameProbe
             return "ok";
         }
 
+        // Set up while its object is inactive, so that the cycle it plays on
+        // awake starts with its settings (a setter of a playing system keeps
+        // it from being culled until its cycle starts again).
         static ParticleSystem MakeParticles(string name, float x)
         {
             GameObject gameObject = Make(name, new Vector3(x, 0, 5));
+            gameObject.SetActive(false);
             ParticleSystem system = (ParticleSystem)gameObject.AddComponent(typeof(ParticleSystem));
             system.loop = true;
             system.startLifetime = 2;
@@ -286,7 +300,7 @@ namespace FrameProbe
             system.emissionRate = 20;
             ParticleSystem.ShapeModule shape = system.shape;
             shape.enabled = false;
-            system.Play();
+            gameObject.SetActive(true);
             return system;
         }
 
@@ -303,6 +317,43 @@ namespace FrameProbe
             script.stopped = stopped;
             script.running = running;
             return "ok";
+        }
+
+        // Looping systems in view, four of which their script takes out of
+        // view in frame 20 while two stay in it: it watches one unseen, plays
+        // one again every frame from frame 20 unseen and one in view, pauses
+        // one in frame 30 unseen and one in frame 15 before it leaves; and two
+        // systems that only show the burst their script emits in frame 5, one
+        // of which leaves the view in frame 20.
+        public static string BuildUnseenParticles()
+        {
+            StartScene();
+            MakeCamera();
+            WatchUnseen script = (WatchUnseen)s_Root.AddComponent(typeof(WatchUnseen));
+            script.seen = MakeParticles("Seen", 0);
+            script.watched = MakeParticles("Watched", -1);
+            script.replayed = MakeParticles("Replayed", 1);
+            script.replayedInView = MakeParticles("ReplayedInView", -2);
+            script.paused = MakeParticles("Paused", 2);
+            script.pausedBefore = MakeParticles("PausedBefore", 3);
+            script.burstSeen = MakeBurst("BurstSeen", -3);
+            script.burst = MakeBurst("Burst", -4);
+            return "ok";
+        }
+
+        static ParticleSystem MakeBurst(string name, float x)
+        {
+            GameObject gameObject = Make(name, new Vector3(x, 0, 5));
+            gameObject.SetActive(false);
+            ParticleSystem system = (ParticleSystem)gameObject.AddComponent(typeof(ParticleSystem));
+            system.playOnAwake = false;
+            system.startLifetime = 2;
+            system.startSpeed = 0;
+            system.emissionRate = 0;
+            ParticleSystem.ShapeModule shape = system.shape;
+            shape.enabled = false;
+            gameObject.SetActive(true);
+            return system;
         }
 
         // A system with one below it, moved under a root that does not play
@@ -497,6 +548,75 @@ namespace FrameProbe
         }
     }
 
+    // What a script sees of systems out of view, beside a twin in view:
+    // "count" and "time" where they agree with the twin's (the paused one's
+    // time with the twin's when it paused), else both values.
+    public class WatchUnseen : MonoBehaviour
+    {
+        public ParticleSystem seen, watched, replayed, replayedInView, paused, pausedBefore, burstSeen, burst;
+        public const int kBurst = 5, kPauseBefore = 15, kOut = 20, kPause = 30;
+        float m_TimeAtPause = -1, m_TimeBeforeOut = -1;
+
+        static string SameTime(ParticleSystem unseen, float time)
+        {
+            return Math.Abs(unseen.time - time) < 0.01f ? "time" : "time " + unseen.time.ToString("F3") + "/" + time.ToString("F3");
+        }
+
+        static string SameCount(ParticleSystem unseen, ParticleSystem twin)
+        {
+            int count = twin.particleCount;
+            return Math.Abs(unseen.particleCount - count) <= 2 ? "count" : "count " + unseen.particleCount + "/" + count;
+        }
+
+        string Agree(ParticleSystem unseen)
+        {
+            return unseen.name + ":" + SameCount(unseen, seen) + "," + SameTime(unseen, seen.time);
+        }
+
+        static string Held(ParticleSystem system, float time)
+        {
+            return system.name + ":" + SameTime(system, time) + (system.particleCount > 0 ? ",particles" : ",none") +
+                   (system.isPaused ? ",paused" : ",playing");
+        }
+
+        void Update()
+        {
+            int frame = FrameLog.Frame();
+            if (frame == kBurst)
+            {
+                burstSeen.Emit(10);
+                burst.Emit(10);
+            }
+            if (frame == kPauseBefore)
+            {
+                pausedBefore.Pause();
+                m_TimeBeforeOut = pausedBefore.time;
+            }
+            if (frame == kOut)
+                foreach (ParticleSystem system in new[] {watched, replayed, paused, pausedBefore, burst})
+                {
+                    Vector3 at = system.transform.position;
+                    system.transform.position = new Vector3(at.x, at.y, at.z - 10);
+                }
+            if (frame >= kOut)
+            {
+                replayed.Play();
+                replayedInView.Play();
+            }
+            if (frame == kPause)
+            {
+                paused.Pause();
+                m_TimeAtPause = seen.time;
+            }
+            if (frame == 25)
+                FrameLog.Log(Agree(watched));
+            if (frame == 40)
+                FrameLog.Log(Agree(watched) + " " + Agree(replayed) + " " + Agree(replayedInView) + " " + Held(paused, m_TimeAtPause) +
+                             " " + Held(pausedBefore, m_TimeBeforeOut) + " Burst:" + SameCount(burst, burstSeen) +
+                             (burst.particleCount > 0 ? ",particles" : ",none"));
+        }
+    }
+
     public class ReparentInFrame1 : MonoBehaviour
     {
         public ParticleSystem root;
@@ -629,6 +749,57 @@ namespace FrameProbe
         {
             if (FrameLog.Frame() == 2)
                 FrameLog.Log("moved:" + name);
+        }
+    }
+
+    // In its first OnPostRender: a pop gives back the camera's matrices of
+    // the push; a nested pair gives back the matrices between them; the
+    // state reset keeps them. Logs "kept" or "lost" for each.
+    public class DrawBetweenPushAndPop : MonoBehaviour
+    {
+        static bool Same(Matrix4x4 a, Matrix4x4 b)
+        {
+            float[] x = {a.m00, a.m10, a.m20, a.m30, a.m01, a.m11, a.m21, a.m31,
+                         a.m02, a.m12, a.m22, a.m32, a.m03, a.m13, a.m23, a.m33};
+            float[] y = {b.m00, b.m10, b.m20, b.m30, b.m01, b.m11, b.m21, b.m31,
+                         b.m02, b.m12, b.m22, b.m32, b.m03, b.m13, b.m23, b.m33};
+            for (int i = 0; i < 16; ++i)
+                if (Math.Abs(x[i] - y[i]) > 1e-4f)
+                    return false;
+            return true;
+        }
+
+        static string Kept(Matrix4x4 before) { return Same(before, GL.modelview) ? "kept" : "lost"; }
+
+        void OnPostRender()
+        {
+            if (FrameLog.Frame() != 1)
+                return;
+            Matrix4x4 camera = GL.modelview;
+            if (camera.isIdentity)
+            {
+                FrameLog.Log("camera matrices are the identity");
+                return;
+            }
+            GL.PushMatrix();
+            GL.LoadOrtho();
+            GL.LoadIdentity();
+            GL.PopMatrix();
+            string popped = Kept(camera);
+
+            GL.PushMatrix();
+            GL.modelview = Matrix4x4.TRS(new Vector3(1, 2, 3), Quaternion.identity, new Vector3(1, 1, 1));
+            Matrix4x4 moved = GL.modelview;
+            GL.PushMatrix();
+            GL.LoadPixelMatrix(0, 16, 0, 16);
+            GL.LoadIdentity();
+            GL.PopMatrix();
+            string inner = Kept(moved);
+            GL.PopMatrix();
+            string outer = Kept(camera);
+
+            GL.InvalidateState();
+            FrameLog.Log("pop:" + popped + " inner:" + inner + " outer:" + outer + " invalidate:" + Kept(camera));
         }
     }
 

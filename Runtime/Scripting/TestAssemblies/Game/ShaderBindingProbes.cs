@@ -155,6 +155,27 @@ public static class ShaderBindingProbe
         });
     }
 
+    // Parses the text into two shaders: the first one's memory size before
+    // and after the second is parsed, and the second one's.
+    public static string ParsedShaderSizes(string text)
+    {
+        return Try(() =>
+        {
+            Material first = new Material(text);
+            int before = Profiler.GetRuntimeMemorySize(first.shader);
+            Material second = new Material(text);
+            int after = Profiler.GetRuntimeMemorySize(first.shader);
+            int other = Profiler.GetRuntimeMemorySize(second.shader);
+            Shader firstShader = first.shader;
+            Shader secondShader = second.shader;
+            NorvoEngine.Object.DestroyImmediate(first, false);
+            NorvoEngine.Object.DestroyImmediate(second, false);
+            NorvoEngine.Object.DestroyImmediate(firstShader, false);
+            NorvoEngine.Object.DestroyImmediate(secondShader, false);
+            return (before > 0) + " " + (after - before) + " " + (other - after);
+        });
+    }
+
     public static string FindShader(string name)
     {
         return Try(() =>

@@ -1,0 +1,16 @@
+#include "Samples/Corpus/Kit/CorpusGames.h"
+
+const std::vector<CorpusGame>& CorpusGames()
+{
+    static const std::vector<CorpusGame> games = {ArenaGame(), BreakoutGame(), CommuteGame(), FactoryGame(),
+                                                  GemsGame(),  HopperGame(),   LevelsGame(),  ShopGame()};
+    return games;
+}
+
+const CorpusGame* FindCorpusGame(const std::string& name)
+{
+    for (const CorpusGame& game : CorpusGames())
+        if (name == game.name)
+            return &game;
+    return nullptr;
+}

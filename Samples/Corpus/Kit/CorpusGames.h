@@ -1,0 +1,20 @@
+#pragma once
+// The corpus games the sample builder writes: each game's entry (given by
+// the game's own scene file) and the list of them.
+#include "Samples/Corpus/Kit/CorpusSceneKit.h"
+
+#include <string>
+#include <vector>
+
+CorpusGame ArenaGame();
+CorpusGame BreakoutGame();
+CorpusGame CommuteGame();
+CorpusGame FactoryGame();
+CorpusGame GemsGame();
+CorpusGame HopperGame();
+CorpusGame LevelsGame();
+CorpusGame ShopGame();
+
+// Every game of the corpus, and the one of a name (null for none).
+const std::vector<CorpusGame>& CorpusGames();
+const CorpusGame* FindCorpusGame(const std::string& name);

@@ -1,0 +1,221 @@
+#pragma once
+// What the corpus games' scene writers share, as a game's editor would
+// store it: one shared-assets file per game (the lit shader, meshes,
+// materials of one colour, sprites and the script assets) that every scene
+// and the game's Resources file point into; scenes and the Resources file
+// written object by object, path IDs handed out in order; script behaviours
+// with their stored fields; and the files the builder then packs and lists.
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialize/testing/ObjectFileWriter.h"
+#include "Samples/Shared/SampleSceneWriting.h"
+#include "Samples/Shared/SampleShaderSources.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Camera;
+class Mesh;
+class MonoScript;
+class Sprite;
+class CorpusFile;
+class CorpusGameWriter;
+
+// A script's stored fields, in the order the class declares them.
+class CorpusFields
+{
+public:
+    CorpusFields& Float(float value);
+    CorpusFields& Double(double value);
+    CorpusFields& Int(std::int32_t value);
+    CorpusFields& Bool(bool value);
+    CorpusFields& String(const std::string& value);
+    // A list or array of whole numbers.
+    CorpusFields& Ints(const std::vector<std::int32_t>& values);
+    // A reference to an object of the same file, the shared assets or the
+    // Resources file (a prefab's root game object, say).
+    CorpusFields& Reference(const Object* object);
+    // A list of references, as an array field stores it.
+    CorpusFields& References(const std::vector<const Object*>& objects);
+
+    void Write(StreamedBinaryWrite<false>& transfer) const;
+    const std::vector<const Object*>& Referenced() const { return m_Referenced; }
+
+private:
+    std::vector<std::function<void(StreamedBinaryWrite<false>&)>> m_Writes;
+    std::vector<const Object*> m_Referenced;
+};
+
+// A game object being written, to which components are added.
+class CorpusObject
+{
+public:
+    CorpusObject(CorpusFile& file, Norvo::GameObject& gameObject) : m_File(file), m_GameObject(gameObject) {}
+
+    template<class T>
+    T& Add()
+    {
+        T* component = CreateObjectFromCode<T>();
+        Attach(*component);
+        return *component;
+    }
+    // A mesh filter and a renderer drawing the mesh with the material.
+    CorpusObject& Draw(Mesh& mesh, Norvo::Material& material);
+    // A sprite renderer drawing the sprite with the built-in sprite material.
+    CorpusObject& DrawSprite(Sprite& sprite, const ColorRGBAf& color = ColorRGBAf(1, 1, 1, 1));
+    CorpusObject& Script(const char* className, const CorpusFields& fields = CorpusFields());
+    // The script behaviour of that class added to this object, for a
+    // reference field of another script.
+    const Object& Behaviour(const char* className) const;
+    CorpusObject& Parent(const CorpusObject& parent);
+    CorpusObject& Layer(int layer);
+    CorpusObject& Tag(unsigned tag);
+    // Left inactive when the file is written (a template a script clones).
+    CorpusObject& Inactive();
+
+    Norvo::GameObject& gameObject() const { return m_GameObject; }
+
+private:
+    void Attach(Norvo::Component& component);
+
+    CorpusFile& m_File;
+    Norvo::GameObject& m_GameObject;
+};
+
+// A scene file or the Resources file of the game.
+class CorpusFile
+{
+public:
+    CorpusFile(CorpusGameWriter& game, std::string fileName);
+
+    CorpusObject Object(const char* name, const Vector3f& position = Vector3f(0, 0, 0),
+                        const Vector3f& eulerDegrees = Vector3f(0, 0, 0), const Vector3f& scale = Vector3f(1, 1, 1));
+    // A game object laid out on a canvas: its rect transform under the
+    // parent's (none for the canvas's own root), its top left at position
+    // from the parent's top left, with size.
+    CorpusObject UIObject(const char* name, const CorpusObject* parent, const Vector2f& position, const Vector2f& size);
+    // The main camera clearing to the colour, on an object with an audio
+    // listener.
+    Camera& MainCamera(const Vector3f& position, const Vector3f& eulerDegrees, const ColorRGBAf& background);
+    // A directional light turned by the angles.
+    CorpusObject Sun(const Vector3f& eulerDegrees);
+    // Scene settings (render settings, navigation settings) at the file's
+    // next path ID.
+    void AddSettings(::Object& settings);
+
+    const std::string& FileName() const { return m_FileName; }
+
+private:
+    friend class CorpusObject;
+    friend class CorpusGameWriter;
+    bool Write();
+    // The object goes at the file's next path ID.
+    std::int64_t Place(::Object& object);
+    std::int16_t ScriptTypeIndex(const MonoScript& script);
+    // The path ID of an object placed in this file; 0 for one that is not.
+    std::int64_t PathIDOf(const ::Object& object) const;
+
+    CorpusGameWriter& m_Game;
+    std::string m_FileName;
+    SampleSceneObjects m_Objects;
+    SerializedFileBuilder m_Builder;
+    ObjectFileWriter m_Writer;
+    std::int64_t m_NextPathID = 1;
+    std::vector<std::int64_t> m_ScriptPathIDs;
+    std::vector<std::pair<int, std::int64_t>> m_Placed;
+    struct PlacedBehaviour
+    {
+        const Norvo::GameObject* gameObject;
+        std::string className;
+        const ::Object* behaviour;
+    };
+    std::vector<PlacedBehaviour> m_Behaviours;
+    std::vector<const ::Object*> m_Referenced;
+    std::vector<const Norvo::GameObject*> m_Inactive;
+};
+
+// One corpus game's data: its shared assets (in the first scene's
+// "sharedassets0.assets", which each later scene's own shared asset file
+// lists to preload), its scenes by build index ("level0" first) and its
+// Resources file.
+class CorpusGameWriter
+{
+public:
+    CorpusGameWriter(std::string dataFolder, const SampleShaderSources& shaders);
+    ~CorpusGameWriter();
+
+    // Shared assets, made once each (a material once per name).
+    Norvo::Material& Material(const char* name, const ColorRGBAf& color);
+    Mesh& Cube();
+    Mesh& Sphere();
+    // A sprite of a texture the pixel function fills (x, y from the
+    // bottom left), pixelsPerUnit pixels to a unit, pivot in its middle.
+    Sprite& MakeSprite(const char* name, int width, int height, float pixelsPerUnit,
+                       const std::function<ColorRGBA32(int, int)>& pixel);
+    MonoScript& Script(const char* className);
+    // Any other asset of the game (an animator controller, a clip, baked
+    // navigation, a physics material).
+    void AddAsset(::Object& asset);
+
+    // The scene of the next build index.
+    CorpusFile& Scene();
+    // The Resources file; each listed object loads by its path.
+    CorpusFile& Resources();
+    void ListResource(const char* path, const CorpusObject& object);
+    // A file of the game's StreamingAssets folder, which stays loose.
+    void StreamingAsset(const std::string& name, const std::string& text);
+
+    // Writes every file; false with the file that could not be written.
+    bool Write();
+
+    // What the builder needs next: the files to pack, the shipped shaders
+    // and the Resources table (path and path ID in "resources.assets").
+    const std::vector<std::string>& WrittenFiles() const { return m_WrittenFiles; }
+    const SampleShippedShaders& Shipped() const { return m_Shipped; }
+    std::vector<SampleResourceEntry> ResourceTable() const;
+
+private:
+    friend class CorpusFile;
+    friend class CorpusObject;
+    // Maps the shared assets and the objects of files already laid out
+    // into a file's writer, the shared assets first among its externals.
+    void MapInto(CorpusFile& file);
+    std::int64_t AssetPathID(const ::Object& asset) const;
+    bool WritePreloadList(int sceneIndex);
+    Norvo::Material& SpriteMaterial() { return *m_SpriteMaterial; }
+
+    std::string m_DataFolder;
+    SampleShaderSources m_Shaders;
+    SampleSceneObjects m_Assets;
+    SerializedFileBuilder m_AssetsBuilder;
+    ObjectFileWriter m_AssetsWriter;
+    std::int64_t m_NextAssetID = 2; // 1 is the lit shader
+    std::vector<std::pair<const ::Object*, std::int64_t>> m_AssetIDs;
+    std::vector<std::int64_t> m_Materials;
+    Mesh* m_Cube = nullptr;
+    Mesh* m_Sphere = nullptr;
+    Norvo::Material* m_SpriteMaterial = nullptr;
+    std::vector<std::unique_ptr<CorpusFile>> m_Scenes;
+    std::unique_ptr<CorpusFile> m_Resources;
+    std::vector<std::pair<std::string, std::int64_t>> m_ResourceTable;
+    std::vector<std::pair<std::string, std::string>> m_StreamingAssets;
+    std::vector<std::string> m_WrittenFiles;
+    SampleShippedShaders m_Shipped;
+    // A scene writer asked for something the game does not hold.
+    bool m_Mistaken = false;
+};
+
+// A game of the corpus: its name (the builder's -sample value), the names
+// of its scenes by build index and the writer of its scenes.
+struct CorpusGame
+{
+    const char* name;
+    std::vector<std::string> sceneNames;
+    bool (*write)(CorpusGameWriter&);
+    // Named layers beyond the built-in ones (index 8 and up), which scripts
+    // look up by name.
+    std::vector<std::pair<int, std::string>> layers = {};
+};

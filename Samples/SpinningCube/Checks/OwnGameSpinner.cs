@@ -1,0 +1,348 @@
+using System;
+using System.IO;
+using NorvoEngine;
+using NorvoEngine.SceneManagement;
+
+// The cube's script for the checks of a small game of one's own
+// (scripts/check-own-game.sh), with the cube's stored fields: what it does
+// comes from OWN_GAME_PROBE, and each line it logs starts "Own game: ".
+//   restart        logs the scene at each start; restarts it by its name,
+//                  then by its path, then quits
+//   folders        lists Application.dataPath and reads OWN_GAME_FILE
+//                  through it, then reads "hello.txt" of
+//                  Application.streamingAssetsPath; logs each path
+//   pace           sets Application.targetFrameRate to OWN_GAME_RATE when
+//                  given, then from its tenth frame counts OWN_GAME_FRAMES
+//                  frames with a coroutine waiting 0.25 s again and again,
+//                  and says whether they took the real and game time the
+//                  rate (1000 a second by default) gives them at least
+//   throws         its behaviours throw from Awake, OnEnable, Start and
+//                  Update, made by code (AddComponent) and loaded with the
+//                  scene (the scene loaded again, its cube's Awake throwing);
+//                  a kept object quits 30 frames later
+//   huge request   asks for one array of OWN_GAME_BYTES bytes in its Start,
+//                  which throws; logs that its Update ran after it, and quits
+//   fill the heap  keeps every array of OWN_GAME_BYTES bytes it makes, a
+//                  thousand a frame, and logs each frame's total
+//   primitives     hides the cube and makes each primitive in a row across
+//                  the view, logging its mesh's size and where it shows on
+//                  the screen, and the screen's size and the camera's aspect;
+//                  with OWN_GAME_SHOT takes a screenshot there in its fifth
+//                  frame and quits three later, else quits at once
+//   prefs          logs the string of PlayerPrefs key "best", then sets it
+//                  to OWN_GAME_BEST when given, or with OWN_GAME_DELETE_ALL
+//                  deletes every key; saves, and quits
+//   screenshot     takes a screenshot into Application.dataPath's
+//                  "shot.png" in its fifth frame, and quits three later
+// A probe that never ends is said after 600 frames (beyond the ones it
+// counts), and the game quits.
+public class Spinner : MonoBehaviour
+{
+    public float degreesPerSecond = 45.0f;
+    public float quitAfterSeconds = 0.0f;
+    public string screenshotPath = "";
+    public float screenshotAfterSeconds = 1.0f;
+    public int exitCode = -1;
+    public float hangAfterSeconds = 0.0f;
+    public int resolutionWidth = 0;
+    public int resolutionHeight = 0;
+    public bool resolutionFullScreen = false;
+    public int targetFrameRate = 0;
+
+    // Where the cube's next Awake throws (the throws probe's scene load).
+    static string s_ThrowFrom = "";
+    static int s_Starts = 0;
+    static System.Collections.Generic.List<byte[]> s_Kept = new System.Collections.Generic.List<byte[]>();
+    long m_Bytes;
+    string m_Probe;
+    int m_Frames = 0;
+    int m_PaceRate = 1000;
+    int m_PaceFrames = 0;
+    float m_PaceRealStart;
+    float m_PaceGameStart;
+    int m_Ticks = 0;
+
+    static void Say(string line) { Debug.Log("Own game: " + line); }
+
+    void Start()
+    {
+        m_Probe = Environment.GetEnvironmentVariable("OWN_GAME_PROBE") ?? "";
+        switch (m_Probe)
+        {
+            case "restart": Restart(); break;
+            case "folders": Folders(); break;
+            case "screenshot": Time.captureFramerate = 30; break;
+            case "pace": StartPace(); break;
+            case "primitives": Primitives(); break;
+            case "prefs": Prefs(); break;
+            case "throws": Throws(); break;
+            case "huge request":
+                m_Bytes = long.Parse(Environment.GetEnvironmentVariable("OWN_GAME_BYTES"));
+                Say("asks for " + m_Bytes + " bytes");
+                s_Kept.Add(new byte[m_Bytes]);
+                break;
+            case "fill the heap": m_Bytes = long.Parse(Environment.GetEnvironmentVariable("OWN_GAME_BYTES")); break;
+            default: Say("no such probe '" + m_Probe + "'"); Application.Quit(); break;
+        }
+    }
+
+    // The usual restart, LoadScene(GetActiveScene().name), from the first
+    // scene on; then the same by the path the scene reports.
+    static void Restart()
+    {
+        ++s_Starts;
+        Scene scene = SceneManager.GetActiveScene();
+        Say("start " + s_Starts + " in '" + scene.name + "' at '" + scene.path + "', build index " + scene.buildIndex +
+            ", found by name " + (SceneManager.GetSceneByName(scene.name).buildIndex == scene.buildIndex) +
+            ", by path " + (SceneManager.GetSceneByPath(scene.path).buildIndex == scene.buildIndex));
+        if (s_Starts == 1)
+            SceneManager.LoadScene(scene.name);
+        else if (s_Starts == 2)
+            SceneManager.LoadScene(scene.path);
+        else
+            Application.Quit();
+    }
+
+    // A game's own files as scripts find them.
+    static void Folders()
+    {
+        Say("dataPath '" + Shown(Application.dataPath) + "': " +
+            Read(Application.dataPath, Environment.GetEnvironmentVariable("OWN_GAME_FILE") ?? "") + ", " +
+            Listed(Application.dataPath));
+        Say("streamingAssetsPath '" + Shown(Application.streamingAssetsPath) + "': " +
+            Read(Application.streamingAssetsPath, "hello.txt"));
+        Application.Quit();
+    }
+
+    // A path on one line: a line break in a folder's name as "\n".
+    static string Shown(string path) { return path.Replace("\n", "\\n"); }
+
+    static string Listed(string folder)
+    {
+        try
+        {
+            bool gameFiles = false;
+            string[] entries = Directory.GetFileSystemEntries(folder);
+            foreach (string entry in entries)
+            {
+                string name = Path.GetFileName(entry);
+                gameFiles |= name == "globalgamemanagers" || name == "data.norvo3d";
+            }
+            return "the game's files listed " + gameFiles + ", " + entries.Length + " entries";
+        }
+        catch (Exception e)
+        {
+            return "no listing, " + e.GetType().Name + ": " + e.Message;
+        }
+    }
+
+    static string Read(string folder, string file)
+    {
+        try
+        {
+            return "reads '" + File.ReadAllText(Path.Combine(folder, file)) + "'";
+        }
+        catch (Exception e)
+        {
+            return "reads nothing, " + e.GetType().Name + ": " + e.Message;
+        }
+    }
+
+    void Awake()
+    {
+        // The first scene's cube, before any script ran.
+        if (s_Starts == 0 && Environment.GetEnvironmentVariable("OWN_GAME_PROBE") == "first awake throws")
+        {
+            GameObject keeper = new GameObject("Keeper");
+            keeper.AddComponent(typeof(QuitAfterFrames));
+            throw new InvalidOperationException("the first scene's cube's Awake threw");
+        }
+        if (s_ThrowFrom == "Awake")
+        {
+            s_ThrowFrom = "";
+            throw new InvalidOperationException("the loaded cube's Awake threw");
+        }
+    }
+
+    static void Throws()
+    {
+        GameObject keeper = new GameObject("Keeper");
+        DontDestroyOnLoad(keeper);
+        keeper.AddComponent(typeof(QuitAfterFrames));
+        foreach (string where in new string[] { "Awake", "OnEnable", "Start", "Update" })
+        {
+            Thrower.s_From = where;
+            new GameObject("Thrower " + where).AddComponent(typeof(Thrower));
+        }
+        s_ThrowFrom = "Awake";
+        SceneManager.LoadScene(0);
+    }
+
+    static string Number(float value)
+    {
+        return value.ToString("0.00", System.Globalization.CultureInfo.InvariantCulture);
+    }
+
+    void Primitives()
+    {
+        GetComponent<Renderer>().enabled = false;
+        Camera view = Camera.main;
+        Say("screen " + Screen.width + " x " + Screen.height + ", camera aspect " + Number(view.aspect));
+        PrimitiveType[] types = { PrimitiveType.Sphere, PrimitiveType.Capsule, PrimitiveType.Cylinder, PrimitiveType.Cube,
+                                  PrimitiveType.Plane, PrimitiveType.Quad };
+        for (int i = 0; i < types.Length; ++i)
+        {
+            GameObject made = GameObject.CreatePrimitive(types[i]);
+            made.transform.position = view.ViewportToWorldPoint(new Vector3(0.12f + 0.152f * i, 0.5f, 3.5f));
+            bool plane = types[i] == PrimitiveType.Plane;
+            float scale = plane ? 0.04f : 0.4f;
+            made.transform.localScale = new Vector3(scale, scale, scale);
+            // Its face towards the camera.
+            if (plane)
+                made.transform.localEulerAngles = new Vector3(-90.0f, 0.0f, 0.0f);
+            Vector3 extents = made.GetComponent<MeshFilter>().sharedMesh.bounds.extents;
+            Vector3 shown = view.WorldToScreenPoint(made.transform.position);
+            Say(types[i] + " extents " + Number(extents.x) + " " + Number(extents.y) + " " + Number(extents.z) +
+                ", at " + (int)Math.Round(shown.x) + " " + (int)Math.Round(shown.y) + " on the screen");
+        }
+        string shot = Environment.GetEnvironmentVariable("OWN_GAME_SHOT");
+        if (string.IsNullOrEmpty(shot))
+            Application.Quit();
+        else
+            Time.captureFramerate = 30;
+    }
+
+    static void Prefs()
+    {
+        Say("best '" + PlayerPrefs.GetString("best", "none") + "'");
+        string best = Environment.GetEnvironmentVariable("OWN_GAME_BEST");
+        if (!string.IsNullOrEmpty(best))
+            PlayerPrefs.SetString("best", best);
+        if (!string.IsNullOrEmpty(Environment.GetEnvironmentVariable("OWN_GAME_DELETE_ALL")))
+            PlayerPrefs.DeleteAll();
+        PlayerPrefs.Save();
+        Application.Quit();
+    }
+
+    void StartPace()
+    {
+        string rate = Environment.GetEnvironmentVariable("OWN_GAME_RATE");
+        if (!string.IsNullOrEmpty(rate))
+        {
+            Application.targetFrameRate = int.Parse(rate);
+            m_PaceRate = Application.targetFrameRate;
+        }
+        m_PaceFrames = int.Parse(Environment.GetEnvironmentVariable("OWN_GAME_FRAMES") ?? "60");
+    }
+
+    System.Collections.IEnumerator Ticks()
+    {
+        while (true)
+        {
+            yield return new WaitForSeconds(0.25f);
+            ++m_Ticks;
+        }
+    }
+
+    // The frame-rate wait holds each frame to at least its share of a second,
+    // less the wait's tenth of a millisecond early, on a steady cadence: the
+    // first counted frame may have woken late on it, and the next catches up,
+    // so the frames after it take at least one share fewer. A bound no
+    // machine's speed moves.
+    void Pace()
+    {
+        if (m_Frames == 10)
+        {
+            m_PaceRealStart = Time.realtimeSinceStartup;
+            m_PaceGameStart = Time.time;
+            StartCoroutine(Ticks());
+        }
+        if (m_Frames != 10 + m_PaceFrames)
+            return;
+        float real = Time.realtimeSinceStartup - m_PaceRealStart;
+        float game = Time.time - m_PaceGameStart;
+        float least = (m_PaceFrames - 1) * (1.0f / m_PaceRate - 0.0001f) * 0.999f;
+        int leastTicks = (int)(least / 0.25f) - 1;
+        Say(m_PaceFrames + " frames at " + m_PaceRate + " a second took the real time they take at least " +
+            (real >= least) + ", the game time " + (game >= least) + ", the 0.25 s coroutine ticked as often " +
+            (m_Ticks >= leastTicks) + " (" + real + " s, " + game + " s, " + m_Ticks + " ticks, at least " + least +
+            " s and " + leastTicks + " ticks)");
+        Application.Quit();
+    }
+
+    void Update()
+    {
+        ++m_Frames;
+        if (m_Probe == "pace")
+            Pace();
+        if (m_Probe == "huge request" && m_Frames == 3)
+        {
+            Say("went on after the request it could not get, with " + s_Kept.Count + " arrays kept");
+            Application.Quit();
+        }
+        if (m_Probe == "fill the heap")
+        {
+            for (int i = 0; i < 1000; ++i)
+                s_Kept.Add(new byte[m_Bytes]);
+            Say("keeps " + s_Kept.Count * m_Bytes + " bytes");
+        }
+        if (m_Probe == "screenshot" && m_Frames == 5)
+            Application.CaptureScreenshot(Path.Combine(Application.dataPath, "shot.png"));
+        if (m_Probe == "primitives" && m_Frames == 5)
+            Application.CaptureScreenshot(Environment.GetEnvironmentVariable("OWN_GAME_SHOT"));
+        if ((m_Probe == "screenshot" || m_Probe == "primitives") && m_Frames == 8)
+            Application.Quit();
+        if (m_Frames == 600 + m_PaceFrames)
+        {
+            Say("the probe '" + m_Probe + "' did not end in " + m_Frames + " frames");
+            Application.Quit();
+        }
+    }
+}
+
+// Throws from the method its static names when it is made.
+public class Thrower : MonoBehaviour
+{
+    public static string s_From = "";
+    string m_From;
+
+    void Awake()
+    {
+        m_From = s_From;
+        if (m_From == "Awake")
+            throw new InvalidOperationException("Thrower's Awake threw");
+    }
+
+    void OnEnable()
+    {
+        if (m_From == "OnEnable")
+            throw new InvalidOperationException("Thrower's OnEnable threw");
+    }
+
+    void Start()
+    {
+        if (m_From == "Start")
+            throw new InvalidOperationException("Thrower's Start threw");
+    }
+
+    void Update()
+    {
+        if (m_From == "Update")
+        {
+            m_From = "";
+            throw new InvalidOperationException("Thrower's Update threw");
+        }
+    }
+}
+
+// Quits the game after 30 frames, kept across scene loads.
+public class QuitAfterFrames : MonoBehaviour
+{
+    int m_Frames = 0;
+
+    void Update()
+    {
+        if (++m_Frames == 30)
+            Application.Quit();
+    }
+}

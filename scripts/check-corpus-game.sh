@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Plays one corpus game (Samples/Corpus) from the tree's data folder three
+# ways: in batch mode, in a window, and in a window through the client
+# device's render thread (-force-gfx-mt); each way in a home folder of its
+# own, played <sessions> times in a row there (a later session finds what
+# the one before saved). Each run is bounded, played once, and judged by
+# scripts/check-corpus-log.py from its log and exit code; the windows'
+# screenshots (the game takes one where its script says, into the path
+# -corpus-screenshot gives) must agree, session by session: a mean channel
+# difference of at most 1 and each cell of the 8 x 8 grid within a level;
+# and each holds what Samples/Corpus/<game>/picture.txt says, when there is
+# one: lines "share<tab>x0<tab>y0<tab>x1<tab>y1<tab>low r,g,b<tab>high
+# r,g,b<tab>at least<tab>what it shows" (scripts/png-probe.py share). In a
+# window, the steps of Samples/Corpus/<game>/pointer.txt, when there are
+# any, move the pointer and click as the game's log asks
+# (scripts/x11-pointer-steps.py).
+#   check-corpus-game.sh <norvo-player> <game> <data folder> <corpus source folder> <sessions> <scratch folder>
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+player=$1
+game=$2
+data=$3
+sessions=$5
+mkdir -p "$6"
+work=$(mktemp -d "$6/corpus-$game.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+root=$(cd "$here/.." && pwd)
+facts="$root/Samples/Corpus/$game/picture.txt"
+pointer="$root/Samples/Corpus/$game/pointer.txt"
+failures=0
+fact_names=()
+fact_least=()
+fail() { echo "FAIL $1"; [ -f "${2:-}" ] && cat "$2"; failures=$((failures + 1)); }
+
+[ -d "$data" ] || { echo "FAIL no data folder $data"; exit 1; }
+
+# play <way> <session> [player options...]
+play() {
+  local way=$1 session=$2 name="$1-$2"
+  shift 2
+  local log="$work/$name.log" status verdict
+  HOME="$work/home-$way" SDL_AUDIODRIVER=dummy \
+    timeout -s KILL 90 "$player" "$@" -datafolder "$data" -corpus-screenshot "$work/$name.png" >"$log" 2>&1 </dev/null &
+  local pid=$!
+  # A game a player plays with the pointer gets its steps in a window.
+  if [ -f "$pointer" ] && [ "$way" != batch ]; then
+    python3 "$here/x11-pointer-steps.py" "$pid" "$log" "$pointer" 60 >"$work/$name.pointer" 2>&1 ||
+      fail "$game $name: the pointer's steps: $(cat "$work/$name.pointer")"
+  fi
+  wait "$pid"
+  status=$?
+  if ! verdict=$(python3 "$here/check-corpus-log.py" "$log" "$status" "$root" "$game" "$session" "$way"); then
+    fail "$game $name: $verdict" "$log"
+    return
+  fi
+  [ -n "$verdict" ] && echo "$verdict" | sed "s/^/note $game $name: /"
+  echo "ok   $game $name"
+}
+
+for session in $(seq 1 "$sessions"); do
+  play batch "$session" -batchmode
+  play window "$session"
+  play window-mt "$session" -force-gfx-mt
+done
+
+# The same picture directly and through the render thread, showing more
+# than the clear colour.
+questions=
+for session in $(seq 1 "$sessions"); do
+  direct="$work/window-$session.png" threaded="$work/window-mt-$session.png"
+  for png in "$direct" "$threaded"; do
+    [ -f "$png" ] || fail "$game: no screenshot $(basename "$png")"
+  done
+  [ -f "$direct" ] && [ -f "$threaded" ] || continue
+  questions+="scene	$direct"$'\n'"difference	$direct	$threaded"$'\n'
+  questions+="checksum	$direct"$'\n'"checksum	$threaded"$'\n'
+done
+# Then the game's own facts of each picture.
+fact_questions=
+if [ -f "$facts" ]; then
+  for png in "$work"/window-*.png; do
+    [ -f "$png" ] || continue
+    while IFS=$'\t' read -r kind x0 y0 x1 y1 low high least what; do
+      case "$kind" in ''|'#'*) continue ;; esac
+      fact_questions+="$kind	$png	$x0	$y0	$x1	$y1	$low	$high"$'\n'
+      fact_names+=("$(basename "$png" .png): $what (at least $least)")
+      fact_least+=("$least")
+    done <"$facts"
+  done
+fi
+if [ -n "$questions" ]; then
+  answers=$(printf '%s' "$questions" | python3 "$here/png-probe.py" many)
+  session=1
+  while read -r scene && read -r difference && read -r grid && read -r other_grid; do
+    awk -v s="${scene%% *}" 'BEGIN { exit !(s + 0 >= 0.01) }' ||
+      fail "$game session $session: the window shows only its clear colour ($scene)"
+    awk -v d="$difference" -v a="$grid" -v b="$other_grid" 'BEGIN {
+      if (d == "size" || length(a) != length(b)) exit 1
+      for (i = 1; i <= length(a); i++) {
+        x = index("0123456789abcdef", substr(a, i, 1)) - index("0123456789abcdef", substr(b, i, 1))
+        if (x > 1 || x < -1) exit 1
+      }
+      exit !(d + 0 <= 1) }' &&
+      echo "ok   $game session $session: the same picture through the render thread" ||
+      fail "$game session $session: the picture through the render thread differs (mean $difference, grids $grid $other_grid)"
+    session=$((session + 1))
+  done <<<"$answers"
+fi
+if [ -n "$fact_questions" ]; then
+  index=0
+  while read -r share; do
+    awk -v s="$share" -v l="${fact_least[$index]}" 'BEGIN { exit !(s + 0 >= l + 0) }' &&
+      echo "ok   $game ${fact_names[$index]}" || fail "$game ${fact_names[$index]}: share $share"
+    index=$((index + 1))
+  done < <(printf '%s' "$fact_questions" | python3 "$here/png-probe.py" many)
+fi
+
+[ "$failures" -eq 0 ]
