@@ -148,6 +148,7 @@ public:
     void BlendOptimized();
     void BlendGeneric();
     void BlendAdditive();
+    void NotifyWritesOutsideTheRoots(int mask, bool receiversChangedTheTable);
     const std::vector<BoundCurveDeprecated>& GetBoundCurves() const { return m_BoundCurves; }
     std::uint32_t GetDirtyMask() const { return m_DirtyMask; }
     int GetActiveStateCount() const { return m_ActiveStateCount; }

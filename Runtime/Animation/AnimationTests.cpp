@@ -6,6 +6,8 @@
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/AnimationStateNetworkProvider.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/MessageTestSupport.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshBlendShape.h"
@@ -789,6 +791,59 @@ SUITE(AnimationBlendingTests)
             CHECK_CLOSE(0.0f, actual.x, 1e-5f);
             CHECK_CLOSE(0.0f, actual.z, 1e-5f);
         }
+    }
+
+    TEST_FIXTURE(BlendingFixture, BoneMovedOutOfTheRig_StillTakesItsCurveIntoItsWorldPose)
+    {
+        Transform* hand = NewChild("Hand", armTransform);
+        Transform* elsewhere = NewChild("Elsewhere", nullptr);
+        elsewhere->SetPosition(Vector3f(10, 0, 0));
+        AnimationClip* wave = NewArmAndHandClip("wave", 1, 2);
+        Attach({wave});
+        Run("wave", 1.0f);
+        animation->Sample();
+        CHECK_CLOSE(3.0f, hand->GetLocalToWorldMatrix().GetPosition().x, 1e-5f);
+        // The binding keeps the hand; the arm's walk no longer reaches it.
+        hand->SetParent(elsewhere);
+        CHECK_CLOSE(3.0f, hand->GetLocalToWorldMatrix().GetPosition().x, 1e-5f);
+        animation->Sample();
+        CHECK_CLOSE(2.0f, hand->GetLocalPosition().x, 1e-5f);
+        CHECK_CLOSE(12.0f, hand->GetLocalToWorldMatrix().GetPosition().x, 1e-5f);
+    }
+
+    TEST_FIXTURE(BlendingFixture, DeepRig_EachBoneHearsOneChangePerSample)
+    {
+        const ClassIDType kListenerID = 33;
+        // Every bone of a chain of eight moves and turns; the last listens.
+        AnimationClip* sway = NewEmptyClip("sway");
+        std::string path;
+        Transform* bone = root;
+        for (int b = 0; b < 8; ++b)
+        {
+            path += (b == 0 ? "" : "/") + std::string("b") + std::to_string(b);
+            bone = NewChild(("b" + std::to_string(b)).c_str(), bone);
+            sway->AddPositionCurve(Line(Vector3f(0, 0, 0), Vector3f(1, float(b), 0)), NorvoStr(path.c_str()));
+            AddRotation(*sway, path.c_str(), Quaternionf(0, 0, 0, 1), AxisAngleY(float(10 * b + 10)));
+        }
+        messagetest::ScopedMessageHandler handler;
+        handler.Register(kListenerID, kTransformChanged, &messagetest::Record<'T'>, kMessageParamInt);
+        handler.Build();
+        Norvo::Component* listener = NewTestObject<messagetest::TestComponent<kListenerID> >(false);
+        bone->GetGameObjectPtr()->AddComponentInternal(listener);
+        Attach({sway});
+        Run("sway", 1.0f);
+        float lastX = bone->GetLocalPosition().x;
+        for (float time : {0.25f, 0.5f, 0.75f})
+        {
+            State("sway").SetTime(time);
+            messagetest::Log().clear();
+            animation->Sample();
+            CHECK_EQUAL("T", messagetest::CallbacksOf(*listener));
+            CHECK(bone->GetLocalPosition().x > lastX);
+            lastX = bone->GetLocalPosition().x;
+        }
+        // Gone while the test's handler still stands in for the engine's.
+        DestroyObjectHighLevel(listener, true);
     }
 
     TEST_FIXTURE(BlendingFixture, BoundTarget_DestroyedBetweenSamples_IsLeftAloneByTheNextSample)
