@@ -43,16 +43,18 @@ void delete_object_internal_step1(Object* object)
     if (inTable)
         profiler_unregister_object(object);
 
-    if (object->m_EventList != nullptr)
+    const bool listenersRan = object->m_EventList != nullptr;
+    if (listenersRan)
     {
         object->InvokeEvent(kEventWillDestroy);
         // Listeners may have removed themselves meanwhile.
         object->m_EventList = GetEventManager().RemoveEvent(object->m_EventList);
     }
 
-    // Listeners ran meanwhile and may have created objects (moving entries),
-    // so the entry is looked up again rather than kept from above.
-    if (inTable && IsInObjectTable(object, instanceID))
+    // Listeners may have created or destroyed objects meanwhile (moving
+    // entries), so then the entry is looked up again rather than trusted
+    // from above; without listeners nothing ran in between.
+    if (inTable && (!listenersRan || IsInObjectTable(object, instanceID)))
     {
         Object::ms_IDToPointer->erase(instanceID);
         BumpObjectTableVersion();
