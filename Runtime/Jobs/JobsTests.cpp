@@ -93,6 +93,23 @@ namespace
         ForEachThenDependent* record = static_cast<ForEachThenDependent*>(userData);
         record->itemsSeenByDependent = record->items.load();
     }
+
+    struct MainThreadWork
+    {
+        float value = 0.0F;
+        std::atomic<bool> ranOnAnotherThread{false};
+    };
+
+    void AddTenOnTheMainThread(void* userData)
+    {
+        MainThreadWork* work = static_cast<MainThreadWork*>(userData);
+        if (!CurrentThread::IsMainThread())
+            work->ranOnAnotherThread = true;
+        work->value += 10.0F;
+    }
+
+    // A worker job waiting for a main-thread job: only the main thread may run it.
+    void WaitForTheMainThreadJob(void* userData) { SyncFence(*static_cast<JobFence*>(userData)); }
 }
 
 SUITE(JobsTests)
@@ -429,5 +446,18 @@ SUITE(JobsTests)
         CHECK(IsFenceDone(fence));
         CHECK(!ExecuteOneJobQueueJob());
         CHECK(!ExecuteOneJobInMainThread());
+    }
+
+    TEST(WorkerWaitingForAMainThreadJob_FinishesOnceTheMainThreadRunsIt)
+    {
+        JobSystemForTests jobSystem;
+        MainThreadWork work;
+        JobFence mainThreadFence, waitingFence;
+        ScheduleJobInternal(mainThreadFence, AddTenOnTheMainThread, &work, kMainThreadJobPriority);
+        ScheduleJobInternal(waitingFence, WaitForTheMainThreadJob, &mainThreadFence, kNormalJobPriority);
+        CHECK(ExecuteOneJobInMainThread());
+        SyncFence(waitingFence);
+        CHECK_EQUAL(10.0F, work.value);
+        CHECK(!work.ranOnAnotherThread.load());
     }
 }
