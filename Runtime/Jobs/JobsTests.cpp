@@ -98,6 +98,8 @@ namespace
     {
         float value = 0.0F;
         std::atomic<bool> ranOnAnotherThread{false};
+        JobFence fence;
+        std::atomic<bool> waiterStarted{false};
     };
 
     void AddTenOnTheMainThread(void* userData)
@@ -109,7 +111,12 @@ namespace
     }
 
     // A worker job waiting for a main-thread job: only the main thread may run it.
-    void WaitForTheMainThreadJob(void* userData) { SyncFence(*static_cast<JobFence*>(userData)); }
+    void WaitForTheMainThreadJob(void* userData)
+    {
+        MainThreadWork* work = static_cast<MainThreadWork*>(userData);
+        work->waiterStarted = true;
+        SyncFence(work->fence);
+    }
 }
 
 SUITE(JobsTests)
@@ -450,11 +457,15 @@ SUITE(JobsTests)
 
     TEST(WorkerWaitingForAMainThreadJob_FinishesOnceTheMainThreadRunsIt)
     {
-        JobSystemForTests jobSystem;
+        JobSystemForTests jobSystem(1);
         MainThreadWork work;
-        JobFence mainThreadFence, waitingFence;
-        ScheduleJobInternal(mainThreadFence, AddTenOnTheMainThread, &work, kMainThreadJobPriority);
-        ScheduleJobInternal(waitingFence, WaitForTheMainThreadJob, &mainThreadFence, kNormalJobPriority);
+        JobFence waitingFence;
+        ScheduleJobInternal(work.fence, AddTenOnTheMainThread, &work, kMainThreadJobPriority);
+        ScheduleJobInternal(waitingFence, WaitForTheMainThreadJob, &work, kNormalJobPriority);
+        // The worker is waiting before the main thread takes its queue.
+        for (long i = 0; i < 20000000 && !work.waiterStarted.load(); ++i)
+            sched_yield();
+        CHECK(work.waiterStarted.load());
         CHECK(ExecuteOneJobInMainThread());
         SyncFence(waitingFence);
         CHECK_EQUAL(10.0F, work.value);
