@@ -49,17 +49,8 @@ namespace
                 if (!builder.WriteSystem(SystemHash(i)))
                     return false;
             UseAtlases({{SystemHash(0), 0, 0, 0}, {SystemHash(1), 0, 4, 0}, {SystemHash(2), 0, 0, 4}, {SystemHash(3), 0, 4, 4}}, {8});
+            PlaceRendererOverFirstSystem(kTerrainID);
             EnlightenSceneMapping mapping = settings->GetEnlightenSceneMapping();
-            dynamic_array<EnlightenSystemInformation> systems = mapping.GetSystems();
-            systems[0].rendererIndex = 0;
-            systems[0].rendererSize = 1;
-            mapping.SetSystems(systems);
-            dynamic_array<EnlightenRendererInformation> renderers(kMemTempAlloc);
-            EnlightenRendererInformation terrain;
-            terrain.renderer.SetInstanceID(kTerrainID);
-            terrain.systemId = 0;
-            renderers.push_back(terrain);
-            mapping.SetRenderers(renderers);
             dynamic_array<EnlightenTerrainChunksInformation> chunks(kMemTempAlloc);
             EnlightenTerrainChunksInformation whole;
             whole.firstSystemId = 0;
