@@ -11,6 +11,7 @@
 #include "Runtime/Utilities/SpookyV2.h"
 #include "Runtime/Utilities/Word.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -82,6 +83,8 @@ namespace
             if (index >= int64_t(systems.size()))
                 return false;
             const Hash128& chunkHash = systems[size_t(index)].inputSystemHash;
+            // A chunk of a smaller size must not show the one before it.
+            std::fill(chunk.begin(), chunk.end(), ColorRGBA32(0, 0, 0, 0));
             Vector4f st;
             if (!manager.GetRuntimeTextureData(chunkHash, type, chunk.data(), width * height) ||
                 !mapping.GetTerrainChunkUVST(st, terrainID, chunkHash))
