@@ -3,7 +3,7 @@
 //     on two materials, 2000 renderables on a grid) reordered for batching,
 //     against std::sort of the same entries by (material, texture, index),
 //     which gives this layout the same order; the orders are checked equal.
-//     Target: within 3x (ratio >= 0.33).
+//     Target: ratio >= 0.8.
 //   canvas-geometry: the geometry job writing 2,000 quads (positions,
 //     colours and uvs from their meshes, each under its own transform and
 //     colour) against a plain loop writing the same vertices and indices

@@ -1,7 +1,8 @@
 // 500 legacy Animation components, each blending three looping states over
 // a 30-transform rig, updated through the animation manager frame by frame,
 // against a plain loop that advances the same states, wraps their times,
-// evaluates the same curves, blends them and writes the same transforms.
+// evaluates the same curves, blends them, writes the same transforms and
+// sends the rig one change notice from its top bone.
 #include "Benchmarks/BenchLine.h"
 #include "Benchmarks/RoundComparison.h"
 #include "Runtime/Animation/Animation.h"
@@ -142,9 +143,10 @@ struct Scene
                         const Quaternionf q = clip.GetRotationCurves()[size_t(b)].curve.Evaluate(wrapped[s]);
                         rotation += q * (Dot(rotation, q) < 0.0f ? -w : w);
                     }
-                    rig.bones[size_t(b)]->SetLocalPosition(position);
-                    rig.bones[size_t(b)]->SetLocalRotation(Normalize(rotation));
+                    rig.bones[size_t(b)]->SetLocalPositionWithoutNotification(position);
+                    rig.bones[size_t(b)]->SetLocalRotationWithoutNotification(Normalize(rotation));
                 }
+                // One notice from the top of the rig reaches every bone.
                 rig.bones[0]->SendTransformChanged(3);
             }
     }

@@ -14,7 +14,8 @@
 . "$(dirname "$0")/sample-check-common.sh" player-faults "$@"
 test_host=$8
 optimised=$9
-if [ ! -x "$optimised" ] || ldd "$optimised" | grep -q libasan; then
+optimised_executable=$(player_executable_of "$optimised")
+if [ ! -x "$optimised" ] || [ ! -x "$optimised_executable" ] || ldd "$optimised_executable" | grep -q libasan; then
   echo "FAIL no optimised player without the sanitizer at '$optimised' (make build-test builds it)"
   exit 1
 fi
@@ -320,6 +321,19 @@ expect "batchmode with two dashes" 1 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VI
 '--batchmode' is not an option: options take one dash (-batchmode)
 No display could be opened (DISPLAY unset, WAYLAND_DISPLAY unset)
 LINES
+# Arguments the lines name that are not UTF-8 show U+FFFD for each malformed
+# byte, so a line stays text; the data folder is still looked for under its
+# own bytes (the names below start a game from such folders).
+bad=$(printf 'caf\xe9')
+shown=$(printf 'caf\xef\xbf\xbd')
+expect "bad options not UTF-8" 1 "$player" -batchmode "--$bad" -stackTraceLogType "$bad" -datafolder "$work/no/$bad" <<LINES
+Ignoring -stackTraceLogType '$shown': the types are None, ScriptOnly and Full; stack traces stay ScriptOnly
+'--$shown' is not an option: options take one dash (-$shown)
+Failed to locate data folder
+The data folder '$work/no/$shown' (-datafolder) does not exist
+LINES
+LC_ALL=C grep -q "$(printf '\xe9')" "$work/bad options not UTF-8.log" &&
+  fail "bad options not UTF-8: a line holds the argument's raw byte" "$work/bad options not UTF-8.log"
 # A client device's option in a batch run, which draws on the null device,
 # is named as ignored.
 for option in -force-gfx-mt -force-gfx-st -force-gfx-direct; do
@@ -619,7 +633,7 @@ LINES
 expect_seconds=300
 expect "data folder not UTF-8 with Latin-1 under valgrind" 0 env "${latin1[@]}" \
   valgrind -q --error-exitcode=99 --undef-value-errors=no --leak-check=no \
-  --suppressions="$(dirname "$0")/valgrind-suppressions.txt" "$optimised" -batchmode -datafolder "$work/$odd/Data" <<LINES
+  --suppressions="$(dirname "$0")/valgrind-suppressions.txt" "$optimised_executable" -batchmode -datafolder "$work/$odd/Data" <<LINES
 Spinner started
 LINES
 expect_seconds=60
@@ -779,6 +793,58 @@ signal_case() {
   sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return; }
   echo "ok   $name"
 }
+# A quit signal a few milliseconds after the start, while the dynamic loader
+# still maps the player's libraries (a script's `norvo-player &` and then
+# `kill -INT $!`): a quit like one later in the run, exit code 0 and, with
+# -log-frame-rate, the line saying the request was taken; never lost (a
+# script's background job inherits SIGINT ignored) nor the signal's default
+# action (130 or 143). The start is the moment the process is the player's,
+# so the shell's fork and env's exec before it do not count; the waits are a
+# pipe's read time-out, no process of their own, so the check adds no start
+# of its own beside the player's on a busy machine.
+# early_signal_case <norvo-player> <name> <signal> <milliseconds> [<env option>]
+exec {never_written}<> <(:)
+pause_ms() {
+  local seconds
+  printf -v seconds '0.%03d' "$1"
+  read -r -t "$seconds" -u "$never_written" || true
+}
+early_signal_case() {
+  local launcher=$1 name="$2 $3 ${4} ms" signal=$3 delay=$4 disposition=${5:-} log own pid
+  log="$work/early $2 $3 $4.log"
+  own=$(player_executable_of "$launcher")
+  if [ -n "$disposition" ]; then
+    env "$disposition" "$launcher" -batchmode -datafolder "$work/stays" -log-frame-rate >"$log" 2>&1 </dev/null &
+  else
+    "$launcher" -batchmode -datafolder "$work/stays" -log-frame-rate >"$log" 2>&1 </dev/null &
+  fi
+  pid=$!
+  for _ in $(seq 1 5000); do
+    [ /proc/"$pid"/exe -ef "$launcher" ] || [ /proc/"$pid"/exe -ef "$own" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    pause_ms 1
+  done
+  pause_ms "$delay"
+  kill "-$signal" "$pid"
+  if ! wait_for_end "$pid" 30; then
+    fail "$name: still running 30 s after SIG$signal (the signal was lost)" "$log"
+  elif [ "$end_status" -ne 0 ]; then
+    fail "$name: exit code $end_status, not the quit's 0" "$log"
+  elif ! grep -q '^Termination request taken after [0-9]* ms; ' "$log"; then
+    fail "$name: exit code 0 without the quit's line" "$log"
+  elif ! sanitizer_clean "$log"; then
+    fail "$name: sanitizer report" "$log"
+  else
+    echo "ok   $name: exit code 0, $(grep -m 1 '^Termination request taken after' "$log" | cut -d ';' -f 1)"
+  fi
+}
+for delay in 2 5 10 20; do
+  early_signal_case "$player" "early, from a script's background job" INT "$delay"
+  early_signal_case "$player" "early, SIGINT by default" INT "$delay" --default-signal=INT
+  early_signal_case "$optimised" "early, optimised, from a script's background job" INT "$delay"
+done
+early_signal_case "$player" "early" TERM 2
+
 # A crash leaves its report in the log, and no file of the script runtime's
 # in the player's working folder, its executable's; in the optimised player,
 # since in the sanitizer tree's the sanitizer reports the crash and the

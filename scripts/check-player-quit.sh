@@ -25,7 +25,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 trap 'for server in $x_servers; do kill "$server" 2>/dev/null; done; rm -rf "$work"' EXIT
 question="$here/x11-quit-question.py"
 
-player_executable=$(readlink -f "$player")
+# The executable the launcher starts in its place, which a running player's
+# exe link names.
+player_executable=$(player_executable_of "$player")
 build_sample "$work/stays" || { echo "FAIL making the sample"; exit 1; }
 export HOME="$work/home"
 mkdir -p "$HOME"

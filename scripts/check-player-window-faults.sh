@@ -14,7 +14,8 @@
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/sample-check-common.sh" player-window-faults "$@"
 optimised=$8
-if [ ! -x "$optimised" ] || ldd "$optimised" | grep -q libasan; then
+optimised_executable=$(player_executable_of "$optimised")
+if [ ! -x "$optimised" ] || [ ! -x "$optimised_executable" ] || ldd "$optimised_executable" | grep -q libasan; then
   echo "FAIL no optimised player without the sanitizer at '$optimised' (make build-test builds it)"
   exit 1
 fi

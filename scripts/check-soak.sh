@@ -33,6 +33,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 # The player's logs are named absolutely: it runs from its own folder.
 work=$(cd "$work" && pwd)
 [ -x "$optimised" ] || { echo "FAIL no optimised player at $optimised (make build-test builds it)"; exit 1; }
+# valgrind follows no exec: the counted runs start the player's own executable.
+optimised_executable=$(player_executable_of "$optimised")
 
 # Each game twice: as built, for batch mode, and without vertical sync for
 # the window, whose frames are then not paced to the refresh rate.
@@ -173,7 +175,7 @@ counted_run() {
     valgrind --tool=callgrind --smc-check=all-non-file --instr-atstart=no --collect-atstart=no \
     '--toggle-collect=PlayerLoop(bool, bool, IHookEvent*)' '--toggle-collect=JobQueue::ExecuteJobFromQueue()' \
     '--toggle-collect=JobQueue::ExecuteJobFromHighPriorityStack()' --dump-before=mono_gc_collect \
-    --callgrind-out-file="$out/callgrind.out" "$optimised" "${options[@]}" >"$log" 2>&1 </dev/null &
+    --callgrind-out-file="$out/callgrind.out" "$optimised_executable" "${options[@]}" >"$log" 2>&1 </dev/null &
   pid=$!
   if follow_run "$pid" "$log" "waiting for the counter"; then
     callgrind_control --instr=on "$pid" >"$out/control.log" 2>&1 ||

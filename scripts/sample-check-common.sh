@@ -39,6 +39,14 @@ log_kinds_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 log_clean() {
   python3 "$log_kinds_here/player-log-kinds.py" check "$1" "$log_kinds_here/.." "$log_kinds_here/sample-log-allowed.txt"
 }
+# player_executable_of <norvo-player>: the player's own executable, which
+# the launcher norvo-player starts in its place (libexec/ of its tree): the
+# one valgrind and ldd look at and a running player's /proc exe link names.
+player_executable_of() {
+  local launcher
+  launcher=$(readlink -f "$1")
+  printf '%s\n' "$(dirname "$(dirname "$launcher")")/libexec/norvo-player"
+}
 fail() { echo "FAIL $1"; [ -f "${2:-}" ] && cat "$2"; failures=$((failures + 1)); }
 # at_least <a> <b>: true when the number a is at least b; false when either
 # is no number (an empty or failed reading). In awk: the checks compare many

@@ -16,15 +16,22 @@ namespace MainBundle
         return executablePath;
     }
 
-    const std::string& GetExecutablePath()
+    namespace
     {
-        static const std::string path = [] {
-            char text[PATH_MAX];
-            const ssize_t length = readlink("/proc/self/exe", text, sizeof(text) - 1);
-            return length > 0 ? std::string(text, size_t(length)) : std::string();
-        }();
-        return path;
+        std::string& ExecutablePath()
+        {
+            static std::string path = [] {
+                char text[PATH_MAX];
+                const ssize_t length = readlink("/proc/self/exe", text, sizeof(text) - 1);
+                return length > 0 ? std::string(text, size_t(length)) : std::string();
+            }();
+            return path;
+        }
     }
+
+    const std::string& GetExecutablePath() { return ExecutablePath(); }
+
+    void SetExecutablePath(const std::string& path) { ExecutablePath() = path; }
 
     const Bundle& Get()
     {

@@ -11,6 +11,9 @@ namespace MainBundle
     const Bundle& Get();
     // The running executable's resolved path; empty when it cannot be read.
     const std::string& GetExecutablePath();
+    // The path that stands for the executable's, before the first Get(): a
+    // launcher's that started this process in its place.
+    void SetExecutablePath(const std::string& path);
     // A for an executable at the given path.
     std::string ApplicationPathForExecutable(const std::string& executablePath);
 }

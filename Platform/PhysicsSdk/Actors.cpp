@@ -628,8 +628,21 @@ namespace physicssdk::detail
                 m_Scene->world().updateSingleAabb(m_Body);
             return;
         }
-        // Pairs cache algorithms made for the old shape: leave the world while it changes.
         SceneImpl* scene = m_Scene;
+        btBroadphaseProxy* proxy = m_Body->getBroadphaseHandle();
+        if (scene && proxy && shape == m_Empty)
+        {
+            // The last collider left (most often on the way to the body's own
+            // removal): an empty shape meets nothing, so the body keeps its
+            // place in the world, its pairs drop the algorithms made for the
+            // old shape and its bounds shrink to its position.
+            m_Body->setCollisionShape(shape);
+            btDiscreteDynamicsWorld& world = scene->world();
+            world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy, world.getDispatcher());
+            world.updateSingleAabb(m_Body);
+            return;
+        }
+        // Pairs cache algorithms made for the old shape: leave the world while it changes.
         if (scene)
             scene->removeBodyFromWorld(*this);
         m_Body->setCollisionShape(shape);

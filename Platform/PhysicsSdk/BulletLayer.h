@@ -208,6 +208,8 @@ namespace physicssdk::detail
         SceneImpl* scene() const { return m_Scene; }
         void setScene(SceneImpl* scene) { m_Scene = scene; }
         int sceneIndex = -1;
+        // Where the body sits in the world's list of moving bodies (-1: not in it).
+        int movingBodyIndex = -1;
 
         Pose getGlobalPose() const;
         void setGlobalPose(const Pose& pose, bool autowake);

@@ -284,6 +284,37 @@ SUITE(PhysicsSdkTests)
         CHECK(stacks[1][1]->isSleeping());
     }
 
+    TEST_FIXTURE(SdkFixture, ActorsLeavingInAnyOrder_LeaveEveryOtherBodyMoving)
+    {
+        // Spheres far apart, so each falls as if alone: one the world lost
+        // track of would hang where it was, one it kept after leaving would
+        // be stepped after its release.
+        std::vector<RigidDynamic*> spheres;
+        for (int i = 0; i < 40; ++i)
+        {
+            spheres.push_back(Dynamic(scene, SphereGeometry(0.5f), Vec3(3.0f * (float)i, 10, 0)));
+            spheres.back()->setAngularDamping(0.05f);
+        }
+        // A kinematic switch takes a body out of the world and back in.
+        for (int i : {3, 20, 39})
+        {
+            spheres[(size_t)i]->setRigidBodyFlag(kRigidBodyKinematic, true);
+            spheres[(size_t)i]->setRigidBodyFlag(kRigidBodyKinematic, false);
+        }
+        for (int i : {0, 39, 17, 5, 38, 1, 20, 21})
+        {
+            actors.erase(std::find(actors.begin(), actors.end(), spheres[(size_t)i]));
+            spheres[(size_t)i]->release();
+            spheres[(size_t)i] = nullptr;
+        }
+        Step(scene, 50);
+        int falling = 0;
+        for (RigidDynamic* sphere : spheres)
+            if (sphere != nullptr)
+                falling += std::fabs(sphere->getGlobalPose().p.y - 4.9969f) < 1e-4f;
+        CHECK_EQUAL(32, falling);
+    }
+
     TEST_FIXTURE(SdkFixture, Memory_GoesThroughTheAllocator_SixteenAligned_AndAllComesBack)
     {
         PyramidHash(nullptr, 10);

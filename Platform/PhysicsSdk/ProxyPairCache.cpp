@@ -58,12 +58,19 @@ namespace physicssdk::detail
     const btAlignedObjectArray<btBroadphaseProxy*>* ProxyPairCache::partnersOf(btBroadphaseProxy* proxy) const
     {
         auto it = m_Partners.find(proxy);
-        return it == m_Partners.end() ? nullptr : &it->second;
+        return it == m_Partners.end() ? nullptr : &it->second.proxies;
     }
 
     void ProxyPairCache::link(btBroadphaseProxy* from, btBroadphaseProxy* to)
     {
-        m_Partners[from].push_back(to);
+        PartnerList& partners = m_Partners[from];
+        partners.proxies.push_back(to);
+        const int size = partners.proxies.size();
+        if (!partners.positions.empty())
+            partners.positions[to] = size - 1;
+        else if (size > PartnerList::kIndexedFrom)
+            for (int i = 0; i < size; ++i)
+                partners.positions[partners.proxies[i]] = i;
     }
 
     void ProxyPairCache::unlink(btBroadphaseProxy* from, btBroadphaseProxy* to)
@@ -71,14 +78,24 @@ namespace physicssdk::detail
         auto it = m_Partners.find(from);
         if (it == m_Partners.end())
             return;
-        btAlignedObjectArray<btBroadphaseProxy*>& partners = it->second;
-        const int index = partners.findLinearSearch(to);
-        if (index < partners.size())
+        PartnerList& partners = it->second;
+        int index = partners.proxies.size();
+        if (partners.positions.empty())
+            index = partners.proxies.findLinearSearch(to);
+        else if (auto position = partners.positions.find(to); position != partners.positions.end())
         {
-            partners.swap(index, partners.size() - 1);
-            partners.pop_back();
+            index = position->second;
+            partners.positions.erase(position);
         }
-        if (partners.size() == 0)
+        const int last = partners.proxies.size() - 1;
+        if (index <= last)
+        {
+            partners.proxies.swap(index, last);
+            partners.proxies.pop_back();
+            if (index < last && !partners.positions.empty())
+                partners.positions[partners.proxies[index]] = index;
+        }
+        if (partners.proxies.size() == 0)
             m_Partners.erase(it);
     }
 

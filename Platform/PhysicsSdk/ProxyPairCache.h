@@ -23,11 +23,21 @@ namespace physicssdk::detail
         const btAlignedObjectArray<btBroadphaseProxy*>* partnersOf(btBroadphaseProxy* proxy) const;
 
     private:
+        // One proxy's partners. A long list (the ground under a crowd of
+        // bodies) also knows where each partner sits, so that dropping one
+        // costs the same however many it holds.
+        struct PartnerList
+        {
+            enum { kIndexedFrom = 32 };
+            btAlignedObjectArray<btBroadphaseProxy*> proxies;
+            std::unordered_map<btBroadphaseProxy*, int> positions;
+        };
+
         void link(btBroadphaseProxy* from, btBroadphaseProxy* to);
         void unlink(btBroadphaseProxy* from, btBroadphaseProxy* to);
         // The pair of `proxy` with the lowest index in the pair array; null when it has none.
         btBroadphasePair* lowestPairOf(btBroadphaseProxy* proxy);
 
-        std::unordered_map<btBroadphaseProxy*, btAlignedObjectArray<btBroadphaseProxy*>> m_Partners;
+        std::unordered_map<btBroadphaseProxy*, PartnerList> m_Partners;
     };
 }

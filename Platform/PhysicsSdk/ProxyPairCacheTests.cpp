@@ -35,6 +35,14 @@ namespace ProxyPairCacheTestsDetail
                 }
             broadphase.calculateOverlappingPairs(&dispatcher);
         }
+        // A flat plate under the whole field, overlapping every box, as a
+        // ground under a crowd of bodies.
+        void AddPlate(int side)
+        {
+            const btVector3 low(-1, -1, -0.5f), high(0.9f * (float)side + 1, 0.9f * (float)side + 1, 0.5f);
+            proxies.push_back(broadphase.createProxy(low, high, BOX_SHAPE_PROXYTYPE, nullptr, 1, -1, &dispatcher));
+            broadphase.calculateOverlappingPairs(&dispatcher);
+        }
         void Remove(size_t index)
         {
             broadphase.destroyProxy(proxies[index], &dispatcher);
@@ -109,6 +117,35 @@ SUITE(ProxyPairCacheTests)
             bullets.Remove(index);
             CHECK(ours.Pairs() == bullets.Pairs());
         }
+        CHECK_EQUAL(0u, PartnerMismatches(cache, ours));
+    }
+
+    TEST(ProxiesLeavingAPlateUnderThemAll_LeaveThePairsBulletsOwnCacheLeaves)
+    {
+        physicssdk::detail::ProxyPairCache cache;
+        BoxField ours(&cache), bullets(nullptr);
+        const int side = 10;
+        ours.Fill(side);
+        bullets.Fill(side);
+        ours.AddPlate(side);
+        bullets.AddPlate(side);
+        const btAlignedObjectArray<btBroadphaseProxy*>* plate = cache.partnersOf(ours.proxies.back());
+        REQUIRE CHECK(plate != nullptr && plate->size() == side * side);
+        CHECK(ours.Pairs() == bullets.Pairs());
+        // Most boxes leave, in an order that is not the order they came in,
+        // so that the plate's list shrinks through every position.
+        for (size_t step = 0; step < 90; ++step)
+        {
+            const size_t index = (step * 37) % (side * side);
+            ours.Remove(index);
+            bullets.Remove(index);
+            CHECK(ours.Pairs() == bullets.Pairs());
+        }
+        CHECK_EQUAL(0u, PartnerMismatches(cache, ours));
+        // The plate moved past its margin keeps each pair once.
+        ours.Move(side * side, btVector3(0.05f, 0, 0));
+        bullets.Move(side * side, btVector3(0.05f, 0, 0));
+        CHECK(ours.Pairs() == bullets.Pairs());
         CHECK_EQUAL(0u, PartnerMismatches(cache, ours));
     }
 

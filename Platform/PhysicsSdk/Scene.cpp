@@ -273,13 +273,38 @@ namespace physicssdk::detail
         // through static shapes, reported as a dynamic body's are; Bullet's
         // default groups keep those pairs out of the broadphase.
         btRigidBody& body = core.body();
+        btAlignedObjectArray<btRigidBody*>& moving = m_World->getNonStaticRigidBodies();
+        const int before = moving.size();
         if (body.isKinematicObject())
             m_World->addRigidBody(&body, btBroadphaseProxy::KinematicFilter, btBroadphaseProxy::AllFilter);
         else
             m_World->addRigidBody(&body);
+        core.movingBodyIndex = moving.size() > before ? moving.size() - 1 : -1;
     }
 
-    void SceneImpl::removeBodyFromWorld(ActorCore& core) { m_World->removeRigidBody(&core.body()); }
+    void SceneImpl::removeBodyFromWorld(ActorCore& core)
+    {
+        // Bullet's own removal searches the list of moving bodies from its
+        // start, a cost that grows with the scene: the index kept on the
+        // actor finds the body at once, then the same swap with the last
+        // leaves the list as Bullet would.
+        btRigidBody& body = core.body();
+        btAlignedObjectArray<btRigidBody*>& moving = m_World->getNonStaticRigidBodies();
+        int index = core.movingBodyIndex;
+        if (index < 0 || index >= moving.size() || moving[index] != &body)
+            index = moving.findLinearSearch(&body);
+        core.movingBodyIndex = -1;
+        const int last = moving.size() - 1;
+        if (index <= last)
+        {
+            moving.swap(index, last);
+            moving.pop_back();
+            if (index < last)
+                if (auto* moved = static_cast<ActorCore*>(moving[index]->getUserPointer()))
+                    moved->movingBodyIndex = index;
+        }
+        m_World->btCollisionWorld::removeCollisionObject(&body);
+    }
 
     uint32_t SceneImpl::getNbActors(uint32_t types) const
     {

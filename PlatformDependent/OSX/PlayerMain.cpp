@@ -1,5 +1,7 @@
 #include "PlatformDependent/OSX/PlayerMain.h"
+#include "Runtime/Misc/UTF8.h"
 #include "PlatformDependent/OSX/FrameRateReport.h"
+#include "PlatformDependent/OSX/LaunchedPlayer.h"
 #include "PlatformDependent/OSX/MallocArenas.h"
 #include "Runtime/Application/GameFileChecks.h"
 #include "Runtime/Application/PlayerInput.h"
@@ -304,7 +306,10 @@ namespace
         {
             const char* argument = argv[i];
             if (argument != nullptr && argument[0] == '-' && argument[1] == '-' && argument[2] != '\0')
-                printf_console("'%s' is not an option: options take one dash (%s)\n", argument, argument + 1);
+            {
+                const std::string shown = ReplaceMalformedUTF8(argument);
+                printf_console("'%s' is not an option: options take one dash (%s)\n", shown.c_str(), shown.c_str() + 1);
+            }
         }
     }
 
@@ -483,12 +488,15 @@ int PlayerMain(int argc, const char** argv)
     LimitMallocArenas();
     InstallCrashHandlers();
     // First, so that no interrupt falls on the default action (or on none,
-    // where the shell that started the player ignores it).
+    // where the shell that started the player ignores it); one that came
+    // before, since the launcher's start, is taken as the handlers are in.
     InstallQuitSignals();
+    LaunchedPlayer::ReleaseHeldSignals();
     const bool batchMode = StartPlayerProcess(argc, argv);
     // Nothing of the game has started yet.
     if (gQuitSignal != 0)
     {
+        LogTerminationRequestTakenIfAsked();
         RuntimeCleanup();
         exit(0);
     }

@@ -1,4 +1,5 @@
 #include "PlatformDependent/OSX/ScreenOptions.h"
+#include "Runtime/Misc/UTF8.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "PlatformDependent/OSX/PlayerPrefs.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -78,16 +79,17 @@ namespace
         // A mode, a size or a level is a whole number: "600.5" is refused, not cut to 600.
         int number = 0;
         const bool whole = ParseWholeNumber(value, number);
+        const std::string shown = ReplaceMalformedUTF8(value);
         if (!whole && option.what == nullptr)
             printf_console("Ignoring -%s %s: the full-screen mode is a whole number (0 for a window, 1 for full "
                            "screen)\n",
-                           option.option, value.c_str());
+                           option.option, shown.c_str());
         else if (!whole || number < option.minimum)
-            printf_console("Ignoring -%s %s: the %s is a whole number of at least %d\n", option.option, value.c_str(),
+            printf_console("Ignoring -%s %s: the %s is a whole number of at least %d\n", option.option, shown.c_str(),
                            option.what, option.minimum);
         else if (option.isSize && largest > 0 && number > largest)
             printf_console("Ignoring -%s %s: larger than %d, the largest the graphics device draws\n", option.option,
-                           value.c_str(), largest);
+                           shown.c_str(), largest);
         else
             PlayerPrefs::SetInt(option.preferenceKey, number);
     }

@@ -148,6 +148,7 @@ public:
     void BlendOptimized();
     void BlendGeneric();
     void BlendAdditive();
+    void NotifyWritesOutsideTheRoots(int mask, bool receiversChangedTheTable);
     const std::vector<BoundCurveDeprecated>& GetBoundCurves() const { return m_BoundCurves; }
     std::uint32_t GetDirtyMask() const { return m_DirtyMask; }
     int GetActiveStateCount() const { return m_ActiveStateCount; }
@@ -180,6 +181,9 @@ private:
     std::vector<Transform*> m_AffectedRootTransforms;
     int m_TransformChangeMask;
     std::vector<BoundCurveDeprecated> m_BoundCurves;
+    // The object table's version when every bound target last answered
+    // its ID (none yet: a version the table never reaches).
+    std::uint64_t m_BoundCurvesCheckedVersion = ~std::uint64_t(0);
     AnimationState* m_ActiveStates[kMaxActiveStates];
     int m_ActiveStateCount;
     std::uint32_t m_DirtyMask;

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectTableVersion.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
@@ -144,6 +145,33 @@ struct BlendScratch
     }
 };
 
+// The blend writes local values only; the sample then notifies each
+// affected root once, and that walk reaches every written transform with
+// its own change bits. A notifying setter here would walk the written
+// transform's whole subtree on every write, so that a deep rig costs the
+// square of its depth. Equal values are left alone, as the notifying setters
+// leave them.
+void WriteLocalPosition(Transform& transform, const Vector3f& value)
+{
+    const Vector3f& current = transform.GetLocalPosition();
+    if (!(value.x == current.x && value.y == current.y && value.z == current.z))
+        transform.SetLocalPositionWithoutNotification(value);
+}
+
+void WriteLocalRotation(Transform& transform, const Quaternionf& value)
+{
+    const Quaternionf& current = transform.GetLocalRotation();
+    if (!(value.x == current.x && value.y == current.y && value.z == current.z && value.w == current.w))
+        transform.SetLocalRotationWithoutNotification(value);
+}
+
+void WriteLocalScale(Transform& transform, const Vector3f& value)
+{
+    const Vector3f& current = transform.GetLocalScale();
+    if (!(value.x == current.x && value.y == current.y && value.z == current.z))
+        transform.SetLocalScaleWithoutNotification(value);
+}
+
 Quaternionf FinishRotation(const Quaternionf& sum)
 {
     const float length = Magnitude(sum);
@@ -207,7 +235,7 @@ bool WriteBlendedCurve(const BoundCurveDeprecated& bound, int j, AnimationState*
             contributed = true;
         }
         if (contributed)
-            static_cast<Transform*>(bound.targetPtr)->SetLocalRotation(FinishRotation(sum));
+            WriteLocalRotation(*static_cast<Transform*>(bound.targetPtr), FinishRotation(sum));
         return contributed;
     }
     if (type == kBindTransformPosition || type == kBindTransformScale)
@@ -231,10 +259,10 @@ bool WriteBlendedCurve(const BoundCurveDeprecated& bound, int j, AnimationState*
                                                                       : transform.GetLocalScale(),
                                        j, states, count, included);
         if (type == kBindTransformPosition)
-            transform.SetLocalPosition(sum);
+            WriteLocalPosition(transform, sum);
         else
         {
-            transform.SetLocalScale(sum);
+            WriteLocalScale(transform, sum);
             transform.RecalculateTransformType();
         }
         return true;
@@ -311,6 +339,7 @@ void ForEachClipCurve(AnimationClip& clip, Visit&& visit)
 
 void Animation::CleanupBoundCurves()
 {
+    m_BoundCurvesCheckedVersion = ~std::uint64_t(0);
     if (m_BoundCurves.empty())
         return;
     std::vector<BoundCurveDeprecated>().swap(m_BoundCurves);
@@ -320,6 +349,11 @@ void Animation::CleanupBoundCurves()
 void Animation::ValidateBoundCurves()
 {
     PROFILER_AUTO(gBlendValidateMarker);
+    // While no object came or went, every target answers as it did: the
+    // lookups, one a curve and each a likely cache miss, are left out.
+    const std::uint64_t version = GetObjectTableVersion();
+    if (version == m_BoundCurvesCheckedVersion)
+        return;
     for (const BoundCurveDeprecated& bound : m_BoundCurves)
     {
         Object* current = bound.targetInstanceID != 0 ? Object::IDToPointer(bound.targetInstanceID) : nullptr;
@@ -330,11 +364,13 @@ void Animation::ValidateBoundCurves()
             return;
         }
     }
+    m_BoundCurvesCheckedVersion = version;
 }
 
 void Animation::RebuildStateForEverything()
 {
     PROFILER_AUTO(gBlendRebuildMarker);
+    m_BoundCurvesCheckedVersion = ~std::uint64_t(0);
     CurveIDLookup lookup;
     AnimationBinder::InitCurveIDLookup(lookup);
     Norvo::GameObject* gameObject = GetGameObjectPtr();
@@ -507,7 +543,7 @@ void Animation::BlendAdditive()
                 contributed = true;
             }
             if (contributed)
-                transform.SetLocalRotation(FinishRotation(value));
+                WriteLocalRotation(transform, FinishRotation(value));
             continue;
         }
         Vector3f value = type == kBindTransformPosition ? transform.GetLocalPosition() : transform.GetLocalScale();
@@ -523,10 +559,10 @@ void Animation::BlendAdditive()
         if (!contributed)
             continue;
         if (type == kBindTransformPosition)
-            transform.SetLocalPosition(value);
+            WriteLocalPosition(transform, value);
         else
         {
-            transform.SetLocalScale(value);
+            WriteLocalScale(transform, value);
             transform.RecalculateTransformType();
         }
     }
@@ -548,6 +584,32 @@ void Animation::SampleInternal()
         BlendOptimized();
     BlendAdditive();
     const int mask = m_TransformChangeMask | (m_AnimatePhysics ? 16 : 0);
+    const int selfID = GetInstanceID();
+    const std::uint64_t versionBeforeNotices = GetObjectTableVersion();
     for (Transform* transform : m_AffectedRootTransforms)
         transform->SendTransformChanged(mask);
+    const bool tableChanged = GetObjectTableVersion() != versionBeforeNotices;
+    if (tableChanged && Object::IDToPointer(selfID) != this)
+        return;
+    NotifyWritesOutsideTheRoots(mask, tableChanged);
+}
+
+void Animation::NotifyWritesOutsideTheRoots(int mask, bool receiversChangedTheTable)
+{
+    // The roots' walk clears what it reaches. A written transform that still
+    // has changes pending was moved out from under every root since the
+    // binding (the bindings follow paths only when rebuilt): it is told on
+    // its own, or its world pose would stay cached. The walk's receivers may
+    // have destroyed a target: then each is looked up before it is touched.
+    for (const BoundCurveDeprecated& bound : m_BoundCurves)
+    {
+        const std::uint32_t type = bound.GetType();
+        if (type < kBindTransformPosition || type > kBindTransformScale)
+            continue;
+        if (receiversChangedTheTable && Object::IDToPointer(bound.targetInstanceID) != bound.targetObject)
+            continue;
+        Transform& transform = *static_cast<Transform*>(bound.targetPtr);
+        if (transform.GetPendingChangeMask() != 0)
+            transform.SendTransformChanged(mask);
+    }
 }

@@ -6,6 +6,8 @@
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/AnimationStateNetworkProvider.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/MessageTestSupport.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshBlendShape.h"
@@ -662,6 +664,15 @@ struct BlendingFixture : AnimationFixture
         clip->SetLegacy(true);
         return clip;
     }
+    // A clip holding "Arm" at x = armX and "Arm/Hand" at x = handX.
+    AnimationClip* NewArmAndHandClip(const char* name, float armX, float handX)
+    {
+        AnimationClip* clip = NewEmptyClip(name);
+        clip->AddPositionCurve(Line(Vector3f(armX, 0, 0), Vector3f(armX, 0, 0)), NorvoStr("Arm"));
+        clip->AddPositionCurve(Line(Vector3f(handX, 0, 0), Vector3f(handX, 0, 0)), NorvoStr("Arm/Hand"));
+        clip->ClearCachedRange();
+        return clip;
+    }
     static AnimationCurveTpl<Vector3f> Line(const Vector3f& from, const Vector3f& to)
     {
         AnimationCurveTpl<Vector3f> curve;
@@ -782,6 +793,91 @@ SUITE(AnimationBlendingTests)
         }
     }
 
+    TEST_FIXTURE(BlendingFixture, BoneMovedOutOfTheRig_StillTakesItsCurveIntoItsWorldPose)
+    {
+        Transform* hand = NewChild("Hand", armTransform);
+        Transform* elsewhere = NewChild("Elsewhere", nullptr);
+        elsewhere->SetPosition(Vector3f(10, 0, 0));
+        AnimationClip* wave = NewArmAndHandClip("wave", 1, 2);
+        Attach({wave});
+        Run("wave", 1.0f);
+        animation->Sample();
+        CHECK_CLOSE(3.0f, hand->GetLocalToWorldMatrix().GetPosition().x, 1e-5f);
+        // The binding keeps the hand; the arm's walk no longer reaches it.
+        hand->SetParent(elsewhere);
+        CHECK_CLOSE(3.0f, hand->GetLocalToWorldMatrix().GetPosition().x, 1e-5f);
+        animation->Sample();
+        CHECK_CLOSE(2.0f, hand->GetLocalPosition().x, 1e-5f);
+        CHECK_CLOSE(12.0f, hand->GetLocalToWorldMatrix().GetPosition().x, 1e-5f);
+    }
+
+    TEST_FIXTURE(BlendingFixture, DeepRig_EachBoneHearsOneChangePerSample)
+    {
+        const ClassIDType kListenerID = 33;
+        // Every bone of a chain of eight moves and turns; the last listens.
+        AnimationClip* sway = NewEmptyClip("sway");
+        std::string path;
+        Transform* bone = root;
+        for (int b = 0; b < 8; ++b)
+        {
+            path += (b == 0 ? "" : "/") + std::string("b") + std::to_string(b);
+            bone = NewChild(("b" + std::to_string(b)).c_str(), bone);
+            sway->AddPositionCurve(Line(Vector3f(0, 0, 0), Vector3f(1, float(b), 0)), NorvoStr(path.c_str()));
+            AddRotation(*sway, path.c_str(), Quaternionf(0, 0, 0, 1), AxisAngleY(float(10 * b + 10)));
+        }
+        messagetest::ScopedMessageHandler handler;
+        handler.Register(kListenerID, kTransformChanged, &messagetest::Record<'T'>, kMessageParamInt);
+        handler.Build();
+        Norvo::Component* listener = NewTestObject<messagetest::TestComponent<kListenerID> >(false);
+        bone->GetGameObjectPtr()->AddComponentInternal(listener);
+        Attach({sway});
+        Run("sway", 1.0f);
+        float lastX = bone->GetLocalPosition().x;
+        for (float time : {0.25f, 0.5f, 0.75f})
+        {
+            State("sway").SetTime(time);
+            messagetest::Log().clear();
+            animation->Sample();
+            CHECK_EQUAL("T", messagetest::CallbacksOf(*listener));
+            CHECK(bone->GetLocalPosition().x > lastX);
+            lastX = bone->GetLocalPosition().x;
+        }
+        // Gone while the test's handler still stands in for the engine's.
+        DestroyObjectHighLevel(listener, true);
+    }
+
+    TEST_FIXTURE(BlendingFixture, BoundTarget_DestroyedBetweenSamples_IsLeftAloneByTheNextSample)
+    {
+        Transform* hand = NewChild("Hand", armTransform);
+        AnimationClip* wave = NewArmAndHandClip("wave", 1, 2);
+        Attach({wave});
+        Run("wave", 1.0f);
+        animation->Sample();
+        CHECK_CLOSE(2.0f, hand->GetLocalPosition().x, 1e-5f);
+        auto boundToHand = [&](const Object* target) {
+            int count = 0;
+            for (const BoundCurveDeprecated& bound : animation->GetBoundCurves())
+                count += bound.targetObject == target ? 1 : 0;
+            return count;
+        };
+        REQUIRE CHECK_EQUAL(1, boundToHand(hand));
+        // Another object coming and going leaves the bindings as they are.
+        Transform* other = NewChild("Other", root);
+        DestroyObjectHighLevel(other->GetGameObjectPtr(), true);
+        hand->SetLocalPosition(Vector3f(0, 0, 0));
+        animation->Sample();
+        CHECK_EQUAL(1, boundToHand(hand));
+        CHECK_CLOSE(2.0f, hand->GetLocalPosition().x, 1e-5f);
+        // The hand going unbinds its curve before anything is written; the
+        // arm still moves.
+        const Object* gone = hand;
+        DestroyObjectHighLevel(hand->GetGameObjectPtr(), true);
+        armTransform->SetLocalPosition(Vector3f(0, 0, 0));
+        animation->Sample();
+        CHECK_EQUAL(0, boundToHand(gone));
+        CHECK_CLOSE(1.0f, armTransform->GetLocalPosition().x, 1e-5f);
+    }
+
     TEST_FIXTURE(BlendingFixture, MixingTransforms_LimitAStateToTheChosenTransforms)
     {
         struct Case
@@ -798,14 +894,8 @@ SUITE(AnimationBlendingTests)
             {"Hand", false, 5.0f, 1.0f},   {"Hand", true, 5.0f, 1.0f}, {"Rig", true, 1.0f, 1.0f},
         };
         Transform* hand = NewChild("Hand", armTransform);
-        AnimationClip* idle = NewEmptyClip("idle");
-        idle->AddPositionCurve(Line(Vector3f(5, 0, 0), Vector3f(5, 0, 0)), NorvoStr("Arm"));
-        idle->AddPositionCurve(Line(Vector3f(5, 0, 0), Vector3f(5, 0, 0)), NorvoStr("Arm/Hand"));
-        idle->ClearCachedRange();
-        AnimationClip* wave = NewEmptyClip("wave");
-        wave->AddPositionCurve(Line(Vector3f(1, 0, 0), Vector3f(1, 0, 0)), NorvoStr("Arm"));
-        wave->AddPositionCurve(Line(Vector3f(1, 0, 0), Vector3f(1, 0, 0)), NorvoStr("Arm/Hand"));
-        wave->ClearCachedRange();
+        AnimationClip* idle = NewArmAndHandClip("idle", 5, 5);
+        AnimationClip* wave = NewArmAndHandClip("wave", 1, 1);
         for (const Case& test : cases)
         {
             // Fresh states: no mixing transforms left from the previous case.
@@ -828,14 +918,8 @@ SUITE(AnimationBlendingTests)
     TEST_FIXTURE(BlendingFixture, MixingTransforms_AddingOrRemovingRebindsOnTheNextSample)
     {
         Transform* hand = NewChild("Hand", armTransform);
-        AnimationClip* idle = NewEmptyClip("idle");
-        idle->AddPositionCurve(Line(Vector3f(5, 0, 0), Vector3f(5, 0, 0)), NorvoStr("Arm"));
-        idle->AddPositionCurve(Line(Vector3f(5, 0, 0), Vector3f(5, 0, 0)), NorvoStr("Arm/Hand"));
-        idle->ClearCachedRange();
-        AnimationClip* wave = NewEmptyClip("wave");
-        wave->AddPositionCurve(Line(Vector3f(1, 0, 0), Vector3f(1, 0, 0)), NorvoStr("Arm"));
-        wave->AddPositionCurve(Line(Vector3f(1, 0, 0), Vector3f(1, 0, 0)), NorvoStr("Arm/Hand"));
-        wave->ClearCachedRange();
+        AnimationClip* idle = NewArmAndHandClip("idle", 5, 5);
+        AnimationClip* wave = NewArmAndHandClip("wave", 1, 1);
         Attach({idle, wave});
         Run("idle", 1.0f, 0);
         Run("wave", 1.0f, 1);

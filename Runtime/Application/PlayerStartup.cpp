@@ -1,4 +1,5 @@
 #include "Runtime/Application/PlayerStartup.h"
+#include "Runtime/Misc/UTF8.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
 #include "Runtime/Application/EngineInitialization.h"
@@ -152,7 +153,7 @@ std::string GetDataFolderOptionProblem()
     if (values[0].empty())
         return "-datafolder was given an empty path";
     const std::string path = ResolveFromLaunchDirectory(GetFirstValueForARGV("datafolder"));
-    const std::string named = "The data folder '" + path + "' (-datafolder) ";
+    const std::string named = "The data folder '" + ReplaceMalformedUTF8(path) + "' (-datafolder) ";
     std::error_code error;
     if (!std::filesystem::exists(path, error))
         return error ? named + "cannot be read: " + error.message() : named + "does not exist";

@@ -1,4 +1,5 @@
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Misc/UTF8.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -59,7 +60,7 @@ namespace
         static bool refused = false;
         if (!refused)
             printf_console("Ignoring -fmoddebuglevel %s: the debug level is a whole number; it stays 0\n",
-                           text.c_str());
+                           ReplaceMalformedUTF8(text).c_str());
         refused = true;
         return 0;
     }

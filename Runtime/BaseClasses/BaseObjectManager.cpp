@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/BaseObjectManager.h"
+#include "Runtime/BaseClasses/ObjectTableVersion.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
@@ -32,6 +33,7 @@ void BaseObjectManager::StaticInitialize(void*)
         return;
     gBaseObjectManager = NORVO_NEW_AS_ROOT(BaseObjectManager, kMemBaseObject, "Managers", "BaseObjectManager");
     Object::ms_IDToPointer = &gBaseObjectManager->idToPointer;
+    BumpObjectTableVersion();
     gObjectInstanceIDHook.Install(InstanceIDOfObject);
 }
 
@@ -41,6 +43,7 @@ void BaseObjectManager::StaticDestroy(void*)
         return;
     gObjectInstanceIDHook.Install(nullptr);
     Object::ms_IDToPointer = nullptr;
+    BumpObjectTableVersion();
     Object::ms_IsDerivedFromBitMap = nullptr;
     BaseObjectManager* manager = gBaseObjectManager;
     gBaseObjectManager = nullptr;

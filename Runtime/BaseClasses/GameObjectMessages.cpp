@@ -2,6 +2,7 @@
 // class registrations that build it, and the sends.
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectTableVersion.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <algorithm>
 
@@ -109,6 +110,11 @@ namespace Norvo
         const int messageID = message.messageID;
         const int instanceID = GetInstanceID();
         // Callbacks may add or remove components, or destroy the object.
+        // Once a lookup has found the object in the table, it stays there
+        // until the table changes: while the table stands still the next
+        // lookups, each a likely cache miss in a large scene, are left out.
+        bool found = false;
+        uint64_t foundAtVersion = 0;
         for (size_t i = 0; i < m_Component.size(); ++i)
         {
             const ClassIDType classID = m_Component[i].first;
@@ -116,8 +122,13 @@ namespace Norvo
             if (component == nullptr || !handler.HasMessageCallback(classID, messageID))
                 continue;
             HandleWithoutAllocationRoot(handler, *component, classID, messageID, data);
+            const uint64_t version = GetObjectTableVersion();
+            if (found && version == foundAtVersion)
+                continue;
             if (Object::IDToPointer(instanceID) != this)
                 return;
+            found = true;
+            foundAtVersion = version;
         }
     }
 

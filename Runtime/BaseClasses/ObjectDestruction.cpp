@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/InstanceIDHashMap.h"
+#include "Runtime/BaseClasses/ObjectTableVersion.h"
 #include "Runtime/BaseClasses/PersistentObjectSeam.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Profiler/MemoryProfilerStats.h"
@@ -42,17 +43,22 @@ void delete_object_internal_step1(Object* object)
     if (inTable)
         profiler_unregister_object(object);
 
-    if (object->m_EventList != nullptr)
+    const bool listenersRan = object->m_EventList != nullptr;
+    if (listenersRan)
     {
         object->InvokeEvent(kEventWillDestroy);
         // Listeners may have removed themselves meanwhile.
         object->m_EventList = GetEventManager().RemoveEvent(object->m_EventList);
     }
 
-    // Listeners ran meanwhile and may have created objects (moving entries),
-    // so the entry is looked up again rather than kept from above.
-    if (inTable && IsInObjectTable(object, instanceID))
+    // Listeners may have created or destroyed objects meanwhile (moving
+    // entries), so then the entry is looked up again rather than trusted
+    // from above; without listeners nothing ran in between.
+    if (inTable && (!listenersRan || IsInObjectTable(object, instanceID)))
+    {
         Object::ms_IDToPointer->erase(instanceID);
+        BumpObjectTableVersion();
+    }
 
     if (Object::DestroyedCallback* const destroyed = gObjectDestroyedHook.Get())
         destroyed(instanceID);

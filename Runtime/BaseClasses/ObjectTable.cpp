@@ -1,17 +1,21 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/InstanceIDHashMap.h"
+#include "Runtime/BaseClasses/ObjectTableVersion.h"
 #include "Runtime/BaseClasses/PersistentObjectSeam.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/MemoryProfilerStats.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
+#include <atomic>
 #include <climits>
 
 InstanceIdToObjectPtrHashMap* Object::ms_IDToPointer = nullptr;
 
 namespace
 {
+    std::atomic<uint64_t> gObjectTableVersion{0};
+
     Mutex gCreateObjectMutex;
     ProfilerInformation gCreateObjectMutexMarker("Object.CreateObject mutex lock", kGroupOther, false);
 
@@ -77,6 +81,16 @@ void Object::CalculateCachedClassID(Object* object)
     object->m_CachedClassID = uint32_t(object->GetClassIDVirtualInternal()) & 0x7FF;
 }
 
+uint64_t GetObjectTableVersion()
+{
+    return gObjectTableVersion.load(std::memory_order_acquire);
+}
+
+void BumpObjectTableVersion()
+{
+    gObjectTableVersion.fetch_add(1, std::memory_order_acq_rel);
+}
+
 bool Object::InsertObjectInMap(Object* object)
 {
     int instanceID = object->GetInstanceID();
@@ -90,7 +104,10 @@ bool Object::InsertObjectInMap(Object* object)
     const bool alreadyEntered = entry == object;
     entry = object;
     if (!alreadyEntered)
+    {
+        BumpObjectTableVersion();
         profiler_register_object(object);
+    }
     return true;
 }
 

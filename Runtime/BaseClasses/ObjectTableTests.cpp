@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/InstanceIDHashMap.h"
+#include "Runtime/BaseClasses/ObjectTableVersion.h"
 #include "Runtime/BaseClasses/RecordingPersistentObjectSeam.h"
 #include "Runtime/BaseClasses/ScriptingObjectSeam.h"
 #include "Runtime/Profiler/MemoryProfilerStats.h"
@@ -319,6 +320,31 @@ SUITE(ObjectTableTests)
         CHECK_EQUAL(0, ids[0]);
         CHECK_EQUAL(5, ids[1]);
         DestroySingleObject(loaded);
+    }
+
+    TEST(TableVersion_MovesAtEveryEntryAndExit_AndStandsStillForLookups)
+    {
+        const uint64_t start = GetObjectTableVersion();
+        Object* first = ProduceEditorExtension(4343);
+        const uint64_t entered = GetObjectTableVersion();
+        CHECK(entered != start);
+        CHECK(Object::IDToPointer(4343) == first);
+        CHECK_EQUAL(entered, GetObjectTableVersion());
+        // Entered again: nothing any ID answers changes.
+        Object::RegisterInstanceID(first);
+        CHECK_EQUAL(entered, GetObjectTableVersion());
+        // Another object under the same ID replaces the answer.
+        Object* replacing = ProduceEditorExtension(4343);
+        const uint64_t replaced = GetObjectTableVersion();
+        CHECK(replaced != entered);
+        // An object that never entered the table leaves it as it was.
+        Object* stray = ProduceEditorExtension(4343, kObjectCreationLoadingThread);
+        UnloadObject(stray);
+        CHECK_EQUAL(replaced, GetObjectTableVersion());
+        UnloadObject(replacing);
+        CHECK(GetObjectTableVersion() != replaced);
+        CHECK(Object::IDToPointer(4343) == nullptr);
+        UnloadObject(first);
     }
 
     TEST(WithoutPersistentManager_LookupsAreNeutral)

@@ -254,6 +254,31 @@ SUITE(ColliderTests)
         CHECK(!sb.ShouldIgnoreCollision(&sa));
     }
 
+    TEST_FIXTURE(ColliderTestFixture, BodyLosingItsOnlyCollider_FallsThroughWhatItRestedOnUntilOneReturns)
+    {
+        Norvo::GameObject& ground = NewObject("Ground", Vector3f(0, -0.5F, 0), nullptr, "BoxCollider", nullptr);
+        Get<BoxCollider>(ground).SetSize(Vector3f(20, 1, 20));
+        Norvo::GameObject& crate = NewObject("Crate", Vector3f(0, 0.5F, 0), nullptr, "Rigidbody", "BoxCollider", nullptr);
+        BoxCollider& box = Get<BoxCollider>(crate);
+        Transform& pose = *crate.GetTransformPtr();
+        Step(25);
+        CHECK_CLOSE(0.5F, pose.GetPosition().y, 0.05F);
+
+        // Touching the ground when its shape goes: nothing holds it now.
+        box.SetEnabled(false);
+        REQUIRE CHECK(box.GetShape() == nullptr);
+        Step(40);
+        CHECK(pose.GetPosition().y < -1.0F);
+
+        // A shape again, above the ground: it lands and rests there.
+        Get<Rigidbody>(crate).SetVelocity(Vector3f::zero);
+        pose.SetPosition(Vector3f(0, 2, 0));
+        box.SetEnabled(true);
+        REQUIRE CHECK(box.GetShape() != nullptr);
+        Step(60);
+        CHECK_CLOSE(0.5F, pose.GetPosition().y, 0.05F);
+    }
+
     TEST_FIXTURE(ColliderTestFixture, DestroyedCollider_LeavesNoOtherIgnoreList)
     {
         Norvo::GameObject& a = NewObject("A", Vector3f::zero, nullptr, "BoxCollider", nullptr);

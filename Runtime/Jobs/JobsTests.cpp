@@ -93,6 +93,30 @@ namespace
         ForEachThenDependent* record = static_cast<ForEachThenDependent*>(userData);
         record->itemsSeenByDependent = record->items.load();
     }
+
+    struct MainThreadWork
+    {
+        float value = 0.0F;
+        std::atomic<bool> ranOnAnotherThread{false};
+        JobFence fence;
+        std::atomic<bool> waiterStarted{false};
+    };
+
+    void AddTenOnTheMainThread(void* userData)
+    {
+        MainThreadWork* work = static_cast<MainThreadWork*>(userData);
+        if (!CurrentThread::IsMainThread())
+            work->ranOnAnotherThread = true;
+        work->value += 10.0F;
+    }
+
+    // A worker job waiting for a main-thread job: only the main thread may run it.
+    void WaitForTheMainThreadJob(void* userData)
+    {
+        MainThreadWork* work = static_cast<MainThreadWork*>(userData);
+        work->waiterStarted = true;
+        SyncFence(work->fence);
+    }
 }
 
 SUITE(JobsTests)
@@ -429,5 +453,22 @@ SUITE(JobsTests)
         CHECK(IsFenceDone(fence));
         CHECK(!ExecuteOneJobQueueJob());
         CHECK(!ExecuteOneJobInMainThread());
+    }
+
+    TEST(WorkerWaitingForAMainThreadJob_FinishesOnceTheMainThreadRunsIt)
+    {
+        JobSystemForTests jobSystem(1);
+        MainThreadWork work;
+        JobFence waitingFence;
+        ScheduleJobInternal(work.fence, AddTenOnTheMainThread, &work, kMainThreadJobPriority);
+        ScheduleJobInternal(waitingFence, WaitForTheMainThreadJob, &work, kNormalJobPriority);
+        // The worker is waiting before the main thread takes its queue.
+        for (long i = 0; i < 20000000 && !work.waiterStarted.load(); ++i)
+            sched_yield();
+        CHECK(work.waiterStarted.load());
+        CHECK(ExecuteOneJobInMainThread());
+        SyncFence(waitingFence);
+        CHECK_EQUAL(10.0F, work.value);
+        CHECK(!work.ranOnAnotherThread.load());
     }
 }

@@ -75,6 +75,23 @@ namespace
     {
         FakeScriptRegistry scripts;
     };
+
+    // Makes and destroys an object of its own: the table moves while the
+    // receiver's game object stays.
+    void ChurnTheTable(void* receiver, int messageID, MessageData& data)
+    {
+        messagetest::Record<'C'>(receiver, messageID, data);
+        DestroyObjectHighLevel(&CreateGameObject("Passing", nullptr), false);
+    }
+
+    // Destroys its game object when that is named "Doomed".
+    void DestroyADoomedOwner(void* receiver, int messageID, MessageData& data)
+    {
+        messagetest::Record<'D'>(receiver, messageID, data);
+        GameObject* owner = static_cast<Component*>(static_cast<Object*>(receiver))->GetGameObjectPtr();
+        if (owner->GetName() == std::string("Doomed"))
+            DestroyObjectHighLevel(owner, false);
+    }
 }
 
 SUITE(GameObjectUtilityTests)
@@ -380,6 +397,39 @@ SUITE(GameObjectUtilityTests)
 
         for (GameObject* each : {go, other, untagged})
             DestroyObjectHighLevel(each, false);
+    }
+
+    TEST_FIXTURE(BareGameObjectFixture, SendMessageAny_StopsAtAReceiverThatDestroysItsGameObjectOnly)
+    {
+        messagetest::ScopedMessageHandler handler;
+        handler.Register(kSkyboxID, kLayerChanged, &ChurnTheTable);
+        handler.Register(kFlareLayerID, kLayerChanged, &DestroyADoomedOwner);
+        handler.Build();
+        struct Case
+        {
+            const char* name;
+            const char* expected;
+        };
+        // Skybox, flare layer, skybox, flare layer: the second receiver
+        // destroys a doomed game object after the first moved the table,
+        // and nothing after it is reached.
+        const Case cases[] = {{"Doomed", "CD"}, {"Kept", "CDCD"}};
+        for (const Case& test : cases)
+        {
+            messagetest::Log().clear();
+            GameObject& go = Make(test.name, {kSkyboxID, kFlareLayerID, kSkyboxID, kFlareLayerID});
+            const int id = go.GetInstanceID();
+            MessageData none;
+            go.SendMessageAny(kLayerChanged, none);
+            std::string callbacks;
+            for (const messagetest::Received& received : messagetest::Log())
+                callbacks += received.callback;
+            CHECK_EQUAL(std::string(test.expected), callbacks);
+            const bool gone = Object::IDToPointer(id) == nullptr;
+            CHECK_EQUAL(std::string(test.name) == "Doomed", gone);
+            if (gone)
+                made.pop_back();
+        }
     }
 
     TEST_FIXTURE(BareGameObjectFixture, SendMessageToEveryone_ReachesActiveGameObjectsOnly)

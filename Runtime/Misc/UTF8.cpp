@@ -3,6 +3,38 @@
 namespace
 {
     const UTF32 kReplacementCharacter = 0xFFFD;
+    const char kReplacementBytes[] = "\xEF\xBF\xBD";
+
+    // The length of the well-formed sequence at `at`, 0 for none.
+    size_t SequenceLength(const std::string& bytes, size_t at)
+    {
+        const unsigned char lead = static_cast<unsigned char>(bytes[at]);
+        if (lead < 0x80)
+            return 1;
+        size_t length = 0;
+        unsigned long value = 0;
+        unsigned long smallest = 0;
+        if ((lead & 0xE0) == 0xC0)
+            length = 2, value = lead & 0x1F, smallest = 0x80;
+        else if ((lead & 0xF0) == 0xE0)
+            length = 3, value = lead & 0x0F, smallest = 0x800;
+        else if ((lead & 0xF8) == 0xF0)
+            length = 4, value = lead & 0x07, smallest = 0x10000;
+        else
+            return 0;
+        if (at + length > bytes.size())
+            return 0;
+        for (size_t i = 1; i < length; ++i)
+        {
+            const unsigned char next = static_cast<unsigned char>(bytes[at + i]);
+            if ((next & 0xC0) != 0x80)
+                return 0;
+            value = (value << 6) | (next & 0x3F);
+        }
+        if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            return 0;
+        return length;
+    }
 
     int TrailingBytesFor(UTF8 lead)
     {
@@ -300,4 +332,35 @@ bool IsStringValidUTF8(const char* bytes, std::ptrdiff_t length)
         i += count;
     }
     return true;
+}
+
+bool IsWellFormedUTF8(const std::string& bytes)
+{
+    for (size_t at = 0; at < bytes.size();)
+    {
+        const size_t length = SequenceLength(bytes, at);
+        if (length == 0)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+std::string ReplaceMalformedUTF8(const std::string& bytes)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    for (size_t at = 0; at < bytes.size();)
+    {
+        const size_t length = SequenceLength(bytes, at);
+        if (length == 0)
+        {
+            text += kReplacementBytes;
+            ++at;
+            continue;
+        }
+        text.append(bytes, at, length);
+        at += length;
+    }
+    return text;
 }

@@ -59,3 +59,11 @@ bool ConvertUTF32toUTF8(const dynamic_array<UTF32>& units, std::string& text);
 // Lead and trailing bytes well formed and no over-long form; surrogates and
 // values above U+10FFFF pass. A length of 0 or less is valid.
 bool IsStringValidUTF8(const char* bytes, std::ptrdiff_t length);
+
+// Well formed: no stray or over-long forms, surrogates or values past U+10FFFF.
+bool IsWellFormedUTF8(const std::string& bytes);
+// The text with each byte that is not part of a well-formed sequence read as
+// U+FFFD, as the script runtime's own strings read them: what a message shows
+// of bytes from outside (a command-line argument it names), while the bytes
+// themselves are kept for use (a path opens with its own).
+std::string ReplaceMalformedUTF8(const std::string& bytes);

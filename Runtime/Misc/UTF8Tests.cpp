@@ -260,4 +260,42 @@ SUITE(UTF8Tests)
             CHECK_EQUAL(0, written);
         }
     }
+
+    TEST(MalformedBytes_ReadAsReplacements_WellFormedTextStays)
+    {
+        struct Case
+        {
+            const char* name;
+            std::string bytes;
+            bool wellFormed;
+            std::string text;
+        };
+        const std::string r = "\xEF\xBF\xBD";
+        const Case cases[] = {
+            {"ASCII", "-datafolder", true, "-datafolder"},
+            {"empty", "", true, ""},
+            {"two to four bytes", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB2", true,
+             "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB2"},
+            {"Latin-1 byte", "caf\xE9", false, "caf" + r},
+            {"lone continuation byte", "a\x80" "b", false, "a" + r + "b"},
+            {"0xFF", "\xFF", false, r},
+            {"stray bytes", "u8\xFF\xFE\xC3(bad", false, "u8" + r + r + r + "(bad"},
+            {"cut at the end", "a\xE2\x82", false, "a" + r + r},
+            {"cut before the next character", "\xF0\x9F\x8E-x", false, r + r + r + "-x"},
+            {"over-long slash", "\xC0\xAF", false, r + r},
+            {"over-long three bytes", "\xE0\x80\xAF", false, r + r + r},
+            {"surrogate", "\xED\xA0\x80", false, r + r + r},
+            {"past U+10FFFF", "\xF4\x90\x80\x80", false, r + r + r + r},
+        };
+        for (const Case& c : cases)
+        {
+            // The case's name leads each value, so a failure names it.
+            const std::string name = std::string(c.name) + ": ";
+            CHECK_EQUAL(name + (c.wellFormed ? "well formed" : "malformed"),
+                        name + (IsWellFormedUTF8(c.bytes) ? "well formed" : "malformed"));
+            CHECK_EQUAL(name + c.text, name + ReplaceMalformedUTF8(c.bytes));
+            CHECK_EQUAL(name + "well formed",
+                        name + (IsWellFormedUTF8(ReplaceMalformedUTF8(c.bytes)) ? "well formed" : "malformed"));
+        }
+    }
 }

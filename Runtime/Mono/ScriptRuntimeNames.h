@@ -3,13 +3,9 @@
 // as UTF-8 only and stops the process on anything else, while a Linux file
 // name or argument is any bytes; long paths it handles no better. Names are
 // made fit for it here, in one place, for every caller.
+#include "Runtime/Misc/UTF8.h"
 #include <string>
 
-// Well formed: no stray or over-long forms, surrogates or values past U+10FFFF.
-bool IsWellFormedUTF8(const std::string& bytes);
-// The text with each byte that is not part of a well-formed sequence read as
-// U+FFFD, as the runtime's own strings read them.
-std::string ReplaceMalformedUTF8(const std::string& bytes);
 // The bytes the runtime opens for a script's path (UTF-8): with
 // MONO_EXTERNAL_ENCODINGS set it converts each name into the first encoding
 // of that list that holds it ("default_locale" is the locale's), else keeps

@@ -2,6 +2,7 @@
 // nothing; with it, a bridge attached to the host's segment runs every frame
 // until the player quits.
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Misc/UTF8.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
@@ -53,7 +54,7 @@ namespace
             printf_console(
                 "Ignoring -nscreenid '%s': the host number is a whole number of 0 or more; the remote screen "
                 "stays off\n",
-                text.c_str());
+                ReplaceMalformedUTF8(text).c_str());
         return false;
     }
 }

@@ -295,7 +295,7 @@ void ParticleSystem::AwakeFromLoad(AwakeFromLoadMode mode)
         InvertMatrix4x4_General3D(m_State->localToWorld.GetPtr(), m_State->worldToLocal.GetPtr());
     }
     m_State->maxSize = 0.0F;
-    m_State->invalidateProcedural = false;
+    AllowProceduralAgain();
     if (IsWorldPlaying() && (int)mode != 16 && m_ReadOnlyState->playOnAwake)
         Play(true);
     if (m_Particles->array_size() != 0 || m_State->playing)
@@ -324,6 +324,14 @@ void ParticleSystem::Deactivate(Norvo::DeactivateOperation operation)
     Super::Deactivate(operation);
     SyncJobs();
     StopAndClear();
+}
+
+void ParticleSystem::AllowProceduralAgain()
+{
+    // Scripts may have switched on what has no closed form (collision,
+    // sub-emitters, forces) since the last read: the settings of now decide.
+    m_State->invalidateProcedural = false;
+    m_State->supportsProcedural = DetermineSupportsProcedural(*this);
 }
 
 void ParticleSystem::Play(bool autoPrewarm)
@@ -355,14 +363,21 @@ void ParticleSystem::Play(bool autoPrewarm)
         if (m_ReadOnlyState->prewarm)
         {
             if (autoPrewarm && m_ReadOnlyState->looping)
+            {
+                // The prewarm hands its collisions to scripts, which may
+                // switch the system off or destroy it: Play ends there.
+                const int instanceID = GetInstanceID();
                 Simulate(0.0F, true);
+                if (Object::IDToPointer(instanceID) != this || !ParticleGameObjectActive(*this))
+                    return;
+            }
         }
         else
             state.delayT = m_ReadOnlyState->EvaluateStartDelay();
         state.playing = true;
         state.t = 0.0F;
         state.numLoops = 0;
-        state.invalidateProcedural = false;
+        AllowProceduralAgain();
         state.accumulatedDt = 0.0F;
         state.emissionState.Clear();
     }

@@ -71,6 +71,9 @@ public:
     const ParticleSystemParticles& GetParticles(int = 0) const { return *m_Particles; }
     ParticleSystemParticles& GetStagingBuffer() { return m_StagingBuffer; }
     float GetStartLifeTime() const { return m_InitialModule->startLifetime.scalar; }
+    // A restart or an awakening lets the system simulate in closed form again
+    // when its settings of now have one.
+    void AllowProceduralAgain();
     void AddParticleSystemRenderer();
     bool HasParticleSystemRenderer() const;
 

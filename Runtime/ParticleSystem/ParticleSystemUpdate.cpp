@@ -350,14 +350,23 @@ void ParticleSystem::EndUpdateAll()
     SyncJobs();
 
     dynamic_array<ParticleSystem*>& systems = manager->systems;
-    for (size_t i = 0; i < systems.size(); ++i)
+    // The handlers are scripts: they may switch off, destroy or play systems,
+    // which reorders the list. The systems listed now are visited, each one
+    // that is still alive and listed at its turn.
+    dynamic_array<int> messaging(kMemTempAlloc);
+    for (ParticleSystem* system : systems)
     {
-        ParticleSystem* system = systems[i];
-        if (system->m_CollisionModule->GetUsesCollisionMessages() && ParticleSystemLiveObject(system))
-        {
-            system->m_Particles->collisionEvents.SwapCollisionEventArrays();
-            system->m_Particles->collisionEvents.SendCollisionEvents(*system);
-        }
+        if (system->m_CollisionModule->GetUsesCollisionMessages())
+            messaging.push_back(system->GetInstanceID());
+    }
+    for (int id : messaging)
+    {
+        ParticleSystem* system = dynamic_cast<ParticleSystem*>(Object::IDToPointer(id));
+        if (system == nullptr || system->m_ManagerIndex < 0 || !system->m_CollisionModule->GetUsesCollisionMessages() ||
+            !ParticleSystemLiveObject(system))
+            continue;
+        system->m_Particles->collisionEvents.SwapCollisionEventArrays();
+        system->m_Particles->collisionEvents.SendCollisionEvents(*system);
     }
     for (size_t i = 0; i < systems.size();)
     {

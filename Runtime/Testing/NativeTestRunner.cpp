@@ -1,4 +1,5 @@
 #include "Runtime/Testing/NativeTestRunner.h"
+#include "Runtime/Misc/UTF8.h"
 #include "Runtime/Testing/AutomationTestReporter.h"
 #include "Runtime/Testing/ConsoleTestReporter.h"
 #include "Runtime/Testing/NativeTestEngine.h"
@@ -245,7 +246,8 @@ void RunNativeTestsIfRequiredAndExit()
         // A mistyped suite would otherwise pass as a run of no tests.
         const std::vector<size_t> unmatched = filter.WordsMatchingNoTest(SelectTestList(category));
         for (size_t index : unmatched)
-            fprintf(stderr, "-runNativeTests: no suite or test matches '%s'\n", words[index].c_str());
+            fprintf(stderr, "-runNativeTests: no suite or test matches '%s'\n",
+                    ReplaceMalformedUTF8(words[index]).c_str());
         if (!unmatched.empty())
             exit(2);
         RunFromCommandLine(category, filter);

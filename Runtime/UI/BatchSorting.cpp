@@ -2,6 +2,8 @@
 #include "Runtime/Profiler/Profiler.h"
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 namespace
 {
@@ -12,8 +14,11 @@ namespace
 
     int32_t CellCoordinate(float value)
     {
-        const double cell = std::floor(double(value) / double(int(UI::DepthSortGrid::kCellSize)));
-        return int32_t(std::max(-kCellLimit, std::min(kCellLimit, cell)));
+        // Clamped to whole limits first, the floor is the truncation, one
+        // lower for a negative fraction: no library call per side.
+        const double cell = std::max(-kCellLimit, std::min(kCellLimit, double(value) / double(int(UI::DepthSortGrid::kCellSize))));
+        const int32_t truncated = int32_t(cell);
+        return double(truncated) > cell ? truncated - 1 : truncated;
     }
 
     struct CellRange
@@ -51,10 +56,84 @@ namespace
     }
 
     // Greater depth wins; of equal depths, the one added first (entries are
-    // added in input order, so the lower index).
-    bool IsDeeper(const UI::DepthSortEntry& candidate, const UI::DepthSortEntry& best)
+    // added in input order, so the lower position).
+    bool IsDeeper(int32_t depth, int32_t entry, int32_t bestDepth, int32_t best)
     {
-        return candidate.depth > best.depth || (candidate.depth == best.depth && candidate.index < best.index);
+        return depth > bestDepth || (depth == bestDepth && entry < best);
+    }
+
+    // A slot of the cell table nobody uses has all bits set (a chain head
+    // of -1); a cell made but not yet given an entry has an empty chain.
+    const int32_t kUnusedSlot = -1;
+    const int32_t kEmptyChain = -2;
+
+    uint32_t CellHash(int32_t x, int32_t y)
+    {
+        const uint64_t key = (uint64_t(uint32_t(x)) << 32) | uint32_t(y);
+        return uint32_t((key * 0x9E3779B97F4A7C15ULL) >> 32);
+    }
+
+    // The sort key's words from the least significant: texture, material
+    // and depth, by their offsets in the entry; the signed ones are moved
+    // so that unsigned order is theirs.
+    const size_t kSortWordOffsets[3] = {offsetof(UI::DepthSortEntry, texture), offsetof(UI::DepthSortEntry, material),
+                                        offsetof(UI::DepthSortEntry, depth)};
+    const uint32_t kSortWordFlips[3] = {0, 0x80000000U, 0x80000000U};
+
+    uint32_t SortWord(const UI::DepthSortEntry& entry, int word)
+    {
+        uint32_t value;
+        std::memcpy(&value, reinterpret_cast<const char*>(&entry) + kSortWordOffsets[word], sizeof(value));
+        return value ^ kSortWordFlips[word];
+    }
+
+    // Entries in index order, sorted as DepthSortEntry's operator< sorts
+    // them: a stable radix sort by texture, then material, then depth keeps
+    // the index order among equals. Bytes that no two entries differ in
+    // take no pass, so a canvas of a few materials and depths takes two or
+    // three.
+    void SortByDepthMaterialTexture(dynamic_array<UI::DepthSortEntry>& entries)
+    {
+        const size_t n = entries.size();
+        if (n < 2)
+            return;
+        uint32_t differing[3] = {0, 0, 0};
+        for (size_t i = 1; i < n; ++i)
+        {
+            differing[0] |= entries[i].texture ^ entries[0].texture;
+            differing[1] |= uint32_t(entries[i].material ^ entries[0].material);
+            differing[2] |= uint32_t(entries[i].depth ^ entries[0].depth);
+        }
+        dynamic_array<UI::DepthSortEntry> scratch(kMemTempAlloc);
+        UI::DepthSortEntry* from = entries.data();
+        UI::DepthSortEntry* to = nullptr;
+        for (int pass = 0; pass < 12; ++pass)
+        {
+            const int word = pass / 4, shift = 8 * (pass % 4);
+            if (((differing[word] >> shift) & 0xFF) == 0)
+                continue;
+            if (to == nullptr)
+            {
+                scratch.resize_uninitialized(n);
+                to = scratch.data();
+            }
+            auto bucketOf = [word, shift](const UI::DepthSortEntry& entry) { return (SortWord(entry, word) >> shift) & 0xFF; };
+            uint32_t offsets[256] = {};
+            for (size_t i = 0; i < n; ++i)
+                ++offsets[bucketOf(from[i])];
+            uint32_t start = 0;
+            for (uint32_t& offset : offsets)
+            {
+                const uint32_t count = offset;
+                offset = start;
+                start += count;
+            }
+            for (size_t i = 0; i < n; ++i)
+                to[offsets[bucketOf(from[i])]++] = from[i];
+            std::swap(from, to);
+        }
+        if (from != entries.data())
+            std::copy(from, from + n, entries.data());
     }
 }
 
@@ -82,104 +161,142 @@ namespace UI
         return ClipRectsDiffer(a.clipRect, b.clipRect);
     }
 
-    DepthSortLayer::DepthSortLayer() : entries(kMemTempAlloc), boxes(kMemTempAlloc) {}
-
-    void DepthSortLayer::AddWithDepth(const RenderableUIInstruction& renderable, int depth)
+    DepthSortGrid::DepthSortGrid(int entryCount)
+        : m_Depths(kMemTempAlloc), m_Cells(kMemTempAlloc), m_Links(kMemTempAlloc), m_WideHead(kEmptyChain)
     {
-        // A cell holds a handful of entries: one allocation each instead of
-        // growing through 1, 2 and 4.
-        const size_t kFirstCapacity = 8;
-        if (entries.capacity() == 0)
-        {
-            entries.reserve(kFirstCapacity);
-            boxes.reserve(kFirstCapacity);
-        }
-        VectorizedBox box;
-        box.minNegMax = renderable.minNegMax;
-        box.maxNegMin = renderable.maxNegMin;
-        boxes.push_back(box);
-        entries.push_back(MakeEntry(renderable, renderable.index, depth));
+        const size_t count = size_t(std::max(entryCount, 0));
+        m_Depths.resize_uninitialized(count);
+        // Most entries cover one to four cells, and a cell holds a few.
+        m_Links.reserve(2 * count);
+        size_t capacity = 64;
+        while (capacity < count)
+            capacity *= 2;
+        m_Cells.resize_uninitialized(capacity);
+        std::memset(m_Cells.data(), 0xFF, m_Cells.size() * sizeof(Cell));
     }
 
-    bool DepthSortGrid::FindDeepestOverlap(const DepthSortLayer& layer, const VectorizedBox& box, DepthSortEntry& found)
+    int32_t DepthSortGrid::DeepestOverlap(int32_t head, const VectorizedBox& box) const
     {
-        bool any = false;
-        const size_t count = layer.entries.size();
-        for (size_t k = 0; k < count; ++k)
+        int32_t best = -1, bestDepth = 0;
+        for (int32_t link = head; link >= 0; link = m_Links[link].next)
         {
-            if (!Overlaps(layer.boxes[k], box))
+            if (!Overlaps(m_Links[link].box, box))
                 continue;
-            if (!any || IsDeeper(layer.entries[k], found))
-                found = layer.entries[k];
-            any = true;
+            const int32_t entry = m_Links[link].entry;
+            if (best < 0 || IsDeeper(m_Depths[entry], entry, bestDepth, best))
+            {
+                best = entry;
+                bestDepth = m_Depths[entry];
+            }
         }
-        return any;
+        return best;
     }
 
-    int DepthSortGrid::AddAndGetDepthFor(const RenderableUIInstruction& r, const RenderableUIInstruction* all)
+    DepthSortGrid::Cell& DepthSortGrid::CellAt(int32_t x, int32_t y)
     {
+        const uint32_t mask = uint32_t(m_Cells.size() - 1);
+        for (uint32_t slot = CellHash(x, y) & mask;; slot = (slot + 1) & mask)
+        {
+            Cell& cell = m_Cells[slot];
+            if (cell.head == kUnusedSlot)
+            {
+                cell = Cell{x, y, kEmptyChain};
+                ++m_UsedCells;
+                return cell;
+            }
+            if (cell.x == x && cell.y == y)
+                return cell;
+        }
+    }
+
+    void DepthSortGrid::Grow()
+    {
+        dynamic_array<Cell> old(kMemTempAlloc);
+        old.swap(m_Cells);
+        m_Cells.resize_uninitialized(2 * old.size());
+        std::memset(m_Cells.data(), 0xFF, m_Cells.size() * sizeof(Cell));
+        m_UsedCells = 0;
+        for (const Cell& cell : old)
+            if (cell.head != kUnusedSlot)
+                CellAt(cell.x, cell.y).head = cell.head;
+    }
+
+    int DepthSortGrid::AddAndGetDepthFor(int position, const RenderableUIInstruction* all)
+    {
+        const RenderableUIInstruction& r = all[position];
         VectorizedBox box;
         box.minNegMax = r.minNegMax;
         box.maxNegMin = r.maxNegMin;
         const CellRange range = CellsOf(r);
         const bool wide = range.CellCount() > kMaxCellsPerEntry;
 
-        // The cell depth comes from the deepest overlapped entry of a cell;
-        // a wide entry counts as a member of every cell.
-        int depth = 0;
-        DepthSortEntry wideTop;
-        const bool hasWideTop = FindDeepestOverlap(m_Wide, box, wideTop);
-        auto cellDepth = [&](const DepthSortLayer* layer) {
-            DepthSortEntry top;
-            bool hasTop = layer != nullptr && FindDeepestOverlap(*layer, box, top);
-            if (hasWideTop && (!hasTop || IsDeeper(wideTop, top)))
-            {
+        // A cell's depth comes from its deepest entry overlapping r, a wide
+        // entry counting as a member of every cell: one deeper when r cannot
+        // share that entry's draw call.
+        const int32_t wideTop = DeepestOverlap(m_WideHead, box);
+        // Neighbouring cells often share their top entry: its answer is kept.
+        int32_t lastTop = -1, lastDepth = 0;
+        auto cellDepth = [&](int32_t top) {
+            if (wideTop >= 0 && (top < 0 || IsDeeper(m_Depths[wideTop], wideTop, m_Depths[top], top)))
                 top = wideTop;
-                hasTop = true;
-            }
-            if (!hasTop)
+            if (top < 0)
                 return 0;
-            return BreaksBatch(all[top.index], r) ? top.depth + 1 : top.depth;
+            if (top != lastTop)
+            {
+                lastTop = top;
+                lastDepth = BreaksBatch(all[top], r) ? m_Depths[top] + 1 : m_Depths[top];
+            }
+            return int(lastDepth);
         };
 
+        int depth = 0;
         if (wide)
         {
-            // Only existing cells can hold entries; the rest are empty.
-            const CellKey first(range.x0, range.y0);
-            for (auto it = m_Cells.lower_bound(first); it != m_Cells.end() && it->first.first < range.x1; ++it)
+            // Only cells that hold entries can go deeper than the wide
+            // entries alone.
+            for (const Cell& cell : m_Cells)
             {
-                if (it->first.second >= range.y0 && it->first.second < range.y1)
-                    depth = std::max(depth, cellDepth(&it->second));
+                if (cell.head != kUnusedSlot && cell.x >= range.x0 && cell.x < range.x1 && cell.y >= range.y0 && cell.y < range.y1)
+                    depth = std::max(depth, cellDepth(DeepestOverlap(cell.head, box)));
             }
-            if (range.CellCount() > 0)
-                depth = std::max(depth, cellDepth(nullptr));
-            m_Wide.AddWithDepth(r, depth);
+            depth = std::max(depth, cellDepth(-1));
+            m_Depths[position] = depth;
+            m_Links.push_back(Link{box, position, m_WideHead});
+            m_WideHead = int32_t(m_Links.size() - 1);
             return depth + baseDepth;
         }
 
-        // Not wide, so it covers at most kMaxCellsPerEntry cells: no
-        // allocation per entry.
-        DepthSortLayer* visited[kMaxCellsPerEntry];
+        // Not wide, so it covers at most kMaxCellsPerEntry cells, and no
+        // slot moves while they are visited.
+        const uint32_t cellCount = uint32_t(range.CellCount());
+        while (2 * (m_UsedCells + cellCount) > m_Cells.size())
+            Grow();
+        Cell* visited[kMaxCellsPerEntry];
         int visitedCount = 0;
         for (int32_t x = range.x0; x < range.x1; ++x)
         {
             for (int32_t y = range.y0; y < range.y1; ++y)
             {
-                DepthSortLayer& layer = m_Cells[CellKey(x, y)];
-                depth = std::max(depth, cellDepth(&layer));
-                visited[visitedCount++] = &layer;
+                Cell& cell = CellAt(x, y);
+                depth = std::max(depth, cellDepth(DeepestOverlap(cell.head, box)));
+                visited[visitedCount++] = &cell;
             }
         }
+        m_Depths[position] = depth;
         for (int v = 0; v < visitedCount; ++v)
-            visited[v]->AddWithDepth(r, depth);
+        {
+            m_Links.push_back(Link{box, position, visited[v]->head});
+            visited[v]->head = int32_t(m_Links.size() - 1);
+        }
         return depth + baseDepth;
     }
 
     void DepthSortGrid::Clear()
     {
-        m_Cells.clear();
-        m_Wide.entries.clear();
-        m_Wide.boxes.clear();
+        std::memset(m_Cells.data(), 0xFF, m_Cells.size() * sizeof(Cell));
+        m_UsedCells = 0;
+        m_Links.clear();
+        m_WideHead = kEmptyChain;
     }
 
     void SortForBatching(const RenderableUIInstruction* in, int n, RenderableUIInstruction* out)
@@ -189,7 +306,7 @@ namespace UI
         PROFILER_AUTO(gCanvasSort);
         dynamic_array<DepthSortEntry> entries(kMemTempAlloc);
         entries.resize_uninitialized(size_t(n));
-        DepthSortGrid grid;
+        DepthSortGrid grid(n);
         int maxDepth = 0;
         int i = 0;
         while (i < n)
@@ -197,7 +314,7 @@ namespace UI
             const RenderableUIInstruction& r = in[i];
             if (r.isFlat && !r.isCanvasInjectionIndex)
             {
-                const int depth = grid.AddAndGetDepthFor(r, in);
+                const int depth = grid.AddAndGetDepthFor(i, in);
                 maxDepth = std::max(maxDepth, depth);
                 entries[i] = MakeEntry(r, i, depth);
                 ++i;
@@ -221,7 +338,7 @@ namespace UI
         }
         // The position stands for the index (the caller guarantees they are
         // equal), so a wrong index can never reach outside the input.
-        std::sort(entries.begin(), entries.end());
+        SortByDepthMaterialTexture(entries);
         for (int k = 0; k < n; ++k)
             out[k] = in[entries[k].index];
     }

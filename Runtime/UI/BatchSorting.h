@@ -6,7 +6,6 @@
 #include "Runtime/UI/UIBatchRecords.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include <cstdint>
-#include <map>
 #include <utility>
 
 namespace UI
@@ -23,38 +22,54 @@ namespace UI
     // index must be its position in in.
     void SortForBatching(const RenderableUIInstruction* in, int n, RenderableUIInstruction* out);
 
-    // One grid cell: entries in the order they were added, and their boxes.
-    struct DepthSortLayer
-    {
-        DepthSortLayer();
-        void AddWithDepth(const RenderableUIInstruction& renderable, int depth);
-
-        dynamic_array<DepthSortEntry> entries;
-        dynamic_array<VectorizedBox> boxes;
-    };
-
+    // The entries of one stretch of the list between entries that cannot be
+    // depth-sorted, by the grid cells they cover. Each cell is a chain of
+    // the entries added to it, newest first, in one pool; the cells are
+    // found through an open-addressed table, so adding an entry allocates
+    // nothing once the pool and the table are large enough.
     class DepthSortGrid
     {
     public:
         enum { kCellSize = 120, kMaxCellsPerEntry = 256 };
 
-        // The depth of r (baseDepth included), recorded in every cell r covers.
-        int AddAndGetDepthFor(const RenderableUIInstruction& r, const RenderableUIInstruction* all);
+        explicit DepthSortGrid(int entryCount);
+        // The depth of all[position] (baseDepth included), recorded in every
+        // cell it covers. Positions are added in increasing order.
+        int AddAndGetDepthFor(int position, const RenderableUIInstruction* all);
         void Clear();
 
         int32_t baseDepth = 0;
 
     private:
-        typedef std::pair<int32_t, int32_t> CellKey;
+        struct Cell
+        {
+            int32_t x, y;
+            int32_t head;  // the newest link of the cell's chain
+        };
+        // The box travels with the link: a chain is walked for overlaps.
+        struct Link
+        {
+            VectorizedBox box;
+            int32_t entry;
+            int32_t next;
+        };
 
-        // The deepest entry of the layer overlapping box, the earliest of
-        // equal depths; false when none does.
-        static bool FindDeepestOverlap(const DepthSortLayer& layer, const VectorizedBox& box, DepthSortEntry& found);
+        // The deepest entry of the chain from `head` overlapping box, the
+        // earliest of equal depths; -1 when none does.
+        int32_t DeepestOverlap(int32_t head, const VectorizedBox& box) const;
+        // The cell's slot, made empty when the cell is new.
+        Cell& CellAt(int32_t x, int32_t y);
+        void Grow();
 
-        std::map<CellKey, DepthSortLayer> m_Cells;
-        // Entries covering more cells than is sensible to list one by one
-        // (huge or far-off rectangles): every lookup tests them as if they
-        // were in its cells, so memory stays bounded whatever the input.
-        DepthSortLayer m_Wide;
+        // Per entry of all (by position): its depth without baseDepth.
+        dynamic_array<int32_t> m_Depths;
+        dynamic_array<Cell> m_Cells;
+        uint32_t m_UsedCells = 0;
+        dynamic_array<Link> m_Links;
+        // The chain of entries covering more cells than is sensible to list
+        // one by one (huge or far-off rectangles): every lookup tests them as
+        // if they were in its cells, so memory stays bounded whatever the
+        // input.
+        int32_t m_WideHead;
     };
 }

@@ -4,7 +4,10 @@
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/UI/BatchSorting.h"
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -86,6 +89,104 @@ namespace
         return indices;
     }
 
+    // The batching order by its rule, from scratch for every entry: an
+    // entry's depth is the greatest over the 120-unit cells it covers of
+    // the depth of the deepest earlier entry in that cell overlapping it
+    // (the earliest of equal depths; entries covering more than 256 cells
+    // count as members of every cell, and such an entry looks only at
+    // cells that hold entries), one more when it cannot share that entry's
+    // draw call. Entries that cannot be depth-sorted keep their place.
+    std::vector<int> OrderByTheRule(const std::vector<RenderableUIInstruction>& in)
+    {
+        struct Cells
+        {
+            long x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            long Count() const { return (x1 - x0) * (y1 - y0); }
+            bool Holds(long x, long y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+        };
+        auto cellsOf = [](const RenderableUIInstruction& r) {
+            Cells c;
+            const Vector4f& m = r.minNegMax;
+            if (std::isnan(m.x) || std::isnan(m.y) || std::isnan(m.z) || std::isnan(m.w))
+                return c;
+            auto cell = [](float v) { return long(std::max(-1073741824.0, std::min(1073741824.0, std::floor(double(v) / 120.0)))); };
+            c.x0 = cell(m.x);
+            c.y0 = cell(m.y);
+            c.x1 = std::max(c.x0, -cell(m.z));
+            c.y1 = std::max(c.y0, -cell(m.w));
+            return c;
+        };
+        auto box = [](const RenderableUIInstruction& r) {
+            VectorizedBox b;
+            b.minNegMax = r.minNegMax;
+            b.maxNegMin = r.maxNegMin;
+            return b;
+        };
+        const int n = int(in.size());
+        std::vector<int> depth(n, 0);
+        std::vector<std::tuple<int, int, unsigned, int> > keys;
+        int start = 0, base = 0, maxDepth = 0;
+        for (int i = 0; i < n; ++i)
+        {
+            const RenderableUIInstruction& r = in[size_t(i)];
+            if (!r.isFlat || r.isCanvasInjectionIndex)
+            {
+                int run = 0;
+                while (i + run < n && (!in[size_t(i + run)].isFlat || in[size_t(i + run)].isCanvasInjectionIndex))
+                {
+                    keys.emplace_back(maxDepth + run + 1, in[size_t(i + run)].material.GetInstanceID(), in[size_t(i + run)].texture.m_ID, i + run);
+                    ++run;
+                }
+                maxDepth += run + 1;
+                base = maxDepth;
+                start = i + run;
+                i += run - 1;
+                continue;
+            }
+            const Cells mine = cellsOf(r);
+            const bool wide = mine.Count() > 256;
+            auto depthIn = [&](long x, long y, bool anyCell) {
+                int top = -1;
+                for (int e = start; e < i; ++e)
+                {
+                    const Cells theirs = cellsOf(in[size_t(e)]);
+                    const bool member = theirs.Count() > 256 || (!anyCell && theirs.Holds(x, y));
+                    if (!member || !Overlaps(box(in[size_t(e)]), box(r)))
+                        continue;
+                    if (top < 0 || depth[size_t(e)] > depth[size_t(top)])
+                        top = e;
+                }
+                return top < 0 ? 0 : depth[size_t(top)] + (BreaksBatch(in[size_t(top)], r) ? 1 : 0);
+            };
+            int d = 0;
+            for (long x = mine.x0; x < mine.x1 && !wide; ++x)
+                for (long y = mine.y0; y < mine.y1; ++y)
+                    d = std::max(d, depthIn(x, y, false));
+            if (wide)
+            {
+                d = depthIn(0, 0, true);
+                for (int e = start; e < i; ++e)
+                {
+                    const Cells theirs = cellsOf(in[size_t(e)]);
+                    if (theirs.Count() > 256)
+                        continue;
+                    for (long x = theirs.x0; x < theirs.x1; ++x)
+                        for (long y = theirs.y0; y < theirs.y1; ++y)
+                            if (mine.Holds(x, y))
+                                d = std::max(d, depthIn(x, y, false));
+                }
+            }
+            depth[size_t(i)] = d;
+            maxDepth = std::max(maxDepth, d + base);
+            keys.emplace_back(d + base, r.material.GetInstanceID(), r.texture.m_ID, i);
+        }
+        std::sort(keys.begin(), keys.end());
+        std::vector<int> order;
+        for (const auto& key : keys)
+            order.push_back(std::get<3>(key));
+        return order;
+    }
+
     const Box R1{0, 1}, R2{2, 3}, R3{0.25F, 0.75F}, R4{2.25F, 2.75F}, R5{0.5F, 2.1F}, R6{0, 1.5F}, R7{1, 2.5F}, R8{2, 3.5F};
 }
 
@@ -165,6 +266,71 @@ SUITE(BatchSortingTests)
         const std::vector<int> expected = {0, 1, 2, 3};
         const std::vector<int> sorted = SortedIndices(input);
         CHECK_ARRAY_EQUAL(expected.data(), sorted.data(), 4);
+    }
+
+    TEST(SortForBatching_RandomLayouts_FollowTheRule)
+    {
+        // Crowded and sparse layouts of three materials and two textures,
+        // with clipping, huge and degenerate rectangles and splitters.
+        ButtonSetup setup;
+        Norvo::Material* third = CreateObjectFromCode<Norvo::Material>();
+        std::mt19937 random(2024);
+        for (int layout = 0; layout < 60; ++layout)
+        {
+            const int count = 20 + int(random() % 200);
+            const float extent = layout % 3 == 0 ? 200.0F : layout % 3 == 1 ? 1500.0F : 40000.0F;
+            std::uniform_real_distribution<float> place(-extent, extent), size(0.0F, 300.0F);
+            std::vector<RenderableUIInstruction> input(static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i)
+            {
+                RenderableUIInstruction& r = input[size_t(i)];
+                const unsigned kind = random() % 3;
+                r.material = kind == 0 ? setup.first : kind == 1 ? setup.second : third;
+                r.texture = TextureID(random() % 4 == 0 ? 7 : 0);
+                r.meshData = setup.meshData;
+                r.index = i;
+                const float x = place(random), y = place(random);
+                Box b{x, x + size(random), y, y + size(random)};
+                if (random() % 40 == 0)
+                    b = Box{-40000.0F, 40000.0F, -30000.0F, 30000.0F};
+                if (random() % 50 == 0)
+                    b.xMax = b.xMin;
+                SetBox(r, b);
+                r.rectClipping = random() % 10 == 0;
+                r.clipRect = Rectf(0.0F, 0.0F, 10.0F, float(random() % 2));
+                if (random() % 60 == 0)
+                    r.isFlat = false;
+                if (random() % 90 == 0)
+                    r.isCanvasInjectionIndex = true;
+            }
+            const std::vector<int> expected = OrderByTheRule(input);
+            const std::vector<int> sorted = SortedIndices(input);
+            REQUIRE CHECK_EQUAL(expected.size(), sorted.size());
+            CHECK_ARRAY_EQUAL(expected.data(), sorted.data(), int(expected.size()));
+        }
+        DestroySingleObject(third);
+    }
+
+    TEST(SortForBatching_DeepStacksAndMaterialIdsOfEitherSign_FollowTheRule)
+    {
+        // Depths past 255 and material ids far apart on both sides of zero
+        // order by every byte of their keys.
+        ButtonSetup setup;
+        const int ids[] = {-2000000000, -70000, -3, 5, 70000, 2000000000};
+        std::mt19937 random(7);
+        std::vector<RenderableUIInstruction> input(600);
+        for (int i = 0; i < 600; ++i)
+        {
+            RenderableUIInstruction& r = input[size_t(i)];
+            r.material.SetInstanceID(ids[random() % 6]);
+            r.texture = TextureID(random() % 3 == 0 ? 0x12345678U : 1U);
+            r.meshData = setup.meshData;
+            r.index = i;
+            const float x = i < 400 ? float(i % 5) : 1000.0F + 50.0F * float(i % 40);
+            SetBox(r, Box{x, x + 10.0F, 0.0F, 10.0F});
+        }
+        const std::vector<int> expected = OrderByTheRule(input);
+        CHECK_ARRAY_EQUAL(expected.data(), SortedIndices(input).data(), int(expected.size()));
     }
 
     TEST(SortForBatching_EmptyInput_LeavesTheOutputUntouched)

@@ -62,12 +62,6 @@ namespace UI
         bounds.Init();
     }
 
-    bool Overlaps(const VectorizedBox& a, const VectorizedBox& b)
-    {
-        return a.minNegMax.x < b.maxNegMin.x && a.minNegMax.y < b.maxNegMin.y && a.minNegMax.z < b.maxNegMin.z &&
-               a.minNegMax.w < b.maxNegMin.w;
-    }
-
     VectorizedBox MakeVectorizedBox(const MinMaxAABB& bounds)
     {
         VectorizedBox box;

@@ -144,8 +144,13 @@ namespace UI
         Vector4f minNegMax;
         Vector4f maxNegMin;
     };
-    // Strict overlap; rectangles sharing only an edge do not overlap.
-    bool Overlaps(const VectorizedBox& a, const VectorizedBox& b);
+    // Strict overlap; rectangles sharing only an edge do not overlap. Inline:
+    // the batching sort tests every entry of a cell.
+    inline bool Overlaps(const VectorizedBox& a, const VectorizedBox& b)
+    {
+        return a.minNegMax.x < b.maxNegMin.x && a.minNegMax.y < b.maxNegMin.y && a.minNegMax.z < b.maxNegMin.z &&
+               a.minNegMax.w < b.maxNegMin.w;
+    }
     // The overlap form of a box's x and y.
     VectorizedBox MakeVectorizedBox(const MinMaxAABB& bounds);
 }

@@ -2,6 +2,7 @@
 // the player log (or standard output when the settings say so), unless
 // start-up has already chosen a log file.
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Misc/UTF8.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/LogConsole.h"
@@ -116,7 +117,7 @@ bool FallBackToStdoutAfterFailedWrite(FILE* console, int error)
     gConsoleFile.store(stdout, std::memory_order_release);
     fclose(console);
     fprintf(stdout, "The log file '%s' cannot be written (%s): the log goes to standard output\n",
-            gConsoleFilePath.c_str(), strerror(error));
+            ReplaceMalformedUTF8(gConsoleFilePath).c_str(), strerror(error));
     fflush(stdout);
     return true;
 }

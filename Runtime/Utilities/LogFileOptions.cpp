@@ -1,4 +1,5 @@
 #include "Runtime/Utilities/LogFileOptions.h"
+#include "Runtime/Misc/UTF8.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <cerrno>
@@ -18,7 +19,8 @@ namespace
         FILE* file = fopen(path.c_str(), "w");
         if (file == nullptr)
         {
-            fprintf(stderr, "Failed to open the cleaned log file %s: %s\n", path.c_str(), strerror(errno));
+            fprintf(stderr, "Failed to open the cleaned log file %s: %s\n", ReplaceMalformedUTF8(path).c_str(),
+                    strerror(errno));
             return;
         }
         InitializeCleanedLogFile(file);
@@ -35,7 +37,7 @@ namespace
         const int kept = int(GetStackTraceLogType());
         printf_console(
             "Ignoring -stackTraceLogType '%s': the types are None, ScriptOnly and Full; stack traces stay %s\n",
-            value.c_str(),
+            ReplaceMalformedUTF8(value).c_str(),
             kept >= StackTraceLogNone && kept <= StackTraceLogFull ? kStackTraceLogTypeNames[kept] : "as they were");
     }
 }

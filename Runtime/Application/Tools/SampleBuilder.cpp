@@ -34,6 +34,7 @@
 //       [-window resizable|fixed] [-build debug|release] [-engine-noise <file>]
 //       [-bundle-identifier <id>] (the player settings' bundle identifier, which names the game's folders and
 //       preferences; "com.Company.ProductName" by default)
+#include "Runtime/Misc/UTF8.h"
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/Application/PlayerStartup.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -402,7 +403,7 @@ namespace
         std::ifstream file(path, std::ios::binary);
         if (!file)
         {
-            ReportProblem("could not read %s: %s", path.c_str(), strerror(errno));
+            ReportProblem("could not read %s: %s", ReplaceMalformedUTF8(path).c_str(), strerror(errno));
             return false;
         }
         std::ostringstream contents;
@@ -478,7 +479,7 @@ namespace
         {
             if (error || !fs::copy_file(from, managed / name, fs::copy_options::overwrite_existing, error))
             {
-                ReportProblem("could not copy %s: %s", from.c_str(), error.message().c_str());
+                ReportProblem("could not copy %s: %s", ReplaceMalformedUTF8(from).c_str(), error.message().c_str());
                 return false;
             }
         }
@@ -628,7 +629,7 @@ int main(int argc, const char** argv)
                 " [-navigation-tiles <n>] [-stereo-separation <m>] [-view-probes on|off] [-window resizable|fixed]"
                 " [-build debug|release] [-bundle-identifier <id>] [-stream-url <url> -stream-file <path>]"
                 " [-engine-noise <file>]\n",
-                argv[0]);
+                ReplaceMalformedUTF8(argv[0]).c_str());
         return 2;
     }
 
@@ -654,8 +655,8 @@ int main(int argc, const char** argv)
         else
             for (const char* file : {kGlobalGameManagersPath, kPlayerDataBundleFilename})
                 std::filesystem::remove(AppendPathName(options.dataFolder, file), ignored);
-        ReportProblem("could not write the data folder %s (the engine's log: %s); %s", options.dataFolder.c_str(),
-                      logPath.c_str(),
+        ReportProblem("could not write the data folder %s (the engine's log: %s); %s",
+                      ReplaceMalformedUTF8(options.dataFolder).c_str(), ReplaceMalformedUTF8(logPath).c_str(),
                       existed ? "its game files are removed, so no player takes it for a game" : "it is removed");
     }
     CleanupEngine();

@@ -11,6 +11,7 @@
 #include "Runtime/Utilities/SpookyV2.h"
 #include "Runtime/Utilities/Word.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -44,6 +45,58 @@ namespace
         if (count > int64_t(texelCount))
             return false;
         std::memcpy(static_cast<void*>(out), texels, size_t(count) * sizeof(ColorRGBA32));
+        return true;
+    }
+
+    // Chunk counts come from the scene's file: a picture past this edge
+    // is refused rather than allocated.
+    const int64_t kMaxChunkedPictureEdge = 16384;
+
+    // The chunks of a terrain whose first chunk is this system, each its
+    // own system of the first chunk's size: false for any other system.
+    bool GetTerrainChunks(const EnlightenSceneMapping& mapping, const Hash128& inputSystemHash, int& chunksX, int& chunksY)
+    {
+        return mapping.GetTerrainNumChunks(chunksX, chunksY, inputSystemHash) && chunksX > 0 && chunksY > 0;
+    }
+
+    // Every chunk's picture of the type at its column and row of the
+    // terrain: (width × chunksX) × (height × chunksY) texels into pixels.
+    bool ComposeTerrainChunks(EnlightenRuntimeManager& manager, const EnlightenSceneMapping& mapping, const Hash128& inputSystemHash,
+                              int type, int width, int height, int chunksX, int chunksY, dynamic_array<ColorRGBA32>& pixels)
+    {
+        const int64_t pictureWidth = int64_t(width) * chunksX, pictureHeight = int64_t(height) * chunksY;
+        if (pictureWidth > kMaxChunkedPictureEdge || pictureHeight > kMaxChunkedPictureEdge)
+            return false;
+        const int firstSystem = mapping.GetSystemIdFromInputSystemHash(inputSystemHash);
+        const EnlightenRendererInformation* terrain = mapping.GetRenderersBegin(firstSystem);
+        if (terrain == nullptr)
+            return false;
+        const int terrainID = terrain->renderer.GetInstanceID();
+        const dynamic_array<EnlightenSystemInformation>& systems = mapping.GetSystems();
+        pixels.resize_initialized(size_t(pictureWidth) * size_t(pictureHeight), ColorRGBA32(0, 0, 0, 0));
+        dynamic_array<ColorRGBA32> chunk(kMemTempAlloc);
+        chunk.resize_initialized(size_t(width) * size_t(height), ColorRGBA32(0, 0, 0, 0));
+        const int64_t chunkCount = int64_t(chunksX) * chunksY;
+        for (int64_t m = 0; m < chunkCount; ++m)
+        {
+            const int64_t index = int64_t(firstSystem) + m;
+            if (index >= int64_t(systems.size()))
+                return false;
+            const Hash128& chunkHash = systems[size_t(index)].inputSystemHash;
+            // A chunk of a smaller size must not show the one before it.
+            std::fill(chunk.begin(), chunk.end(), ColorRGBA32(0, 0, 0, 0));
+            Vector4f st;
+            if (!manager.GetRuntimeTextureData(chunkHash, type, chunk.data(), width * height) ||
+                !mapping.GetTerrainChunkUVST(st, terrainID, chunkHash))
+                return false;
+            const int column = int(std::floor(st.z / st.x + 0.5f));
+            const int row = int(std::floor(st.w / st.y + 0.5f));
+            if (column < 0 || column >= chunksX || row < 0 || row >= chunksY)
+                return false;
+            for (int y = 0; y < height; ++y)
+                std::memcpy(static_cast<void*>(&pixels[(size_t(row) * size_t(height) + size_t(y)) * size_t(pictureWidth) + size_t(column) * size_t(width)]),
+                            &chunk[size_t(y) * size_t(width)], size_t(width) * sizeof(ColorRGBA32));
+        }
         return true;
     }
 }
@@ -143,16 +196,44 @@ Texture2D* EnlightenRuntimeManager::CreateRuntimeTexture(const Hash128& inputSys
         settings != nullptr ? settings->GetEnlightenSceneMapping().GetEnlightenSystemForInputSystemHash(inputSystemHash) : nullptr;
     if (system == nullptr)
         return nullptr;
+    const EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    // A chunked terrain is shown whole from its first chunk.
+    int chunksX = 0, chunksY = 0;
+    const bool chunked = GetTerrainChunks(mapping, inputSystemHash, chunksX, chunksY);
     dynamic_array<ColorRGBA32> pixels(kMemTempAlloc);
-    pixels.resize_uninitialized(size_t(width) * size_t(height));
     if (type == kGITextureTypeIrradiance || type == kGITextureTypeDirectionality)
     {
         Texture2D* atlas = GetSystemTexture(system->radiositySystemHash, type == kGITextureTypeIrradiance ? kDynamicIrradiance : kDynamicDirectionality);
-        if (atlas == nullptr || !atlas->GetPixels(system->atlasOffsetX, system->atlasOffsetY, width, height, 0, pixels.data(), 0))
+        if (atlas == nullptr)
+            return nullptr;
+        if (chunked)
+        {
+            // Neighbouring chunks share their edge texels in the atlas.
+            const int64_t wide = int64_t(width - 1) * chunksX + 1, high = int64_t(height - 1) * chunksY + 1;
+            if (wide > kMaxChunkedPictureEdge || high > kMaxChunkedPictureEdge)
+                return nullptr;
+            width = int(wide);
+            height = int(high);
+        }
+        pixels.resize_uninitialized(size_t(width) * size_t(height));
+        if (!atlas->GetPixels(system->atlasOffsetX, system->atlasOffsetY, width, height, 0, pixels.data(), 0))
             return nullptr;
     }
-    else if (type == kGITextureTypeNone || !GetRuntimeTextureData(inputSystemHash, type, pixels.data(), width * height))
+    else if (type == kGITextureTypeNone)
         return nullptr;
+    else if (chunked)
+    {
+        if (!ComposeTerrainChunks(*this, mapping, inputSystemHash, type, width, height, chunksX, chunksY, pixels))
+            return nullptr;
+        width *= chunksX;
+        height *= chunksY;
+    }
+    else
+    {
+        pixels.resize_uninitialized(size_t(width) * size_t(height));
+        if (!GetRuntimeTextureData(inputSystemHash, type, pixels.data(), width * height))
+            return nullptr;
+    }
 
     const bool rgbm = type == kGITextureTypeEmissive || type == kGITextureTypeIrradiance;
     Texture2D* texture = BuildSystemTexture(width, height, kTexFormatRGBA32, rgbm ? kTexUsageLightmapRGBM : kTexUsageNone,

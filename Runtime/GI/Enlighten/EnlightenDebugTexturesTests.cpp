@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -38,6 +39,33 @@ namespace
             manager->SyncRuntimeData(folderText);
             return manager->FindSystem(SystemHash(0)) != nullptr;
         }
+
+        // A terrain of 2 × 2 chunks, each a registered 4 × 4 system (16
+        // input points) placed in one 8-texel atlas; the terrain's renderer
+        // entry opens the first chunk's system.
+        bool UseChunkedTerrain()
+        {
+            for (int i = 0; i < 4; ++i)
+                if (!builder.WriteSystem(SystemHash(i)))
+                    return false;
+            UseAtlases({{SystemHash(0), 0, 0, 0}, {SystemHash(1), 0, 4, 0}, {SystemHash(2), 0, 0, 4}, {SystemHash(3), 0, 4, 4}}, {8});
+            PlaceRendererOverFirstSystem(kTerrainID);
+            EnlightenSceneMapping mapping = settings->GetEnlightenSceneMapping();
+            dynamic_array<EnlightenTerrainChunksInformation> chunks(kMemTempAlloc);
+            EnlightenTerrainChunksInformation whole;
+            whole.firstSystemId = 0;
+            whole.numChunksInX = 2;
+            whole.numChunksInY = 2;
+            chunks.push_back(whole);
+            mapping.SetTerrainChunks(chunks);
+            settings->SetEnlightenSceneMapping(mapping);
+            manager->SyncRuntimeData(folderText);
+            for (int i = 0; i < 4; ++i)
+                if (manager->FindSystem(SystemHash(i)) == nullptr)
+                    return false;
+            return true;
+        }
+        static const int kTerrainID = 9100;
     };
 }
 
@@ -164,6 +192,51 @@ SUITE(EnlightenDebugTexturesTests)
             CHECK(std::memcmp(atlas + (y * 8 + 4) * 4, copy + y * 16, 16) == 0);
         CHECK(std::memcmp(atlas + 16, "\0\0\0\0", 4) != 0);
         DestroySingleObject(irradiance);
+    }
+
+    TEST_FIXTURE(DebugFixture, ChunkedTerrain_IsShownWhole_FromItsFirstChunk)
+    {
+        REQUIRE CHECK(UseChunkedTerrain());
+        AddSun(0.5f, 0.25f, 1.0f);
+        UpdateAndWait();
+        UpdateAndWait();
+
+        // Lit points: each chunk's 4 × 5 picture at its column and row.
+        Texture2D* lit = manager->CreateRuntimeTexture(SystemHash(0), kGITextureTypeLitDusterPoints);
+        REQUIRE CHECK(lit != nullptr);
+        CHECK_EQUAL(std::string("Norvo GI textype:7 (8x10)"), std::string(lit->GetName()));
+        std::vector<ColorRGBA32> texels(80);
+        REQUIRE CHECK(lit->GetPixels(0, 0, 8, 10, 0, texels.data(), 0));
+        struct Corner
+        {
+            int x, y;
+        };
+        // The first point of every chunk is lit; the unused texels of its
+        // last row are not.
+        for (const Corner& c : {Corner{0, 0}, Corner{4, 0}, Corner{0, 5}, Corner{4, 5}})
+        {
+            CHECK(SameColour(texels[size_t(c.y * 8 + c.x)], 128, 64, 255, 255));
+            CHECK(SameColour(texels[size_t((c.y + 4) * 8 + c.x)], 0, 0, 0, 0));
+        }
+        DestroySingleObject(lit);
+
+        // Irradiance: the chunks' shared edges make 7 × 7 texels of the
+        // atlas, read from the first chunk's offset.
+        Texture2D* irradiance = manager->CreateRuntimeTexture(SystemHash(0), kGITextureTypeIrradiance);
+        REQUIRE CHECK(irradiance != nullptr);
+        CHECK_EQUAL(std::string("Norvo GI textype:3 (7x7)"), std::string(irradiance->GetName()));
+        auto record = manager->GetOutputTextures().begin()->second;
+        const uint8_t* atlas = record->GetTexture(kDynamicIrradiance)->GetTexData()->GetImageData(0);
+        const uint8_t* copy = irradiance->GetTexData()->GetImageData(0);
+        for (int y = 0; y < 7; ++y)
+            CHECK(std::memcmp(atlas + y * 8 * 4, copy + y * 7 * 4, 7 * 4) == 0);
+        DestroySingleObject(irradiance);
+
+        // A later chunk alone is its own system's picture.
+        Texture2D* single = manager->CreateRuntimeTexture(SystemHash(3), kGITextureTypeLitDusterPoints);
+        REQUIRE CHECK(single != nullptr);
+        CHECK_EQUAL(std::string("Norvo GI textype:7 (4x5)"), std::string(single->GetName()));
+        DestroySingleObject(single);
     }
 
     TEST_FIXTURE(DebugFixture, Hashes_ChangeWithTheSystemTheTypeAndUploadedOutput)

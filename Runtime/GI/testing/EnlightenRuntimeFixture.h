@@ -147,6 +147,12 @@ namespace gitest
         void UseOneRendererSystem(const Hash128& hash, int atlasSize, int rendererInstanceID, const Hash128& objectHash)
         {
             UseAtlases({{hash, 0, 0, 0}}, {atlasSize});
+            PlaceRendererOverFirstSystem(rendererInstanceID, objectHash);
+        }
+
+        // The mapping's only renderer entry, over the whole of its first system.
+        void PlaceRendererOverFirstSystem(int rendererInstanceID, const Hash128& objectHash = Hash128())
+        {
             EnlightenSceneMapping mapping = settings->GetEnlightenSceneMapping();
             dynamic_array<EnlightenSystemInformation> systems = mapping.GetSystems();
             systems[0].rendererIndex = 0;

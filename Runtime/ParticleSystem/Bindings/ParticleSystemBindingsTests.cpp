@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Bindings/InternalCallCensus.h"
 #include "Runtime/Bindings/MainThreadErrorFiles.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
@@ -15,6 +16,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemCollisionEvents.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/ParticleSystem/PlaneTableRaycast.h"
 #include "Runtime/Scripting/Backend/InternalCallRecording.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -709,6 +711,138 @@ SUITE(ParticleSystemBindingsTests)
                     Probe("RecordedEvents", Obj(script), Obj(hit)));
         MonoObject* own = Scripting::ScriptingWrapperFor(system->GetGameObjectPtr());
         CHECK_EQUAL("4 1 9000 9000 9000 1000 0 0 1000 0 0 True", Probe("RecordedEvents", Obj(script), Obj(own)));
+    }
+
+    // A script stores an emission type by number: every type but time counts
+    // by the distance the emitter travels, so a system at rest emits nothing
+    // and one moving emits by its path, without bursts.
+    TEST_FIXTURE(ParticleBindingsFixture, EmissionTypeOtherThanTime_CountsByDistance)
+    {
+        struct Case
+        {
+            int type;
+            bool moving;
+            bool emits;
+        };
+        const Case cases[] = {
+            {0, false, true},
+            {1, false, false},
+            {2, false, false},
+            {2, true, true},
+            {7, false, false},
+        };
+        TimeManager& time = GetTimeManager();
+        const double savedTime = time.GetCurTime();
+        for (const Case& c : cases)
+        {
+            system->Stop();
+            system->Clear();
+            ParticleSystemEmissionData& data = system->GetEmissionModule().GetEmissionData();
+            data.burstCount = 1;
+            data.burstTime[0] = 0.0F;
+            data.burstParticleCount[0] = data.burstParticleMaxCount[0] = 7;
+            Transform* transform = system->GetGameObjectPtr()->GetTransformPtr();
+            transform->SetPosition(Vector3f(0, 0, 0));
+            CHECK_EQUAL(std::to_string(c.type), Probe("EmissionType", Obj(script), Int(c.type)));
+            for (int frame = 0; frame < 5; ++frame)
+            {
+                if (c.moving)
+                    transform->SetPosition(Vector3f(0.1F * float(frame + 1), 0, 0));
+                time.SetTime(time.GetCurTime() + 0.1);
+                gPlayerLoopCallbacks.ParticleSystemBeginUpdateAll();
+                gPlayerLoopCallbacks.ParticleSystemEndUpdateAll();
+            }
+            const size_t count = system->GetParticleCount();
+            if (c.emits)
+                CHECK(count > 7);
+            else
+                CHECK_EQUAL(0U, count);
+        }
+        time.SetTime(savedTime);
+        time.SetTime(savedTime);
+    }
+
+    // Two effects hit two targets in a frame; the first target's script puts
+    // its effect out, which unlists it and moves the other effect into its
+    // slot of the list: the other still hands its hits over in that frame.
+    TEST_FIXTURE(ParticleBindingsFixture, HandlerUnlistingAnEffect_LeavesTheOthersHandOverInTheFrame)
+    {
+        ParticleSystem& second = MakeSystem("Second");
+        Norvo::GameObject& fire = Make("Fire");
+        Norvo::GameObject& water = Make("Water");
+        AddScript(fire, "ParticleHitLogger");
+        AddScript(water, "ParticleHitPutsOut");
+        system->GetGameObjectPtr()->SetName("Hose");
+        second.GetGameObjectPtr()->SetName("Sparks");
+        Calls();
+        system->GetCollisionModule().collisionMessages = true;
+        second.GetCollisionModule().collisionMessages = true;
+        AddLive(1);
+        ParticleSystemParticle spark = {};
+        spark.startLifetime = spark.lifetime = 5.0F;
+        second.GetParticles().AddParticles(&spark, 1, Vector3f::zero);
+        system->Play();
+        second.Play();
+        TimeManager& time = GetTimeManager();
+        const double savedTime = time.GetCurTime();
+        time.SetTime(savedTime + 0.02);
+        gPlayerLoopCallbacks.ParticleSystemBeginUpdateAll();
+        const int listed = ParticleSystem::GetManagedSystemCount();
+        REQUIRE CHECK(listed >= 2 && ParticleSystem::GetManagedSystem(listed - 1) == &second &&
+                      ParticleSystem::GetManagedSystem(listed - 2) == system);
+        const int waterID = water.GetTransformPtr()->GetInstanceID();
+        const int fireID = fire.GetTransformPtr()->GetInstanceID();
+        system->GetParticles().collisionEvents.AddEvent(
+            ParticleCollisionEvent(Vector3f(0, 0, 0), Vector3f(0, 1, 0), Vector3f(0, -1, 0), waterID, waterID));
+        second.GetParticles().collisionEvents.AddEvent(
+            ParticleCollisionEvent(Vector3f(0, 0, 0), Vector3f(0, 1, 0), Vector3f(0, -1, 0), fireID, fireID));
+        gPlayerLoopCallbacks.ParticleSystemEndUpdateAll();
+        CHECK_EQUAL("Water hit by Hose Fire hit by Sparks", Calls());
+        CHECK(!system->GetGameObjectPtr()->IsActive());
+        time.SetTime(savedTime);
+        time.SetTime(savedTime);
+    }
+
+    // A script switches world collision on for a prewarmed effect over the
+    // ground and plays it: the prewarm collides (a restart takes the settings
+    // of now, which have no closed form), and its hits are handed over inside
+    // Play to the ground's script, which switches the effect off or destroys
+    // it. Play ends there: an effect switched off stays stopped and unlisted,
+    // a destroyed one is not touched again.
+    TEST_FIXTURE(ParticleBindingsFixture, PrewarmHitsHandedOverInPlay_EndPlayWhenTheHandlerSwitchesTheEffectOff)
+    {
+        const char* const handlers[] = {"ParticleHitPutsOut", "ParticleHitDestroysEffect"};
+        for (const char* handler : handlers)
+        {
+            ParticleSystem& rain = MakeSystem("Rain");
+            const int rainID = rain.GetInstanceID();
+            Norvo::GameObject& ground = Make("Ground");
+            AddScript(ground, handler);
+            const int groundID = ground.GetTransformPtr()->GetInstanceID();
+            PlaneTableRaycast raycast;
+            raycast.Add(Plane(Vector3f(0, 0, 1), 0.0F), groundID, groundID);
+            rain.GetGameObjectPtr()->GetTransformPtr()->SetPosition(Vector3f(0, 0, 1));
+            ParticleSystemReadOnlyState& settings = const_cast<ParticleSystemReadOnlyState&>(rain.GetReadOnlyState());
+            settings.prewarm = true;
+            settings.looping = true;
+            settings.moveWithTransform = false;
+            rain.GetShapeModule().enabled = false;
+            rain.GetInitialModule().startSpeed.SetScalar(-5.0F);
+            rain.GetInitialModule().startLifetime.SetScalar(1.0F);
+            rain.GetEmissionModule().GetEmissionData().rate.SetScalar(20.0F);
+            rain.Stop();
+            rain.Clear();
+            Calls();
+            CHECK_EQUAL("played", ProbeOf("ParticlePlayProbe", "Play", Obj(Scripting::ScriptingWrapperFor(&rain))));
+            CHECK_EQUAL("Ground hit by Rain", Calls());
+            ParticleSystem* left = dynamic_cast<ParticleSystem*>(Object::IDToPointer(rainID));
+            if (left != nullptr)
+            {
+                CHECK(!left->IsPlaying());
+                for (int i = 0; i < ParticleSystem::GetManagedSystemCount(); ++i)
+                    CHECK(ParticleSystem::GetManagedSystem(i) != left);
+            }
+        }
     }
 
     TEST_FIXTURE(ParticleBindingsFixture, SimulatePlayAndPause_EachLeavesItsOwnState)

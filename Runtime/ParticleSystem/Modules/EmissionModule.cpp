@@ -37,7 +37,9 @@ void EmissionModule::Emit(ParticleSystemEmissionState& emissionState, uint32_t& 
                           float toT, float dt, float length)
 {
     const float r = random.GetFloat();
-    const bool byDistance = data.type == ParticleSystemEmissionData::kEmissionTypeDistance;
+    // Every type but time counts by distance; the frame's own distance path
+    // runs for type 1 only, the per-step path for every other.
+    const bool byDistance = data.type != ParticleSystemEmissionData::kEmissionTypeTime;
     const float a = std::max(fromT, 0.0F);
     const float b = std::max(toT, 0.0F);
     // A window that runs backwards has wrapped past the end of a loop.

@@ -64,7 +64,7 @@ public:
 
     // How many particles the window fromT..toT of the timeline yields:
     // amount in all, numContinuous of them from the rate. Type 1 emits by
-    // distance travelled, every other type by time.
+    // distance travelled, as does every type other than 0 (time).
     static void Emit(ParticleSystemEmissionState& emissionState, uint32_t& amount, uint32_t& numContinuous,
                      Rand& random, const ParticleSystemEmissionData& data, const Vector3f& velocity, float fromT,
                      float toT, float dt, float length);

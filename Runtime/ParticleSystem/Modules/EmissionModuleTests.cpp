@@ -50,7 +50,7 @@ SUITE(EmissionModuleTests)
             {"burst at fromT fires", 0, 0.0F, 1.0F, Vector3f(0, 0, 0), 1.0F, 1.5F, 0.5F, 7, 0},
             {"distance without motion emits nothing", 1, 50.0F, 0.2F, Vector3f(0, 0, 0), 0.0F, 0.5F, 0.5F, 0, 0},
             {"distance by travel, no bursts", 1, 2.0F, 0.2F, Vector3f(0, 3, 4), 0.0F, 0.5F, 0.5F, 5, 5},
-            {"an unknown type emits by time", 2, 12.0F, -1.0F, Vector3f(0, 9, 0), 0.25F, 0.5F, 0.25F, 3, 3},
+            {"an unknown type emits by distance", 2, 12.0F, 0.3F, Vector3f(0, 9, 0), 0.25F, 0.5F, 0.25F, 27, 27},
             {"negative rate counts as none", 0, -8.0F, -1.0F, Vector3f(0, 0, 0), 0.0F, 1.0F, 1.0F, 0, 0},
             {"not-a-number rate counts as none", 0, std::numeric_limits<float>::quiet_NaN(), -1.0F, Vector3f(0, 0, 0),
              0.0F, 1.0F, 1.0F, 0, 0},

@@ -87,6 +87,18 @@ public static class ParticleSystemProbe
                F(two[1].time) + " " + two[1].minCount;
     }
 
+    // A world-space system emitting 100 a second, its emission type stored as
+    // a number, then played: the type read back.
+    public static string EmissionType(ParticleSystem system, int type)
+    {
+        ParticleSystem.EmissionModule emission = system.emission;
+        emission.rate = 100.0f;
+        emission.type = (ParticleSystemEmissionType)type;
+        system.simulationSpace = ParticleSystemSimulationSpace.World;
+        system.Play();
+        return ((int)emission.type).ToString();
+    }
+
     // Particles into an array of the given length, each marked beforehand:
     // the count returned, then how many elements kept the mark.
     public static string GetParticles(ParticleSystem system, int length)
@@ -282,5 +294,52 @@ public static class ParticleSystemProbe
         for (int i = 0; i < types.Count; ++i)
             targets[i] = types[i] == typeof(ParticleSystemRenderer) ? (object)renderer : system;
         return InternalCallSweep.Sweep(types.ToArray(), targets, new string[0]);
+    }
+}
+
+// A target that logs every effect whose particles hit it.
+public class ParticleHitLogger : MonoBehaviour
+{
+    void OnParticleCollision(GameObject other) { LifecycleLog.Add(name + " hit by " + other.name); }
+}
+
+// A target that puts out the effect that hit it, as a game's water does to
+// fire: the effect's game object is switched off in the handler.
+public class ParticleHitPutsOut : MonoBehaviour
+{
+    void OnParticleCollision(GameObject other)
+    {
+        LifecycleLog.Add(name + " hit by " + other.name);
+        if (other.GetComponent<ParticleSystem>() != null)
+            other.SetActive(false);
+    }
+}
+
+// A target that destroys, at once, the effect that hit it.
+public class ParticleHitDestroysEffect : MonoBehaviour
+{
+    void OnParticleCollision(GameObject other)
+    {
+        LifecycleLog.Add(name + " hit by " + other.name);
+        if (other.GetComponent<ParticleSystem>() != null)
+            NorvoEngine.Object.DestroyImmediate(other);
+    }
+}
+
+// Switches world collision with messages on and plays the system, as a
+// script does; the system may be gone afterwards.
+public static class ParticlePlayProbe
+{
+    public static string Play(ParticleSystem system)
+    {
+        return ProbeCall.Try(() => {
+            ParticleSystem.CollisionModule collision = system.collision;
+            collision.enabled = true;
+            collision.type = ParticleSystemCollisionType.World;
+            collision.quality = ParticleSystemCollisionQuality.High;
+            collision.sendCollisionMessages = true;
+            system.Play(false);
+            return "played";
+        });
     }
 }
