@@ -38,6 +38,15 @@ namespace lanvobindingstests
             return ProbeOf("LanvoBindingProbe", scenario, adders...);
         }
 
+        // A host a script opened with one fragmented channel, served by the
+        // reactor thread; null when it could not be opened.
+        Lanvo::VirtualUserHost* OpenScriptHost(int& hostId)
+        {
+            hostId = std::stoi(Probe("OpenFragmentHost"));
+            Lanvo::VirtualUserHost* host = hostId >= 0 ? LanvoManager::Get().manager.GetUserHost(hostId) : nullptr;
+            return host != nullptr && host->GetHost() != nullptr ? host : nullptr;
+        }
+
         MonoObject* Made(const char* scenario, int argument = -1)
         {
             ScriptingInvocation call(scriptmanagertest::GameClass("", "LanvoBindingProbe"), scenario);
@@ -150,10 +159,9 @@ SUITE(LanvoBindingsTests)
     TEST_FIXTURE(LanvoBindingsFixture, Receive_FragmentsJoiningPastTheLongestMessage_DoNotHoldBackTheNextMessage)
     {
         using namespace lanvotest;
-        const int hostId = std::stoi(Probe("OpenFragmentHost"));
-        REQUIRE CHECK(hostId >= 0);
-        Lanvo::VirtualUserHost* host = LanvoManager::Get().manager.GetUserHost(hostId);
-        REQUIRE CHECK(host != nullptr && host->GetHost() != nullptr);
+        int hostId = -1;
+        Lanvo::VirtualUserHost* host = OpenScriptHost(hostId);
+        REQUIRE CHECK(host != nullptr);
         const uint16_t port = host->GetHost()->GetPort();
         // The host's reactor thread serves it; the script pops its events.
         RawPeer raw;
@@ -195,10 +203,9 @@ SUITE(LanvoBindingsTests)
     TEST_FIXTURE(LanvoBindingsFixture, ConnectRequest_CarriesTheLibraryVersionInNetworkOrder)
     {
         using namespace lanvotest;
-        const int hostId = std::stoi(Probe("OpenFragmentHost"));
-        REQUIRE CHECK(hostId >= 0);
-        Lanvo::VirtualUserHost* host = LanvoManager::Get().manager.GetUserHost(hostId);
-        REQUIRE CHECK(host != nullptr && host->GetHost() != nullptr);
+        int hostId = -1;
+        Lanvo::VirtualUserHost* host = OpenScriptHost(hostId);
+        REQUIRE CHECK(host != nullptr);
         const uint16_t port = host->GetHost()->GetPort();
         const uint32_t checksum = host->GetTopology().defaultConfig.checksum;
 
