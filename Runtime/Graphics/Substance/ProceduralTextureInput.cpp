@@ -164,7 +164,9 @@ void ProceduralMaterialData::ApplyTextureInput(unsigned inputIndex, const Substa
 
     const bool reusable = target.description.width == preferred.width && target.description.height == preferred.height &&
                           target.description.pixelFormat == format && target.HasImage() &&
-                          target.GetImage().GetFormat() == wanted->extracted;
+                          target.GetImage().GetFormat() == wanted->extracted &&
+                          // A wide set-up whose buffer could not be allocated is made again.
+                          (!wide || target.GetBuffer() != nullptr);
     if (!reusable)
     {
         target.description = preferred;
