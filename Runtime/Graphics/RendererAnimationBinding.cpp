@@ -157,8 +157,8 @@ bool RendererMaterialAnimationBinding::GenerateBinding(const core::string& attri
     if (component < 0)
         return false;
     const std::string name(property, size_t(dot - property));
-    outBinding.attribute =
-        PackAttribute({Prismal::GenerateFastPropertyName28BitHash(name.c_str()), uint32_t(component), colorLetter ? 1u : 0u});
+    outBinding.attribute = PackAttribute(
+        {Prismal::GenerateFastPropertyName28BitHash(name.c_str()), uint32_t(component), colorLetter ? 1u : 0u});
     return true;
 }
 
@@ -174,7 +174,8 @@ int RendererMaterialAnimationBinding::BindValue(Object& target, const GenericBin
     if (!name.IsValid() || uint32_t(name.index) > kPropertyMask)
         return -1;
     outBound.owner = &target;
-    NorvoEngine::Animation::SetBoundCurveCustomValue(outBound, PackAttribute({uint32_t(name.index), fields.component, fields.kind}));
+    NorvoEngine::Animation::SetBoundCurveCustomValue(
+        outBound, PackAttribute({uint32_t(name.index), fields.component, fields.kind}));
     return kBindResultFloat;
 }
 

@@ -48,7 +48,8 @@ public:
     };
     static uint32_t PackAttribute(const Attribute& fields)
     {
-        return (fields.property & kPropertyMask) | (fields.component & 3u) << kComponentShift | (fields.kind & 3u) << 30;
+        return (fields.property & kPropertyMask) | (fields.component & 3u) << kComponentShift |
+               (fields.kind & 3u) << 30;
     }
     static Attribute UnpackAttribute(uint32_t attribute)
     {

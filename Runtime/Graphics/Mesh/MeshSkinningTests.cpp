@@ -207,7 +207,8 @@ SUITE(MeshSkinningTests)
     {
         const int kBones = 8;
         const int kVertices = 33;
-        Matrix4x4f* bones = static_cast<Matrix4x4f*>(NORVO_MALLOC_ALIGNED(kMemTempAlloc, sizeof(Matrix4x4f) * kBones, 16));
+        Matrix4x4f* bones = static_cast<Matrix4x4f*>(
+            NORVO_MALLOC_ALIGNED(kMemTempAlloc, sizeof(Matrix4x4f) * kBones, 16));
         Rand rand(77);
         for (int b = 0; b < kBones; ++b)
         {
