@@ -201,10 +201,11 @@ SUITE(MemoryManager)
         BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemDefault);
         const size_t memoryBefore = allocator->GetAllocatedMemorySize();
 
-        // The object itself is small enough for the bucket tier, which the
-        // dual allocator leaves out of its count: only the payload shows.
+        // The object itself goes to the bucket tier, which the dual allocator
+        // leaves out of its count; the payload's heap block covers it.
         TestStruct* plain = NORVO_NEW(TestStruct, kMemDefault)();
-        CHECK(memoryBefore + 1024 * 1024 <= GetMemoryManager().GetAllocator(kMemDefault)->GetAllocatedMemorySize());
+        CHECK(memoryBefore + sizeof(TestStruct) + 1024 * 1024 <=
+              GetMemoryManager().GetAllocator(kMemDefault)->GetAllocatedMemorySize());
         NORVO_DELETE(plain, kMemDefault);
         CHECK_EQUAL(memoryBefore, allocator->GetAllocatedMemorySize());
 
@@ -307,9 +308,9 @@ SUITE(MemoryManager)
 
         void* first = GetMemoryManager().Allocate(1024, 1, custom.label, kAllocateOptionNone, __FILE__, __LINE__);
         CHECK_EQUAL(102400u, heap.GetReservedMemorySize());
-        // A pooled block counts its whole pool block.
+        // A pooled block counts its whole pool block: 16 bytes over the request.
         const size_t firstBytes = heap.GetAllocatedMemorySize();
-        CHECK(firstBytes >= 1024 && firstBytes < 1024 + 64);
+        CHECK_EQUAL(1040u, firstBytes);
 
         unsigned char* big = static_cast<unsigned char*>(malloc_internal(51200, 16, custom.label, kAllocateOptionNone, __FILE__, __LINE__));
         CHECK_EQUAL(102400u, heap.GetReservedMemorySize());
@@ -326,7 +327,7 @@ SUITE(MemoryManager)
         CHECK_EQUAL(102400u + 103424u, heap.GetReservedMemorySize());
         for (size_t i : {size_t(0), size_t(1023), size_t(101376), size_t(102399)})
             CHECK_EQUAL(int('L'), int(big[i]));
-        CHECK_EQUAL(firstBytes + 103424u, heap.GetAllocatedMemorySize());
+        CHECK_EQUAL(104464u, heap.GetAllocatedMemorySize());
 
         GetMemoryManager().Deallocate(big, custom.label);
         GetMemoryManager().Deallocate(first, custom.label);

@@ -237,6 +237,20 @@ SUITE(AABBTests)
         CHECK(CompareBoxes(AABB(Vector3f(-2.0F, 2.0F, 3.0F), Vector3f(2.0F, 2.0F, 3.0F)), mirrored, 0.0F));
     }
 
+    // A bottom row other than (0, 0, 0, 1): both forms read the matrix as affine.
+    TEST(TransformAABBSlow_AndTransformAAB_ReturnSameValues)
+    {
+        Matrix4x4f m;
+        for (int i = 0; i < 16; ++i)
+            m.m_Data[i] = float(7 - i);
+        const AABB box(Vector3f(1, 2, 3), Vector3f(4, 5, 6));
+        AABB slow, fast;
+        TransformAABBSlow(box, m, slow);
+        TransformAABB(box, m, fast);
+        CHECK(CompareApproximately(slow.GetCenter(), fast.GetCenter()));
+        CHECK(CompareApproximately(slow.GetExtent(), fast.GetExtent()));
+    }
+
     TEST(TransformAABBSlow_MatchesTransformAABB_ForAffineMatrices)
     {
         const AABB box(Vector3f(0.5F, -1.0F, 2.0F), Vector3f(1.0F, 0.25F, 3.0F));

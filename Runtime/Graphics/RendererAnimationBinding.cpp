@@ -58,13 +58,13 @@ namespace
     Prismal::FastPropertyName BoundPropertyNameOf(uint32_t attribute)
     {
         Prismal::FastPropertyName name;
-        name.index = int32_t(attribute & RendererMaterialAnimationBinding::kPropertyMask);
+        name.index = int32_t(RendererMaterialAnimationBinding::UnpackAttribute(attribute).property);
         return name;
     }
 
     int BoundComponentOf(uint32_t attribute)
     {
-        return int((attribute >> RendererMaterialAnimationBinding::kComponentShift) & 3u);
+        return int(RendererMaterialAnimationBinding::UnpackAttribute(attribute).component);
     }
 
     const Prismal::FastPropertyName& EmissionColorPropertyName()
@@ -146,7 +146,7 @@ bool RendererMaterialAnimationBinding::GenerateBinding(const core::string& attri
     const char* dot = std::strchr(property, '.');
     if (dot == nullptr)
     {
-        outBinding.attribute = Prismal::GenerateFastPropertyName28BitHash(property) | kFloatPropertyBit;
+        outBinding.attribute = PackAttribute({Prismal::GenerateFastPropertyName28BitHash(property), 0, 2});
         return true;
     }
     // Exactly one letter after the first dot.
@@ -157,9 +157,8 @@ bool RendererMaterialAnimationBinding::GenerateBinding(const core::string& attri
     if (component < 0)
         return false;
     const std::string name(property, size_t(dot - property));
-    outBinding.attribute = Prismal::GenerateFastPropertyName28BitHash(name.c_str()) + (uint32_t(component) << kComponentShift);
-    if (colorLetter)
-        outBinding.attribute |= kColorLetterBit;
+    outBinding.attribute = PackAttribute(
+        {Prismal::GenerateFastPropertyName28BitHash(name.c_str()), uint32_t(component), colorLetter ? 1u : 0u});
     return true;
 }
 
@@ -168,13 +167,15 @@ int RendererMaterialAnimationBinding::BindValue(Object& target, const GenericBin
     if (dynamic_cast<Renderer*>(&target) == nullptr)
         return -1;
     Prismal::FastPropertyName name;
-    name.InitBy28BitHash(binding.attribute & kPropertyMask);
+    const Attribute fields = UnpackAttribute(binding.attribute);
+    name.InitBy28BitHash(fields.property);
     // Only the low 28 bits of the index are kept: a missing name or a
     // built-in one would come back as another property.
     if (!name.IsValid() || uint32_t(name.index) > kPropertyMask)
         return -1;
     outBound.owner = &target;
-    NorvoEngine::Animation::SetBoundCurveCustomValue(outBound, std::uint32_t((binding.attribute & ~uint32_t(kPropertyMask)) | uint32_t(name.index)));
+    NorvoEngine::Animation::SetBoundCurveCustomValue(
+        outBound, PackAttribute({uint32_t(name.index), fields.component, fields.kind}));
     return kBindResultFloat;
 }
 

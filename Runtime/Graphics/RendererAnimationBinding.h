@@ -40,6 +40,21 @@ public:
         kColorLetterBit = 0x40000000u,
         kFloatPropertyBit = 0x80000000u
     };
+    // The attribute's three fields; kind 0 a vector component, 1 a colour
+    // component, 2 a whole float property.
+    struct Attribute
+    {
+        uint32_t property, component, kind;
+    };
+    static uint32_t PackAttribute(const Attribute& fields)
+    {
+        return (fields.property & kPropertyMask) | (fields.component & 3u) << kComponentShift |
+               (fields.kind & 3u) << 30;
+    }
+    static Attribute UnpackAttribute(uint32_t attribute)
+    {
+        return {attribute & kPropertyMask, (attribute >> kComponentShift) & 3u, attribute >> 30};
+    }
 
     float GetFloatValue(const BoundCurve& bound) const override;
     void SetFloatValue(const BoundCurve& bound, float value) const override;

@@ -196,6 +196,23 @@ SUITE(MaterialBindingTests)
         CHECK_EQUAL(0.0F, slots.GetFloatValue(slot1));
     }
 
+    TEST(MaterialBindingUInt32Conversion)
+    {
+        const uint32_t word = RendererMaterialAnimationBinding::PackAttribute({12345678u, 3u, 3u});
+        const RendererMaterialAnimationBinding::Attribute back = RendererMaterialAnimationBinding::UnpackAttribute(
+            word);
+        CHECK_EQUAL(12345678u, back.property);
+        CHECK_EQUAL(3u, back.component);
+        CHECK_EQUAL(3u, back.kind);
+    }
+
+    TEST(MaterialBindingCorrectlyEncodesAllBits)
+    {
+        for (uint32_t word : {0xFFFFFFFFu, 0u, 0x4ABCDEF1u, 0x9000000Fu})
+            CHECK_EQUAL(word, RendererMaterialAnimationBinding::PackAttribute(
+                                  RendererMaterialAnimationBinding::UnpackAttribute(word)));
+    }
+
     TEST_FIXTURE(MaterialBindingFixture, PropertyAttributes_PackHashComponentAndKind)
     {
         struct Case

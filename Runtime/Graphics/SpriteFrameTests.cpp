@@ -64,32 +64,33 @@ SUITE(SpriteFrameTests)
             {32, kSpriteMeshTypeTight, false, false, true},
             {32, kSpriteMeshTypeFullRect, true, false, false},
         };
-        for (const auto& test : cases)
-        {
-            // Four separate red pixels: the traced mesh has more than one quad.
-            Texture2D* texture = NewTexture(test.size, test.size);
-            const ColorRGBAf red(1, 0, 0, 1);
-            texture->SetPixel(0, 3, 14, red);
-            texture->SetPixel(0, 14, 3, red);
-            texture->SetPixel(0, 14, 14, red);
-            texture->SetPixel(0, 14, 27, red);
-            texture->SetIsReadable(test.readable);
-            const Rectf rect(0, 0, float(test.size), float(test.size));
-            sprite->Initialize(texture, rect, Vector2f(0, 0), 100.0F, 0, test.meshType, kNoBorder, false);
-
-            CHECK_EQUAL(test.tight, Vertices().size() > 4 && Indices().size() > 6);
-            if (!test.tight)
+        for (const float pixelsToUnits : {100.0F, 0.0F})
+            for (const auto& test : cases)
             {
-                const uint16_t quad[6] = {0, 1, 2, 2, 1, 3};
-                REQUIRE CHECK_EQUAL(6u, Indices().size());
-                CHECK_ARRAY_EQUAL(quad, Indices().data(), 6);
-                CHECK(sprite->GetRenderData(false).textureRect == rect);
+                // Four separate red pixels: the traced mesh has more than one quad.
+                Texture2D* texture = NewTexture(test.size, test.size);
+                const ColorRGBAf red(1, 0, 0, 1);
+                texture->SetPixel(0, 3, 14, red);
+                texture->SetPixel(0, 14, 3, red);
+                texture->SetPixel(0, 14, 14, red);
+                texture->SetPixel(0, 14, 27, red);
+                texture->SetIsReadable(test.readable);
+                const Rectf rect(0, 0, float(test.size), float(test.size));
+                sprite->Initialize(texture, rect, Vector2f(0, 0), pixelsToUnits, 0, test.meshType, kNoBorder, false);
+
+                CHECK_EQUAL(test.tight, Vertices().size() > 4 && Indices().size() > 6);
+                if (!test.tight)
+                {
+                    const uint16_t quad[6] = {0, 1, 2, 2, 1, 3};
+                    REQUIRE CHECK_EQUAL(6u, Indices().size());
+                    CHECK_ARRAY_EQUAL(quad, Indices().data(), 6);
+                    CHECK(sprite->GetRenderData(false).textureRect == rect);
+                }
+                CHECK_EQUAL(test.accessibleFromScript, sprite->CanAccessFromScript());
+                CHECK(sprite->GetRect() == rect);
+                CHECK_EQUAL(0u, sprite->GetRenderData(true).settingsRaw & kSpriteSettingPacked);
+                CHECK(sprite->GetRenderData(false).IsUVDirty());
             }
-            CHECK_EQUAL(test.accessibleFromScript, sprite->CanAccessFromScript());
-            CHECK(sprite->GetRect() == rect);
-            CHECK_EQUAL(0u, sprite->GetRenderData(true).settingsRaw & kSpriteSettingPacked);
-            CHECK(sprite->GetRenderData(false).IsUVDirty());
-        }
     }
 
     TEST_FIXTURE(EmptySprite, Initialize_TightMesh_CoversTheTrimmedRectangle)
@@ -173,6 +174,14 @@ SUITE(SpriteFrameTests)
         for (const Vector2f& point : paths[0])
             foundTop |= std::abs(point.x) < 1e-5F && std::abs(point.y - 1.0F) < 1e-5F;
         CHECK(foundTop);
+
+        // With no rectangle and no pixels-to-units the outline still follows the mesh.
+        sprite->Initialize(texture, Rectf(0, 0, 0, 0), Vector2f(0, 0), 0.0F, 4, kSpriteMeshTypeTight, kNoBorder, true,
+                           &hexagon);
+        OutlinePathList bare;
+        sprite->GenerateOutline(0.0F, 0, false, bare, 0);
+        REQUIRE CHECK_EQUAL(1u, bare.size());
+        CHECK_EQUAL(6u, bare[0].size());
     }
 
     TEST_FIXTURE(EmptySprite, GenerateOutline_TracedSprite_IsInUnitsAroundThePivot)

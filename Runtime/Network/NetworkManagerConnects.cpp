@@ -48,7 +48,7 @@ int NetworkManager::InitializeServer(int connections, int listenPort, bool useNa
     m_PlayerID = 0;
     m_HighestPlayerID = 0;
     m_SendingEnabled = 0xFFFFFFFFu;
-    m_Allocator.Clear(kServerBatchSize, m_MinimumViewIDs, 0, 0);
+    m_Allocator.Clear(kServerBatchSize, m_MinimumViewIDs, 0, -1);
     m_Allocator.FeedAvailableBatchOnServer(m_Allocator.AllocateBatch(0));
     m_PeerType = kServer;
     NetworkInfo("Running as server. Player ID is 0.");

@@ -77,7 +77,8 @@ namespace Lanvo
         if (capacity < size || (request.header.type != kConnectRequest && !relayed))
             return 0;
         WriteSystemHeader(out, capacity, request.header);
-        WriteLE32(out + 11, request.libVersion);
+        // In network order, unlike the disconnect's version bytes.
+        WriteBE32(out + 11, request.libVersion);
         WriteBE32(out + 15, request.checksum);
         if (relayed)
         {
@@ -97,7 +98,7 @@ namespace Lanvo
             return false;
         if (length != (relayed ? kRelayedConnectRequestSize : kConnectRequestSize))
             return false;
-        request.libVersion = ReadLE32(in + 11);
+        request.libVersion = ReadBE32(in + 11);
         request.checksum = ReadBE32(in + 15);
         request.peerNodeId = relayed ? ReadBE16(in + 19) : 0;
         request.ownNodeId = relayed ? ReadBE16(in + 21) : 0;

@@ -50,6 +50,9 @@ namespace
                     path(job);
         }
 
+        const dynamic_array<SkinMeshInfo, 64>& Jobs() const { return jobs; }
+        size_t BlockCount() const { return blocks.size(); }
+
     private:
         void* Block(size_t size, int align)
         {
@@ -134,9 +137,33 @@ namespace
             jobs.push_back(info);
         }
 
-        dynamic_array<SkinMeshInfo> jobs;
+        // Each job starts its own cache line, as the measurement assumes.
+        dynamic_array<SkinMeshInfo, 64> jobs;
         dynamic_array<void*> blocks;
     };
+}
+
+SUITE(MeshSkinningPerformanceWorkloadTests)
+{
+    // The workload the timed tests measure: 100 jobs on cache-line aligned
+    // storage, four blocks each, every destination guarded past its end.
+    TEST(Workload_Holds100AlignedJobsOfFourBlocks_GuardedPastTheirEnd)
+    {
+        MeshSkinningPerformance<4, true, true> workload;
+        CHECK_EQUAL(size_t(kJobCount), workload.Jobs().size());
+        CHECK_EQUAL(size_t(4 * kJobCount), workload.BlockCount());
+        CHECK_EQUAL(0u, unsigned(reinterpret_cast<uintptr_t>(workload.Jobs().data()) % 64));
+        int outOfRange = 0, unguarded = 0;
+        for (const SkinMeshInfo& job : workload.Jobs())
+        {
+            outOfRange += job.vertexCount < 2000 || job.vertexCount > 4999;
+            const uint8_t* end = job.destVertices + 40 * job.vertexCount;
+            for (int i = 0; i < 128; ++i)
+                unguarded += end[i] != 0xCC;
+        }
+        CHECK_EQUAL(0, outOfRange);
+        CHECK_EQUAL(0, unguarded);
+    }
 }
 
 SUITE(MeshSkinningPerformanceTests)

@@ -200,6 +200,98 @@ SUITE(MeshSkinningTests)
         NORVO_FREE(kMemTempAlloc, buffers);
     }
 
+    // With general matrices the order of the sums shows in the low bits: the
+    // kernels form (x·c0 + c3) + (y·c1 + z·c2) for positions and
+    // x·c0 + (y·c1 + z·c2) for normals and tangents.
+    TEST(SkinMeshOptimizedSSE2_SumsInItsFixedOrder_ForGeneralMatrices)
+    {
+        const int kBones = 8;
+        const int kVertices = 33;
+        Matrix4x4f* bones = static_cast<Matrix4x4f*>(
+            NORVO_MALLOC_ALIGNED(kMemTempAlloc, sizeof(Matrix4x4f) * kBones, 16));
+        Rand rand(77);
+        for (int b = 0; b < kBones; ++b)
+        {
+            for (int e = 0; e < 16; ++e)
+                bones[b][e] = Signed(rand) * 1.7F;
+            bones[b][12] = Signed(rand) * 3000;
+            bones[b][13] = Signed(rand) * 3000;
+            bones[b][14] = Signed(rand) * 3000;
+        }
+        float source[kVertices * 10];
+        for (float& f : source)
+            f = Signed(rand);
+        for (int v = 0; v < kVertices; ++v)
+            for (int k = 0; k < 3; ++k)
+                source[v * 10 + k] *= 900;
+        BoneInfluence four[kVertices];
+        BoneInfluence2 two[kVertices];
+        int one[kVertices];
+        for (int v = 0; v < kVertices; ++v)
+        {
+            four[v] = {{rand.GetFloat(), rand.GetFloat(), rand.GetFloat(), rand.GetFloat()},
+                       {v % kBones, (v + 3) % kBones, (v + 5) % kBones, (v + 6) % kBones}};
+            two[v] = {{four[v].weight[0], four[v].weight[1]}, {four[v].boneIndex[0], four[v].boneIndex[1]}};
+            one[v] = v % kBones;
+        }
+
+        struct Case
+        {
+            int bones;
+            const void* influences;
+        };
+        const Case cases[] = {{1, one}, {2, two}, {4, four}};
+        int differingBytes = 0, otherOrderDiffers = 0;
+        for (const Case& c : cases)
+        {
+            float dest[kVertices * 10];
+            SkinMeshInfo info;
+            info.weightsPerVertex = int8_t(c.bones);
+            info.influences = c.influences;
+            info.deformNormals = info.deformTangents = true;
+            info.boneMatrices = bones;
+            info.boneCount = kBones;
+            info.sourceVertices = reinterpret_cast<const uint8_t*>(source);
+            info.destVertices = reinterpret_cast<uint8_t*>(dest);
+            info.sourceStride = info.destStride = 40;
+            info.normalOffset = 12;
+            info.tangentOffset = 24;
+            info.vertexCount = kVertices;
+            CHECK(SkinMeshOptimizedSSE2(info));
+            for (int v = 0; v < kVertices; ++v)
+            {
+                float m[16];
+                for (int e = 0; e < 16; ++e)
+                {
+                    if (c.bones == 1)
+                    {
+                        m[e] = bones[one[v]][e];
+                        continue;
+                    }
+                    m[e] = four[v].weight[0] * bones[four[v].boneIndex[0]][e];
+                    for (int i = 1; i < c.bones; ++i)
+                        m[e] = m[e] + four[v].weight[i] * bones[four[v].boneIndex[i]][e];
+                }
+                const float* in = source + v * 10;
+                float expected[10];
+                for (int k = 0; k < 3; ++k)
+                {
+                    expected[k] = (in[0] * m[k] + m[12 + k]) + (in[1] * m[4 + k] + in[2] * m[8 + k]);
+                    expected[3 + k] = in[3] * m[k] + (in[4] * m[4 + k] + in[5] * m[8 + k]);
+                    expected[6 + k] = in[6] * m[k] + (in[7] * m[4 + k] + in[8] * m[8 + k]);
+                    float otherOrder = ((in[0] * m[k] + in[1] * m[4 + k]) + in[2] * m[8 + k]) + m[12 + k];
+                    otherOrderDiffers += otherOrder != expected[k];
+                }
+                expected[9] = in[9];
+                differingBytes += std::memcmp(expected, dest + v * 10, sizeof(expected)) != 0;
+            }
+        }
+        // The input is one where the order matters, or the check proves nothing.
+        CHECK(otherOrderDiffers > 0);
+        CHECK_EQUAL(0, differingBytes);
+        NORVO_FREE(kMemTempAlloc, bones);
+    }
+
     TEST(SkinMeshOptimizedSSE2_RefusesRecordsWithoutAKernelOrItsLayout_TouchingNothing)
     {
         alignas(16) Matrix4x4f bone;

@@ -57,11 +57,20 @@ namespace
         return m;
     }
 
-    // Sums in the general families' order, so all three paths agree.
+    // x·c0 + (y·c1 + z·c2): the kernels' fixed order. With matrices of
+    // per-axis scales the zero products add exact zeros, so the general
+    // families give the same bytes.
     inline __m128 Rotate(const ColumnRegisters& m, __m128 v)
     {
-        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(m.c0, Broadcast(v, 0)), _mm_mul_ps(m.c1, Broadcast(v, 1))),
-                          _mm_mul_ps(m.c2, Broadcast(v, 2)));
+        return _mm_add_ps(_mm_mul_ps(m.c0, Broadcast(v, 0)),
+                          _mm_add_ps(_mm_mul_ps(m.c1, Broadcast(v, 1)), _mm_mul_ps(m.c2, Broadcast(v, 2))));
+    }
+
+    // (x·c0 + c3) + (y·c1 + z·c2)
+    inline __m128 TransformPoint(const ColumnRegisters& m, __m128 v)
+    {
+        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(m.c0, Broadcast(v, 0)), m.c3),
+                          _mm_add_ps(_mm_mul_ps(m.c1, Broadcast(v, 1)), _mm_mul_ps(m.c2, Broadcast(v, 2))));
     }
 
     // (a.x, a.y, a.z, b.x)
@@ -112,7 +121,7 @@ namespace
     {
         const ColumnRegisters c = Blend<bones>(matrices, record);
         Deformed d;
-        d.p = _mm_add_ps(Rotate(c, _mm_loadu_ps(reinterpret_cast<const float*>(src))), c.c3);
+        d.p = TransformPoint(c, _mm_loadu_ps(reinterpret_cast<const float*>(src)));
         if (normals)
             d.n = Rotate(c, _mm_loadu_ps(reinterpret_cast<const float*>(src + 12)));
         if (tangents)

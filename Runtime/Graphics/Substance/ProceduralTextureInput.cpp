@@ -162,9 +162,11 @@ void ProceduralMaterialData::ApplyTextureInput(unsigned inputIndex, const Substa
     const bool grey = (format & 0xC) == 0xC;
     const int bytesPerPixel = wanted->channels * (wide ? 2 : 1);
 
-    const bool reusable = target.description.width == preferred.width && target.description.height == preferred.height &&
-                          target.description.pixelFormat == format && target.HasImage() &&
-                          target.GetImage().GetFormat() == wanted->extracted;
+    const bool reusable = target.description.width == preferred.width &&
+                          target.description.height == preferred.height && target.description.pixelFormat == format &&
+                          target.HasImage() && target.GetImage().GetFormat() == wanted->extracted &&
+                          // A wide set-up whose buffer could not be allocated is made again.
+                          (!wide || target.GetBuffer() != nullptr);
     if (!reusable)
     {
         target.description = preferred;

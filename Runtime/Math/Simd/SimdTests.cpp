@@ -518,7 +518,7 @@ TEST(generic)
 
     CHECK_CLOSE(0, (float)math::dot(float4(0.0f), float4(0.0f)), epsilon);
     CHECK_CLOSE(1, (float)math::dot(float4(1, 0, 0, 0), float4(1, 0, 0, 0)), epsilon);
-    CHECK_CLOSE(0.7071f, (float)math::dot(math::normalize(float4(1, 1, 0, 0)), float4(1, 0, 0, 0)), 1e-4f);
+    CHECK_CLOSE(0.7071f, (float)math::dot(math::normalize(float4(1, 1, 0, 0)), float4(1, 0, 0, 0)), epsilon);
     CHECK_CLOSE(129, (float)math::dot(float4(10, 5, 2, 0), float4(10, 5, 2, 0)), epsilon);
     CHECK_CLOSE(1, (float)math::length(float4(1, 0, 0, 0)), epsilon);
     CHECK_CLOSE(11.357816f, (float)math::length(float4(10, 5, 2, 0)), epsilon);

@@ -2,6 +2,7 @@
 #include "Runtime/Allocator/MappedBlock.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Math/Random/Rand.h"
+#include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Network/PlayerCommunicator/StreamSocketUtility.h"
 #include "Runtime/Network/PlayerCommunicator/ThreadedSocketStream.h"
 #include "Runtime/Threads/Thread.h"
@@ -12,7 +13,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <ifaddrs.h>
 #include <linux/sockios.h>
 #include <netinet/in.h>
 #include <sys/ioctl.h>
@@ -391,24 +391,10 @@ void GeneralConnection::MulticastInfo::Clear()
 
 std::string GeneralConnection::GetFirstLocalIPv4()
 {
-    std::string found = "0.0.0.0";
-    ifaddrs* interfaces = nullptr;
-    if (getifaddrs(&interfaces) != 0)
-        return found;
-    for (ifaddrs* entry = interfaces; entry != nullptr; entry = entry->ifa_next)
-    {
-        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET)
-            continue;
-        char dotted[INET_ADDRSTRLEN] = {};
-        inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(entry->ifa_addr)->sin_addr, dotted, sizeof(dotted));
-        if (std::strcmp(dotted, "127.0.0.1") != 0)
-        {
-            found = dotted;
-            break;
-        }
-    }
-    freeifaddrs(interfaces);
-    return found;
+    // The address list every network feature shares: up interfaces only,
+    // loopback left out.
+    char addresses[kMaxLocalIPs][kLocalIPLength];
+    return GetIPs(addresses) > 0 ? std::string(addresses[0]) : std::string("0.0.0.0");
 }
 
 GeneralConnection::GeneralConnection() : m_LocalIP(GetFirstLocalIPv4()), m_LogEnabled(true)

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Math/Random/Rand.h"
 #include "Runtime/Misc/SystemInfo.h"
+#include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Network/PlayerCommunicator/StreamSocketUtility.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/FileVFS.h"
@@ -39,12 +40,11 @@ namespace
 
     unsigned NextGUID() { return ++s_NextGuid; }
 
+    // The machine's name as every network feature gives it (its address
+    // when the name cannot be read), spaces made underscores.
     std::string HostNameWithoutSpaces()
     {
-        char name[256] = {};
-        if (gethostname(name, sizeof(name) - 1) != 0)
-            name[0] = '\0';
-        std::string text = name;
+        std::string text = GetHostName();
         std::replace(text.begin(), text.end(), ' ', '_');
         return text;
     }

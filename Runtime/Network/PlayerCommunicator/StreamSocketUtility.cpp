@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <ctime>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -46,8 +47,9 @@ void AdvanceMonotonicClockForTests(uint64_t nanoseconds)
     int PollAsyncConnection(int handle, long ms)
     {
         pollfd entry = {handle, POLLOUT, 0};
-        // A zero wait still gives the connect a moment.
-        const int result = poll(&entry, 1, ms <= 0 ? 0 : int(ms));
+        // A zero wait still gives the connect a moment: 10 microseconds.
+        const timespec wait = ms <= 0 ? timespec{0, 10000} : timespec{time_t(ms / 1000), long(ms % 1000) * 1000000L};
+        const int result = ppoll(&entry, 1, &wait, nullptr);
         if (result == 0)
         {
             errno = EINPROGRESS;

@@ -38,6 +38,15 @@ namespace lanvobindingstests
             return ProbeOf("LanvoBindingProbe", scenario, adders...);
         }
 
+        // A host a script opened with one fragmented channel, served by the
+        // reactor thread; null when it could not be opened.
+        Lanvo::VirtualUserHost* OpenScriptHost(int& hostId)
+        {
+            hostId = std::stoi(Probe("OpenFragmentHost"));
+            Lanvo::VirtualUserHost* host = hostId >= 0 ? LanvoManager::Get().manager.GetUserHost(hostId) : nullptr;
+            return host != nullptr && host->GetHost() != nullptr ? host : nullptr;
+        }
+
         MonoObject* Made(const char* scenario, int argument = -1)
         {
             ScriptingInvocation call(scriptmanagertest::GameClass("", "LanvoBindingProbe"), scenario);
@@ -150,10 +159,9 @@ SUITE(LanvoBindingsTests)
     TEST_FIXTURE(LanvoBindingsFixture, Receive_FragmentsJoiningPastTheLongestMessage_DoNotHoldBackTheNextMessage)
     {
         using namespace lanvotest;
-        const int hostId = std::stoi(Probe("OpenFragmentHost"));
-        REQUIRE CHECK(hostId >= 0);
-        Lanvo::VirtualUserHost* host = LanvoManager::Get().manager.GetUserHost(hostId);
-        REQUIRE CHECK(host != nullptr && host->GetHost() != nullptr);
+        int hostId = -1;
+        Lanvo::VirtualUserHost* host = OpenScriptHost(hostId);
+        REQUIRE CHECK(host != nullptr);
         const uint16_t port = host->GetHost()->GetPort();
         // The host's reactor thread serves it; the script pops its events.
         RawPeer raw;
@@ -187,6 +195,39 @@ SUITE(LanvoBindingsTests)
         CHECK_EQUAL("0 5 0 90..94", receiveUntil("0 "));
         CHECK(capture.Text().find("Fragmented message of {67200} bytes on connection {" + std::to_string(link.hostId) +
                                   "} channel {0} is longer than a message can be ({65535} bytes); dropped") != std::string::npos);
+    }
+
+    // The library version of a connect request travels in network order,
+    // 00 01 00 01, both ways: a peer that writes it so is let in, and a
+    // script's own request carries it so.
+    TEST_FIXTURE(LanvoBindingsFixture, ConnectRequest_CarriesTheLibraryVersionInNetworkOrder)
+    {
+        using namespace lanvotest;
+        int hostId = -1;
+        Lanvo::VirtualUserHost* host = OpenScriptHost(hostId);
+        REQUIRE CHECK(host != nullptr);
+        const uint16_t port = host->GetHost()->GetPort();
+        const uint32_t checksum = host->GetTopology().defaultConfig.checksum;
+
+        // Written out byte by byte, as a peer of another build writes it.
+        RawPeer raw;
+        std::vector<uint8_t> request = {0, 0, 1, 0, 1, 0x12, 0x35, 0, 1, 0, 0, 0x00, 0x01, 0x00, 0x01, 0, 0, 0, 0};
+        Lanvo::WriteBE32(request.data() + 15, checksum);
+        raw.SendTo(port, request);
+        const std::vector<uint8_t> answer = raw.Receive(5000, {});
+        Lanvo::PingPacket ping;
+        CHECK(Lanvo::ReadPing(answer.data(), answer.size(), ping));
+        CHECK_EQUAL(0x1235, int(ping.echoedSession));
+
+        RawPeer listener;
+        CHECK_EQUAL("True 0", Probe("ConnectTo", Int(hostId), Int(listener.Port())));
+        const std::vector<uint8_t> sent = listener.Receive(5000, {});
+        REQUIRE CHECK_EQUAL(size_t(Lanvo::kConnectRequestSize), sent.size());
+        CHECK_EQUAL(1, int(sent[2]));
+        std::string version;
+        for (size_t at = 11; at < 15; ++at)
+            version += std::to_string(int(sent[at])) + (at < 14 ? " " : "");
+        CHECK_EQUAL("0 1 0 1", version);
     }
 
     // A game that never calls Shutdown: the engine's module clean-up stops

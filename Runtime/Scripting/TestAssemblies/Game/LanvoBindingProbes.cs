@@ -182,6 +182,15 @@ public static class LanvoBindingProbe
         return host.ToString();
     }
 
+    // A connect request from a script's host to a port on this machine:
+    // whether it got a connection id, and the error.
+    public static string ConnectTo(int host, int port)
+    {
+        byte error;
+        int connection = NetworkTransport.Connect(host, "127.0.0.1", port, 0, out error);
+        return (connection > 0) + " " + error;
+    }
+
     public static string ReceiveOne()
     {
         int hostId, connectionId, channelId, received;
