@@ -202,8 +202,8 @@ void ProceduralTexture::Transfer(TransferFunction& transfer)
     if (static_cast<unsigned>(data.format) > 3u)
         data.format = 0;
     transfer.Transfer(m_TextureSettings, "m_TextureSettings");
+    // A byte array aligns after its own bytes; the field carries no mark.
     transfer.Transfer(m_BakedData, "m_BakedData");
-    transfer.Align();
     TRANSFER(m_BakedParameters);
     int usage = int(m_UsageMode);
     transfer.Transfer(usage, "m_LightmapFormat");

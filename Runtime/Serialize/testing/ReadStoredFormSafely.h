@@ -11,14 +11,21 @@
 #include "Runtime/Utilities/dynamic_array.h"
 #include <cstdint>
 
-template<class Stored, class Target>
-void ReadStoredFormSafely(Stored& stored, const char* typeName, Target& target)
+// The stored form's own tree, as a file written by the authoring tools holds it.
+template<class Stored>
+void BuildStoredFormTree(Stored& stored, const char* typeName, TypeTree& tree)
 {
-    TypeTree tree(kMemTempAlloc);
     ProxyTransfer proxy(tree, kNoTransferInstructionFlags, &stored, int(sizeof(stored)));
     proxy.BeginTransfer("Base", typeName, reinterpret_cast<char*>(&stored), kNoTransferFlags);
     stored.Transfer(proxy);
     proxy.EndTransfer();
+}
+
+template<class Stored, class Target>
+void ReadStoredFormSafely(Stored& stored, const char* typeName, Target& target)
+{
+    TypeTree tree(kMemTempAlloc);
+    BuildStoredFormTree(stored, typeName, tree);
 
     dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
     WriteTypeToVector(stored, &bytes, kNoTransferInstructionFlags);
