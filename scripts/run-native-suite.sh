@@ -23,7 +23,12 @@ trap 'rm -rf "$home"' EXIT
 export HOME="$home"
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
 
-export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# The leak checker's record of a thread's dynamic TLS blocks (taken by
+# intercepting __tls_get_addr) held a bogus block of the main thread (begin
+# 0x12c0) after a window's drawable changed under the GL driver, and the
+# check stopped on it ("Tracer caught signal 11") instead of judging. Without
+# the record those blocks are no roots: a leak can only show more, never less.
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=0:intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$here/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # Read by the ThreadSanitizer tree only: the first race fails the entry.
