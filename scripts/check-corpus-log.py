@@ -25,9 +25,9 @@ SANITIZER = re.compile(r'ERROR: (Address|Leak)Sanitizer|runtime error:')
 
 
 def load_log_kinds(root):
-    spec = importlib.util.spec_from_file_location('player_log_kinds', os.path.join(root, 'scripts', 'player-log-kinds.py'))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location('player_log_kinds', os.path.join(root, 'scripts', 'player-log-kinds.py'))
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
