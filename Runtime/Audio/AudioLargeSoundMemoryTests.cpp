@@ -45,21 +45,7 @@ namespace AudioLargeSoundMemoryTestsDetail
         // opens the whole bank for it.
         AudioClip& NewBankClip(const std::vector<std::uint8_t>& bank)
         {
-            const std::string path = folder.Path() + "/bank" + std::to_string(clips.size()) + ".resource";
-            audiokit_testing::WriteFileBytes(path, bank);
-            AudioClip* clip = static_cast<AudioClip*>(
-                Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
-            clip->Reset();
-            clip->SetName("bank");
-            clip->SetFormat(kEntryChannels, 48000, 16, kEntrySeconds);
-            clip->SetLoadType(SampleClip::kDecompressOnLoad);
-            StreamedResource resource;
-            resource.m_Source = path.c_str();
-            resource.m_Size = bank.size();
-            clip->SetResource(resource);
-            clip->AwakeFromLoad(kAwakeDefault);
-            clips.push_back(clip);
-            return *clip;
+            return NewClipOfBank(bank, "bank", kEntryChannels, kEntrySeconds, SampleClip::kDecompressOnLoad, false);
         }
 
         // One frame of the manager, with the memory manager's upkeep.

@@ -96,16 +96,23 @@ namespace audiotest
             audiokit_testing::BankEntry entry;
             entry.type = type;
             entry.data = bytes;
-            const std::vector<std::uint8_t> bank = audiokit_testing::MakeBank({entry});
-            const std::string path = folder.Path() + "/stored" + std::to_string(clips.size()) + ".resource";
+            const bool tracker = type == audiokit::kSoundTypeIT || type == audiokit::kSoundTypeXM ||
+                                 type == audiokit::kSoundTypeS3M || type == audiokit::kSoundTypeMOD;
+            return NewClipOfBank(audiokit_testing::MakeBank({entry}), "stored", channels, seconds, loadType, tracker);
+        }
+
+        // A clip of a bank's first entry at 48 kHz, the bank written to a
+        // file of the name, loaded.
+        AudioClip& NewClipOfBank(const std::vector<std::uint8_t>& bank, const std::string& name, int channels,
+                                 float seconds, int loadType, bool tracker)
+        {
+            const std::string path = folder.Path() + "/" + name + std::to_string(clips.size()) + ".resource";
             audiokit_testing::WriteFileBytes(path, bank);
             AudioClip* clip =
                 static_cast<AudioClip*>(Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
             clip->Reset();
-            clip->SetName("stored");
+            clip->SetName(name.c_str());
             clip->SetFormat(channels, 48000, 16, seconds);
-            const bool tracker = type == audiokit::kSoundTypeIT || type == audiokit::kSoundTypeXM ||
-                                 type == audiokit::kSoundTypeS3M || type == audiokit::kSoundTypeMOD;
             clip->SetTrackerFormat(tracker);
             clip->SetLoadType(loadType);
             StreamedResource resource;
