@@ -7,9 +7,12 @@
 
 #include <UnitTest++/UnitTest++.h>
 
+#include <chrono>
 #include <deque>
+#include <future>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -55,6 +58,34 @@ namespace
         std::vector<std::unique_ptr<int>> owned;
         std::vector<uint32_t> flagsSeen;
         int created = 0, deleted = 0, begun = 0, ended = 0;
+    };
+
+    // The threaded device answers a wait for a query's time only after the
+    // render thread has run what was queued before it, such as its own end
+    // of frame: the first wait here ends a frame on another thread first.
+    struct TimersAnsweredBehindTheRenderThreadsFrameEnd : ScriptedTimers
+    {
+        uint64_t GetElapsed(void* query, uint32_t flags) override
+        {
+            if (!renderThread.joinable())
+            {
+                renderThread = std::thread([this] {
+                    profiler_initialize_thread("Tests", "Render Thread");
+                    profiler_begin_frame_separate_thread(kModeEnabled | kModePlaying);
+                    profiler_end_frame_separate_thread(0);
+                    profiler_cleanup_thread();
+                    frameEnded.set_value();
+                });
+                // Bounded so a render thread stopped for good fails the test instead of hanging it.
+                renderThreadEndedItsFrame = frameEnded.get_future().wait_for(std::chrono::seconds(60)) ==
+                                            std::future_status::ready;
+            }
+            return ScriptedTimers::GetElapsed(query, flags);
+        }
+
+        std::promise<void> frameEnded;
+        std::thread renderThread;
+        bool renderThreadEndedItsFrame = false;
     };
 
     struct SentGPUFrame
@@ -239,6 +270,23 @@ SUITE(GPUProfiler)
         NorvoProfiler::CleanupGfx();
         CHECK_EQUAL(9, timers.deleted);
         CHECK_EQUAL(0u, GPUProfiler::GetPooledQueryCount());
+    }
+
+    TEST_FIXTURE(GPUProfilerFixture, FinalisingAFrame_WaitsForItsGPUTimesWhileTheRenderThreadEndsItsFrame)
+    {
+        TimersAnsweredBehindTheRenderThreadsFrameEnd renderThreadTimers;
+        ScopedHook<GPUProfilerDevice*> device(gGPUProfilerDeviceHook, &renderThreadTimers);
+        for (int frame = 0; frame < 3; ++frame)
+            for (uint64_t ns : {4000, 6000, 1000})
+                renderThreadTimers.script.push_back(ns);
+        for (int frame = 0; frame < 3; ++frame)
+            RunFrame(kModeEnabled | kModePlaying | kModeGPU);
+        REQUIRE CHECK(renderThreadTimers.renderThread.joinable());
+        renderThreadTimers.renderThread.join();
+        CHECK(renderThreadTimers.renderThreadEndedItsFrame);
+        REQUIRE CHECK_EQUAL(1u, gSent.size());
+        CHECK_EQUAL(7u, gSent[0].gpuTime);
+        GPUProfiler::FreeAllTimerQueries();
     }
 
     TEST_FIXTURE(GPUProfilerFixture, WithoutGPUModeOrTimerQueries_FramesHaveNoGPUSamples)

@@ -368,18 +368,22 @@ void NorvoProfiler::FinalizeAndStoreFrame(ProfilerFrameData* frame)
     const bool sampled = recorder != nullptr && recorder->IsActive();
     if (sampled)
         recorder->BeginSample(&gFinalizeProfilingFrame, 0);
+    // EndFrame took the record out of the waiting ones, so no other thread
+    // saves into it: it is read without the frames lock. Holding that lock
+    // here would stop the render thread's end of frame, which the wait for
+    // the GPU times below may be queued behind.
+    // Slots no thread filled for this frame would re-send older samples.
+    frame->ClearUnfilledSlots();
+    // Two frames on, the main thread's queries have their answers.
+    if (!frame->m_Threads.empty())
+        frame->m_GPUTime = uint32_t(GPUProfiler::ComputeGPUTime(frame->m_Threads[0].m_GPUSamples));
+    LogFrame(*frame);
+    if (const ProfilerFrameSender send = gProfilerFrameSenderHook.Get())
+        send(*frame);
+    // Only the main thread's queries are read; the others go back unread.
+    frame->ReleaseTimerQueries();
     {
         Mutex::AutoLock lock(m_FramesLock);
-        // Slots no thread filled for this frame would re-send older samples.
-        frame->ClearUnfilledSlots();
-        // Two frames on, the main thread's queries have their answers.
-        if (!frame->m_Threads.empty())
-            frame->m_GPUTime = uint32_t(GPUProfiler::ComputeGPUTime(frame->m_Threads[0].m_GPUSamples));
-        LogFrame(*frame);
-        if (const ProfilerFrameSender send = gProfilerFrameSenderHook.Get())
-            send(*frame);
-        // Only the main thread's queries are read; the others go back unread.
-        frame->ReleaseTimerQueries();
         ReturnFrameToPool(frame);
     }
     if (sampled)
