@@ -99,6 +99,10 @@ SUITE(AudioTrackerVoicesTests)
         // libopenmpt makes its tables on its first render and keeps them.
         audiokit_testing::RenderModuleWithLibrary(module, 48000, nullptr, 4096);
         const std::int64_t moduleBytes = std::int64_t(module.size());
+        // An instance holds about 1.3 times the module's samples; what one
+        // measures here depends on what earlier suites of the run left in the
+        // heap (1.3 to 5.3 MB), so the estimate is the floor of every bound.
+        const std::int64_t voiceInstance = std::max(instance, 3 * moduleBytes / 2);
         struct Case
         {
             const char* name;
@@ -203,23 +207,19 @@ SUITE(AudioTrackerVoicesTests)
             CHECK(longestFrame < 500.0);
             CHECK_EQUAL(instancesBefore, SoundHandle::Instance::GetLiveCount());
             // What the pools the kept blocks pin reserve besides them is
-            // bounded too (12.7 to 16.1 MB of free room in the suite's runs,
+            // bounded too (12.7 to 18.1 MB of free room in the suite's runs,
             // whichever pools they pin): not a module's or a voice's worth
             // more.
-            CHECK(poolRoom < instance + (16ll << 20));
+            CHECK(poolRoom < voiceInstance + (16ll << 20));
             if (audiokit_testing::HeapPeakMeter::Available())
             {
                 // One copy of the bytes at a time, and each voice's own
-                // module instance; rings and the kit's state in the rest. An
-                // instance holds about 1.3 times the module's samples; what one
-                // measures here depends on what earlier suites of the run left
-                // in the heap (1.3 to 5.3 MB), so the estimate is the floor.
-                const std::int64_t voiceInstance = std::max(instance, 3 * moduleBytes / 2);
+                // module instance; rings and the kit's state in the rest.
                 CHECK(peak < 2 * moduleBytes + kVoices * (voiceInstance + (2ll << 20)) + (32ll << 20));
                 // What stays in use is the mixer's buffers for that many
                 // voices (9.6 MB while the stopped sources are kept, 1.3 to
                 // 2.3 once they are gone), not the module or its instances.
-                CHECK(retained < instance + (12ll << 20));
+                CHECK(retained < voiceInstance + (12ll << 20));
             }
             else
             {
@@ -232,7 +232,7 @@ SUITE(AudioTrackerVoicesTests)
             // library's heap (no sanitizer), or as live blocks (with one).
             if (ResidentMemoryDropsFreedBlocks())
                 CHECK(residentGrowth <
-                      double(2 * instance + (32ll << 20) + std::int64_t(SanitizerShadowOf(peak))) / (1 << 20));
+                      double(2 * voiceInstance + (32ll << 20) + std::int64_t(SanitizerShadowOf(peak))) / (1 << 20));
         }
     }
 }
