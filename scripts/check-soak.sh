@@ -13,7 +13,7 @@
 #   shorter run whose instructions of the player's own code, allocations,
 #   script calls, jobs, draws and messages per frame must stay flat
 #   (scripts/soak-counts.py): no other work on the machine moves them.
-# The counted runs go one after another beside the sanitizer tree's. The
+# The counted runs go in three lanes beside the sanitizer tree's two. The
 # soak scene's downloads come from a server this check starts on 127.0.0.1
 # (scripts/soak-server.py) and stops.
 #   check-soak.sh <norvo-player> <optimised norvo-player> <norvo-sample-builder> <soak folder> <managed folder>
@@ -202,12 +202,23 @@ for game in "${games[@]}"; do
 done
 rows+=("Soak window -force-gfx-mt" "Soak window -force-gfx-direct")
 
-# The counted runs, in the background in two queues, each on an X server
+# take_row <queue> <rows>: the next index of that queue's rows, in `taken`; false
+# when none is left. Each lane of a queue takes the next row not yet taken.
+take_row() {
+  exec {lock}>"$work/$1-next.lock"
+  flock "$lock"
+  taken=$(cat "$work/$1-next" 2>/dev/null || echo 0)
+  echo $((taken + 1)) >"$work/$1-next"
+  exec {lock}>&-
+  [ "$taken" -lt "$2" ]
+}
+
+# The counted runs, in the background in three lanes, each on an X server
 # of its own (beside a client the counter slows fifty times, the
-# playground's window on the same server stalled for minutes). Each queue
+# playground's window on the same server stalled for minutes). Each lane
 # takes the next row not yet taken, the longest first (the soak scene's
-# client runs, then the windows, then batch), so both end at about the same
-# time; their figures are the counter's, which the other queue moves no
+# client runs, then the windows, then batch), so all end at about the same
+# time; their figures are the counter's, which the other lanes move no
 # more than any other work. Their rows and failures come at the end.
 counted_rows=("Soak window -force-gfx-direct" "Soak window -force-gfx-mt")
 for row in "${rows[@]}"; do
@@ -216,45 +227,51 @@ done
 for row in "${rows[@]}"; do
   [ "${row#* }" = batch ] && counted_rows+=("$row")
 done
-echo 0 >"$work/counted-next"
-# take_counted_row: the next row's index, in `taken`; false when none is left.
-take_counted_row() {
-  exec {lock}>"$work/counted-next.lock"
-  flock "$lock"
-  taken=$(cat "$work/counted-next")
-  echo $((taken + 1)) >"$work/counted-next"
-  exec {lock}>&-
-  [ "$taken" -lt "${#counted_rows[@]}" ]
-}
 own_display=$DISPLAY
 counting=
-for queue in 1 2; do
+for lane in 1 2 3; do
   start_x_server built-ins || { echo "FAIL no X server for the counted runs could be started"; exit 1; }
   (
     failures=0
-    while take_counted_row; do
+    while take_row counted "${#counted_rows[@]}"; do
       read -r name mode client <<<"${counted_rows[$taken]}"
       frames=$counted_batch_frames
       [ "$mode" = window ] && frames=$counted_window_frames
       counted_run "$name" "$work/$name-$mode" "$mode" "$frames" "$client"
     done
-    echo "$failures" >"$work/counted-failures-$queue"
-  ) >"$work/counted-$queue.txt" 2>&1 &
+    echo "$failures" >"$work/counted-failures-$lane"
+  ) >"$work/counted-$lane.txt" 2>&1 &
   counting="$counting $!"
 done
 export DISPLAY=$own_display
 
-for row in "${rows[@]}"; do
-  read -r name mode client <<<"$row"
-  frames=$batch_frames
-  [ "$mode" = window ] && frames=$window_frames
-  [ -n "$client" ] && frames=$((window_frames / 2))
-  soak_run "$name" "$work/$name-$mode" "$mode" "$frames" "$client"
-done
+# The sanitizer tree's runs in two lanes: the windows one after another on
+# the check's own display, the batch runs beside them. A batch run's frames
+# wait for their pace most of the time (20,000 frames take 20 s at least),
+# and it draws nothing, so it leaves the windows' CPU time per frame as it
+# was: the rule still judges each run's own figures, and says when the
+# machine did not hold still.
+sanitizer_lane() {
+  local wanted=$1 row name mode client frames
+  for row in "${rows[@]}"; do
+    read -r name mode client <<<"$row"
+    [ "$mode" = "$wanted" ] || continue
+    frames=$batch_frames
+    [ "$mode" = window ] && frames=$window_frames
+    [ -n "$client" ] && frames=$((window_frames / 2))
+    soak_run "$name" "$work/$name-$mode" "$mode" "$frames" "$client"
+  done
+  echo "$failures" >"$work/sanitizer-failures-$wanted"
+}
+sanitizer_lane batch >"$work/sanitizer-batch.txt" 2>&1 &
+counting="$counting $!"
+sanitizer_lane window >"$work/sanitizer-window.txt" 2>&1
 
 # shellcheck disable=SC2086
 wait $counting
 counting=
-cat "$work/counted-1.txt" "$work/counted-2.txt"
-[ "$failures" -eq 0 ] && [ "$(cat "$work/counted-failures-1" 2>/dev/null)" = 0 ] &&
-  [ "$(cat "$work/counted-failures-2" 2>/dev/null)" = 0 ]
+cat "$work/sanitizer-batch.txt" "$work/sanitizer-window.txt" "$work"/counted-[123].txt
+[ "$failures" -eq 0 ] || exit 1
+for tally in "$work/sanitizer-failures-batch" "$work/sanitizer-failures-window" "$work"/counted-failures-{1,2,3}; do
+  [ "$(cat "$tally" 2>/dev/null)" = 0 ] || exit 1
+done

@@ -13,7 +13,10 @@ frame the same step of the game's clock, so each frame has the same work.
 For each tenth, per frame: the instructions of the player's own code (the
 GL driver's, which the frame calls, left out, as is the workers' looking
 for jobs), and the calls that count the frame's work: the engine's
-allocations, the script runtime's calls into scripts, the jobs scheduled,
+allocations (but for those the GL driver makes through the engine's own
+operator new: the software renderer allocates as its threads' timing
+falls, a few more in one tenth than in the next on a busy machine), the
+script runtime's calls into scripts, the jobs scheduled,
 the draws asked of the device and the messages sent to objects. Each
 figure's floor, the lowest tenth of the run's second half, may be above the
 lowest of its first half (but for the first tenth, which runs code for the
@@ -51,6 +54,9 @@ COUNTS = [
     ('draws', re.compile(r'^GfxDeviceClient::DrawBuffers\(')),
     ('messages', re.compile(r'^Norvo::(GameObject|Component)::SendMessageAny\(')),
 ]
+# The engine's operator new, which the C++ code of every library in the
+# process calls: what the driver allocates through it is the driver's work.
+ENGINE_NEW = re.compile(r'^operator new(\[\])?\(unsigned long')
 # Without the client device, the draws go to the device itself.
 DEVICE_DRAWS = re.compile(r'^GfxDevice(GLES|GL)::DrawBuffers\(')
 TENTH = re.compile(r'Soak tenth (\d+) of \S+: (\d+) frames')
@@ -65,6 +71,8 @@ class Part:
         self.total = 0
         self.driver = 0
         self.looking = 0
+        self.allocations_through_new = 0
+        self.calls_of_new = 0
         self.calls = collections.Counter()
         names = {'ob': {}, 'fn': {}}
         ob = fn = cob = cfn = None
@@ -99,7 +107,16 @@ class Part:
                     cfn = name
                 continue
             if line.startswith('calls='):
-                self.calls[cfn] += int(line[6:].split()[0])
+                calls = int(line[6:].split()[0])
+                self.calls[cfn] += calls
+                # The counter shows no call from the driver's code into
+                # the operator, only the operator's own calls on to the
+                # allocator: its allocations count as the calls it had
+                # from the rest of the process.
+                if fn and ENGINE_NEW.match(fn) and cfn and COUNTS[0][1].match(cfn):
+                    self.allocations_through_new += calls
+                elif cfn and ENGINE_NEW.match(cfn) and not DRIVER.search(ob or ''):
+                    self.calls_of_new += calls
                 arc = (cob if cob is not None else ob, cfn)
                 cob = None
                 continue
@@ -167,7 +184,11 @@ def main():
     for label, pattern in COUNTS:
         if label == 'draws' and device_draws:
             pattern = DEVICE_DRAWS
-        figures.append((label, [part.count(pattern) / part.frames() for part in parts], COUNT_GROWTH, COUNT_SLACK))
+        values = [part.count(pattern) / part.frames() for part in parts]
+        if label == 'allocations':
+            values = [value + (part.calls_of_new - part.allocations_through_new) / part.frames()
+                      for value, part in zip(values, parts)]
+        figures.append((label, values, COUNT_GROWTH, COUNT_SLACK))
     grew = []
     shown = []
     for label, values, growth, slack in figures:

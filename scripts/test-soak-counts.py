@@ -6,7 +6,8 @@
 Each case writes the tenth lines a counted run's probe logs and the parts
 valgrind's instruction counter (callgrind) writes at each tenth's end, in
 its file format: the frame's calls of the player's loop, its own
-instructions, calls into the GL driver with their cost, a worker's looking
+instructions, calls into the GL driver with their cost, the engine's
+operator new with what the driver allocates through it, a worker's looking
 for jobs beside the jobs it runs, and the calls that count the frame's
 work. It runs soak-counts.py on them and wants it to pass, or to fail naming
 what grew.
@@ -20,7 +21,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 COUNTS = os.path.join(HERE, 'soak-counts.py')
 TENTH_FRAMES = 300
 BASE = {'own': 950000.0, 'driver': 0.0, 'looking': 20000.0, 'job': 100000.0, 'allocations': 124.5,
-        'script calls': 3.0, 'jobs': 7.0, 'draws': 8.0, 'messages': 10.0}
+        'script calls': 3.0, 'jobs': 7.0, 'draws': 8.0, 'messages': 10.0, 'operator new': 16.0,
+        'driver allocations': 1.6}
 CALLEES = {
     'allocations': 'MemoryManager::Allocate(unsigned long, unsigned long, MemLabelId const&, int, char const*, int)',
     'script calls': 'mono_runtime_invoke',
@@ -51,8 +53,15 @@ def part_text(number, figures, frames):
     lines += ['cob=(2) /usr/lib/x86_64-linux-gnu/libGLX.so.0.0.0', 'cfn=(%d) glXSwapBuffers' % name, 'calls=%d 0' % frames,
               '0 %d' % driver, '']
     name += 1
+    # The engine's operator new, called by the frame and by the driver,
+    # whose calls into it the counter shows as none: only the operator's
+    # own calls on to the allocator hold them.
+    news = round(figures['operator new'] * frames)
+    driver_allocations = round(figures['driver allocations'] * frames)
     lines += ['ob=(2)', 'fn=(%d)' % (name - 1), '0 %d' % driver, '',
-              'ob=(1)', 'fn=(%d) JobQueue::ExecuteJobFromQueue()' % name, '0 %d' % (looking - 100 * frames),
+              'ob=(1)', 'fn=(2)', 'cfn=(%d) operator new(unsigned long)' % (name + 3), 'calls=%d 0' % news, '0 0', '',
+              'fn=(%d)' % (name + 3), '0 0', 'cfn=(3)', 'calls=%d 0' % (news + driver_allocations), '0 0', '',
+              'fn=(%d) JobQueue::ExecuteJobFromQueue()' % name, '0 %d' % (looking - 100 * frames),
               'cfn=(%d) JobQueue::DequeueGroup(AtomicQueue*)' % (name + 1), 'calls=%d 0' % frames, '0 %d' % (100 * frames),
               'cfn=(%d) JobQueue::Exec(JobInfo*, int, unsigned int)' % (name + 2), 'calls=%d 0' % frames, '0 %d' % job, '',
               'fn=(%d)' % (name + 1), '0 %d' % (100 * frames), '', 'fn=(%d)' % (name + 2),
@@ -106,6 +115,10 @@ CASES = [
     ('the GL driver doing half as much again', 'window', tenths({'driver': lambda t, value: 17e6 * (1 + 0.5 * t / 9)}), 3,
      None),
     ('workers looking ten times as long for jobs', 'batch', tenths({'looking': rise(9.0)}), 3, None),
+    ('the GL driver allocating through the engine more as the run goes', 'window',
+     tenths({'driver allocations': lambda t, value: value + 0.3 * t}), 3, None),
+    ('an operator new more a frame by the end', 'window', tenths({'operator new': lambda t, value: value + t / 9}), 3,
+     'allocations per frame'),
     ('a steady rise of 15 % in a window', 'window', tenths({'own': rise(0.15), 'driver': lambda t, value: 17e6}), 3,
      'instructions per frame'),
     ('one allocation more a frame by the end', 'batch', tenths({'allocations': lambda t, value: value + t / 9}), 3,
