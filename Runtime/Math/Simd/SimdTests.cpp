@@ -168,7 +168,11 @@ TEST(float1_operator)
             case kEqual: ivalue = x == y; break;
             case kNotEqual: ivalue = x != y; break;
         }
-        CHECK_EQUAL(t.expected, ivalue);
+        // A failure names the value the comparison should have read.
+        if (t.expected == 1)
+            CHECK(ivalue == 1);
+        else
+            CHECK(ivalue == 0);
     }
 }
 
