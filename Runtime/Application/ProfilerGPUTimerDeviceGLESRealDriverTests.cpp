@@ -93,7 +93,11 @@ SUITE(ProfilerGPUTimerDeviceGLESRealDriver)
             total += sample.gpuTime;
         }
         CHECK_EQUAL(total, gSentGPUTimes[0]);
-        CHECK_EQUAL(1u, samples[1].sampleIndex);
+        // The clears under their marker's sample, which follows the
+        // profiler's "GPUProfiler.BeginQueries"; the closing point under
+        // "GPUProfiler.EndQueries".
+        CHECK_EQUAL(2u, samples[1].sampleIndex);
+        CHECK_EQUAL(3u, samples[4].sampleIndex);
         CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
     }
 

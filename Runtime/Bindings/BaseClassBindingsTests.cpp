@@ -8,6 +8,7 @@
 #include "Runtime/Profiler/NorvoProfilerPerThread.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrameData.h"
+#include "Runtime/Profiler/ProfilerSampleTreeText.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Testing/NativeTestReporter.h"
@@ -247,18 +248,20 @@ SUITE(BaseClassBindingsTests)
         const ProfilerFrameData* frame = NorvoProfiler::Get().GetCurrentFrame();
         REQUIRE CHECK(frame != nullptr);
         const ProfilerFrameData::ThreadData& main = frame->m_Threads[0];
-        // The root, the probe's own method sample around the two script
-        // samples, and the frame's "Overhead".
-        REQUIRE CHECK_EQUAL(5u, main.m_Samples.size());
-        CHECK_EQUAL("BaseClassProbe.Samples()", std::string(main.m_Samples[1].information->name));
-        CHECK_EQUAL(1, main.m_Samples[1].information->flags);
-        CHECK_EQUAL(1, main.m_Samples[1].childCount);
+        // The root, the profiler's query markers around the probe's own
+        // method sample, which holds the two script samples, and the frame's
+        // "Overhead".
+        CHECK_EQUAL("root(GPUProfiler.BeginQueries BaseClassProbe.Samples()(Script.Sample0()) GPUProfiler.EndQueries Overhead)",
+                    profilersampletree::SampleTreeText(main.m_Samples));
+        REQUIRE CHECK_EQUAL(7u, main.m_Samples.size());
+        CHECK_EQUAL("BaseClassProbe.Samples()", std::string(main.m_Samples[2].information->name));
+        CHECK_EQUAL(1, main.m_Samples[2].information->flags);
         CHECK_EQUAL(1, main.m_Samples[2].childCount);
-        CHECK_EQUAL("Script.Sample0", std::string(main.m_Samples[2].information->name));
-        CHECK_EQUAL("", std::string(main.m_Samples[3].information->name));
-        CHECK_EQUAL("Overhead", std::string(main.m_Samples[4].information->name));
+        CHECK_EQUAL(1, main.m_Samples[3].childCount);
+        CHECK_EQUAL("Script.Sample0", std::string(main.m_Samples[3].information->name));
+        CHECK_EQUAL("", std::string(main.m_Samples[4].information->name));
         REQUIRE CHECK_EQUAL(1u, main.m_InstanceIDs.size());
-        CHECK_EQUAL(2u, main.m_InstanceIDs[0].sampleIndex);
+        CHECK_EQUAL(3u, main.m_InstanceIDs[0].sampleIndex);
         CHECK_EQUAL(target.GetInstanceID(), main.m_InstanceIDs[0].instanceID);
 
         // A sample the script leaves open is closed with the script call, so
@@ -268,7 +271,8 @@ SUITE(BaseClassBindingsTests)
         CHECK_EQUAL(1u, NorvoProfilerPerThread::GetCurrent()->GetOpenDepth());
         NorvoProfiler::RecordPreviousFrame(kModePlaying);
         REQUIRE CHECK(NorvoProfiler::Get().GetCurrentFrame() != nullptr);
-        CHECK_EQUAL(6u, NorvoProfiler::Get().GetCurrentFrame()->m_Threads[0].m_Samples.size());
+        CHECK_EQUAL("root(GPUProfiler.BeginQueries BaseClassProbe.Samples()(Script.Sample0((Script.Sample2))) GPUProfiler.EndQueries Overhead)",
+                    profilersampletree::SampleTreeText(NorvoProfiler::Get().GetCurrentFrame()->m_Threads[0].m_Samples));
         CHECK(NorvoProfiler::Get().GetPreviousFrame() == frame);
     }
 

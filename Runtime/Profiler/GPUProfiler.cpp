@@ -58,11 +58,11 @@ namespace GPUProfiler
 
     void EndFrame()
     {
-        // Frames without GPU timing keep no trace of it (nor a sample that
-        // would make an empty frame look recorded).
+        // Entered in every frame, as the begin's marker is: a host sees the
+        // profiler's own cost whether or not the GPU is timed.
+        PROFILER_AUTO(gEndQueriesProf);
         if (!gCollectingThisFrame.load())
             return;
-        PROFILER_AUTO(gEndQueriesProf);
         GPUTimeSample();
         if (GPUProfilerDevice* const device = gGPUProfilerDeviceHook.Get())
             device->EndTimerQueries();

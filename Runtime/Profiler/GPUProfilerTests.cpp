@@ -3,6 +3,7 @@
 #include "Runtime/Profiler/NorvoProfilerPerThread.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrameData.h"
+#include "Runtime/Profiler/ProfilerSampleTreeText.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 
 #include <UnitTest++/UnitTest++.h>
@@ -12,6 +13,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -92,12 +94,23 @@ namespace
     {
         uint32_t gpuTime;
         std::vector<ProfilerData::GPUTime> samples;
+        std::string tree;
     };
     std::vector<SentGPUFrame> gSent;
     void RecordSent(const ProfilerFrameData& frame)
     {
-        gSent.push_back(SentGPUFrame{frame.m_GPUTime, frame.m_Threads.empty() ? std::vector<ProfilerData::GPUTime>() : frame.m_Threads[0].m_GPUSamples});
+        if (frame.m_Threads.empty())
+        {
+            gSent.push_back(SentGPUFrame{frame.m_GPUTime, {}, ""});
+            return;
+        }
+        const ProfilerFrameData::ThreadData& main = frame.m_Threads[0];
+        gSent.push_back(SentGPUFrame{frame.m_GPUTime, main.m_GPUSamples, profilersampletree::SampleTreeText(main.m_Samples)});
     }
+
+    // The main thread's tree of a frame of RunFrame's, made before any
+    // record was finalised: the profiler's query markers around the draws.
+    const char kDrawFrameTree[] = "root(GPUProfiler.BeginQueries Tests.GPUDraw GPUProfiler.EndQueries Overhead)";
 
     ProfilerInformation gDrawMarker("Tests.GPUDraw", kGroupRender);
 
@@ -251,11 +264,12 @@ SUITE(GPUProfiler)
         REQUIRE CHECK_EQUAL(2u, gSent.size());
         const SentGPUFrame& sent = gSent[0];
         CHECK_EQUAL(7u, sent.gpuTime);
+        CHECK_EQUAL(kDrawFrameTree, sent.tree);
         REQUIRE CHECK_EQUAL(3u, sent.samples.size());
-        // The draws ran under the marker's sample (index 1), the closing
-        // point under "GPUProfiler.EndQueries" (index 2).
+        // The draws ran under the marker's sample (index 2), the closing
+        // point under "GPUProfiler.EndQueries" (index 3).
         const uint32_t micros[] = {0, 6, 1};
-        const uint32_t indices[] = {1, 1, 2};
+        const uint32_t indices[] = {2, 2, 3};
         const int sections[] = {3, 3, 0};
         for (size_t i = 0; i < 3; ++i)
         {
@@ -308,6 +322,8 @@ SUITE(GPUProfiler)
             for (int frame = 0; frame < 3; ++frame)
                 RunFrame(c.mode);
             REQUIRE CHECK_EQUAL(1u, gSent.size());
+            // Untimed frames still show what the profiler's query steps cost.
+            CHECK_EQUAL(kDrawFrameTree, gSent[0].tree);
             CHECK(gSent[0].samples.empty());
             CHECK_EQUAL(0u, gSent[0].gpuTime);
             CHECK_EQUAL(0, timers.begun);

@@ -206,6 +206,9 @@ bool NorvoProfiler::StartNewFrame(int mode)
     profiler.BeginFrame();
     profiler.m_WorldMode = mode;
     profiler.StartProfilingMode(mode);
+    // Once active, so the frame's own sample shows what starting the
+    // queries cost.
+    GPUProfiler::BeginFrame();
     profiler.m_FrameInProgress = true;
     return true;
 }
@@ -247,16 +250,12 @@ void NorvoProfiler::BeginFrame()
     if (m_MainRecorder != nullptr)
         m_MainRecorder->SetIsActive(false);
     if (!m_EnabledThisFrame)
-    {
-        GPUProfiler::BeginFrame();
         return;
-    }
     RenderThreadControl(kProfilerRenderBeginFrame, uint32_t(m_FrameMode));
     if (m_MainRecorder != nullptr)
         m_MainRecorder->BeginFrame(m_MaxSamples, m_AllowSampleGrowth, m_FrameMode);
     m_FrameStartTime = ProfilerTicksNow();
     m_ActiveTime = 0;
-    GPUProfiler::BeginFrame();
 }
 
 void NorvoProfiler::SetIsActive(bool active)

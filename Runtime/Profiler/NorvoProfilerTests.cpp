@@ -3,6 +3,7 @@
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrameData.h"
 #include "Runtime/Profiler/ProfilerObjectStats.h"
+#include "Runtime/Profiler/ProfilerSampleTreeText.h"
 
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -13,26 +14,40 @@
 #include <sys/stat.h>
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
 
-    // What the host link was handed: each finalised record's index and the
-    // sample count of each of its thread slots.
+    using profilersampletree::SampleTreeText;
+
+    // What the host link was handed: each finalised record's index, the
+    // sample count of each of its thread slots and the main thread's tree.
     struct SentFrame
     {
         int index;
         std::vector<size_t> sampleCounts;
+        std::string mainTree;
     };
     std::vector<SentFrame> gSentFrames;
     void RecordSentFrame(const ProfilerFrameData& frame)
     {
-        SentFrame sent{frame.m_FrameIndex, {}};
+        SentFrame sent{frame.m_FrameIndex, {}, ""};
         for (const ProfilerFrameData::ThreadData& thread : frame.m_Threads)
             sent.sampleCounts.push_back(thread.m_Samples.size());
+        if (!frame.m_Threads.empty())
+            sent.mainTree = SampleTreeText(frame.m_Threads[0].m_Samples);
         gSentFrames.push_back(sent);
     }
+
+    // The main thread's tree of a RunFrame frame: the profiler's query
+    // markers around the frame's own sample, then (once a record two frames
+    // old was finalised in it) the finalising sample.
+    const char kRunFrameTree[] = "root(GPUProfiler.BeginQueries Tests.FrameWork GPUProfiler.EndQueries Overhead)";
+    const char kRunFrameFinalisingTree[] =
+        "root(GPUProfiler.BeginQueries Tests.FrameWork GPUProfiler.EndQueries Profiler.FinalizeAndSendFrame Overhead)";
 
     ProfilerInformation gFrameMarker("Tests.FrameWork", kGroupOther);
 
@@ -144,8 +159,8 @@ SUITE(NorvoProfilerTests)
             const ProfilerFrameData* frame = profiler.GetCurrentFrame();
             CHECK_EQUAL(test.kept, frame != nullptr);
             if (frame != nullptr)
-                // Root, the two samples and "Overhead".
-                CHECK_EQUAL(4u, frame->m_Threads[0].m_Samples.size());
+                CHECK_EQUAL("root(GPUProfiler.BeginQueries Script.Sample(Script.Sample) GPUProfiler.EndQueries Overhead)",
+                            SampleTreeText(frame->m_Threads[0].m_Samples));
             const std::string text = capture.Text();
             if (test.message == nullptr)
                 CHECK_EQUAL("", text);
@@ -175,13 +190,12 @@ SUITE(NorvoProfilerTests)
         REQUIRE CHECK(profiler.GetCurrentFrame() != nullptr);
         const ProfilerFrameData::ThreadData& main = profiler.GetCurrentFrame()->m_Threads[0];
         const std::vector<ProfilerSample>& samples = main.m_Samples;
-        REQUIRE CHECK_EQUAL(5u, samples.size());
-        CHECK_EQUAL(2, samples[0].childCount);  // Outer and Overhead
-        CHECK_EQUAL(2, samples[1].childCount);
-        CHECK(samples[2].information == samples[3].information);
-        CHECK(samples[1].duration >= samples[2].duration + samples[3].duration);
+        CHECK_EQUAL("root(GPUProfiler.BeginQueries Outer(Inner Inner) GPUProfiler.EndQueries Overhead)", SampleTreeText(samples));
+        REQUIRE CHECK_EQUAL(7u, samples.size());
+        CHECK(samples[3].information == samples[4].information);
+        CHECK(samples[2].duration >= samples[3].duration + samples[4].duration);
         REQUIRE CHECK_EQUAL(1u, main.m_InstanceIDs.size());
-        CHECK_EQUAL(1u, main.m_InstanceIDs[0].sampleIndex);
+        CHECK_EQUAL(2u, main.m_InstanceIDs[0].sampleIndex);
         CHECK_EQUAL(3, main.m_InstanceIDs[0].instanceID);
     }
 
@@ -217,10 +231,10 @@ SUITE(NorvoProfilerTests)
         // The finalised record came back from the pool as frame 4.
         CHECK(profiler.GetCurrentFrame() == first);
         CHECK_EQUAL(4, first->m_FrameIndex);
-        // Root, the marker's sample and "Overhead".
-        CHECK_EQUAL(3u, gSentFrames[0].sampleCounts[0]);
-        const ProfilerSample& marker = first->m_Threads[0].m_Samples[1];
-        CHECK_EQUAL("Tests.FrameWork", std::string(marker.information->name));
+        CHECK_EQUAL(kRunFrameTree, gSentFrames[0].mainTree);
+        CHECK_EQUAL(5u, gSentFrames[0].sampleCounts[0]);
+        // Frame 4 finalised frame 2's record.
+        CHECK_EQUAL(kRunFrameFinalisingTree, SampleTreeText(first->m_Threads[0].m_Samples));
     }
 
     TEST_FIXTURE(ProfilerFixture, Disabled_StartsNothing_WaitingRecordsStayUntilProfilingResumes)
@@ -264,8 +278,10 @@ SUITE(NorvoProfilerTests)
         FinishFrame();
         REQUIRE CHECK(profiler.GetCurrentFrame() != nullptr);
         const ProfilerFrameData::ThreadData& main = profiler.GetCurrentFrame()->m_Threads[0];
-        CHECK(main.m_Samples[1].information == &gFrameMarker);
+        REQUIRE CHECK_EQUAL(kRunFrameTree, SampleTreeText(main.m_Samples));
+        CHECK(main.m_Samples[2].information == &gFrameMarker);
         REQUIRE CHECK_EQUAL(1u, main.m_InstanceIDs.size());
+        CHECK_EQUAL(2u, main.m_InstanceIDs[0].sampleIndex);
         CHECK_EQUAL(-42, main.m_InstanceIDs[0].instanceID);
     }
 
@@ -311,8 +327,7 @@ SUITE(NorvoProfilerTests)
         ProfilerFrameData frame(0, 0);
         CHECK(DeserializeFrameData(frame, &data[16], header[2]));
         REQUIRE CHECK(!frame.m_Threads.empty());
-        REQUIRE CHECK_EQUAL(3u, frame.m_Threads[0].m_Samples.size());
-        CHECK_EQUAL("Tests.FrameWork", std::string(frame.m_Threads[0].m_Samples[1].information->name));
+        CHECK_EQUAL(kRunFrameTree, SampleTreeText(frame.m_Threads[0].m_Samples));
         CHECK_EQUAL("Main Thread", frame.m_Threads[0].m_ThreadName);
         // Two entries, one per finalised frame.
         CHECK_EQUAL(2 * (16 + size_t(header[2])), data.size());

@@ -5,6 +5,7 @@
 #include "Runtime/Application/PlayerLoop.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Profiler/ProfilerFrameData.h"
 #include "Runtime/Profiler/ProfilerConnection.h"
 #include "Runtime/Profiler/ProfilerInformation.h"
+#include "Runtime/Profiler/ProfilerSampleTreeText.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
@@ -216,6 +218,14 @@ namespace PlayerFrameScriptsTestsDetail
                     return std::to_string(int(sample.information->group));
         }
         return "none";
+    }
+
+    // The children of the main thread's root in each frame the profiler sent.
+    std::vector<std::vector<std::string>> gSentRootChildren;
+    void RecordSentRootChildren(const ProfilerFrameData& frame)
+    {
+        if (!frame.m_Threads.empty())
+            gSentRootChildren.push_back(profilersampletree::RootChildNames(frame.m_Threads[0].m_Samples));
     }
 
     struct FrameScriptsFixture
@@ -497,6 +507,37 @@ SUITE(PlayerFrameScriptsTests)
             if (names.count(marker) == 0)
                 missing += std::string(missing.empty() ? "" : " ") + marker;
         CHECK_EQUAL("", missing);
+    }
+
+    // A game profiled on a device that times nothing on the GPU: each frame
+    // the host is sent still shows the profiler's start and end of the GPU
+    // queries, first and once after the game's work.
+    TEST_FIXTURE(FrameScriptsFixture, ProfiledFramesWithoutGPUTiming_ShowTheProfilersQueryMarkers)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        gSentRootChildren.clear();
+        {
+            ScopedHook<ProfilerFrameSender> sent(gProfilerFrameSenderHook, &RecordSentRootChildren);
+            CHECK_EQUAL("", PlayFrames("BuildProfiledShadowFrame", 4));
+        }
+        // Records are sent two frames after they were made.
+        REQUIRE CHECK(gSentRootChildren.size() >= 2u);
+        for (const std::vector<std::string>& children : gSentRootChildren)
+        {
+            REQUIRE CHECK(children.size() >= 3u);
+            CHECK_EQUAL("GPUProfiler.BeginQueries", children.front());
+            CHECK_EQUAL(1, int(std::count(children.begin(), children.end(), "GPUProfiler.EndQueries")));
+            CHECK_EQUAL("Overhead", children.back());
+            // After the end marker only the profiler's own steps follow.
+            const auto end = std::find(children.begin(), children.end(), "GPUProfiler.EndQueries");
+            const std::set<std::string> profilerSteps = {"Profiler.FinalizeAndSendFrame", "GC.Collect", "Overhead"};
+            std::string afterEnd;
+            for (auto child = end == children.end() ? end : end + 1; child != children.end(); ++child)
+                if (profilerSteps.count(*child) == 0)
+                    afterEnd += *child + " ";
+            CHECK_EQUAL("", afterEnd);
+        }
+        gSentRootChildren.clear();
     }
 
     // The uploads of textures a script makes are timed as loading, not as
