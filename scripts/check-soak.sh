@@ -13,7 +13,7 @@
 #   shorter run whose instructions of the player's own code, allocations,
 #   script calls, jobs, draws and messages per frame must stay flat
 #   (scripts/soak-counts.py): no other work on the machine moves them.
-# The counted runs go in three lanes beside the sanitizer tree's two. The
+# The counted runs go in four lanes beside the sanitizer tree's two. The
 # soak scene's downloads come from a server this check starts on 127.0.0.1
 # (scripts/soak-server.py) and stops.
 #   check-soak.sh <norvo-player> <optimised norvo-player> <norvo-sample-builder> <soak folder> <managed folder>
@@ -213,7 +213,7 @@ take_row() {
   [ "$taken" -lt "$2" ]
 }
 
-# The counted runs, in the background in three lanes, each on an X server
+# The counted runs, in the background in four lanes, each on an X server
 # of its own (beside a client the counter slows fifty times, the
 # playground's window on the same server stalled for minutes). Each lane
 # takes the next row not yet taken, the longest first (the soak scene's
@@ -229,7 +229,7 @@ for row in "${rows[@]}"; do
 done
 own_display=$DISPLAY
 counting=
-for lane in 1 2 3; do
+for lane in 1 2 3 4; do
   start_x_server built-ins || { echo "FAIL no X server for the counted runs could be started"; exit 1; }
   (
     failures=0
@@ -270,8 +270,8 @@ sanitizer_lane window >"$work/sanitizer-window.txt" 2>&1
 # shellcheck disable=SC2086
 wait $counting
 counting=
-cat "$work/sanitizer-batch.txt" "$work/sanitizer-window.txt" "$work"/counted-[123].txt
+cat "$work/sanitizer-batch.txt" "$work/sanitizer-window.txt" "$work"/counted-[1234].txt
 [ "$failures" -eq 0 ] || exit 1
-for tally in "$work/sanitizer-failures-batch" "$work/sanitizer-failures-window" "$work"/counted-failures-{1,2,3}; do
+for tally in "$work/sanitizer-failures-batch" "$work/sanitizer-failures-window" "$work"/counted-failures-{1,2,3,4}; do
   [ "$(cat "$tally" 2>/dev/null)" = 0 ] || exit 1
 done
