@@ -142,6 +142,54 @@ public:
             std::memcpy(&value, block, sizeof(T));
         return value;
     }
+    // Reader thread: the read position and limit kept by the caller over a
+    // run of reads, in registers across calls the compiler cannot see into
+    // (each read through the stream itself loads and stores them). Until
+    // Commit puts the position back, nothing else reads or releases the
+    // stream; a read past the limit commits, waits as ReadBlock does and
+    // takes the stream's new position and limit.
+    class ReadCursor
+    {
+    public:
+        explicit ReadCursor(ThreadedStreamBuffer& stream)
+            : m_Stream(stream), m_Buffer(stream.m_Buffer), m_Position(stream.m_Reader.position),
+              m_Limit(stream.m_Reader.limit)
+        {
+        }
+        ReadCursor(const ReadCursor&) = delete;
+        ReadCursor& operator=(const ReadCursor&) = delete;
+
+        [[gnu::always_inline]] const void* ReadBlock(unsigned size, unsigned alignment = 4)
+        {
+            const unsigned start = AlignStart(m_Position, alignment);
+            const unsigned end = start + RoundUp(size, 4);
+            if (end > m_Limit || size > kMaxBlockSize) [[unlikely]]
+            {
+                // Only the stream is handed on, never the cursor: its fields
+                // stay in registers across the caller's calls.
+                Commit();
+                const void* block = m_Stream.ReadBlockOverflowing(size, alignment);
+                m_Buffer = m_Stream.m_Buffer;
+                m_Position = m_Stream.m_Reader.position;
+                m_Limit = m_Stream.m_Reader.limit;
+                return block;
+            }
+            m_Position = end;
+            // A block of a byte or more within the limit lies in a buffer:
+            // the caller's null checks fold away on this path.
+            if (size != 0 && m_Buffer == nullptr)
+                __builtin_unreachable();
+            return m_Buffer + start;
+        }
+        char* GetBuffer() const { return m_Buffer; }
+        void Commit() { m_Stream.m_Reader.position = m_Position; }
+
+    private:
+        ThreadedStreamBuffer& m_Stream;
+        char* m_Buffer;
+        unsigned m_Position;
+        unsigned m_Limit;
+    };
     // Hands the space read so far back to the writer and wakes it if it sleeps.
     void ReadReleaseData();
     // Reads what WriteStreamingData wrote with the same alignment and chunk,

@@ -106,6 +106,38 @@ namespace
         received->insert(received->end(), static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + size);
     }
 
+    // Writes records of three sizes and alignments in turn (each carrying
+    // its index) through a small ring, publishing every few, then an end mark.
+    struct MixedRecordWriter
+    {
+        static constexpr uint32_t kRecords = 600;
+        static constexpr uint32_t kEndMark = 0xE0D;
+        struct Triple
+        {
+            uint32_t index, twice, thrice;
+        };
+        ThreadedStreamBuffer* stream;
+
+        static void* Write(void* userData)
+        {
+            ThreadedStreamBuffer* stream = static_cast<MixedRecordWriter*>(userData)->stream;
+            for (uint32_t i = 0; i < kRecords; ++i)
+            {
+                switch (i % 3)
+                {
+                    case 0: stream->WriteValue(i); break;
+                    case 1: stream->WriteValue(uint64_t(i) << 32 | i); break;
+                    default: stream->WriteValue(Triple{i, 2 * i, 3 * i}); break;
+                }
+                if (i % 5 == 4)
+                    stream->WriteSubmitData();
+            }
+            stream->WriteValue(kEndMark);
+            stream->WriteSubmitData();
+            return nullptr;
+        }
+    };
+
     // Counts the sleeps each side announces through its wait callback.
     std::atomic<int> s_ReaderSleeps{0}, s_ReaderWakes{0}, s_WriterSleeps{0}, s_WriterWakes{0};
     void CountReaderWait(bool sleeping) { ++(sleeping ? s_ReaderSleeps : s_ReaderWakes); }
@@ -249,6 +281,55 @@ SUITE(ThreadedStreamBufferTests)
         const unsigned char* read = static_cast<const unsigned char*>(stream.ReadBlock(32));
         CHECK_EQUAL(0, OffsetIn(stream, read));
         CHECK_EQUAL(0x5A, (int)read[31]);
+        CHECK(!stream.HasDataToRead());
+    }
+
+    TEST(ACursor_ReadsInStepAcrossWrapsAndWaits_AndCommitsWhereTheStreamGoesOn)
+    {
+        // 128 bytes: the writer wraps every dozen records and waits for
+        // room, the cursor catches up with it and waits for data. What the
+        // writer holds unpublished stays within half the ring.
+        ThreadedStreamBuffer stream(ThreadedStreamBuffer::kModeThreaded, 128);
+        MixedRecordWriter writer{&stream};
+        Thread producer;
+        producer.Run(MixedRecordWriter::Write, &writer, 0, -1);
+        uint32_t inStep = 0;
+        {
+            ThreadedStreamBuffer::ReadCursor cursor(stream);
+            for (uint32_t i = 0; i < MixedRecordWriter::kRecords; ++i)
+            {
+                bool same = false;
+                if (i % 3 == 0)
+                {
+                    const void* block = cursor.ReadBlock(4, 4);
+                    same = block != nullptr && *static_cast<const uint32_t*>(block) == i;
+                }
+                else if (i % 3 == 1)
+                {
+                    const void* block = cursor.ReadBlock(8, 8);
+                    same = block != nullptr && *static_cast<const uint64_t*>(block) == (uint64_t(i) << 32 | i);
+                }
+                else
+                {
+                    const void* block = cursor.ReadBlock(sizeof(MixedRecordWriter::Triple), 4);
+                    const MixedRecordWriter::Triple* triple = static_cast<const MixedRecordWriter::Triple*>(block);
+                    same = triple != nullptr && triple->index == i && triple->twice == 2 * i && triple->thrice == 3 * i;
+                }
+                inStep += same ? 1 : 0;
+                // What the cursor read goes back to the writer once committed.
+                if (i % 4 == 3)
+                {
+                    cursor.Commit();
+                    stream.ReadReleaseData();
+                }
+            }
+            cursor.Commit();
+        }
+        // The stream itself reads on from where the cursor stopped.
+        CHECK_EQUAL(MixedRecordWriter::kEndMark, stream.ReadValue<uint32_t>());
+        stream.ReadReleaseData();
+        producer.WaitForExit(false);
+        CHECK_EQUAL(MixedRecordWriter::kRecords, inStep);
         CHECK(!stream.HasDataToRead());
     }
 

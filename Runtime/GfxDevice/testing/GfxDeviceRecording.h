@@ -157,7 +157,10 @@ private:
     mutable std::vector<Entry> m_Entries;
     mutable std::map<const void*, std::string> m_Names;
     mutable std::map<std::string, int> m_KindCounts;
-    mutable std::atomic<size_t> m_CallCount{0};
+    // Counted at every call by the thread that calls: a line of its own, so
+    // that a caller's data laid out beside the device is not taken from the
+    // calling thread's core at each count.
+    alignas(64) mutable std::atomic<size_t> m_CallCount{0};
     mutable std::atomic<int> m_Depth{0};
     bool m_CountOnly = false;
     int m_DeviceLevel = 0;

@@ -37,23 +37,33 @@ namespace
         return vr != nullptr && vr->GetDisableVSync();
     }
 
-    // Bit i set where m_Data[i] of the two matrices differ, bit for bit.
-    uint32_t ChangedElements(const Matrix4x4f& now, const Matrix4x4f& last)
+    // Copies now into copy and returns bit i set where m_Data[i] of now and
+    // last differ, bit for bit. The caller's matrix is read a float at a
+    // time: a caller that has just written one element (a position, say)
+    // would hold a wider load until its store had reached the cache.
+    uint32_t CopyAndCompare(const Matrix4x4f& now, const Matrix4x4f& last, Matrix4x4f& copy)
     {
 #if defined(__SSE2__)
         auto same = [&](int column) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now.m_Data + 4 * column));
+            const float* values = now.m_Data + 4 * column;
+            const __m128i a = _mm_unpacklo_epi64(
+                _mm_unpacklo_epi32(_mm_castps_si128(_mm_load_ss(values)), _mm_castps_si128(_mm_load_ss(values + 1))),
+                _mm_unpacklo_epi32(_mm_castps_si128(_mm_load_ss(values + 2)), _mm_castps_si128(_mm_load_ss(values + 3))));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(copy.m_Data + 4 * column), a);
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last.m_Data + 4 * column));
             return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, b))));
         };
         return ~(same(0) | same(1) << 4 | same(2) << 8 | same(3) << 12) & 0xFFFFu;
 #else
         uint32_t changed = 0;
-        uint32_t a[16], b[16];
-        std::memcpy(a, now.m_Data, sizeof(a));
-        std::memcpy(b, last.m_Data, sizeof(b));
         for (int i = 0; i < 16; ++i)
-            changed |= uint32_t(a[i] != b[i]) << i;
+        {
+            uint32_t element, before;
+            std::memcpy(&element, now.m_Data + i, 4);
+            std::memcpy(&before, last.m_Data + i, 4);
+            std::memcpy(copy.m_Data + i, &element, 4);
+            changed |= uint32_t(element != before) << i;
+        }
         return changed;
 #endif
     }
@@ -581,23 +591,25 @@ void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
 
 void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
 {
-    m_WorldMatrix = matrix;
     m_TransformDirtyFlags |= 1;
     if (!m_Serialize)
     {
+        m_WorldMatrix = matrix;
         m_RealDevice->SetWorldMatrix(matrix);
         return;
     }
     // The elements that differ, bit for bit, from the last world matrix
     // streamed: most objects' matrices share a row or more with it (the
     // bottom row at least). A matrix that shares fewer than two goes whole.
-    const uint32_t changed = m_StreamMemory.worldKnown ? ChangedElements(matrix, m_StreamMemory.world) : 0xFFFFu;
+    uint32_t changed = CopyAndCompare(matrix, m_StreamMemory.world, m_WorldMatrix);
+    if (!m_StreamMemory.worldKnown)
+        changed = 0xFFFFu;
     const int count = GfxChangedElementCount(changed);
     if (count > 14)
     {
-        if (WriteCommand(kGfxCmd_SetWorldMatrix, matrix))
+        if (WriteCommand(kGfxCmd_SetWorldMatrix, m_WorldMatrix))
         {
-            m_StreamMemory.world = matrix;
+            m_StreamMemory.world = m_WorldMatrix;
             m_StreamMemory.worldKnown = true;
         }
         return;
@@ -605,14 +617,11 @@ void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
     if (!WriteCommand(kGfxCmd_SetWorldMatrixChanges, changed))
         return;
     float* values = static_cast<float*>(m_CommandQueue->WriteBlock(4 * unsigned(count)));
-    for (uint32_t bits = changed; bits != 0; bits &= bits - 1)
-    {
-        const int element = __builtin_ctz(bits);
-        const float value = matrix.m_Data[element];
-        m_StreamMemory.world.m_Data[element] = value;
-        if (values != nullptr)
-            *values++ = value;
-    }
+    for (uint32_t bits = changed; bits != 0 && values != nullptr; bits &= bits - 1)
+        *values++ = m_WorldMatrix.m_Data[__builtin_ctz(bits)];
+    // Whole, not element by element: the next call compares it a column at
+    // a time, which a narrower store still on its way would hold up.
+    m_StreamMemory.world = m_WorldMatrix;
 }
 
 void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)

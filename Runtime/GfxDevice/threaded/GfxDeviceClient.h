@@ -449,7 +449,8 @@ private:
         bool channelsKnown = false;
         bool worldKnown = false;
         ChannelAssigns channels;
-        Matrix4x4f world;
+        // Compared even while unknown (the comparison is then ignored).
+        Matrix4x4f world = Matrix4x4f::identity;
     };
     void ForgetStreamMemory()
     {

@@ -16,6 +16,7 @@
 #include "Runtime/Shaders/ComputeShaderRecords.h"
 #include "Runtime/Shaders/GpuProgramEnums.h"
 #include "Runtime/Utilities/dynamic_array.h"
+#include <array>
 #include <cstdint>
 
 class CreateGpuProgramOutput;
@@ -401,14 +402,23 @@ constexpr bool GfxCommandKeepsDrawStates(GfxCommand id)
     }
 }
 
-// The number of elements a kGfxCmd_SetWorldMatrixChanges mask sends.
+// The set bits of each byte value: two lookups count a mask in fewer steps
+// than the bit arithmetic a build without the popcount instruction makes,
+// on both sides of every world matrix's changes.
+inline constexpr std::array<uint8_t, 256> kGfxByteBitCounts = [] {
+    std::array<uint8_t, 256> counts{};
+    for (int value = 0; value < 256; ++value)
+        counts[value] = uint8_t((value & 1) + counts[value >> 1]);
+    return counts;
+}();
+
+// The number of elements a kGfxCmd_SetWorldMatrixChanges mask (16 bits) sends.
 constexpr int GfxChangedElementCount(uint32_t mask)
 {
-    mask = mask - ((mask >> 1) & 0x5555u);
-    mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
-    mask = (mask + (mask >> 4)) & 0x0F0Fu;
-    return int((mask + (mask >> 8)) & 0x1Fu);
+    return kGfxByteBitCounts[mask & 0xFFu] + kGfxByteBitCounts[(mask >> 8) & 0xFFu];
 }
+static_assert(GfxChangedElementCount(0) == 0 && GfxChangedElementCount(0x1000) == 1 &&
+              GfxChangedElementCount(0x8001) == 2 && GfxChangedElementCount(0xFFFF) == 16);
 
 // A plain command's record and call, from its row of the table.
 template<GfxCommand id>

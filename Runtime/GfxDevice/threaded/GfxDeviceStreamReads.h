@@ -1,15 +1,15 @@
 #pragma once
-// How the worker reads argument records from a command stream: each record
-// is copied out or read in place with the size and alignment the client
-// wrote it with.
+// How the worker reads argument records from a command stream (or a cursor
+// over one, ThreadedStreamBuffer::ReadCursor): each record is copied out or
+// read in place with the size and alignment the client wrote it with.
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include <cstring>
 #include <type_traits>
 
 namespace gfxstream
 {
-    template<typename T>
-    [[gnu::always_inline]] inline bool ReadInto(ThreadedStreamBuffer& stream, T& value)
+    template<typename T, typename Stream>
+    [[gnu::always_inline]] inline bool ReadInto(Stream& stream, T& value)
     {
         static_assert(std::is_trivially_copyable_v<T>, "stream records are copied bytewise");
         const void* block = stream.ReadBlock(sizeof(T), alignof(T));
@@ -20,20 +20,20 @@ namespace gfxstream
     }
 
     // A record read in place; valid until the stream is released.
-    template<typename T>
-    const T* ReadInPlace(ThreadedStreamBuffer& stream)
+    template<typename T, typename Stream>
+    [[gnu::always_inline]] inline const T* ReadInPlace(Stream& stream)
     {
         static_assert(std::is_trivially_copyable_v<T>, "stream records are copied bytewise");
         return static_cast<const T*>(stream.ReadBlock(sizeof(T), alignof(T)));
     }
 
     // An array read in place; valid until the stream is released.
-    template<typename T>
-    const T* ReadArray(ThreadedStreamBuffer& stream, int32_t count)
+    template<typename T, typename Stream>
+    [[gnu::always_inline]] inline const T* ReadArray(Stream& stream, int32_t count)
     {
         if (count < 0 || size_t(count) > ThreadedStreamBuffer::kMaxBlockSize / sizeof(T))
             return nullptr;
-        if (count == 0)
+        if (count == 0) [[unlikely]]
             return reinterpret_cast<const T*>(stream.GetBuffer());
         return static_cast<const T*>(stream.ReadBlock(unsigned(sizeof(T) * size_t(count)), alignof(T)));
     }

@@ -307,8 +307,9 @@ void GfxDeviceWorker::ReadBufferDataComplete()
 }
 
 // The commands of every draw: kept in a small switch of their own, so that
-// they skip the large table's frame and jumps.
-inline GfxDeviceWorker::CommandResult GfxDeviceWorker::RunDrawCommand(int command, ThreadedStreamBuffer& stream)
+// they skip the large table's frame and jumps, and inlined into the loop that
+// runs them back to back, so that no command pays a call's frame of its own.
+[[gnu::always_inline]] inline GfxDeviceWorker::CommandResult GfxDeviceWorker::RunDrawCommand(int command, ThreadedStreamBuffer::ReadCursor& stream)
 {
     GfxDevice& device = *m_RealDevice;
     switch (command)
@@ -419,18 +420,23 @@ void GfxDeviceWorker::RunCommandFrom(int32_t command, ThreadedStreamBuffer& stre
 {
     // Draw commands run back to back in this one step: they never change
     // the stream, the quit or the halt, so the loop need not look again,
-    // and the counts stay in registers meanwhile.
+    // and the counts and the read position stay in registers meanwhile.
     int sinceRelease = m_CommandsSinceRelease;
     int lastCommand = m_LastCommand;
     bool read = true;
     CommandResult result = kCommandUnhandled;
-    while ((result = RunDrawCommand(command, stream)) == kCommandRun)
+    ThreadedStreamBuffer::ReadCursor cursor(stream);
+    while ((result = RunDrawCommand(command, cursor)) == kCommandRun)
     {
+        // A release hands back what the stream's own position has passed.
+        if (sinceRelease + 1 >= kReleaseBatch)
+            cursor.Commit();
         ReleaseInBatches(stream, sinceRelease);
         lastCommand = command;
-        if (!(read = ReadInto(stream, command)))
+        if (!(read = ReadInto(cursor, command)))
             break;
     }
+    cursor.Commit();
     m_CommandsSinceRelease = sinceRelease;
     m_LastCommand = lastCommand;
     if (!read)

@@ -10,6 +10,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include <atomic>
 #include <cstdint>
@@ -24,7 +25,6 @@ class ThreadedDisplayList;
 void GfxDeviceWorkerWaitCallback(bool waiting);
 struct ClientDeviceTimerQuery;
 class Semaphore;
-class ThreadedStreamBuffer;
 
 // How the worker makes and ends the real device; start-up passes the
 // selection's creator, tests pass their own.
@@ -123,7 +123,7 @@ private:
     };
     void PushDisplayList(ThreadedDisplayList* list);
     CommandResult PopDisplayList();
-    CommandResult RunDrawCommand(int command, ThreadedStreamBuffer& stream);
+    CommandResult RunDrawCommand(int command, ThreadedStreamBuffer::ReadCursor& stream);
     // RunCommand for a command whose id has been read.
     void RunCommandFrom(int32_t command, ThreadedStreamBuffer& stream);
     static void ReleaseInBatches(ThreadedStreamBuffer& stream, int& sinceRelease);
