@@ -78,6 +78,7 @@ dtNavMesh::dtNavMesh()
     , m_offMesh(nullptr)
     , m_firstOffMesh(-1)
     , m_timeStamp(1)
+    , m_removalCount(0)
     , m_tileMinX(INT_MAX)
     , m_tileMinY(INT_MAX)
     , m_tileMaxX(INT_MIN)
@@ -386,6 +387,7 @@ dtStatusCode dtNavMesh::removeTile(dtRef ref, unsigned char** data, int* dataSiz
     if (tile->salt != dtDecodeRefSalt(ref) || tile->header == nullptr)
         return kStatusFailure | kStatusInvalidParam;
 
+    ++m_removalCount;
     m_polyCount -= tile->header->polyCount;
     const int h = ComputeTileHash(tile->header->x, tile->header->y, m_lookupMask);
     int32_t* link = &m_posLookup[h];

@@ -195,6 +195,9 @@ public:
     dtRef getOffMeshConnectionRef(const dtOffMeshConnection* con) const;
 
     int32_t timeStamp() const { return m_timeStamp; }
+    // Advanced by every removal of a tile or an off-mesh connection: while it
+    // stays the same, a reference that was valid still is.
+    uint64_t removalCount() const { return m_removalCount; }
 
 private:
     int allocLink();
@@ -225,6 +228,7 @@ private:
     int32_t m_firstOffMesh;
 
     int32_t m_timeStamp;
+    uint64_t m_removalCount;
 
     int m_tileMinX, m_tileMinY, m_tileMaxX, m_tileMaxY;
 

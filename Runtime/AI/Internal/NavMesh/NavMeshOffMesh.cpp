@@ -171,6 +171,7 @@ dtStatusCode dtNavMesh::removeOffMeshConnection(dtRef ref)
     if (!isOffMeshConnectionValid(ref))
         return kStatusInvalid;
     const int32_t index = (int32_t)dtDecodeRefPoly(ref);
+    ++m_removalCount;
     unconnectOffMeshConnection(index);
     int32_t* at = &m_firstOffMesh;
     while (*at != -1 && *at != index)
@@ -189,6 +190,8 @@ dtStatusCode dtNavMesh::removeOffMeshConnection(dtRef ref)
 
 void dtNavMesh::clearAllOffMeshConnection()
 {
+    if (m_firstOffMesh != -1)
+        ++m_removalCount;
     while (m_firstOffMesh != -1)
     {
         const int32_t index = m_firstOffMesh;

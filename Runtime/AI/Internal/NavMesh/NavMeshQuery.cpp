@@ -411,6 +411,7 @@ dtStatusCode dtNavMeshQuery::initSlicedFindPath(dtRef startRef, dtRef endRef, co
         m_query.status = kStatusSuccess;
         return m_query.status;
     }
+    m_query.meshRemovals = m_nav->removalCount();
     m_nodePool->clear();
     m_openList->clear();
     float closest[3];
@@ -527,6 +528,13 @@ __attribute__((always_inline)) inline void dtNavMeshQuery::updateNeighbourLink(c
     }
 }
 
+inline const dtMeshTile* dtNavMeshQuery::nodeTile(dtRef ref, bool checked) const
+{
+    if (checked)
+        return m_nav->getGroundPolyTile(ref);
+    return dtDecodeRefType(ref) == kPolyTypeGround ? m_nav->getTile((int)dtDecodeRefTile(ref)) : nullptr;
+}
+
 dtStatusCode dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
 {
     if (!dtStatusInProgress(m_query.status))
@@ -539,6 +547,9 @@ dtStatusCode dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
             *doneIters = iter;
         return m_query.status;
     }
+    // Nodes are made only for references taken from links or checked, so
+    // they need checking again only once something was removed.
+    const bool checkRefs = m_nav->removalCount() != m_query.meshRemovals;
     while (iter < maxIter && !m_openList->empty())
     {
         dtNode* best = m_openList->pop();
@@ -556,10 +567,11 @@ dtStatusCode dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
         }
         const dtNode* parent = m_nodePool->getNodeAtIdx(best->parent());
         const dtRef parentRef = parent != nullptr ? parent->id : 0;
-        // Checked once here, then read through the decoded tile.
-        SearchPoly current = {bestRef, m_nav->getGroundPolyTile(bestRef), nullptr};
-        const bool valid = current.tile != nullptr || m_nav->isValidPolyRef(bestRef);
-        if (!valid || (parentRef != 0 && !m_nav->isValidPolyRef(parentRef)))
+        // Checked here once something was removed, then read through the
+        // decoded tile.
+        SearchPoly current = {bestRef, nodeTile(bestRef, checkRefs), nullptr};
+        if (checkRefs && ((current.tile == nullptr && !m_nav->isValidPolyRef(bestRef)) ||
+                          (parentRef != 0 && !m_nav->isValidPolyRef(parentRef))))
         {
             m_query.status = kStatusFailure;
             if (doneIters != nullptr)
@@ -596,7 +608,7 @@ dtStatusCode dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
         if (!m_openList->empty())
         {
             const dtRef topRef = m_openList->top()->id;
-            if (const dtMeshTile* tile = m_nav->getGroundPolyTile(topRef))
+            if (const dtMeshTile* tile = nodeTile(topRef, checkRefs))
             {
                 const int first = tile->firstLink[dtDecodeRefPoly(topRef)];
                 if (first != -1)

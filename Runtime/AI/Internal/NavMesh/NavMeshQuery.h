@@ -101,6 +101,9 @@ private:
         float startPos[3];
         float endPos[3];
         const dtQueryFilter* filter;
+        // The mesh's removal count when the search started: while it holds,
+        // every node's reference is still valid.
+        uint64_t meshRemovals;
     };
 
     // A polygon the search stands on, decoded once: tile and polygon are
@@ -113,6 +116,9 @@ private:
     };
 
     void resetSlicedState();
+    // The tile of a search node's ground polygon, null for a connection (and,
+    // when checked, for a reference that is no longer valid).
+    const dtMeshTile* nodeTile(dtRef ref, bool checked) const;
     float traversalCost(dtRef ref, const dtQueryFilter* filter) const;
     void updateNeighbourLink(const dtLink* link, dtRef parentRef, const SearchPoly& current, dtNode* currentNode,
                              float currentCost);

@@ -4,6 +4,7 @@
 #include <UnitTest++/UnitTest++.h>
 
 #include <climits>
+#include <string>
 
 namespace
 {
@@ -180,6 +181,40 @@ SUITE(NavMeshOffMeshTests)
         // The polygons no longer lead to the removed connection.
         for (const dtLink* l = holder.mesh->getFirstLink(tile | 0); l; l = holder.mesh->getLink(l->next))
             CHECK(l->ref != old);
+    }
+
+    TEST(ConnectionRemovedBetweenSlices_FailsTheSearchThatHoldsIt)
+    {
+        const struct
+        {
+            const char* name;
+            bool clearAll;
+            bool addAgain;
+        } cases[] = {
+            {"the connection is removed", false, false},
+            {"another connection takes its slot", false, true},
+            {"every connection is cleared", true, false},
+        };
+        for (const auto& c : cases)
+        {
+            IslandFixture f;
+            const dtRef con = f.holder.mesh->addOffMeshConnection(Connection(3.5F, 2, 10.5F, 2, true));
+            REQUIRE CHECK(con != 0);
+            dtQueryFilter filter;
+            REQUIRE CHECK_EQUAL(kStatusInProgress, f.query->initSlicedFindPath(f.tile | 0, f.tile | 1, kWest, kEast, &filter));
+            // The first slice expands the west island and opens the connection.
+            REQUIRE CHECK_EQUAL(kStatusInProgress, f.query->updateSlicedFindPath(1, nullptr));
+            REQUIRE CHECK(f.query->getNodePool()->findNode(con) != nullptr);
+            if (c.clearAll)
+                f.holder.mesh->clearAllOffMeshConnection();
+            else
+                REQUIRE CHECK_EQUAL(kStatusSuccess, f.holder.mesh->removeOffMeshConnection(con));
+            if (c.addAgain)
+                REQUIRE CHECK(f.holder.mesh->addOffMeshConnection(Connection(3.5F, 2, 10.5F, 2, true)) != 0);
+            const std::string name = c.name;
+            CHECK_EQUAL(name + ": " + std::to_string(kStatusFailure),
+                        name + ": " + std::to_string(f.query->updateSlicedFindPath(100, nullptr)));
+        }
     }
 
     TEST(TileUnderAnEnd_DetachesAndReattachesWithAFreshSnap)
