@@ -2,11 +2,16 @@
 #include "Runtime/AssetBundles/WWW.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/SerializedFileFormat.h"
 #include "Runtime/Serialize/testing/PersistenceScope.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include "Runtime/Serialize/testing/SerializedFileBuilder.h"
+#include "Runtime/Serialize/testing/StreamedStoredForm.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Video/MovieTexture.h"
 #include "Runtime/Video/testing/MovieTestEncoder.h"
@@ -84,6 +89,28 @@ namespace
 
 namespace movietexturetest
 {
+    // The stored form written field by field, independent of the texture.
+    struct StoredMovieTexture
+    {
+        core::string name = "Intro";
+        bool loop = true;
+        PPtr<AudioClip> audioClip;
+        std::vector<std::uint8_t> movieData = {1, 2, 3, 4, 5};
+        int colorSpace = 1;
+
+        static const char* GetTypeString() { return "MovieTexture"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(name, "m_Name");
+            transfer.Transfer(loop, "m_Loop");
+            transfer.Align();
+            transfer.Transfer(audioClip, "m_AudioClip", TransferMetaFlags(0x10));
+            transfer.Transfer(movieData, "m_MovieData", TransferMetaFlags(1));
+            transfer.Transfer(colorSpace, "m_ColorSpace", TransferMetaFlags(1));
+        }
+    };
+
     int Occurrences(const std::string& text, const std::string& part)
     {
         int count = 0;
@@ -281,6 +308,45 @@ SUITE(MovieTextureTests)
         CHECK(read->IsLoaded());
         CHECK(read->ReadyToPlay());
         CHECK_EQUAL(32, read->GetDataWidth());
+    }
+
+    // A file whose tree is the stored form streams its movie textures like
+    // the player's own tree would; a flag of ours the file lacks would send
+    // every movie texture through the by-name reader.
+    TEST_FIXTURE(VideoFixture, LoadedFile_WithTheStoredTree_StreamsTheMovieTexture)
+    {
+        const bool ownsReadManager = GetAsyncReadManager() == nullptr;
+        if (ownsReadManager)
+            InitializeAsyncReadManager();
+        {
+            movietexturetest::StoredMovieTexture stored;
+            SerializedFileBuilder builder;
+            builder.typeTrees = true;
+            TypeTree tree(kMemTempAlloc);
+            BuildStoredFormTree(stored, "MovieTexture", tree);
+            builder.AddType(MovieTexture::kClassID).tree = tree;
+            const dynamic_array<std::uint8_t> bytes = WriteStoredForm<false>(stored);
+            builder.AddObject(1, MovieTexture::kClassID, bytes.data(), bytes.size());
+            logtest::TemporaryFolder folder;
+            const std::string path = folder / "movie.assets";
+            REQUIRE CHECK(builder.WriteToFile(path));
+
+            SerializedFile* file = NORVO_NEW(SerializedFile, kMemSerialization)();
+            ResourceImageGroup noImages;
+            CHECK_EQUAL(kSerializedFileRead,
+                        file->InitializeRead(path, noImages, 7168, 2, kNoTransferInstructionFlags));
+            MovieTexture* texture = videotest::NewMovieTexture(*this, true);
+            bool didSafeRead = true;
+            file->ReadObject(1, kObjectCreationMainThread, true, nullptr, &didSafeRead, *texture);
+            CHECK(!didSafeRead);
+            CHECK_EQUAL("Intro", std::string(texture->GetName()));
+            CHECK(texture->GetMoviePlayback().GetLoop());
+            CHECK_EQUAL(5, texture->GetStorageMemorySize());
+            CHECK_EQUAL(1, int(texture->GetStoredColorSpace()));
+            file->Release();
+        }
+        if (ownsReadManager)
+            CleanupAsyncReadManager();
     }
 
     // A movie texture asset stored without movie bytes says so as the scene
