@@ -2,16 +2,12 @@
 #include "Runtime/AssetBundles/WWW.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioModule.h"
-#include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/SerializedFile.h"
-#include "Runtime/Serialize/SerializedFileFormat.h"
 #include "Runtime/Serialize/testing/PersistenceScope.h"
-#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/ReadFromStoredTreeFile.h"
 #include "Runtime/Serialize/testing/SerializedFileBuilder.h"
-#include "Runtime/Serialize/testing/StreamedStoredForm.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Video/MovieTexture.h"
 #include "Runtime/Video/testing/MovieTestEncoder.h"
@@ -315,38 +311,13 @@ SUITE(MovieTextureTests)
     // every movie texture through the by-name reader.
     TEST_FIXTURE(VideoFixture, LoadedFile_WithTheStoredTree_StreamsTheMovieTexture)
     {
-        const bool ownsReadManager = GetAsyncReadManager() == nullptr;
-        if (ownsReadManager)
-            InitializeAsyncReadManager();
-        {
-            movietexturetest::StoredMovieTexture stored;
-            SerializedFileBuilder builder;
-            builder.typeTrees = true;
-            TypeTree tree(kMemTempAlloc);
-            BuildStoredFormTree(stored, "MovieTexture", tree);
-            builder.AddType(MovieTexture::kClassID).tree = tree;
-            const dynamic_array<std::uint8_t> bytes = WriteStoredForm<false>(stored);
-            builder.AddObject(1, MovieTexture::kClassID, bytes.data(), bytes.size());
-            logtest::TemporaryFolder folder;
-            const std::string path = folder / "movie.assets";
-            REQUIRE CHECK(builder.WriteToFile(path));
-
-            SerializedFile* file = NORVO_NEW(SerializedFile, kMemSerialization)();
-            ResourceImageGroup noImages;
-            CHECK_EQUAL(kSerializedFileRead,
-                        file->InitializeRead(path, noImages, 7168, 2, kNoTransferInstructionFlags));
-            MovieTexture* texture = videotest::NewMovieTexture(*this, true);
-            bool didSafeRead = true;
-            file->ReadObject(1, kObjectCreationMainThread, true, nullptr, &didSafeRead, *texture);
-            CHECK(!didSafeRead);
-            CHECK_EQUAL("Intro", std::string(texture->GetName()));
-            CHECK(texture->GetMoviePlayback().GetLoop());
-            CHECK_EQUAL(5, texture->GetStorageMemorySize());
-            CHECK_EQUAL(1, int(texture->GetStoredColorSpace()));
-            file->Release();
-        }
-        if (ownsReadManager)
-            CleanupAsyncReadManager();
+        movietexturetest::StoredMovieTexture stored;
+        MovieTexture* texture = videotest::NewMovieTexture(*this, true);
+        CHECK(!ReadFromStoredTreeFile(stored, "MovieTexture", MovieTexture::kClassID, *texture));
+        CHECK_EQUAL("Intro", std::string(texture->GetName()));
+        CHECK(texture->GetMoviePlayback().GetLoop());
+        CHECK_EQUAL(5, texture->GetStorageMemorySize());
+        CHECK_EQUAL(1, int(texture->GetStoredColorSpace()));
     }
 
     // A movie texture asset stored without movie bytes says so as the scene
