@@ -121,8 +121,9 @@ inline Vector2f Inverse(const Vector2f& v) { return Vector2f(1.0F / v.x, 1.0F / 
 inline Vector2f Lerp(const Vector2f& from, const Vector2f& to, float t) { return from + (to - from) * t; }
 inline bool IsFinite(const Vector2f& v) { return IsFinite(v.x) && IsFinite(v.y); }
 
-// Each component within epsilon of the other's; NaN compares false.
+// Compares the length of the difference, so a diagonal offset counts in full;
+// NaN compares false.
 inline bool CompareApproximately(const Vector2f& a, const Vector2f& b, float epsilon = Vector2f::epsilon)
 {
-    return CompareApproximately(a.x, b.x, epsilon) && CompareApproximately(a.y, b.y, epsilon);
+    return SqrMagnitude(b - a) <= epsilon * epsilon;
 }

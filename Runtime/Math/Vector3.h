@@ -138,11 +138,11 @@ inline Vector3f Inverse(const Vector3f& v) { return Vector3f(1.0F / v.x, 1.0F / 
 inline Vector3f Lerp(const Vector3f& from, const Vector3f& to, float t) { return from + (to - from) * t; }
 inline bool IsFinite(const Vector3f& v) { return IsFinite(v.x) && IsFinite(v.y) && IsFinite(v.z); }
 
-// Each component within epsilon of the other's; NaN compares false.
+// Compares the length of the difference, so a diagonal offset counts in full;
+// NaN compares false.
 inline bool CompareApproximately(const Vector3f& a, const Vector3f& b, float epsilon = Vector3f::epsilon)
 {
-    return CompareApproximately(a.x, b.x, epsilon) && CompareApproximately(a.y, b.y, epsilon) &&
-           CompareApproximately(a.z, b.z, epsilon);
+    return SqrMagnitude(b - a) <= epsilon * epsilon;
 }
 
 // Gram-Schmidt on the three vectors in place, with no length checks: zero

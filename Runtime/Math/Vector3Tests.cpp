@@ -3,6 +3,7 @@
 #include "Runtime/Math/Vector4.h"
 #include <UnitTest++/UnitTest++.h>
 #include <limits>
+#include <string>
 
 SUITE(Vector3Tests)
 {
@@ -56,30 +57,44 @@ SUITE(Vector3Tests)
         CHECK_EQUAL(3.0F, v.z);
     }
 
-    TEST(CompareApproximately_HoldsEachComponentToTheTolerance)
+    TEST(CompareApproximately_HoldsTheLengthOfTheDifferenceToTheTolerance)
     {
         const float nan = std::numeric_limits<float>::quiet_NaN();
         struct Case
         {
-            Vector3f a, b;
+            int components; // which vector type compares a and b
+            Vector4f a, b;
             bool close;
         };
-        // Three components just inside the tolerance are close, though their
-        // difference is longer than it.
+        // The diagonal rows are within the tolerance on every component, yet
+        // their difference is longer than it.
         const Case cases[] = {
-            {Vector3f(0, 0, 0), Vector3f(0.0009F, 0.0009F, 0.0009F), true},
-            {Vector3f(1, 2, 3), Vector3f(1, 2, 3), true},
-            {Vector3f(0, 0, 0), Vector3f(0.0011F, 0, 0), false},
-            {Vector3f(0, 0, 0), Vector3f(0, 0, -0.0011F), false},
-            {Vector3f(nan, 0, 0), Vector3f(nan, 0, 0), false},
+            {2, Vector4f(0, 0, 0, 0), Vector4f(0.0009F, -0.0009F, 0, 0), false},
+            {2, Vector4f(1, 2, 0, 0), Vector4f(1.0006F, 2.0006F, 0, 0), true},
+            {2, Vector4f(0, 0, 0, 0), Vector4f(0, 0.0011F, 0, 0), false},
+            {2, Vector4f(nan, 0, 0, 0), Vector4f(nan, 0, 0, 0), false},
+            {3, Vector4f(0, 0, 0, 0), Vector4f(0.0009F, 0.0009F, 0.0009F, 0), false},
+            {3, Vector4f(0, 0, 0, 0), Vector4f(0.0005F, 0.0005F, -0.0005F, 0), true},
+            {3, Vector4f(1, 2, 3, 0), Vector4f(1, 2, 3, 0), true},
+            {3, Vector4f(0, 0, 0, 0), Vector4f(0, 0, -0.0011F, 0), false},
+            {3, Vector4f(nan, 0, 0, 0), Vector4f(nan, 0, 0, 0), false},
+            {4, Vector4f(0, 0, 0, 0), Vector4f(0.0006F, 0.0006F, 0.0006F, 0.0006F), false},
+            {4, Vector4f(0, 0, 0, 1), Vector4f(0.0004F, 0.0004F, 0.0004F, 1.0004F), true},
+            {4, Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 0.0011F), false},
+            {4, Vector4f(0, 0, 0, nan), Vector4f(0, 0, 0, nan), false},
         };
         for (const Case& c : cases)
         {
-            CHECK_EQUAL(c.close, CompareApproximately(c.a, c.b, 0.001F));
-            CHECK_EQUAL(c.close, CompareApproximately(Vector4f(c.a.x, c.a.y, c.a.z, 1),
-                                                      Vector4f(c.b.x, c.b.y, c.b.z, 1), 0.001F));
+            bool close = false;
+            if (c.components == 2)
+                close = CompareApproximately(Vector2f(c.a.x, c.a.y), Vector2f(c.b.x, c.b.y), 0.001F);
+            else if (c.components == 3)
+                close = CompareApproximately(Vector3f(c.a.x, c.a.y, c.a.z), Vector3f(c.b.x, c.b.y, c.b.z), 0.001F);
+            else
+                close = CompareApproximately(c.a, c.b, 0.001F);
+            // Names the vector type of a failing row.
+            const std::string type = "Vector" + std::to_string(c.components) + "f ";
+            CHECK_EQUAL(type + (c.close ? "close" : "apart"), type + (close ? "close" : "apart"));
         }
-        CHECK(CompareApproximately(Vector2f(0, 0), Vector2f(0.0009F, -0.0009F), 0.001F));
-        CHECK(!CompareApproximately(Vector2f(0, 0), Vector2f(0, 0.0011F), 0.001F));
     }
 }

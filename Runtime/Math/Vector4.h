@@ -62,9 +62,9 @@ inline float SqrMagnitude(const Vector4f& v) { return Dot(v, v); }
 inline float Magnitude(const Vector4f& v) { return std::sqrt(SqrMagnitude(v)); }
 inline Vector4f Lerp(const Vector4f& from, const Vector4f& to, float t) { return from + (to - from) * t; }
 inline bool IsFinite(const Vector4f& v) { return IsFinite(v.x) && IsFinite(v.y) && IsFinite(v.z) && IsFinite(v.w); }
-// Each component within epsilon of the other's; NaN compares false.
+// Compares the length of the difference, so a diagonal offset counts in full;
+// NaN compares false.
 inline bool CompareApproximately(const Vector4f& a, const Vector4f& b, float epsilon = Vector3f::epsilon)
 {
-    return CompareApproximately(a.x, b.x, epsilon) && CompareApproximately(a.y, b.y, epsilon) &&
-           CompareApproximately(a.z, b.z, epsilon) && CompareApproximately(a.w, b.w, epsilon);
+    return SqrMagnitude(b - a) <= epsilon * epsilon;
 }

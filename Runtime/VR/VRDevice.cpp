@@ -43,10 +43,11 @@ void VRDevice::BeginFrame()
         device->Clear(kClearColorDepthStencil, ColorRGBAf(0.0F, 0.0F, 0.0F, 0.0F), 1.0F, 0);
 }
 
+// The same request a script makes, so a project without VR support is warned
+// and keeps its device.
 void VRDevice::RequestRecreate()
 {
-    if (const auto recreate = gVRDeviceRecreateHooks.Get().device)
-        recreate(GetDeviceType());
+    RequestVRDevice(GetDeviceType(), true);
 }
 
 void VRDevice::RequestRecreateEyeTextures()

@@ -140,6 +140,8 @@ SUITE(VRDeviceTests)
     {
         static int recreatedType = -1;
         static int eyeTextureRequests = 0;
+        ScopedVRSupported supported(true);
+        REQUIRE CHECK(supported.settings != nullptr);
         CountingDevice device;
         device.RequestRecreate();
         device.RequestRecreateEyeTextures();
@@ -150,8 +152,16 @@ SUITE(VRDeviceTests)
             ScopedHook recreate(gVRDeviceRecreateHooks, counting);
             device.RequestRecreate();
             device.RequestRecreateEyeTextures();
+            CHECK_EQUAL(static_cast<int>(kVRDeviceSplit), recreatedType);
+
+            // Without the project's support the device is kept, with a warning.
+            recreatedType = -1;
+            supported.settings->virtualRealitySupported = false;
+            ExpectLogMessageTriggeredByTest(LogType_Warning, "Virtual Reality is not supported in this project. Enable "
+                                                             "Virtual Reality Supported in Player Settings.");
+            device.RequestRecreate();
+            CHECK_EQUAL(-1, recreatedType);
         }
-        CHECK_EQUAL(static_cast<int>(kVRDeviceSplit), recreatedType);
         CHECK_EQUAL(1, eyeTextureRequests);
     }
 

@@ -31,8 +31,8 @@ void MovieTexture::Transfer(TransferFunction& transfer)
     m_MoviePlayback.SetLoop(loop);
     transfer.Align();
     transfer.Transfer(m_AudioClip, "m_AudioClip", TransferMetaFlags(0x10));
+    // A byte array aligns after its own bytes; the field carries no mark.
     transfer.Transfer(m_MovieData, "m_MovieData", TransferMetaFlags(1));
-    transfer.Align();
     int colorSpace = int(m_ColorSpace);
     transfer.Transfer(colorSpace, "m_ColorSpace", TransferMetaFlags(1));
     m_ColorSpace = TextureColorSpace(colorSpace);

@@ -6,6 +6,7 @@
 #include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/testing/PersistenceScope.h"
+#include "Runtime/Serialize/testing/ReadFromStoredTreeFile.h"
 #include "Runtime/Serialize/testing/SerializedFileBuilder.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Video/MovieTexture.h"
@@ -84,6 +85,28 @@ namespace
 
 namespace movietexturetest
 {
+    // The stored form written field by field, independent of the texture.
+    struct StoredMovieTexture
+    {
+        core::string name = "Intro";
+        bool loop = true;
+        PPtr<AudioClip> audioClip;
+        std::vector<std::uint8_t> movieData = {1, 2, 3, 4, 5};
+        int colorSpace = 1;
+
+        static const char* GetTypeString() { return "MovieTexture"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(name, "m_Name");
+            transfer.Transfer(loop, "m_Loop");
+            transfer.Align();
+            transfer.Transfer(audioClip, "m_AudioClip", TransferMetaFlags(0x10));
+            transfer.Transfer(movieData, "m_MovieData", TransferMetaFlags(1));
+            transfer.Transfer(colorSpace, "m_ColorSpace", TransferMetaFlags(1));
+        }
+    };
+
     int Occurrences(const std::string& text, const std::string& part)
     {
         int count = 0;
@@ -281,6 +304,20 @@ SUITE(MovieTextureTests)
         CHECK(read->IsLoaded());
         CHECK(read->ReadyToPlay());
         CHECK_EQUAL(32, read->GetDataWidth());
+    }
+
+    // A file whose tree is the stored form streams its movie textures like
+    // the player's own tree would; a flag of ours the file lacks would send
+    // every movie texture through the by-name reader.
+    TEST_FIXTURE(VideoFixture, LoadedFile_WithTheStoredTree_StreamsTheMovieTexture)
+    {
+        movietexturetest::StoredMovieTexture stored;
+        MovieTexture* texture = videotest::NewMovieTexture(*this, true);
+        CHECK(!ReadFromStoredTreeFile(stored, "MovieTexture", MovieTexture::kClassID, *texture));
+        CHECK_EQUAL("Intro", std::string(texture->GetName()));
+        CHECK(texture->GetMoviePlayback().GetLoop());
+        CHECK_EQUAL(5, texture->GetStorageMemorySize());
+        CHECK_EQUAL(1, int(texture->GetStoredColorSpace()));
     }
 
     // A movie texture asset stored without movie bytes says so as the scene

@@ -1,17 +1,13 @@
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
 #include "Runtime/Graphics/Substance/ProceduralTexture.h"
-#include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Serialize/SerializationMetaFlags.h"
-#include "Runtime/Serialize/SerializedFile.h"
-#include "Runtime/Serialize/SerializedFileFormat.h"
-#include "Runtime/Serialize/testing/SerializedFileBuilder.h"
+#include "Runtime/Serialize/testing/ReadFromStoredTreeFile.h"
 #include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include "Runtime/Serialize/testing/StreamedStoredForm.h"
 #include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
-#include "Runtime/Utilities/LogTestHelpers.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -221,35 +217,11 @@ SUITE(ProceduralTextureStoredFormTests)
     // every texture through the by-name reader.
     TEST_FIXTURE(TestFixtureBase, LoadedFile_WithTheStoredTree_StreamsTheTexture)
     {
-        const bool ownsReadManager = GetAsyncReadManager() == nullptr;
-        if (ownsReadManager)
-            InitializeAsyncReadManager();
-        {
-            StoredProceduralTexture stored;
-            SerializedFileBuilder builder;
-            builder.typeTrees = true;
-            TypeTree tree(kMemTempAlloc);
-            BuildStoredFormTree(stored, "ProceduralTexture", tree);
-            builder.AddType(ProceduralTexture::kClassID).tree = tree;
-            const dynamic_array<uint8_t> bytes = WriteStoredForm<false>(stored);
-            builder.AddObject(1, ProceduralTexture::kClassID, bytes.data(), bytes.size());
-            logtest::TemporaryFolder folder;
-            const std::string path = folder / "procedural.assets";
-            REQUIRE CHECK(builder.WriteToFile(path));
-
-            SerializedFile* file = NORVO_NEW(SerializedFile, kMemSerialization)();
-            ResourceImageGroup noImages;
-            CHECK_EQUAL(kSerializedFileRead, file->InitializeRead(path, noImages, 7168, 2, kNoTransferInstructionFlags));
-            ProceduralTexture* texture = NewTestObject<ProceduralTexture>(true);
-            bool didSafeRead = true;
-            file->ReadObject(1, kObjectCreationMainThread, true, nullptr, &didSafeRead, *texture);
-            CHECK(!didSafeRead);
-            CHECK_EQUAL(0x44444444u, texture->GetOutputData().alphaSourceUID);
-            CHECK(texture->GetBakedData() == stored.baked);
-            CHECK_EQUAL(1, int(texture->GetStoredColorSpace()));
-            file->Release();
-        }
-        if (ownsReadManager)
-            CleanupAsyncReadManager();
+        StoredProceduralTexture stored;
+        ProceduralTexture* texture = NewTestObject<ProceduralTexture>(true);
+        CHECK(!ReadFromStoredTreeFile(stored, "ProceduralTexture", ProceduralTexture::kClassID, *texture));
+        CHECK_EQUAL(0x44444444u, texture->GetOutputData().alphaSourceUID);
+        CHECK(texture->GetBakedData() == stored.baked);
+        CHECK_EQUAL(1, int(texture->GetStoredColorSpace()));
     }
 }

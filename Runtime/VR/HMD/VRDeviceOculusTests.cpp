@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
+#include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/Math/Vector2.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Misc/Plugins.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestDataPaths.h"
+#include "Runtime/Utilities/Argv.h"
 #include "Runtime/VR/HMD/OVRPlugin.h"
 #include "Runtime/VR/HMD/VRDeviceOculus.h"
 #include "Runtime/VR/HMD/VRInputOculus.h"
@@ -84,6 +86,41 @@ namespace
         }
         PlayerLookCallbacks savedLoop;
         ScopedHook<VRPlayerPauseHooks> recordingPause{gVRPlayerPauseHooks, RecordingPause()};
+    };
+
+    // The module as the player starts it with "-vrmode oculus": its own
+    // hooks and devices, the device the command line chooses, a graphics
+    // device of a real renderer (a null one holds every rebuild back); the
+    // loop and the graphics device go back at the end.
+    struct VRModeOculusStartUp
+    {
+        VRModeOculusStartUp() : savedLoop(gPlayerLoopCallbacks)
+        {
+            InitializeVRModule();
+            CreateVRModule(Choice());
+        }
+        ~VRModeOculusStartUp()
+        {
+            CleanupVRModule();
+            gPlayerLoopCallbacks = savedLoop;
+        }
+        VRModeOculusStartUp(const VRModeOculusStartUp&) = delete;
+        VRModeOculusStartUp& operator=(const VRModeOculusStartUp&) = delete;
+
+        // Only while choosing: the rest of the run keeps the test runner's line.
+        static VRDeviceType Choice()
+        {
+            const int savedArgc = GetArgc();
+            const char** savedArgv = GetArgv();
+            static const char* commandLine[] = {"player", "-vrmode", "oculus"};
+            SetupArgv(3, commandLine);
+            const VRDeviceType chosen = VRDevice::DetermineWhichVRDeviceIsRequested();
+            SetupArgv(savedArgc, savedArgv);
+            return chosen;
+        }
+        GfxDeviceRecording gfx{kGfxRendererOpenGLCore};
+        ScopedGfxDeviceForTests scopedGfx{&gfx, &gfx};
+        PlayerLookCallbacks savedLoop;
     };
 
     // A scripted run time behind the plug-in loader, VR support on, the world
@@ -571,6 +608,32 @@ SUITE(VRDeviceOculusTests)
         CHECK_EQUAL(static_cast<int>(kVRDeviceOculus), static_cast<int>(g_Recreations[0]));
         device.Update();
         CHECK_EQUAL(1u, g_Recreations.size());
+    }
+
+    TEST_FIXTURE(OculusFixture, ProjectWithoutVRSupport_HeadsetBackAfterAVRModeStart_IsWarnedAndKeepsItsDevice)
+    {
+        REQUIRE CHECK(stub != nullptr && settings != nullptr);
+        settings->virtualRealitySupported = false;
+        VRModeOculusStartUp startUp;
+        REQUIRE CHECK_EQUAL(static_cast<int>(kVRDeviceOculus), static_cast<int>(GetIVRDevice()->GetDeviceType()));
+        GetCurrentVRDevice()->InitializeGfxResources();
+        VRLoadSceneWithChoice(2, VRModeOculusStartUp::Choice());
+        REQUIRE CHECK(gPlayerLoopCallbacks.VRUpdate != nullptr);
+        stub->headsetPresent = 0;
+        gPlayerLoopCallbacks.VRUpdate();
+        VREarlyUpdate();
+        stub->headsetPresent = 1;
+        TakeLog();
+        // Back again, the device asks to be rebuilt; the project has no VR.
+        ExpectLogMessageTriggeredByTest(
+            LogType_Warning,
+            "Virtual Reality is not supported in this project. Enable Virtual Reality Supported in Player Settings.");
+        gPlayerLoopCallbacks.VRUpdate();
+        VREarlyUpdate();
+        VREarlyUpdate();
+        const std::string runTimeCalls = TakeLog();
+        CHECK(runTimeCalls.find("PreInitialize;") == std::string::npos);
+        CHECK_EQUAL(static_cast<int>(kVRDeviceOculus), static_cast<int>(GetIVRDevice()->GetDeviceType()));
     }
 
     TEST_FIXTURE(OculusFixture, RenderThreadFailures_DisableTheDeviceAtTheNextEarlyUpdate)
