@@ -13,9 +13,9 @@
 #   shorter run whose instructions of the player's own code, allocations,
 #   script calls, jobs, draws and messages per frame must stay flat
 #   (scripts/soak-counts.py): no other work on the machine moves them.
-# The counted runs go in four lanes beside the sanitizer tree's two. The
-# soak scene's downloads come from a server this check starts on 127.0.0.1
-# (scripts/soak-server.py) and stops.
+# The counted runs go in lanes beside the sanitizer tree's, as many as the
+# processors allow. The soak scene's downloads come from a server this
+# check starts on 127.0.0.1 (scripts/soak-server.py) and stops.
 #   check-soak.sh <norvo-player> <optimised norvo-player> <norvo-sample-builder> <soak folder> <managed folder>
 #                 <soak Assembly-CSharp.dll> <framework folder> <scratch folder> <shader folder>
 #                 <batch frames> <window frames> <counted batch frames> <counted window frames>
@@ -213,8 +213,17 @@ take_row() {
   [ "$taken" -lt "$2" ]
 }
 
-# The counted runs, in the background in four lanes, each on an X server
-# of its own (beside a client the counter slows fifty times, the
+# How many runs go side by side follows the processors the check may use:
+# on two, another lane would only slow the sanitizer tree's windows, whose
+# engine heap then held 20 kB more for seconds at a time and failed its
+# floor (the counts are the counter's on any number of lanes).
+processors=$(nproc)
+counted_lanes=$((processors / 3))
+[ "$counted_lanes" -ge 1 ] || counted_lanes=1
+[ "$counted_lanes" -le 4 ] || counted_lanes=4
+
+# The counted runs, in the background in up to four lanes, each on an X
+# server of its own (beside a client the counter slows fifty times, the
 # playground's window on the same server stalled for minutes). Each lane
 # takes the next row not yet taken, the longest first (the soak scene's
 # client runs, then the windows, then batch), so all end at about the same
@@ -229,7 +238,7 @@ for row in "${rows[@]}"; do
 done
 own_display=$DISPLAY
 counting=
-for lane in 1 2 3 4; do
+for lane in $(seq 1 "$counted_lanes"); do
   start_x_server built-ins || { echo "FAIL no X server for the counted runs could be started"; exit 1; }
   (
     failures=0
@@ -245,8 +254,9 @@ for lane in 1 2 3 4; do
 done
 export DISPLAY=$own_display
 
-# The sanitizer tree's runs in two lanes: the windows one after another on
-# the check's own display, the batch runs beside them. A batch run's frames
+# The sanitizer tree's runs, with four processors or more in two lanes: the
+# windows one after another on the check's own display, the batch runs
+# beside them; with fewer, one after another. A batch run's frames
 # wait for their pace most of the time (20,000 frames take 20 s at least),
 # and it draws nothing, so it leaves the windows' CPU time per frame as it
 # was: the rule still judges each run's own figures, and says when the
@@ -263,15 +273,25 @@ sanitizer_lane() {
   done
   echo "$failures" >"$work/sanitizer-failures-$wanted"
 }
-sanitizer_lane batch >"$work/sanitizer-batch.txt" 2>&1 &
-counting="$counting $!"
+if [ "$processors" -ge 4 ]; then
+  sanitizer_lane batch >"$work/sanitizer-batch.txt" 2>&1 &
+  counting="$counting $!"
+else
+  sanitizer_lane batch >"$work/sanitizer-batch.txt" 2>&1
+fi
 sanitizer_lane window >"$work/sanitizer-window.txt" 2>&1
 
 # shellcheck disable=SC2086
 wait $counting
 counting=
-cat "$work/sanitizer-batch.txt" "$work/sanitizer-window.txt" "$work"/counted-[1234].txt
+cat "$work/sanitizer-batch.txt" "$work/sanitizer-window.txt"
+for lane in $(seq 1 "$counted_lanes"); do
+  cat "$work/counted-$lane.txt"
+done
 [ "$failures" -eq 0 ] || exit 1
-for tally in "$work/sanitizer-failures-batch" "$work/sanitizer-failures-window" "$work"/counted-failures-{1,2,3,4}; do
+for tally in "$work/sanitizer-failures-batch" "$work/sanitizer-failures-window"; do
   [ "$(cat "$tally" 2>/dev/null)" = 0 ] || exit 1
+done
+for lane in $(seq 1 "$counted_lanes"); do
+  [ "$(cat "$work/counted-failures-$lane" 2>/dev/null)" = 0 ] || exit 1
 done
