@@ -12,6 +12,25 @@
 #include <cstdint>
 #include <vector>
 
+// One active state's curve for a binding: the state is its place among the
+// active states.
+struct AnimationBlendSource
+{
+    const void* curve;
+    int state;
+};
+
+// A binding the active states animate, with its run of sources.
+struct AnimationBlendTarget
+{
+    int boundIndex;
+    int form;
+    std::uint32_t stateMask;
+    int firstSource;
+    int endSource;
+    void* targetPtr;
+};
+
 class AnimationClip;
 class Renderer;
 class Transform;
@@ -145,6 +164,8 @@ public:
     void ValidateBoundCurves();
     void SortAnimationStates();
     bool RebuildBoundStateMask();
+    void RebuildBlendTargets();
+    void ForgetBlendTargets();
     void BlendOptimized();
     void BlendGeneric();
     void BlendAdditive();
@@ -186,6 +207,11 @@ private:
     std::uint64_t m_BoundCurvesCheckedVersion = ~std::uint64_t(0);
     AnimationState* m_ActiveStates[kMaxActiveStates];
     int m_ActiveStateCount;
+    // Built with the state masks, so that a sample reads neither the
+    // bindings nor the states' curve tables: each animated binding, in
+    // binding order, with the curve of every active state that moves it.
+    std::vector<AnimationBlendTarget> m_BlendTargets;
+    std::vector<AnimationBlendSource> m_BlendSources;
     std::uint32_t m_DirtyMask;
 
     int m_UpdateDepth;

@@ -288,6 +288,56 @@ bool WriteBlendedCurve(const BoundCurveDeprecated& bound, int j, AnimationState*
     return true;
 }
 
+// How the optimised blend writes a binding.
+enum BlendForm
+{
+    kBlendFormRotation,
+    kBlendFormPosition,
+    kBlendFormScale,
+    // Floats and objects, and vectors some of whose curves leave components
+    // out: the full writer takes these.
+    kBlendFormGeneric,
+};
+
+BlendForm FormOfBinding(std::uint32_t type, std::uint32_t componentsGivenByAll)
+{
+    if (type == kBindTransformRotation)
+        return kBlendFormRotation;
+    const bool whole = componentsGivenByAll == AnimationClip::kAllVectorComponents;
+    if (type == kBindTransformPosition && whole)
+        return kBlendFormPosition;
+    if (type == kBindTransformScale && whole)
+        return kBlendFormScale;
+    return kBlendFormGeneric;
+}
+
+// The sums of the full writer, term by term in state order.
+Quaternionf BlendRotations(const AnimationBlendSource* source, const AnimationBlendSource* end,
+                           AnimationState* const* states, const float* weights)
+{
+    Quaternionf sum(0.0f, 0.0f, 0.0f, 0.0f);
+    for (; source != end; ++source)
+    {
+        const auto* curve = static_cast<const AnimationCurveTpl<Quaternionf>*>(source->curve);
+        const Quaternionf q = curve->EvaluateClamp(states[source->state]->GetWrappedTime());
+        const float w = Dot(sum, q) < 0.0f ? -weights[source->state] : weights[source->state];
+        sum += q * w;
+    }
+    return sum;
+}
+
+Vector3f BlendVectors(const AnimationBlendSource* source, const AnimationBlendSource* end, AnimationState* const* states,
+                      const float* weights)
+{
+    Vector3f sum(0.0f, 0.0f, 0.0f);
+    for (; source != end; ++source)
+    {
+        const auto* curve = static_cast<const AnimationCurveTpl<Vector3f>*>(source->curve);
+        sum += curve->EvaluateClamp(states[source->state]->GetWrappedTime()) * weights[source->state];
+    }
+    return sum;
+}
+
 template<class Record>
 std::uint32_t RecordHash(Record& record, const CurveID& id)
 {
@@ -340,6 +390,7 @@ void ForEachClipCurve(AnimationClip& clip, Visit&& visit)
 void Animation::CleanupBoundCurves()
 {
     m_BoundCurvesCheckedVersion = ~std::uint64_t(0);
+    ForgetBlendTargets();
     if (m_BoundCurves.empty())
         return;
     std::vector<BoundCurveDeprecated>().swap(m_BoundCurves);
@@ -424,6 +475,7 @@ void Animation::RebuildStateForEverything()
         }
     }
     m_ActiveStateCount = 0;
+    ForgetBlendTargets();
     m_DirtyMask &= ~std::uint32_t(kDirtyBindings);
 }
 
@@ -464,7 +516,42 @@ bool Animation::RebuildBoundStateMask()
                 mask |= 1u << k;
         m_BoundCurves[j].stateMask = mask;
     }
+    RebuildBlendTargets();
     return true;
+}
+
+// With the bindings gone or rebuilt, a blend still running (a float
+// target's awakening may rebind) reads no target of the old ones.
+void Animation::ForgetBlendTargets()
+{
+    m_BlendTargets.clear();
+    m_BlendSources.clear();
+}
+
+void Animation::RebuildBlendTargets()
+{
+    ForgetBlendTargets();
+    for (size_t j = 0; j < m_BoundCurves.size(); ++j)
+    {
+        const BoundCurveDeprecated& bound = m_BoundCurves[j];
+        if (bound.stateMask == 0 || bound.GetType() == kUnbound)
+            continue;
+        AnimationBlendTarget target;
+        target.boundIndex = int(j);
+        target.stateMask = bound.stateMask;
+        target.targetPtr = bound.targetPtr;
+        target.firstSource = int(m_BlendSources.size());
+        std::uint32_t givenByAll = AnimationClip::kAllVectorComponents;
+        for (int k = 0; k < m_ActiveStateCount; ++k)
+            if ((bound.stateMask & (1u << k)) != 0)
+            {
+                m_BlendSources.push_back({m_ActiveStates[k]->GetCurves()[j], k});
+                givenByAll &= m_ActiveStates[k]->GetCurveComponents()[j];
+            }
+        target.endSource = int(m_BlendSources.size());
+        target.form = FormOfBinding(bound.GetType(), givenByAll);
+        m_BlendTargets.push_back(target);
+    }
 }
 
 void Animation::BlendOptimized()
@@ -474,19 +561,42 @@ void Animation::BlendOptimized()
     Object* lastAwakened = nullptr;
     std::uint32_t previousMask = 0;
     bool computed = false;
-    for (size_t j = 0; j < m_BoundCurves.size(); ++j)
+    // By index: a float target's awakening runs its object's code, which
+    // may rebind this component.
+    for (size_t t = 0; t < m_BlendTargets.size(); ++t)
     {
-        const BoundCurveDeprecated& bound = m_BoundCurves[j];
-        const std::uint32_t mask = bound.stateMask;
-        if (mask == 0)
-            continue;
+        const AnimationBlendTarget& target = m_BlendTargets[t];
+        const std::uint32_t mask = target.stateMask;
         if (!computed || mask != previousMask)
         {
-            CalculateWeights<true>(m_ActiveStates, count, int(j), scratch.weights, mask, scratch.included);
+            CalculateWeights<true>(m_ActiveStates, count, target.boundIndex, scratch.weights, mask, scratch.included);
             previousMask = mask;
             computed = true;
         }
-        WriteBlendedCurve(bound, int(j), m_ActiveStates, count, scratch.weights, scratch.included, lastAwakened);
+        const AnimationBlendSource* first = m_BlendSources.data() + target.firstSource;
+        const AnimationBlendSource* end = m_BlendSources.data() + target.endSource;
+        switch (target.form)
+        {
+        case kBlendFormRotation:
+            WriteLocalRotation(*static_cast<Transform*>(target.targetPtr),
+                               FinishRotation(BlendRotations(first, end, m_ActiveStates, scratch.weights)));
+            break;
+        case kBlendFormPosition:
+            WriteLocalPosition(*static_cast<Transform*>(target.targetPtr),
+                               BlendVectors(first, end, m_ActiveStates, scratch.weights));
+            break;
+        case kBlendFormScale:
+        {
+            Transform& transform = *static_cast<Transform*>(target.targetPtr);
+            WriteLocalScale(transform, BlendVectors(first, end, m_ActiveStates, scratch.weights));
+            transform.RecalculateTransformType();
+            break;
+        }
+        default:
+            WriteBlendedCurve(m_BoundCurves[size_t(target.boundIndex)], target.boundIndex, m_ActiveStates, count,
+                              scratch.weights, scratch.included, lastAwakened);
+            break;
+        }
     }
     if (lastAwakened != nullptr)
         lastAwakened->AwakeFromLoad(kAwakeDefault);

@@ -946,6 +946,87 @@ SUITE(AnimationBlendingTests)
         CHECK_CLOSE(1.0f, hand->GetLocalPosition().x, 1e-5f);
     }
 
+    // Samples in a row on one component while states join and leave: each
+    // writes the states taking part now, and what none of them animates
+    // keeps its place.
+    TEST_FIXTURE(BlendingFixture, StatesJoiningAndLeavingBetweenSamples_BlendThoseTakingPartNow)
+    {
+        struct Step
+        {
+            float weightA; // 0 leaves the state out
+            float weightB;
+            float weightC;
+            float expectedArm;
+            float expectedHand;
+        };
+        // a holds the arm at x = 1, b at 2, c at 4; c alone moves the hand,
+        // to x = 8. The hand starts at x = 0.
+        const Step steps[] = {
+            {1.0f, 1.0f, 1.0f, 7.0f / 3.0f, 8.0f}, {1.0f, 0.0f, 1.0f, 2.5f, 8.0f}, {0.0f, 1.0f, 0.0f, 2.0f, 8.0f},
+            {1.0f, 1.0f, 0.0f, 1.5f, 8.0f},        {0.0f, 0.0f, 1.0f, 4.0f, 8.0f}, {2.0f, 1.0f, 1.0f, 2.0f, 8.0f},
+        };
+        Transform* hand = NewChild("Hand", armTransform);
+        AnimationClip* a = NewArmAndHandClip("a", 1, 0);
+        a->GetPositionCurves().pop_back();
+        AnimationClip* b = NewArmAndHandClip("b", 2, 0);
+        b->GetPositionCurves().pop_back();
+        AnimationClip* c = NewArmAndHandClip("c", 4, 8);
+        Attach({a, b, c});
+        const char* names[] = {"a", "b", "c"};
+        // The hand is written only while c takes part: it moves back between
+        // steps, and only c's steps bring it to 8.
+        for (const Step& step : steps)
+        {
+            hand->SetLocalPosition(Vector3f(0, 0, 0));
+            const float weights[] = {step.weightA, step.weightB, step.weightC};
+            for (int s = 0; s < 3; ++s)
+            {
+                Run(names[s], weights[s]);
+                State(names[s]).SetEnabled(weights[s] > 0.0f);
+            }
+            animation->Sample();
+            CHECK_CLOSE(step.expectedArm, armTransform->GetLocalPosition().x, 1e-5f);
+            CHECK_CLOSE(step.weightC > 0.0f ? step.expectedHand : 0.0f, hand->GetLocalPosition().x, 1e-5f);
+        }
+    }
+
+    // A blended scale sets the transform's kind of scale as a script's
+    // setter would, from each sample's new value.
+    TEST_FIXTURE(BlendingFixture, BlendedScale_ClassifiesTheTransformsNewScale)
+    {
+        struct Case
+        {
+            Vector3f fromA;
+            Vector3f fromB;
+            int expectedType;
+        };
+        // Two states of equal weight: the scale is the mean of theirs.
+        const Case cases[] = {
+            {Vector3f(1, 3, 1), Vector3f(1, 1, 1), kNonUniformScaleTransform},
+            {Vector3f(2, 2, 2), Vector3f(2, 2, 2), kUniformScaleTransform},
+            {Vector3f(1, 1, 1), Vector3f(1, 1, 1), kNoScaleTransform},
+            {Vector3f(-1, 2, 1), Vector3f(-1, 2, 1), kNonUniformScaleTransform | kOddNegativeScaleTransform},
+            {Vector3f(3, 1, 1), Vector3f(1, 3, 3), kUniformScaleTransform},
+        };
+        for (const Case& test : cases)
+        {
+            AnimationClip* a = NewEmptyClip("a");
+            a->AddScaleCurve(Line(test.fromA, test.fromA), NorvoStr("Arm"));
+            a->ClearCachedRange();
+            AnimationClip* b = NewEmptyClip("b");
+            b->AddScaleCurve(Line(test.fromB, test.fromB), NorvoStr("Arm"));
+            b->ClearCachedRange();
+            animation->ReleaseAnimationStates();
+            Attach({a, b});
+            Run("a", 1.0f);
+            Run("b", 1.0f);
+            animation->Sample();
+            const Vector3f expected = (test.fromA + test.fromB) * 0.5f;
+            CHECK_CLOSE(expected.y, armTransform->GetLocalScale().y, 1e-5f);
+            CHECK_EQUAL(test.expectedType, armTransform->GetLocalTransformType());
+        }
+    }
+
     TEST_FIXTURE(BlendingFixture, BlendShapeCurves_BindByChannelName_AndWriteTheBlendedWeight)
     {
         Transform* face = NewChild("Face", root, "SkinnedMeshRenderer");
