@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/TextRendering/AtlasZeroBlock.h"
 #include "Runtime/TextRendering/TextFormatting.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <algorithm>
@@ -103,8 +104,14 @@ namespace TextRenderingPrivate
         if (device != nullptr)
         {
             const std::uint64_t byteCount = std::uint64_t(m_TexWidth) * m_TexHeight;
-            dynamic_array<std::uint8_t> zeros(size_t(byteCount), std::uint8_t(0), kMemTempAlloc);
-            device->UploadTextureSubData2D(texture->GetTextureID(), zeros.data(), int(byteCount), 0, 0, 0, int(m_TexWidth),
+            dynamic_array<std::uint8_t> filled(kMemTempAlloc);
+            const std::uint8_t* zeros = GetAtlasZeros(size_t(byteCount));
+            if (zeros == nullptr)
+            {
+                filled.resize_initialized(size_t(byteCount), std::uint8_t(0));
+                zeros = filled.data();
+            }
+            device->UploadTextureSubData2D(texture->GetTextureID(), zeros, int(byteCount), 0, 0, 0, int(m_TexWidth),
                                            int(m_TexHeight), kTexFormatAlpha8, AtlasUploadColorSpace(*texture));
         }
         ResetPackingData();
