@@ -3,6 +3,7 @@
 #include "Platform/Foundation/PreferencesStore.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/TextRendering/AtlasZeroBlock.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/GetFontsManager.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -253,6 +254,7 @@ namespace TextRenderingPrivate
                 FT_Done_Face(entry.second);
         }
         m_Faces.clear();
+        m_FirstFace = FirstFace();
         for (auto& entry : m_SystemFaces)
         {
             if (entry.second != nullptr)
@@ -274,6 +276,7 @@ namespace TextRenderingPrivate
         if (names.empty() || std::string(names.front().c_str()) != family)
             names.insert(names.begin(), NorvoStr(family.c_str()));
         const int style = EngineStyleFromFaceFlags(face->style_flags);
+        m_FirstFace = FirstFace();
         FT_Face& slot = m_Faces[FontRef(family, style)];
         if (slot != nullptr)
             FT_Done_Face(slot);
@@ -351,7 +354,35 @@ namespace TextRenderingPrivate
     }
 
     FT_Face DynamicFontData::GetFaceForCharacter(const FontNames& names, const FallbackFonts& fallbacks, unsigned int style,
-                                                 unsigned int character)
+                                                 unsigned int character, unsigned int* glyphIndex)
+    {
+        if (!names.empty() && (m_FirstFace.face == nullptr || m_FirstFace.style != style || m_FirstFace.name != names.front().c_str()))
+        {
+            m_FirstFace = FirstFace();
+            auto own = m_Faces.find(FontRef(names.front().c_str(), int(style)));
+            if (own != m_Faces.end() && own->second != nullptr)
+                m_FirstFace = FirstFace{names.front().c_str(), style, own->second};
+        }
+        // The same first step as the whole search below, without its name
+        // copies and map lookups.
+        if (!names.empty() && m_FirstFace.face != nullptr)
+        {
+            const FT_UInt index = FT_Get_Char_Index(m_FirstFace.face, character);
+            if (index != 0)
+            {
+                if (glyphIndex != nullptr)
+                    *glyphIndex = index;
+                return m_FirstFace.face;
+            }
+        }
+        FT_Face face = FindFaceForCharacter(names, fallbacks, style, character);
+        if (face != nullptr && glyphIndex != nullptr)
+            *glyphIndex = FT_Get_Char_Index(face, character);
+        return face;
+    }
+
+    FT_Face DynamicFontData::FindFaceForCharacter(const FontNames& names, const FallbackFonts& fallbacks, unsigned int style,
+                                                  unsigned int character)
     {
         for (const NorvoStr& storedName : names)
         {
@@ -421,6 +452,7 @@ namespace TextRenderingPrivate
     {
         CleanupFreeTypeLibrary();
         GetFontsManager::StaticDestroy();
+        ReleaseAtlasZeros();
     }
 
     void Font::SetupDynamicFont()
@@ -452,14 +484,15 @@ namespace TextRenderingPrivate
     {
         if (size == 0)
             size = m_FontSize;
-        FT_Face face = m_DynamicFontData->GetFaceForCharacter(m_FontNames, m_FallbackFonts, style, character);
+        unsigned int glyphIndex = 0;
+        FT_Face face = m_DynamicFontData->GetFaceForCharacter(m_FontNames, m_FallbackFonts, style, character, &glyphIndex);
         if (face == nullptr)
         {
             Font* builtin = dynamic_cast<Font*>(GetBuiltinResourceManager().GetResource(Font::kClassID, "Arial.ttf"));
             if (builtin == nullptr || builtin == this || builtin->m_DynamicFontData == nullptr)
                 return nullptr;
             face = builtin->m_DynamicFontData->GetFaceForCharacter(builtin->m_FontNames, builtin->m_FallbackFonts, style,
-                                                                  character);
+                                                                  character, &glyphIndex);
             if (face == nullptr)
                 return nullptr;
         }
@@ -486,7 +519,6 @@ namespace TextRenderingPrivate
                 return nullptr;
             face->generic.data = reinterpret_cast<void*>(sizeKey);
         }
-        const FT_UInt glyphIndex = FT_Get_Char_Index(face, character);
         if (glyphIndex == 0)
             return nullptr;
         const int flags = GetLoadTarget(size, m_FontRenderingMode);

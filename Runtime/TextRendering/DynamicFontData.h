@@ -52,8 +52,10 @@ namespace TextRenderingPrivate
         typedef std::vector<PPtr<Font>> FallbackFonts;
         typedef std::vector<NorvoStr> FontNames;
 
+        // The face that draws the character, and when asked its glyph index
+        // there (written only when a face is found).
         FT_Face GetFaceForCharacter(const FontNames& names, const FallbackFonts& fallbacks, unsigned int style,
-                                    unsigned int character);
+                                    unsigned int character, unsigned int* glyphIndex = nullptr);
         FT_Face GetFaceForCharacterIfAvailableInFont(const FontRef& ref, const FallbackFonts& fallbacks, unsigned int character);
         FT_Face GetFaceForFontRef(const FontRef& ref, const FallbackFonts& fallbacks);
         FT_Face GetFaceForFontRefFromOSFonts(const FontRef& ref);
@@ -69,6 +71,19 @@ namespace TextRenderingPrivate
         void CloseFaces();
 
     private:
+        FT_Face FindFaceForCharacter(const FontNames& names, const FallbackFonts& fallbacks, unsigned int style,
+                                     unsigned int character);
+
+        // The first name's own face at the style last asked for, found
+        // first for nearly every glyph. Only this font's own faces are kept
+        // here: they stay until the faces are closed or loaded again.
+        struct FirstFace
+        {
+            std::string name;
+            unsigned int style = 0;
+            FT_Face face = nullptr;
+        };
+        FirstFace m_FirstFace;
         // An entry without a face remembers a failed load; it is not retried.
         std::map<FontRef, FT_Face> m_Faces;
         // System fallback faces by file and face index, the same rule.

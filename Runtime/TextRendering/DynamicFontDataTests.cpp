@@ -261,4 +261,44 @@ SUITE(DynamicFontDataTests)
         Render(glyph, 'H', 16);
         CHECK(glyph.image != nullptr);
     }
+
+    // Glyphs come from the face the font's first name found last; faces
+    // loaded again (over the old ones, or after closing them) draw the next
+    // glyph from the new file.
+    TEST_FIXTURE(FreeTypeFontFixture, FacesLoadedAgain_DrawTheNextGlyphFromTheNewFile)
+    {
+        TextRenderingPrivate::Font* boldOnly = NewTestObject<TextRenderingPrivate::Font>(true);
+        boldOnly->m_ConvertCase = TextRenderingPrivate::Font::kDynamicFont;
+        boldOnly->m_FontSize = 16;
+        Embed(*boldOnly, kBoldPath);
+        Glyph expected;
+        expected.image = boldOnly->GetCharacterBitmap(expected.width, expected.rows, expected.pitch, expected.vert,
+                                                      expected.advance, 'W', 16, 1.0F, 0, expected.pixels);
+        REQUIRE CHECK(expected.image != nullptr);
+
+        for (const bool closeFirst : {false, true})
+        {
+            dynamicFont->m_DynamicFontData->CloseFaces();
+            dynamicFont->m_FontNames.clear();
+            Embed(*dynamicFont, kRegularPath);
+            Glyph regular;
+            Render(regular, 'W', 16);
+            REQUIRE CHECK(regular.image != nullptr);
+            REQUIRE CHECK(regular.pixels.size() != expected.pixels.size() ||
+                          !std::equal(regular.pixels.begin(), regular.pixels.end(), expected.pixels.begin()));
+
+            if (closeFirst)
+                dynamicFont->m_DynamicFontData->CloseFaces();
+            ReadBufferFromFile(dynamicFont->m_FontData, kBoldPath);
+            dynamicFont->m_DynamicFontData->LoadEmbeddedFaces(dynamicFont->m_FontData.data(), dynamicFont->m_FontData.size(),
+                                                              dynamicFont->m_FontNames);
+            Glyph again;
+            Render(again, 'W', 16);
+            REQUIRE CHECK(again.image != nullptr);
+            CHECK_EQUAL(expected.width, again.width);
+            CHECK_EQUAL(expected.rows, again.rows);
+            REQUIRE CHECK_EQUAL(expected.pixels.size(), again.pixels.size());
+            CHECK(std::equal(expected.pixels.begin(), expected.pixels.end(), again.pixels.begin()));
+        }
+    }
 }

@@ -79,7 +79,7 @@ namespace TextRenderingPrivate
           m_AsciiCharacterRects(kDirectSlotCount)
     {
         m_TexturePositions.insert(TexturePosition{0, 0});
-        m_NextPosition = m_TexturePositions.begin();
+        m_NextPosition = 0;
     }
 
     Font::~Font() = default;

@@ -11,9 +11,11 @@
 #include "Runtime/TextRendering/AtlasCellEdges.h"
 #include "Runtime/Utilities/NorvoStr.h"
 #include "Runtime/Utilities/dynamic_array.h"
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -173,7 +175,38 @@ namespace TextRenderingPrivate
             int width;
             int height;
         };
-        typedef std::set<TexturePosition> TexturePositions;
+        // The square's free corners in the order the search tries them,
+        // each once. A square holds a few dozen, walked in order: a sorted
+        // vector, where the search keeps its place by index.
+        class TexturePositions
+        {
+        public:
+            TexturePositions() = default;
+            TexturePositions(std::initializer_list<TexturePosition> corners)
+            {
+                for (const TexturePosition& corner : corners)
+                    insert(corner);
+            }
+            // Where the corner went, or size() when it was there already.
+            size_t insert(const TexturePosition& corner)
+            {
+                const auto at = std::lower_bound(m_Corners.begin(), m_Corners.end(), corner);
+                if (at != m_Corners.end() && *at == corner)
+                    return m_Corners.size();
+                const auto inserted = m_Corners.insert(at, corner);
+                return size_t(inserted - m_Corners.begin());
+            }
+            void erase(size_t index) { m_Corners.erase(m_Corners.begin() + std::ptrdiff_t(index)); }
+            void clear() { m_Corners.clear(); }
+            size_t size() const { return m_Corners.size(); }
+            const TexturePosition& operator[](size_t index) const { return m_Corners[index]; }
+            std::vector<TexturePosition>::const_iterator begin() const { return m_Corners.begin(); }
+            std::vector<TexturePosition>::const_iterator end() const { return m_Corners.end(); }
+            bool operator==(const TexturePositions& other) const { return m_Corners == other.m_Corners; }
+
+        private:
+            std::vector<TexturePosition> m_Corners;
+        };
 
         std::uint32_t GetTexWidth() const { return m_TexWidth; }
         std::uint32_t GetTexHeight() const { return m_TexHeight; }
@@ -233,7 +266,9 @@ namespace TextRenderingPrivate
         bool IsRectFree(const IntRect& rect) const;
         void ResetPackingData();
         void GrowTexture(int largestSize);
-        bool FindFreePosition(int cellWidth, int cellHeight, TexturePositions::iterator& found);
+        // The index of the first free corner in search order.
+        bool FindFreePosition(int cellWidth, int cellHeight, size_t& found);
+        void AddTexturePosition(const TexturePosition& corner);
         int SlideTowardsOrigin(int along, int across, int length, int breadth, bool horizontal) const;
         void AddCharacterInfoEntry(const Rectf& uv, const Rectf& vert, float advance, unsigned int character, bool flipped,
                                    int size, unsigned int style);
@@ -250,7 +285,8 @@ namespace TextRenderingPrivate
         int m_PackingSize = 1;
         int m_PackingSquare = 0;
         TexturePositions m_TexturePositions;
-        TexturePositions::iterator m_NextPosition;
+        // Where the next search starts: the corner after the last accepted.
+        size_t m_NextPosition = 0;
         std::vector<IntRect> m_UsedRects;
         // m_UsedRects' edges, laid out for the search's overlap tests.
         AtlasCellEdges m_CellEdges;

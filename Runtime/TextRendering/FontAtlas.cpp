@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/TextRendering/AtlasZeroBlock.h"
 #include "Runtime/TextRendering/TextFormatting.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <algorithm>
@@ -61,7 +62,7 @@ namespace TextRenderingPrivate
         m_UsedRects.clear();
         m_CellEdges.Clear();
         m_TexturePositions.insert(TexturePosition{0, 0});
-        m_NextPosition = m_TexturePositions.begin();
+        m_NextPosition = 0;
     }
 
     bool Font::ResetCachedTexture()
@@ -103,8 +104,14 @@ namespace TextRenderingPrivate
         if (device != nullptr)
         {
             const std::uint64_t byteCount = std::uint64_t(m_TexWidth) * m_TexHeight;
-            dynamic_array<std::uint8_t> zeros(size_t(byteCount), std::uint8_t(0), kMemTempAlloc);
-            device->UploadTextureSubData2D(texture->GetTextureID(), zeros.data(), int(byteCount), 0, 0, 0, int(m_TexWidth),
+            dynamic_array<std::uint8_t> filled(kMemTempAlloc);
+            const std::uint8_t* zeros = GetAtlasZeros(size_t(byteCount));
+            if (zeros == nullptr)
+            {
+                filled.resize_initialized(size_t(byteCount), std::uint8_t(0));
+                zeros = filled.data();
+            }
+            device->UploadTextureSubData2D(texture->GetTextureID(), zeros, int(byteCount), 0, 0, 0, int(m_TexWidth),
                                            int(m_TexHeight), kTexFormatAlpha8, AtlasUploadColorSpace(*texture));
         }
         ResetPackingData();
@@ -140,27 +147,27 @@ namespace TextRenderingPrivate
         return std::max(lastBlocked + 1, 1);
     }
 
-    bool Font::FindFreePosition(int cellWidth, int cellHeight, TexturePositions::iterator& found)
+    bool Font::FindFreePosition(int cellWidth, int cellHeight, size_t& found)
     {
         for (;;)
         {
-            const bool fromStart = m_NextPosition == m_TexturePositions.begin();
-            for (TexturePositions::iterator it = m_NextPosition; it != m_TexturePositions.end(); ++it)
+            const bool fromStart = m_NextPosition == 0;
+            for (size_t i = m_NextPosition; i < m_TexturePositions.size(); ++i)
             {
-                if (IsRectFree(IntRect{it->x, it->y, cellWidth, cellHeight}))
+                if (IsRectFree(IntRect{m_TexturePositions[i].x, m_TexturePositions[i].y, cellWidth, cellHeight}))
                 {
-                    found = it;
+                    found = i;
                     return true;
                 }
             }
             if (!fromStart)
             {
-                m_NextPosition = m_TexturePositions.begin();
-                for (TexturePositions::iterator it = m_NextPosition; it != m_TexturePositions.end(); ++it)
+                m_NextPosition = 0;
+                for (size_t i = 0; i < m_TexturePositions.size(); ++i)
                 {
-                    if (IsRectFree(IntRect{it->x, it->y, cellWidth, cellHeight}))
+                    if (IsRectFree(IntRect{m_TexturePositions[i].x, m_TexturePositions[i].y, cellWidth, cellHeight}))
                     {
-                        found = it;
+                        found = i;
                         return true;
                     }
                 }
@@ -171,6 +178,14 @@ namespace TextRenderingPrivate
             ++m_PackingSquare;
             ResetPackingData();
         }
+    }
+
+    void Font::AddTexturePosition(const TexturePosition& corner)
+    {
+        // The search's place stays on the same corner.
+        const size_t at = m_TexturePositions.insert(corner);
+        if (at < m_TexturePositions.size() && at <= m_NextPosition)
+            ++m_NextPosition;
     }
 
     bool Font::AddCharacterToTexture(unsigned int character, int size, float scale, unsigned int style)
@@ -226,22 +241,23 @@ namespace TextRenderingPrivate
         const int cellWidth = int(std::max(0LL, rawCellWidth));
         const int cellHeight = int(std::max(0LL, rawCellHeight));
 
-        TexturePositions::iterator accepted;
+        size_t accepted = 0;
         if (!FindFreePosition(cellWidth, cellHeight, accepted))
             return false;
         // Slide towards the square's origin, left then up, one pixel at a
         // time in effect: up to the nearest placed cell, never onto column or
         // row 0 (a cell found there stays there).
-        int x = accepted->x;
-        int y = accepted->y;
+        int x = m_TexturePositions[accepted].x;
+        int y = m_TexturePositions[accepted].y;
         x = SlideTowardsOrigin(x, y, cellWidth, cellHeight, true);
         y = SlideTowardsOrigin(y, x, cellHeight, cellWidth, false);
 
         m_UsedRects.push_back(IntRect{x, y, cellWidth, cellHeight});
         m_CellEdges.Add(x, y, cellWidth, cellHeight);
-        m_NextPosition = m_TexturePositions.erase(accepted);
-        m_TexturePositions.insert(TexturePosition{x + cellWidth, y});
-        m_TexturePositions.insert(TexturePosition{x, y + cellHeight});
+        m_TexturePositions.erase(accepted);
+        m_NextPosition = accepted;
+        AddTexturePosition(TexturePosition{x + cellWidth, y});
+        AddTexturePosition(TexturePosition{x, y + cellHeight});
 
         const long long base = (long long)m_PackingSquare * m_PackingSize;
         const long long texX = base % m_TexWidth + x;

@@ -5,6 +5,7 @@
 #include "Runtime/TextRendering/testing/FreeTypeFontFixture.h"
 #include "Runtime/TextRendering/TextFormatting.h"
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,46 @@ namespace
 
 SUITE(FontAtlasTests)
 {
+    // The search walks the free corners nearest the origin first (ties by
+    // x) and keeps its place by index, so each insert must say where the
+    // corner went, however the list grows.
+    TEST(TexturePositions_StayInSearchOrderAndSayWhereEachCornerWent)
+    {
+        Font::TexturePositions corners;
+        std::vector<Font::TexturePosition> added;
+        std::uint32_t state = 7u;
+        for (int i = 0; i < 60; ++i)
+        {
+            state = state * 1664525u + 1013904223u;
+            const Font::TexturePosition corner{int((state >> 8) % 24u), int((state >> 16) % 24u)};
+            const bool known = std::find(added.begin(), added.end(), corner) != added.end();
+            const size_t sizeBefore = corners.size();
+            const size_t at = corners.insert(corner);
+            if (known)
+            {
+                CHECK_EQUAL(sizeBefore, at);
+                CHECK_EQUAL(sizeBefore, corners.size());
+                continue;
+            }
+            added.push_back(corner);
+            REQUIRE CHECK_EQUAL(sizeBefore + 1, corners.size());
+            REQUIRE CHECK(at < corners.size());
+            CHECK(corners[at] == corner);
+        }
+        for (size_t i = 1; i < corners.size(); ++i)
+        {
+            const Font::TexturePosition& a = corners[i - 1];
+            const Font::TexturePosition& b = corners[i];
+            CHECK(a.x + a.y < b.x + b.y || (a.x + a.y == b.x + b.y && a.x < b.x));
+        }
+        CHECK_EQUAL(added.size(), corners.size());
+        const Font::TexturePositions tie{{3, 3}, {0, 6}, {4, 0}};
+        REQUIRE CHECK_EQUAL(3u, tie.size());
+        CHECK(tie[0] == (Font::TexturePosition{4, 0}));
+        CHECK(tie[1] == (Font::TexturePosition{0, 6}));
+        CHECK(tie[2] == (Font::TexturePosition{3, 3}));
+    }
+
     TEST_FIXTURE(AtlasFixture, Reset_MakesAnEmptyAlphaTextureAndSquare)
     {
         CHECK(dynamicFont->ResetCachedTexture());
@@ -217,6 +258,61 @@ SUITE(FontAtlasTests)
                 // column 0, so from 2 on the step back must be taken).
                 if (cell.y >= 2)
                     CHECK(blocked(Font::IntRect{cell.x, cell.y - 1, cell.width, cell.height}, i));
+            }
+        }
+    }
+
+    // The whole placement rule replayed plainly over the cells the atlas
+    // placed: the first free corner from the one after the last accepted
+    // (nearest the origin first, ties by x), from the start when none is
+    // free, then one pixel at a time left and up while the cell stays free,
+    // never onto column or row 0.
+    TEST_FIXTURE(AtlasFixture, PlacedCells_FollowTheSearchOrderStepByStep)
+    {
+        for (const int spacing : {0, 2})
+        {
+            dynamicFont->m_CharacterPadding = 1;
+            dynamicFont->m_CharacterSpacing = spacing;
+            REQUIRE CHECK(dynamicFont->ResetCachedTexture());
+            REQUIRE CHECK(Cache("The quick brown fox jumps over the lazy dog, 0123456789 (WAVE) {jig} [mm]", 12));
+            REQUIRE CHECK(Cache("Pack my box with five dozen liquor jugs!", 20));
+            REQUIRE CHECK_EQUAL(0, dynamicFont->GetPackingSquare());
+            const std::vector<Font::IntRect> cells = dynamicFont->GetUsedRects();
+            REQUIRE CHECK(cells.size() > 40u);
+
+            const int square = dynamicFont->GetPackingSize();
+            std::vector<Font::IntRect> placed;
+            auto free = [&](int x, int y, int w, int h) {
+                for (const Font::IntRect& c : placed)
+                {
+                    if (x < c.x + c.width && c.x < x + w && y < c.y + c.height && c.y < y + h)
+                        return false;
+                }
+                return true;
+            };
+            std::set<Font::TexturePosition> corners{{0, 0}};
+            auto next = corners.begin();
+            for (const Font::IntRect& cell : cells)
+            {
+                const int w = cell.width, h = cell.height;
+                auto fits = [&](const Font::TexturePosition& p) {
+                    return p.x + w <= square && p.y + h <= square && free(p.x, p.y, w, h);
+                };
+                auto found = std::find_if(next, corners.end(), fits);
+                if (found == corners.end())
+                    found = std::find_if(corners.begin(), corners.end(), fits);
+                REQUIRE CHECK(found != corners.end());
+                int x = found->x, y = found->y;
+                while (x - 1 >= 1 && free(x - 1, y, w, h))
+                    --x;
+                while (y - 1 >= 1 && free(x, y - 1, w, h))
+                    --y;
+                CHECK_EQUAL(x, cell.x);
+                CHECK_EQUAL(y, cell.y);
+                placed.push_back(Font::IntRect{x, y, w, h});
+                next = corners.erase(found);
+                corners.insert(Font::TexturePosition{x + w, y});
+                corners.insert(Font::TexturePosition{x, y + h});
             }
         }
     }
