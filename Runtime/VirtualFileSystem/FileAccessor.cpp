@@ -55,6 +55,11 @@ uint64_t FileAccessor::Position()
     return m_Entry.ioHandler != nullptr ? m_Entry.ioHandler->Position(m_Entry) : 0;
 }
 
+bool FileAccessor::TryUseInPlace(uint64_t position, uint64_t size, FileBytesUser use, void* context, bool* answer)
+{
+    return m_Entry.ioHandler != nullptr && m_Entry.ioHandler->TryUseInPlace(m_Entry, position, size, use, context, answer);
+}
+
 uint64_t FileAccessor::Size()
 {
     return m_Entry.ioHandler != nullptr ? m_Entry.ioHandler->Size(m_Entry) : 0;

@@ -26,6 +26,8 @@ public:
     bool SetLength(uint64_t length);
     uint64_t Position();
     uint64_t Size();
+    // As FileSystemHandler::TryUseInPlace.
+    bool TryUseInPlace(uint64_t position, uint64_t size, FileBytesUser use, void* context, bool* answer);
     // True when Open was never called; otherwise the handler's close.
     bool Close();
 

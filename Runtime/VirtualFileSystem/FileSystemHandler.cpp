@@ -164,3 +164,8 @@ bool FileSystemHandler::Touch(FileEntryData& entry)
     entry.lastError = kFileSystemErrorNotSupported;
     return false;
 }
+
+bool FileSystemHandler::TryUseInPlace(FileEntryData&, uint64_t, uint64_t, FileBytesUser, void*, bool*)
+{
+    return false;
+}

@@ -21,4 +21,7 @@ public:
     virtual bool SetLength(uint64_t length) = 0;
     virtual uint64_t Size() = 0;
     virtual bool Flush() = 0;
+    // As FileSystemHandler::TryUseInPlace; a file that keeps no bytes of its
+    // own in memory never lends them.
+    virtual bool TryUseInPlace(uint64_t, uint64_t, FileBytesUser, void*, bool*) { return false; }
 };

@@ -414,6 +414,13 @@ bool ArchiveStorageReader::DecodeChunkInto(uint32_t index, uint8_t* buffer, uint
     // (Stored bytes past the end of the file: the data ended early, nothing is given.)
     if (!StoredBlockInFile(index))
         return true;
+    ChunkDecode decode{decompressor, &block, buffer};
+    if (DecodeStoredBytesInPlace(m_CompressedBlockOffsets[index], block.compressedSize, decode))
+    {
+        if (decode.decoded)
+            *bytesRead = block.uncompressedSize;
+        return decode.decoded;
+    }
     ByteBuffer* input = TakeScratchBuffer();
     bool ok = input != nullptr && input->Resize(block.compressedSize);
     uint64_t got = 0;
@@ -429,6 +436,22 @@ bool ArchiveStorageReader::DecodeChunkInto(uint32_t index, uint8_t* buffer, uint
     // (A short read of the stored bytes: the data ended early, nothing is given.)
     GiveBackScratchBuffer(input);
     return ok;
+}
+
+bool ArchiveStorageReader::DecodeStoredBytesInPlace(uint64_t offset, uint64_t size, ChunkDecode& decode)
+{
+    // The stored bytes are not where the stream reads them from.
+    if (m_StripLzmaSizeField)
+        return false;
+    FileBytesUser use = [](const uint8_t* bytes, void* context) {
+        ChunkDecode& d = *static_cast<ChunkDecode*>(context);
+        size_t consumed = d.block->compressedSize;
+        size_t produced = d.block->uncompressedSize;
+        d.decoded = d.decompressor->DecompressMemory(bytes, &consumed, d.out, &produced) && produced == d.block->uncompressedSize;
+        return d.decoded;
+    };
+    bool answer = false;
+    return m_Accessor.TryUseInPlace(m_DataOffset + offset, size, use, &decode, &answer);
 }
 
 ArchiveStorageReader::ByteBuffer* ArchiveStorageReader::TakeScratchBuffer()

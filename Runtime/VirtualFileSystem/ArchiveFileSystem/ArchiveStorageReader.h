@@ -8,7 +8,8 @@
 // when the cache is full and no reader holds it. Bytes
 // stored as they are (uncompressed blocks, raw chunks) are never cached, and
 // neither is a whole chunk read at once that no reader holds: it is decoded
-// straight into the caller's buffer.
+// straight into the caller's buffer, from the stored bytes where they lie
+// when the file lends them (a memory file does).
 //
 // Read, FindNode and Enumerate may run on several threads at once after
 // Initialize; Initialize and destruction run alone. The cache mutex is never
@@ -141,6 +142,16 @@ private:
     bool ReadBlock(uint32_t index, uint64_t offsetInBlock, uint64_t size, uint8_t* buffer, uint64_t* bytesRead);
     // A whole chunk decoded into the caller's buffer without the cache.
     bool DecodeChunkInto(uint32_t index, uint8_t* buffer, uint64_t* bytesRead);
+    struct ChunkDecode
+    {
+        Decompressor* decompressor;
+        const ArchiveStorageHeader::StorageBlock* block;
+        uint8_t* out;
+        bool decoded = false;
+    };
+    // The chunk decoded from its stored bytes where the file keeps them in
+    // memory, sparing their copy; false when the file does not lend them now.
+    bool DecodeStoredBytesInPlace(uint64_t offset, uint64_t size, ChunkDecode& decode);
     // Input buffers of DecodeChunkInto, kept for reuse.
     ByteBuffer* TakeScratchBuffer();
     void GiveBackScratchBuffer(ByteBuffer* buffer);

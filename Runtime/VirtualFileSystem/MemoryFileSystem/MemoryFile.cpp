@@ -96,6 +96,18 @@ bool MemoryFile::SetLength(uint64_t length)
     return true;
 }
 
+bool MemoryFile::TryUseInPlace(uint64_t offset, uint64_t size, FileBytesUser use, void* context, bool* answer)
+{
+    if (m_Data == nullptr || (m_Permission != kReadPermission && m_Permission != kReadWritePermission))
+        return false;
+    const uint8_t* bytes = nullptr;
+    if (!m_Data->LendRange(offset, size, &bytes))
+        return false;
+    *answer = use(bytes, context);
+    m_Data->EndLend();
+    return true;
+}
+
 uint64_t MemoryFile::Size()
 {
     return m_Data != nullptr ? m_Data->Size() : 0;

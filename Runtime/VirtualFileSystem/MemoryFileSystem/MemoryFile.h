@@ -35,6 +35,8 @@ public:
     bool SetLength(uint64_t length) override;
     uint64_t Size() override;
     bool Flush() override { return true; }
+    // Read and read-write permission only.
+    bool TryUseInPlace(uint64_t offset, uint64_t size, FileBytesUser use, void* context, bool* answer) override;
 
     MemoryFileData* Data() const { return m_Data; }
 

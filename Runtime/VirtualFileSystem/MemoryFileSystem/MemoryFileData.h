@@ -19,6 +19,13 @@ public:
     virtual bool Lock(void** outPointer) = 0;
     // Gives back the pointer Lock handed out and releases the lock.
     virtual void Unlock(void* pointer) = 0;
+    // The stored bytes [offset, offset + count) where they lie, to be read
+    // until EndLend without the data's lock: writes, new lengths and Lock
+    // wait, holding the lock, for every lend to end, so the borrower must
+    // not call the data before it ends its lend. False when they are not
+    // all stored or the variant keeps them apart.
+    virtual bool LendRange(uint64_t, uint64_t, const uint8_t**) { return false; }
+    virtual void EndLend() {}
     // Up to count bytes from offset; the number copied.
     virtual uint64_t Read(uint64_t offset, uint64_t count, void* buffer) const = 0;
     // The number stored.

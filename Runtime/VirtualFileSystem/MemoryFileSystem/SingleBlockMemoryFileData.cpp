@@ -2,6 +2,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 SingleBlockMemoryFileData::SingleBlockMemoryFileData(MemLabelId label, void* buffer, uint64_t size, bool takeOwnership)
     : MemoryFileData(label), m_Bytes(nullptr), m_Length(0), m_Capacity(0), m_Owned(true)
@@ -47,6 +48,7 @@ bool SingleBlockMemoryFileData::MoveToOwnedStorage(uint64_t capacity)
 bool SingleBlockMemoryFileData::Lock(void** outPointer)
 {
     m_Mutex.Lock();
+    WaitForLends();
     *outPointer = m_Length > 0 ? m_Bytes : nullptr;
     return true;
 }
@@ -54,6 +56,27 @@ bool SingleBlockMemoryFileData::Lock(void** outPointer)
 void SingleBlockMemoryFileData::Unlock(void*)
 {
     m_Mutex.Unlock();
+}
+
+bool SingleBlockMemoryFileData::LendRange(uint64_t offset, uint64_t count, const uint8_t** outBytes)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    if (count == 0 || offset > m_Length || count > m_Length - offset)
+        return false;
+    m_Lends.fetch_add(1, std::memory_order_relaxed);
+    *outBytes = m_Bytes + offset;
+    return true;
+}
+
+void SingleBlockMemoryFileData::EndLend()
+{
+    m_Lends.fetch_sub(1, std::memory_order_release);
+}
+
+void SingleBlockMemoryFileData::WaitForLends() const
+{
+    while (m_Lends.load(std::memory_order_acquire) > 0)
+        std::this_thread::yield();
 }
 
 uint64_t SingleBlockMemoryFileData::Read(uint64_t offset, uint64_t count, void* buffer) const
@@ -71,6 +94,7 @@ uint64_t SingleBlockMemoryFileData::Read(uint64_t offset, uint64_t count, void* 
 uint64_t SingleBlockMemoryFileData::Write(uint64_t offset, uint64_t count, const void* source)
 {
     Mutex::AutoLock lock(m_Mutex);
+    WaitForLends();
     uint64_t n = count;
     if (!m_Owned)
     {
@@ -98,6 +122,7 @@ uint64_t SingleBlockMemoryFileData::Write(uint64_t offset, uint64_t count, const
 void SingleBlockMemoryFileData::SetLength(uint64_t length)
 {
     Mutex::AutoLock lock(m_Mutex);
+    WaitForLends();
     // When no storage can be had the content keeps its length.
     if (length > m_Capacity && !MoveToOwnedStorage(length))
         return;

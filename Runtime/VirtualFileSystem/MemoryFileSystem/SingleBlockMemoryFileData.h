@@ -5,6 +5,7 @@
 // storage of its own.
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/VirtualFileSystem/MemoryFileSystem/MemoryFileData.h"
+#include <atomic>
 
 class SingleBlockMemoryFileData : public MemoryFileData
 {
@@ -20,6 +21,8 @@ public:
     // The storage itself; the lock is held until Unlock.
     bool Lock(void** outPointer) override;
     void Unlock(void* pointer) override;
+    bool LendRange(uint64_t offset, uint64_t count, const uint8_t** outBytes) override;
+    void EndLend() override;
     uint64_t Read(uint64_t offset, uint64_t count, void* buffer) const override;
     // Owned storage grows (at least doubling); borrowed storage cuts the write.
     uint64_t Write(uint64_t offset, uint64_t count, const void* source) override;
@@ -32,10 +35,15 @@ public:
 
 private:
     bool MoveToOwnedStorage(uint64_t capacity);
+    // Under the mutex, before the bytes are changed or moved: no new lend
+    // can start, and those under way end.
+    void WaitForLends() const;
 
     uint8_t* m_Bytes;
     uint64_t m_Length;
     uint64_t m_Capacity;
     bool m_Owned;
     mutable Mutex m_Mutex;
+    // Lends under way; raised only under the mutex.
+    std::atomic<int> m_Lends{0};
 };

@@ -1,10 +1,31 @@
 // Single-block file data over a borrowed buffer, over owned storage and
-// reserved capacity.
+// reserved capacity, and its bytes lent where they lie.
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/VirtualFileSystem/MemoryFileSystem/SingleBlockMemoryFileData.h"
+#include <atomic>
 #include <cstring>
 #include <vector>
+
+namespace SingleBlockLendTests
+{
+    // Writes one byte on a thread of its own and says when the write returned.
+    struct LateWriter
+    {
+        SingleBlockMemoryFileData* data;
+        std::atomic<bool> written{false};
+
+        static void* Write(void* context)
+        {
+            LateWriter& writer = *static_cast<LateWriter*>(context);
+            const uint8_t byte = 0xEE;
+            writer.data->Write(0, 1, &byte);
+            writer.written.store(true);
+            return nullptr;
+        }
+    };
+}
 
 SUITE(SingleBlockMemoryFileDataTests)
 {
@@ -61,6 +82,60 @@ SUITE(SingleBlockMemoryFileDataTests)
         CHECK_EQUAL(9, static_cast<uint8_t*>(pointer)[8]);
         data->Unlock(pointer);
         data->Release();
+    }
+
+    TEST(LendRange_LendsOnlyRangesWhollyStored)
+    {
+        uint8_t buffer[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+        SingleBlockMemoryFileData data(kMemTempAlloc, buffer, sizeof(buffer), false);
+        struct Case
+        {
+            uint64_t offset, count;
+            bool lent;
+        };
+        const Case cases[] = {
+            {0, 8, true}, {3, 5, true}, {7, 1, true},
+            {0, 9, false}, {4, 5, false}, {8, 1, false}, {9, 0, false}, {0, 0, false},
+            {1, ~0ull, false}, {~0ull, 2, false},
+        };
+        for (const Case& c : cases)
+        {
+            const uint8_t* bytes = nullptr;
+            const bool lent = data.LendRange(c.offset, c.count, &bytes);
+            CHECK_EQUAL(c.lent, lent);
+            if (lent)
+            {
+                CHECK(bytes == buffer + c.offset);
+                data.EndLend();
+            }
+        }
+        // Nothing lent is left behind: a write goes through at once.
+        const uint8_t byte = 9;
+        CHECK_EQUAL(1u, data.Write(0, 1, &byte));
+        CHECK_EQUAL(9, buffer[0]);
+    }
+
+    TEST(WriteFromAnotherThread_WaitsUntilTheLendEnds)
+    {
+        uint8_t buffer[4] = {1, 2, 3, 4};
+        SingleBlockMemoryFileData data(kMemTempAlloc, buffer, sizeof(buffer), false);
+        const uint8_t* bytes = nullptr;
+        CHECK(data.LendRange(0, 4, &bytes));
+
+        SingleBlockLendTests::LateWriter writer;
+        writer.data = &data;
+        Thread thread;
+        thread.Run(&SingleBlockLendTests::LateWriter::Write, &writer);
+        // (The lender may not touch the data until it ends the lend: the
+        // writer holds the data's lock while it waits.)
+        Thread::Sleep(0.05);
+        CHECK(!writer.written.load());
+        CHECK_EQUAL(1, bytes[0]);
+
+        data.EndLend();
+        thread.WaitForExit();
+        CHECK(writer.written.load());
+        CHECK_EQUAL(0xEE, buffer[0]);
     }
 
     TEST(Read_IsCutAtTheLength)
