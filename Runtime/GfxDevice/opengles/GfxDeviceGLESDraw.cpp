@@ -127,7 +127,9 @@ void GfxDeviceGLES::SetConstantBufferInfo(int id, int size) { m_ConstantBuffers.
 
 // The per-draw work.
 
-void GfxDeviceGLES::BeforeDrawCall()
+void GfxDeviceGLES::BeforeDrawCall() { PrepareDraw(GetGraphicsCaps()); }
+
+void GfxDeviceGLES::PrepareDraw(const GraphicsCaps& caps)
 {
     GetFramebuffer().Prepare();
     const uint32_t dirty = m_State.transformDirtyFlags;
@@ -138,7 +140,7 @@ void GfxDeviceGLES::BeforeDrawCall()
     }
     UploadBuiltinMatrices(dirty);
     m_ConstantBuffers.UpdateBuffers();
-    if (!GetGraphicsCaps().supportsComputeShaders)
+    if (!caps.supportsComputeShaders)
         return;
     if (m_State.randomWriteTargets.HasActive())
         m_State.randomWriteTargets.BindForDraw(m_Api, *this, *m_ComputeBuffers, m_State.activeParams);
@@ -258,7 +260,8 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource* v
     for (int i = 0; i < drawRangeCount; ++i)
         addressed = std::max(addressed, uint64_t(drawRanges[i].firstVertex) + drawRanges[i].vertexCount);
     const uint32_t vertexCount = uint32_t(std::min<uint64_t>(addressed + baseVertex, INT32_MAX));
-    const bool drawsWithBaseVertex = GetGraphicsCaps().gles.hasDrawBaseVertex;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const bool drawsWithBaseVertex = caps.gles.hasDrawBaseVertex;
     const unsigned long streamCount = vertexStreamCount > 0 ? (unsigned long)vertexStreamCount : 0;
     const unsigned firstVertex = drawsWithBaseVertex ? 0 : baseVertex;
     if (!m_VertexInput.Matches(m_Api, vertexDecl, channels, vertexStreams, streamCount, firstVertex, vertexCount))
@@ -267,7 +270,7 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource* v
                            streamCount, vertexCount);
         m_VertexInput.Remember(m_Api, vertexDecl, channels, vertexStreams, streamCount, firstVertex, vertexCount);
     }
-    BeforeDrawCall();
+    PrepareDraw(caps);
 
     const GlslGpuProgramGLES* program = m_State.activeProgram;
     const bool hasGeometryStage = program != nullptr && program->HasStage(kShaderGeometry);
