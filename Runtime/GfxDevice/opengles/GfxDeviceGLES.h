@@ -202,6 +202,10 @@ private:
     VertexInputCacheGLES m_VertexInput;
     ConstantBuffersGLES m_ConstantBuffers;
     dynamic_array<uint8_t> m_OverrideParameters;
+
+    // The bound program still holds every built-in matrix the state gives.
+    bool StillUploaded(const Matrix4x4f& projection) const;
+    void ForgetUploadedMatrices() { m_State.uploadedMatrices.program = nullptr; }
 };
 
 // Null when the device cannot start (no master context). The level is

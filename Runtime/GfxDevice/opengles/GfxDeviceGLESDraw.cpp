@@ -40,6 +40,18 @@ namespace
         return out;
     }
 
+    bool TakesAMatrixFromAConstantBuffer(const BuiltinShaderParamIndices& builtins)
+    {
+        const int kUploaded[] = {kShaderInstanceMatGLStateMatrixMvp, kShaderInstanceMatGLStateMatrixModelview0,
+                                 kShaderInstanceMatGLStateMatrixTransposeModelview0,
+                                 kShaderInstanceMatGLStateMatrixInvtransModelview0, kShaderInstanceMatObject2World,
+                                 kShaderInstanceMatWorld2Object};
+        for (int which : kUploaded)
+            if (builtins.mat[which].gpuIndex >= 0 && builtins.mat[which].cbKey != 0)
+                return true;
+        return false;
+    }
+
     Matrix4x4f Transposed(const Matrix4x4f& m)
     {
         Matrix4x4f out;
@@ -101,6 +113,8 @@ bool GfxDeviceGLES::IsShaderActive(ShaderType shaderType) const
 void GfxDeviceGLES::DestroySubProgram(Prismal::SubProgram* subProgram)
 {
     // The shader side deletes the sub-program; only the active pointers go.
+    if (subProgram != nullptr && subProgram->GetGpuProgram() == m_State.uploadedMatrices.program)
+        ForgetUploadedMatrices();
     if (subProgram != nullptr && subProgram->GetGpuProgram() == m_State.activeProgram)
     {
         m_State.activeProgram = nullptr;
@@ -113,6 +127,8 @@ void GfxDeviceGLES::DestroySubProgram(Prismal::SubProgram* subProgram)
 void GfxDeviceGLES::DestroyGpuProgram(const GpuProgram* program)
 {
     const bool active = program != nullptr && program == m_State.activeProgram;
+    if (program != nullptr && program == m_State.uploadedMatrices.program)
+        ForgetUploadedMatrices();
     GfxDevice::DestroyGpuProgram(program);
     if (active)
     {
@@ -151,14 +167,29 @@ void GfxDeviceGLES::PrepareDraw(const GraphicsCaps& caps)
     }
 }
 
+bool GfxDeviceGLES::StillUploaded(const Matrix4x4f& projection) const
+{
+    const DeviceStateGLES::UploadedMatrices& last = m_State.uploadedMatrices;
+    // The world matrix differs first from one object to the next.
+    return last.program != nullptr && last.program == m_State.activeProgram &&
+           last.glProgram == m_Api.GetProgramBinding() && last.programSerial == m_Api.GetProgramSerial() &&
+           last.builtins == m_State.activeBuiltins &&
+           memcmp(last.world.m_Data, m_State.worldMatrix.m_Data, sizeof(last.world.m_Data)) == 0 &&
+           memcmp(last.view.m_Data, GetViewMatrix().m_Data, sizeof(last.view.m_Data)) == 0 &&
+           memcmp(last.projection.m_Data, projection.m_Data, sizeof(last.projection.m_Data)) == 0;
+}
+
 void GfxDeviceGLES::UploadBuiltinMatrices(uint32_t dirty)
 {
     if (m_State.activeBuiltins == nullptr || (dirty & DeviceStateGLES::kTransformDirtyAll) == 0)
         return;
+    const Matrix4x4f& projection = GetDeviceProjectionMatrix();
+    if (StillUploaded(projection))
+        return;
     const BuiltinShaderParamIndices& builtins = *m_State.activeBuiltins;
     const Matrix4x4f& worldView = m_State.worldViewMatrix;
     Matrix4x4f mvp;
-    MultiplyMatrices4x4REF(&GetDeviceProjectionMatrix(), &worldView, &mvp);
+    MultiplyMatrices4x4REF(&projection, &worldView, &mvp);
     UploadMatrix(builtins, kShaderInstanceMatGLStateMatrixMvp, mvp);
     if (dirty & kWorldOrView)
     {
@@ -174,6 +205,21 @@ void GfxDeviceGLES::UploadBuiltinMatrices(uint32_t dirty)
         if (builtins.mat[kShaderInstanceMatWorld2Object].gpuIndex >= 0)
             UploadMatrix(builtins, kShaderInstanceMatWorld2Object, Inverse3D(m_State.worldMatrix));
     }
+    // Every matrix the program takes now holds what the state gives, but a
+    // constant buffer is shared and can be overwritten through another program.
+    if (m_State.activeProgram == nullptr || TakesAMatrixFromAConstantBuffer(builtins))
+    {
+        ForgetUploadedMatrices();
+        return;
+    }
+    DeviceStateGLES::UploadedMatrices& last = m_State.uploadedMatrices;
+    last.program = m_State.activeProgram;
+    last.glProgram = m_Api.GetProgramBinding();
+    last.programSerial = m_Api.GetProgramSerial();
+    last.builtins = m_State.activeBuiltins;
+    last.world = m_State.worldMatrix;
+    last.view = GetViewMatrix();
+    last.projection = projection;
 }
 
 void GfxDeviceGLES::UploadMatrix(const BuiltinShaderParamIndices& builtins, int which, const Matrix4x4f& matrix)
