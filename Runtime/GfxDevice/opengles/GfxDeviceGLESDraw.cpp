@@ -154,7 +154,8 @@ void GfxDeviceGLES::PrepareDraw(const GraphicsCaps& caps)
         MultiplyMatrices4x4REF(&GetViewMatrix(), &m_State.worldMatrix, &m_State.worldViewMatrix);
         m_State.transformDirtyFlags &= ~kWorldOrView;
     }
-    UploadBuiltinMatrices(dirty);
+    if (m_State.activeBuiltins != nullptr)
+        UploadBuiltinMatrices(dirty);
     m_ConstantBuffers.UpdateBuffers();
     if (!caps.supportsComputeShaders)
         return;
