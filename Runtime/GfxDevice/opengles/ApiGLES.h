@@ -157,6 +157,9 @@ public:
     void DisableVertexArrayAttribsExcept(uint32_t keep, int count);
     // Changes whenever the vertex attribute state of GL may have changed.
     uint32_t GetVertexInputSerial() const { return m_VertexInputSerial; }
+    // Changes at every link and deletion of a program, which resets or frees
+    // its uniforms.
+    uint32_t GetProgramSerial() const { return m_ProgramSerial; }
 
     // Vertex-array objects and work.
     GLuint CreateVertexArray();
@@ -292,6 +295,7 @@ private:
     void* m_Context;
     ThreadId m_Thread;
     bool m_Caching;
+    uint32_t m_ProgramSerial = 0;
 };
 
 extern ApiGLES* gGL;

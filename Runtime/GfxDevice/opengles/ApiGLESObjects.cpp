@@ -145,6 +145,7 @@ GLuint ApiGLES::CreateComputeProgram(GLuint compute)
 void ApiGLES::LinkProgram(GLuint program)
 {
     glLinkProgram(program);
+    ++m_ProgramSerial;
 }
 
 bool ApiGLES::CheckProgram(GLuint& program)
@@ -178,6 +179,7 @@ void ApiGLES::DeleteProgram(GLuint& program)
         glUseProgram(0);
     }
     glDeleteProgram(program);
+    ++m_ProgramSerial;
     program = kInvalidValue;
 }
 

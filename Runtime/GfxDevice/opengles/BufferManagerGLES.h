@@ -38,6 +38,8 @@ public:
     uint32_t GetGeneration() const { return m_Generation; }
 
     uint32_t GetFrame() const { return m_Frame; }
+    // The frame itself, for buffers that note their draws without a call.
+    const uint32_t& GetFrameCounter() const { return m_Frame; }
     ApiGLES& GetApi() const { return m_Api; }
     size_t GetPendingCount() const { return m_Pending.size(); }
     size_t GetFreeCount() const;

@@ -80,7 +80,7 @@ void ConstantBuffersGLES::SetCBConstant(int index, int offset, const void* data,
     buffer.dirty = true;
 }
 
-void ConstantBuffersGLES::UpdateBuffers()
+void ConstantBuffersGLES::UploadAndBind()
 {
     for (ConstBuffer& buffer : m_Buffers)
     {

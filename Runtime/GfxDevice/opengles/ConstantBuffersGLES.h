@@ -34,8 +34,13 @@ public:
     void ResetBinds();
     // Writes outside the buffer are refused (reported once per buffer).
     void SetCBConstant(int index, int offset, const void* data, int size);
-    // Uploads the changed shadow copies and binds the bound buffers.
-    void UpdateBuffers();
+    // Uploads the changed shadow copies and binds the bound buffers; every
+    // draw asks, most programs have none.
+    void UpdateBuffers()
+    {
+        if (!m_Buffers.empty())
+            UploadAndBind();
+    }
     void Clear();
 
     int GetCount() const { return int(m_Buffers.size()); }
@@ -43,6 +48,7 @@ public:
 
 private:
     int Find(int nameIndex, int size) const;
+    void UploadAndBind();
 
     ApiGLES& m_Api;
     std::vector<ConstBuffer> m_Buffers;

@@ -71,7 +71,7 @@ bool BufferUpdateCausesStallGLES(const DataBufferGLES* buffer)
 }
 
 DataBufferGLES::DataBufferGLES(BufferManagerGLES& manager, int size, BufferUsage usage, bool clear)
-    : m_Manager(manager), m_Size(size), m_Usage(usage), m_GLUsage(mapBufferUsageToGLUsage(usage)),
+    : m_Manager(manager), m_ManagerFrame(manager.GetFrameCounter()), m_Size(size), m_Usage(usage), m_GLUsage(mapBufferUsageToGLUsage(usage)),
       m_Generation(manager.GetGeneration())
 {
     if (clear)
@@ -181,11 +181,6 @@ void DataBufferGLES::CopySubData(const DataBufferGLES* source, int sourceOffset,
 void DataBufferGLES::RecordUpdate()
 {
     m_UpdateFrame = m_Manager.GetFrame();
-}
-
-void DataBufferGLES::RecordRender()
-{
-    m_RenderFrame = m_Manager.GetFrame();
 }
 
 uint32_t DataBufferGLES::GetRenderAge() const

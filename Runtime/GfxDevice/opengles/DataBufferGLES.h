@@ -49,7 +49,8 @@ public:
     void CopySubData(const DataBufferGLES* source, int sourceOffset, int destOffset, int size);
 
     void RecordUpdate();
-    void RecordRender();
+    // Every draw notes its buffers: kept inline.
+    void RecordRender() { m_RenderFrame = m_ManagerFrame; }
     uint32_t GetRenderAge() const;
     uint32_t GetUpdateAge() const;
     uint32_t GetRecreateAge() const;
@@ -76,6 +77,7 @@ private:
     void UnregisterAllocation();
 
     BufferManagerGLES& m_Manager;
+    const uint32_t& m_ManagerFrame;
     GLuint m_Buffer = 0;
     int m_Size;
     BufferUsage m_Usage;

@@ -117,6 +117,22 @@ struct DeviceStateGLES
     uint64_t lastBarrierStamp[kMemoryBarrierTypeCount] = {};
     uint64_t barrierCounter = 1;
     uint32_t pendingBarriers = 0;
+
+    // What the last upload of the built-in matrices left in the bound
+    // program's own uniforms. A program keeps its uniforms, so the passes
+    // that draw one object again with the same program (one per additive
+    // light) need not send the same matrices again.
+    struct UploadedMatrices
+    {
+        const GlslGpuProgramGLES* program = nullptr;
+        unsigned glProgram = 0;
+        uint32_t programSerial = 0;
+        const BuiltinShaderParamIndices* builtins = nullptr;
+        Matrix4x4f world;
+        Matrix4x4f view;
+        Matrix4x4f projection;
+    };
+    UploadedMatrices uploadedMatrices;
 };
 
 extern DeviceStateGLES g_DeviceStateGLES;

@@ -66,7 +66,12 @@ namespace gles
         return glBuffer != nullptr && glBuffer->IsDrawBuffer() ? static_cast<DrawBufferGLES*>(glBuffer) : nullptr;
     }
     // A draw read the GL buffer behind a vertex or index buffer now.
-    void RecordBufferRender(GfxBuffer* buffer);
+    inline void RecordBufferRender(GfxBuffer* buffer)
+    {
+        if (DrawBufferGLES* drawBuffer = AsDrawBuffer(buffer))
+            if (DataBufferGLES* data = drawBuffer->GetDataBuffer())
+                data->RecordRender();
+    }
     // 0 when the buffer has no GL storage.
     GLuint GetBufferGLName(const GfxBuffer* buffer);
 }

@@ -420,10 +420,8 @@ GLuint GfxFramebufferGLES::Activate(Builtin which, bool discardContents)
     return Activate(setup);
 }
 
-void GfxFramebufferGLES::Prepare()
+void GfxFramebufferGLES::PrepareNow()
 {
-    if (m_Prepared)
-        return;
     const GraphicsCaps& caps = GetGraphicsCaps();
     const GraphicsCapsGLES& gles = caps.gles;
     const GfxRenderTargetSetup previous = m_CurrentSetup;

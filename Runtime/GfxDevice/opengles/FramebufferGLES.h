@@ -118,7 +118,12 @@ public:
     GLuint Activate(const GfxRenderTargetSetup& setup);
     GLuint Activate(Builtin which, bool discardContents);
     // Binds the pending set-up with its viewport, scissor and load actions.
-    void Prepare();
+    // Every draw asks; most find it done.
+    void Prepare()
+    {
+        if (!m_Prepared)
+            PrepareNow();
+    }
     void MakeCurrentFramebuffer(Builtin which);
 
     void SetViewport(const RectT<int>& rect);
@@ -158,6 +163,7 @@ public:
     void ReadbackDepthIntoRenderTexture(RenderSurfaceGLES* depthTarget);
 
 private:
+    void PrepareNow();
     typedef std::map<GLESRenderTargetSetup, GLuint> FramebufferMap;
 
     GfxRenderTargetSetup& Setup(Builtin which);

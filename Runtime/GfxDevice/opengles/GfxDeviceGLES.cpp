@@ -249,6 +249,8 @@ void GfxDeviceGLES::InvalidateState()
 {
     GfxDevice::InvalidateState();
     m_State.transformDirtyFlags |= DeviceStateGLES::kTransformDirtyAll;
+    // GL may have been driven past the device: no program's uniforms are known.
+    ForgetUploadedMatrices();
     gles::Invalidate(*m_Context, m_State, true);
     m_Api.glFrontFace(m_State.backfaceMode != m_UserBackfaceMode ? GL_CCW : GL_CW);
     GetFramebuffer().InvalidateActiveFramebufferState();

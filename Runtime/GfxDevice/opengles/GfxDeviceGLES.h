@@ -15,6 +15,8 @@
 #include "Runtime/GfxDevice/opengles/VertexInputCacheGLES.h"
 #include <optional>
 
+struct GraphicsCaps;
+
 class DataBufferGLES;
 struct TextureEntryGLES;
 struct ComputeBufferGLES;
@@ -177,6 +179,8 @@ public:
 private:
     void InitCommonState();
     void ApplySRGBWrite();
+    // The per-draw work of BeforeDrawCall over caps the draw has already read.
+    void PrepareDraw(const GraphicsCaps& caps);
     void UploadBuiltinMatrices(uint32_t dirty);
     void UploadMatrix(const BuiltinShaderParamIndices& builtins, int which, const Matrix4x4f& matrix);
     void FlushBarriers(uint32_t mask);
@@ -198,6 +202,10 @@ private:
     VertexInputCacheGLES m_VertexInput;
     ConstantBuffersGLES m_ConstantBuffers;
     dynamic_array<uint8_t> m_OverrideParameters;
+
+    // The bound program still holds every built-in matrix the state gives.
+    bool StillUploaded(const Matrix4x4f& projection) const;
+    void ForgetUploadedMatrices() { m_State.uploadedMatrices.program = nullptr; }
 };
 
 // Null when the device cannot start (no master context). The level is

@@ -6,13 +6,6 @@
 
 namespace gles
 {
-    void RecordBufferRender(GfxBuffer* buffer)
-    {
-        if (DrawBufferGLES* drawBuffer = AsDrawBuffer(buffer))
-            if (DataBufferGLES* data = drawBuffer->GetDataBuffer())
-                data->RecordRender();
-    }
-
     GLuint GetBufferGLName(const GfxBuffer* buffer)
     {
         return buffer != nullptr ? static_cast<const BufferGLES*>(buffer)->GetGLName() : 0;

@@ -40,6 +40,18 @@ namespace
         return out;
     }
 
+    bool TakesAMatrixFromAConstantBuffer(const BuiltinShaderParamIndices& builtins)
+    {
+        const int kUploaded[] = {kShaderInstanceMatGLStateMatrixMvp, kShaderInstanceMatGLStateMatrixModelview0,
+                                 kShaderInstanceMatGLStateMatrixTransposeModelview0,
+                                 kShaderInstanceMatGLStateMatrixInvtransModelview0, kShaderInstanceMatObject2World,
+                                 kShaderInstanceMatWorld2Object};
+        for (int which : kUploaded)
+            if (builtins.mat[which].gpuIndex >= 0 && builtins.mat[which].cbKey != 0)
+                return true;
+        return false;
+    }
+
     Matrix4x4f Transposed(const Matrix4x4f& m)
     {
         Matrix4x4f out;
@@ -101,6 +113,8 @@ bool GfxDeviceGLES::IsShaderActive(ShaderType shaderType) const
 void GfxDeviceGLES::DestroySubProgram(Prismal::SubProgram* subProgram)
 {
     // The shader side deletes the sub-program; only the active pointers go.
+    if (subProgram != nullptr && subProgram->GetGpuProgram() == m_State.uploadedMatrices.program)
+        ForgetUploadedMatrices();
     if (subProgram != nullptr && subProgram->GetGpuProgram() == m_State.activeProgram)
     {
         m_State.activeProgram = nullptr;
@@ -113,6 +127,8 @@ void GfxDeviceGLES::DestroySubProgram(Prismal::SubProgram* subProgram)
 void GfxDeviceGLES::DestroyGpuProgram(const GpuProgram* program)
 {
     const bool active = program != nullptr && program == m_State.activeProgram;
+    if (program != nullptr && program == m_State.uploadedMatrices.program)
+        ForgetUploadedMatrices();
     GfxDevice::DestroyGpuProgram(program);
     if (active)
     {
@@ -127,7 +143,9 @@ void GfxDeviceGLES::SetConstantBufferInfo(int id, int size) { m_ConstantBuffers.
 
 // The per-draw work.
 
-void GfxDeviceGLES::BeforeDrawCall()
+void GfxDeviceGLES::BeforeDrawCall() { PrepareDraw(GetGraphicsCaps()); }
+
+void GfxDeviceGLES::PrepareDraw(const GraphicsCaps& caps)
 {
     GetFramebuffer().Prepare();
     const uint32_t dirty = m_State.transformDirtyFlags;
@@ -136,9 +154,10 @@ void GfxDeviceGLES::BeforeDrawCall()
         MultiplyMatrices4x4REF(&GetViewMatrix(), &m_State.worldMatrix, &m_State.worldViewMatrix);
         m_State.transformDirtyFlags &= ~kWorldOrView;
     }
-    UploadBuiltinMatrices(dirty);
+    if (m_State.activeBuiltins != nullptr)
+        UploadBuiltinMatrices(dirty);
     m_ConstantBuffers.UpdateBuffers();
-    if (!GetGraphicsCaps().supportsComputeShaders)
+    if (!caps.supportsComputeShaders)
         return;
     if (m_State.randomWriteTargets.HasActive())
         m_State.randomWriteTargets.BindForDraw(m_Api, *this, *m_ComputeBuffers, m_State.activeParams);
@@ -149,14 +168,29 @@ void GfxDeviceGLES::BeforeDrawCall()
     }
 }
 
+bool GfxDeviceGLES::StillUploaded(const Matrix4x4f& projection) const
+{
+    const DeviceStateGLES::UploadedMatrices& last = m_State.uploadedMatrices;
+    // The world matrix differs first from one object to the next.
+    return last.program != nullptr && last.program == m_State.activeProgram &&
+           last.glProgram == m_Api.GetProgramBinding() && last.programSerial == m_Api.GetProgramSerial() &&
+           last.builtins == m_State.activeBuiltins &&
+           memcmp(last.world.m_Data, m_State.worldMatrix.m_Data, sizeof(last.world.m_Data)) == 0 &&
+           memcmp(last.view.m_Data, GetViewMatrix().m_Data, sizeof(last.view.m_Data)) == 0 &&
+           memcmp(last.projection.m_Data, projection.m_Data, sizeof(last.projection.m_Data)) == 0;
+}
+
 void GfxDeviceGLES::UploadBuiltinMatrices(uint32_t dirty)
 {
     if (m_State.activeBuiltins == nullptr || (dirty & DeviceStateGLES::kTransformDirtyAll) == 0)
         return;
+    const Matrix4x4f& projection = GetDeviceProjectionMatrix();
+    if (StillUploaded(projection))
+        return;
     const BuiltinShaderParamIndices& builtins = *m_State.activeBuiltins;
     const Matrix4x4f& worldView = m_State.worldViewMatrix;
     Matrix4x4f mvp;
-    MultiplyMatrices4x4REF(&GetDeviceProjectionMatrix(), &worldView, &mvp);
+    MultiplyMatrices4x4REF(&projection, &worldView, &mvp);
     UploadMatrix(builtins, kShaderInstanceMatGLStateMatrixMvp, mvp);
     if (dirty & kWorldOrView)
     {
@@ -172,6 +206,21 @@ void GfxDeviceGLES::UploadBuiltinMatrices(uint32_t dirty)
         if (builtins.mat[kShaderInstanceMatWorld2Object].gpuIndex >= 0)
             UploadMatrix(builtins, kShaderInstanceMatWorld2Object, Inverse3D(m_State.worldMatrix));
     }
+    // Every matrix the program takes now holds what the state gives, but a
+    // constant buffer is shared and can be overwritten through another program.
+    if (m_State.activeProgram == nullptr || TakesAMatrixFromAConstantBuffer(builtins))
+    {
+        ForgetUploadedMatrices();
+        return;
+    }
+    DeviceStateGLES::UploadedMatrices& last = m_State.uploadedMatrices;
+    last.program = m_State.activeProgram;
+    last.glProgram = m_Api.GetProgramBinding();
+    last.programSerial = m_Api.GetProgramSerial();
+    last.builtins = m_State.activeBuiltins;
+    last.world = m_State.worldMatrix;
+    last.view = GetViewMatrix();
+    last.projection = projection;
 }
 
 void GfxDeviceGLES::UploadMatrix(const BuiltinShaderParamIndices& builtins, int which, const Matrix4x4f& matrix)
@@ -258,7 +307,8 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource* v
     for (int i = 0; i < drawRangeCount; ++i)
         addressed = std::max(addressed, uint64_t(drawRanges[i].firstVertex) + drawRanges[i].vertexCount);
     const uint32_t vertexCount = uint32_t(std::min<uint64_t>(addressed + baseVertex, INT32_MAX));
-    const bool drawsWithBaseVertex = GetGraphicsCaps().gles.hasDrawBaseVertex;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const bool drawsWithBaseVertex = caps.gles.hasDrawBaseVertex;
     const unsigned long streamCount = vertexStreamCount > 0 ? (unsigned long)vertexStreamCount : 0;
     const unsigned firstVertex = drawsWithBaseVertex ? 0 : baseVertex;
     if (!m_VertexInput.Matches(m_Api, vertexDecl, channels, vertexStreams, streamCount, firstVertex, vertexCount))
@@ -267,7 +317,7 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource* v
                            streamCount, vertexCount);
         m_VertexInput.Remember(m_Api, vertexDecl, channels, vertexStreams, streamCount, firstVertex, vertexCount);
     }
-    BeforeDrawCall();
+    PrepareDraw(caps);
 
     const GlslGpuProgramGLES* program = m_State.activeProgram;
     const bool hasGeometryStage = program != nullptr && program->HasStage(kShaderGeometry);

@@ -1,14 +1,17 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Platform/GLContext/GLContextLayer.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/opengl/GraphicsContextGL.h"
 #include "Runtime/GfxDevice/opengles/DrawBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/StateObjectsGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureEntryGLES.h"
 #include "Runtime/GfxDevice/opengles/testing/GfxDeviceGLESFixture.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Graphics/Image.h"
 #include <cstring>
+#include <memory>
 #include <vector>
 
 // The core device on the software renderer: the level it starts at, and a
@@ -340,6 +343,117 @@ SUITE(GfxDeviceGLESRealDriver)
         }
         CHECK_EQUAL(0, wrong);
         CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    }
+
+    // A program of the forward passes' kind: the object's matrices as loose uniforms.
+    struct MatrixProgram
+    {
+        explicit MatrixProgram(float tint)
+        {
+            const std::string text = "#version 330 core\n"
+                                     "uniform mat4 glstate_matrix_mvp;\n"
+                                     "uniform mat4 _Object2World;\n"
+                                     "#ifdef VERTEX\n"
+                                     "in vec4 in_POSITION0;\n"
+                                     "void main() { gl_Position = glstate_matrix_mvp * _Object2World * in_POSITION0; }\n"
+                                     "#endif\n"
+                                     "#ifdef FRAGMENT\n"
+                                     "out vec4 color;\n"
+                                     "void main() { color = vec4(" + std::to_string(tint) + "); }\n"
+                                     "#endif\n";
+            dynamic_array<uint8_t> code;
+            code.assign(reinterpret_cast<const uint8_t*>(text.data()), reinterpret_cast<const uint8_t*>(text.data()) + text.size());
+            program.reset(new GlslGpuProgramGLES(kShaderGpuProgramGLCore43, code, output));
+        }
+
+        const BuiltinShaderParamIndices::MatrixParamData& Matrix(int which) const
+        {
+            return output.GetParams()->GetBuiltinParams().mat[which];
+        }
+
+        bool Ready() const
+        {
+            return program->GetProgram() != 0 && Matrix(kShaderInstanceMatGLStateMatrixMvp).gpuIndex >= 0 &&
+                   Matrix(kShaderInstanceMatObject2World).gpuIndex >= 0;
+        }
+
+        CreateGpuProgramOutput output;
+        std::unique_ptr<GlslGpuProgramGLES> program;
+    };
+
+    // The forward loop binds a pass's program and sets the object's matrix
+    // before every draw, again for each additive light. Each draw must find
+    // its program holding the current matrices; a program that still holds
+    // them is sent nothing (a value put there behind the device's back stays).
+    TEST_FIXTURE(DrawFixture, BuiltinMatrices_ReachEachProgramAsItDraws_NothingGoesAgainWhileTheProgramHoldsThem)
+    {
+        REQUIRE CHECK(device != nullptr);
+        typedef void(APIENTRY * GetUniformfv)(GLuint, GLint, GLfloat*);
+        const GetUniformfv getUniformfv = reinterpret_cast<GetUniformfv>(glcontext::GetProcAddress("glGetUniformfv"));
+        REQUIRE CHECK(getUniformfv != nullptr);
+        MatrixProgram programs[2] = {MatrixProgram(0.25f), MatrixProgram(0.5f)};
+        REQUIRE CHECK(programs[0].Ready() && programs[1].Ready());
+        ApiGLES& api = device->GetApi();
+        device->SetViewMatrix(Matrix4x4f::identity);
+        device->SetProjectionMatrix(Matrix4x4f::identity);
+
+        const float kPlanted = 99.0f;
+        struct Step
+        {
+            const char* pass;
+            int program;
+            float worldX;
+            float projectionScale;
+            bool invalidateFirst;
+            // The world matrix's x translation the program then holds.
+            float expectedX;
+        };
+        const Step steps[] = {
+            {"the base pass", 0, 1.0f, 1.0f, false, 1.0f},
+            {"the first additive pass: another program, the same matrices", 1, 1.0f, 1.0f, false, 1.0f},
+            {"the next light: the same program and matrices", 1, 1.0f, 1.0f, false, kPlanted},
+            {"the next object in the same program", 1, 2.0f, 1.0f, false, 2.0f},
+            {"a new projection", 1, 2.0f, 2.0f, false, 2.0f},
+            {"back to the program drawn before the last", 0, 2.0f, 2.0f, false, 2.0f},
+            {"the same program after GL was driven past the device", 0, 2.0f, 2.0f, true, 2.0f},
+        };
+        for (const Step& step : steps)
+        {
+            const MatrixProgram& drawn = programs[step.program];
+            const GLuint name = drawn.program->GetProgram();
+            const GLint world = drawn.Matrix(kShaderInstanceMatObject2World).gpuIndex;
+            const GLint mvp = drawn.Matrix(kShaderInstanceMatGLStateMatrixMvp).gpuIndex;
+            // A value the device did not send, planted in both matrices.
+            Matrix4x4f planted = Matrix4x4f::identity;
+            planted.m_Data[12] = kPlanted;
+            api.BindProgram(name, false);
+            api.glUniformMatrix4fv(world, 1, GL_FALSE, planted.m_Data);
+            api.glUniformMatrix4fv(mvp, 1, GL_FALSE, planted.m_Data);
+            if (step.invalidateFirst)
+                device->InvalidateState();
+
+            GpuProgram* bound[kShaderTypeCount] = {};
+            const GpuProgramParameters* params[kShaderTypeCount] = {};
+            bound[kShaderVertex] = drawn.program.get();
+            params[kShaderVertex] = drawn.output.GetParams();
+            device->SetShadersThreadable(bound, params, nullptr);
+            Matrix4x4f projection = Matrix4x4f::identity;
+            projection.m_Data[0] = projection.m_Data[5] = projection.m_Data[10] = step.projectionScale;
+            device->SetProjectionMatrix(projection);
+            Matrix4x4f worldMatrix = Matrix4x4f::identity;
+            worldMatrix.m_Data[12] = step.worldX;
+            device->SetWorldMatrix(worldMatrix);
+            device->BeforeDrawCall();
+
+            float held[16] = {};
+            getUniformfv(name, world, held);
+            CHECK_EQUAL(step.expectedX, held[12]);
+            getUniformfv(name, mvp, held);
+            const float expectedMvpX = step.expectedX == kPlanted ? kPlanted : step.projectionScale * step.worldX;
+            CHECK_EQUAL(expectedMvpX, held[12]);
+        }
+        device->SetShadersThreadable(nullptr, nullptr, nullptr);
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), api.glGetError());
     }
 
     TEST_FIXTURE(DrawFixture, RenderTexture_ClearedThroughTheDeviceReadsBackIntoAnImageThatFits)
