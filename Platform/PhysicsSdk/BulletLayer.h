@@ -428,10 +428,14 @@ namespace physicssdk::detail
         ContactReporter& reporter() { return m_Reporter; }
         // Looks up (or asks the shader for) the verdict on a shape pair.
         const PairDecision& decide(ShapeImpl& a, ShapeImpl& b);
+        // The same, where `place` keeps where the verdict was last found (0 when not yet):
+        // a broadphase pair keeps it in its spare word, so a known pair is found without hashing.
+        const PairDecision& decide(ShapeImpl& a, ShapeImpl& b, int& place);
         ShapeImpl* shapeOfContact(const btCollisionObject* object, int index) const;
         // The verdict on manifold `index` (decided before solving, else now).
         ManifoldVerdict verdictOf(int index, btPersistentManifold& manifold);
         ManifoldVerdict judgeManifold(btPersistentManifold& manifold);
+        ManifoldVerdict judgeManifold(btPersistentManifold& manifold, int& decisionPlace);
         bool guardWrite(const char* what) const;
 
         // Joints simulating here (JointCore keeps its index).
@@ -475,6 +479,8 @@ namespace physicssdk::detail
         ContactReporter m_Reporter;
         btAlignedObjectArray<TouchRecord> m_Touching;
         btAlignedObjectArray<ManifoldVerdict> m_ManifoldVerdicts;
+        // Where each manifold's pair verdict was last found in m_Decisions (see decide).
+        btAlignedObjectArray<int> m_ManifoldDecisionPlaces;
         SimulationStatistics m_Statistics;
         btAlignedObjectArray<JointCore*> m_Joints;
         btAlignedObjectArray<JointCore*> m_BrokenJoints;

@@ -75,7 +75,7 @@ namespace physicssdk::detail
             if (c0 && c1 && c0->getNbShapes() == 1 && c1->getNbShapes() == 1)
             {
                 SceneImpl& scene = static_cast<PhysicsLayerDispatcher&>(dispatcher).scene;
-                const PairDecision& decision = scene.decide(*c0->shapes()[0], *c1->shapes()[0]);
+                const PairDecision& decision = scene.decide(*c0->shapes()[0], *c1->shapes()[0], pair.m_internalTmpValue);
                 if (!decision.collides())
                 {
                     if (pair.m_algorithm)
@@ -383,13 +383,25 @@ namespace physicssdk::detail
 
     const PairDecision& SceneImpl::decide(ShapeImpl& a, ShapeImpl& b)
     {
+        int place = 0;
+        return decide(a, b, place);
+    }
+
+    const PairDecision& SceneImpl::decide(ShapeImpl& a, ShapeImpl& b, int& place)
+    {
         ShapeImpl& low = a.getId() < b.getId() ? a : b;
         ShapeImpl& high = a.getId() < b.getId() ? b : a;
         PairKey key(a.getId(), b.getId());
-        PairDecision* known = m_Decisions.find(key);
+        // Entries move only when stale ones are dropped: the place is trusted
+        // once the key found there is the pair's.
+        int index = place - 1;
+        if (index < 0 || index >= m_Decisions.size() || !(m_Decisions.getKeyAtIndex(index) == key))
+            index = m_Decisions.findIndex(key);
+        PairDecision* known = index >= 0 && index < m_Decisions.size() ? m_Decisions.getAtIndex(index) : nullptr;
         if (known && known->epoch0 == low.filterEpoch() && known->epoch1 == high.filterEpoch())
         {
             known->lastStep = m_StepIndex;
+            place = index + 1;
             return *known;
         }
         PairDecision decision;
@@ -410,7 +422,9 @@ namespace physicssdk::detail
         else
             decision.pairFlags = decision.trigger ? (uint32_t)kPairTriggerDefault : (uint32_t)kPairContactDefault;
         m_Decisions.insert(key, decision);
-        return *m_Decisions.find(key);
+        index = m_Decisions.findIndex(key);
+        place = index + 1;
+        return *m_Decisions.getAtIndex(index);
     }
 
     ShapeImpl* SceneImpl::shapeOfContact(const btCollisionObject* object, int index) const
@@ -428,6 +442,12 @@ namespace physicssdk::detail
 
     ManifoldVerdict SceneImpl::judgeManifold(btPersistentManifold& m)
     {
+        int place = 0;
+        return judgeManifold(m, place);
+    }
+
+    ManifoldVerdict SceneImpl::judgeManifold(btPersistentManifold& m, int& place)
+    {
         ManifoldVerdict verdict;
         if (!m.getNumContacts())
             return verdict;
@@ -436,7 +456,7 @@ namespace physicssdk::detail
         ShapeImpl* s1 = shapeOfContact(m.getBody1(), first.m_index1);
         if (!s0 || !s1)
             return verdict;
-        const PairDecision& decision = decide(*s0, *s1);
+        const PairDecision& decision = decide(*s0, *s1, place);
         verdict.shapes[0] = s0;
         verdict.shapes[1] = s1;
         verdict.pairFlags = decision.pairFlags;
@@ -450,10 +470,12 @@ namespace physicssdk::detail
         btDispatcher* dispatcher = m_World->getDispatcher();
         int count = dispatcher->getNumManifolds();
         m_ManifoldVerdicts.resize(0);
+        // A manifold mostly keeps its index from step to step, and with it where its verdict was found.
+        m_ManifoldDecisionPlaces.resize(count, 0);
         for (int i = 0; i < count; ++i)
         {
             btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
-            ManifoldVerdict verdict = judgeManifold(*m);
+            ManifoldVerdict verdict = judgeManifold(*m, m_ManifoldDecisionPlaces[i]);
             m_ManifoldVerdicts.push_back(verdict);
             if (!verdict.shapes[0])
                 continue;

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Hook.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
+#include <cstdint>
 #include <utility>
 
 class AwakeFromLoadQueue;
@@ -198,6 +199,8 @@ namespace Norvo
         bool m_IsDestroying;
         bool m_IsActivating;
         uint32_t m_SupportedMessageMask;
+        // The object table's version when a message last found this object in it (none yet: the largest).
+        uint64_t m_FoundInTableAtVersion = UINT64_MAX;
         ConstantString m_Name;
         ListNode<GameObject> m_ActiveListNode;
     };

@@ -112,9 +112,10 @@ namespace Norvo
         // Callbacks may add or remove components, or destroy the object.
         // Once a lookup has found the object in the table, it stays there
         // until the table changes: while the table stands still the next
-        // lookups, each a likely cache miss in a large scene, are left out.
-        bool found = false;
-        uint64_t foundAtVersion = 0;
+        // lookups, each a likely cache miss in a large scene, are left out,
+        // in this message and the next ones. The object's own record of that
+        // is read before any callback runs, as a callback may free it.
+        uint64_t foundAtVersion = m_FoundInTableAtVersion;
         for (size_t i = 0; i < m_Component.size(); ++i)
         {
             const ClassIDType classID = m_Component[i].first;
@@ -123,12 +124,12 @@ namespace Norvo
                 continue;
             HandleWithoutAllocationRoot(handler, *component, classID, messageID, data);
             const uint64_t version = GetObjectTableVersion();
-            if (found && version == foundAtVersion)
+            if (version == foundAtVersion)
                 continue;
             if (Object::IDToPointer(instanceID) != this)
                 return;
-            found = true;
             foundAtVersion = version;
+            m_FoundInTableAtVersion = version;
         }
     }
 

@@ -432,6 +432,33 @@ SUITE(GameObjectUtilityTests)
         }
     }
 
+    TEST_FIXTURE(BareGameObjectFixture, SendMessageAny_StopsAtAReceiverThatDestroysItsGameObjectAfterEarlierMessagesFoundIt)
+    {
+        messagetest::ScopedMessageHandler handler;
+        handler.Register(kSkyboxID, kLayerChanged, &messagetest::Record<'M'>);
+        handler.Register(kFlareLayerID, kLayerChanged, &DestroyADoomedOwner);
+        handler.Build();
+        // The first messages find the object in the table and nothing moves
+        // it; then the middle receiver destroys it, and the last is not reached.
+        GameObject& go = Make("Kept", {kSkyboxID, kFlareLayerID, kSkyboxID});
+        const int id = go.GetInstanceID();
+        auto send = [&go] {
+            messagetest::Log().clear();
+            MessageData none;
+            go.SendMessageAny(kLayerChanged, none);
+            std::string callbacks;
+            for (const messagetest::Received& received : messagetest::Log())
+                callbacks += received.callback;
+            return callbacks;
+        };
+        CHECK_EQUAL(std::string("MDM"), send());
+        CHECK_EQUAL(std::string("MDM"), send());
+        go.SetName("Doomed");
+        CHECK_EQUAL(std::string("MD"), send());
+        CHECK(Object::IDToPointer(id) == nullptr);
+        made.pop_back();
+    }
+
     TEST_FIXTURE(BareGameObjectFixture, SendMessageToEveryone_ReachesActiveGameObjectsOnly)
     {
         messagetest::ScopedMessageHandler handler;
