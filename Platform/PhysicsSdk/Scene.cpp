@@ -75,7 +75,8 @@ namespace physicssdk::detail
             if (c0 && c1 && c0->getNbShapes() == 1 && c1->getNbShapes() == 1)
             {
                 SceneImpl& scene = static_cast<PhysicsLayerDispatcher&>(dispatcher).scene;
-                const PairDecision& decision = scene.decide(*c0->shapes()[0], *c1->shapes()[0], pair.m_internalTmpValue);
+                const PairDecision& decision = scene.decide(*c0->shapes()[0], *c1->shapes()[0],
+                                                            pair.m_internalTmpValue);
                 if (!decision.collides())
                 {
                     if (pair.m_algorithm)

@@ -326,8 +326,8 @@ Quaternionf BlendRotations(const AnimationBlendSource* source, const AnimationBl
     return sum;
 }
 
-Vector3f BlendVectors(const AnimationBlendSource* source, const AnimationBlendSource* end, AnimationState* const* states,
-                      const float* weights)
+Vector3f BlendVectors(const AnimationBlendSource* source, const AnimationBlendSource* end,
+                      AnimationState* const* states, const float* weights)
 {
     Vector3f sum(0.0f, 0.0f, 0.0f);
     for (; source != end; ++source)
@@ -577,25 +577,25 @@ void Animation::BlendOptimized()
         const AnimationBlendSource* end = m_BlendSources.data() + target.endSource;
         switch (target.form)
         {
-        case kBlendFormRotation:
-            WriteLocalRotation(*static_cast<Transform*>(target.targetPtr),
-                               FinishRotation(BlendRotations(first, end, m_ActiveStates, scratch.weights)));
-            break;
-        case kBlendFormPosition:
-            WriteLocalPosition(*static_cast<Transform*>(target.targetPtr),
-                               BlendVectors(first, end, m_ActiveStates, scratch.weights));
-            break;
-        case kBlendFormScale:
-        {
-            Transform& transform = *static_cast<Transform*>(target.targetPtr);
-            WriteLocalScale(transform, BlendVectors(first, end, m_ActiveStates, scratch.weights));
-            transform.RecalculateTransformType();
-            break;
-        }
-        default:
-            WriteBlendedCurve(m_BoundCurves[size_t(target.boundIndex)], target.boundIndex, m_ActiveStates, count,
-                              scratch.weights, scratch.included, lastAwakened);
-            break;
+            case kBlendFormRotation:
+                WriteLocalRotation(*static_cast<Transform*>(target.targetPtr),
+                                   FinishRotation(BlendRotations(first, end, m_ActiveStates, scratch.weights)));
+                break;
+            case kBlendFormPosition:
+                WriteLocalPosition(*static_cast<Transform*>(target.targetPtr),
+                                   BlendVectors(first, end, m_ActiveStates, scratch.weights));
+                break;
+            case kBlendFormScale:
+            {
+                Transform& transform = *static_cast<Transform*>(target.targetPtr);
+                WriteLocalScale(transform, BlendVectors(first, end, m_ActiveStates, scratch.weights));
+                transform.RecalculateTransformType();
+                break;
+            }
+            default:
+                WriteBlendedCurve(m_BoundCurves[size_t(target.boundIndex)], target.boundIndex, m_ActiveStates, count,
+                                  scratch.weights, scratch.included, lastAwakened);
+                break;
         }
     }
     if (lastAwakened != nullptr)

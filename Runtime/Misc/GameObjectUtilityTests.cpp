@@ -432,7 +432,8 @@ SUITE(GameObjectUtilityTests)
         }
     }
 
-    TEST_FIXTURE(BareGameObjectFixture, SendMessageAny_StopsAtAReceiverThatDestroysItsGameObjectAfterEarlierMessagesFoundIt)
+    TEST_FIXTURE(BareGameObjectFixture,
+                 SendMessageAny_StopsAtAReceiverThatDestroysItsGameObjectAfterEarlierMessagesFoundIt)
     {
         messagetest::ScopedMessageHandler handler;
         handler.Register(kSkyboxID, kLayerChanged, &messagetest::Record<'M'>);

@@ -353,10 +353,11 @@ namespace TextRenderingPrivate
         return nullptr;
     }
 
-    FT_Face DynamicFontData::GetFaceForCharacter(const FontNames& names, const FallbackFonts& fallbacks, unsigned int style,
-                                                 unsigned int character, unsigned int* glyphIndex)
+    FT_Face DynamicFontData::GetFaceForCharacter(const FontNames& names, const FallbackFonts& fallbacks,
+                                                 unsigned int style, unsigned int character, unsigned int* glyphIndex)
     {
-        if (!names.empty() && (m_FirstFace.face == nullptr || m_FirstFace.style != style || m_FirstFace.name != names.front().c_str()))
+        if (!names.empty() &&
+            (m_FirstFace.face == nullptr || m_FirstFace.style != style || m_FirstFace.name != names.front().c_str()))
         {
             m_FirstFace = FirstFace();
             auto own = m_Faces.find(FontRef(names.front().c_str(), int(style)));
@@ -381,8 +382,8 @@ namespace TextRenderingPrivate
         return face;
     }
 
-    FT_Face DynamicFontData::FindFaceForCharacter(const FontNames& names, const FallbackFonts& fallbacks, unsigned int style,
-                                                  unsigned int character)
+    FT_Face DynamicFontData::FindFaceForCharacter(const FontNames& names, const FallbackFonts& fallbacks,
+                                                  unsigned int style, unsigned int character)
     {
         for (const NorvoStr& storedName : names)
         {
@@ -485,14 +486,15 @@ namespace TextRenderingPrivate
         if (size == 0)
             size = m_FontSize;
         unsigned int glyphIndex = 0;
-        FT_Face face = m_DynamicFontData->GetFaceForCharacter(m_FontNames, m_FallbackFonts, style, character, &glyphIndex);
+        FT_Face face = m_DynamicFontData->GetFaceForCharacter(m_FontNames, m_FallbackFonts, style, character,
+                                                              &glyphIndex);
         if (face == nullptr)
         {
             Font* builtin = dynamic_cast<Font*>(GetBuiltinResourceManager().GetResource(Font::kClassID, "Arial.ttf"));
             if (builtin == nullptr || builtin == this || builtin->m_DynamicFontData == nullptr)
                 return nullptr;
-            face = builtin->m_DynamicFontData->GetFaceForCharacter(builtin->m_FontNames, builtin->m_FallbackFonts, style,
-                                                                  character, &glyphIndex);
+            face = builtin->m_DynamicFontData->GetFaceForCharacter(builtin->m_FontNames, builtin->m_FallbackFonts,
+                                                                   style, character, &glyphIndex);
             if (face == nullptr)
                 return nullptr;
         }

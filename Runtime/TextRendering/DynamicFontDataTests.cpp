@@ -290,8 +290,8 @@ SUITE(DynamicFontDataTests)
             if (closeFirst)
                 dynamicFont->m_DynamicFontData->CloseFaces();
             ReadBufferFromFile(dynamicFont->m_FontData, kBoldPath);
-            dynamicFont->m_DynamicFontData->LoadEmbeddedFaces(dynamicFont->m_FontData.data(), dynamicFont->m_FontData.size(),
-                                                              dynamicFont->m_FontNames);
+            dynamicFont->m_DynamicFontData->LoadEmbeddedFaces(dynamicFont->m_FontData.data(),
+                                                              dynamicFont->m_FontData.size(), dynamicFont->m_FontNames);
             Glyph again;
             Render(again, 'W', 16);
             REQUIRE CHECK(again.image != nullptr);

@@ -57,7 +57,8 @@ uint64_t FileAccessor::Position()
 
 bool FileAccessor::TryUseInPlace(uint64_t position, uint64_t size, FileBytesUser use, void* context, bool* answer)
 {
-    return m_Entry.ioHandler != nullptr && m_Entry.ioHandler->TryUseInPlace(m_Entry, position, size, use, context, answer);
+    return m_Entry.ioHandler != nullptr &&
+           m_Entry.ioHandler->TryUseInPlace(m_Entry, position, size, use, context, answer);
 }
 
 uint64_t FileAccessor::Size()

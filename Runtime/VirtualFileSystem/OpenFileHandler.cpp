@@ -77,8 +77,8 @@ bool OpenFileHandler::SetLength(FileEntryData& entry, uint64_t length)
     return file != nullptr && file->SetLength(length);
 }
 
-bool OpenFileHandler::TryUseInPlace(FileEntryData& entry, uint64_t position, uint64_t size, FileBytesUser use, void* context,
-                                    bool* answer)
+bool OpenFileHandler::TryUseInPlace(FileEntryData& entry, uint64_t position, uint64_t size, FileBytesUser use,
+                                    void* context, bool* answer)
 {
     IFile* file = OpenFile(entry);
     return file != nullptr && file->TryUseInPlace(position, size, use, context, answer);

@@ -71,8 +71,8 @@ bool BufferUpdateCausesStallGLES(const DataBufferGLES* buffer)
 }
 
 DataBufferGLES::DataBufferGLES(BufferManagerGLES& manager, int size, BufferUsage usage, bool clear)
-    : m_Manager(manager), m_ManagerFrame(manager.GetFrameCounter()), m_Size(size), m_Usage(usage), m_GLUsage(mapBufferUsageToGLUsage(usage)),
-      m_Generation(manager.GetGeneration())
+    : m_Manager(manager), m_ManagerFrame(manager.GetFrameCounter()), m_Size(size), m_Usage(usage),
+      m_GLUsage(mapBufferUsageToGLUsage(usage)), m_Generation(manager.GetGeneration())
 {
     if (clear)
     {

@@ -205,7 +205,10 @@ private:
 
     // The bound program still holds every built-in matrix the state gives.
     bool StillUploaded(const Matrix4x4f& projection) const;
-    void ForgetUploadedMatrices() { m_State.uploadedMatrices.program = nullptr; }
+    void ForgetUploadedMatrices()
+    {
+        m_State.uploadedMatrices.program = nullptr;
+    }
 };
 
 // Null when the device cannot start (no master context). The level is

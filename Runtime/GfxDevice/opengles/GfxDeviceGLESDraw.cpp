@@ -42,9 +42,11 @@ namespace
 
     bool TakesAMatrixFromAConstantBuffer(const BuiltinShaderParamIndices& builtins)
     {
-        const int kUploaded[] = {kShaderInstanceMatGLStateMatrixMvp, kShaderInstanceMatGLStateMatrixModelview0,
+        const int kUploaded[] = {kShaderInstanceMatGLStateMatrixMvp,
+                                 kShaderInstanceMatGLStateMatrixModelview0,
                                  kShaderInstanceMatGLStateMatrixTransposeModelview0,
-                                 kShaderInstanceMatGLStateMatrixInvtransModelview0, kShaderInstanceMatObject2World,
+                                 kShaderInstanceMatGLStateMatrixInvtransModelview0,
+                                 kShaderInstanceMatObject2World,
                                  kShaderInstanceMatWorld2Object};
         for (int which : kUploaded)
             if (builtins.mat[which].gpuIndex >= 0 && builtins.mat[which].cbKey != 0)
@@ -143,7 +145,10 @@ void GfxDeviceGLES::SetConstantBufferInfo(int id, int size) { m_ConstantBuffers.
 
 // The per-draw work.
 
-void GfxDeviceGLES::BeforeDrawCall() { PrepareDraw(GetGraphicsCaps()); }
+void GfxDeviceGLES::BeforeDrawCall()
+{
+    PrepareDraw(GetGraphicsCaps());
+}
 
 void GfxDeviceGLES::PrepareDraw(const GraphicsCaps& caps)
 {

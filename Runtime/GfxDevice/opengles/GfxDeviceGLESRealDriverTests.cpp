@@ -350,19 +350,23 @@ SUITE(GfxDeviceGLESRealDriver)
     {
         explicit MatrixProgram(float tint)
         {
-            const std::string text = "#version 330 core\n"
-                                     "uniform mat4 glstate_matrix_mvp;\n"
-                                     "uniform mat4 _Object2World;\n"
-                                     "#ifdef VERTEX\n"
-                                     "in vec4 in_POSITION0;\n"
-                                     "void main() { gl_Position = glstate_matrix_mvp * _Object2World * in_POSITION0; }\n"
-                                     "#endif\n"
-                                     "#ifdef FRAGMENT\n"
-                                     "out vec4 color;\n"
-                                     "void main() { color = vec4(" + std::to_string(tint) + "); }\n"
-                                     "#endif\n";
+            const std::string text =
+                "#version 330 core\n"
+                "uniform mat4 glstate_matrix_mvp;\n"
+                "uniform mat4 _Object2World;\n"
+                "#ifdef VERTEX\n"
+                "in vec4 in_POSITION0;\n"
+                "void main() { gl_Position = glstate_matrix_mvp * _Object2World * in_POSITION0; }\n"
+                "#endif\n"
+                "#ifdef FRAGMENT\n"
+                "out vec4 color;\n"
+                "void main() { color = vec4(" +
+                std::to_string(tint) +
+                "); }\n"
+                "#endif\n";
             dynamic_array<uint8_t> code;
-            code.assign(reinterpret_cast<const uint8_t*>(text.data()), reinterpret_cast<const uint8_t*>(text.data()) + text.size());
+            code.assign(reinterpret_cast<const uint8_t*>(text.data()),
+                        reinterpret_cast<const uint8_t*>(text.data()) + text.size());
             program.reset(new GlslGpuProgramGLES(kShaderGpuProgramGLCore43, code, output));
         }
 

@@ -378,8 +378,7 @@ namespace JobQueueIdleSpinTests
     {
         const auto until = std::chrono::steady_clock::now() + std::chrono::nanoseconds(nanoseconds);
         while (std::chrono::steady_clock::now() < until)
-        {
-        }
+        {}
     }
 }
 
@@ -443,7 +442,8 @@ SUITE(JobQueueTests)
             int processors;
             unsigned limit;
         };
-        const Case cases[] = {{14, 15, 13}, {14, 2, 0}, {1, 2, 0}, {3, 4, 2}, {4, 64, 4}, {0, 16, 0}, {4, 1, 0}, {4, 0, 0}};
+        const Case cases[] = {{14, 15, 13}, {14, 2, 0}, {1, 2, 0}, {3, 4, 2},
+                              {4, 64, 4},   {0, 16, 0}, {4, 1, 0}, {4, 0, 0}};
         for (const Case& c : cases)
             CHECK_EQUAL(c.limit, JobQueue::IdleSpinnerLimit(c.workers, c.processors));
     }

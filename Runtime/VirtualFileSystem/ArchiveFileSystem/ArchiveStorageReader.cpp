@@ -447,7 +447,8 @@ bool ArchiveStorageReader::DecodeStoredBytesInPlace(uint64_t offset, uint64_t si
         ChunkDecode& d = *static_cast<ChunkDecode*>(context);
         size_t consumed = d.block->compressedSize;
         size_t produced = d.block->uncompressedSize;
-        d.decoded = d.decompressor->DecompressMemory(bytes, &consumed, d.out, &produced) && produced == d.block->uncompressedSize;
+        d.decoded = d.decompressor->DecompressMemory(bytes, &consumed, d.out, &produced) &&
+                    produced == d.block->uncompressedSize;
         return d.decoded;
     };
     bool answer = false;

@@ -94,9 +94,8 @@ SUITE(SingleBlockMemoryFileDataTests)
             bool lent;
         };
         const Case cases[] = {
-            {0, 8, true}, {3, 5, true}, {7, 1, true},
-            {0, 9, false}, {4, 5, false}, {8, 1, false}, {9, 0, false}, {0, 0, false},
-            {1, ~0ull, false}, {~0ull, 2, false},
+            {0, 8, true},  {3, 5, true},  {7, 1, true},  {0, 9, false},     {4, 5, false},
+            {8, 1, false}, {9, 0, false}, {0, 0, false}, {1, ~0ull, false}, {~0ull, 2, false},
         };
         for (const Case& c : cases)
         {
