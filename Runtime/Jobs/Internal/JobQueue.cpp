@@ -9,10 +9,8 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <new>
-#include <sched.h>
 
 namespace
 {
@@ -24,25 +22,13 @@ namespace
     const unsigned kMaxGlobalWorkers = 128;
 }
 
-JobQueue::JobQueue(unsigned workerCount, int startProcessor, JobQueueFlags flags, const char* queueName, const char* workerName)
-    : m_HighPriorityStack(CreateAtomicStack())
-    , m_NormalQueue(CreateAtomicQueue())
-    , m_MainThreadQueue(CreateAtomicQueue())
-    , m_SentinelGroup(nullptr)
-    , m_SentinelVersion(0)
-    , m_WorkerCount(workerCount)
-    , m_Threads(nullptr)
-    , m_WakeCounter(0)
-    , m_WakeCeiling(int(workerCount))
-    , m_SpinningWorkers(0)
-    , m_IdleSpinnerLimit(int(IdleSpinnerLimit(workerCount, systeminfo::GetAvailableProcessorCount())))
-    , m_ShutdownMode(kShutdownRunning)
-    , m_ActiveDequeuers(0)
-    , m_ProfilerInfos(nullptr)
-    , m_NextProfilerInfo(-1)
-    , m_QueueName(queueName)
-    , m_WorkerName(workerName)
-    , m_Discarding(false)
+JobQueue::JobQueue(unsigned workerCount, int startProcessor, JobQueueFlags flags, const char* queueName,
+                   const char* workerName)
+    : m_HighPriorityStack(CreateAtomicStack()), m_NormalQueue(CreateAtomicQueue()),
+      m_MainThreadQueue(CreateAtomicQueue()), m_SentinelGroup(nullptr), m_SentinelVersion(0),
+      m_WorkerCount(workerCount), m_Threads(nullptr), m_WakeCounter(0), m_WakeCeiling(int(workerCount)),
+      m_ShutdownMode(kShutdownRunning), m_ActiveDequeuers(0), m_ProfilerInfos(nullptr), m_NextProfilerInfo(-1),
+      m_QueueName(queueName), m_WorkerName(workerName), m_Discarding(false)
 {
     m_WorkerSemaphore.Create();
 
@@ -165,24 +151,9 @@ void JobQueue::Wake(unsigned count)
         WakeOne();
 }
 
-unsigned JobQueue::IdleSpinnerLimit(unsigned workerCount, int processors)
-{
-    const int spare = processors - 2;
-    return spare > 0 ? std::min(workerCount, unsigned(spare)) : 0u;
-}
-
 void JobQueue::WakeForWork(unsigned count)
 {
-    unsigned wanted = std::min(count, kWakeFanOut);
-    if (wanted == 0)
-        return;
-    // Pairs with the fence a poller passes before its last look at the
-    // queues: either it sees this work or this sees it polling.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    const int spinning = m_SpinningWorkers.load();
-    if (spinning > 0)
-        wanted -= std::min(wanted, unsigned(spinning));
-    Wake(wanted);
+    Wake(std::min(count, kWakeFanOut));
 }
 
 void JobQueue::PassWakeOn()
@@ -254,67 +225,15 @@ void* JobQueue::WorkLoop(void* data)
     return nullptr;
 }
 
-bool JobQueue::HasWorkForIdleWorker() const
-{
-    return !m_HighPriorityStack->IsEmpty() || !m_NormalQueue->IsEmpty() || m_ActiveDequeuers.load() != 0 ||
-           m_ShutdownMode.load() != kShutdownRunning;
-}
-
-bool JobQueue::SpinForWork()
-{
-    // Only as many as the processors spare once the main and render threads
-    // have theirs.
-    int spinning = m_SpinningWorkers.load();
-    do
-    {
-        if (spinning >= m_IdleSpinnerLimit)
-            return false;
-    } while (!m_SpinningWorkers.compare_exchange_weak(spinning, spinning + 1));
-
-    // Pauses first, then yields, so that on a busy machine the threads with
-    // work (the renderer's among them) run ahead of the poller. The poll is
-    // bounded in time, not in calls: one yield on a busy machine can last a
-    // time slice.
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point start = Clock::now();
-    const Clock::time_point pausesEnd = start + std::chrono::microseconds(kIdlePauseMicroseconds);
-    const Clock::time_point pollEnd = start + std::chrono::microseconds(kIdlePollMicroseconds);
-    bool found = false;
-    bool yielding = false;
-    while (!found)
-    {
-        if (yielding)
-            sched_yield();
-        else
-            for (int i = 0; i < kIdlePausesPerLook; ++i)
-                SpinPause();
-        found = HasWorkForIdleWorker();
-        if (found)
-            break;
-        const Clock::time_point now = Clock::now();
-        if (now >= pollEnd)
-            break;
-        yielding = now >= pausesEnd;
-    }
-    m_SpinningWorkers.fetch_sub(1);
-    if (found)
-        return true;
-    // Work scheduled while this was counted may have woken nobody.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    return HasWorkForIdleWorker();
-}
-
 void JobQueue::ProcessJobs(WorkerProfilerInfo* info, bool* frameOpen)
 {
     int dequeuerWaits = 0;
-    bool ranWork = false;
     while (m_ShutdownMode.load() != kShutdownImmediate)
     {
         HandleProfilerFrames(info, frameOpen);
         if (ExecuteJobFromHighPriorityStack() || ExecuteJobFromQueue())
         {
             dequeuerWaits = 0;
-            ranWork = true;
             continue;
         }
         // A thread between dequeuing a group and pushing its jobs: those jobs
@@ -331,16 +250,10 @@ void JobQueue::ProcessJobs(WorkerProfilerInfo* info, bool* frameOpen)
         }
         if (draining)
             break;
-        // A worker that has just run work polls briefly for the next burst;
-        // one that found none sleeps at once.
-        dequeuerWaits = 0;
-        if (ranWork)
-        {
-            ranWork = false;
-            if (SpinForWork())
-                continue;
-        }
+        // Idle workers sleep at once: the processors are the renderer's and
+        // the main thread's until the next wake-up.
         SleepUntilWoken();
+        dequeuerWaits = 0;
     }
 }
 

@@ -107,16 +107,6 @@ public:
     }
     // Scheduling after this ID means no dependency.
     JobGroupID GetEmptyGroupID() const { return JobGroupID{m_SentinelGroup, m_SentinelVersion}; }
-    // Workers that may poll for work at once after running some, on a
-    // process allowed the given processors: what is left once the main and
-    // render threads have theirs. None on two processors.
-    static unsigned IdleSpinnerLimit(unsigned workerCount, int processors);
-    // How long a worker that has just run work polls for more before it
-    // sleeps, pausing for the first part and yielding for the rest: a
-    // frame's next parallel stage usually follows within it.
-    static constexpr int kIdlePauseMicroseconds = 20;
-    static constexpr int kIdlePollMicroseconds = 500;
-    unsigned GetIdleSpinnerLimit() const { return unsigned(m_IdleSpinnerLimit); }
 
     static unsigned CountGroup(const JobGroup* group);
     static unsigned CountGroups(const JobGroup* first, const JobGroup* last);
@@ -135,15 +125,11 @@ private:
     // and sees more wakes as many again, so a frame's wake-up calls are spread over
     // the workers instead of queuing on the scheduler.
     static constexpr unsigned kWakeFanOut = 2;
-    // Pauses between looks at the clock and the queues.
-    static constexpr int kIdlePausesPerLook = 16;
 
     static void* WorkLoop(void* queue);
     void ProcessJobs(WorkerProfilerInfo* info, bool* frameOpen);
     void HandleProfilerFrames(WorkerProfilerInfo* info, bool* frameOpen);
     void SleepUntilWoken();
-    bool HasWorkForIdleWorker() const;
-    bool SpinForWork();
     void WakeOne();
     void WakeForWork(unsigned count);
     void PassWakeOn();
@@ -179,10 +165,6 @@ private:
     alignas(64) std::atomic<int> m_WakeCounter;
     int m_WakeCeiling;
     PlatformSemaphore m_WorkerSemaphore;
-    // Workers polling for work instead of sleeping; schedulers wake that
-    // many fewer, since the pollers take the work and pass wake-ups on.
-    alignas(64) std::atomic<int> m_SpinningWorkers;
-    int m_IdleSpinnerLimit;
     std::atomic<int> m_ShutdownMode;
     // Threads between dequeuing a group and pushing its jobs: idle workers
     // wait a little for those jobs before they sleep.
