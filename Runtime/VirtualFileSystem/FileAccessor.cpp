@@ -55,10 +55,9 @@ uint64_t FileAccessor::Position()
     return m_Entry.ioHandler != nullptr ? m_Entry.ioHandler->Position(m_Entry) : 0;
 }
 
-bool FileAccessor::TryUseInPlace(uint64_t position, uint64_t size, FileBytesUser use, void* context, bool* answer)
+bool FileAccessor::TryUseInPlace(uint64_t position, uint64_t size, FileBytesUser use, void* context)
 {
-    return m_Entry.ioHandler != nullptr &&
-           m_Entry.ioHandler->TryUseInPlace(m_Entry, position, size, use, context, answer);
+    return m_Entry.ioHandler != nullptr && m_Entry.ioHandler->TryUseInPlace(m_Entry, position, size, use, context);
 }
 
 uint64_t FileAccessor::Size()

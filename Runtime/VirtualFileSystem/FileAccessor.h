@@ -27,7 +27,7 @@ public:
     uint64_t Position();
     uint64_t Size();
     // As FileSystemHandler::TryUseInPlace.
-    bool TryUseInPlace(uint64_t position, uint64_t size, FileBytesUser use, void* context, bool* answer);
+    bool TryUseInPlace(uint64_t position, uint64_t size, FileBytesUser use, void* context);
     // True when Open was never called; otherwise the handler's close.
     bool Close();
 

@@ -165,7 +165,7 @@ bool FileSystemHandler::Touch(FileEntryData& entry)
     return false;
 }
 
-bool FileSystemHandler::TryUseInPlace(FileEntryData&, uint64_t, uint64_t, FileBytesUser, void*, bool*)
+bool FileSystemHandler::TryUseInPlace(FileEntryData&, uint64_t, uint64_t, FileBytesUser, void*)
 {
     return false;
 }

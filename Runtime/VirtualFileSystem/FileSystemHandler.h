@@ -133,9 +133,9 @@ struct FileEntryInfo
 // Whether an enumeration filter leaves the entry out.
 bool IsLeftOutByEnumerationFlags(FileEnumerationFlag flags, const char* name, bool isDirectory, bool isHidden);
 
-// Given the stored bytes a caller asked for, where they lie; its answer is
-// passed back to the caller.
-typedef bool (*FileBytesUser)(const uint8_t* bytes, void* context);
+// Given the stored bytes a caller asked for, where they lie; what it makes
+// of them it keeps in its context.
+typedef void (*FileBytesUser)(const uint8_t* bytes, void* context);
 
 // Operations are declared in the order of their slots. Where the base gives
 // a body, a handler that does not support the operation inherits it.
@@ -199,10 +199,10 @@ public:
     virtual bool Touch(FileEntryData& entry);
     virtual bool Exists(FileEntryData& entry) = 0;
     // Lends the open entry's bytes [position, position + size) to use where
-    // they lie, nothing changing them until it returns, and stores its answer
-    // in answer; use must not touch the file. False without calling use when
-    // the handler keeps no such bytes or they are not all there: the caller
-    // reads them instead. Never moves the position.
-    virtual bool TryUseInPlace(FileEntryData& entry, uint64_t position, uint64_t size, FileBytesUser use, void* context,
-                               bool* answer);
+    // they lie, nothing changing them until it returns; use must not touch
+    // the file. False without calling use when the handler keeps no such
+    // bytes or they are not all there: the caller reads them instead. Never
+    // moves the position.
+    virtual bool TryUseInPlace(FileEntryData& entry, uint64_t position, uint64_t size, FileBytesUser use,
+                               void* context);
 };

@@ -23,5 +23,5 @@ public:
     virtual bool Flush() = 0;
     // As FileSystemHandler::TryUseInPlace; a file that keeps no bytes of its
     // own in memory never lends them.
-    virtual bool TryUseInPlace(uint64_t, uint64_t, FileBytesUser, void*, bool*) { return false; }
+    virtual bool TryUseInPlace(uint64_t, uint64_t, FileBytesUser, void*) { return false; }
 };

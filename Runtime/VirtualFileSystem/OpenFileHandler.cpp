@@ -78,8 +78,8 @@ bool OpenFileHandler::SetLength(FileEntryData& entry, uint64_t length)
 }
 
 bool OpenFileHandler::TryUseInPlace(FileEntryData& entry, uint64_t position, uint64_t size, FileBytesUser use,
-                                    void* context, bool* answer)
+                                    void* context)
 {
     IFile* file = OpenFile(entry);
-    return file != nullptr && file->TryUseInPlace(position, size, use, context, answer);
+    return file != nullptr && file->TryUseInPlace(position, size, use, context);
 }

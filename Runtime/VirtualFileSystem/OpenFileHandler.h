@@ -19,8 +19,8 @@ public:
     bool Seek(FileEntryData& entry, int64_t offset, FileOrigin origin) override;
     uint64_t Position(FileEntryData& entry) override;
     bool SetLength(FileEntryData& entry, uint64_t length) override;
-    bool TryUseInPlace(FileEntryData& entry, uint64_t position, uint64_t size, FileBytesUser use, void* context,
-                       bool* answer) override;
+    bool TryUseInPlace(FileEntryData& entry, uint64_t position, uint64_t size, FileBytesUser use,
+                       void* context) override;
 
 protected:
     // Every read, and every write, is sampled under its marker; a null

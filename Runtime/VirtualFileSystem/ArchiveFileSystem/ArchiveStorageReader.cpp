@@ -449,10 +449,8 @@ bool ArchiveStorageReader::DecodeStoredBytesInPlace(uint64_t offset, uint64_t si
         size_t produced = d.block->uncompressedSize;
         d.decoded = d.decompressor->DecompressMemory(bytes, &consumed, d.out, &produced) &&
                     produced == d.block->uncompressedSize;
-        return d.decoded;
     };
-    bool answer = false;
-    return m_Accessor.TryUseInPlace(m_DataOffset + offset, size, use, &decode, &answer);
+    return m_Accessor.TryUseInPlace(m_DataOffset + offset, size, use, &decode);
 }
 
 ArchiveStorageReader::ByteBuffer* ArchiveStorageReader::TakeScratchBuffer()

@@ -96,14 +96,14 @@ bool MemoryFile::SetLength(uint64_t length)
     return true;
 }
 
-bool MemoryFile::TryUseInPlace(uint64_t offset, uint64_t size, FileBytesUser use, void* context, bool* answer)
+bool MemoryFile::TryUseInPlace(uint64_t offset, uint64_t size, FileBytesUser use, void* context)
 {
     if (m_Data == nullptr || (m_Permission != kReadPermission && m_Permission != kReadWritePermission))
         return false;
     const uint8_t* bytes = nullptr;
     if (!m_Data->LendRange(offset, size, &bytes))
         return false;
-    *answer = use(bytes, context);
+    use(bytes, context);
     m_Data->EndLend();
     return true;
 }

@@ -36,7 +36,7 @@ public:
     uint64_t Size() override;
     bool Flush() override { return true; }
     // Read and read-write permission only.
-    bool TryUseInPlace(uint64_t offset, uint64_t size, FileBytesUser use, void* context, bool* answer) override;
+    bool TryUseInPlace(uint64_t offset, uint64_t size, FileBytesUser use, void* context) override;
 
     MemoryFileData* Data() const { return m_Data; }
 
