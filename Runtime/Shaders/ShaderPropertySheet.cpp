@@ -42,7 +42,8 @@ namespace
 }
 
 ShaderPropertySheet::ShaderPropertySheet(const MemLabelId& label)
-    : m_Names(label), m_Offsets(label), m_Flags(label), m_Values(label), m_Hash(0), m_Label(label)
+    : m_Names(label), m_Offsets(label), m_Flags(label), m_Values(label), m_Hash(0), m_LayoutHash(0),
+      m_LayoutHashKnown(false), m_LayoutTag(nullptr), m_Label(label)
 {
     for (int32_t& bound : m_Bounds)
         bound = 0;
@@ -50,7 +51,8 @@ ShaderPropertySheet::ShaderPropertySheet(const MemLabelId& label)
 
 ShaderPropertySheet::ShaderPropertySheet(const MemLabelId& label, const ShaderPropertySheet& other)
     : m_Names(other.m_Names, label), m_Offsets(other.m_Offsets, label), m_Flags(other.m_Flags, label),
-      m_Values(other.m_Values, label), m_Hash(other.m_Hash), m_Label(label)
+      m_Values(other.m_Values, label), m_Hash(other.m_Hash), m_LayoutHash(0), m_LayoutHashKnown(false),
+      m_LayoutTag(nullptr), m_Label(label)
 {
     memcpy(m_Bounds, other.m_Bounds, sizeof(m_Bounds));
 }
@@ -62,6 +64,12 @@ void ShaderPropertySheet::operator delete(ShaderPropertySheet* sheet, std::destr
     const MemLabelId label = sheet->m_Label;
     sheet->~ShaderPropertySheet();
     free_alloc_internal(sheet, label);
+}
+
+void ShaderPropertySheet::LayoutChanged()
+{
+    m_LayoutHashKnown = false;
+    m_LayoutTag = nullptr;
 }
 
 void ShaderPropertySheet::DropBorrowedArrays()
@@ -82,6 +90,7 @@ void ShaderPropertySheet::CopyFrom(const ShaderPropertySheet& other)
 {
     if (&other == this)
         return;
+    LayoutChanged();
     DropBorrowedArrays();
     memcpy(m_Bounds, other.m_Bounds, sizeof(m_Bounds));
     m_Names.assign(other.m_Names.begin(), other.m_Names.end());
@@ -96,6 +105,7 @@ void ShaderPropertySheet::Clear(bool keepStorage)
     for (int32_t& bound : m_Bounds)
         bound = 0;
     m_Hash = 0;
+    LayoutChanged();
     DropBorrowedArrays();
     if (keepStorage)
     {
@@ -122,17 +132,22 @@ void ShaderPropertySheet::ReservePropertyCount(unsigned count)
 
 uint32_t ShaderPropertySheet::ComputeHash()
 {
-    const int count = GetPropertyCount();
-    if (count == 0)
+    // A known layout hash was taken over at least one property.
+    if (!m_LayoutHashKnown)
     {
-        m_Hash = 0;
-        return m_Hash;
+        const int count = GetPropertyCount();
+        if (count == 0)
+        {
+            m_Hash = 0;
+            return m_Hash;
+        }
+        uint32_t layout = MurmurHash2A(m_Names.data(), count * (int)sizeof(FastPropertyName), kHashSeed);
+        layout = MurmurHash2A(m_Offsets.data(), count * (int)sizeof(int32_t), layout);
+        m_LayoutHash = MurmurHash2A(m_Flags.data(), count, layout);
+        // A borrowed block belongs to its caller, who may rewrite it.
+        m_LayoutHashKnown = m_Names.owns_data() && m_Offsets.owns_data() && m_Flags.owns_data();
     }
-    uint32_t hash = MurmurHash2A(m_Names.data(), count * (int)sizeof(FastPropertyName), kHashSeed);
-    hash = MurmurHash2A(m_Offsets.data(), count * (int)sizeof(int32_t), hash);
-    hash = MurmurHash2A(m_Flags.data(), count, hash);
-    hash = MurmurHash2A(m_Values.data(), (int)m_Values.size(), hash);
-    m_Hash = hash;
+    m_Hash = MurmurHash2A(m_Values.data(), (int)m_Values.size(), m_LayoutHash);
     return m_Hash;
 }
 
@@ -220,6 +235,14 @@ bool ShaderPropertySheet::HasFlag(int index, uint8_t flag) const
     return index >= 0 && index < GetPropertyCount() && (m_Flags[index] & flag) != 0;
 }
 
+void ShaderPropertySheet::AddFlags(int index, uint8_t flags)
+{
+    if ((m_Flags[index] | flags) == m_Flags[index])
+        return;
+    m_Flags[index] |= flags;
+    LayoutChanged();
+}
+
 float ShaderPropertySheet::GetFloatValueInsRGBSpace(int index) const
 {
     const float value = GetFloatValue(m_Offsets[index]);
@@ -234,6 +257,7 @@ Vector4f ShaderPropertySheet::GetVectorValueInsRGBSpace(int index) const
 
 int ShaderPropertySheet::AddNewProperty(FastPropertyName name, PropertyType type, int valueSize, uint8_t flags)
 {
+    LayoutChanged();
     const int index = m_Bounds[type + 1];
     for (int later = type + 1; later <= kPropertyTypeCount; ++later)
         ++m_Bounds[later];
@@ -262,7 +286,7 @@ void ShaderPropertySheet::SetFloat(FastPropertyName name, float value, bool sRGB
     bool added;
     const int index = FindOrAddIndex(kFloat, name, 4, sRGB ? kFlagsRGB : 0, &added);
     if (sRGB)
-        m_Flags[index] |= kFlagsRGB;
+        AddFlags(index, kFlagsRGB);
     // The flag stays once set, so an unflagged write converts all the same.
     if ((m_Flags[index] & kFlagsRGB) != 0 && IsLinearSpaceActive())
         value = GammaToLinearSpace(value);
@@ -274,7 +298,7 @@ void ShaderPropertySheet::SetVector(FastPropertyName name, const Vector4f& value
     bool added;
     const int index = FindOrAddIndex(kVector, name, 16, sRGB ? kFlagsRGB : 0, &added);
     if (sRGB)
-        m_Flags[index] |= kFlagsRGB;
+        AddFlags(index, kFlagsRGB);
     const bool convert = (m_Flags[index] & kFlagsRGB) != 0 && IsLinearSpaceActive();
     WriteVector(m_Offsets[index], convert ? GammaToLinearRGB(value) : value);
 }
@@ -285,7 +309,7 @@ void ShaderPropertySheet::SetVectorIndexed(FastPropertyName name, int component,
     bool added;
     const int index = FindOrAddIndex(kVector, name, 16, sRGB ? kFlagsRGB : 0, &added);
     if (sRGB)
-        m_Flags[index] |= kFlagsRGB;
+        AddFlags(index, kFlagsRGB);
     const bool linear = IsLinearSpaceActive();
     if (added)
         WriteVector(m_Offsets[index], sRGB && linear ? GammaToLinearRGB(defaultValue) : defaultValue);
@@ -316,7 +340,7 @@ int ShaderPropertySheet::CreateTextureAuxProperty(FastPropertyName name, const c
     const int index = FindPropertyIndex(kVector, auxName);
     if (index >= 0)
     {
-        m_Flags[index] |= kFlagTextureAux;
+        AddFlags(index, kFlagTextureAux);
         return m_Offsets[index];
     }
     return AddNewProperty(auxName, kVector, 16, kFlagTextureAux);
@@ -590,6 +614,7 @@ void ShaderPropertySheet::SerializeFromExternal(unsigned char* src, unsigned siz
         return;
     }
 
+    LayoutChanged();
     memcpy(m_Bounds, src, kFlatHeaderSize);
     const unsigned count = (unsigned)m_Bounds[kPropertyTypeCount];
     unsigned char* names = src + kFlatHeaderSize;

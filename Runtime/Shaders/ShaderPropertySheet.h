@@ -84,9 +84,18 @@ public:
     void Clear(bool keepStorage);
     void ReservePropertyCount(unsigned count);
 
-    // Not kept up to date by the setters.
+    // Not kept up to date by the setters. The part over the names, offsets
+    // and flags is kept until the layout changes, so a refill of the values
+    // rehashes only the values.
     uint32_t ComputeHash();
     uint32_t GetHash() const { return m_Hash; }
+
+    // A writer that laid the sheet out itself may tag it, and while the tag
+    // holds write its values in place without looking the names up. Any
+    // change of the layout (a property added, its flags changed, the sheet
+    // cleared, copied or read from a flat block) drops the tag.
+    void SetLayoutTag(const void* tag) { m_LayoutTag = tag; }
+    const void* GetLayoutTag() const { return m_LayoutTag; }
 
     // Lookups: index or value offset of a name within one type, -1 when absent.
     int FindPropertyIndex(PropertyType type, FastPropertyName name) const;
@@ -186,6 +195,8 @@ private:
     TextureProperty& TextureAt(int offset);
     void WriteVector(int offset, const Vector4f& value);
     bool HasFlag(int index, uint8_t flag) const;
+    void AddFlags(int index, uint8_t flags);
+    void LayoutChanged();
     void DropBorrowedArrays();
 
     int32_t m_Bounds[kPropertyTypeCount + 1];
@@ -194,6 +205,9 @@ private:
     dynamic_array<uint8_t> m_Flags;
     dynamic_array<uint8_t, 4> m_Values;
     uint32_t m_Hash;
+    uint32_t m_LayoutHash;
+    bool m_LayoutHashKnown;
+    const void* m_LayoutTag;
     MemLabelId m_Label;
 };
 

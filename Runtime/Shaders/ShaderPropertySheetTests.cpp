@@ -556,4 +556,103 @@ SUITE(ShaderPropertySheetTests)
         CHECK(sheet->HasProperty(MakeFastPropertyName("_T_HDR")));
         CHECK(!assigned.HasProperty(MakeFastPropertyName("_T_HDR")));
     }
+
+    // A refill rehashes only the values while the layout stands; every change
+    // of the layout must be seen by the next hash, which then matches the
+    // hash of a sheet built with that layout from scratch.
+    TEST(HashAfterALayoutChange_MatchesAFreshSheetOfThatLayout)
+    {
+        ScopedColorSpace gamma(kColorSpaceGamma);
+        // A change may leave the sheet reading a flat block in place; the
+        // block it is given outlives the sheet.
+        using Change = void (*)(ShaderPropertySheet&, std::vector<uint32_t>&);
+        struct Row
+        {
+            const char* change;
+            Change apply;
+        };
+        const Row rows[] = {
+            {"float added", [](ShaderPropertySheet& s,
+                               std::vector<uint32_t>&) { s.SetFloat(MakeFastPropertyName("_G"), 0.0F, false); }},
+            {"vector added",
+             [](ShaderPropertySheet& s, std::vector<uint32_t>&) {
+                 s.SetVector(MakeFastPropertyName("_W"), Vector4f(), false);
+             }},
+            {"matrix added",
+             [](ShaderPropertySheet& s, std::vector<uint32_t>&) {
+                 s.SetMatrix(MakeFastPropertyName("_M"), Matrix4x4f::identity);
+             }},
+            {"buffer added",
+             [](ShaderPropertySheet& s, std::vector<uint32_t>&) {
+                 s.SetComputeBuffer(MakeFastPropertyName("_B"), ComputeBufferID(0));
+             }},
+            {"texture added",
+             [](ShaderPropertySheet& s, std::vector<uint32_t>&) { s.SetTexture(MakeFastPropertyName("_T"), nullptr); }},
+            {"float flagged sRGB", [](ShaderPropertySheet& s,
+                                      std::vector<uint32_t>&) { s.SetFloat(MakeFastPropertyName("_F"), 1.0F, true); }},
+            {"vector flagged sRGB",
+             [](ShaderPropertySheet& s, std::vector<uint32_t>&) {
+                 s.SetVector(MakeFastPropertyName("_V"), Vector4f(1, 2, 3, 4), true);
+             }},
+            {"component flagged sRGB",
+             [](ShaderPropertySheet& s, std::vector<uint32_t>&) {
+                 s.SetVectorIndexed(MakeFastPropertyName("_V"), 1, 2.0F, Vector4f(), true);
+             }},
+            {"vector taken as a texture's companion",
+             [](ShaderPropertySheet& s, std::vector<uint32_t>&) {
+                 s.SetTextureScaleAndOffset(MakeFastPropertyName("_N"), Vector2f(1, 1), Vector2f(0, 0));
+             }},
+            {"copied from another layout",
+             [](ShaderPropertySheet& s, std::vector<uint32_t>&) {
+                 ShaderPropertySheet other(kMemShader);
+                 other.SetVector(MakeFastPropertyName("_V"), Vector4f(1, 2, 3, 4), false);
+                 other.SetFloat(MakeFastPropertyName("_Other"), 1.0F, false);
+                 s.CopyFrom(other);
+             }},
+            {"cleared", [](ShaderPropertySheet& s, std::vector<uint32_t>&) { s.Clear(true); }},
+            {"cleared and laid out again",
+             [](ShaderPropertySheet& s, std::vector<uint32_t>&) {
+                 s.Clear(true);
+                 s.SetFloat(MakeFastPropertyName("_Other"), 1.0F, false);
+                 s.SetVector(MakeFastPropertyName("_V"), Vector4f(1, 2, 3, 4), false);
+             }},
+            {"read from a flat block",
+             [](ShaderPropertySheet& s, std::vector<uint32_t>& block) {
+                 ShaderPropertySheet other(kMemShader);
+                 other.SetFloat(MakeFastPropertyName("_Other"), 1.0F, false);
+                 other.SetVector(MakeFastPropertyName("_V"), Vector4f(1, 2, 3, 4), false);
+                 block.assign((other.GetSerializeSize() + 3) / 4, 0u);
+                 other.SerializeTo(reinterpret_cast<unsigned char*>(block.data()));
+                 s.SerializeFromExternal(reinterpret_cast<unsigned char*>(block.data()), other.GetSerializeSize());
+             }},
+        };
+        for (const Row& row : rows)
+        {
+            std::vector<uint32_t> block;
+            ShaderPropertySheet sheet(kMemShader);
+            sheet.SetFloat(MakeFastPropertyName("_F"), 1.0F, false);
+            sheet.SetVector(MakeFastPropertyName("_V"), Vector4f(1, 2, 3, 4), false);
+            // A texture without companions, and a vector of its companion's name.
+            sheet.SetTextureWithNoAuxiliaryProperties(MakeFastPropertyName("_N"), TextureID(), kTexDimNone);
+            sheet.SetVector(MakeFastPropertyName("_N_ST"), Vector4f(1, 1, 0, 0), false);
+            const uint32_t before = sheet.ComputeHash();
+            row.apply(sheet, block);
+            const uint32_t after = sheet.ComputeHash();
+            ShaderPropertySheet fresh(kMemShader, sheet);
+            CHECK_EQUAL(fresh.ComputeHash(), after);
+            if (after == before)
+                CHECK_EQUAL("a change that moves the hash", row.change);
+
+            // Values rewritten in place move it too.
+            const int rewrite = sheet.FindVectorOffset(MakeFastPropertyName("_V"));
+            if (rewrite < 0)
+                continue;
+            sheet.SetVectorValue(rewrite, Vector4f(5, 6, 7, 8));
+            const uint32_t rewritten = sheet.ComputeHash();
+            ShaderPropertySheet freshRewritten(kMemShader, sheet);
+            CHECK_EQUAL(freshRewritten.ComputeHash(), rewritten);
+            if (rewritten == after)
+                CHECK_EQUAL("a rewrite that moves the hash", row.change);
+        }
+    }
 }

@@ -115,8 +115,7 @@ namespace
                 vectorOffsets[v] = sheet.FindVectorOffset(PropertyNames().vectors[v]);
         }
 
-        // Holds exactly the prepared layout: a sheet that gained or lost a
-        // property since takes the writes by name.
+        // Holds exactly the layout as prepared.
         bool Fits(const ShaderPropertySheet& sheet) const
         {
             if (sheet.GetPropertyCount() != propertyCount || sheet.GetValueBufferSize() != valueSize ||
@@ -135,12 +134,14 @@ namespace
         return layouts[reduced ? 1 : 0];
     }
 
-    // The writes of one fill: in place when the sheet fits its layout.
+    // The writes of one fill: in place while the sheet keeps the layout its
+    // preparation tagged; a sheet whose layout changed since takes them by
+    // name.
     class WindSheetWriter
     {
     public:
         WindSheetWriter(ShaderPropertySheet& sheet, bool reduced)
-            : m_Sheet(sheet), m_Layout(SheetLayout(reduced)), m_InPlace(m_Layout.Fits(sheet))
+            : m_Sheet(sheet), m_Layout(SheetLayout(reduced)), m_InPlace(sheet.GetLayoutTag() == &m_Layout)
         {
         }
         void Enabled(float value)
@@ -446,6 +447,9 @@ void SpeedTreeWindManager::PrepareWindProperties(ShaderPropertySheet& sheet, boo
     sheet.Clear(true);
     sheet.ReservePropertyCount(reduced ? 4 : 16);
     ZeroLayout(sheet, reduced);
+    const WindSheetLayout& layout = SheetLayout(reduced);
+    if (layout.Fits(sheet))
+        sheet.SetLayoutTag(&layout);
 }
 
 void SpeedTreeWindManager::FillWindProperties(ShaderPropertySheet& sheet, bool reduced, const SpeedTreeWind* wind,

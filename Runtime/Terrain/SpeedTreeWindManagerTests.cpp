@@ -190,6 +190,65 @@ SUITE(SpeedTreeWindManagerTests)
             manager.DeleteLocalWind(handles[tree]);
     }
 
+    // A prepared sheet whose layout changed since (the same names in another
+    // order) must take the fill by name, not at the offsets it was prepared with.
+    TEST_FIXTURE(TreeWindFixture, PreparedSheetLaidOutAgain_TakesTheFillByName)
+    {
+        AddZone(WindZone::kDirectional, Vector3f(0, 0, 0), 30.0f, 1.5f);
+        SpeedTreeWindTimes times;
+        SpeedTreeLocalWind* handle = nullptr;
+        // The second frame blows the wind the first one used.
+        const SpeedTreeWind* wind = nullptr;
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            Frame();
+            wind = manager.TickWind(times, handle, kTreeBox, *asset);
+        }
+        REQUIRE CHECK(wind != nullptr);
+
+        using Change = void (*)(ShaderPropertySheet&, const ShaderPropertySheet&);
+        const Change changes[] = {
+            [](ShaderPropertySheet& sheet, const ShaderPropertySheet& reversed) { sheet.CopyFrom(reversed); },
+            [](ShaderPropertySheet& sheet, const ShaderPropertySheet& reversed) {
+                sheet.Clear(true);
+                for (int i = 0; i < reversed.GetPropertyCount(); ++i)
+                {
+                    if (i < reversed.GetTypeEnd(ShaderPropertySheet::kFloat))
+                        sheet.SetFloat(reversed.GetPropertyName(i), 0.0f);
+                    else
+                        sheet.SetVector(reversed.GetPropertyName(i), Vector4f(0, 0, 0, 0));
+                }
+            },
+        };
+        for (int reduced = 0; reduced < 2; ++reduced)
+        {
+            ShaderPropertySheet byName(kMemTempAlloc);
+            SpeedTreeWindManager::FillWindProperties(byName, reduced == 1, wind, times);
+            ShaderPropertySheet reversed(kMemTempAlloc);
+            reversed.SetFloat(byName.GetPropertyName(0), 0.0f);
+            for (int i = byName.GetPropertyCount() - 1; i > 0; --i)
+                reversed.SetVector(byName.GetPropertyName(i), Vector4f(0, 0, 0, 0));
+            for (Change change : changes)
+            {
+                ShaderPropertySheet sheet(kMemTempAlloc);
+                SpeedTreeWindManager::PrepareWindProperties(sheet, reduced == 1);
+                change(sheet, reversed);
+                SpeedTreeWindManager::FillWindProperties(sheet, reduced == 1, wind, times);
+                CHECK_EQUAL(byName.GetPropertyCount(), sheet.GetPropertyCount());
+                CHECK_EQUAL(1.0f, FloatOf(sheet, "_WindEnabled"));
+                for (int i = 1; i < byName.GetPropertyCount(); ++i)
+                {
+                    const Name name = byName.GetPropertyName(i);
+                    CHECK(byName.GetVectorValue(byName.FindVectorOffset(name)) ==
+                          sheet.GetVectorValue(sheet.FindVectorOffset(name)));
+                }
+                ShaderPropertySheet fresh(kMemTempAlloc, sheet);
+                CHECK_EQUAL(fresh.ComputeHash(), sheet.GetHash());
+            }
+        }
+        manager.DeleteLocalWind(handle);
+    }
+
     TEST_FIXTURE(TreeWindFixture, ZoneOfAnotherMode_TakesPartInNeitherSum)
     {
         AddZone(WindZone::WindZoneMode(2), Vector3f(0, 0, 0), 0.0f, 4.0f).m_Radius = 1000.0f;
