@@ -1,8 +1,11 @@
 // The libbox2d 2.4.1 side of the 2D physics benchmark: a separate program,
 // since that library has the same symbol names as our solver. Builds each
-// scene of Physics2DBenchScene.h, and prints for each one
+// scene of Physics2DBenchScene.h, settles it, then casts and queries on a
+// fresh world of its boxes at the rest poses of the given file (those our
+// solver settled them to), and prints for each scene
 //   <scene> <step ms> <raycast ms> <query ms> <ray hits> <query reports>
 // with each time the best of the given number of rounds.
+//   box2d-peer-bench <rounds> <pose file>
 #include "Benchmarks/Physics2DBenchScene.h"
 #include <box2d/box2d.h>
 #include <chrono>
@@ -19,7 +22,8 @@ namespace
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
 
-    std::unique_ptr<b2World> PeerBuild(const Scene& scene)
+    // The boxes at their start, or at the given poses.
+    std::unique_ptr<b2World> PeerBuild(const Scene& scene, const std::vector<Pose>* poses = nullptr)
     {
         auto world = std::make_unique<b2World>(b2Vec2(0.0f, kGravityY));
         b2BodyDef groundDef;
@@ -31,11 +35,16 @@ namespace
 
         b2PolygonShape box;
         box.SetAsBox(kHalfSize, kHalfSize);
-        for (const Box& b : scene.boxes)
+        for (size_t i = 0; i < scene.boxes.size(); ++i)
         {
             b2BodyDef def;
             def.type = b2_dynamicBody;
-            def.position.Set(b.x, b.y);
+            def.position.Set(scene.boxes[i].x, scene.boxes[i].y);
+            if (poses != nullptr)
+            {
+                def.position.Set((*poses)[i].x, (*poses)[i].y);
+                def.angle = (*poses)[i].angle;
+            }
             b2Body* body = world->CreateBody(&def);
             b2FixtureDef fixture;
             fixture.shape = &box;
@@ -69,9 +78,22 @@ namespace
 
 int main(int argc, char** argv)
 {
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
+    ScenePoses poses;
+    if (argc != 3 || !ReadPoses(argv[2], poses))
+    {
+        std::fprintf(stderr, "box2d-peer-bench: no rest poses read from %s\n", argc == 3 ? argv[2] : "(no file given)");
+        return 1;
+    }
+    const int rounds = std::atoi(argv[1]);
     for (const Scene& scene : AllScenes())
     {
+        const auto rest = poses.find(scene.name);
+        if (rest == poses.end() || rest->second.size() != scene.boxes.size())
+        {
+            std::fprintf(stderr, "box2d-peer-bench: %s has no rest pose for each of its %zu boxes in %s\n", scene.name,
+                         scene.boxes.size(), argv[2]);
+            return 1;
+        }
         double bestStep = 1e30, bestRay = 1e30, bestQuery = 1e30;
         int rayHits = 0, queryReports = 0;
         const std::vector<Segment> rays = Rays(scene);
@@ -83,6 +105,7 @@ int main(int argc, char** argv)
             for (int i = 0; i < kSteps; ++i)
                 world->Step(kTimeStep, kVelocityIterations, kPositionIterations);
             double step = PeerMilliseconds(start);
+            world = PeerBuild(scene, &rest->second);
 
             PeerClosestHit closest;
             start = std::chrono::steady_clock::now();

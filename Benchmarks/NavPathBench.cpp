@@ -6,6 +6,9 @@
 //   norvo-bench-nav-path           the benchmark: 64 x 64 tiles, 1,000 pairs
 //   norvo-bench-nav-path oracle    16 x 16 tiles, 500 pairs: the answers must
 //                                  agree (see the check at the end)
+// Both print the nodes each side's searches expanded on average, beside the
+// time: our estimate is the distance to a polygon's nearest boundary point,
+// lower than Detour's, so our searches expand more.
 #include "Benchmarks/BenchLine.h"
 #include "Benchmarks/NavPathScene.h"
 #include "Runtime/AI/Internal/NavMesh/NavMeshQuery.h"
@@ -27,6 +30,8 @@ namespace
         int found;
         float length;
         int outOfNodes;
+        // Nodes the search took from its open list.
+        int expanded;
     };
 
     NavTileBuilder SceneTile(int tx, int ty)
@@ -56,17 +61,18 @@ namespace
         query->findNearestPoly(pair.start, kExtents, &filter, &start, a);
         query->findNearestPoly(pair.end, kExtents, &filter, &end, b);
         if (start == 0 || end == 0)
-            return {0, 0.0F, 0};
+            return {0, 0.0F, 0, 0};
         query->initSlicedFindPath(start, end, a, b, &filter);
-        const int outOfNodes = dtStatusDetail(query->updateSlicedFindPath(1 << 20, nullptr), kStatusOutOfNodes) ? 1 : 0;
+        int expanded = 0;
+        const int outOfNodes = dtStatusDetail(query->updateSlicedFindPath(1 << 20, &expanded), kStatusOutOfNodes) ? 1 : 0;
         int count = 0;
         if (dtStatusFailed(query->finalizeSlicedFindPath(&count)) ||
             dtStatusFailed(query->getPath(path.data(), &count, kMaxPath)) || count == 0)
-            return {0, 0.0F, 0};
+            return {0, 0.0F, 0, expanded};
         const bool reached = path[(size_t)count - 1] == end;
         int points = 0;
         query->findStraightPath(a, b, path.data(), count, straight.data(), nullptr, nullptr, &points, kMaxStraight);
-        return {reached ? 1 : 0, StraightLength(straight.data(), points), outOfNodes};
+        return {reached ? 1 : 0, StraightLength(straight.data(), points), outOfNodes, expanded};
     }
 
     bool RunPeer(int tiles, int pairs, int rounds, std::vector<Outcome>& outcomes, double& ms)
@@ -84,10 +90,20 @@ namespace
             double t;
             if (std::sscanf(line, "time %lf", &t) == 1)
                 ms = t;
-            else if (std::sscanf(line, "%d %f %d", &o.found, &o.length, &o.outOfNodes) == 3)
+            else if (std::sscanf(line, "%d %f %d %d", &o.found, &o.length, &o.outOfNodes, &o.expanded) == 4)
                 outcomes.push_back(o);
         }
         return pclose(pipe) == 0 && ms >= 0.0 && (int)outcomes.size() == pairs;
+    }
+
+    // Each search's estimate steers how many nodes it expands before the
+    // end's: the figure beside the time says how much work each side did.
+    void PrintExpandedPerSearch(const char* name, const std::vector<Outcome>& outcomes)
+    {
+        double expanded = 0.0;
+        for (const Outcome& o : outcomes)
+            expanded += o.expanded;
+        PrintBenchFigure(name, outcomes.empty() ? 0.0 : expanded / double(outcomes.size()), "nodes");
     }
 }
 
@@ -136,6 +152,8 @@ int main(int argc, char** argv)
         times.Add(oursMs, peerMs);
     }
     dtFreeNavMeshQuery(query);
+    PrintExpandedPerSearch("nav-path-expanded-per-search", ours);
+    PrintExpandedPerSearch("nav-path-expanded-per-search-detour", peer);
     if (!oracle)
     {
         PrintBenchRounds("nav-path", BenchSense::kLowerIsBetter, "ms", times, "detour");

@@ -3,7 +3,7 @@
 // the scene of NavPathScene.h through Detour's tile builder and runs, for
 // each pair, findNearestPoly for both ends, a sliced findPath and
 // findStraightPath. Prints one line per pair, "<found> <straight length>
-// <ran out of nodes>",
+// <ran out of nodes> <nodes expanded>",
 // then "time <best ms>" of the timed rounds, which follow one untimed round
 // that warms the caches.
 //   nav-path-peer <tiles> <pairs> <rounds>
@@ -98,6 +98,8 @@ namespace
         int found;
         float length;
         int outOfNodes;
+        // Nodes the search took from its open list.
+        int expanded;
     };
 
     Outcome Run(dtNavMeshQuery* query, const dtQueryFilter& filter, const Pair& pair, std::vector<dtPolyRef>& path,
@@ -108,17 +110,18 @@ namespace
         query->findNearestPoly(pair.start, kExtents, &filter, &start, a);
         query->findNearestPoly(pair.end, kExtents, &filter, &end, b);
         if (start == 0 || end == 0)
-            return {0, 0.0F, 0};
+            return {0, 0.0F, 0, 0};
         query->initSlicedFindPath(start, end, a, b, &filter);
-        const int outOfNodes = dtStatusDetail(query->updateSlicedFindPath(1 << 20, nullptr), DT_OUT_OF_NODES) ? 1 : 0;
+        int expanded = 0;
+        const int outOfNodes = dtStatusDetail(query->updateSlicedFindPath(1 << 20, &expanded), DT_OUT_OF_NODES) ? 1 : 0;
         int count = 0;
         const dtStatus status = query->finalizeSlicedFindPath(path.data(), &count, kMaxPath);
         if (dtStatusFailed(status) || count == 0)
-            return {0, 0.0F, 0};
+            return {0, 0.0F, 0, expanded};
         const bool reached = path[(size_t)count - 1] == end;
         int points = 0;
         query->findStraightPath(a, b, path.data(), count, straight.data(), nullptr, nullptr, &points, kMaxStraight);
-        return {reached ? 1 : 0, StraightLength(straight.data(), points), outOfNodes};
+        return {reached ? 1 : 0, StraightLength(straight.data(), points), outOfNodes, expanded};
     }
 }
 
@@ -165,7 +168,7 @@ int main(int argc, char** argv)
         best = ms < best ? ms : best;
     }
     for (const Outcome& o : outcomes)
-        std::printf("%d %.5f %d\n", o.found, o.length, o.outOfNodes);
+        std::printf("%d %.5f %d %d\n", o.found, o.length, o.outOfNodes, o.expanded);
     std::printf("time %.3f\n", best);
     dtFreeNavMeshQuery(query);
     dtFreeNavMesh(mesh);

@@ -1,6 +1,7 @@
 // Our 2D solver against libbox2d 2.4.1 on the scenes of
 // Physics2DBenchScene.h: 1,000 steps of each scene, then 100k ray casts and
-// 100k box queries on the settled scene. The peer runs as its own program
+// 100k box queries on a fresh world of the boxes where our steps left them,
+// which the peer builds too, so that both cast against one tree. The peer runs as its own program
 // (box2d-peer-bench: the library shares our symbol names) between our
 // rounds, so that load from other processes falls on both alike. Prints
 //   bench <name>: <peer / ours> (±<spread>; ours <ms> ms, box2d-2.4.1 <ms> ms)
@@ -20,9 +21,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -57,7 +60,11 @@ namespace
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
 
-    std::unique_ptr<b2World> Physics2DBuild(const Scene& scene, bool allowSleep = true)
+    // The boxes at their start, or at the given poses; each box's body is
+    // added to `boxes` when given.
+    std::unique_ptr<b2World> Physics2DBuild(const Scene& scene, bool allowSleep = true,
+                                            const std::vector<Pose>* poses = nullptr,
+                                            std::vector<b2Body*>* boxes = nullptr)
     {
         auto world = std::make_unique<b2World>(b2Vec2(0.0f, kGravityY));
         b2BodyDef groundDef;
@@ -71,13 +78,20 @@ namespace
 
         b2PolygonShape box;
         box.SetAsBox(kHalfSize, kHalfSize);
-        for (const Box& b : scene.boxes)
+        for (size_t i = 0; i < scene.boxes.size(); ++i)
         {
             b2BodyDef def;
             def.type = b2_dynamicBody;
-            def.position.Set(b.x, b.y);
+            def.position.Set(scene.boxes[i].x, scene.boxes[i].y);
+            if (poses != nullptr)
+            {
+                def.position.Set((*poses)[i].x, (*poses)[i].y);
+                def.angle = (*poses)[i].angle;
+            }
             def.allowSleep = allowSleep;
             b2Body* body = world->CreateBody(&def);
+            if (boxes != nullptr)
+                boxes->push_back(body);
             b2FixtureDef fixture;
             fixture.shape = &box;
             fixture.density = kDensity;
@@ -107,16 +121,23 @@ namespace
         }
     };
 
-    void Physics2DMeasureOurs(const Scene& scene, Physics2DTimes& times)
+    // Steps the scene, keeps where its boxes came to rest in `rest` the first
+    // time, then casts and queries on a fresh world of them there.
+    void Physics2DMeasureOurs(const Scene& scene, Physics2DTimes& times, std::vector<Pose>& rest)
     {
         const std::vector<Segment> rays = Rays(scene);
         const std::vector<Area> areas = Areas(scene);
-        std::unique_ptr<b2World> world = Physics2DBuild(scene);
+        std::vector<b2Body*> boxes;
+        std::unique_ptr<b2World> world = Physics2DBuild(scene, true, nullptr, &boxes);
 
         auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kSteps; ++i)
             world->Step(kTimeStep, kVelocityIterations, kPositionIterations);
         double step = Physics2DMilliseconds(start);
+        if (rest.empty())
+            for (const b2Body* body : boxes)
+                rest.push_back({body->GetPosition().x, body->GetPosition().y, body->GetAngle()});
+        world = Physics2DBuild(scene, true, &rest);
 
         Physics2DClosestHit closest;
         start = std::chrono::steady_clock::now();
@@ -141,9 +162,10 @@ namespace
     }
 
     // One run of the peer program; false when it could not be run.
-    bool Physics2DMeasurePeer(std::map<std::string, Physics2DTimes>& peer)
+    bool Physics2DMeasurePeer(const std::string& posePath, std::map<std::string, Physics2DTimes>& peer)
     {
-        FILE* pipe = popen(NORVO_BOX2D_PEER_BENCH " 1", "r");
+        const std::string command = std::string(NORVO_BOX2D_PEER_BENCH) + " 1 " + posePath;
+        FILE* pipe = popen(command.c_str(), "r");
         if (pipe == nullptr)
             return false;
         char name[64];
@@ -188,20 +210,38 @@ int main()
 {
     const std::vector<Scene> scenes = AllScenes();
     std::map<std::string, Physics2DTimes> ours, peer;
+    ScenePoses rest;
+    const char* temporary = std::getenv("TMPDIR");
+    std::string posePath = std::string(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") +
+                           "/norvo-physics2d-poses-XXXXXX";
+    const int poseFile = mkstemp(posePath.data());
+    if (poseFile < 0)
+    {
+        PrintBenchFailure("physics2d", "no file for the rest poses could be made at %s", posePath.c_str());
+        return 1;
+    }
+    close(poseFile);
     bool peerRan = true;
-    for (int round = 0; round < kPhysics2DRounds; ++round)
+    for (int round = 0; round < kPhysics2DRounds && peerRan; ++round)
     {
         for (const Scene& scene : scenes)
-            Physics2DMeasureOurs(scene, ours[scene.name]);
-        if (peerRan)
-            peerRan = Physics2DMeasurePeer(peer);
+            Physics2DMeasureOurs(scene, ours[scene.name], rest[scene.name]);
+        if (round == 0 && !WritePoses(posePath.c_str(), rest))
+        {
+            unlink(posePath.c_str());
+            PrintBenchFailure("physics2d", "the rest poses could not be written to %s", posePath.c_str());
+            return 1;
+        }
+        peerRan = Physics2DMeasurePeer(posePath, peer);
     }
+    unlink(posePath.c_str());
     if (!peerRan)
     {
         PrintBenchFailure("physics2d", "the peer %s did not run", NORVO_BOX2D_PEER_BENCH);
         return 1;
     }
 
+    bool sameAnswers = true;
     for (const Scene& scene : scenes)
     {
         const Physics2DTimes& o = ours[scene.name];
@@ -211,6 +251,14 @@ int main()
         Physics2DReport("query", scene.name, o.query, p.query);
         std::printf("physics2d %s: %d boxes; ray hits ours %d, peer %d; query reports ours %d, peer %d\n", scene.name,
                     int(scene.boxes.size()), o.rayHits, p.rayHits, o.queryReports, p.queryReports);
+        // One tree, the same rays: a count apart means one side skipped or
+        // repeated work, and its times are not comparable.
+        if (o.rayHits != p.rayHits || o.queryReports != p.queryReports)
+        {
+            PrintBenchFailure("physics2d", "%s: the two sides did not report the same hits on the same boxes",
+                              scene.name);
+            sameAnswers = false;
+        }
     }
     std::printf("physics2d note: libbox2d 2.4.1 runs continuous collision for every non-bullet dynamic body against "
                 "static ones; ours runs it only for pairs with a bullet, as the engine's solver does\n");
@@ -218,5 +266,5 @@ int main()
     const std::vector<int> bodies = {100, 1000, 10000};
     PrintBenchGrowth("physics2d-step", bodies, MeasurePerItemBySize(bodies, kGrowthPasses, Physics2DStepPerBody),
                      "us", "body");
-    return 0;
+    return sameAnswers ? 0 : 1;
 }

@@ -3,6 +3,9 @@
 // API: our solver's benchmark and the libbox2d peer both build from it, so
 // they step the same boxes and ask the same questions.
 #include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace Physics2DBenchScene
@@ -108,5 +111,59 @@ namespace Physics2DBenchScene
             area = {x - 1.0f, y - 1.0f, x + 1.0f, y + 1.0f};
         }
         return areas;
+    }
+
+    // Where a box came to rest. Each solver settles a scene its own way, and
+    // which hits a closest-hit cast reports depends on the broad-phase tree
+    // its settling grew, so casts and queries run on a fresh world of the
+    // boxes at one side's rest poses, built the same on both sides: the same
+    // boxes inserted in the same order into the same kind of tree.
+    struct Pose
+    {
+        float x, y, angle;
+    };
+    using ScenePoses = std::map<std::string, std::vector<Pose>>;
+
+    // "<scene> <boxes>" then "<x> <y> <angle>" for each box, in hexadecimal
+    // floats so that they read back exact.
+    inline bool WritePoses(const char* path, const ScenePoses& poses)
+    {
+        FILE* file = std::fopen(path, "w");
+        if (file == nullptr)
+            return false;
+        bool written = true;
+        for (const auto& [name, boxes] : poses)
+        {
+            written = written && std::fprintf(file, "%s %zu\n", name.c_str(), boxes.size()) > 0;
+            for (const Pose& pose : boxes)
+                written = written && std::fprintf(file, "%a %a %a\n", pose.x, pose.y, pose.angle) > 0;
+        }
+        return std::fclose(file) == 0 && written;
+    }
+
+    // False when the file cannot be read or a scene's list is cut short.
+    inline bool ReadPoses(const char* path, ScenePoses& poses)
+    {
+        FILE* file = std::fopen(path, "r");
+        if (file == nullptr)
+            return false;
+        const size_t kMostBoxes = 1000000;
+        char name[64];
+        size_t count = 0;
+        bool whole = true;
+        while (whole && std::fscanf(file, "%63s %zu", name, &count) == 2)
+        {
+            whole = count <= kMostBoxes;
+            std::vector<Pose>& boxes = poses[name];
+            for (size_t i = 0; whole && i < count; ++i)
+            {
+                Pose pose;
+                whole = std::fscanf(file, "%a %a %a", &pose.x, &pose.y, &pose.angle) == 3;
+                boxes.push_back(pose);
+            }
+        }
+        whole = whole && std::feof(file);
+        std::fclose(file);
+        return whole && !poses.empty();
     }
 }
