@@ -46,12 +46,6 @@ ShaderChannel ChannelAssigns::GetSourceForTarget(VertexComponent component) cons
     return (ShaderChannel)m_Channels[component];
 }
 
-bool ChannelAssigns::operator==(const ChannelAssigns& other) const
-{
-    return m_SourceMap == other.m_SourceMap && m_TargetMap == other.m_TargetMap &&
-           memcmp(m_Channels, other.m_Channels, sizeof(m_Channels)) == 0;
-}
-
 ShaderChannel GetShaderChannelFromName(const std::string& name)
 {
     std::string upper(name);

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Shaders/GpuProgramEnums.h"
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 class ChannelAssigns
@@ -22,7 +23,12 @@ public:
     ShaderChannel GetSourceForTarget(VertexComponent component) const;
     bool IsEmpty() const { return m_TargetMap == 0; }
 
-    bool operator==(const ChannelAssigns& other) const;
+    // Every draw compares against the last draw's; inline, it costs a few loads.
+    bool operator==(const ChannelAssigns& other) const
+    {
+        return m_SourceMap == other.m_SourceMap && m_TargetMap == other.m_TargetMap &&
+               memcmp(m_Channels, other.m_Channels, sizeof(m_Channels)) == 0;
+    }
     bool operator!=(const ChannelAssigns& other) const { return !(*this == other); }
 
 private:

@@ -762,10 +762,8 @@ void ApiGLES::BindArrayBuffer(GLuint buffer) { BindBufferSlot(buffer, gl::kArray
 void ApiGLES::BindReadBuffer(GLuint buffer) { BindBufferSlot(buffer, gl::kCopyReadBuffer); }
 void ApiGLES::BindDrawIndirectBuffer(GLuint buffer) { BindBufferSlot(buffer, gl::kDrawIndirectBuffer); }
 
-void ApiGLES::BindElementArrayBuffer(GLuint buffer)
+void ApiGLES::RebindElementArrayBuffer(GLuint buffer)
 {
-    if (m_Caching && m_BufferBindings[gl::kElementArrayBuffer] == buffer)
-        return;
     m_BufferBindings[gl::kElementArrayBuffer] = buffer;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
     g_DeviceStateGLES.transformDirtyFlags |= DeviceStateGLES::kTransformDirtyAll;
@@ -885,11 +883,6 @@ void ApiGLES::DeleteVertexArray(GLuint& vertexArray)
     vertexArray = 0;
 }
 
-GLenum ApiGLES::DrawTopology(GfxPrimitiveType type) const
-{
-    return m_ProgramHasTessellation ? GLenum(GL_PATCHES) : translate->Topology(type);
-}
-
 void ApiGLES::DrawArrays(GfxPrimitiveType type, unsigned first, unsigned count, unsigned instances)
 {
     const GLenum topology = DrawTopology(type);
@@ -899,8 +892,8 @@ void ApiGLES::DrawArrays(GfxPrimitiveType type, unsigned first, unsigned count, 
         glDrawArrays(topology, first, count);
 }
 
-void ApiGLES::DrawElements(GfxPrimitiveType type, const void* indices, unsigned count, unsigned baseVertex,
-                           unsigned instances)
+void ApiGLES::DrawElementsWithBaseOrInstances(GfxPrimitiveType type, const void* indices, unsigned count,
+                                              unsigned baseVertex, unsigned instances)
 {
     const GLenum topology = DrawTopology(type);
     const bool instanced = instances > 1 && Caps().supportsInstancing;

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/opengles/ApiEntryPointsGLES.h"
 #include "Runtime/GfxDevice/opengles/ApiTypesGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
+#include "Runtime/GfxDevice/opengles/TranslateGLES.h"
 #include "Runtime/Graphics/TextureTypes.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Threads/CurrentThread.h"
@@ -139,7 +140,12 @@ public:
     GLenum BindMemoryBuffer(GLuint buffer, gl::BufferTarget target);
     void UnbindMemoryBuffer(gl::BufferTarget target);
     void BindArrayBuffer(GLuint buffer);
-    void BindElementArrayBuffer(GLuint buffer);
+    // Every indexed draw asks; most find the buffer bound already.
+    void BindElementArrayBuffer(GLuint buffer)
+    {
+        if (!m_Caching || m_BufferBindings[gl::kElementArrayBuffer] != buffer)
+            RebindElementArrayBuffer(buffer);
+    }
     void BindReadBuffer(GLuint buffer);
     void BindDrawIndirectBuffer(GLuint buffer);
     void BindUniformBuffer(unsigned index, GLuint buffer);
@@ -165,7 +171,14 @@ public:
     GLuint CreateVertexArray();
     void DeleteVertexArray(GLuint& vertexArray);
     void DrawArrays(GfxPrimitiveType type, unsigned first, unsigned count, unsigned instances);
-    void DrawElements(GfxPrimitiveType type, const void* indices, unsigned count, unsigned baseVertex, unsigned instances);
+    void DrawElements(GfxPrimitiveType type, const void* indices, unsigned count, unsigned baseVertex, unsigned instances)
+    {
+        // Most draws are the plain form, which costs no call of its own.
+        if (baseVertex == 0 && instances <= 1)
+            glDrawElements(DrawTopology(type), count, GL_UNSIGNED_SHORT, indices);
+        else
+            DrawElementsWithBaseOrInstances(type, indices, count, baseVertex, instances);
+    }
     void DrawIndirect(GfxPrimitiveType type, unsigned offset);
     void DrawCapture(GfxPrimitiveType type, unsigned count);
     void Dispatch(unsigned x, unsigned y, unsigned z);
@@ -253,7 +266,13 @@ private:
     void UnbindAfterUpdate(gl::BufferTarget slotTarget);
     // Binds the draw (or read) target without the public skip rule.
     void RebindFramebuffer(gl::FramebufferTarget target, GLuint framebuffer);
-    GLenum DrawTopology(GfxPrimitiveType type) const;
+    GLenum DrawTopology(GfxPrimitiveType type) const
+    {
+        return m_ProgramHasTessellation ? GLenum(GL_PATCHES) : translate->Topology(type);
+    }
+    void RebindElementArrayBuffer(GLuint buffer);
+    void DrawElementsWithBaseOrInstances(GfxPrimitiveType type, const void* indices, unsigned count, unsigned baseVertex,
+                                         unsigned instances);
     // Binding a texture on the active unit for one operation.
     struct TemporaryTextureBinding
     {

@@ -179,8 +179,8 @@ public:
 private:
     void InitCommonState();
     void ApplySRGBWrite();
-    // The per-draw work of BeforeDrawCall over caps the draw has already read.
-    void PrepareDraw(const GraphicsCaps& caps);
+    // The per-draw work of BeforeDrawCall, inline in the draws of its unit.
+    void PrepareDraw();
     void UploadBuiltinMatrices(uint32_t dirty);
     void UploadMatrix(const BuiltinShaderParamIndices& builtins, int which, const Matrix4x4f& matrix);
     void FlushBarriers(uint32_t mask);
@@ -192,6 +192,8 @@ private:
     void ReportTextureMemory(TextureEntryGLES* entry, TextureID texture, int size);
 
     GfxContextGLES* m_Context = nullptr;
+    // The process's capability record, read at every draw without a call.
+    const GraphicsCaps& m_Caps;
     ApiGLES m_Api;
     // One device per process: the global record is this device's.
     DeviceStateGLES& m_State;

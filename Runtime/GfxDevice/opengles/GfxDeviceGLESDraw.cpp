@@ -145,12 +145,7 @@ void GfxDeviceGLES::SetConstantBufferInfo(int id, int size) { m_ConstantBuffers.
 
 // The per-draw work.
 
-void GfxDeviceGLES::BeforeDrawCall()
-{
-    PrepareDraw(GetGraphicsCaps());
-}
-
-void GfxDeviceGLES::PrepareDraw(const GraphicsCaps& caps)
+inline void GfxDeviceGLES::PrepareDraw()
 {
     GetFramebuffer().Prepare();
     const uint32_t dirty = m_State.transformDirtyFlags;
@@ -162,7 +157,7 @@ void GfxDeviceGLES::PrepareDraw(const GraphicsCaps& caps)
     if (m_State.activeBuiltins != nullptr)
         UploadBuiltinMatrices(dirty);
     m_ConstantBuffers.UpdateBuffers();
-    if (!caps.supportsComputeShaders)
+    if (!m_Caps.supportsComputeShaders)
         return;
     if (m_State.randomWriteTargets.HasActive())
         m_State.randomWriteTargets.BindForDraw(m_Api, *this, *m_ComputeBuffers, m_State.activeParams);
@@ -171,6 +166,11 @@ void GfxDeviceGLES::PrepareDraw(const GraphicsCaps& caps)
         FlushBarriers(m_BarrierMask);
         m_BarrierMask = kBarrierMaskDefault;
     }
+}
+
+void GfxDeviceGLES::BeforeDrawCall()
+{
+    PrepareDraw();
 }
 
 bool GfxDeviceGLES::StillUploaded(const Matrix4x4f& projection) const
@@ -312,8 +312,7 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource* v
     for (int i = 0; i < drawRangeCount; ++i)
         addressed = std::max(addressed, uint64_t(drawRanges[i].firstVertex) + drawRanges[i].vertexCount);
     const uint32_t vertexCount = uint32_t(std::min<uint64_t>(addressed + baseVertex, INT32_MAX));
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    const bool drawsWithBaseVertex = caps.gles.hasDrawBaseVertex;
+    const bool drawsWithBaseVertex = m_Caps.gles.hasDrawBaseVertex;
     const unsigned long streamCount = vertexStreamCount > 0 ? (unsigned long)vertexStreamCount : 0;
     const unsigned firstVertex = drawsWithBaseVertex ? 0 : baseVertex;
     if (!m_VertexInput.Matches(m_Api, vertexDecl, channels, vertexStreams, streamCount, firstVertex, vertexCount))
@@ -322,7 +321,7 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource* v
                            streamCount, vertexCount);
         m_VertexInput.Remember(m_Api, vertexDecl, channels, vertexStreams, streamCount, firstVertex, vertexCount);
     }
-    PrepareDraw(caps);
+    PrepareDraw();
 
     const GlslGpuProgramGLES* program = m_State.activeProgram;
     const bool hasGeometryStage = program != nullptr && program->HasStage(kShaderGeometry);

@@ -57,7 +57,6 @@ namespace
         GL_COLORBURN_KHR, GL_HARDLIGHT_KHR, GL_SOFTLIGHT_KHR, GL_DIFFERENCE_KHR, GL_EXCLUSION_KHR, GL_HSL_HUE_KHR,
         GL_HSL_SATURATION_KHR, GL_HSL_COLOR_KHR, GL_HSL_LUMINOSITY_KHR,
     };
-    const GLenum kTopologies[] = { GL_TRIANGLES, GL_TRIANGLE_STRIP, kInvalid, GL_LINES, GL_LINE_STRIP, GL_POINTS };
     const GLenum kFramebufferReads[] = { GL_NONE, kInvalid, GL_BACK, GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1,
                                          GL_COLOR_ATTACHMENT2, GL_COLOR_ATTACHMENT3, GL_COLOR_ATTACHMENT4,
                                          GL_COLOR_ATTACHMENT5, GL_COLOR_ATTACHMENT6, GL_COLOR_ATTACHMENT7 };
@@ -447,7 +446,6 @@ GLenum TranslateGLES::StencilOperation(StencilOp operation) const { return Looku
 GLenum TranslateGLES::BlendFactor(BlendMode factor) const { return Lookup(kBlendFactors, factor); }
 GLenum TranslateGLES::BlendEquation(BlendOp operation) const { return Lookup(kBlendEquations, operation); }
 GLenum TranslateGLES::Enable(gl::EnabledCap cap) const { return Lookup(kEnabledCaps, cap); }
-GLenum TranslateGLES::Topology(GfxPrimitiveType type) const { return Lookup(kTopologies, type); }
 
 GLenum TranslateGLES::FilterMin(TextureFilterMode filter, bool hasMipmaps) const
 {

@@ -75,7 +75,13 @@ public:
     GLenum BlendFactor(BlendMode factor) const;
     GLenum BlendEquation(BlendOp operation) const;
     GLenum Enable(gl::EnabledCap cap) const;
-    GLenum Topology(GfxPrimitiveType type) const;
+    // Every draw asks, so it is inline.
+    GLenum Topology(GfxPrimitiveType type) const
+    {
+        static constexpr GLenum kTopologies[] = { GL_TRIANGLES, GL_TRIANGLE_STRIP, kInvalidEnum,
+                                                  GL_LINES, GL_LINE_STRIP, GL_POINTS };
+        return unsigned(type) < sizeof(kTopologies) / sizeof(kTopologies[0]) ? kTopologies[type] : kInvalidEnum;
+    }
 
     GLenum FilterMin(TextureFilterMode filter, bool hasMipmaps) const;
     GLenum FilterMag(TextureFilterMode filter) const;
