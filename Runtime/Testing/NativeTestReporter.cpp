@@ -78,6 +78,13 @@ void NativeTestReporter::ReportTestFinish(const UnitTest::TestDetails& test, flo
     ClearRunningTestSkip();
     if (!m_SummaryOnly)
         ReportTestStatusOnFinish(test, secondsElapsed);
+    else if (m_CurrentTestFailed)
+    {
+        // A summary still says why a test failed: a whole-run shard's log may
+        // be all a failed CI run leaves.
+        ReportTestNameOnTestStart(test);
+        ReportTestStatusOnFinish(test, secondsElapsed);
+    }
     Mutex::AutoLock lock(ReporterMutex());
     m_Failures.clear();
     m_UnexpectedMessages.clear();
