@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstdio>
 #include <dirent.h>
+#include <sched.h>
 #include <set>
 #include <string>
 #include <utility>
@@ -55,6 +56,16 @@ namespace systeminfo
     int GetPhysicalProcessorCount()
     {
         int count = CountPhysicalCores("/sys/devices/system/cpu");
+        return count > 0 ? count : 1;
+    }
+
+    int GetAvailableProcessorCount()
+    {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(0, sizeof(set), &set) != 0)
+            return 1;
+        const int count = CPU_COUNT(&set);
         return count > 0 ? count : 1;
     }
 }

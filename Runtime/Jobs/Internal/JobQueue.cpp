@@ -1,5 +1,6 @@
 // Life cycle of a queue and its workers, and the global queue.
 #include "Runtime/Jobs/Internal/JobQueue.h"
+#include "Runtime/Jobs/Internal/IdlePollRhythm.h"
 #include "Platform/POSIX/PlatformInfo.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Jobs/Internal/JobPools.h"
@@ -9,8 +10,10 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <new>
+#include <sched.h>
 
 namespace
 {
@@ -27,6 +30,8 @@ JobQueue::JobQueue(unsigned workerCount, int startProcessor, JobQueueFlags flags
     : m_HighPriorityStack(CreateAtomicStack()), m_NormalQueue(CreateAtomicQueue()),
       m_MainThreadQueue(CreateAtomicQueue()), m_SentinelGroup(nullptr), m_SentinelVersion(0),
       m_WorkerCount(workerCount), m_Threads(nullptr), m_WakeCounter(0), m_WakeCeiling(int(workerCount)),
+      m_SpinningWorkers(0),
+      m_IdleSpinnerLimit(int(IdleSpinnerLimit(workerCount, systeminfo::GetAvailableProcessorCount()))),
       m_ShutdownMode(kShutdownRunning), m_ActiveDequeuers(0), m_ProfilerInfos(nullptr), m_NextProfilerInfo(-1),
       m_QueueName(queueName), m_WorkerName(workerName), m_Discarding(false)
 {
@@ -151,9 +156,24 @@ void JobQueue::Wake(unsigned count)
         WakeOne();
 }
 
+unsigned JobQueue::IdleSpinnerLimit(unsigned workerCount, int processors)
+{
+    const int spare = processors - 2;
+    return spare > 0 ? std::min(workerCount, unsigned(spare)) : 0u;
+}
+
 void JobQueue::WakeForWork(unsigned count)
 {
-    Wake(std::min(count, kWakeFanOut));
+    unsigned wanted = std::min(count, kWakeFanOut);
+    if (wanted == 0)
+        return;
+    // Pairs with the fence a poller passes before its last look at the
+    // queues: either it sees this work or this sees it polling.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    const int spinning = m_SpinningWorkers.load();
+    if (spinning > 0)
+        wanted -= std::min(wanted, unsigned(spinning));
+    Wake(wanted);
 }
 
 void JobQueue::PassWakeOn()
@@ -225,15 +245,80 @@ void* JobQueue::WorkLoop(void* data)
     return nullptr;
 }
 
+bool JobQueue::HasWorkForIdleWorker() const
+{
+    return !m_HighPriorityStack->IsEmpty() || !m_NormalQueue->IsEmpty() || m_ActiveDequeuers.load() != 0 ||
+           m_ShutdownMode.load() != kShutdownRunning;
+}
+
+bool JobQueue::SpinForWork(long pollMicroseconds)
+{
+    // Only as many as the processors spare once the main and render threads
+    // have theirs.
+    int spinning = m_SpinningWorkers.load();
+    do
+    {
+        if (spinning >= m_IdleSpinnerLimit)
+            return false;
+    } while (!m_SpinningWorkers.compare_exchange_weak(spinning, spinning + 1));
+
+    // Pauses first, then yields, so that on a busy machine the threads with
+    // work (the renderer's among them) run ahead of the poller. The poll is
+    // bounded in time, not in calls: one yield on a busy machine can last a
+    // time slice.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point pausesEnd = start + std::chrono::microseconds(kIdlePauseMicroseconds);
+    const Clock::time_point pollEnd = start + std::chrono::microseconds(pollMicroseconds);
+    bool found = false;
+    bool yielding = false;
+    while (!found)
+    {
+        if (yielding)
+            sched_yield();
+        else
+            for (int i = 0; i < kIdlePausesPerLook; ++i)
+                SpinPause();
+        found = HasWorkForIdleWorker();
+        if (found)
+            break;
+        const Clock::time_point now = Clock::now();
+        if (now >= pollEnd)
+            break;
+        yielding = now >= pausesEnd;
+    }
+    m_SpinningWorkers.fetch_sub(1);
+    if (found)
+        return true;
+    // Work scheduled while this was counted may have woken nobody.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    return HasWorkForIdleWorker();
+}
+
 void JobQueue::ProcessJobs(WorkerProfilerInfo* info, bool* frameOpen)
 {
+    using Clock = std::chrono::steady_clock;
     int dequeuerWaits = 0;
+    bool ranWork = false;
+    // Since its last job the worker has found none.
+    bool idle = false;
+    Clock::time_point idleSince;
+    IdlePollRhythm rhythm;
     while (m_ShutdownMode.load() != kShutdownImmediate)
     {
         HandleProfilerFrames(info, frameOpen);
+        // Read before the job runs: the wait, not the work, sets the poll.
+        const Clock::time_point looked = idle ? Clock::now() : idleSince;
         if (ExecuteJobFromHighPriorityStack() || ExecuteJobFromQueue())
         {
             dequeuerWaits = 0;
+            if (idle)
+            {
+                idle = false;
+                rhythm.RecordWait(
+                    long(std::chrono::duration_cast<std::chrono::microseconds>(looked - idleSince).count()));
+            }
+            ranWork = true;
             continue;
         }
         // A thread between dequeuing a group and pushing its jobs: those jobs
@@ -250,10 +335,19 @@ void JobQueue::ProcessJobs(WorkerProfilerInfo* info, bool* frameOpen)
         }
         if (draining)
             break;
-        // Idle workers sleep at once: the processors are the renderer's and
-        // the main thread's until the next wake-up.
-        SleepUntilWoken();
+        // A worker that has just run work polls for the next burst only when
+        // its work has been coming in quick succession (IdlePollRhythm).
         dequeuerWaits = 0;
+        if (ranWork)
+        {
+            ranWork = false;
+            idle = true;
+            idleSince = Clock::now();
+            const long pollMicroseconds = rhythm.PollMicroseconds();
+            if (pollMicroseconds > 0 && SpinForWork(pollMicroseconds))
+                continue;
+        }
+        SleepUntilWoken();
     }
 }
 

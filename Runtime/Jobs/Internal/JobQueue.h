@@ -107,6 +107,16 @@ public:
     }
     // Scheduling after this ID means no dependency.
     JobGroupID GetEmptyGroupID() const { return JobGroupID{m_SentinelGroup, m_SentinelVersion}; }
+    // Workers that may poll for work at once after running some, on a
+    // process allowed the given processors: what is left once the main and
+    // render threads have theirs. None on two processors.
+    static unsigned IdleSpinnerLimit(unsigned workerCount, int processors);
+    // A worker polls for work after its work (how long: IdlePollRhythm),
+    // pausing for the first part and yielding for the rest.
+    static constexpr int kIdlePauseMicroseconds = 20;
+    unsigned GetIdleSpinnerLimit() const { return unsigned(m_IdleSpinnerLimit); }
+    // Workers polling for work at this moment instead of sleeping.
+    unsigned GetPollingWorkerCount() const { return unsigned(m_SpinningWorkers.load()); }
 
     static unsigned CountGroup(const JobGroup* group);
     static unsigned CountGroups(const JobGroup* first, const JobGroup* last);
@@ -125,11 +135,15 @@ private:
     // and sees more wakes as many again, so a frame's wake-up calls are spread over
     // the workers instead of queuing on the scheduler.
     static constexpr unsigned kWakeFanOut = 2;
+    // Pauses between looks at the clock and the queues.
+    static constexpr int kIdlePausesPerLook = 16;
 
     static void* WorkLoop(void* queue);
     void ProcessJobs(WorkerProfilerInfo* info, bool* frameOpen);
     void HandleProfilerFrames(WorkerProfilerInfo* info, bool* frameOpen);
     void SleepUntilWoken();
+    bool HasWorkForIdleWorker() const;
+    bool SpinForWork(long pollMicroseconds);
     void WakeOne();
     void WakeForWork(unsigned count);
     void PassWakeOn();
@@ -165,6 +179,10 @@ private:
     alignas(64) std::atomic<int> m_WakeCounter;
     int m_WakeCeiling;
     PlatformSemaphore m_WorkerSemaphore;
+    // Workers polling for work instead of sleeping; schedulers wake that
+    // many fewer, since the pollers take the work and pass wake-ups on.
+    alignas(64) std::atomic<int> m_SpinningWorkers;
+    int m_IdleSpinnerLimit;
     std::atomic<int> m_ShutdownMode;
     // Threads between dequeuing a group and pushing its jobs: idle workers
     // wait a little for those jobs before they sleep.

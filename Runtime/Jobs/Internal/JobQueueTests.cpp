@@ -1,13 +1,18 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Jobs/Internal/JobQueue.h"
+#include "Runtime/Jobs/Internal/IdlePollRhythm.h"
+#include "Platform/POSIX/PlatformInfo.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Testing/TestSkip.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Threads/Thread.h"
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <sched.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -339,6 +344,45 @@ namespace
     };
 }
 
+namespace JobQueueIdleSpinTests
+{
+    // The limit a queue of the given workers takes when built on a thread
+    // narrowed to the first processors of those it may use.
+    unsigned SpinnerLimitOnProcessors(unsigned workers, int processors)
+    {
+        unsigned limit = ~0u;
+        std::thread builder([&] {
+            cpu_set_t allowed;
+            CPU_ZERO(&allowed);
+            if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+                return;
+            cpu_set_t narrowed;
+            CPU_ZERO(&narrowed);
+            int taken = 0;
+            for (int cpu = 0; cpu < CPU_SETSIZE && taken < processors; ++cpu)
+                if (CPU_ISSET(cpu, &allowed))
+                {
+                    CPU_SET(cpu, &narrowed);
+                    ++taken;
+                }
+            if (taken < processors || sched_setaffinity(0, sizeof(narrowed), &narrowed) != 0)
+                return;
+            JobQueue queue(workers, -1, JobQueue::kJobQueueNoFlags, "Test", "Worker");
+            limit = queue.GetIdleSpinnerLimit();
+            queue.Shutdown(JobQueue::kShutdownImmediate);
+        });
+        builder.join();
+        return limit;
+    }
+
+    void BusyWaitNanoseconds(long nanoseconds)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::nanoseconds(nanoseconds);
+        while (std::chrono::steady_clock::now() < until)
+        {}
+    }
+}
+
 SUITE(JobQueueTests)
 {
     TEST_FIXTURE(JobQueueFixture, JobQueue_WaitForAllBeforeQuitModeWithOneJob_CheckJobExecuted)
@@ -388,6 +432,127 @@ SUITE(JobQueueTests)
         for (int wait = 0; wait < 500 && queue.GetSleepingWorkerCount() < 4; ++wait)
             Thread::Sleep(0.01);
         CHECK_EQUAL(4u, queue.GetSleepingWorkerCount());
+        queue.Shutdown(JobQueue::kShutdownImmediate);
+    }
+
+    TEST(IdleSpinnerLimit_LeavesTheMainAndRenderThreadsAProcessorEach)
+    {
+        struct Case
+        {
+            unsigned workers;
+            int processors;
+            unsigned limit;
+        };
+        const Case cases[] = {{14, 15, 13}, {14, 2, 0}, {1, 2, 0}, {3, 4, 2},
+                              {4, 64, 4},   {0, 16, 0}, {4, 1, 0}, {4, 0, 0}};
+        for (const Case& c : cases)
+            CHECK_EQUAL(c.limit, JobQueue::IdleSpinnerLimit(c.workers, c.processors));
+    }
+
+    // A process narrowed to two processors (taskset) keeps every idle worker
+    // asleep, however many processors the machine has.
+    TEST(QueueOnTheProcessorsItMayUse_TakesItsSpinnerLimitFromThem)
+    {
+        using namespace JobQueueIdleSpinTests;
+        CHECK_EQUAL(0u, SpinnerLimitOnProcessors(6, 1));
+        NORVO_SKIP_TEST_UNLESS(systeminfo::GetAvailableProcessorCount() >= 2, "needs two processors");
+        CHECK_EQUAL(0u, SpinnerLimitOnProcessors(6, 2));
+        NORVO_SKIP_TEST_UNLESS(systeminfo::GetAvailableProcessorCount() >= 4, "needs four processors");
+        CHECK_EQUAL(2u, SpinnerLimitOnProcessors(6, 4));
+    }
+
+    // A worker polls after its work only when its last wait for work was
+    // short and most of its recent ones were.
+    TEST(IdlePollRhythm_PollsOnlyWhileTheWorkComesInQuickSuccession)
+    {
+        struct Case
+        {
+            const char* name;
+            std::vector<long> waits;
+            long poll;
+        };
+        const long longest = IdlePollRhythm::kLongestPollMicroseconds;
+        const long far = 5000;
+        const std::vector<long> eightShort(8, 100);
+        auto then = [](std::vector<long> first, const std::vector<long>& more) {
+            first.insert(first.end(), more.begin(), more.end());
+            return first;
+        };
+        const Case cases[] = {
+            {"no wait yet", {}, 0},
+            {"eight short", eightShort, longest},
+            {"six short", std::vector<long>(6, 100), longest},
+            {"five short", std::vector<long>(5, 100), 0},
+            {"two long, six short", then({far, far}, std::vector<long>(6, 100)), longest},
+            {"three long, five short", then({far, far, far}, std::vector<long>(5, 100)), 0},
+            {"older waits forgotten", then(then(std::vector<long>(5, 100), {far, far, far}), std::vector<long>(5, 100)),
+             0},
+            {"last one long", then(std::vector<long>(7, 100), {far}), 0},
+            {"one long among short", then(then(eightShort, {far}), {100}), longest},
+            {"no wait at all", then(eightShort, {0}), longest},
+            {"just short", then(eightShort, {longest - 1}), longest},
+            {"the longest poll", then(eightShort, {longest}), 0},
+        };
+        for (const Case& c : cases)
+        {
+            IdlePollRhythm rhythm;
+            for (long wait : c.waits)
+                rhythm.RecordWait(wait);
+            if (rhythm.PollMicroseconds() != c.poll)
+                CHECK_EQUAL(std::string(c.name) + " " + std::to_string(c.poll),
+                            std::string(c.name) + " " + std::to_string(rhythm.PollMicroseconds()));
+        }
+    }
+
+    // Work that comes milliseconds after the work before, as a game's frames
+    // do, leaves the worker asleep at once once it is done: it never polls.
+    TEST(WorkLongAfterTheWorkBefore_LeavesTheWorkerAsleepWithoutPolling)
+    {
+        JobQueue queue(1, -1, JobQueue::kJobQueueNoFlags, "Test", "Worker");
+        NORVO_SKIP_TEST_UNLESS(queue.GetIdleSpinnerLimit() > 0, "needs three processors");
+        std::atomic<int> counter{0};
+        int polled = 0;
+        for (int round = 1; round <= 20; ++round)
+        {
+            queue.ScheduleJobsForEach(CountForEachJob, &counter, 1, nullptr, JobGroupID(),
+                                      JobQueue::kNormalQueuePriority);
+            CHECK(SpinUntil([&] { return counter.load() == round; }));
+            CHECK(SpinUntil([&] {
+                polled += queue.GetPollingWorkerCount() != 0;
+                return queue.GetSleepingWorkerCount() == 1;
+            }));
+            Thread::Sleep(0.002);
+        }
+        CHECK_EQUAL(0, polled);
+        queue.Shutdown(JobQueue::kShutdownImmediate);
+    }
+
+    // Work that arrives while workers poll, as their poll ends, or once they
+    // sleep is taken by the workers alone: the scheduling thread never helps.
+    TEST(WorkScheduledAroundTheEndOfAPoll_RunsWithoutTheSchedulerHelping)
+    {
+        using namespace JobQueueIdleSpinTests;
+        JobQueue queue(3, -1, JobQueue::kJobQueueNoFlags, "Test", "Worker");
+        const JobQueue::JobQueuePriority priorities[] = {JobQueue::kNormalQueuePriority, JobQueue::kHighQueuePriority};
+        std::atomic<int> counter{0};
+        int expected = 0;
+        int lost = 0;
+        // The gaps sweep past the longest poll, in steps of a few instructions
+        // where it ends.
+        const long pollEnd = IdlePollRhythm::kLongestPollMicroseconds * 1000;
+        int round = 0;
+        for (long gap = 0; gap < pollEnd + 200000 && lost == 0; ++round)
+        {
+            const unsigned jobs = 1 + unsigned(round % 4);
+            expected += int(jobs);
+            queue.ScheduleJobsForEach(CountForEachJob, &counter, jobs, nullptr, JobGroupID(), priorities[round % 2]);
+            if (!SpinUntil([&] { return counter.load() == expected; }))
+                ++lost;
+            BusyWaitNanoseconds(gap);
+            gap += gap > pollEnd - 20000 && gap < pollEnd + 20000 ? 40 : 5000;
+        }
+        CHECK_EQUAL(0, lost);
+        CHECK_EQUAL(expected, counter.load());
         queue.Shutdown(JobQueue::kShutdownImmediate);
     }
 
