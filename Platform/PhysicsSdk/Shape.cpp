@@ -25,6 +25,15 @@ namespace physicssdk::detail
         delete m_BulletShape;
     }
 
+    void ShapeImpl::filteringChanged()
+    {
+        ++m_FilterEpoch;
+        if (SceneImpl* scene = m_Actor->scene())
+            scene->verdictsChanged();
+    }
+
+    void ShapeImpl::resetFiltering() { filteringChanged(); }
+
     void ShapeImpl::releaseMaterials()
     {
         for (int i = 0; i < m_Materials.size(); ++i)
@@ -101,7 +110,7 @@ namespace physicssdk::detail
         if (data == m_SimulationFilter)
             return;
         m_SimulationFilter = data;
-        ++m_FilterEpoch;
+        filteringChanged();
     }
 
     void ShapeImpl::setMaterials(Material* const* materials, uint32_t count)
@@ -145,7 +154,7 @@ namespace physicssdk::detail
         if (flags == m_Flags)
             return;
         m_Flags = flags;
-        ++m_FilterEpoch;
+        filteringChanged();
     }
 
     void ShapeImpl::setContactOffset(float offset)
