@@ -164,7 +164,7 @@ namespace physicssdk::detail
 
         ActorCore& actor() const { return *m_Actor; }
         btCollisionShape* bulletShape() const { return m_BulletShape; }
-        MaterialImpl* firstMaterial() const { return m_Materials.size() ? m_Materials[0] : nullptr; }
+        MaterialImpl* firstMaterial() const { return m_FirstMaterial; }
         uint32_t filterEpoch() const { return m_FilterEpoch; }
         bool isTrigger() const { return (m_Flags & kShapeTrigger) != 0; }
         bool takesPartInContacts() const { return (m_Flags & (kShapeSimulation | kShapeTrigger)) != 0; }
@@ -176,13 +176,16 @@ namespace physicssdk::detail
         void filteringChanged();
         uint64_t m_Id;
         ActorCore* m_Actor;
+        // What every contact point of a step reads (the first material) and
+        // what a verdict is checked against, beside the shape's first words.
+        MaterialImpl* m_FirstMaterial = nullptr;
+        uint32_t m_Flags;
+        uint32_t m_FilterEpoch = 1;
         GeometryHolder m_Geometry;
         btCollisionShape* m_BulletShape;
         Pose m_LocalPose;
         FilterData m_SimulationFilter, m_QueryFilter;
         btAlignedObjectArray<MaterialImpl*> m_Materials;
-        uint32_t m_Flags;
-        uint32_t m_FilterEpoch = 1;
         float m_ContactOffset = 0.02f;
         float m_RestOffset = 0.0f;
     };

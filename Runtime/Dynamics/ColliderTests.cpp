@@ -4,6 +4,7 @@
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/ColliderPhysicsTypes.h"
 #include "Runtime/Dynamics/ColliderTestFixture.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsFilter.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
@@ -322,6 +323,42 @@ SUITE(ColliderTests)
             Step(2);
             CHECK_EQUAL(name + ": stopped", name + (body.GetVelocity().y > -0.5F ? ": stopped" : ": still falling"));
             manager.IgnoreCollision(kCrateLayer, 0, false);
+        }
+    }
+
+    TEST_FIXTURE(ColliderTestFixture, MaterialsChangedUnderASlidingCrate_SetItsFrictionFromTheNextSteps)
+    {
+        Norvo::GameObject& ground = NewObject("Ground", Vector3f(0, -0.5F, 0), nullptr, "BoxCollider", nullptr);
+        Get<BoxCollider>(ground).SetSize(Vector3f(40, 1, 40));
+        Norvo::GameObject& crate = NewObject("Crate", Vector3f(0, 0.5F, 0), nullptr, "Rigidbody", "BoxCollider", nullptr);
+        Rigidbody& body = Get<Rigidbody>(crate);
+        Step(10);
+        struct Row
+        {
+            const char* name;
+            float friction;
+            int combine;
+            bool slides;
+        };
+        const Row rows[] = {
+            {"ice", 0.0F, PhysicMaterial::kCombineMinimum, true},
+            {"rubber", 1.0F, PhysicMaterial::kCombineMaximum, false},
+            {"ice again", 0.0F, PhysicMaterial::kCombineMinimum, true},
+        };
+        for (const Row& row : rows)
+        {
+            PhysicMaterial* material = NewTestObject<PhysicMaterial>(true);
+            material->SetDynamicFriction(row.friction);
+            material->SetStaticFriction(row.friction);
+            material->SetFrictionCombine(row.combine);
+            Get<BoxCollider>(crate).SetMaterial(PPtr<PhysicMaterial>(material));
+            Get<BoxCollider>(ground).SetMaterial(PPtr<PhysicMaterial>(material));
+            body.SetVelocity(Vector3f(3, 0, 0));
+            Step(25);
+            const std::string name(row.name);
+            const bool slides = body.GetVelocity().x > 2.5F;
+            const bool stopped = body.GetVelocity().x < 0.5F;
+            CHECK_EQUAL(name + (row.slides ? ": slides" : ": stops"), name + (slides ? ": slides" : stopped ? ": stops" : ": slows"));
         }
     }
 
