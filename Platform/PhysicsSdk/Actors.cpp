@@ -652,6 +652,8 @@ namespace physicssdk::detail
 
     void ActorCore::shapesChanged()
     {
+        if (m_Scene)
+            m_Scene->verdictsChanged();
         btTransform toCentre = toBt(cmassLocalPose).inverse();
         btCollisionShape* chosen = m_Empty;
         if (m_Shapes.size() == 1 && physicsIsIdentity(toCentre * toBt(m_Shapes[0]->getLocalPose())))

@@ -148,7 +148,7 @@ namespace physicssdk::detail
         FilterData getSimulationFilterData() const override { return m_SimulationFilter; }
         void setQueryFilterData(const FilterData& data) override { m_QueryFilter = data; }
         FilterData getQueryFilterData() const override { return m_QueryFilter; }
-        void resetFiltering() override { ++m_FilterEpoch; }
+        void resetFiltering() override;
         void setMaterials(Material* const* materials, uint32_t count) override;
         uint32_t getNbMaterials() const override { return (uint32_t)m_Materials.size(); }
         uint32_t getMaterials(Material** out, uint32_t capacity) const override;
@@ -164,7 +164,7 @@ namespace physicssdk::detail
 
         ActorCore& actor() const { return *m_Actor; }
         btCollisionShape* bulletShape() const { return m_BulletShape; }
-        MaterialImpl* firstMaterial() const { return m_Materials.size() ? m_Materials[0] : nullptr; }
+        MaterialImpl* firstMaterial() const { return m_FirstMaterial; }
         uint32_t filterEpoch() const { return m_FilterEpoch; }
         bool isTrigger() const { return (m_Flags & kShapeTrigger) != 0; }
         bool takesPartInContacts() const { return (m_Flags & (kShapeSimulation | kShapeTrigger)) != 0; }
@@ -172,15 +172,20 @@ namespace physicssdk::detail
         void releaseMaterials();
 
     private:
+        // The verdicts on this shape's pairs are to be asked again.
+        void filteringChanged();
         uint64_t m_Id;
         ActorCore* m_Actor;
+        // What every contact point of a step reads (the first material) and
+        // what a verdict is checked against, beside the shape's first words.
+        MaterialImpl* m_FirstMaterial = nullptr;
+        uint32_t m_Flags;
+        uint32_t m_FilterEpoch = 1;
         GeometryHolder m_Geometry;
         btCollisionShape* m_BulletShape;
         Pose m_LocalPose;
         FilterData m_SimulationFilter, m_QueryFilter;
         btAlignedObjectArray<MaterialImpl*> m_Materials;
-        uint32_t m_Flags;
-        uint32_t m_FilterEpoch = 1;
         float m_ContactOffset = 0.02f;
         float m_RestOffset = 0.0f;
     };
@@ -431,6 +436,14 @@ namespace physicssdk::detail
         // The same, where `place` keeps where the verdict was last found (0 when not yet):
         // a broadphase pair keeps it in its spare word, so a known pair is found without hashing.
         const PairDecision& decide(ShapeImpl& a, ShapeImpl& b, int& place);
+        // The verdict a broadphase pair found at `place` while the generation
+        // was `generation`, when nothing that moves or changes verdicts has
+        // happened since (null otherwise); it counts as seen this step.
+        const PairDecision* decisionStillAt(int place, uint32_t generation);
+        uint32_t verdictGeneration() const { return m_VerdictGeneration; }
+        // A shape's filtering, an actor's shape list, the filter shader or
+        // the places in m_Decisions changed: no pair's recorded verdict holds.
+        void verdictsChanged();
         ShapeImpl* shapeOfContact(const btCollisionObject* object, int index) const;
         // The verdict on manifold `index` (decided before solving, else now).
         ManifoldVerdict verdictOf(int index, btPersistentManifold& manifold);
@@ -468,6 +481,8 @@ namespace physicssdk::detail
         CpuDispatcher* m_Dispatcher;
         Task* m_StepTask = nullptr;
         btHashMap<PairKey, PairDecision> m_Decisions;
+        // Never 0, the generation of a pair no verdict was recorded for.
+        uint32_t m_VerdictGeneration = 1;
         uint64_t m_StepIndex = 0;
         double m_Time = 0.0;
 

@@ -57,6 +57,27 @@ namespace physicssdk::detail
                 manifolds[i]->clearManifold();
         }
 
+        // A broadphase pair's spare word: where its verdict sits in the
+        // scene's decisions, and the scene's verdict generation then.
+        struct PairVerdictPlace
+        {
+            int place = 0;
+            uint32_t generation = 0;
+        };
+        static_assert(sizeof(PairVerdictPlace) <= sizeof(btBroadphasePair::m_internalInfo1), "the pair's spare word holds the place");
+
+        PairVerdictPlace verdictPlaceOf(const btBroadphasePair& pair)
+        {
+            PairVerdictPlace place;
+            std::memcpy(static_cast<void*>(&place), &pair.m_internalInfo1, sizeof(place));
+            return place;
+        }
+
+        void setVerdictPlace(btBroadphasePair& pair, const PairVerdictPlace& place)
+        {
+            std::memcpy(&pair.m_internalInfo1, &place, sizeof(place));
+        }
+
         // Pairs of two single-shape actors are filtered before any narrow phase work.
         void physicsLayerNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
         {
@@ -72,12 +93,20 @@ namespace physicssdk::detail
                 physicsLayerDropPair(pair);
                 return;
             }
-            if (c0 && c1 && c0->getNbShapes() == 1 && c1->getNbShapes() == 1)
+            // A pair seen at the last step with nothing changed since finds
+            // its verdict without reading either actor or shape.
+            SceneImpl& scene = static_cast<PhysicsLayerDispatcher&>(dispatcher).scene;
+            PairVerdictPlace place = verdictPlaceOf(pair);
+            const PairDecision* decision = scene.decisionStillAt(place.place, place.generation);
+            if (!decision && c0 && c1 && c0->getNbShapes() == 1 && c1->getNbShapes() == 1)
             {
-                SceneImpl& scene = static_cast<PhysicsLayerDispatcher&>(dispatcher).scene;
-                const PairDecision& decision = scene.decide(*c0->shapes()[0], *c1->shapes()[0],
-                                                            pair.m_internalTmpValue);
-                if (!decision.collides())
+                decision = &scene.decide(*c0->shapes()[0], *c1->shapes()[0], place.place);
+                place.generation = scene.verdictGeneration();
+                setVerdictPlace(pair, place);
+            }
+            if (decision)
+            {
+                if (!decision->collides())
                 {
                     if (pair.m_algorithm)
                     {
@@ -378,6 +407,23 @@ namespace physicssdk::detail
             std::memcpy(&m_FilterData[0], data, dataSize);
         }
         m_Decisions.clear();
+        verdictsChanged();
+    }
+
+    void SceneImpl::verdictsChanged()
+    {
+        if (++m_VerdictGeneration == 0)
+            m_VerdictGeneration = 1;
+    }
+
+    const PairDecision* SceneImpl::decisionStillAt(int place, uint32_t generation)
+    {
+        const int index = place - 1;
+        if (generation != m_VerdictGeneration || index < 0 || index >= m_Decisions.size())
+            return nullptr;
+        PairDecision* known = m_Decisions.getAtIndex(index);
+        known->lastStep = m_StepIndex;
+        return known;
     }
 
     void SceneImpl::resetFiltering(Actor& actor) { coreOf(actor).bumpFilterEpochs(); }
@@ -431,7 +477,13 @@ namespace physicssdk::detail
     ShapeImpl* SceneImpl::shapeOfContact(const btCollisionObject* object, int index) const
     {
         auto* core = (const ActorCore*)object->getUserPointer();
-        return core ? core->shapeForContactIndex(index) : nullptr;
+        if (!core)
+            return nullptr;
+        // A body framed by its one shape collides with that shape's own
+        // Bullet shape, which names it: the actor is not read then.
+        if (auto* shape = (ShapeImpl*)object->getCollisionShape()->getUserPointer())
+            return shape;
+        return core->shapeForContactIndex(index);
     }
 
     ManifoldVerdict SceneImpl::verdictOf(int index, btPersistentManifold& m)
@@ -592,6 +644,8 @@ namespace physicssdk::detail
                     stale.push_back(m_Decisions.getKeyAtIndex(i));
             for (int i = 0; i < stale.size(); ++i)
                 m_Decisions.remove(stale[i]);
+            if (stale.size())
+                verdictsChanged();
         }
 
         SimulationStatistics stats;

@@ -12,11 +12,12 @@ namespace physicssdk::detail
     uint64_t nextShapeId() { return g_PhysicsNextShapeId.fetch_add(1, std::memory_order_relaxed); }
 
     ShapeImpl::ShapeImpl(ActorCore& actor, const Geometry& geometry, btCollisionShape* shape, MaterialImpl& material, uint32_t flags)
-        : m_Id(nextShapeId()), m_Actor(&actor), m_Geometry(geometry), m_BulletShape(shape), m_Flags(flags)
+        : m_Id(nextShapeId()), m_Actor(&actor), m_Flags(flags), m_Geometry(geometry), m_BulletShape(shape)
     {
         m_BulletShape->setUserPointer(this);
         material.addReference();
         m_Materials.push_back(&material);
+        m_FirstMaterial = &material;
     }
 
     ShapeImpl::~ShapeImpl()
@@ -25,11 +26,21 @@ namespace physicssdk::detail
         delete m_BulletShape;
     }
 
+    void ShapeImpl::filteringChanged()
+    {
+        ++m_FilterEpoch;
+        if (SceneImpl* scene = m_Actor->scene())
+            scene->verdictsChanged();
+    }
+
+    void ShapeImpl::resetFiltering() { filteringChanged(); }
+
     void ShapeImpl::releaseMaterials()
     {
         for (int i = 0; i < m_Materials.size(); ++i)
             m_Materials[i]->dropReference();
         m_Materials.clear();
+        m_FirstMaterial = nullptr;
     }
 
     RigidActor* ShapeImpl::getActor() const { return &m_Actor->rigidOwner(); }
@@ -101,7 +112,7 @@ namespace physicssdk::detail
         if (data == m_SimulationFilter)
             return;
         m_SimulationFilter = data;
-        ++m_FilterEpoch;
+        filteringChanged();
     }
 
     void ShapeImpl::setMaterials(Material* const* materials, uint32_t count)
@@ -123,6 +134,7 @@ namespace physicssdk::detail
         releaseMaterials();
         for (uint32_t i = 0; i < count; ++i)
             m_Materials.push_back(static_cast<MaterialImpl*>(materials[i]));
+        m_FirstMaterial = m_Materials[0];
     }
 
     uint32_t ShapeImpl::getMaterials(Material** out, uint32_t capacity) const
@@ -145,7 +157,7 @@ namespace physicssdk::detail
         if (flags == m_Flags)
             return;
         m_Flags = flags;
-        ++m_FilterEpoch;
+        filteringChanged();
     }
 
     void ShapeImpl::setContactOffset(float offset)

@@ -4,6 +4,7 @@
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/ColliderPhysicsTypes.h"
 #include "Runtime/Dynamics/ColliderTestFixture.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsFilter.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
@@ -277,6 +278,88 @@ SUITE(ColliderTests)
         REQUIRE CHECK(box.GetShape() != nullptr);
         Step(60);
         CHECK_CLOSE(0.5F, pose.GetPosition().y, 0.05F);
+    }
+
+    TEST_FIXTURE(ColliderTestFixture, PairKeptApart_CollidesAtTheNextStepOnceItsFilteringLetsItMeet)
+    {
+        // A crate kept apart from the ground sinks into it; the first step
+        // after the pair may meet again must stop it, however it was kept apart.
+        const int kCrateLayer = 8;
+        struct Row
+        {
+            const char* name;
+            std::function<void(BoxCollider& crate, BoxCollider& ground, bool apart)> keepApart;
+        };
+        PhysicsManager& manager = GetPhysicsManager();
+        const Row rows[] = {
+            {"the colliders ignore each other", [](BoxCollider& crate, BoxCollider& ground, bool apart) { crate.IgnoreCollision(&ground, apart); }},
+            {"their layers ignore each other",
+             [&](BoxCollider& crate, BoxCollider&, bool apart) {
+                 crate.GetGameObjectPtr()->SetLayer(kCrateLayer);
+                 manager.IgnoreCollision(kCrateLayer, 0, apart);
+             }},
+            {"the ground is a trigger", [](BoxCollider&, BoxCollider& ground, bool apart) { ground.SetIsTrigger(apart); }},
+            {"the crate is on a layer that ignores the ground's",
+             [&](BoxCollider& crate, BoxCollider&, bool apart) {
+                 manager.IgnoreCollision(kCrateLayer, 0, true);
+                 crate.GetGameObjectPtr()->SetLayer(apart ? kCrateLayer : 0);
+             }},
+        };
+        float x = 0;
+        for (const Row& row : rows)
+        {
+            x += 20;
+            Norvo::GameObject& ground = NewObject("Ground", Vector3f(x, -0.5F, 0), nullptr, "BoxCollider", nullptr);
+            Get<BoxCollider>(ground).SetSize(Vector3f(4, 1, 4));
+            Norvo::GameObject& crate = NewObject("Crate", Vector3f(x, 0.5F, 0), nullptr, "Rigidbody", "BoxCollider", nullptr);
+            Rigidbody& body = Get<Rigidbody>(crate);
+            body.SetSleepThreshold(0);
+            row.keepApart(Get<BoxCollider>(crate), Get<BoxCollider>(ground), true);
+            Step(10);
+            const std::string name(row.name);
+            CHECK_EQUAL(name + ": sinks", name + (crate.GetTransformPtr()->GetPosition().y < 0.4F ? ": sinks" : ": held"));
+
+            row.keepApart(Get<BoxCollider>(crate), Get<BoxCollider>(ground), false);
+            Step(2);
+            CHECK_EQUAL(name + ": stopped", name + (body.GetVelocity().y > -0.5F ? ": stopped" : ": still falling"));
+            manager.IgnoreCollision(kCrateLayer, 0, false);
+        }
+    }
+
+    TEST_FIXTURE(ColliderTestFixture, MaterialsChangedUnderASlidingCrate_SetItsFrictionFromTheNextSteps)
+    {
+        Norvo::GameObject& ground = NewObject("Ground", Vector3f(0, -0.5F, 0), nullptr, "BoxCollider", nullptr);
+        Get<BoxCollider>(ground).SetSize(Vector3f(40, 1, 40));
+        Norvo::GameObject& crate = NewObject("Crate", Vector3f(0, 0.5F, 0), nullptr, "Rigidbody", "BoxCollider", nullptr);
+        Rigidbody& body = Get<Rigidbody>(crate);
+        Step(10);
+        struct Row
+        {
+            const char* name;
+            float friction;
+            int combine;
+            bool slides;
+        };
+        const Row rows[] = {
+            {"ice", 0.0F, PhysicMaterial::kCombineMinimum, true},
+            {"rubber", 1.0F, PhysicMaterial::kCombineMaximum, false},
+            {"ice again", 0.0F, PhysicMaterial::kCombineMinimum, true},
+        };
+        for (const Row& row : rows)
+        {
+            PhysicMaterial* material = NewTestObject<PhysicMaterial>(true);
+            material->SetDynamicFriction(row.friction);
+            material->SetStaticFriction(row.friction);
+            material->SetFrictionCombine(row.combine);
+            Get<BoxCollider>(crate).SetMaterial(PPtr<PhysicMaterial>(material));
+            Get<BoxCollider>(ground).SetMaterial(PPtr<PhysicMaterial>(material));
+            body.SetVelocity(Vector3f(3, 0, 0));
+            Step(25);
+            const std::string name(row.name);
+            const bool slides = body.GetVelocity().x > 2.5F;
+            const bool stopped = body.GetVelocity().x < 0.5F;
+            CHECK_EQUAL(name + (row.slides ? ": slides" : ": stops"), name + (slides ? ": slides" : stopped ? ": stops" : ": slows"));
+        }
     }
 
     TEST_FIXTURE(ColliderTestFixture, DestroyedCollider_LeavesNoOtherIgnoreList)
