@@ -15,6 +15,7 @@ class ChannelAssigns;
 class RenderNodeQueue;
 class ShaderPropertySheet;
 class Transform;
+struct BatchRendererInfo;
 struct RenderMultipleMeshData;
 namespace Norvo { class Material; }
 
@@ -82,6 +83,10 @@ public:
     virtual int AddAsRenderNode(RenderNodeQueue& queue, int list, int index, int tag);
     virtual bool AllowsBatching() const { return false; }
     virtual void RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels);
+    // What batched drawing reads of this renderer, for renderers whose
+    // batches the shared mesh batching draws; false (out untouched) for
+    // others, whose batches read them where they draw.
+    virtual bool GetBatchRendererInfo(BatchRendererInfo&) const { return false; }
     virtual void RendererBecameVisible() { m_IsVisibleInScene = true; }
     virtual void RendererBecameInvisible() { m_IsVisibleInScene = false; }
     virtual int GetLayer() const = 0;

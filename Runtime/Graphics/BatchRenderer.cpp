@@ -41,11 +41,16 @@ namespace
     // The instance's mesh source, or false when it has none to draw.
     bool ReadInstance(const BatchInstanceData& instance, BatchRendererInfo& info)
     {
-        info = BatchRendererInfo();
-        const BatchRendererInfoFunc readInfo = gBatchRendererInfoHook.Get();
-        if (readInfo == nullptr || instance.renderer == nullptr)
-            return false;
-        readInfo(*instance.renderer, info);
+        if (instance.rendererInfo != nullptr)
+            info = *instance.rendererInfo;
+        else
+        {
+            info = BatchRendererInfo();
+            const BatchRendererInfoFunc readInfo = gBatchRendererInfoHook.Get();
+            if (readInfo == nullptr || instance.renderer == nullptr)
+                return false;
+            readInfo(*instance.renderer, info);
+        }
         if (info.kind != kBatchRendererMesh && info.kind < kBatchRendererFirstIntermediate)
             return false;
         if (info.kind >= kBatchRendererFirstIntermediate)

@@ -18,11 +18,15 @@ class Mesh;
 class ShaderPropertySheet;
 struct MeshBuffers;
 class RenderNodeQueue;
+struct BatchRendererInfo;
 
 struct BatchInstanceData
 {
     Matrix4x4f xform;
     BaseRenderer* renderer = nullptr;
+    // The renderer's batch info, read when the loop gathered its objects;
+    // null reads it through the renderer when the batch draws.
+    const BatchRendererInfo* rendererInfo = nullptr;
     int nodeIndex = 0;
     int subsetIndex = 0;
     TransformType transformType = kTransformNoScale;

@@ -69,6 +69,11 @@ namespace
     {
         out = reinterpret_cast<FakeRenderer&>(renderer).info;
     }
+    void ReadRendererWithoutMesh(BaseRenderer&, BatchRendererInfo& out)
+    {
+        out = BatchRendererInfo();
+        out.kind = kBatchRendererMesh;
+    }
 
     struct BatchFixture : BatchDeviceScope, MeshFixture
     {
@@ -146,6 +151,26 @@ SUITE(BatchRendererTests)
         CHECK_EQUAL(1u, device.draws[1].size());
         CHECK_EQUAL(6u, device.draws[1][0].indexCount);
         CHECK_EQUAL(0u, device.batches.size());
+    }
+
+    TEST_FIXTURE(BatchFixture, InstancesCarryingTheirRendererInfo_DrawFromIt_WithoutReadingTheRenderer)
+    {
+        Mesh* combined = NewMeshWithSubMeshes(4, {3, 6, 3});
+        Add(combined, 0, 1);
+        Add(combined, 2, 1);
+        Add(combined, 1, 2);
+        for (size_t i = 0; i < instances.size(); ++i)
+            instances[i].rendererInfo = &renderers[i].info;
+        // Read now, the renderers would have no mesh: only the carried info names it.
+        ScopedHook<BatchRendererInfoFunc> withoutMesh{gBatchRendererInfoHook, &ReadRendererWithoutMesh};
+        Render(true);
+
+        CHECK_EQUAL(2u, device.draws.size());
+        if (device.draws.size() != 2)
+            return;
+        CHECK_EQUAL(2u, device.draws[0].size());
+        CHECK_EQUAL(1u, device.draws[1].size());
+        CHECK_EQUAL(6u, device.draws[1][0].indexCount);
     }
 
     TEST_FIXTURE(BatchFixture, StaticRun_StopsBeforeTheInstanceThatWouldPassTheIndexLimit)

@@ -115,24 +115,51 @@ void BatchRenderer::Add(BaseRenderer& renderer, const TransformInfo& transform, 
     PROFILER_AUTO(gBatchAdd);
     if (channels == nullptr)
         return;
+    const bool batchable = ReadsPositions(channels) && renderer.AllowsBatching();
+    AddRenderer(renderer, transform, subMesh, *channels, int(renderer.GetRendererType()), batchable, nullptr);
+}
+
+void BatchRenderer::Add(BaseRenderer& renderer, const BatchRendererSnapshot& snapshot, const TransformInfo& transform,
+                        int subMesh, const ChannelAssigns* channels)
+{
+    PROFILER_AUTO(gBatchAdd);
+    if (channels == nullptr)
+        return;
+    const bool batchable = ReadsPositions(channels) && snapshot.allowsBatching;
+    AddRenderer(renderer, transform, subMesh, *channels, snapshot.rendererType, batchable,
+                snapshot.hasInfo ? &snapshot.info : nullptr);
+}
+
+void BatchRenderer::AddRenderer(BaseRenderer& renderer, const TransformInfo& transform, int subMesh,
+                                const ChannelAssigns& channels, int rendererType, bool batchable,
+                                const BatchRendererInfo* info)
+{
     if (HasRecordedValues())
         PerformFlushProperties();
-    const bool batchable = ReadsPositions(channels) && renderer.AllowsBatching();
-    StartBatchIfNeeded(channels, int(renderer.GetRendererType()), batchable);
+    StartBatchIfNeeded(&channels, rendererType, batchable);
     if (!batchable)
     {
         SetupObjectMatrix(transform.worldMatrix, transform.transformType);
-        renderer.Render(subMesh, *channels);
+        renderer.Render(subMesh, channels);
         ++m_Stats.singleDraws;
         return;
     }
     BatchInstanceData instance;
     instance.xform = transform.worldMatrix;
     instance.renderer = &renderer;
+    instance.rendererInfo = info;
     instance.nodeIndex = -1;
     instance.subsetIndex = subMesh;
     instance.transformType = transform.transformType;
     m_Instances.push_back(instance);
+}
+
+void ReadBatchRendererSnapshot(BaseRenderer& renderer, BatchRendererSnapshot& out)
+{
+    out = BatchRendererSnapshot();
+    out.allowsBatching = renderer.AllowsBatching();
+    out.rendererType = int(renderer.GetRendererType());
+    out.hasInfo = renderer.GetBatchRendererInfo(out.info);
 }
 
 void BatchRenderer::Flush()

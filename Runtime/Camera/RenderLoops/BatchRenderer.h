@@ -19,6 +19,21 @@ struct ShaderPassContext;
 struct TransformInfo;
 struct VisibleNode;
 
+// What adding a renderer to a batch reads of it, read in one go when a loop
+// gathers its objects, so the pass loop does not go back to renderers
+// scattered over the heap. Valid while nothing changes the renderer: within
+// one list's drawing, where no script runs.
+struct BatchRendererSnapshot
+{
+    BatchRendererInfo info;
+    // False for renderers that give none: their draws read them.
+    bool hasInfo = false;
+    bool allowsBatching = false;
+    int rendererType = 0;
+};
+
+void ReadBatchRendererSnapshot(BaseRenderer& renderer, BatchRendererSnapshot& out);
+
 class ApplyBuiltinInstanceProperty : public ShaderPropertySheet
 {
 public:
@@ -49,6 +64,9 @@ public:
 
     void Add(unsigned nodeIndex, int subMesh, const ChannelAssigns* channels);
     void Add(BaseRenderer& renderer, const TransformInfo& transform, int subMesh, const ChannelAssigns* channels);
+    // The same, with what the snapshot holds of the renderer.
+    void Add(BaseRenderer& renderer, const BatchRendererSnapshot& snapshot, const TransformInfo& transform, int subMesh,
+             const ChannelAssigns* channels);
     void Flush();
     // Draws at once and leaves the pending batch as it is.
     void RenderSingle(unsigned nodeIndex, int subMesh, const ChannelAssigns* channels);
@@ -59,6 +77,8 @@ public:
 private:
     void DrawNodeNow(unsigned nodeIndex, int subMesh, const ChannelAssigns& channels);
     void StartBatchIfNeeded(const ChannelAssigns* channels, int key, bool batchable);
+    void AddRenderer(BaseRenderer& renderer, const TransformInfo& transform, int subMesh, const ChannelAssigns& channels,
+                     int rendererType, bool batchable, const BatchRendererInfo* info);
 
     dynamic_array<BatchInstanceData> m_Instances;
     const ChannelAssigns* m_CurrentChannels = nullptr;

@@ -41,6 +41,7 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -99,6 +100,24 @@ namespace
         count = unsigned(end - begin);
     }
 
+    void ReadRendererData(BaseRenderer& renderer, const VisibleNode& node, const ReflectionSample& defaultSample,
+                          ForwardRendererData& out, dynamic_array<ReflectionSample>& reflectionSamples)
+    {
+        ReadBatchRendererSnapshot(renderer, out.batch);
+        const ShaderPropertySheet* customProperties = renderer.GetCustomProperties();
+        out.customPropertiesHash = customProperties != nullptr ? customProperties->GetHash() : 0;
+        out.receivesShadows = renderer.GetReceiveShadows();
+        out.usesLightmapScaleOffset = UsesLightmapScaleOffset(renderer);
+        if (renderer.GetReflectionProbeUsage() <= 0)
+            return;
+        ReflectionSample sample;
+        GetReflectionSample(renderer, node.worldAABB, defaultSample, sample);
+        if (std::memcmp(&sample, &defaultSample, sizeof(sample)) == 0)
+            return;
+        out.reflectionSampleIndex = int32_t(reflectionSamples.size());
+        reflectionSamples.push_back(sample);
+    }
+
     bool PassQualifies(const Prismal::Pass& pass, uint8_t renderOptions, bool vertexLit, bool lightmapped,
                        bool useRGBMPasses, bool hasAddLights)
     {
@@ -152,11 +171,13 @@ const ActiveLight* ForwardShaderRenderLoop::PrepareObjects(const ActiveLights& a
     RenderObjectDataContainer& objects = *m_Objects;
     const CullResults* results = m_Context->m_CullResults;
     const ShadowCullData* shadowCullData = m_Context->m_ShadowCullData;
+    const ReflectionSample defaultReflection = GetReflectionProbes().GetDefaultSample();
     for (size_t objectIndex = 0; objectIndex < objects.size(); ++objectIndex)
     {
         RenderObjectData& object = objects[objectIndex];
         const bool lightmapped = IsLightmapped(object.lightmapIndices);
         m_LightBlockOffsets.push_back(int(m_LightBlocks.size()));
+        m_RendererData.emplace_back();
 
         Prismal::IntShader* runtime = object.shader != nullptr ? object.shader->GetShader() : nullptr;
         if (runtime == nullptr || runtime->GetSubShaderCount() == 0 || object.visibleNode == nullptr ||
@@ -227,6 +248,8 @@ const ActiveLight* ForwardShaderRenderLoop::PrepareObjects(const ActiveLights& a
                 }
             }
         }
+
+        ReadRendererData(*node.renderer, node, defaultReflection, m_RendererData.back(), m_ReflectionSamples);
 
         const bool hasAddLights = block.addLightCount > 0;
         const int passCount = subShader.GetValidPassCount();
@@ -378,6 +401,7 @@ void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, const Active
     {
         const RenderObjectData& object = (*m_Objects)[record.objectIndex];
         const ForwardLightsBlock& block = GetForwardLightsBlock(m_LightBlocks, size_t(m_LightBlockOffsets[record.objectIndex]));
+        const ForwardRendererData& rendererData = m_RendererData[size_t(record.objectIndex)];
         const VisibleNode& node = *object.visibleNode;
         BaseRenderer& renderer = *node.renderer;
         const int lightMode = record.GetLightMode();
@@ -392,12 +416,11 @@ void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, const Active
         }
 
         const bool withinShadowRange =
-            anyShadowMaps && renderer.GetReceiveShadows() && IsObjectWithinShadowRange(shadowCullData, node.worldAABB);
+            anyShadowMaps && rendererData.receivesShadows && IsObjectWithinShadowRange(shadowCullData, node.worldAABB);
         ForwardShaderRenderState state;
         state.material = object.material;
         state.shader = object.shader;
-        ShaderPropertySheet* customProperties = renderer.GetCustomProperties();
-        state.customPropertiesHash = customProperties != nullptr ? customProperties->GetHash() : 0;
+        state.customPropertiesHash = rendererData.customPropertiesHash;
         state.flags = object.subShaderIndex | (object.oddNegativeScale ? uint32_t(ForwardShaderRenderState::kOddNegativeScale) : 0u) |
                       (withinShadowRange ? uint32_t(ForwardShaderRenderState::kWithinShadowRange) : 0u);
         state.lightmapIndices = object.lightmapIndices;
@@ -423,16 +446,16 @@ void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, const Active
             SetupOddNegativeScale(device, object.oddNegativeScale);
         }
 
-        lightmapCache.Apply(renderer, object.staticBatchIndex);
+        lightmapCache.Apply(renderer, object.staticBatchIndex, rendererData.usesLightmapScaleOffset);
         if (lightMode == Prismal::kPassVertexLM || lightMode == Prismal::kPassVertexLMRGBM)
             lightmapCache.ApplyLegacyVertexLitMatrix(renderer, device, object.staticBatchIndex);
 
         // Only the base pass carries the object's ambient and probes.
         shCache.Apply(lightMode == Prismal::kPassForwardBase ? block.sh : shCache.m_Zero);
 
-        ReflectionSample sample;
-        GetReflectionSample(renderer, node.worldAABB, defaultSample, sample);
-        reflectionCache.Apply(sample);
+        reflectionCache.Apply(rendererData.reflectionSampleIndex < 0
+                                  ? defaultSample
+                                  : m_ReflectionSamples[size_t(rendererData.reflectionSampleIndex)]);
 
         const TransformInfo transform = TransformInfoOf(node);
         if (lightMode == Prismal::kPassForwardAdd)
@@ -498,7 +521,7 @@ void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, const Active
             channels = object.material->SetPassFast(record.pass, passContext, object.shader, record.passIndex, true);
         }
         if (channels != nullptr)
-            batch.Add(renderer, transform, object.subsetIndex, channels);
+            batch.Add(renderer, rendererData.batch, transform, object.subsetIndex, channels);
         if (lightMode == Prismal::kPassForwardBase)
             SetNoShadowsKeywords(passContext);
     }
@@ -560,6 +583,7 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectDataConta
     ScopedGPUSection section(opaque ? 1 : 2);
     ForwardShaderRenderLoop loop(context, objects);
     loop.m_LightBlockOffsets.reserve(objects.size());
+    loop.m_RendererData.reserve(objects.size());
     loop.m_LightBlocks.reserve(objects.size() * kLightBlockBytesPerObject);
     const ForwardPrepareSettings settings = CalculateForwardPrepareSettings(context, opaque);
     Camera& camera = *context.m_Camera;

@@ -4,6 +4,8 @@
 // need shadow maps, sorts the pass records (on jobs) and draws them through
 // the batch renderer, setting only the state that changed.
 #include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/ReflectionSample.h"
+#include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -44,6 +46,19 @@ struct RenderPassData
     int GetLightMode() const { return int((data & kLightModeMask) >> kLightModeShift); }
 };
 
+// What the pass loop reads of an object's renderer, read once per object
+// when the objects are prepared (in list order), so drawing the sorted
+// passes walks this packed array instead of renderers spread over the heap.
+struct ForwardRendererData
+{
+    BatchRendererSnapshot batch;
+    uint32_t customPropertiesHash = 0;
+    bool receivesShadows = false;
+    bool usesLightmapScaleOffset = false;
+    // Into the loop's reflection samples; -1 for the default sample.
+    int32_t reflectionSampleIndex = -1;
+};
+
 // A shadowed light of one forward call and its map.
 struct ForwardShadowMap
 {
@@ -81,6 +96,7 @@ class ForwardShaderRenderLoop
 public:
     ForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& objects)
         : m_Context(&context), m_Objects(&objects), m_LightBlockOffsets(kMemTempAlloc), m_LightBlocks(kMemTempAlloc),
+          m_RendererData(kMemTempAlloc), m_ReflectionSamples(kMemTempAlloc),
           m_PassData(kMemTempAlloc), m_AdditionalShadowMaps(kMemTempAlloc)
     {
     }
@@ -118,6 +134,10 @@ public:
     // Per object, the byte offset of its light block in m_LightBlocks.
     dynamic_array<int> m_LightBlockOffsets;
     dynamic_array<uint8_t> m_LightBlocks;
+    // Per object; filled only for objects that have pass records.
+    dynamic_array<ForwardRendererData> m_RendererData;
+    // The samples of objects that reflect something other than the default.
+    dynamic_array<ReflectionSample> m_ReflectionSamples;
     dynamic_array<RenderPassData> m_PassData;
     ForwardShadowMap m_MainShadowMap;
     // Not added to after PrepareShadowMaps: the jobs point at the entries'

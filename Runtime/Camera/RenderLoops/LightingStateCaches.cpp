@@ -23,14 +23,6 @@ namespace
         return name;
     }
 
-    // Either lightmap counts: an object lit only by a realtime lightmap
-    // still needs its scale-offset.
-    bool IsLightmapped(const BaseRenderer& renderer)
-    {
-        const LightmapIndices& indices = renderer.GetLightmapIndices();
-        return indices.staticIndex < LightmapIndices::kLightmappedWithoutMap ||
-               indices.dynamicIndex < LightmapIndices::kLightmappedWithoutMap;
-    }
 
     struct ProbeParams
     {
@@ -74,6 +66,15 @@ void SetBuiltinCube(ApplyBuiltinInstanceProperty& properties, BuiltinShaderTexEn
     properties.SetTextureWithNoAuxiliaryProperties(name, texture, kTexDimCUBE);
 }
 
+bool UsesLightmapScaleOffset(const BaseRenderer& renderer)
+{
+    // Either lightmap counts: an object lit only by a realtime lightmap
+    // still needs its scale-offset.
+    const LightmapIndices& indices = renderer.GetLightmapIndices();
+    return indices.staticIndex < LightmapIndices::kLightmappedWithoutMap ||
+           indices.dynamicIndex < LightmapIndices::kLightmappedWithoutMap;
+}
+
 LightmapSTCache::LightmapSTCache(BatchRenderer& batchRenderer) : m_BatchRenderer(&batchRenderer)
 {
     m_BatchRenderer->Flush();
@@ -84,9 +85,14 @@ LightmapSTCache::LightmapSTCache(BatchRenderer& batchRenderer) : m_BatchRenderer
 
 void LightmapSTCache::Apply(BaseRenderer& renderer, int staticBatchIndex)
 {
+    Apply(renderer, staticBatchIndex, UsesLightmapScaleOffset(renderer));
+}
+
+void LightmapSTCache::Apply(BaseRenderer& renderer, int staticBatchIndex, bool usesScaleOffset)
+{
     // Statically batched objects carry their lightmap coordinates in the
     // combined mesh; unlit ones need none.
-    if (staticBatchIndex == 0 && IsLightmapped(renderer))
+    if (staticBatchIndex == 0 && usesScaleOffset)
     {
         // Objects rarely share a scale-offset, so it is not compared.
         m_BatchRenderer->Flush();
@@ -106,7 +112,7 @@ void LightmapSTCache::Apply(BaseRenderer& renderer, int staticBatchIndex)
 void LightmapSTCache::ApplyLegacyVertexLitMatrix(BaseRenderer& renderer, GfxDevice& device, int staticBatchIndex)
 {
     Matrix4x4f matrix = Matrix4x4f::identity;
-    if (staticBatchIndex == 0 && IsLightmapped(renderer))
+    if (staticBatchIndex == 0 && UsesLightmapScaleOffset(renderer))
     {
         // Texture coordinates map to uv * scale + offset.
         const Vector4f& scaleOffset = renderer.GetLightmapST(kStaticLightmap);

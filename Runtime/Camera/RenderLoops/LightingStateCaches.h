@@ -14,6 +14,9 @@ class BatchRenderer;
 class GfxDevice;
 struct RenderLoopStats;
 
+// Whether the renderer draws with a lightmap scale-offset of its own.
+bool UsesLightmapScaleOffset(const BaseRenderer& renderer);
+
 class LightmapSTCache
 {
 public:
@@ -21,6 +24,8 @@ public:
     explicit LightmapSTCache(BatchRenderer& batchRenderer);
 
     void Apply(BaseRenderer& renderer, int staticBatchIndex);
+    // The same, with UsesLightmapScaleOffset(renderer) read before.
+    void Apply(BaseRenderer& renderer, int staticBatchIndex, bool usesScaleOffset);
     // "norvo_LightmapMatrix" of the legacy vertex-lit lightmap passes; device only.
     void ApplyLegacyVertexLitMatrix(BaseRenderer& renderer, GfxDevice& device, int staticBatchIndex);
 

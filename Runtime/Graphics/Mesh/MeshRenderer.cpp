@@ -56,21 +56,16 @@ namespace
     // What batched drawing reads of mesh and intermediate mesh renderers.
     void ReadBatchRendererInfo(BaseRenderer& renderer, BatchRendererInfo& out)
     {
+        if (renderer.GetRendererType() == kRendererMesh)
+        {
+            static_cast<MeshRenderer&>(renderer).MeshRenderer::GetBatchRendererInfo(out);
+            return;
+        }
         out = BatchRendererInfo();
         out.kind = renderer.GetRendererType();
         out.customProperties = renderer.GetCustomProperties();
-        if (renderer.GetRendererType() == kRendererMesh)
-        {
-            MeshRenderer& mesh = static_cast<MeshRenderer&>(renderer);
-            out.mesh = mesh.GetCachedMesh();
-            out.additionalStreams = mesh.GetAdditionalVertexStreams();
-            out.staticBatchIndex = mesh.GetStaticBatchIndex();
-            out.instanceID = mesh.GetInstanceID();
-        }
-        else if (renderer.GetRendererType() == kRendererIntermediate)
-        {
+        if (renderer.GetRendererType() == kRendererIntermediate)
             out.mesh = static_cast<IntermediateRenderer&>(renderer).GetMesh();
-        }
     }
 
     bool HasPendingUpload(const Mesh& mesh)
@@ -242,6 +237,18 @@ void MeshRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
 void MeshRenderer::RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels)
 {
     RenderMultipleMeshes(data, channels, true);
+}
+
+bool MeshRenderer::GetBatchRendererInfo(BatchRendererInfo& out) const
+{
+    out = BatchRendererInfo();
+    out.kind = GetRendererType();
+    out.customProperties = GetCustomProperties();
+    out.mesh = GetCachedMesh();
+    out.additionalStreams = GetAdditionalVertexStreams();
+    out.staticBatchIndex = GetStaticBatchIndex();
+    out.instanceID = GetInstanceID();
+    return true;
 }
 
 void MeshRenderer::UploadPendingMeshData()

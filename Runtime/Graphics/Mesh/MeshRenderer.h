@@ -54,6 +54,7 @@ public:
     void SetTreeWind(bool treeWind) { m_TreeWind = treeWind; }
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
     void RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels) override;
+    bool GetBatchRendererInfo(BatchRendererInfo& out) const override;
     int AddAsRenderNode(RenderNodeQueue& queue, int list, int index, int tag) override;
 
     // Renderers without a cached mesh add no node.
