@@ -30,10 +30,8 @@ void ClearLightTypeKeywords(ShaderKeywordSet& keywords)
         keywords.Disable(k);
 }
 
-void SetupLightShaderProperties(const SharedLightData& light, float fade, ShaderPassContext& context)
+Texture* LightTextureOf(const SharedLightData& light)
 {
-    GetGfxDevice()->GetBuiltinParamValues().SetVectorParam(kShaderVecLightColor0, LightSetupScaled(light.m_VertexLight.color, fade));
-
     Texture* texture = nullptr;
     if (light.m_HasCookie)
     {
@@ -47,6 +45,14 @@ void SetupLightShaderProperties(const SharedLightData& light, float fade, Shader
         const RenderSettings* settings = GetRenderSettingsPtr();
         texture = settings != nullptr ? settings->GetDefaultSpotCookie() : nullptr;
     }
+    return texture;
+}
+
+void SetupLightShaderProperties(const SharedLightData& light, float fade, ShaderPassContext& context)
+{
+    GetGfxDevice()->GetBuiltinParamValues().SetVectorParam(kShaderVecLightColor0,
+                                                           LightSetupScaled(light.m_VertexLight.color, fade));
+    Texture* texture = LightTextureOf(light);
     if (texture != nullptr)
         context.properties.SetTexture(LightTexture0Name(), texture);
 }

@@ -7,6 +7,7 @@
 
 class GfxDevice;
 class SharedLightData;
+class Texture;
 class ShaderKeywordSet;
 struct ShaderPassContext;
 
@@ -25,6 +26,9 @@ enum LightKeyword
 
 void ClearLightTypeKeywords(ShaderKeywordSet& keywords);
 
+// The texture a light hands _LightTexture0: its cookie, else its type's
+// fall-off or default cookie; null leaves the previous binding.
+Texture* LightTextureOf(const SharedLightData& light);
 // _LightColor0 and the texture _LightTexture0.
 void SetupLightShaderProperties(const SharedLightData& light, float fade, ShaderPassContext& context);
 // Replaces the light-type keywords by the light's.

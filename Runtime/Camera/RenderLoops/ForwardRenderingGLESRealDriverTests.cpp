@@ -7,6 +7,7 @@
 #include "Runtime/Camera/testing/CubeFilterShadersGLES.h"
 #include "Runtime/Camera/testing/FrameGLESFixture.h"
 #include "Runtime/GfxDevice/opengles/DrawBufferGLES.h"
+#include "Runtime/GfxDevice/threaded/testing/RenderThreadInFront.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
 #include <cmath>
@@ -32,6 +33,20 @@ namespace
             return false;
         normal = Vector3f(x, y, -std::sqrt(zz));
         return true;
+    }
+
+    // An orthographic camera over a Lambert plane with additive passes at
+    // planeDepth, lit by two point lights of one range.
+    Camera* LitPlaneUnderTwoPointLights(ForwardFrameFixture& fixture, float viewSize, float range, float planeDepth,
+                                        const Vector3f positions[2], const ColorRGBAf colors[2])
+    {
+        Camera* camera = fixture.NewFrameCamera(true);
+        camera->SetOrthographicSize(viewSize);
+        for (int i = 0; i < 2; ++i)
+            fixture.NewLight(kLightPoint, colors[i], positions[i], Quaternionf::identity(), range);
+        Norvo::Material* material = fixture.kit.Lambert(Lit{.forwardAdd = true});
+        fixture.NewRenderer(*fixture.kit.Plane(), *material, Vector3f(0, 0, planeDepth), Vector3f(8, 8, 1));
+        return camera;
     }
 }
 
@@ -289,14 +304,11 @@ SUITE(ForwardRenderingGLESRealDriver)
         ScopedIgnoreDriverAllocationsGL ignore;
         quality->SetPixelLightCount(1);
         const float viewSize = 2.0F, range = 3.0F, planeDepth = 5.0F;
-        Camera* camera = NewFrameCamera(true);
-        camera->SetOrthographicSize(viewSize);
         const Vector3f pixelLight(-1.0F, 0.3F, 4.0F), vertexLight(1.0F, -0.2F, 4.0F);
         const ColorRGBAf pixelColor(0.9F, 0.6F, 0.3F, 1.0F), vertexColor(0.2F, 0.3F, 0.5F, 1.0F);
-        NewLight(kLightPoint, pixelColor, pixelLight, Quaternionf::identity(), range);
-        NewLight(kLightPoint, vertexColor, vertexLight, Quaternionf::identity(), range);
-        Norvo::Material* material = kit.Lambert(Lit{.forwardAdd = true});
-        NewRenderer(*kit.Plane(), *material, Vector3f(0, 0, planeDepth), Vector3f(8, 8, 1));
+        const Vector3f positions[2] = {pixelLight, vertexLight};
+        const ColorRGBAf colors[2] = {pixelColor, vertexColor};
+        Camera* camera = LitPlaneUnderTwoPointLights(*this, viewSize, range, planeDepth, positions, colors);
         Render(*camera);
 
         const Vector3f normal(0, 0, -1);
@@ -321,6 +333,81 @@ SUITE(ForwardRenderingGLESRealDriver)
             }
         }
         CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    }
+
+    // Two point lights of one kind each draw their own additive pass: the
+    // second keeps the pass the first set up and sends only its own light,
+    // so each pixel sums both lights, drawn directly or through the client
+    // with its render thread, and the program ends holding the last light.
+    TEST_FIXTURE(ForwardFrameFixture, TwoPointPixelLights_EachAdditivePassReadsItsOwnLight)
+    {
+        REQUIRE CHECK(device != nullptr);
+        ScopedIgnoreDriverAllocationsGL ignore;
+        typedef void(APIENTRY * GetUniformfv)(GLuint, GLint, GLfloat*);
+        const GetUniformfv getUniformfv = reinterpret_cast<GetUniformfv>(glcontext::GetProcAddress("glGetUniformfv"));
+        REQUIRE CHECK(getUniformfv != nullptr);
+        quality->SetPixelLightCount(2);
+        const float viewSize = 2.0F, range = 3.0F, planeDepth = 5.0F;
+        // The brighter light is the more important, so the dimmer one draws last.
+        const Vector3f positions[2] = {Vector3f(-1.0F, 0.3F, 4.0F), Vector3f(1.2F, -0.4F, 4.2F)};
+        const ColorRGBAf colors[2] = {ColorRGBAf(0.9F, 0.6F, 0.3F, 1.0F), ColorRGBAf(0.1F, 0.3F, 0.4F, 1.0F)};
+        const Vector3f &brightLight = positions[0], &dimLight = positions[1];
+        const ColorRGBAf &brightColor = colors[0], &dimColor = colors[1];
+        Camera* camera = LitPlaneUnderTwoPointLights(*this, viewSize, range, planeDepth, positions, colors);
+
+        const Vector3f normal(0, 0, -1);
+        // The additive pass: Lambert times 1 - (d / range)^2.
+        auto term = [&](const Vector3f& light, const Vector3f& point) {
+            const Vector3f toLight = light - point;
+            return std::max(0.0F, Dot(normal, Normalize(toLight))) *
+                   std::max(0.0F, 1.0F - SqrMagnitude(toLight) / (range * range));
+        };
+        auto checkPicture = [&](const char* how) {
+            int wrong = 0;
+            for (int y = 2; y < kSize; y += 6)
+            {
+                for (int x = 2; x < kSize; x += 6)
+                {
+                    const Vector3f point(((x + 0.5F) / (kSize * 0.5F) - 1.0F) * viewSize,
+                                         ((y + 0.5F) / (kSize * 0.5F) - 1.0F) * viewSize, planeDepth);
+                    const float bright = term(brightLight, point), dim = term(dimLight, point);
+                    const ColorRGBA32 expected = Bytes(brightColor.r * bright + dimColor.r * dim,
+                                                       brightColor.g * bright + dimColor.g * dim,
+                                                       brightColor.b * bright + dimColor.b * dim);
+                    CHECK_PIXEL(expected, At(x, y));
+                    wrong += cameratest::NearColor(expected, At(x, y)) ? 0 : 1;
+                }
+            }
+            if (wrong != 0)
+                printf("  drawn %s\n", how);
+        };
+
+        Render(*camera);
+        checkPicture("directly");
+        ApiGLES& api = device->GetApi();
+        GLint program = 0;
+        api.glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        const GLint colorLocation = api.glGetUniformLocation(GLuint(program), "_LightColor0");
+        const GLint positionLocation = api.glGetUniformLocation(GLuint(program), "_WorldSpaceLightPos0");
+        REQUIRE CHECK(colorLocation >= 0 && positionLocation >= 0);
+        GLfloat color[4] = {}, position[4] = {};
+        getUniformfv(GLuint(program), colorLocation, color);
+        getUniformfv(GLuint(program), positionLocation, position);
+        const float kTolerance = 1e-4F;
+        CHECK_ARRAY_CLOSE((std::vector<float>{dimColor.r, dimColor.g, dimColor.b}), color, 3, kTolerance);
+        CHECK_ARRAY_CLOSE((std::vector<float>{dimLight.x, dimLight.y, dimLight.z, 1.0F}), position, 4, kTolerance);
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), api.glGetError());
+
+        {
+            RenderThreadInFront client(*device);
+            REQUIRE CHECK(client.Get() != nullptr && client.Get()->IsThreaded());
+            scenekit::RenderCameraFrame(*client.Get(), *camera);
+            RenderTexture::SetActiveBackBuffer();
+            pixels.assign(kSize * kSize * 4, 0);
+            ImageReference image(kSize, kSize, kSize * 4, kTexFormatRGBA32, pixels.data());
+            CHECK(client.Get()->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+        }
+        checkPicture("through the render thread");
     }
 
     TEST_FIXTURE(ForwardFrameFixture, Shadows_AnOccludedPlanePixelGetsAmbientOnly_AnOpenOneIsLit)

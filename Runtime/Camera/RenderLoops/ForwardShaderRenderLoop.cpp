@@ -25,6 +25,7 @@
 #include "Runtime/Camera/ShadowSupport.h"
 #include "Runtime/Camera/VertexLights.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -42,6 +43,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace
 {
@@ -70,6 +72,65 @@ namespace
         indices.dynamicIndex = uint16_t(packed >> 16);
         return indices;
     }
+
+    // An object's next additive light keeps the pass its previous light set
+    // up when the program and its state stay the same: same keywords, same
+    // light texture, no shadows and no state read from other values. The
+    // light's position, colour and matrix are then all that differ, and only
+    // they are sent to the program the pass left bound.
+    class AddLightPassReuse
+    {
+    public:
+        void Forget() { m_Channels = nullptr; }
+
+        void Remember(const ChannelAssigns* channels, const ShaderKeywordSet& keywords, const Texture* lightTexture,
+                      bool shadowsSet, const Prismal::Pass& pass)
+        {
+            const bool reusable = channels != nullptr && !shadowsSet &&
+                                  !pass.GetState().DependsOnUndeclaredProperties();
+            m_Channels = reusable ? channels : nullptr;
+            m_Keywords = keywords;
+            m_LightTexture = lightTexture;
+        }
+
+        bool CanReuse(const ShaderKeywordSet& keywords, const Texture* lightTexture) const
+        {
+            return m_Channels != nullptr && keywords == m_Keywords && lightTexture == m_LightTexture;
+        }
+
+        // The light values the full set-up would pack, for the bound program.
+        // Built-in names have fixed indices, so they are looked up once.
+        const ChannelAssigns* Reuse(GfxDevice& device)
+        {
+            static const Prismal::FastPropertyName positionName = Prismal::MakeFastPropertyName(
+                GetBuiltinVectorParamName(kShaderVecWorldSpaceLightPos0));
+            static const Prismal::FastPropertyName colorName = Prismal::MakeFastPropertyName(
+                GetBuiltinVectorParamName(kShaderVecLightColor0));
+            static const Prismal::FastPropertyName matrixName = Prismal::MakeFastPropertyName(
+                GetBuiltinMatrixParamName(kShaderMatLightMatrix0));
+            // Made at the first reuse: most lists have no additive lights.
+            if (!m_Values)
+                m_Values.emplace(kMemTempAlloc);
+            const BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
+            const Vector4f& position = builtins.GetVectorParam(kShaderVecWorldSpaceLightPos0);
+            const Vector4f& color = builtins.GetVectorParam(kShaderVecLightColor0);
+            m_Values->SetVector(positionName, position);
+            m_Values->SetVector(colorName, color);
+            // A program may declare a built-in vector as a single float.
+            m_Values->SetFloat(positionName, position.x);
+            m_Values->SetFloat(colorName, color.x);
+            m_Values->SetMatrix(matrixName, builtins.GetMatrixParam(kShaderMatLightMatrix0));
+            device.AddSetPassStat();
+            device.SetShaderPropertiesCopied(*m_Values);
+            return m_Channels;
+        }
+
+    private:
+        std::optional<ShaderPropertySheet> m_Values;
+        const ChannelAssigns* m_Channels = nullptr;
+        ShaderKeywordSet m_Keywords;
+        const Texture* m_LightTexture = nullptr;
+    };
 
     bool HasShadows(const ActiveLight& light)
     {
@@ -392,6 +453,7 @@ void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, const Active
     // and is cleared only before a draw without one, rather than switching
     // the scissor test on and off around every pass.
     bool lightScissorSet = false;
+    AddLightPassReuse addLightReuse;
     auto clearLightScissor = [&]() {
         if (lightScissorSet)
             ClearScissorRect(scissorWasEnabled, savedScissor, device);
@@ -460,6 +522,7 @@ void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, const Active
         const TransformInfo transform = TransformInfoOf(node);
         if (lightMode == Prismal::kPassForwardAdd)
         {
+            addLightReuse.Forget();
             for (int i = 0; i < block.addLightCount; ++i)
             {
                 const ActiveLight& light = *block.GetLights()[i];
@@ -483,8 +546,16 @@ void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, const Active
                         shadowsSet = true;
                     }
                 }
-                const ChannelAssigns* addChannels =
-                    object.material->SetPassFast(record.pass, passContext, object.shader, record.passIndex, true);
+                const Texture* lightTexture = LightTextureOf(lightData);
+                const ChannelAssigns* addChannels = nullptr;
+                if (!shadowsSet && addLightReuse.CanReuse(passContext.keywords, lightTexture))
+                    addChannels = addLightReuse.Reuse(device);
+                else
+                {
+                    addChannels = object.material->SetPassFast(record.pass, passContext, object.shader,
+                                                               record.passIndex, true);
+                    addLightReuse.Remember(addChannels, passContext.keywords, lightTexture, shadowsSet, *record.pass);
+                }
                 if (addChannels != nullptr)
                     batch.RenderSingle(renderer, transform, object.subsetIndex, addChannels);
                 if (shadowsSet)

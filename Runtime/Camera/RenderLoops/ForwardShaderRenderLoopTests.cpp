@@ -11,6 +11,7 @@
 #include "Runtime/Camera/testing/RenderLoopTestFixture.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Graphics/BatchRenderer.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/MaterialTestFixture.h"
@@ -73,6 +74,7 @@ namespace
         LightType type;
         int renderMode;
         bool shadows;
+        Texture* cookie = nullptr;
     };
 
     // Cameras and shaders on one recording device: the material fixture's
@@ -159,6 +161,8 @@ namespace
                 data->m_Color = ColorRGBAf(1.0F, 1.0F, 1.0F, 1.0F);
                 data->m_RenderMode = setup.renderMode;
                 data->m_Shadows.m_Type = setup.shadows ? 1 : 0;
+                data->m_HasCookie = setup.cookie != nullptr;
+                data->m_Cookie = setup.cookie;
                 data->Precalc();
                 ActiveLight light;
                 light.lightData = data;
@@ -756,6 +760,8 @@ SUITE(ForwardShaderRenderLoopTests)
         device.ClearEntries();
         DoForwardShaderRenderLoop(context, objects, true, false, results.activeLights, false, 0);
         // P: a pass set up (the two base passes share one), R: the light's scissor,
+        // V: values sent to the bound pass (the base batch's instance values,
+        // then each second point light's own to the pass the first set up),
         // D: the scissor test off.
         std::string sequence;
         for (const GfxDeviceRecording::Entry& entry : device.GetEntries())
@@ -763,12 +769,79 @@ SUITE(ForwardShaderRenderLoopTests)
             const std::string operation = entry.operation;
             if (entry.depth == 0 && operation == "SetShadersThreadable")
                 sequence += 'P';
+            else if (entry.depth == 0 && operation == "SetShaderPropertiesCopied")
+                sequence += 'V';
             else if (entry.depth == 0 && operation == "SetScissorRect")
                 sequence += 'R';
             else if (entry.depth == 0 && operation == "DisableScissor")
                 sequence += 'D';
         }
-        CHECK_EQUAL("PRPRPRPRPD", sequence);
+        CHECK_EQUAL("PVRPRVRPRVD", sequence);
         CHECK(!device.IsScissorEnabled());
+    }
+    // An object's next light keeps the pass its previous light set up, and
+    // gets only its own values, when both choose the same program with the
+    // same light texture; anything else sets the pass up again.
+    TEST(NextLight_KeepsThePreviousLightsPass_OnlyForTheSameProgramAndLightTexture)
+    {
+        // A light of a row: its type and its cookie (-1 none, else which of two).
+        struct RowLight
+        {
+            LightType type;
+            int cookie;
+        };
+        struct Row
+        {
+            const char* name;
+            std::vector<RowLight> additive;
+            // After the base pass and its batch (PV): per light its scissor
+            // (R), then a pass set up (P) or its values alone (V); D the
+            // scissor test off.
+            const char* sequence;
+        };
+        const Row rows[] = {
+            {"two points", {{kLightPoint, -1}, {kLightPoint, -1}}, "PVRPRVD"},
+            {"three points", {{kLightPoint, -1}, {kLightPoint, -1}, {kLightPoint, -1}}, "PVRPRVRVD"},
+            {"point, then a point with a cookie", {{kLightPoint, -1}, {kLightPoint, 0}}, "PVRPRPD"},
+            {"spots with the same cookie", {{kLightSpot, 0}, {kLightSpot, 0}}, "PVRPRVD"},
+            {"spots with other cookies", {{kLightSpot, 0}, {kLightSpot, 1}}, "PVRPRPD"},
+            {"spot, then a point", {{kLightSpot, -1}, {kLightPoint, -1}}, "PVRPRPD"},
+        };
+        for (const Row& row : rows)
+        {
+            ForwardLoopFixture fixture;
+            Texture2D* cookies[2] = {fixture.NewTestObject<Texture2D>(true), fixture.NewTestObject<Texture2D>(true)};
+            for (Texture2D* cookie : cookies)
+                cookie->InitTexture(4, 4, kTexFormatARGB32, 0, 1, -1, 0);
+            std::vector<ForwardLoopLightSetup> lights = {{kLightDirectional, kLightRenderModeAuto, false}};
+            for (const RowLight& light : row.additive)
+                lights.push_back(
+                    {light.type, kLightRenderModeImportant, false, light.cookie < 0 ? nullptr : cookies[light.cookie]});
+            fixture.AddLights(lights);
+            Norvo::Material* material = fixture.Material(ShaderOf({{"ForwardBase", "ForwardAdd"}}));
+            fixture.AddObject(*material, fixture.Renderer("a"));
+            fixture.LightEveryNode();
+            fixture.device.ClearEntries();
+            DoForwardShaderRenderLoop(fixture.context, fixture.objects, true, false, fixture.results.activeLights,
+                                      false, 0);
+            std::string sequence;
+            for (const GfxDeviceRecording::Entry& entry : fixture.device.GetEntries())
+            {
+                const std::string operation = entry.operation;
+                if (entry.depth != 0)
+                    continue;
+                if (operation == "SetShadersThreadable")
+                    sequence += 'P';
+                else if (operation == "SetShaderPropertiesCopied")
+                    sequence += 'V';
+                else if (operation == "SetScissorRect")
+                    sequence += 'R';
+                else if (operation == "DisableScissor")
+                    sequence += 'D';
+            }
+            CHECK_EQUAL(row.sequence, sequence);
+            if (sequence != row.sequence)
+                printf("  row: %s\n", row.name);
+        }
     }
 }
