@@ -64,7 +64,8 @@ namespace
             return {0, 0.0F, 0, 0};
         query->initSlicedFindPath(start, end, a, b, &filter);
         int expanded = 0;
-        const int outOfNodes = dtStatusDetail(query->updateSlicedFindPath(1 << 20, &expanded), kStatusOutOfNodes) ? 1 : 0;
+        const int outOfNodes = dtStatusDetail(query->updateSlicedFindPath(1 << 20, &expanded), kStatusOutOfNodes) ? 1
+                                                                                                                  : 0;
         int count = 0;
         if (dtStatusFailed(query->finalizeSlicedFindPath(&count)) ||
             dtStatusFailed(query->getPath(path.data(), &count, kMaxPath)) || count == 0)

@@ -64,7 +64,8 @@ namespace physicssdk::detail
             int place = 0;
             uint32_t generation = 0;
         };
-        static_assert(sizeof(PairVerdictPlace) <= sizeof(btBroadphasePair::m_internalInfo1), "the pair's spare word holds the place");
+        static_assert(sizeof(PairVerdictPlace) <= sizeof(btBroadphasePair::m_internalInfo1),
+                      "the pair's spare word holds the place");
 
         PairVerdictPlace verdictPlaceOf(const btBroadphasePair& pair)
         {

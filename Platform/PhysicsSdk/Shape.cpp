@@ -11,7 +11,8 @@ namespace physicssdk::detail
 
     uint64_t nextShapeId() { return g_PhysicsNextShapeId.fetch_add(1, std::memory_order_relaxed); }
 
-    ShapeImpl::ShapeImpl(ActorCore& actor, const Geometry& geometry, btCollisionShape* shape, MaterialImpl& material, uint32_t flags)
+    ShapeImpl::ShapeImpl(ActorCore& actor, const Geometry& geometry, btCollisionShape* shape, MaterialImpl& material,
+                         uint32_t flags)
         : m_Id(nextShapeId()), m_Actor(&actor), m_Flags(flags), m_Geometry(geometry), m_BulletShape(shape)
     {
         m_BulletShape->setUserPointer(this);
@@ -33,7 +34,10 @@ namespace physicssdk::detail
             scene->verdictsChanged();
     }
 
-    void ShapeImpl::resetFiltering() { filteringChanged(); }
+    void ShapeImpl::resetFiltering()
+    {
+        filteringChanged();
+    }
 
     void ShapeImpl::releaseMaterials()
     {

@@ -292,13 +292,15 @@ SUITE(ColliderTests)
         };
         PhysicsManager& manager = GetPhysicsManager();
         const Row rows[] = {
-            {"the colliders ignore each other", [](BoxCollider& crate, BoxCollider& ground, bool apart) { crate.IgnoreCollision(&ground, apart); }},
+            {"the colliders ignore each other",
+             [](BoxCollider& crate, BoxCollider& ground, bool apart) { crate.IgnoreCollision(&ground, apart); }},
             {"their layers ignore each other",
              [&](BoxCollider& crate, BoxCollider&, bool apart) {
                  crate.GetGameObjectPtr()->SetLayer(kCrateLayer);
                  manager.IgnoreCollision(kCrateLayer, 0, apart);
              }},
-            {"the ground is a trigger", [](BoxCollider&, BoxCollider& ground, bool apart) { ground.SetIsTrigger(apart); }},
+            {"the ground is a trigger",
+             [](BoxCollider&, BoxCollider& ground, bool apart) { ground.SetIsTrigger(apart); }},
             {"the crate is on a layer that ignores the ground's",
              [&](BoxCollider& crate, BoxCollider&, bool apart) {
                  manager.IgnoreCollision(kCrateLayer, 0, true);
@@ -311,13 +313,15 @@ SUITE(ColliderTests)
             x += 20;
             Norvo::GameObject& ground = NewObject("Ground", Vector3f(x, -0.5F, 0), nullptr, "BoxCollider", nullptr);
             Get<BoxCollider>(ground).SetSize(Vector3f(4, 1, 4));
-            Norvo::GameObject& crate = NewObject("Crate", Vector3f(x, 0.5F, 0), nullptr, "Rigidbody", "BoxCollider", nullptr);
+            Norvo::GameObject& crate = NewObject("Crate", Vector3f(x, 0.5F, 0), nullptr, "Rigidbody", "BoxCollider",
+                                                 nullptr);
             Rigidbody& body = Get<Rigidbody>(crate);
             body.SetSleepThreshold(0);
             row.keepApart(Get<BoxCollider>(crate), Get<BoxCollider>(ground), true);
             Step(10);
             const std::string name(row.name);
-            CHECK_EQUAL(name + ": sinks", name + (crate.GetTransformPtr()->GetPosition().y < 0.4F ? ": sinks" : ": held"));
+            CHECK_EQUAL(name + ": sinks",
+                        name + (crate.GetTransformPtr()->GetPosition().y < 0.4F ? ": sinks" : ": held"));
 
             row.keepApart(Get<BoxCollider>(crate), Get<BoxCollider>(ground), false);
             Step(2);
@@ -330,7 +334,8 @@ SUITE(ColliderTests)
     {
         Norvo::GameObject& ground = NewObject("Ground", Vector3f(0, -0.5F, 0), nullptr, "BoxCollider", nullptr);
         Get<BoxCollider>(ground).SetSize(Vector3f(40, 1, 40));
-        Norvo::GameObject& crate = NewObject("Crate", Vector3f(0, 0.5F, 0), nullptr, "Rigidbody", "BoxCollider", nullptr);
+        Norvo::GameObject& crate = NewObject("Crate", Vector3f(0, 0.5F, 0), nullptr, "Rigidbody", "BoxCollider",
+                                             nullptr);
         Rigidbody& body = Get<Rigidbody>(crate);
         Step(10);
         struct Row
@@ -358,7 +363,9 @@ SUITE(ColliderTests)
             const std::string name(row.name);
             const bool slides = body.GetVelocity().x > 2.5F;
             const bool stopped = body.GetVelocity().x < 0.5F;
-            CHECK_EQUAL(name + (row.slides ? ": slides" : ": stops"), name + (slides ? ": slides" : stopped ? ": stops" : ": slows"));
+            CHECK_EQUAL(name + (row.slides ? ": slides" : ": stops"), name + (slides    ? ": slides"
+                                                                              : stopped ? ": stops"
+                                                                                        : ": slows"));
         }
     }
 

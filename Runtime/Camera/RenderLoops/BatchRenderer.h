@@ -77,8 +77,8 @@ public:
 private:
     void DrawNodeNow(unsigned nodeIndex, int subMesh, const ChannelAssigns& channels);
     void StartBatchIfNeeded(const ChannelAssigns* channels, int key, bool batchable);
-    void AddRenderer(BaseRenderer& renderer, const TransformInfo& transform, int subMesh, const ChannelAssigns& channels,
-                     int rendererType, bool batchable, const BatchRendererInfo* info);
+    void AddRenderer(BaseRenderer& renderer, const TransformInfo& transform, int subMesh,
+                     const ChannelAssigns& channels, int rendererType, bool batchable, const BatchRendererInfo* info);
 
     dynamic_array<BatchInstanceData> m_Instances;
     const ChannelAssigns* m_CurrentChannels = nullptr;

@@ -477,8 +477,8 @@ void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, const Active
             lastQueue = object.queueIndex;
         }
 
-        const bool withinShadowRange =
-            anyShadowMaps && rendererData.receivesShadows && IsObjectWithinShadowRange(shadowCullData, node.worldAABB);
+        const bool withinShadowRange = anyShadowMaps && rendererData.receivesShadows &&
+                                       IsObjectWithinShadowRange(shadowCullData, node.worldAABB);
         ForwardShaderRenderState state;
         state.material = object.material;
         state.shader = object.shader;

@@ -96,8 +96,8 @@ class ForwardShaderRenderLoop
 public:
     ForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& objects)
         : m_Context(&context), m_Objects(&objects), m_LightBlockOffsets(kMemTempAlloc), m_LightBlocks(kMemTempAlloc),
-          m_RendererData(kMemTempAlloc), m_ReflectionSamples(kMemTempAlloc),
-          m_PassData(kMemTempAlloc), m_AdditionalShadowMaps(kMemTempAlloc)
+          m_RendererData(kMemTempAlloc), m_ReflectionSamples(kMemTempAlloc), m_PassData(kMemTempAlloc),
+          m_AdditionalShadowMaps(kMemTempAlloc)
     {
     }
 

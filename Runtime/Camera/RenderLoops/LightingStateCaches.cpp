@@ -23,7 +23,6 @@ namespace
         return name;
     }
 
-
     struct ProbeParams
     {
         BuiltinShaderTexEnvParam cube;

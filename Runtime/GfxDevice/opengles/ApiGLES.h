@@ -171,7 +171,8 @@ public:
     GLuint CreateVertexArray();
     void DeleteVertexArray(GLuint& vertexArray);
     void DrawArrays(GfxPrimitiveType type, unsigned first, unsigned count, unsigned instances);
-    void DrawElements(GfxPrimitiveType type, const void* indices, unsigned count, unsigned baseVertex, unsigned instances)
+    void DrawElements(GfxPrimitiveType type, const void* indices, unsigned count, unsigned baseVertex,
+                      unsigned instances)
     {
         // Most draws are the plain form, which costs no call of its own.
         if (baseVertex == 0 && instances <= 1)
@@ -271,8 +272,8 @@ private:
         return m_ProgramHasTessellation ? GLenum(GL_PATCHES) : translate->Topology(type);
     }
     void RebindElementArrayBuffer(GLuint buffer);
-    void DrawElementsWithBaseOrInstances(GfxPrimitiveType type, const void* indices, unsigned count, unsigned baseVertex,
-                                         unsigned instances);
+    void DrawElementsWithBaseOrInstances(GfxPrimitiveType type, const void* indices, unsigned count,
+                                         unsigned baseVertex, unsigned instances);
     // Binding a texture on the active unit for one operation.
     struct TemporaryTextureBinding
     {

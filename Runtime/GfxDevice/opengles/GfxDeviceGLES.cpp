@@ -115,9 +115,7 @@ const char* GetGfxDeviceLevelNames()
     return kLevelNames[level - 1][HasARGV("force-clamped") ? 1 : 0];
 }
 
-GfxDeviceGLES::GfxDeviceGLES() : m_Caps(GetGraphicsCaps()), m_State(g_DeviceStateGLES), m_ConstantBuffers(m_Api)
-{
-}
+GfxDeviceGLES::GfxDeviceGLES() : m_Caps(GetGraphicsCaps()), m_State(g_DeviceStateGLES), m_ConstantBuffers(m_Api) {}
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {

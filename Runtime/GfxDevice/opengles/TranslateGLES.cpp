@@ -50,12 +50,42 @@ namespace
                                      GL_ONE_MINUS_SRC_COLOR, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA,
                                      GL_SRC_ALPHA_SATURATE, GL_ONE_MINUS_SRC_ALPHA };
     const GLenum kBlendEquations[] = {
-        GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX,
-        kInvalid, kInvalid, kInvalid, kInvalid, kInvalid, kInvalid, kInvalid, kInvalid,
-        kInvalid, kInvalid, kInvalid, kInvalid, kInvalid, kInvalid, kInvalid, kInvalid,
-        GL_MULTIPLY_KHR, GL_SCREEN_KHR, GL_OVERLAY_KHR, GL_DARKEN_KHR, GL_LIGHTEN_KHR, GL_COLORDODGE_KHR,
-        GL_COLORBURN_KHR, GL_HARDLIGHT_KHR, GL_SOFTLIGHT_KHR, GL_DIFFERENCE_KHR, GL_EXCLUSION_KHR, GL_HSL_HUE_KHR,
-        GL_HSL_SATURATION_KHR, GL_HSL_COLOR_KHR, GL_HSL_LUMINOSITY_KHR,
+        GL_FUNC_ADD,
+        GL_FUNC_SUBTRACT,
+        GL_FUNC_REVERSE_SUBTRACT,
+        GL_MIN,
+        GL_MAX,
+        kInvalid,
+        kInvalid,
+        kInvalid,
+        kInvalid,
+        kInvalid,
+        kInvalid,
+        kInvalid,
+        kInvalid,
+        kInvalid,
+        kInvalid,
+        kInvalid,
+        kInvalid,
+        kInvalid,
+        kInvalid,
+        kInvalid,
+        kInvalid,
+        GL_MULTIPLY_KHR,
+        GL_SCREEN_KHR,
+        GL_OVERLAY_KHR,
+        GL_DARKEN_KHR,
+        GL_LIGHTEN_KHR,
+        GL_COLORDODGE_KHR,
+        GL_COLORBURN_KHR,
+        GL_HARDLIGHT_KHR,
+        GL_SOFTLIGHT_KHR,
+        GL_DIFFERENCE_KHR,
+        GL_EXCLUSION_KHR,
+        GL_HSL_HUE_KHR,
+        GL_HSL_SATURATION_KHR,
+        GL_HSL_COLOR_KHR,
+        GL_HSL_LUMINOSITY_KHR,
     };
     const GLenum kFramebufferReads[] = { GL_NONE, kInvalid, GL_BACK, GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1,
                                          GL_COLOR_ATTACHMENT2, GL_COLOR_ATTACHMENT3, GL_COLOR_ATTACHMENT4,
@@ -445,7 +475,10 @@ GLenum TranslateGLES::Func(CompareFunction function) const { return Lookup(kComp
 GLenum TranslateGLES::StencilOperation(StencilOp operation) const { return Lookup(kStencilOperations, operation); }
 GLenum TranslateGLES::BlendFactor(BlendMode factor) const { return Lookup(kBlendFactors, factor); }
 GLenum TranslateGLES::BlendEquation(BlendOp operation) const { return Lookup(kBlendEquations, operation); }
-GLenum TranslateGLES::Enable(gl::EnabledCap cap) const { return Lookup(kEnabledCaps, cap); }
+GLenum TranslateGLES::Enable(gl::EnabledCap cap) const
+{
+    return Lookup(kEnabledCaps, cap);
+}
 
 GLenum TranslateGLES::FilterMin(TextureFilterMode filter, bool hasMipmaps) const
 {

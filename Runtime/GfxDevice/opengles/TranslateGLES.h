@@ -78,8 +78,8 @@ public:
     // Every draw asks, so it is inline.
     GLenum Topology(GfxPrimitiveType type) const
     {
-        static constexpr GLenum kTopologies[] = { GL_TRIANGLES, GL_TRIANGLE_STRIP, kInvalidEnum,
-                                                  GL_LINES, GL_LINE_STRIP, GL_POINTS };
+        static constexpr GLenum kTopologies[] = {GL_TRIANGLES, GL_TRIANGLE_STRIP, kInvalidEnum,
+                                                 GL_LINES,     GL_LINE_STRIP,     GL_POINTS};
         return unsigned(type) < sizeof(kTopologies) / sizeof(kTopologies[0]) ? kTopologies[type] : kInvalidEnum;
     }
 
