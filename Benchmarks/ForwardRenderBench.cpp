@@ -2,9 +2,9 @@
 // device over the software renderer (EGL, a 256 x 256 offscreen target with
 // depth): the camera's cull and render through DoRenderLoop and the forward
 // loop, against a raw GL loop over the same vertex buffers, the same GLSL,
-// the same uniforms and the same draws (one ForwardBase pass and L - 1
-// ForwardAdd passes per object, as the forward loop issues them). Every
-// frame of both ends with glFinish. Prints per scene:
+// the same uniforms and the same draws in the same order (one ForwardBase
+// pass and L - 1 ForwardAdd passes per object, as the forward loop issues
+// them). Every frame of both ends with glFinish. Prints per scene:
 //   bench forward-frame-n<N>-l<L>: <raw / ours frame time> (±<spread>; ours <ms> ms, raw-gl <ms> ms)
 //   bench forward-renderloop-n<N>-l<L>: <raw / ours> (±<spread>; ours <ms> ms, raw-gl <ms> ms)
 // the second comparing the CPU time spent in the forward loop (both lists of
@@ -29,6 +29,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/RenderLoops/DoRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/RenderObjectSorter.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/testing/SceneComponents.h"
@@ -334,13 +335,26 @@ namespace
                 RawObject object;
                 object.mesh = mesh;
                 object.material = material;
+                object.materialID = materials[material]->GetInstanceID();
                 object.color = colors[material];
                 object.world = renderer.GetTransform().GetLocalToWorldMatrix();
+                AABB bounds;
+                renderer.GetWorldAABB(bounds);
+                object.distance = -SqrMagnitude(bounds.GetCenter());
                 m_RawObjects.push_back(object);
             }
-            // A plain renderer of a static scene draws it grouped by mesh and material.
+            // Our loop must draw opaque objects in coarse distance buckets,
+            // near to far, each by material, then near to far; the raw loop
+            // draws that order too, since the software renderer's cost per
+            // draw depends on it (each change of mesh adds to it).
             std::stable_sort(m_RawObjects.begin(), m_RawObjects.end(), [](const RawObject& a, const RawObject& b) {
-                return a.mesh != b.mesh ? a.mesh < b.mesh : a.material < b.material;
+                const uint32_t bucketA = forwardsort::CoarseDistance(a.distance);
+                const uint32_t bucketB = forwardsort::CoarseDistance(b.distance);
+                if (bucketA != bucketB)
+                    return bucketA < bucketB;
+                if (a.materialID != b.materialID)
+                    return a.materialID < b.materialID;
+                return a.distance > b.distance;
             });
             const Quaternionf sunRotation = EulerToQuaternion(Vector3f(0.9F, -0.5F, 0));
             m_Sun.color = ColorRGBAf(0.8F, 0.75F, 0.7F, 1);
@@ -511,6 +525,9 @@ namespace
         {
             int mesh = 0;
             int material = 0;
+            int materialID = 0;
+            // As our loop sorts: minus the squared distance of the bounds' centre from the camera.
+            float distance = 0.0F;
             ColorRGBAf color;
             Matrix4x4f world;
         };
