@@ -15,9 +15,14 @@ namespace
     const int kMaxColors = GLESRenderTargetSetup::kMaxColors;
     const size_t kMaxLabelLength = 128;
 
-    RenderSurfaceGLES* AsGLES(RenderSurfaceBase* surface) { return static_cast<RenderSurfaceGLES*>(surface); }
-    RenderSurfaceGLES* ColorSurface(const GfxRenderTargetSetup& setup, int i) { return AsGLES(setup.color[i].object); }
-    RenderSurfaceGLES* DepthSurface(const GfxRenderTargetSetup& setup) { return AsGLES(setup.depth.object); }
+    RenderSurfaceGLES* ColorSurface(const GfxRenderTargetSetup& setup, int i)
+    {
+        return gles::AsGLES(setup.color[i].object);
+    }
+    RenderSurfaceGLES* DepthSurface(const GfxRenderTargetSetup& setup)
+    {
+        return gles::AsGLES(setup.depth.object);
+    }
 
     int ColorCountOf(const GfxRenderTargetSetup& setup) { return std::clamp(int(setup.colorCount), 0, kMaxColors); }
 
@@ -184,9 +189,9 @@ void GfxFramebufferGLES::SetupDefaultFramebuffer(RenderSurfaceBase** outColor, R
 void GfxFramebufferGLES::CopySurfacesIntoDefaults(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     if (color != nullptr)
-        m_DefaultColor = *AsGLES(color);
+        m_DefaultColor = *gles::AsGLES(color);
     if (depth != nullptr)
-        m_DefaultDepth = *AsGLES(depth);
+        m_DefaultDepth = *gles::AsGLES(depth);
     RebuildDefaultSetup();
 }
 
@@ -663,7 +668,7 @@ bool GfxFramebufferGLES::SetupUses(const GfxRenderTargetSetup& setup, const Rend
 
 void GfxFramebufferGLES::ReleaseFramebuffer(RenderSurfaceBase* base, DeferredFBOInvalidateGLES* contexts)
 {
-    RenderSurfaceGLES* surface = AsGLES(base);
+    RenderSurfaceGLES* surface = gles::AsGLES(base);
     if (surface == nullptr)
         return;
     if (contexts != nullptr)

@@ -16,7 +16,6 @@
 
 namespace
 {
-    RenderSurfaceGLES* AsGLES(RenderSurfaceBase* surface) { return static_cast<RenderSurfaceGLES*>(surface); }
 
     // Colour and alpha classes of a GL external format: a copy between
     // formats may drop channels but never invent them.
@@ -131,7 +130,7 @@ void GfxFramebufferGLES::ReadbackResolveMSAA(RenderSurfaceGLES* target, RenderSu
     int index = colorCount;
     for (int i = 0; i < colorCount && index == colorCount; ++i)
     {
-        const RenderSurfaceGLES* attached = AsGLES(m_CurrentSetup.color[i].object);
+        const RenderSurfaceGLES* attached = gles::AsGLES(m_CurrentSetup.color[i].object);
         if (attached == nullptr)
             continue;
         if (attached == source || (attached->renderbuffer != 0 ? attached->renderbuffer == source->renderbuffer
@@ -178,7 +177,7 @@ void GfxFramebufferGLES::GrabIntoRenderTexture(RenderSurfaceGLES* target, int x,
 {
     // A target without a GL texture has nothing to receive the pixels.
     const GLuint targetTexture = target != nullptr ? gles::GetSurfaceTextureName(target) : 0;
-    RenderSurfaceGLES* source = AsGLES(m_CurrentSetup.color[0].object);
+    RenderSurfaceGLES* source = gles::AsGLES(m_CurrentSetup.color[0].object);
     if (targetTexture == 0 || source == nullptr)
         return;
     const GraphicsCaps& caps = GetGraphicsCaps();
@@ -276,10 +275,10 @@ bool GfxFramebufferGLES::ReadbackImage(ImageReference& image, int x, int y, int 
     const GLuint drawBinding = m_Api.GetFramebufferBinding(gl::kDrawFramebuffer);
     const GLuint readBinding = m_Api.GetFramebufferBinding(gl::kReadFramebuffer);
     m_Api.BindFramebuffer(gl::kReadFramebuffer, drawBinding);
-    RenderSurfaceGLES* pending = AsGLES(m_PendingSetup.color[0].object);
+    RenderSurfaceGLES* pending = gles::AsGLES(m_PendingSetup.color[0].object);
     if (pending != nullptr && pending->format == gl::kTexFormatNone)
         pending->format = gl::kTexFormatRGBA8;
-    RenderSurfaceGLES* resolved = PrepareReadbackResolveMSAA(pending, AsGLES(m_CurrentSetup.color[0].object));
+    RenderSurfaceGLES* resolved = PrepareReadbackResolveMSAA(pending, gles::AsGLES(m_CurrentSetup.color[0].object));
 
     const FormatDescGLES& imageDesc = m_Api.translate->GetFormatDesc(format, kTexColorSpaceLinear);
     const GLenum imageFormat = format == kTexFormatARGB32 ? GLenum(0) : imageDesc.externalFormat;

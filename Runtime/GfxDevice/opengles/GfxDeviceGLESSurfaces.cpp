@@ -10,23 +10,19 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-namespace
-{
-    RenderSurfaceGLES* AsGLES(RenderSurfaceBase* surface) { return static_cast<RenderSurfaceGLES*>(surface); }
-}
-
 size_t GfxDeviceGLES::RenderSurfaceStructMemorySize(bool) { return sizeof(RenderSurfaceGLES); }
 
 bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, RenderTextureFormat format)
 {
     const TextureColorSpace colorSpace = (surface->flags & kSurfaceFlagSRGB) != 0 ? kTexColorSpaceSRGB : kTexColorSpaceLinear;
-    gles::CreateColorRenderSurface(&m_Api, AsGLES(surface), m_Api.translate->GetRenderTextureFormat(format, colorSpace));
+    gles::CreateColorRenderSurface(&m_Api, gles::AsGLES(surface),
+                                   m_Api.translate->GetRenderTextureFormat(format, colorSpace));
     return true;
 }
 
 bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, DepthBufferFormat format)
 {
-    gles::CreateDepthRenderSurface(&m_Api, AsGLES(surface), m_Api.translate->GetDepthFormat(format));
+    gles::CreateDepthRenderSurface(&m_Api, gles::AsGLES(surface), m_Api.translate->GetDepthFormat(format));
     return true;
 }
 
@@ -52,8 +48,8 @@ void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle& surface)
 
 void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle srcHandle, RenderSurfaceHandle dstHandle)
 {
-    RenderSurfaceGLES* source = AsGLES(srcHandle.object);
-    RenderSurfaceGLES* destination = AsGLES(dstHandle.object);
+    RenderSurfaceGLES* source = gles::AsGLES(srcHandle.object);
+    RenderSurfaceGLES* destination = gles::AsGLES(dstHandle.object);
     if (source == nullptr || destination == nullptr || !source->colorSurface || !destination->colorSurface)
     {
         WarningString("RenderTexture: Resolving non-color surfaces.");
@@ -72,7 +68,7 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle srcHandle, RenderSur
 
 void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHandle depthHandle)
 {
-    RenderSurfaceGLES* depth = AsGLES(depthHandle.object);
+    RenderSurfaceGLES* depth = gles::AsGLES(depthHandle.object);
     if (depth == nullptr)
         return;
     if (const TextureEntryGLES* entry = gles::QueryTextureEntry(depth->textureID))
@@ -102,7 +98,7 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, i
 void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y, int width,
                                           int height)
 {
-    RenderSurfaceGLES* target = AsGLES(color.object);
+    RenderSurfaceGLES* target = gles::AsGLES(color.object);
     if (target == nullptr || target->backBuffer)
         return;
     GetFramebuffer().Prepare();
@@ -113,7 +109,7 @@ void GfxDeviceGLES::SetRenderSurfaceName(RenderSurfaceBase* surface, const char*
 {
     if (!GetGraphicsCaps().gles.hasDebugLabels || surface == nullptr || name == nullptr || gles::IsDummySurface(surface))
         return;
-    const RenderSurfaceGLES* gles = AsGLES(surface);
+    const RenderSurfaceGLES* gles = gles::AsGLES(surface);
     if (gles->textureID.m_ID != 0)
     {
         if (const GLuint texture = gles::GetTextureName(gles->textureID))

@@ -49,6 +49,11 @@ enum : uint32_t
 
 namespace gles
 {
+    // The device makes every surface it hands out.
+    inline RenderSurfaceGLES* AsGLES(RenderSurfaceBase* surface)
+    {
+        return static_cast<RenderSurfaceGLES*>(surface);
+    }
     bool IsDummySurface(const RenderSurfaceBase* surface);
     // The GL texture behind a texture-backed surface; 0 otherwise.
     GLuint GetSurfaceTextureName(const RenderSurfaceGLES* surface);
