@@ -84,12 +84,13 @@ namespace physicssdk::detail
         {
             auto* o0 = (btCollisionObject*)pair.m_pProxy0->m_clientObject;
             auto* o1 = (btCollisionObject*)pair.m_pProxy1->m_clientObject;
-            auto* c0 = (ActorCore*)o0->getUserPointer();
-            auto* c1 = (ActorCore*)o1->getUserPointer();
+            // The actors are read only where needed: at thousands of pairs a
+            // step, their words are cache misses of their own.
+            const auto actorOf = [](const btCollisionObject* object) { return (ActorCore*)object->getUserPointer(); };
             // Kinematic bodies meet static and kinematic ones in the broadphase
             // for their triggers alone: two bodies nothing moves never touch.
-            if (o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject() && !physicsActorHasTrigger(c0) &&
-                !physicsActorHasTrigger(c1))
+            if (o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject() &&
+                !physicsActorHasTrigger(actorOf(o0)) && !physicsActorHasTrigger(actorOf(o1)))
             {
                 physicsLayerDropPair(pair);
                 return;
@@ -99,11 +100,16 @@ namespace physicssdk::detail
             SceneImpl& scene = static_cast<PhysicsLayerDispatcher&>(dispatcher).scene;
             PairVerdictPlace place = verdictPlaceOf(pair);
             const PairDecision* decision = scene.decisionStillAt(place.place, place.generation);
-            if (!decision && c0 && c1 && c0->getNbShapes() == 1 && c1->getNbShapes() == 1)
+            if (!decision)
             {
-                decision = &scene.decide(*c0->shapes()[0], *c1->shapes()[0], place.place);
-                place.generation = scene.verdictGeneration();
-                setVerdictPlace(pair, place);
+                const ActorCore* c0 = actorOf(o0);
+                const ActorCore* c1 = actorOf(o1);
+                if (c0 && c1 && c0->getNbShapes() == 1 && c1->getNbShapes() == 1)
+                {
+                    decision = &scene.decide(*c0->shapes()[0], *c1->shapes()[0], place.place);
+                    place.generation = scene.verdictGeneration();
+                    setVerdictPlace(pair, place);
+                }
             }
             if (decision)
             {
