@@ -8,12 +8,6 @@ namespace
 {
     const GLenum kInvalid = TranslateGLES::kInvalidEnum;
 
-    template <typename T, size_t N>
-    GLenum Lookup(const T (&table)[N], int index)
-    {
-        return index >= 0 && index < int(N) ? GLenum(table[index]) : kInvalid;
-    }
-
     // TextureFormat -> row; 0 is no GL format.
     const uint8_t kTextureFormatRows[TranslateGLES::kTextureFormatMapSize] = {
         0, 13, 18, 1, 3, 9, 25, 15, 5, 14,       // 0-9

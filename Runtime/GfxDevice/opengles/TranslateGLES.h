@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Graphics/TextureTypes.h"
+#include <cstddef>
 
 struct GraphicsCaps;
 
@@ -80,7 +81,7 @@ public:
     {
         static constexpr GLenum kTopologies[] = {GL_TRIANGLES, GL_TRIANGLE_STRIP, kInvalidEnum,
                                                  GL_LINES,     GL_LINE_STRIP,     GL_POINTS};
-        return unsigned(type) < sizeof(kTopologies) / sizeof(kTopologies[0]) ? kTopologies[type] : kInvalidEnum;
+        return Lookup(kTopologies, type);
     }
 
     GLenum FilterMin(TextureFilterMode filter, bool hasMipmaps) const;
@@ -104,6 +105,13 @@ public:
     static void ForgetSharedTablesForTests();
 
 private:
+    // The table's entry, or kInvalidEnum outside it.
+    template<typename T, size_t N>
+    static GLenum Lookup(const T (&table)[N], int index)
+    {
+        return index >= 0 && index < int(N) ? GLenum(table[index]) : kInvalidEnum;
+    }
+
     void InitTextureFormat2Format();
     void InitDepthBufferFormat2Format();
     void InitRenderTextureFormat2Format();
