@@ -291,6 +291,30 @@ namespace
     static_assert(offsetof(BlockWithLights, lights) == sizeof(ForwardLightsBlock), "lights follow the block");
 }
 
+namespace ForwardLoopPassSequence
+{
+    // The loop's top-level device calls as letters: P a pass set up, V values
+    // sent to the bound pass, R a light's scissor, D the scissor test off.
+    std::string PassSequenceOf(const GfxDeviceRecording& device)
+    {
+        std::string sequence;
+        for (const GfxDeviceRecording::Entry& entry : device.GetEntries())
+        {
+            if (entry.depth != 0)
+                continue;
+            const std::string operation = entry.operation;
+            if (operation == "SetShadersThreadable")
+                sequence += 'P';
+            else if (operation == "SetShaderPropertiesCopied")
+                sequence += 'V';
+            else if (operation == "SetScissorRect")
+                sequence += 'R';
+            else if (operation == "DisableScissor")
+                sequence += 'D';
+        }
+        return sequence;
+    }
+}
 
 SUITE(ForwardShaderRenderLoopTests)
 {
@@ -759,24 +783,10 @@ SUITE(ForwardShaderRenderLoopTests)
         LightEveryNode();
         device.ClearEntries();
         DoForwardShaderRenderLoop(context, objects, true, false, results.activeLights, false, 0);
-        // P: a pass set up (the two base passes share one), R: the light's scissor,
-        // V: values sent to the bound pass (the base batch's instance values,
-        // then each second point light's own to the pass the first set up),
-        // D: the scissor test off.
-        std::string sequence;
-        for (const GfxDeviceRecording::Entry& entry : device.GetEntries())
-        {
-            const std::string operation = entry.operation;
-            if (entry.depth == 0 && operation == "SetShadersThreadable")
-                sequence += 'P';
-            else if (entry.depth == 0 && operation == "SetShaderPropertiesCopied")
-                sequence += 'V';
-            else if (entry.depth == 0 && operation == "SetScissorRect")
-                sequence += 'R';
-            else if (entry.depth == 0 && operation == "DisableScissor")
-                sequence += 'D';
-        }
-        CHECK_EQUAL("PVRPRVRPRVD", sequence);
+        // The two base passes share one set-up; V: the base batch's instance
+        // values, then each second point light's own to the pass the first
+        // set up.
+        CHECK_EQUAL("PVRPRVRPRVD", ForwardLoopPassSequence::PassSequenceOf(device));
         CHECK(!device.IsScissorEnabled());
     }
     // An object's next light keeps the pass its previous light set up, and
@@ -824,21 +834,7 @@ SUITE(ForwardShaderRenderLoopTests)
             fixture.device.ClearEntries();
             DoForwardShaderRenderLoop(fixture.context, fixture.objects, true, false, fixture.results.activeLights,
                                       false, 0);
-            std::string sequence;
-            for (const GfxDeviceRecording::Entry& entry : fixture.device.GetEntries())
-            {
-                const std::string operation = entry.operation;
-                if (entry.depth != 0)
-                    continue;
-                if (operation == "SetShadersThreadable")
-                    sequence += 'P';
-                else if (operation == "SetShaderPropertiesCopied")
-                    sequence += 'V';
-                else if (operation == "SetScissorRect")
-                    sequence += 'R';
-                else if (operation == "DisableScissor")
-                    sequence += 'D';
-            }
+            const std::string sequence = ForwardLoopPassSequence::PassSequenceOf(fixture.device);
             CHECK_EQUAL(row.sequence, sequence);
             if (sequence != row.sequence)
                 printf("  row: %s\n", row.name);
