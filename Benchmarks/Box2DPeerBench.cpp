@@ -39,12 +39,9 @@ namespace
         {
             b2BodyDef def;
             def.type = b2_dynamicBody;
-            def.position.Set(scene.boxes[i].x, scene.boxes[i].y);
-            if (poses != nullptr)
-            {
-                def.position.Set((*poses)[i].x, (*poses)[i].y);
-                def.angle = (*poses)[i].angle;
-            }
+            const Pose start = StartOf(scene, i, poses);
+            def.position.Set(start.x, start.y);
+            def.angle = start.angle;
             b2Body* body = world->CreateBody(&def);
             b2FixtureDef fixture;
             fixture.shape = &box;

@@ -124,6 +124,13 @@ namespace Physics2DBenchScene
     };
     using ScenePoses = std::map<std::string, std::vector<Pose>>;
 
+    // Where box i of the scene starts: its place in the pyramid, or its pose
+    // when poses are given.
+    inline Pose StartOf(const Scene& scene, size_t i, const std::vector<Pose>* poses)
+    {
+        return poses != nullptr ? (*poses)[i] : Pose{scene.boxes[i].x, scene.boxes[i].y, 0.0f};
+    }
+
     // "<scene> <boxes>" then "<x> <y> <angle>" for each box, in hexadecimal
     // floats so that they read back exact.
     inline bool WritePoses(const char* path, const ScenePoses& poses)
