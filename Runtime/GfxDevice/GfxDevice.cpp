@@ -47,6 +47,12 @@ void GfxDevice::ReleaseSharedTextureData(SharedTextureData* data)
 CallbackArray<GfxDevice::PlainCallback> GfxDevice::InitializeGfxDeviceResourcesCallbacks;
 CallbackArray<GfxDevice::PlainCallback> GfxDevice::CleanupGfxDeviceResourcesCallbacks;
 CallbackArray<GfxDevice::PlainCallback> GfxDevice::ResetGfxDeviceDynamicResourcesCallbacks;
+std::atomic<uint32_t> gGfxDeviceGeneration{1};
+
+void NextGfxDeviceGeneration()
+{
+    gGfxDeviceGeneration.fetch_add(1, std::memory_order_relaxed);
+}
 
 namespace
 {
@@ -58,6 +64,16 @@ namespace
     bool gBatchMode = false;
 
     std::atomic<int32_t> gTextureIDGenerator{GfxDevice::kTextureIDGeneratorStart};
+
+    // Every change of the current device goes through here, so that what
+    // the previous one recorded is known to be stale.
+    void MakeCurrentDevice(GfxDevice* device, bool owned)
+    {
+        gCurrentDevice = device;
+        gOwnsCurrentDevice = owned;
+        SetGfxDevicePresent(device != nullptr);
+        NextGfxDeviceGeneration();
+    }
     std::atomic<int32_t> gNextComputeBufferID{1};
 
     const BuiltinShaderParamValues* CurrentDeviceBuiltinValues()
@@ -793,9 +809,7 @@ GfxDevice* GetUncheckedGfxDevice() { return gCurrentDevice; }
 // Plug-ins see the device start-up made for as long as it is current.
 void SetGfxDevice(GfxDevice* device)
 {
-    gCurrentDevice = device;
-    gOwnsCurrentDevice = device != nullptr;
-    SetGfxDevicePresent(device != nullptr);
+    MakeCurrentDevice(device, device != nullptr);
     gPluginGraphicsDeviceHook.Install(device != nullptr ? &GetPluginGraphicsDeviceAdapter() : nullptr);
 }
 
@@ -806,9 +820,7 @@ void DestroyGfxDevice()
     gPluginGraphicsDeviceHook.Install(nullptr);
     if (gOwnsCurrentDevice)
         NORVO_DELETE(gCurrentDevice, kMemGfxDevice);
-    gCurrentDevice = nullptr;
-    gOwnsCurrentDevice = false;
-    SetGfxDevicePresent(false);
+    MakeCurrentDevice(nullptr, false);
     GraphicsCaps::CleanupGraphicsCapsMemory();
     TextureIdMap::Cleanup();
     const GfxDeviceDestroyHooks& hooks = gGfxDeviceDestroyHooks.Get();
@@ -854,30 +866,24 @@ void SetGfxDeviceForTests(GfxDevice* device)
         gPluginGraphicsDeviceHook.Install(nullptr);
         NORVO_DELETE(gCurrentDevice, kMemGfxDevice);
     }
-    gCurrentDevice = device;
-    gOwnsCurrentDevice = false;
-    SetGfxDevicePresent(device != nullptr);
+    MakeCurrentDevice(device, false);
 }
 
 ScopedGfxDeviceForTests::ScopedGfxDeviceForTests(GfxDevice* device, GfxDevice* real)
     : m_Current(gCurrentDevice), m_Real(gRealDevice), m_Owned(gOwnsCurrentDevice), m_Owner(gRealDeviceOwner),
       m_Mode(gThreadingMode)
 {
-    gCurrentDevice = device;
-    gOwnsCurrentDevice = false;
+    MakeCurrentDevice(device, false);
     gRealDevice = real;
     gRealDeviceOwner = CurrentThread::GetID();
-    SetGfxDevicePresent(device != nullptr);
 }
 
 ScopedGfxDeviceForTests::~ScopedGfxDeviceForTests()
 {
-    gCurrentDevice = m_Current;
-    gOwnsCurrentDevice = m_Owned;
+    MakeCurrentDevice(m_Current, m_Owned);
     gRealDevice = m_Real;
     gRealDeviceOwner = m_Owner;
     gThreadingMode = m_Mode;
-    SetGfxDevicePresent(m_Current != nullptr);
 }
 
 void SetGraphicsBatchMode(bool batchMode) { gBatchMode = batchMode; }

@@ -25,6 +25,7 @@
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/UniqueIDGenerator.h"
 #include "Runtime/Utilities/dynamic_array.h"
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -456,6 +457,17 @@ bool IsRealGfxDeviceThreadOwner();
 void DestroyRealGfxDevice();
 void SetGfxThreadingMode(GfxThreadingMode mode);
 GfxThreadingMode GetGfxThreadingMode();
+
+// Changes whenever the current device does (installed, replaced, destroyed)
+// and when a device reloads after losing its context: what was recorded for
+// replay on a device holds only while the generation it was recorded under
+// does. One load, cheap enough for every pass set-up.
+extern std::atomic<uint32_t> gGfxDeviceGeneration;
+inline uint32_t GetGfxDeviceGeneration()
+{
+    return gGfxDeviceGeneration.load(std::memory_order_relaxed);
+}
+void NextGfxDeviceGeneration();
 
 // Installs a device made elsewhere without taking it over; null clears the
 // pointer. The previous device is destroyed only when start-up made it.

@@ -8,6 +8,9 @@ constinit HookSlot<RecreateSkinnedMeshResourcesFunc> gRecreateSkinnedMeshResourc
 
 void GfxDevice::CommonReloadResources(uint32_t flags)
 {
+    // Pass set-ups recorded before the context was lost are recorded again
+    // rather than trusted.
+    NextGfxDeviceGeneration();
     const GfxDeviceReloadHooks& hooks = gGfxDeviceReloadHooks.Get();
     if ((flags & kGfxReloadTextures) && hooks.reloadTextures != nullptr)
         hooks.reloadTextures();

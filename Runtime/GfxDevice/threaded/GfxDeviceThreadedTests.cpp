@@ -1773,6 +1773,35 @@ SUITE(GfxDeviceThreadedTests)
         }
     }
 
+    // Materials hold lists past the client (a shutdown's late deletions, a
+    // device switched under them): the last release of a list, and of the
+    // lists it calls, reaches nothing of the client that recorded them.
+    TEST(DisplayLists_ReleasedAfterTheirClientIsGone_ReachNothingOfIt)
+    {
+        for (ClientMode mode : {kClientWithoutThread, kRenderThread})
+        {
+            ClientFixture fixture(mode);
+            ShaderPropertySheet sheet(kMemShader);
+            GfxDisplayList* inner = nullptr;
+            GfxDisplayList* outer = nullptr;
+            fixture.client->BeginRecording();
+            fixture.client->SetViewport(RectT<int>(0, 0, 1, 1));
+            CHECK(fixture.client->EndRecording(&inner, sheet));
+            fixture.client->BeginRecording();
+            if (inner != nullptr)
+                inner->Call(sheet);
+            CHECK(fixture.client->EndRecording(&outer, sheet));
+            fixture.Flush();
+            NORVO_DELETE(fixture.client, kMemGfxDevice);
+            fixture.client = nullptr;
+            CHECK_EQUAL(2u, fixture.recording.CountOf("SetViewport"));
+            // The outer list's reference keeps the inner one until it goes.
+            for (GfxDisplayList* list : {inner, outer})
+                if (list != nullptr)
+                    list->Release();
+        }
+    }
+
     TEST(DisplayLists_ARecordingWithAnUploadRunsOnceAndIsNotKept)
     {
         std::vector<uint8_t> pixels(5 * 1024 * 1024, 0x42);

@@ -1,7 +1,9 @@
 #pragma once
 // Recorded pass set-ups of one material pass, keyed by the combined keyword
 // set: four entries in most-recently-used order kept in four bytes, so lookup
-// and eviction move bytes, never entries.
+// and eviction move bytes, never entries. A recorded list calls the device
+// that recorded it, so the entries hold only under the device generation
+// they were recorded in; releasing one never reaches its device.
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include <cstdint>
 
@@ -25,8 +27,20 @@ namespace Norvo
 
         CachedShaderEntry entries[kEntryCount];
         uint8_t mruIndices[kEntryCount];
+        // The device generation every entry was recorded under.
+        uint32_t deviceGeneration = 0;
 
         CachedShaderPass() { ResetMRUIndices(); }
+
+        // Entries of another device generation go before a lookup: their
+        // device may be gone, or no longer the one drawn with.
+        void KeepOnlyGeneration(uint32_t generation)
+        {
+            if (generation == deviceGeneration)
+                return;
+            ReleaseAll();
+            deviceGeneration = generation;
+        }
 
         CachedShaderEntry* FindEntry(const ShaderKeywordSet& keywords);
         // The least recent entry takes entry's contents (its reference passes

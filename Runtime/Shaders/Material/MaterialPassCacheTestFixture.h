@@ -8,17 +8,29 @@
 
 namespace materialtest
 {
-    // A device that records display lists which count their replays.
+    // How many recorded lists are still held, counted apart from the
+    // devices that recorded them, which may be gone first.
+    struct ListCensus
+    {
+        int live = 0;
+    };
+
+    // A device that records display lists which count their replays. As
+    // the client's lists, a list reaches its device when called, never when
+    // released.
     class DisplayListDevice : public GfxDeviceRecording
     {
     public:
         struct CountingList : GfxDisplayList
         {
-            explicit CountingList(DisplayListDevice& owner) : device(owner) { ++device.liveLists; }
-            ~CountingList() override { --device.liveLists; }
+            explicit CountingList(DisplayListDevice& owner) : device(owner), census(owner.census) { ++census.live; }
+            ~CountingList() override { --census.live; }
             void Call(const ShaderPropertySheet&) override { ++device.replays; }
             DisplayListDevice& device;
+            ListCensus& census;
         };
+
+        explicit DisplayListDevice(ListCensus& counted) : census(counted), liveLists(counted.live) {}
 
         bool BeginRecording() override
         {
@@ -31,16 +43,18 @@ namespace materialtest
             return !recordingFails;
         }
 
+        ListCensus& census;
         bool canRecord = true;
         bool recordingFails = false;
         int recordings = 0;
         int replays = 0;
-        int liveLists = 0;
+        // The census's count: every device of a test shares one.
+        int& liveLists;
     };
 
     struct PassCacheFixture : MaterialFixture
     {
-        PassCacheFixture() : listScope(&lists) {}
+        PassCacheFixture() : lists(census), listScope(&lists) {}
         ~PassCacheFixture() override
         {
             Norvo::Material::ResetAllMaterialsCachedPasses();
@@ -63,6 +77,7 @@ namespace materialtest
             return material.SetPassSlow(0, context, 0, useCache);
         }
 
+        ListCensus census;
         DisplayListDevice lists;
         ScopedGfxDeviceForTests listScope;
         ShaderPassContext context;

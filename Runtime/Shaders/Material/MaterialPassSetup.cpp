@@ -111,6 +111,7 @@ namespace Norvo
         if (useCache)
         {
             cache = &FindOrAddPassCache(pass);
+            cache->KeepOnlyGeneration(GetGfxDeviceGeneration());
             if (CachedShaderEntry* hit = cache->FindEntry(context.keywords))
             {
                 device.SetNextShaderInfo(shader->GetInstanceID(), passIndex);

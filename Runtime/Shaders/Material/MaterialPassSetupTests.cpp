@@ -8,6 +8,7 @@
 #include "Runtime/Shaders/ShaderImpl/SubShader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -196,6 +197,54 @@ SUITE(MaterialPassSetupTests)
         DestroyMaterials();
         CHECK_EQUAL(0, lists.liveLists);
         CHECK(Material::GetAllCachedMaterials()->empty());
+    }
+
+    // A client's lists call the client. Once the device a material's lists
+    // were recorded on is gone (or lost its context), the device drawn with
+    // records its own instead of the material replaying a list of the old
+    // one, and the old lists are released without reaching their device.
+    TEST_FIXTURE(PassCacheFixture, DeviceGoneOrReloaded_TheDeviceDrawnWithRecordsAgain_OldListsAreReleased)
+    {
+        enum Change
+        {
+            kDestroyedAndAnotherStarted,
+            kReloadedAfterALostContext
+        };
+        for (Change change : {kDestroyedAndAnotherStarted, kReloadedAfterALostContext})
+        {
+            Material* material = MakeMaterial(*MakeShader("Switched"));
+            std::unique_ptr<DisplayListDevice> recorder(new DisplayListDevice(census));
+            std::unique_ptr<ScopedGfxDeviceForTests> scope(new ScopedGfxDeviceForTests(recorder.get()));
+            SetUp(*material, Keywords("PC_A"));
+            SetUp(*material, Keywords("PC_A"));
+            CHECK_EQUAL(1, recorder->replays);
+            CHECK_EQUAL(1, census.live);
+
+            DisplayListDevice* drawnWith = recorder.get();
+            std::unique_ptr<DisplayListDevice> next;
+            if (change == kDestroyedAndAnotherStarted)
+            {
+                scope.reset();
+                recorder.reset();
+                next.reset(new DisplayListDevice(census));
+                scope.reset(new ScopedGfxDeviceForTests(next.get()));
+                drawnWith = next.get();
+            }
+            else
+            {
+                recorder->CommonReloadResources(0);
+            }
+            const int replaysBefore = drawnWith->replays;
+            SetUp(*material, Keywords("PC_A"));
+            CHECK_EQUAL(replaysBefore, drawnWith->replays);
+            CHECK_EQUAL(change == kDestroyedAndAnotherStarted ? 1 : 2, drawnWith->recordings);
+            CHECK_EQUAL(1, census.live); // the old list went, the new one is held
+            SetUp(*material, Keywords("PC_A"));
+            CHECK_EQUAL(replaysBefore + 1, drawnWith->replays);
+            DestroyMaterials();
+            CHECK_EQUAL(0, census.live);
+            scope.reset();
+        }
     }
 
     TEST_FIXTURE(PassCacheFixture, NewPassAtADestroyedPassAddress_IsANewKey)
