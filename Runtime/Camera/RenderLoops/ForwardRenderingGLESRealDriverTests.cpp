@@ -50,6 +50,72 @@ namespace
     }
 }
 
+namespace forwardframetest
+{
+    // Two point pixel lights over the lit plane, the brighter one the more
+    // important, so the dimmer one draws last; each pixel sums both
+    // additive passes.
+    struct TwoPixelLightsScene
+    {
+        const float viewSize = 2.0F, range = 3.0F, planeDepth = 5.0F;
+        const Vector3f positions[2] = {Vector3f(-1.0F, 0.3F, 4.0F), Vector3f(1.2F, -0.4F, 4.2F)};
+        const ColorRGBAf colors[2] = {ColorRGBAf(0.9F, 0.6F, 0.3F, 1.0F), ColorRGBAf(0.1F, 0.3F, 0.4F, 1.0F)};
+        const Vector3f &brightLight = positions[0], &dimLight = positions[1];
+        const ColorRGBAf &brightColor = colors[0], &dimColor = colors[1];
+
+        Camera* Build(ForwardFrameFixture& fixture) const
+        {
+            fixture.quality->SetPixelLightCount(2);
+            return LitPlaneUnderTwoPointLights(fixture, viewSize, range, planeDepth, positions, colors);
+        }
+
+        // The additive pass: Lambert times 1 - (d / range)^2.
+        float Term(const Vector3f& light, const Vector3f& point) const
+        {
+            const Vector3f normal(0, 0, -1);
+            const Vector3f toLight = light - point;
+            return std::max(0.0F, Dot(normal, Normalize(toLight))) *
+                   std::max(0.0F, 1.0F - SqrMagnitude(toLight) / (range * range));
+        }
+
+        // Every sixth pixel of the fixture's read-back picture against the
+        // formula; how names the way it was drawn when one is wrong.
+        void CheckPicture(const ForwardFrameFixture& fixture, const char* how) const
+        {
+            const int kSize = ForwardFrameFixture::kSize;
+            int wrong = 0;
+            for (int y = 2; y < kSize; y += 6)
+            {
+                for (int x = 2; x < kSize; x += 6)
+                {
+                    const Vector3f point(((x + 0.5F) / (kSize * 0.5F) - 1.0F) * viewSize,
+                                         ((y + 0.5F) / (kSize * 0.5F) - 1.0F) * viewSize, planeDepth);
+                    const float bright = Term(brightLight, point), dim = Term(dimLight, point);
+                    const ColorRGBA32 expected = Bytes(brightColor.r * bright + dimColor.r * dim,
+                                                       brightColor.g * bright + dimColor.g * dim,
+                                                       brightColor.b * bright + dimColor.b * dim);
+                    CHECK_PIXEL(expected, fixture.At(x, y));
+                    wrong += cameratest::NearColor(expected, fixture.At(x, y)) ? 0 : 1;
+                }
+            }
+            if (wrong != 0)
+                printf("  drawn %s\n", how);
+        }
+    };
+
+    // A camera frame drawn on device (the fixture's, or a client in front
+    // of it), read back through that device.
+    void DrawAndReadBackOn(ForwardFrameFixture& fixture, GfxDevice& device, Camera& camera)
+    {
+        const int kSize = ForwardFrameFixture::kSize;
+        scenekit::RenderCameraFrame(device, camera);
+        RenderTexture::SetActiveBackBuffer();
+        fixture.pixels.assign(kSize * kSize * 4, 0);
+        ImageReference image(kSize, kSize, kSize * 4, kTexFormatRGBA32, fixture.pixels.data());
+        CHECK(device.ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+    }
+}
+
 namespace
 {
     // Reflection probes rendered by the probe manager's hidden camera, with
@@ -346,41 +412,11 @@ SUITE(ForwardRenderingGLESRealDriver)
         typedef void(APIENTRY * GetUniformfv)(GLuint, GLint, GLfloat*);
         const GetUniformfv getUniformfv = reinterpret_cast<GetUniformfv>(glcontext::GetProcAddress("glGetUniformfv"));
         REQUIRE CHECK(getUniformfv != nullptr);
-        quality->SetPixelLightCount(2);
-        const float viewSize = 2.0F, range = 3.0F, planeDepth = 5.0F;
-        // The brighter light is the more important, so the dimmer one draws last.
-        const Vector3f positions[2] = {Vector3f(-1.0F, 0.3F, 4.0F), Vector3f(1.2F, -0.4F, 4.2F)};
-        const ColorRGBAf colors[2] = {ColorRGBAf(0.9F, 0.6F, 0.3F, 1.0F), ColorRGBAf(0.1F, 0.3F, 0.4F, 1.0F)};
-        const Vector3f &brightLight = positions[0], &dimLight = positions[1];
-        const ColorRGBAf &brightColor = colors[0], &dimColor = colors[1];
-        Camera* camera = LitPlaneUnderTwoPointLights(*this, viewSize, range, planeDepth, positions, colors);
-
-        const Vector3f normal(0, 0, -1);
-        // The additive pass: Lambert times 1 - (d / range)^2.
-        auto term = [&](const Vector3f& light, const Vector3f& point) {
-            const Vector3f toLight = light - point;
-            return std::max(0.0F, Dot(normal, Normalize(toLight))) *
-                   std::max(0.0F, 1.0F - SqrMagnitude(toLight) / (range * range));
-        };
-        auto checkPicture = [&](const char* how) {
-            int wrong = 0;
-            for (int y = 2; y < kSize; y += 6)
-            {
-                for (int x = 2; x < kSize; x += 6)
-                {
-                    const Vector3f point(((x + 0.5F) / (kSize * 0.5F) - 1.0F) * viewSize,
-                                         ((y + 0.5F) / (kSize * 0.5F) - 1.0F) * viewSize, planeDepth);
-                    const float bright = term(brightLight, point), dim = term(dimLight, point);
-                    const ColorRGBA32 expected = Bytes(brightColor.r * bright + dimColor.r * dim,
-                                                       brightColor.g * bright + dimColor.g * dim,
-                                                       brightColor.b * bright + dimColor.b * dim);
-                    CHECK_PIXEL(expected, At(x, y));
-                    wrong += cameratest::NearColor(expected, At(x, y)) ? 0 : 1;
-                }
-            }
-            if (wrong != 0)
-                printf("  drawn %s\n", how);
-        };
+        const forwardframetest::TwoPixelLightsScene scene;
+        const Vector3f& dimLight = scene.dimLight;
+        const ColorRGBAf& dimColor = scene.dimColor;
+        Camera* camera = scene.Build(*this);
+        auto checkPicture = [&](const char* how) { scene.CheckPicture(*this, how); };
 
         Render(*camera);
         checkPicture("directly");
@@ -401,13 +437,61 @@ SUITE(ForwardRenderingGLESRealDriver)
         {
             RenderThreadInFront client(*device);
             REQUIRE CHECK(client.Get() != nullptr && client.Get()->IsThreaded());
-            scenekit::RenderCameraFrame(*client.Get(), *camera);
-            RenderTexture::SetActiveBackBuffer();
-            pixels.assign(kSize * kSize * 4, 0);
-            ImageReference image(kSize, kSize, kSize * 4, kTexFormatRGBA32, pixels.data());
-            CHECK(client.Get()->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+            forwardframetest::DrawAndReadBackOn(*this, *client.Get(), *camera);
         }
         checkPicture("through the render thread");
+    }
+
+    // The pass set-ups a client recorded into the materials are not
+    // replayed once it is gone: one picture drawn through the render
+    // thread, then directly, then through the client without a thread.
+    TEST_FIXTURE(ForwardFrameFixture,
+                 TwoPointPixelLights_OnePictureThroughTheRenderThreadThenDirectlyThenTheClientAlone)
+    {
+        REQUIRE CHECK(device != nullptr);
+        ScopedIgnoreDriverAllocationsGL ignore;
+        const forwardframetest::TwoPixelLightsScene scene;
+        Camera* camera = scene.Build(*this);
+        enum Way
+        {
+            kRenderThread,
+            kDirect,
+            kClientAlone
+        };
+        const struct
+        {
+            Way way;
+            const char* how;
+        } cases[] = {
+            {kRenderThread, "through the render thread"},
+            {kDirect, "directly"},
+            {kClientAlone, "through the client without a render thread"},
+        };
+        std::vector<uint8_t> first;
+        for (const auto& c : cases)
+        {
+            if (c.way == kDirect)
+            {
+                forwardframetest::DrawAndReadBackOn(*this, *device, *camera);
+            }
+            else
+            {
+                RenderThreadInFront client(*device, c.way == kRenderThread);
+                REQUIRE CHECK(client.Get() != nullptr && client.Get()->IsThreaded() == (c.way == kRenderThread));
+                // The first frame makes what the client has not met yet (so
+                // records nothing reusable); the second records and replays.
+                scenekit::RenderCameraFrame(*client.Get(), *camera);
+                forwardframetest::DrawAndReadBackOn(*this, *client.Get(), *camera);
+            }
+            scene.CheckPicture(*this, c.how);
+            if (first.empty())
+                first = pixels;
+            int differing = 0;
+            for (size_t i = 0; i < pixels.size(); ++i)
+                differing += pixels[i] != first[i] ? 1 : 0;
+            CHECK_EQUAL(0, differing);
+            CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+        }
     }
 
     TEST_FIXTURE(ForwardFrameFixture, Shadows_AnOccludedPlanePixelGetsAmbientOnly_AnOpenOneIsLit)

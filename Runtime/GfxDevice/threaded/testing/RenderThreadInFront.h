@@ -19,12 +19,21 @@ public:
         factory.create = [](GfxDeviceRenderer, bool) { return Running(); };
         // The device's owner ends it.
         factory.destroy = [](GfxDevice*) {};
+        GfxThreadingMode clientMode;
         {
+            // The client starts as the player's does, before any device is
+            // current: with the running one current, the client's start
+            // activates the context through that device's own ownership
+            // calls, whose release leaves no context current on this thread.
+            ScopedGfxDeviceForTests none(nullptr);
             // The client announces itself.
             logtest::LogCapture quiet;
             m_Client = static_cast<GfxDeviceClient*>(
                 CreateClientGfxDevice(real.GetRenderer(), threaded ? 1u : 0u, factory));
+            clientMode = GetGfxThreadingMode();
         }
+        // The scope put back the mode of before; the client's holds.
+        SetGfxThreadingMode(clientMode);
         if (m_Client != nullptr)
             m_Scope.reset(new ScopedGfxDeviceForTests(m_Client, &real));
     }
