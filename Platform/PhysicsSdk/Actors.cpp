@@ -24,7 +24,7 @@ namespace physicssdk::detail
 
         // Common part of both actor kinds, written once.
         template <class Interface>
-        class PhysicsRigidActorT : public Interface, public LayerObject
+        class PhysicsRigidActorT : public Interface, public BodyLayerObject
         {
         public:
             PhysicsRigidActorT(bool dynamic, const Pose& pose) : core(*this, dynamic, pose) {}

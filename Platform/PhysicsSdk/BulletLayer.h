@@ -28,6 +28,16 @@ namespace physicssdk::detail
         static void operator delete(void* block) { layerDeallocate(block); }
     };
 
+    // What every body has (its actor, its shapes) comes from slabs by size,
+    // beside the other bodies' (see LayerMemory.cpp).
+    void* layerAllocateBodyBlock(size_t size);
+    void layerDeallocateBodyBlock(void* block, size_t size);
+    struct BodyLayerObject
+    {
+        static void* operator new(size_t size) { return layerAllocateBodyBlock(size); }
+        static void operator delete(void* block, size_t size) { layerDeallocateBodyBlock(block, size); }
+    };
+
     // ---- errors
     void reportLayerError(ErrorCode code, const char* file, int line, const char* format, ...)
         __attribute__((format(printf, 4, 5)));
@@ -128,7 +138,7 @@ namespace physicssdk::detail
     bool geometryMassProperties(const Geometry& geometry, float& volume, Vec3& unitInertia);
 
     // ---- shapes
-    class ShapeImpl final : public Shape, public LayerObject
+    class ShapeImpl final : public Shape, public BodyLayerObject
     {
     public:
         ShapeImpl(ActorCore& actor, const Geometry& geometry, btCollisionShape* shape, MaterialImpl& material, uint32_t flags);

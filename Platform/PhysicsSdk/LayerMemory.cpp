@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "Platform/PhysicsSdk/BulletLayer.h"
 
@@ -40,11 +41,122 @@ namespace physicssdk::detail
 
     namespace
     {
+        // Every body that enters a world brings a handful of blocks of its
+        // own: its Bullet body, box or empty shape, broadphase proxy and tree
+        // leaves, and the layer's actor and shape. Served one by one they land
+        // among whatever else of their size the engine allocated meanwhile;
+        // from slabs by size they lie in the order the bodies were made, which
+        // is the order each step walks them, so at thousands of bodies a walk
+        // reads on from where it was instead of missing at every body. A slab
+        // block keeps its slab in the word in front (the other Bullet blocks
+        // keep their real start there, always 16-aligned, so the low bit tells
+        // the two apart); a slab's chunks are layer blocks, and each block
+        // handed out counts as a live one.
+        class BodyBlockSlab
+        {
+        public:
+            static constexpr size_t kHeader = 16;
+
+            void* allocate();
+            void deallocate(void* block);
+            // Hands the chunks back once no block of them is in use.
+            void releaseIfEmpty();
+
+        private:
+            static constexpr size_t kChunkBytes = 64 * 1024;
+
+            size_t blockSize() const;
+            bool grow();
+
+            std::mutex m_Lock;
+            char* m_Free = nullptr;
+            char* m_Chunks = nullptr;
+            size_t m_InUse = 0;
+        };
+
+        constexpr size_t kLargestBodyBlock = 1024;
+
+        // One slab per multiple of 16 bytes up to the largest body block, in
+        // place before any static constructor could make a body.
+        constinit BodyBlockSlab g_BodyBlockSlabs[kLargestBodyBlock / 16];
+
+        BodyBlockSlab& slabOf(size_t size) { return g_BodyBlockSlabs[(size == 0 ? 0 : size - 1) / 16]; }
+
+        size_t BodyBlockSlab::blockSize() const { return 16 * size_t(this - g_BodyBlockSlabs + 1); }
+
+        void* BodyBlockSlab::allocate()
+        {
+            std::lock_guard<std::mutex> lock(m_Lock);
+            if (m_Free == nullptr && !grow())
+                return nullptr;
+            char* block = m_Free;
+            std::memcpy(&m_Free, block, sizeof m_Free);
+            ((uintptr_t*)block)[-1] = (uintptr_t)this | 1;
+            ++m_InUse;
+            g_PhysicsLayerLiveBlocks.fetch_add(1, std::memory_order_relaxed);
+            return block;
+        }
+
+        void BodyBlockSlab::deallocate(void* block)
+        {
+            std::lock_guard<std::mutex> lock(m_Lock);
+            std::memcpy(block, &m_Free, sizeof m_Free);
+            m_Free = (char*)block;
+            --m_InUse;
+            g_PhysicsLayerLiveBlocks.fetch_sub(1, std::memory_order_relaxed);
+        }
+
+        void BodyBlockSlab::releaseIfEmpty()
+        {
+            std::lock_guard<std::mutex> lock(m_Lock);
+            if (m_InUse != 0)
+                return;
+            while (m_Chunks != nullptr)
+            {
+                char* previous;
+                std::memcpy(&previous, m_Chunks, sizeof previous);
+                layerDeallocate(m_Chunks);
+                m_Chunks = previous;
+            }
+            m_Free = nullptr;
+        }
+
+        // A chunk starts with the link to the one before, then its blocks,
+        // linked so that the first handed out is the chunk's first.
+        bool BodyBlockSlab::grow()
+        {
+            char* chunk = (char*)layerAllocate(kChunkBytes);
+            if (chunk == nullptr)
+                return false;
+            std::memcpy(chunk, &m_Chunks, sizeof m_Chunks);
+            m_Chunks = chunk;
+            const size_t stride = kHeader + blockSize();
+            for (size_t i = (kChunkBytes - kHeader) / stride; i-- > 0;)
+            {
+                char* block = chunk + kHeader + i * stride + kHeader;
+                std::memcpy(block, &m_Free, sizeof m_Free);
+                m_Free = block;
+            }
+            return true;
+        }
+
+        // The blocks of Bullet's that every body has; the rest (manifolds,
+        // arrays, meshes) take the allocator's own way.
+        bool isBulletBodyBlock(size_t size, size_t align)
+        {
+            if (align != 16)
+                return false;
+            return size == sizeof(btRigidBody) || size == sizeof(btBoxShape) || size == sizeof(btEmptyShape) ||
+                   size == sizeof(btDbvtProxy) || size == sizeof(btDbvtNode);
+        }
+
         // Bullet's blocks keep their real start in the word in front, so any
         // alignment it asks for can be served from the 16-byte allocator.
         void* physicsLayerBulletAlloc(size_t size, int alignment)
         {
             size_t align = alignment < 16 ? 16 : (size_t)alignment;
+            if (isBulletBodyBlock(size, align))
+                return slabOf(size).allocate();
             char* raw = (char*)layerAllocate(size + align);
             if (!raw)
                 return nullptr;
@@ -54,10 +166,32 @@ namespace physicssdk::detail
         }
         void physicsLayerBulletFree(void* block)
         {
-            if (block)
-                layerDeallocate(((void**)block)[-1]);
+            if (!block)
+                return;
+            const uintptr_t front = ((uintptr_t*)block)[-1];
+            if (front & 1)
+                ((BodyBlockSlab*)(front & ~uintptr_t(1)))->deallocate(block);
+            else
+                layerDeallocate((void*)front);
         }
         void* physicsLayerBulletPlainAlloc(size_t size) { return physicsLayerBulletAlloc(size, 16); }
+    }
+
+    void* layerAllocateBodyBlock(size_t size)
+    {
+        if (size > kLargestBodyBlock)
+            return layerAllocate(size);
+        return slabOf(size).allocate();
+    }
+
+    void layerDeallocateBodyBlock(void* block, size_t size)
+    {
+        if (!block)
+            return;
+        if (size > kLargestBodyBlock)
+            layerDeallocate(block);
+        else
+            slabOf(size).deallocate(block);
     }
 
     void installLayerAllocator(AllocatorCallback* allocator)
@@ -70,6 +204,8 @@ namespace physicssdk::detail
 
     void uninstallLayerAllocator()
     {
+        for (BodyBlockSlab& slab : g_BodyBlockSlabs)
+            slab.releaseIfEmpty();
         // Blocks still alive must go back where they came from: keep the routing then.
         if (!g_PhysicsLayerRoutingBullet || layerLiveBlocks() != 0)
             return;

@@ -332,6 +332,37 @@ SUITE(PhysicsSdkTests)
         material = sdk->createMaterial(0, 0, 0);
     }
 
+    // More bodies than any other test makes, so that the blocks every body
+    // brings come from this allocator whatever ran before: some leave their
+    // shape, some the scene, and all of it must come back at the release.
+    TEST_FIXTURE(SdkFixture, Memory_OfThousandsOfBodies_AllComesBackOnRelease)
+    {
+        Ground(scene);
+        std::vector<RigidDynamic*> boxes;
+        for (int i = 0; i < 4000; ++i)
+            boxes.push_back(Dynamic(scene, BoxGeometry(0.5f, 0.5f, 0.5f), Vec3(2.0f * (float)(i % 64), 0.5f, 2.0f * (float)(i / 64))));
+        Step(scene, 2);
+        for (size_t i = 0; i < boxes.size(); i += 3)
+            boxes[i]->detachShape(*FirstShape(boxes[i]));
+        for (size_t i = 1; i < boxes.size(); i += 3)
+            scene->removeActor(*boxes[i]);
+        Step(scene, 2);
+        const long liveWithBodies = allocator.live.load();
+        for (Actor* a : actors)
+            a->release();
+        actors.clear();
+        scene->release();
+        scene = nullptr;
+        material->release();
+        sdk->release();
+        CHECK(liveWithBodies > 0);
+        CHECK_EQUAL(0, allocator.live.load());
+        SdkDesc desc;
+        desc.allocator = &allocator;
+        sdk = Sdk::create(desc);
+        material = sdk->createMaterial(0, 0, 0);
+    }
+
     TEST(Creation_FailsOnRequest_AndForASecondSdk)
     {
         RecordingErrors errors;

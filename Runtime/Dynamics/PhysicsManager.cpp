@@ -517,6 +517,23 @@ void PhysicsManager::SetTransformMessageEnabled(bool enable)
     m_TransformMessageEnabled = enable;
 }
 
+namespace
+{
+    // Each body's node and the body itself lie wherever its component does:
+    // at thousands of bodies every one is a cache miss, and a plain walk
+    // waits for each node before it learns where the next one is. While one
+    // body writes its pose back, the next body and the node after it are
+    // already on their way.
+    void AskForTheBodyAfter(const SimulatedBodyNode& node, const ListElement* end)
+    {
+        const ListElement* next = node.GetNext();
+        if (next == end)
+            return;
+        __builtin_prefetch(next->GetNext());
+        __builtin_prefetch(static_cast<const SimulatedBodyNode*>(next)->GetData());
+    }
+}
+
 void PhysicsManager::FixedUpdate()
 {
     const float dt = GetTimeManager().GetFixedDeltaTime();
@@ -556,8 +573,10 @@ void PhysicsManager::FixedUpdate()
         SetTransformMessageEnabled(false);
         for (List<SimulatedBodyNode>& list : m_DepthLists)
         {
+            const ListElement* end = list.end().GetElement();
             for (SimulatedBodyNode& node : list)
             {
+                AskForTheBodyAfter(node, end);
                 if (node->HasDynamicActor() && !node->IsBodySleeping())
                     node->FetchPoseFromSimulation();
             }
