@@ -7,7 +7,7 @@ TSAN_DIR  := build-tsan
 # threaded subsystem (docs/TESTING.md, "Races").
 TSAN_SUITES ?= core platform_dispatch particlesystem dynamics physics2d navmesh ai_crowd webrequest \
   lanvo network_legacy platform_legacynet audio platform_audiokit animator ui ui_bindings \
-  gfxdevice_threaded vfs loading playerconnection player_core
+  gfxdevice_threaded camera vfs loading playerconnection player_core
 # Seconds each fuzz target runs, and how many run at once.
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS    ?= 2

@@ -91,8 +91,7 @@ namespace
         CheckMainThread("GetLoadAction", GraphicsSite(__LINE__));
         if (!GraphicsRenderBufferLayoutMatches())
             return 0;
-        const RenderSurfaceBase* surface = ScriptRenderBufferSurface(buffer);
-        return surface != nullptr ? surface->loadAction : 0;
+        return ScriptRenderBufferActions(buffer).load;
     }
 
     void RenderBufferHelper_CUSTOM_SetLoadAction(ScriptingRenderBuffer* buffer, int action)
@@ -100,8 +99,9 @@ namespace
         CheckMainThread("SetLoadAction", GraphicsSite(__LINE__));
         if (!GraphicsRenderBufferLayoutMatches())
             return;
-        if (RenderSurfaceBase* surface = ScriptRenderBufferSurface(buffer))
-            surface->loadAction = uint8_t(action);
+        RenderSurfaceActions actions = ScriptRenderBufferActions(buffer);
+        actions.load = uint8_t(action);
+        SetScriptRenderBufferActions(buffer, actions);
     }
 
     int RenderBufferHelper_CUSTOM_GetStoreAction(ScriptingRenderBuffer* buffer)
@@ -109,8 +109,7 @@ namespace
         CheckMainThread("GetStoreAction", GraphicsSite(__LINE__));
         if (!GraphicsRenderBufferLayoutMatches())
             return 0;
-        const RenderSurfaceBase* surface = ScriptRenderBufferSurface(buffer);
-        return surface != nullptr ? surface->storeAction : 0;
+        return ScriptRenderBufferActions(buffer).store;
     }
 
     void RenderBufferHelper_CUSTOM_SetStoreAction(ScriptingRenderBuffer* buffer, int action)
@@ -118,8 +117,9 @@ namespace
         CheckMainThread("SetStoreAction", GraphicsSite(__LINE__));
         if (!GraphicsRenderBufferLayoutMatches())
             return;
-        if (RenderSurfaceBase* surface = ScriptRenderBufferSurface(buffer))
-            surface->storeAction = uint8_t(action);
+        RenderSurfaceActions actions = ScriptRenderBufferActions(buffer);
+        actions.store = uint8_t(action);
+        SetScriptRenderBufferActions(buffer, actions);
     }
 
     // --- Graphics ---

@@ -424,6 +424,21 @@ int GfxDevice::GetActiveRenderSurfaceHeight() const
     return color.IsValid() ? color.object->height : 0;
 }
 
+RenderSurfaceActions GfxDevice::GetSurfaceActions(RenderSurfaceHandle surface)
+{
+    if (!surface.IsValid())
+        return RenderSurfaceActions();
+    return RenderSurfaceActions{surface.object->loadAction, surface.object->storeAction};
+}
+
+void GfxDevice::SetSurfaceActions(RenderSurfaceHandle surface, RenderSurfaceActions actions)
+{
+    if (!surface.IsValid())
+        return;
+    surface.object->loadAction = actions.load;
+    surface.object->storeAction = actions.store;
+}
+
 void GfxDevice::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     m_BackBufferColor = color;

@@ -182,6 +182,11 @@ public:
     virtual void ResolveColorSurface(RenderSurfaceHandle srcHandle, RenderSurfaceHandle dstHandle) = 0;
     virtual void ResolveDepthIntoTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle depthHandle) {}
     virtual void DiscardContents(RenderSurfaceHandle& surface) = 0;
+    // The actions a surface keeps for its next binding. A client with a
+    // render thread answers from its own record and streams the change to
+    // the real device, whose surfaces only its own thread writes.
+    virtual RenderSurfaceActions GetSurfaceActions(RenderSurfaceHandle surface);
+    virtual void SetSurfaceActions(RenderSurfaceHandle surface, RenderSurfaceActions actions);
     virtual void IgnoreNextUnresolveOnCurrentRenderTarget() {}
     virtual void IgnoreNextUnresolveOnRS(RenderSurfaceHandle surface) {}
     virtual RenderSurfaceHandle GetActiveRenderColorSurface(int index) const = 0;
@@ -318,6 +323,13 @@ public:
     // Plain accessors of the state every device keeps.
     GfxDeviceRenderer GetRenderer() const { return m_Renderer; }
     bool IsInsideFrame() const { return m_InsideFrame; }
+    // A set-up that binds the surface takes its actions, once.
+    RenderSurfaceActions TakeSurfaceActions(RenderSurfaceHandle surface)
+    {
+        const RenderSurfaceActions actions = GetSurfaceActions(surface);
+        SetSurfaceActions(surface, RenderSurfaceActions());
+        return actions;
+    }
     bool GetInvertProjectionMatrix() const { return m_InvertProjectionMatrix; }
     // Whether InvalidateState puts the transform built-ins back to identity
     // (the legacy device's, with its fixed-function matrices).

@@ -28,6 +28,14 @@ struct RenderSurfaceBase
     bool backBuffer = false;
 };
 
+// What a surface's next binding does with it: load 2, its contents need not
+// be kept; store 1, they may be dropped.
+struct RenderSurfaceActions
+{
+    uint8_t load = 0;
+    uint8_t store = 0;
+};
+
 struct RenderSurface_Tag;
 
 // A typed pointer: null names nothing.

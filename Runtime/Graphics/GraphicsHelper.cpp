@@ -43,15 +43,11 @@ namespace
         device.SetWorldMatrix(Matrix4x4f::identity);
     }
 
-    void TakePerUseBytes(RenderSurfaceHandle surface, uint8_t& first, uint8_t& second)
+    void TakePerUseBytes(GfxDevice& device, RenderSurfaceHandle surface, uint8_t& first, uint8_t& second)
     {
-        first = second = 0;
-        if (!surface.IsValid())
-            return;
-        first = surface.object->loadAction;
-        second = surface.object->storeAction;
-        surface.object->loadAction = 0;
-        surface.object->storeAction = 0;
+        const RenderSurfaceActions taken = surface.IsValid() ? device.TakeSurfaceActions(surface) : RenderSurfaceActions();
+        first = taken.load;
+        second = taken.store;
     }
 }
 
@@ -135,8 +131,8 @@ namespace GraphicsHelper
         setup.cubemapFace = cubeFace;
         setup.flags = flags;
         for (int i = 0; i < colorCount; ++i)
-            TakePerUseBytes(setup.color[i], setup.colorLoadAction[i], setup.colorStoreAction[i]);
-        TakePerUseBytes(setup.depth, setup.depthLoadAction, setup.depthStoreAction);
+            TakePerUseBytes(device, setup.color[i], setup.colorLoadAction[i], setup.colorStoreAction[i]);
+        TakePerUseBytes(device, setup.depth, setup.depthLoadAction, setup.depthStoreAction);
         device.SetRenderTargets(setup);
     }
 }

@@ -95,27 +95,21 @@ void SetRenderTargetFromScript(unsigned long count, const ScriptingRenderBuffer*
 void SetRenderTargetFromScript(unsigned long count, const ScriptingRenderBuffer* colors, const ScriptingRenderBuffer* depth,
                                int mipLevel, int cubeFace)
 {
+    const auto take = [](const ScriptingRenderBuffer* buffer) {
+        const RenderSurfaceActions taken = ScriptRenderBufferActions(buffer);
+        SetScriptRenderBufferActions(buffer, RenderSurfaceActions());
+        return taken;
+    };
     int loads[kScriptTargetMaxColors] = {};
     int stores[kScriptTargetMaxColors] = {};
     const unsigned long used = colors != nullptr ? std::min<unsigned long>(count, kScriptTargetMaxColors) : 0;
     for (unsigned long i = 0; i < used; ++i)
     {
-        if (RenderSurfaceBase* surface = ScriptRenderBufferSurface(&colors[i]))
-        {
-            loads[i] = surface->loadAction;
-            stores[i] = surface->storeAction;
-            surface->loadAction = 0;
-            surface->storeAction = 0;
-        }
+        const RenderSurfaceActions taken = take(&colors[i]);
+        loads[i] = taken.load;
+        stores[i] = taken.store;
     }
-    int depthLoad = 0;
-    int depthStore = 0;
-    if (RenderSurfaceBase* surface = ScriptRenderBufferSurface(depth))
-    {
-        depthLoad = surface->loadAction;
-        depthStore = surface->storeAction;
-        surface->loadAction = 0;
-        surface->storeAction = 0;
-    }
-    SetRenderTargetFromScript(count, colors, depth, mipLevel, cubeFace, loads, used, stores, used, depthLoad, depthStore);
+    const RenderSurfaceActions depthTaken = take(depth);
+    SetRenderTargetFromScript(count, colors, depth, mipLevel, cubeFace, loads, used, stores, used, depthTaken.load,
+                              depthTaken.store);
 }

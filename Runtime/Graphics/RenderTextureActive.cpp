@@ -42,18 +42,11 @@ namespace
     }
 
     // The surface's pending actions go into the set-up exactly once.
-    void TakePendingActions(RenderSurfaceHandle surface, bool dontCare, uint8_t& load, uint8_t& store)
+    void TakePendingActions(GfxDevice& device, RenderSurfaceHandle surface, bool dontCare, uint8_t& load, uint8_t& store)
     {
-        if (!surface.IsValid())
-        {
-            load = dontCare ? uint8_t(kLoadActionDontCare) : uint8_t(0);
-            store = 0;
-            return;
-        }
-        load = dontCare ? uint8_t(kLoadActionDontCare) : surface.object->loadAction;
-        store = surface.object->storeAction;
-        surface.object->loadAction = 0;
-        surface.object->storeAction = 0;
+        const RenderSurfaceActions taken = surface.IsValid() ? device.TakeSurfaceActions(surface) : RenderSurfaceActions();
+        load = dontCare ? uint8_t(kLoadActionDontCare) : taken.load;
+        store = taken.store;
     }
 
     RectInt BackBufferViewport(GfxDevice& device)
@@ -147,10 +140,10 @@ bool RenderTexture::SetActive(int count, RenderSurfaceHandle* colors, RenderSurf
     {
         RenderSurfaceHandle surface = colors != nullptr && colors[i].IsValid() ? colors[i] : device->GetBackBufferColorSurface();
         setup.color[i] = surface;
-        TakePendingActions(surface, (options & kOptionDontRestoreColor) != 0, setup.colorLoadAction[i], setup.colorStoreAction[i]);
+        TakePendingActions(*device, surface, (options & kOptionDontRestoreColor) != 0, setup.colorLoadAction[i], setup.colorStoreAction[i]);
     }
     setup.depth = depth.IsValid() ? depth : device->GetBackBufferDepthSurface();
-    TakePendingActions(setup.depth, (options & kOptionDontRestoreDepth) != 0, setup.depthLoadAction, setup.depthStoreAction);
+    TakePendingActions(*device, setup.depth, (options & kOptionDontRestoreDepth) != 0, setup.depthLoadAction, setup.depthStoreAction);
     setup.cubemapFace = face;
 
     int maxLevel = 0;

@@ -2,6 +2,8 @@
 #include "Runtime/Graphics/RecordingScreenManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderTextureTestFixture.h"
+#include "Runtime/Graphics/ScriptingRenderBuffer.h"
+#include "Runtime/GfxDevice/threaded/testing/RenderThreadInFront.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 
 namespace
@@ -11,6 +13,41 @@ namespace
         // Textures still bound would complain as they are destroyed.
         ~ActiveFixture() { RenderTexture::SetActive(nullptr); }
         const GfxRenderTargetSetup& LastSetup() const { return device.setups.back(); }
+    };
+
+    // Marks a discarded surface as the GLES device does (its contents may be
+    // dropped when it is left), and keeps, at each binding, what the colour
+    // surface's own actions were on the thread that runs the device.
+    class DiscardMarkingDevice : public RenderTextureTestDevice
+    {
+    public:
+        void DiscardContents(RenderSurfaceHandle& surface) override
+        {
+            RenderTextureTestDevice::DiscardContents(surface);
+            if (surface.IsValid())
+                surface.object->storeAction = 1;
+        }
+        void SetRenderTargets(const GfxRenderTargetSetup& setup) override
+        {
+            const RenderSurfaceBase* color = setup.color[0].object;
+            seenAtBinding.push_back(color != nullptr ? RenderSurfaceActions{color->loadAction, color->storeAction}
+                                                     : RenderSurfaceActions());
+            RenderTextureTestDevice::SetRenderTargets(setup);
+        }
+        std::vector<RenderSurfaceActions> seenAtBinding;
+    };
+
+    struct MarkingDeviceScope
+    {
+        MarkingDeviceScope() : savedCaps(GetGraphicsCaps()) { AllowEveryRenderTexture(GetGraphicsCaps()); }
+        ~MarkingDeviceScope() { GetGraphicsCaps() = savedCaps; }
+        GraphicsCaps savedCaps;
+        DiscardMarkingDevice device;
+        ScopedGfxDeviceForTests scope{&device, &device};
+    };
+    // The textures go while the device is still installed.
+    struct MarkingFixture : MarkingDeviceScope, TestFixtureBase
+    {
     };
 
     Rectf gCameraRect;
@@ -239,5 +276,61 @@ SUITE(RenderTextureActiveTests)
         CHECK(RenderTextureSupportsStencil(nullptr));
         GetGraphicsCaps().supportsStencil = false;
         CHECK(!RenderTextureSupportsStencil(multisampled));
+    }
+
+    // A discard and a script's action reach the surface in the order they
+    // were given, whichever thread runs the device: the binding after them
+    // takes them, once, as on the device alone.
+    TEST_FIXTURE(MarkingFixture, SurfaceActions_GivenOnTheGameThread_TheNextBindingTakesThemOnce_WithAndWithoutTheRenderThread)
+    {
+        enum Mode { kDirect, kClientWithoutThread, kRenderThread };
+        for (const Mode mode : {kDirect, kClientWithoutThread, kRenderThread})
+        {
+            RenderTexture* texture = NewTestObject<RenderTexture>(true);
+            texture->SetWidth(16);
+            texture->SetHeight(16);
+            texture->AwakeFromLoad(kAwakeDefault);
+            {
+                std::unique_ptr<RenderThreadInFront> client;
+                if (mode != kDirect)
+                {
+                    client.reset(new RenderThreadInFront(device, mode == kRenderThread));
+                    REQUIRE CHECK(client->Get() != nullptr && client->Get()->IsThreaded() == (mode == kRenderThread));
+                    client->Get()->FinishRendering();
+                }
+                device.seenAtBinding.clear();
+                device.setups.clear();
+                CHECK(RenderTexture::SetActive(texture));
+                // Discarded while bound, then bound again as an effect does
+                // before drawing into it: the binding takes the mark, so
+                // leaving the target later drops nothing just drawn.
+                texture->DiscardContents();
+                CHECK(RenderTexture::SetActive(texture));
+                // A script asks the next binding not to load the contents.
+                const ScriptingRenderBuffer buffer{texture->GetInstanceID(), texture->GetColorSurfaceHandle().object};
+                SetScriptRenderBufferActions(&buffer, RenderSurfaceActions{2, 0});
+                CHECK_EQUAL(2, int(ScriptRenderBufferActions(&buffer).load));
+                CHECK(RenderTexture::SetActive(texture));
+                CHECK_EQUAL(0, int(ScriptRenderBufferActions(&buffer).load));
+                CHECK(RenderTexture::SetActive(texture));
+                RenderTexture::SetActive(nullptr);
+                if (client != nullptr)
+                    client->Get()->FinishRendering();
+            }
+            REQUIRE CHECK_EQUAL(5u, device.seenAtBinding.size());
+            REQUIRE CHECK_EQUAL(5u, device.setups.size());
+            // The device meets its surface with nothing pending at each binding.
+            for (size_t i = 0; i < 4; ++i)
+            {
+                CHECK_EQUAL(0, int(device.seenAtBinding[i].load));
+                CHECK_EQUAL(0, int(device.seenAtBinding[i].store));
+            }
+            // The script's action travels in the one set-up that took it.
+            CHECK_EQUAL(0, int(device.setups[1].colorLoadAction[0]));
+            CHECK_EQUAL(2, int(device.setups[2].colorLoadAction[0]));
+            CHECK_EQUAL(0, int(device.setups[3].colorLoadAction[0]));
+            CHECK_EQUAL(0, int(texture->GetColorSurfaceHandle().object->loadAction));
+            CHECK_EQUAL(0, int(texture->GetColorSurfaceHandle().object->storeAction));
+        }
     }
 }

@@ -87,35 +87,37 @@ public:
     std::vector<bool> inverts;
 };
 
+// The capabilities of a device that renders to every kind of texture.
+inline void AllowEveryRenderTexture(GraphicsCaps& caps)
+{
+    caps.supportsRenderTextures = true;
+    caps.supportsRenderToCubemap = true;
+    caps.supports3DTextures = true;
+    caps.supports3DRenderTextures = true;
+    caps.supportsStencil = true;
+    caps.supportsNativeDepthTexture = true;
+    caps.supportsNativeShadowMap = true;
+    caps.supportsStencilInDepthTexture = true;
+    caps.buggyPackedDepthStencil = false;
+    caps.supportsMultiSampling = true;
+    caps.supportsMultiSampleAutoResolve = false;
+    caps.supportsAutoMipMapGeneration = true;
+    caps.usesOpenGLTextureCoords = false;
+    caps.maxRenderTextureSize = 4096;
+    caps.renderTextureNpotSupport = 2;
+    for (bool& supported : caps.supportsRenderTextureFormat)
+        supported = true;
+    for (uint32_t& mask : caps.supportedMSAASampleCounts)
+        mask = ~0u;
+    for (uint32_t& mask : caps.supportedMSAASampleCountsSRGB)
+        mask = ~0u;
+    for (uint32_t& mask : caps.supportedDepthMSAASampleCounts)
+        mask = ~0u;
+}
+
 struct RenderTextureDeviceScope
 {
-    RenderTextureDeviceScope() : savedCaps(GetGraphicsCaps())
-    {
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.supportsRenderTextures = true;
-        caps.supportsRenderToCubemap = true;
-        caps.supports3DTextures = true;
-        caps.supports3DRenderTextures = true;
-        caps.supportsStencil = true;
-        caps.supportsNativeDepthTexture = true;
-        caps.supportsNativeShadowMap = true;
-        caps.supportsStencilInDepthTexture = true;
-        caps.buggyPackedDepthStencil = false;
-        caps.supportsMultiSampling = true;
-        caps.supportsMultiSampleAutoResolve = false;
-        caps.supportsAutoMipMapGeneration = true;
-        caps.usesOpenGLTextureCoords = false;
-        caps.maxRenderTextureSize = 4096;
-        caps.renderTextureNpotSupport = 2;
-        for (bool& supported : caps.supportsRenderTextureFormat)
-            supported = true;
-        for (uint32_t& mask : caps.supportedMSAASampleCounts)
-            mask = ~0u;
-        for (uint32_t& mask : caps.supportedMSAASampleCountsSRGB)
-            mask = ~0u;
-        for (uint32_t& mask : caps.supportedDepthMSAASampleCounts)
-            mask = ~0u;
-    }
+    RenderTextureDeviceScope() : savedCaps(GetGraphicsCaps()) { AllowEveryRenderTexture(GetGraphicsCaps()); }
     ~RenderTextureDeviceScope() { GetGraphicsCaps() = savedCaps; }
 
     RenderTextureTestDevice device;

@@ -27,3 +27,17 @@ RenderSurfaceBase* ScriptRenderBufferSurface(const ScriptingRenderBuffer* buffer
         return claimed;
     return nullptr;
 }
+
+RenderSurfaceActions ScriptRenderBufferActions(const ScriptingRenderBuffer* buffer)
+{
+    RenderSurfaceBase* surface = ScriptRenderBufferSurface(buffer);
+    GfxDevice* device = GetGfxDevice();
+    return surface != nullptr && device != nullptr ? device->GetSurfaceActions(RenderSurfaceHandle(surface)) : RenderSurfaceActions();
+}
+
+void SetScriptRenderBufferActions(const ScriptingRenderBuffer* buffer, RenderSurfaceActions actions)
+{
+    RenderSurfaceBase* surface = ScriptRenderBufferSurface(buffer);
+    if (GfxDevice* device = GetGfxDevice(); surface != nullptr && device != nullptr)
+        device->SetSurfaceActions(RenderSurfaceHandle(surface), actions);
+}

@@ -1,7 +1,6 @@
 #pragma once
 // A render target as a script names it through a RenderBuffer value.
-
-struct RenderSurfaceBase;
+#include "Runtime/GfxDevice/GfxDeviceObjects.h"
 
 // The render texture's instance ID (0 for the screen) and its surface (null
 // for the screen).
@@ -16,3 +15,9 @@ struct ScriptingRenderBuffer
 // the live render texture it names, or a back-buffer surface of the device
 // (instance ID 0), is handed back; anything else is null.
 RenderSurfaceBase* ScriptRenderBufferSurface(const ScriptingRenderBuffer* buffer);
+
+// The actions the buffer's surface keeps for its next binding, read and
+// given through the current device (which may keep them for a render
+// thread); nothing for a buffer that names no surface.
+RenderSurfaceActions ScriptRenderBufferActions(const ScriptingRenderBuffer* buffer);
+void SetScriptRenderBufferActions(const ScriptingRenderBuffer* buffer, RenderSurfaceActions actions);

@@ -75,6 +75,7 @@ public:
         void Arg(UniqueSmallID id) { Append(std::to_string(id.value)); }
         void Arg(RenderSurfaceHandle handle) { Append(m_Device.NameOf(handle.object)); }
         void Arg(ComputeProgramHandle handle) { Append(m_Device.NameOf(handle.object)); }
+        void Arg(RenderSurfaceActions actions) { Append("load" + std::to_string(actions.load) + "/store" + std::to_string(actions.store)); }
         void Arg(const RectT<int>& rect);
         void Arg(const ColorRGBAf& color);
         void Arg(const Matrix4x4f& matrix) { Append(HashText("m", &matrix, sizeof(matrix))); }

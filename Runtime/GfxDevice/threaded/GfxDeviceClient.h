@@ -133,6 +133,8 @@ public:
     void DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource* vertexStreams, int vertexStreamCount, const DrawBuffersRange* drawRanges, int drawRangeCount, VertexDeclaration* vertexDecl, const ChannelAssigns& channels) override;
     void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
     void DiscardContents(RenderSurfaceHandle& surface) override;
+    RenderSurfaceActions GetSurfaceActions(RenderSurfaceHandle surface) override;
+    void SetSurfaceActions(RenderSurfaceHandle surface, RenderSurfaceActions actions) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override { return RenderSurfaceHandle(m_ActiveDepthSurface); }
     int GetActiveRenderTargetCount() const override { return m_ActiveRenderTargetCount; }
@@ -474,6 +476,9 @@ private:
     RenderSurfaceBase* m_ActiveDepthSurface = nullptr;
     int m_ActiveRenderTargetCount = 0;
     std::map<RenderSurfaceBase*, int> m_TileStates;
+    // With the render thread, the actions the game thread gave surfaces and
+    // no binding has taken yet (the real surfaces get them in the stream).
+    std::map<RenderSurfaceBase*, RenderSurfaceActions> m_SurfaceActions;
     std::map<GfxBuffer*, StagedWrite> m_StagedWrites;
     std::map<GfxBuffer*, size_t> m_BufferSizes;
     std::map<VertexChannelsInfo, VertexDeclaration*> m_VertexDeclarations;

@@ -121,11 +121,39 @@ void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int 
 void GfxDeviceClient::ForgetSurface(RenderSurfaceBase* surface)
 {
     m_TileStates.erase(surface);
+    m_SurfaceActions.erase(surface);
     for (RenderSurfaceBase*& active : m_ActiveColorSurfaces)
         if (active == surface)
             active = nullptr;
     if (m_ActiveDepthSurface == surface)
         m_ActiveDepthSurface = nullptr;
+}
+
+RenderSurfaceActions GfxDeviceClient::GetSurfaceActions(RenderSurfaceHandle surface)
+{
+    if (!surface.IsValid())
+        return RenderSurfaceActions();
+    if (!m_Threaded)
+        return m_RealDevice != nullptr ? m_RealDevice->GetSurfaceActions(surface) : RenderSurfaceActions();
+    const auto found = m_SurfaceActions.find(surface.object);
+    return found != m_SurfaceActions.end() ? found->second : RenderSurfaceActions();
+}
+
+// The real device marks surfaces itself (a discard, a frame's start): a
+// change goes to it in order even when the record holds nothing, so a
+// binding takes those marks where it would without the render thread.
+void GfxDeviceClient::SetSurfaceActions(RenderSurfaceHandle surface, RenderSurfaceActions actions)
+{
+    if (!surface.IsValid())
+        return;
+    if (m_Threaded)
+    {
+        if (actions.load == 0 && actions.store == 0)
+            m_SurfaceActions.erase(surface.object);
+        else
+            m_SurfaceActions[surface.object] = actions;
+    }
+    StreamOrRun<kGfxCmd_SetSurfaceActions>(gfxcmd::SurfaceActions{surface, actions});
 }
 
 void GfxDeviceClient::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)

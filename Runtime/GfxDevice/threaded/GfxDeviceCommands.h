@@ -114,7 +114,8 @@ struct SharedTextureData;
     X(EndGameViewRendering, 10209, gfxcmd::NoRecord, device.EndGameViewRendering()) \
     X(UnbindObjects, 10210, gfxcmd::NoRecord, device.UnbindObjects()) \
     X(FreeComputeBufferID, 10211, ComputeBufferID, device.FreeComputeBufferID(r)) \
-    X(ReleaseRasterState, 10215, const DeviceRasterState*, device.ReleaseRasterState(r))
+    X(ReleaseRasterState, 10215, const DeviceRasterState*, device.ReleaseRasterState(r)) \
+    X(SetSurfaceActions, 10216, gfxcmd::SurfaceActions, device.SetSurfaceActions(r.surface, r.actions))
 
 #define NORVO_GFX_COMMAND_ID(name, id, ...) kGfxCmd_##name = id,
 
@@ -294,6 +295,7 @@ namespace gfxcmd
     struct TimerQueryElapsed { ClientDeviceTimerQuery* record; uint32_t flags; };
     struct SurfacePair { RenderSurfaceHandle first; RenderSurfaceHandle second; };
     struct SurfaceFlags { RenderSurfaceHandle surface; uint32_t flags; uint32_t keepFlags; };
+    struct SurfaceActions { RenderSurfaceHandle surface; RenderSurfaceActions actions; };
     struct SurfaceDescCopy { RenderSurfaceBase* destination; const RenderSurfaceBase* source; };
     struct GrabIntoRenderTexture { RenderSurfaceHandle color; RenderSurfaceHandle depth; int32_t x, y, width, height; };
     struct NativeTexture { TextureID texture; intptr_t native; TextureDimension dimension; };

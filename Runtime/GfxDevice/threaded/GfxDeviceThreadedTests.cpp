@@ -281,6 +281,7 @@ SUITE(GfxDeviceThreadedTests)
         device.ResolveColorSurface(surface, RenderSurfaceHandle(source));
         device.ResolveDepthIntoTexture(RenderSurfaceHandle(), surface);
         device.SetSurfaceFlags(surface, 0x30, 0x5);
+        device.SetSurfaceActions(surface, RenderSurfaceActions{2, 1});
         device.RegisterNativeTexture(TextureID(43), 1234, kTexDimCUBE);
         device.UnregisterNativeTexture(TextureID(43));
         device.GrabIntoRenderTexture(surface, RenderSurfaceHandle(source), 1, 2, 30, 40);
