@@ -161,7 +161,9 @@ namespace
         count = unsigned(end - begin);
     }
 
-    void ReadRendererData(BaseRenderer& renderer, const VisibleNode& node, const ReflectionSample& defaultSample,
+    // defaultSample is null when the probes have no cube slots: every
+    // sample would be the default then, so none is taken.
+    void ReadRendererData(BaseRenderer& renderer, const VisibleNode& node, const ReflectionSample* defaultSample,
                           ForwardRendererData& out, dynamic_array<ReflectionSample>& reflectionSamples)
     {
         ReadBatchRendererSnapshot(renderer, out.batch);
@@ -169,11 +171,11 @@ namespace
         out.customPropertiesHash = customProperties != nullptr ? customProperties->GetHash() : 0;
         out.receivesShadows = renderer.GetReceiveShadows();
         out.usesLightmapScaleOffset = UsesLightmapScaleOffset(renderer);
-        if (renderer.GetReflectionProbeUsage() <= 0)
+        if (defaultSample == nullptr || renderer.GetReflectionProbeUsage() <= 0)
             return;
         ReflectionSample sample;
-        GetReflectionSample(renderer, node.worldAABB, defaultSample, sample);
-        if (std::memcmp(&sample, &defaultSample, sizeof(sample)) == 0)
+        GetReflectionSample(renderer, node.worldAABB, *defaultSample, sample);
+        if (std::memcmp(&sample, defaultSample, sizeof(sample)) == 0)
             return;
         out.reflectionSampleIndex = int32_t(reflectionSamples.size());
         reflectionSamples.push_back(sample);
@@ -232,7 +234,9 @@ const ActiveLight* ForwardShaderRenderLoop::PrepareObjects(const ActiveLights& a
     RenderObjectDataContainer& objects = *m_Objects;
     const CullResults* results = m_Context->m_CullResults;
     const ShadowCullData* shadowCullData = m_Context->m_ShadowCullData;
-    const ReflectionSample defaultReflection = GetReflectionProbes().GetDefaultSample();
+    const ReflectionProbes& probes = GetReflectionProbes();
+    const ReflectionSample defaultReflection = probes.GetDefaultSample();
+    const ReflectionSample* sampledDefault = probes.GetCubeBounds().empty() ? nullptr : &defaultReflection;
     for (size_t objectIndex = 0; objectIndex < objects.size(); ++objectIndex)
     {
         RenderObjectData& object = objects[objectIndex];
@@ -310,7 +314,7 @@ const ActiveLight* ForwardShaderRenderLoop::PrepareObjects(const ActiveLights& a
             }
         }
 
-        ReadRendererData(*node.renderer, node, defaultReflection, m_RendererData.back(), m_ReflectionSamples);
+        ReadRendererData(*node.renderer, node, sampledDefault, m_RendererData.back(), m_ReflectionSamples);
 
         const bool hasAddLights = block.addLightCount > 0;
         const int passCount = subShader.GetValidPassCount();

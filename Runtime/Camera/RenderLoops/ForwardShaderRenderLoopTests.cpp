@@ -3,6 +3,8 @@
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Lighting/SharedLightData.h"
+#include "Runtime/Camera/ReflectionProbe.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderState.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectSorter.h"
@@ -11,6 +13,7 @@
 #include "Runtime/Camera/testing/RenderLoopTestFixture.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Graphics/BatchRenderer.h"
+#include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -357,6 +360,70 @@ SUITE(ForwardShaderRenderLoopTests)
             if (row.expected != Describe(loop.m_PassData))
                 printf("  row: %s\n", row.name);
         }
+    }
+
+    // A renderer keeps a reflection sample of its own only while it reads
+    // probes and a cube slot covers it; without slots every object takes the
+    // default sample.
+    TEST_FIXTURE(ForwardLoopFixture, Prepare_KeepsAReflectionSample_OnlyForAReadingRendererUnderACubeSlot)
+    {
+        struct Row
+        {
+            const char* name;
+            bool cubeProbe;
+            int usage;
+            bool ownSample;
+        };
+        const Row rows[] = {
+            {"a cube probe over a renderer that blends probes", true, kProbeUsageBlend, true},
+            {"a cube probe over a renderer that reads none", true, kProbeUsageNone, false},
+            {"no probe: the default sample", false, kProbeUsageBlend, false},
+        };
+        Norvo::Material* material = Material(ShaderOf({{"ForwardBase"}}));
+        for (const Row& row : rows)
+        {
+            ReflectionProbes::CleanupClass();
+            ReflectionProbes::InitializeClass();
+            Norvo::GameObject* probeObject = nullptr;
+            Cubemap* cube = nullptr;
+            if (row.cubeProbe)
+            {
+                probeObject = NewTestObject<Norvo::GameObject>(false);
+                std::string error;
+                AddComponent(*probeObject, Transform::kClassID, nullptr, &error);
+                probeObject->GetTransformPtr()->SetPosition(Vector3f(0.0F, 0.0F, -5.0F));
+                ReflectionProbe* probe =
+                    static_cast<ReflectionProbe*>(AddComponent(*probeObject, ReflectionProbe::kClassID, nullptr, &error));
+                probe->SetMode(ReflectionProbe::kProbeBaked);
+                probe->SetBoxSize(Vector3f(4.0F, 4.0F, 4.0F));
+                cube = NewTestObject<Cubemap>(true);
+                cube->InitTexture(4, 4, kTexFormatRGBA32, 0, 6, -1, 0);
+                probe->SetBakedTexture(PPtr<Texture>(cube));
+                probeObject->Activate();
+            }
+            GetReflectionProbes().UpdateSampleData();
+            results.activeLights.Reset();
+            results.visibleRecords.clear();
+            objects.clear();
+            LoggingRenderer& renderer = Renderer("a");
+            renderer.SetReflectionProbeUsage(row.usage);
+            AddObject(*material, renderer);
+            LightEveryNode();
+            ForwardShaderRenderLoop loop(context, objects);
+            loop.PrepareObjects(results.activeLights, settings);
+            REQUIRE CHECK_EQUAL(1u, loop.m_RendererData.size());
+            const int32_t index = loop.m_RendererData[0].reflectionSampleIndex;
+            CHECK_EQUAL(row.ownSample, index >= 0);
+            if (row.ownSample != (index >= 0))
+                printf("  row: %s\n", row.name);
+            if (row.ownSample && index >= 0)
+                CHECK_EQUAL(cube->GetTextureID().m_ID, loop.m_ReflectionSamples[size_t(index)].first.texture.m_ID);
+            if (probeObject != nullptr)
+                DestroyObjectHighLevel(probeObject);
+        }
+        // A fresh manager, as the start-up leaves one, for the suites after.
+        ReflectionProbes::CleanupClass();
+        ReflectionProbes::InitializeClass();
     }
 
     TEST_FIXTURE(ForwardLoopFixture, VertexLitPath_PreparesNoShadowLight_AndNoPixelLights)
