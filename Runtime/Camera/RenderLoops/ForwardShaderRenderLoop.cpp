@@ -41,6 +41,7 @@
 #include "Runtime/Shaders/ShaderImpl/SubShader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Utilities/PrefetchBytes.h"
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -130,6 +131,51 @@ namespace
         const ChannelAssigns* m_Channels = nullptr;
         ShaderKeywordSet m_Keywords;
         const Texture* m_LightTexture = nullptr;
+    };
+
+    // The pass loop visits the objects in sorted order, so each record's
+    // object, light block, renderer copy, visible node and renderer would be
+    // a cache miss of its own behind the driver's draws. Each record asks
+    // for a later record's data in steps, the next step's addresses read
+    // from what an earlier record asked for.
+    class PassRecordPrefetch
+    {
+    public:
+        explicit PassRecordPrefetch(const ForwardShaderRenderLoop& loop) : m_Loop(loop), m_Count(loop.m_PassData.size()) {}
+
+        [[gnu::always_inline]] void Ahead(size_t record) const
+        {
+            if (record + kObjectDistance < m_Count)
+            {
+                const size_t objectIndex = ObjectIndexAt(record + kObjectDistance);
+                PrefetchBytes(&(*m_Loop.m_Objects)[objectIndex], sizeof(RenderObjectData));
+                PrefetchBytes(&m_Loop.m_LightBlockOffsets[objectIndex], sizeof(int));
+                PrefetchBytes(&m_Loop.m_RendererData[objectIndex], sizeof(ForwardRendererData));
+            }
+            if (record + kNodeDistance < m_Count)
+            {
+                const size_t objectIndex = ObjectIndexAt(record + kNodeDistance);
+                PrefetchBytes((*m_Loop.m_Objects)[objectIndex].visibleNode, sizeof(VisibleNode));
+                PrefetchBytes(m_Loop.m_LightBlocks.data() + m_Loop.m_LightBlockOffsets[objectIndex],
+                              sizeof(ForwardLightsBlock) + ForwardLightsBlock::kMaxVertexLights * sizeof(void*));
+            }
+            if (record + kRendererDistance < m_Count)
+                PrefetchBytes((*m_Loop.m_Objects)[ObjectIndexAt(record + kRendererDistance)].visibleNode->renderer,
+                              kRendererBytes);
+        }
+
+    private:
+        // One record ahead is microseconds of driver work: enough for a
+        // line to arrive, too little for the driver to evict it.
+        enum { kObjectDistance = 3, kNodeDistance = 2, kRendererDistance = 1 };
+        // A mesh renderer's draw reads fields this far into it (its mesh and
+        // extra vertex streams).
+        enum { kRendererBytes = 448 };
+
+        size_t ObjectIndexAt(size_t record) const { return size_t(m_Loop.m_PassData[record].objectIndex); }
+
+        const ForwardShaderRenderLoop& m_Loop;
+        size_t m_Count;
     };
 
     bool HasShadows(const ActiveLight& light)
@@ -463,8 +509,11 @@ void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, const Active
             ClearScissorRect(scissorWasEnabled, savedScissor, device);
         lightScissorSet = false;
     };
-    for (const RenderPassData& record : m_PassData)
+    const PassRecordPrefetch prefetch(*this);
+    for (size_t recordIndex = 0; recordIndex < m_PassData.size(); ++recordIndex)
     {
+        prefetch.Ahead(recordIndex);
+        const RenderPassData& record = m_PassData[recordIndex];
         const RenderObjectData& object = (*m_Objects)[record.objectIndex];
         const ForwardLightsBlock& block = GetForwardLightsBlock(m_LightBlocks, size_t(m_LightBlockOffsets[record.objectIndex]));
         const ForwardRendererData& rendererData = m_RendererData[size_t(record.objectIndex)];
