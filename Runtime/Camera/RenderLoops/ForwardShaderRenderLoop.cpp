@@ -723,9 +723,12 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectDataConta
         mainShadowLight = loop.PrepareShadowMaps(mainShadowLight, *context.m_CullResults);
 
     JobFence sortFence;
+    // Read by the sort's jobs until PerformRendering completes the fence.
+    dynamic_array<OpaqueSortKey> sortKeys(kMemTempAlloc);
     {
         PROFILER_AUTO_OBJECT(opaque ? gSortOpaque : gSortAlpha, &camera);
-        SortRenderPassData(loop.m_PassData, objects.data(), opaque, UseFrontToBackSort(camera.GetOpaqueSortMode()), sortFence);
+        SortRenderPassData(loop.m_PassData, objects, opaque, UseFrontToBackSort(camera.GetOpaqueSortMode()), sortKeys,
+                           sortFence);
     }
 
     static const ShadowCullData kNoShadowCullData;

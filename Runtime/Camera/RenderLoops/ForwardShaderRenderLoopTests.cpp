@@ -599,6 +599,63 @@ SUITE(ForwardShaderRenderLoopTests)
             CHECK_EQUAL(row.secondFirst, secondFirst);
             if (row.secondFirst != secondFirst)
                 printf("  row: %s\n", row.name);
+            if (row.opaque)
+            {
+                const OpaqueSortKey keys[2] = {MakeOpaqueSortKey(sort.objects[0], row.frontToBack),
+                                               MakeOpaqueSortKey(sort.objects[1], row.frontToBack)};
+                const bool keyedSecondFirst = OpaqueKeySorter{keys}(sort.records[1], sort.records[0]);
+                CHECK_EQUAL(row.secondFirst, keyedSecondFirst);
+                if (row.secondFirst != keyedSecondFirst)
+                    printf("  keyed row: %s\n", row.name);
+            }
+        }
+    }
+
+    // Objects drawn from small sets of every key (shaders and materials
+    // included, one of each missing), so that records tie on any prefix of
+    // the keys: sorting on the gathered keys must give the very order of the
+    // object comparison.
+    TEST_FIXTURE(ForwardLoopFixture, OpaqueSort_OnGatheredKeys_GivesTheOrderOfTheObjectComparison)
+    {
+        Norvo::Material* first = Material(ShaderOf({{"ForwardBase"}}));
+        Norvo::Material* second = Material(ShaderOf({{"ForwardBase", "ForwardAdd"}}));
+        Norvo::Material* third = shaders.MakeMaterial(*first->GetShader());
+        Norvo::Material* const materials[] = {first, second, third, nullptr};
+        Shader* const shaderChoices[] = {first->GetShader(), second->GetShader(), nullptr};
+        const float distances[] = {-1.0F, -3.5F, -3.5F, -300.0F, -0.0F};
+        const int32_t staticBatches[] = {0, 0, 7, -2};
+        const int16_t priorities[] = {0, 1, -1};
+        const uint32_t lightmaps[] = {0xFFFFu, 0x10002u};
+        std::mt19937 random(11);
+        const auto pick = [&random](const auto& choices) { return choices[random() % std::size(choices)]; };
+        SortFixture sort;
+        for (int i = 0; i < 600; ++i)
+        {
+            const uint32_t passData = (random() % 2 ? uint32_t(RenderPassData::kFirstPassOfObject) : 0u);
+            RenderObjectData& object = sort.Add(passData, uint16_t(random() % 2));
+            object.layeringKey = random() % 4 ? 0x80008000u : 0x80018000u;
+            object.queueIndex = int16_t(random() % 3 ? 2000 : -5);
+            object.distance = pick(distances);
+            object.lightmapIndices = pick(lightmaps);
+            object.staticBatchIndex = pick(staticBatches);
+            object.material = pick(materials);
+            object.shader = pick(shaderChoices);
+            object.sortPriority = pick(priorities);
+        }
+        for (bool frontToBack : {false, true})
+        {
+            dynamic_array<RenderPassData> expected(sort.records);
+            QSortMTInlineScheduler::Fence fence;
+            SortRenderPassData<QSortMTInlineScheduler>(expected, sort.objects.data(), true, frontToBack, fence);
+            dynamic_array<RenderPassData> keyed(sort.records);
+            dynamic_array<OpaqueSortKey> keys(kMemTempAlloc);
+            QSortMTInlineScheduler::Fence keyedFence;
+            SortRenderPassData<QSortMTInlineScheduler>(keyed, sort.objects, true, frontToBack, keys, keyedFence);
+            CHECK_EQUAL(sort.objects.size(), keys.size());
+            size_t firstDifference = 0;
+            while (firstDifference < expected.size() && expected[firstDifference].objectIndex == keyed[firstDifference].objectIndex)
+                ++firstDifference;
+            CHECK_EQUAL(expected.size(), firstDifference);
         }
     }
 
