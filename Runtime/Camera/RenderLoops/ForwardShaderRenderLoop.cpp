@@ -41,6 +41,7 @@
 #include "Runtime/Shaders/ShaderImpl/SubShader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Utilities/PrefetchBytes.h"
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -132,6 +133,51 @@ namespace
         const Texture* m_LightTexture = nullptr;
     };
 
+    // The pass loop visits the objects in sorted order, so each record's
+    // object, light block, renderer copy, visible node and renderer would be
+    // a cache miss of its own behind the driver's draws. Each record asks
+    // for a later record's data in steps, the next step's addresses read
+    // from what an earlier record asked for.
+    class PassRecordPrefetch
+    {
+    public:
+        explicit PassRecordPrefetch(const ForwardShaderRenderLoop& loop) : m_Loop(loop), m_Count(loop.m_PassData.size()) {}
+
+        [[gnu::always_inline]] void Ahead(size_t record) const
+        {
+            if (record + kObjectDistance < m_Count)
+            {
+                const size_t objectIndex = ObjectIndexAt(record + kObjectDistance);
+                PrefetchBytes(&(*m_Loop.m_Objects)[objectIndex], sizeof(RenderObjectData));
+                PrefetchBytes(&m_Loop.m_LightBlockOffsets[objectIndex], sizeof(int));
+                PrefetchBytes(&m_Loop.m_RendererData[objectIndex], sizeof(ForwardRendererData));
+            }
+            if (record + kNodeDistance < m_Count)
+            {
+                const size_t objectIndex = ObjectIndexAt(record + kNodeDistance);
+                PrefetchBytes((*m_Loop.m_Objects)[objectIndex].visibleNode, sizeof(VisibleNode));
+                PrefetchBytes(m_Loop.m_LightBlocks.data() + m_Loop.m_LightBlockOffsets[objectIndex],
+                              sizeof(ForwardLightsBlock) + ForwardLightsBlock::kMaxVertexLights * sizeof(void*));
+            }
+            if (record + kRendererDistance < m_Count)
+                PrefetchBytes((*m_Loop.m_Objects)[ObjectIndexAt(record + kRendererDistance)].visibleNode->renderer,
+                              kRendererBytes);
+        }
+
+    private:
+        // One record ahead is microseconds of driver work: enough for a
+        // line to arrive, too little for the driver to evict it.
+        enum { kObjectDistance = 3, kNodeDistance = 2, kRendererDistance = 1 };
+        // A mesh renderer's draw reads fields this far into it (its mesh and
+        // extra vertex streams).
+        enum { kRendererBytes = 448 };
+
+        size_t ObjectIndexAt(size_t record) const { return size_t(m_Loop.m_PassData[record].objectIndex); }
+
+        const ForwardShaderRenderLoop& m_Loop;
+        size_t m_Count;
+    };
+
     bool HasShadows(const ActiveLight& light)
     {
         return light.lightData != nullptr && light.lightData->m_Shadows.m_Type != 0 &&
@@ -161,7 +207,9 @@ namespace
         count = unsigned(end - begin);
     }
 
-    void ReadRendererData(BaseRenderer& renderer, const VisibleNode& node, const ReflectionSample& defaultSample,
+    // defaultSample is null when the probes have no cube slots: every
+    // sample would be the default then, so none is taken.
+    void ReadRendererData(BaseRenderer& renderer, const VisibleNode& node, const ReflectionSample* defaultSample,
                           ForwardRendererData& out, dynamic_array<ReflectionSample>& reflectionSamples)
     {
         ReadBatchRendererSnapshot(renderer, out.batch);
@@ -169,11 +217,11 @@ namespace
         out.customPropertiesHash = customProperties != nullptr ? customProperties->GetHash() : 0;
         out.receivesShadows = renderer.GetReceiveShadows();
         out.usesLightmapScaleOffset = UsesLightmapScaleOffset(renderer);
-        if (renderer.GetReflectionProbeUsage() <= 0)
+        if (defaultSample == nullptr || renderer.GetReflectionProbeUsage() <= 0)
             return;
         ReflectionSample sample;
-        GetReflectionSample(renderer, node.worldAABB, defaultSample, sample);
-        if (std::memcmp(&sample, &defaultSample, sizeof(sample)) == 0)
+        GetReflectionSample(renderer, node.worldAABB, *defaultSample, sample);
+        if (std::memcmp(&sample, defaultSample, sizeof(sample)) == 0)
             return;
         out.reflectionSampleIndex = int32_t(reflectionSamples.size());
         reflectionSamples.push_back(sample);
@@ -232,7 +280,9 @@ const ActiveLight* ForwardShaderRenderLoop::PrepareObjects(const ActiveLights& a
     RenderObjectDataContainer& objects = *m_Objects;
     const CullResults* results = m_Context->m_CullResults;
     const ShadowCullData* shadowCullData = m_Context->m_ShadowCullData;
-    const ReflectionSample defaultReflection = GetReflectionProbes().GetDefaultSample();
+    const ReflectionProbes& probes = GetReflectionProbes();
+    const ReflectionSample defaultReflection = probes.GetDefaultSample();
+    const ReflectionSample* sampledDefault = probes.GetCubeBounds().empty() ? nullptr : &defaultReflection;
     for (size_t objectIndex = 0; objectIndex < objects.size(); ++objectIndex)
     {
         RenderObjectData& object = objects[objectIndex];
@@ -310,7 +360,7 @@ const ActiveLight* ForwardShaderRenderLoop::PrepareObjects(const ActiveLights& a
             }
         }
 
-        ReadRendererData(*node.renderer, node, defaultReflection, m_RendererData.back(), m_ReflectionSamples);
+        ReadRendererData(*node.renderer, node, sampledDefault, m_RendererData.back(), m_ReflectionSamples);
 
         const bool hasAddLights = block.addLightCount > 0;
         const int passCount = subShader.GetValidPassCount();
@@ -459,8 +509,11 @@ void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, const Active
             ClearScissorRect(scissorWasEnabled, savedScissor, device);
         lightScissorSet = false;
     };
-    for (const RenderPassData& record : m_PassData)
+    const PassRecordPrefetch prefetch(*this);
+    for (size_t recordIndex = 0; recordIndex < m_PassData.size(); ++recordIndex)
     {
+        prefetch.Ahead(recordIndex);
+        const RenderPassData& record = m_PassData[recordIndex];
         const RenderObjectData& object = (*m_Objects)[record.objectIndex];
         const ForwardLightsBlock& block = GetForwardLightsBlock(m_LightBlocks, size_t(m_LightBlockOffsets[record.objectIndex]));
         const ForwardRendererData& rendererData = m_RendererData[size_t(record.objectIndex)];
@@ -670,9 +723,12 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectDataConta
         mainShadowLight = loop.PrepareShadowMaps(mainShadowLight, *context.m_CullResults);
 
     JobFence sortFence;
+    // Read by the sort's jobs until PerformRendering completes the fence.
+    dynamic_array<OpaqueSortKey> sortKeys(kMemTempAlloc);
     {
         PROFILER_AUTO_OBJECT(opaque ? gSortOpaque : gSortAlpha, &camera);
-        SortRenderPassData(loop.m_PassData, objects.data(), opaque, UseFrontToBackSort(camera.GetOpaqueSortMode()), sortFence);
+        SortRenderPassData(loop.m_PassData, objects, opaque, UseFrontToBackSort(camera.GetOpaqueSortMode()), sortKeys,
+                           sortFence);
     }
 
     static const ShadowCullData kNoShadowCullData;

@@ -3,6 +3,8 @@
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Lighting/SharedLightData.h"
+#include "Runtime/Camera/ReflectionProbe.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderState.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectSorter.h"
@@ -11,6 +13,7 @@
 #include "Runtime/Camera/testing/RenderLoopTestFixture.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Graphics/BatchRenderer.h"
+#include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -359,6 +362,70 @@ SUITE(ForwardShaderRenderLoopTests)
         }
     }
 
+    // A renderer keeps a reflection sample of its own only while it reads
+    // probes and a cube slot covers it; without slots every object takes the
+    // default sample.
+    TEST_FIXTURE(ForwardLoopFixture, Prepare_KeepsAReflectionSample_OnlyForAReadingRendererUnderACubeSlot)
+    {
+        struct Row
+        {
+            const char* name;
+            bool cubeProbe;
+            int usage;
+            bool ownSample;
+        };
+        const Row rows[] = {
+            {"a cube probe over a renderer that blends probes", true, kProbeUsageBlend, true},
+            {"a cube probe over a renderer that reads none", true, kProbeUsageNone, false},
+            {"no probe: the default sample", false, kProbeUsageBlend, false},
+        };
+        Norvo::Material* material = Material(ShaderOf({{"ForwardBase"}}));
+        for (const Row& row : rows)
+        {
+            ReflectionProbes::CleanupClass();
+            ReflectionProbes::InitializeClass();
+            Norvo::GameObject* probeObject = nullptr;
+            Cubemap* cube = nullptr;
+            if (row.cubeProbe)
+            {
+                probeObject = NewTestObject<Norvo::GameObject>(false);
+                std::string error;
+                AddComponent(*probeObject, Transform::kClassID, nullptr, &error);
+                probeObject->GetTransformPtr()->SetPosition(Vector3f(0.0F, 0.0F, -5.0F));
+                ReflectionProbe* probe =
+                    static_cast<ReflectionProbe*>(AddComponent(*probeObject, ReflectionProbe::kClassID, nullptr, &error));
+                probe->SetMode(ReflectionProbe::kProbeBaked);
+                probe->SetBoxSize(Vector3f(4.0F, 4.0F, 4.0F));
+                cube = NewTestObject<Cubemap>(true);
+                cube->InitTexture(4, 4, kTexFormatRGBA32, 0, 6, -1, 0);
+                probe->SetBakedTexture(PPtr<Texture>(cube));
+                probeObject->Activate();
+            }
+            GetReflectionProbes().UpdateSampleData();
+            results.activeLights.Reset();
+            results.visibleRecords.clear();
+            objects.clear();
+            LoggingRenderer& renderer = Renderer("a");
+            renderer.SetReflectionProbeUsage(row.usage);
+            AddObject(*material, renderer);
+            LightEveryNode();
+            ForwardShaderRenderLoop loop(context, objects);
+            loop.PrepareObjects(results.activeLights, settings);
+            REQUIRE CHECK_EQUAL(1u, loop.m_RendererData.size());
+            const int32_t index = loop.m_RendererData[0].reflectionSampleIndex;
+            CHECK_EQUAL(row.ownSample, index >= 0);
+            if (row.ownSample != (index >= 0))
+                printf("  row: %s\n", row.name);
+            if (row.ownSample && index >= 0)
+                CHECK_EQUAL(cube->GetTextureID().m_ID, loop.m_ReflectionSamples[size_t(index)].first.texture.m_ID);
+            if (probeObject != nullptr)
+                DestroyObjectHighLevel(probeObject);
+        }
+        // A fresh manager, as the start-up leaves one, for the suites after.
+        ReflectionProbes::CleanupClass();
+        ReflectionProbes::InitializeClass();
+    }
+
     TEST_FIXTURE(ForwardLoopFixture, VertexLitPath_PreparesNoShadowLight_AndNoPixelLights)
     {
         AddLights({{kLightDirectional, kLightRenderModeAuto, true},
@@ -532,6 +599,63 @@ SUITE(ForwardShaderRenderLoopTests)
             CHECK_EQUAL(row.secondFirst, secondFirst);
             if (row.secondFirst != secondFirst)
                 printf("  row: %s\n", row.name);
+            if (row.opaque)
+            {
+                const OpaqueSortKey keys[2] = {MakeOpaqueSortKey(sort.objects[0], row.frontToBack),
+                                               MakeOpaqueSortKey(sort.objects[1], row.frontToBack)};
+                const bool keyedSecondFirst = OpaqueKeySorter{keys}(sort.records[1], sort.records[0]);
+                CHECK_EQUAL(row.secondFirst, keyedSecondFirst);
+                if (row.secondFirst != keyedSecondFirst)
+                    printf("  keyed row: %s\n", row.name);
+            }
+        }
+    }
+
+    // Objects drawn from small sets of every key (shaders and materials
+    // included, one of each missing), so that records tie on any prefix of
+    // the keys: sorting on the gathered keys must give the very order of the
+    // object comparison.
+    TEST_FIXTURE(ForwardLoopFixture, OpaqueSort_OnGatheredKeys_GivesTheOrderOfTheObjectComparison)
+    {
+        Norvo::Material* first = Material(ShaderOf({{"ForwardBase"}}));
+        Norvo::Material* second = Material(ShaderOf({{"ForwardBase", "ForwardAdd"}}));
+        Norvo::Material* third = shaders.MakeMaterial(*first->GetShader());
+        Norvo::Material* const materials[] = {first, second, third, nullptr};
+        Shader* const shaderChoices[] = {first->GetShader(), second->GetShader(), nullptr};
+        const float distances[] = {-1.0F, -3.5F, -3.5F, -300.0F, -0.0F};
+        const int32_t staticBatches[] = {0, 0, 7, -2};
+        const int16_t priorities[] = {0, 1, -1};
+        const uint32_t lightmaps[] = {0xFFFFu, 0x10002u};
+        std::mt19937 random(11);
+        const auto pick = [&random](const auto& choices) { return choices[random() % std::size(choices)]; };
+        SortFixture sort;
+        for (int i = 0; i < 600; ++i)
+        {
+            const uint32_t passData = (random() % 2 ? uint32_t(RenderPassData::kFirstPassOfObject) : 0u);
+            RenderObjectData& object = sort.Add(passData, uint16_t(random() % 2));
+            object.layeringKey = random() % 4 ? 0x80008000u : 0x80018000u;
+            object.queueIndex = int16_t(random() % 3 ? 2000 : -5);
+            object.distance = pick(distances);
+            object.lightmapIndices = pick(lightmaps);
+            object.staticBatchIndex = pick(staticBatches);
+            object.material = pick(materials);
+            object.shader = pick(shaderChoices);
+            object.sortPriority = pick(priorities);
+        }
+        for (bool frontToBack : {false, true})
+        {
+            dynamic_array<RenderPassData> expected(sort.records);
+            QSortMTInlineScheduler::Fence fence;
+            SortRenderPassData<QSortMTInlineScheduler>(expected, sort.objects.data(), true, frontToBack, fence);
+            dynamic_array<RenderPassData> keyed(sort.records);
+            dynamic_array<OpaqueSortKey> keys(kMemTempAlloc);
+            QSortMTInlineScheduler::Fence keyedFence;
+            SortRenderPassData<QSortMTInlineScheduler>(keyed, sort.objects, true, frontToBack, keys, keyedFence);
+            CHECK_EQUAL(sort.objects.size(), keys.size());
+            size_t firstDifference = 0;
+            while (firstDifference < expected.size() && expected[firstDifference].objectIndex == keyed[firstDifference].objectIndex)
+                ++firstDifference;
+            CHECK_EQUAL(expected.size(), firstDifference);
         }
     }
 

@@ -118,6 +118,67 @@ struct RenderObjectSorter
     }
 };
 
+// What RenderObjectSorter<true> compares of a record's object, gathered once
+// per object so that comparisons read one small key per side instead of the
+// object, its shader and its material. Each field orders as the sorter's key
+// of the same name; signed values are biased to compare unsigned.
+struct OpaqueSortKey
+{
+    // Layering key << 16 | queue.
+    uint64_t layerAndQueue;
+    // Coarse distance (front to back only, else 0) << 32 | lightmap indices.
+    uint64_t coarseAndLightmaps;
+    // Static batch index, inverted so that larger sorts first, << 32 | shader ID.
+    uint64_t batchAndShader;
+    uint32_t materialID;
+    float distance;
+    uint16_t sortPriority;
+};
+
+inline OpaqueSortKey MakeOpaqueSortKey(const RenderObjectData& object, bool frontToBack)
+{
+    using namespace forwardsort;
+    const auto biased = [](int32_t value) { return uint32_t(value) ^ 0x80000000u; };
+    OpaqueSortKey key;
+    key.layerAndQueue = uint64_t(object.layeringKey) << 16 | (uint16_t(object.queueIndex) ^ 0x8000u);
+    key.coarseAndLightmaps = uint64_t(frontToBack ? CoarseDistance(object.distance) : 0u) << 32 | object.lightmapIndices;
+    key.batchAndShader = uint64_t(~biased(object.staticBatchIndex)) << 32 | biased(InstanceIDOf(object.shader));
+    key.materialID = biased(InstanceIDOf(object.material));
+    key.distance = object.distance;
+    key.sortPriority = uint16_t(object.sortPriority);
+    return key;
+}
+
+// The order of RenderObjectSorter<true> over keys made by MakeOpaqueSortKey.
+struct OpaqueKeySorter
+{
+    const OpaqueSortKey* keys;
+
+    bool operator()(const RenderPassData& passA, const RenderPassData& passB) const
+    {
+        using namespace forwardsort;
+        const OpaqueSortKey& a = keys[passA.objectIndex];
+        const OpaqueSortKey& b = keys[passB.objectIndex];
+        if (a.layerAndQueue != b.layerAndQueue)
+            return a.layerAndQueue < b.layerAndQueue;
+        if (int c = CompareFirstPass(passA, passB))
+            return c < 0;
+        if (a.coarseAndLightmaps != b.coarseAndLightmaps)
+            return a.coarseAndLightmaps < b.coarseAndLightmaps;
+        if (a.batchAndShader != b.batchAndShader)
+            return a.batchAndShader < b.batchAndShader;
+        if (a.materialID != b.materialID)
+            return a.materialID < b.materialID;
+        if (int c = Compare(passA.passIndex, passB.passIndex))
+            return c < 0;
+        if (int c = Compare(b.distance, a.distance))
+            return c < 0;
+        if (int c = Compare(b.sortPriority, a.sortPriority))
+            return c < 0;
+        return passA.objectIndex < passB.objectIndex;
+    }
+};
+
 // Whether the coarse distance key orders the records front to back: the
 // camera's opaque sort mode 1, or its default (0) on a device without
 // hidden-surface removal.
@@ -136,4 +197,21 @@ void SortRenderPassData(dynamic_array<RenderPassData>& passData, const RenderObj
         QSortMT<Scheduler>(passData.begin(), passData.end(), RenderObjectSorter<true>{objects, frontToBack}, fence);
     else
         QSortMT<Scheduler>(passData.begin(), passData.end(), RenderObjectSorter<false>{objects, frontToBack}, fence);
+}
+
+// The same order; opaque records sort on keys gathered into sortKeys first,
+// which must outlive the sort.
+template<class Scheduler = QSortMTDefaultScheduler>
+void SortRenderPassData(dynamic_array<RenderPassData>& passData, const RenderObjectDataContainer& objects, bool opaque,
+                        bool frontToBack, dynamic_array<OpaqueSortKey>& sortKeys, typename Scheduler::Fence& fence)
+{
+    if (!opaque)
+    {
+        SortRenderPassData<Scheduler>(passData, objects.data(), false, frontToBack, fence);
+        return;
+    }
+    sortKeys.resize_uninitialized(objects.size());
+    for (size_t i = 0; i < objects.size(); ++i)
+        sortKeys[i] = MakeOpaqueSortKey(objects[i], frontToBack);
+    QSortMT<Scheduler>(passData.begin(), passData.end(), OpaqueKeySorter{sortKeys.data()}, fence);
 }
