@@ -725,14 +725,19 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectDataConta
     JobFence sortFence;
     // Read by the sort's jobs until PerformRendering completes the fence.
     dynamic_array<OpaqueSortKey> sortKeys(kMemTempAlloc);
+    dynamic_array<uint64_t>* rememberedOrder =
+        opaque && context.m_RenderLoop != nullptr ? &context.m_RenderLoop->m_ForwardOpaqueOrder : nullptr;
+    bool reusedOrder;
     {
         PROFILER_AUTO_OBJECT(opaque ? gSortOpaque : gSortAlpha, &camera);
-        SortRenderPassData(loop.m_PassData, objects, opaque, UseFrontToBackSort(camera.GetOpaqueSortMode()), sortKeys,
-                           sortFence);
+        reusedOrder = SortRenderPassData(loop.m_PassData, objects, opaque, UseFrontToBackSort(camera.GetOpaqueSortMode()),
+                                         sortKeys, sortFence, rememberedOrder);
     }
 
     static const ShadowCullData kNoShadowCullData;
     const ShadowCullData& shadowCullData = context.m_ShadowCullData != nullptr ? *context.m_ShadowCullData : kNoShadowCullData;
     RenderLoopProfileScope render(opaque ? gRenderOpaque : gRenderAlpha, &camera);
     loop.PerformRendering(sortFence, mainShadowLight, shadowCullData, disableDynamicBatching, clearFrame, opaque, extraSetupFlags);
+    if (rememberedOrder != nullptr && !reusedOrder)
+        RememberPassOrder(loop.m_PassData, *rememberedOrder);
 }

@@ -659,6 +659,113 @@ SUITE(ForwardShaderRenderLoopTests)
         }
     }
 
+    // A remembered order stands in for the sort only while it still sorts
+    // this frame's records: any change to a key, a record or the order
+    // itself gives the order of the object comparison.
+    TEST_FIXTURE(ForwardLoopFixture, OpaqueSort_TakesARememberedOrder_OnlyWhileItStillSorts)
+    {
+        Norvo::Material* first = Material(ShaderOf({{"ForwardBase"}}));
+        Norvo::Material* second = shaders.MakeMaterial(*first->GetShader());
+        using Records = dynamic_array<RenderPassData>;
+        using Order = dynamic_array<uint64_t>;
+        struct Row
+        {
+            const char* name;
+            std::function<void(SortFixture&, Records&, Order&)> change;
+            bool reused;
+        };
+        const Row rows[] = {
+            {"nothing changed", [](SortFixture&, Records&, Order&) {}, true},
+            {"an object came nearer", [](SortFixture& sort, Records&, Order&) { sort.objects[3].distance = -0.5F; }, false},
+            // Object 5 sorts between 0 and 2 by distance, so either way of
+            // ordering the two materials moves it.
+            {"an object changed material",
+             [second](SortFixture& sort, Records&, Order&) { sort.objects[5].material = second; }, false},
+            {"two remembered entries swapped", [](SortFixture&, Records&, Order& order) { std::swap(order[1], order[4]); },
+             false},
+            {"a record fewer", [](SortFixture&, Records& records, Order&) { records.pop_back(); }, false},
+            {"a pass nobody remembers",
+             [](SortFixture&, Records& records, Order&) { records[2].passIndex = uint16_t(records[2].passIndex + 5); }, false},
+            {"an entry for an object beyond the list",
+             [](SortFixture& sort, Records&, Order& order) { order[0] = uint64_t(sort.objects.size()) << 16; }, false},
+        };
+        for (const Row& row : rows)
+        {
+            SortFixture sort;
+            const float distances[] = {-9.0F, -2.0F, -30.0F, -4.0F, -2.0F, -16.0F};
+            for (float distance : distances)
+            {
+                RenderObjectData& object = sort.Add();
+                object.distance = distance;
+                object.material = first;
+                object.shader = first->GetShader();
+            }
+            // Object 5 has a second pass.
+            RenderPassData later = sort.records.back();
+            later.passIndex = 1;
+            later.data = 0;
+            sort.records.push_back(later);
+            Records records(sort.records);
+            dynamic_array<OpaqueSortKey> keys(kMemTempAlloc);
+            QSortMTInlineScheduler::Fence fence;
+            SortRenderPassData<QSortMTInlineScheduler>(records, sort.objects, true, true, keys, fence);
+            Order order(kMemTempAlloc);
+            RememberPassOrder(records, order);
+
+            Records next(sort.records);
+            row.change(sort, next, order);
+            Records expected(next);
+            QSortMTInlineScheduler::Fence expectedFence;
+            SortRenderPassData<QSortMTInlineScheduler>(expected, sort.objects.data(), true, true, expectedFence);
+            QSortMTInlineScheduler::Fence nextFence;
+            const bool reused =
+                SortRenderPassData<QSortMTInlineScheduler>(next, sort.objects, true, true, keys, nextFence, &order);
+            std::string expectedOrder, sortedOrder;
+            for (size_t i = 0; i < expected.size(); ++i)
+            {
+                expectedOrder += std::to_string(expected[i].objectIndex) + "." + std::to_string(expected[i].passIndex) + " ";
+                sortedOrder += std::to_string(next[i].objectIndex) + "." + std::to_string(next[i].passIndex) + " ";
+            }
+            CHECK_EQUAL(expectedOrder, sortedOrder);
+            CHECK_EQUAL(row.reused, reused);
+            if (expectedOrder != sortedOrder || row.reused != reused)
+                printf("  row: %s\n", row.name);
+        }
+    }
+
+    // Frames of one camera's loop: each frame draws in the order of its own
+    // objects, whatever the frame before drew.
+    TEST_FIXTURE(ForwardLoopFixture, Frames_DrawInTheirOwnOrder_AfterTheOrderOfTheFrameBefore)
+    {
+        RenderLoop cameraLoop(*camera);
+        context.m_RenderLoop = &cameraLoop;
+        Norvo::Material* first = Material(ShaderOf({{"ForwardBase"}}));
+        Norvo::Material* second = shaders.MakeMaterial(*first->GetShader());
+        // The smaller ID draws first.
+        if (second->GetInstanceID() < first->GetInstanceID())
+            std::swap(first, second);
+        AddObject(*first, Renderer("a"));
+        AddObject(*second, Renderer("b"));
+        AddObject(*second, Renderer("c"));
+        const auto frame = [&] {
+            gForwardLoopLog.clear();
+            DoForwardShaderRenderLoop(context, objects, true, true, results.activeLights, false, 0);
+            std::string draws;
+            for (const std::string& line : gForwardLoopLog)
+                draws += (draws.empty() ? "" : " ") + line;
+            return draws;
+        };
+        CHECK_EQUAL("a.Render(0) b.Render(0) c.Render(0)", frame());
+        CHECK_EQUAL("a.Render(0) b.Render(0) c.Render(0)", frame());
+        objects[0].material = second;
+        objects[1].material = first;
+        CHECK_EQUAL("b.Render(0) a.Render(0) c.Render(0)", frame());
+        CHECK_EQUAL("b.Render(0) a.Render(0) c.Render(0)", frame());
+        objects.pop_back();
+        CHECK_EQUAL("b.Render(0) a.Render(0)", frame());
+        context.m_RenderLoop = nullptr;
+    }
+
     TEST(FrontToBack_OnlyForSortModeOne_OrTheDefaultWithoutHiddenSurfaceRemoval)
     {
         const GraphicsCaps saved = GetGraphicsCaps();

@@ -103,6 +103,9 @@ struct RenderLoop
     RenderObjectDataContainer m_Objects[2];
     ImageFilters m_ImageFilters;
     RenderTexture* m_TempBuffers[kBuiltinRenderTextureTypeCount];
+    // The forward loop's last opaque draw order, which the next frame's
+    // sort tries first: in most frames the order does not change.
+    dynamic_array<uint64_t> m_ForwardOpaqueOrder;
 };
 
 RenderLoop* CreateRenderLoop(Camera& camera);

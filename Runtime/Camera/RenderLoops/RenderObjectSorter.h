@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/sorting.h"
+#include <algorithm>
 #include <cstring>
 
 namespace forwardsort
@@ -199,19 +200,84 @@ void SortRenderPassData(dynamic_array<RenderPassData>& passData, const RenderObj
         QSortMT<Scheduler>(passData.begin(), passData.end(), RenderObjectSorter<false>{objects, frontToBack}, fence);
 }
 
+// A record's entry in a remembered order: its object and pass.
+inline uint64_t PassOrderEntry(const RenderPassData& record)
+{
+    return uint64_t(uint32_t(record.objectIndex)) << 16 | record.passIndex;
+}
+
+// Keeps the order of sorted records for the next frame's sort to try.
+inline void RememberPassOrder(const dynamic_array<RenderPassData>& sorted, dynamic_array<uint64_t>& order)
+{
+    order.resize_uninitialized(sorted.size());
+    for (size_t i = 0; i < sorted.size(); ++i)
+        order[i] = PassOrderEntry(sorted[i]);
+}
+
+// Puts the records in a remembered order when that order sorts them
+// strictly under less, and says whether it did; otherwise they stay as they
+// were. less ends on the object and orders the passes of one object, so no
+// two records tie and a strictly ascending arrangement of all of them is the
+// one a full sort gives. The lookup expects each object's records together,
+// as the loop makes them; anything else falls back to the sort.
+template<class Less>
+bool ApplyRememberedOrder(dynamic_array<RenderPassData>& records, size_t objectCount,
+                          const dynamic_array<uint64_t>& order, Less less)
+{
+    const size_t count = records.size();
+    if (count < 2 || order.size() != count)
+        return false;
+    const uint32_t kNoRecord = 0xFFFFFFFFu;
+    dynamic_array<uint32_t> firstRecord(kMemTempAlloc);
+    firstRecord.resize_initialized(objectCount, kNoRecord);
+    for (size_t i = count; i-- > 0;)
+    {
+        const uint32_t object = uint32_t(records[i].objectIndex);
+        if (object >= objectCount)
+            return false;
+        firstRecord[object] = uint32_t(i);
+    }
+    dynamic_array<RenderPassData> ordered(kMemTempAlloc);
+    ordered.resize_uninitialized(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint32_t object = uint32_t(order[i] >> 16);
+        const uint16_t passIndex = uint16_t(order[i]);
+        if (object >= objectCount || firstRecord[object] == kNoRecord)
+            return false;
+        size_t at = firstRecord[object];
+        while (at < count && uint32_t(records[at].objectIndex) == object && records[at].passIndex != passIndex)
+            ++at;
+        if (at == count || uint32_t(records[at].objectIndex) != object)
+            return false;
+        ordered[i] = records[at];
+        if (i > 0 && !less(ordered[i - 1], ordered[i]))
+            return false;
+    }
+    std::copy(ordered.begin(), ordered.end(), records.begin());
+    return true;
+}
+
 // The same order; opaque records sort on keys gathered into sortKeys first,
-// which must outlive the sort.
+// which must outlive the sort. With a remembered order (RememberPassOrder of
+// an earlier sort), the opaque records take it instead of a sort when it
+// still orders them; the answer says whether they did.
 template<class Scheduler = QSortMTDefaultScheduler>
-void SortRenderPassData(dynamic_array<RenderPassData>& passData, const RenderObjectDataContainer& objects, bool opaque,
-                        bool frontToBack, dynamic_array<OpaqueSortKey>& sortKeys, typename Scheduler::Fence& fence)
+bool SortRenderPassData(dynamic_array<RenderPassData>& passData, const RenderObjectDataContainer& objects, bool opaque,
+                        bool frontToBack, dynamic_array<OpaqueSortKey>& sortKeys, typename Scheduler::Fence& fence,
+                        const dynamic_array<uint64_t>* rememberedOrder = nullptr)
 {
     if (!opaque)
     {
         SortRenderPassData<Scheduler>(passData, objects.data(), false, frontToBack, fence);
-        return;
+        return false;
     }
     sortKeys.resize_uninitialized(objects.size());
     for (size_t i = 0; i < objects.size(); ++i)
         sortKeys[i] = MakeOpaqueSortKey(objects[i], frontToBack);
-    QSortMT<Scheduler>(passData.begin(), passData.end(), OpaqueKeySorter{sortKeys.data()}, fence);
+    const OpaqueKeySorter less{sortKeys.data()};
+    if (rememberedOrder != nullptr && ApplyRememberedOrder(passData, objects.size(), *rememberedOrder, less))
+        return true;
+    QSortMT<Scheduler>(passData.begin(), passData.end(), less, fence);
+    return false;
 }
