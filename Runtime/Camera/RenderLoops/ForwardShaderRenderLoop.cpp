@@ -725,13 +725,15 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectDataConta
     JobFence sortFence;
     // Read by the sort's jobs until PerformRendering completes the fence.
     dynamic_array<OpaqueSortKey> sortKeys(kMemTempAlloc);
-    dynamic_array<uint64_t>* rememberedOrder =
-        opaque && context.m_RenderLoop != nullptr ? &context.m_RenderLoop->m_ForwardOpaqueOrder : nullptr;
+    dynamic_array<uint64_t>* rememberedOrder = opaque && context.m_RenderLoop != nullptr
+                                                   ? &context.m_RenderLoop->m_ForwardOpaqueOrder
+                                                   : nullptr;
     bool reusedOrder;
     {
         PROFILER_AUTO_OBJECT(opaque ? gSortOpaque : gSortAlpha, &camera);
-        reusedOrder = SortRenderPassData(loop.m_PassData, objects, opaque, UseFrontToBackSort(camera.GetOpaqueSortMode()),
-                                         sortKeys, sortFence, rememberedOrder);
+        reusedOrder = SortRenderPassData(loop.m_PassData, objects, opaque,
+                                         UseFrontToBackSort(camera.GetOpaqueSortMode()), sortKeys, sortFence,
+                                         rememberedOrder);
     }
 
     static const ShadowCullData kNoShadowCullData;

@@ -676,16 +676,18 @@ SUITE(ForwardShaderRenderLoopTests)
         };
         const Row rows[] = {
             {"nothing changed", [](SortFixture&, Records&, Order&) {}, true},
-            {"an object came nearer", [](SortFixture& sort, Records&, Order&) { sort.objects[3].distance = -0.5F; }, false},
+            {"an object came nearer", [](SortFixture& sort, Records&, Order&) { sort.objects[3].distance = -0.5F; },
+             false},
             // Object 5 sorts between 0 and 2 by distance, so either way of
             // ordering the two materials moves it.
             {"an object changed material",
              [second](SortFixture& sort, Records&, Order&) { sort.objects[5].material = second; }, false},
-            {"two remembered entries swapped", [](SortFixture&, Records&, Order& order) { std::swap(order[1], order[4]); },
-             false},
+            {"two remembered entries swapped",
+             [](SortFixture&, Records&, Order& order) { std::swap(order[1], order[4]); }, false},
             {"a record fewer", [](SortFixture&, Records& records, Order&) { records.pop_back(); }, false},
             {"a pass nobody remembers",
-             [](SortFixture&, Records& records, Order&) { records[2].passIndex = uint16_t(records[2].passIndex + 5); }, false},
+             [](SortFixture&, Records& records, Order&) { records[2].passIndex = uint16_t(records[2].passIndex + 5); },
+             false},
             {"an entry for an object beyond the list",
              [](SortFixture& sort, Records&, Order& order) { order[0] = uint64_t(sort.objects.size()) << 16; }, false},
         };
@@ -718,12 +720,13 @@ SUITE(ForwardShaderRenderLoopTests)
             QSortMTInlineScheduler::Fence expectedFence;
             SortRenderPassData<QSortMTInlineScheduler>(expected, sort.objects.data(), true, true, expectedFence);
             QSortMTInlineScheduler::Fence nextFence;
-            const bool reused =
-                SortRenderPassData<QSortMTInlineScheduler>(next, sort.objects, true, true, keys, nextFence, &order);
+            const bool reused = SortRenderPassData<QSortMTInlineScheduler>(next, sort.objects, true, true, keys,
+                                                                           nextFence, &order);
             std::string expectedOrder, sortedOrder;
             for (size_t i = 0; i < expected.size(); ++i)
             {
-                expectedOrder += std::to_string(expected[i].objectIndex) + "." + std::to_string(expected[i].passIndex) + " ";
+                expectedOrder += std::to_string(expected[i].objectIndex) + "." + std::to_string(expected[i].passIndex) +
+                                 " ";
                 sortedOrder += std::to_string(next[i].objectIndex) + "." + std::to_string(next[i].passIndex) + " ";
             }
             CHECK_EQUAL(expectedOrder, sortedOrder);
