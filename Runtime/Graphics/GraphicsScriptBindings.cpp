@@ -95,21 +95,16 @@ void SetRenderTargetFromScript(unsigned long count, const ScriptingRenderBuffer*
 void SetRenderTargetFromScript(unsigned long count, const ScriptingRenderBuffer* colors, const ScriptingRenderBuffer* depth,
                                int mipLevel, int cubeFace)
 {
-    const auto take = [](const ScriptingRenderBuffer* buffer) {
-        const RenderSurfaceActions taken = ScriptRenderBufferActions(buffer);
-        SetScriptRenderBufferActions(buffer, RenderSurfaceActions());
-        return taken;
-    };
     int loads[kScriptTargetMaxColors] = {};
     int stores[kScriptTargetMaxColors] = {};
     const unsigned long used = colors != nullptr ? std::min<unsigned long>(count, kScriptTargetMaxColors) : 0;
     for (unsigned long i = 0; i < used; ++i)
     {
-        const RenderSurfaceActions taken = take(&colors[i]);
+        const RenderSurfaceActions taken = TakeScriptRenderBufferActions(&colors[i]);
         loads[i] = taken.load;
         stores[i] = taken.store;
     }
-    const RenderSurfaceActions depthTaken = take(depth);
+    const RenderSurfaceActions depthTaken = TakeScriptRenderBufferActions(depth);
     SetRenderTargetFromScript(count, colors, depth, mipLevel, cubeFace, loads, used, stores, used, depthTaken.load,
                               depthTaken.store);
 }

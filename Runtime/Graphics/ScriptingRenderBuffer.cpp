@@ -41,3 +41,11 @@ void SetScriptRenderBufferActions(const ScriptingRenderBuffer* buffer, RenderSur
     if (GfxDevice* device = GetGfxDevice(); surface != nullptr && device != nullptr)
         device->SetSurfaceActions(RenderSurfaceHandle(surface), actions);
 }
+
+RenderSurfaceActions TakeScriptRenderBufferActions(const ScriptingRenderBuffer* buffer)
+{
+    RenderSurfaceBase* surface = ScriptRenderBufferSurface(buffer);
+    GfxDevice* device = GetGfxDevice();
+    return surface != nullptr && device != nullptr ? device->TakeSurfaceActions(RenderSurfaceHandle(surface))
+                                                   : RenderSurfaceActions();
+}

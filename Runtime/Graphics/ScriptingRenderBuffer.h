@@ -21,3 +21,5 @@ RenderSurfaceBase* ScriptRenderBufferSurface(const ScriptingRenderBuffer* buffer
 // thread); nothing for a buffer that names no surface.
 RenderSurfaceActions ScriptRenderBufferActions(const ScriptingRenderBuffer* buffer);
 void SetScriptRenderBufferActions(const ScriptingRenderBuffer* buffer, RenderSurfaceActions actions);
+// The actions for the binding that takes them, leaving none behind.
+RenderSurfaceActions TakeScriptRenderBufferActions(const ScriptingRenderBuffer* buffer);
