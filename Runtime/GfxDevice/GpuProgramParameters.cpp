@@ -21,15 +21,29 @@ namespace
     typedef GpuProgramParameters::ValueParameter ValueParameter;
 
     // Values are packed for every pass set-up, often into a fresh buffer:
-    // it grows by doubling, not by one value at a time.
-    void AppendBytes(dynamic_array<uint8_t>& buffer, const void* data, size_t size)
+    // it grows by doubling, not by one value at a time. Inlined, each
+    // call's size is a constant and its copy a few moves.
+    [[gnu::always_inline]] inline void AppendBytes(dynamic_array<uint8_t>& buffer, const void* data, size_t size)
     {
         const size_t at = buffer.size();
         buffer.resize_uninitialized(at + size, true);
         memcpy(buffer.data() + at, data, size);
     }
 
-    void AppendInt(dynamic_array<uint8_t>& buffer, int32_t value) { AppendBytes(buffer, &value, sizeof(value)); }
+    [[gnu::always_inline]] inline void AppendInt(dynamic_array<uint8_t>& buffer, int32_t value)
+    {
+        AppendBytes(buffer, &value, sizeof(value));
+    }
+
+    // A value's position, then its bytes, in one growth of the buffer.
+    [[gnu::always_inline]] inline void AppendPositioned(dynamic_array<uint8_t>& buffer, int32_t position,
+                                                        const void* data, size_t size)
+    {
+        const size_t at = buffer.size();
+        buffer.resize_uninitialized(at + sizeof(position) + size, true);
+        memcpy(buffer.data() + at, &position, sizeof(position));
+        memcpy(buffer.data() + at + sizeof(position), data, size);
+    }
 
     bool IsMatrixLike(const ValueParameter& param) { return param.m_IsMatrix || param.m_ArraySize > 1; }
 
@@ -281,8 +295,7 @@ void GpuProgramParameters::PrepareSection(const ValueParameterArray& params, con
     for (size_t position = 0; position < params.size(); ++position)
     {
         const ValueParameter& param = params[position];
-        AppendInt(buffer, int32_t(position));
-        const size_t valueOffset = buffer.size() + baseOffset;
+        const size_t valueOffset = buffer.size() + sizeof(int32_t) + baseOffset;
         shaderprops::PropertyLocation location;
         dynamic_array<GfxPatch>* patchList = nullptr;
         if (IsMatrixLike(param))
@@ -291,20 +304,20 @@ void GpuProgramParameters::PrepareSection(const ValueParameterArray& params, con
             // The lookup answers identity for a missing matrix; the packed block holds zeros for it.
             if (location.source == shaderprops::kSourceNotFound)
                 memset(value.m_Data, 0, sizeof(value.m_Data));
-            AppendBytes(buffer, value.m_Data, sizeof(value.m_Data));
+            AppendPositioned(buffer, int32_t(position), value.m_Data, sizeof(value.m_Data));
             patchList = patches != nullptr ? &patches->matrices : nullptr;
         }
         else if (param.m_ColCount == 1)
         {
             const float value[4] = {shaderprops::GetFloat(localProps, globalProps, param.m_Name, location), 0, 0, 0};
-            AppendBytes(buffer, value, sizeof(value));
+            AppendPositioned(buffer, int32_t(position), value, sizeof(value));
             patchList = patches != nullptr ? &patches->floats : nullptr;
         }
         else
         {
             const Vector4f value = shaderprops::GetVector(localProps, globalProps, param.m_Name, location);
             const float words[4] = {value.x, value.y, value.z, value.w};
-            AppendBytes(buffer, words, sizeof(words));
+            AppendPositioned(buffer, int32_t(position), words, sizeof(words));
             patchList = patches != nullptr ? &patches->vectors : nullptr;
         }
         if (patchList != nullptr && NeedsPatch(location))
