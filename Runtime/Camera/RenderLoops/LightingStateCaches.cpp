@@ -4,10 +4,34 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include <cstring>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace
 {
     const Vector4f kIdentityScaleOffset(1.0f, 1.0f, 0.0f, 0.0f);
+
+    // Compared as floats (a NaN always differs, -0 equals 0), four at a
+    // time: every draw asks.
+    bool CoefficientsDiffer(const SphericalHarmonicsL2& a, const SphericalHarmonicsL2& b)
+    {
+        const int count = int(sizeof(a.sh) / sizeof(a.sh[0]));
+        int i = 0;
+#if defined(__SSE__)
+        __m128 differing = _mm_setzero_ps();
+        for (; i + 4 <= count; i += 4)
+            differing = _mm_or_ps(differing, _mm_cmpneq_ps(_mm_loadu_ps(a.sh + i), _mm_loadu_ps(b.sh + i)));
+        if (_mm_movemask_ps(differing) != 0)
+            return true;
+#endif
+        for (; i < count; ++i)
+        {
+            if (a.sh[i] != b.sh[i])
+                return true;
+        }
+        return false;
+    }
 
     Prismal::FastPropertyName BuiltinVectorName(BuiltinShaderVectorParam param)
     {
@@ -133,15 +157,10 @@ SHConstantCache::SHConstantCache(BatchRenderer& batchRenderer, RenderLoopStats& 
 
 void SHConstantCache::Apply(const SphericalHarmonicsL2& sh)
 {
-    for (int i = 0; i < 27; ++i)
-    {
-        if (sh.sh[i] != m_Current.sh[i])
-        {
-            SetSHConstants(*m_BatchRenderer, sh);
-            m_Current = sh;
-            return;
-        }
-    }
+    if (!CoefficientsDiffer(sh, m_Current))
+        return;
+    SetSHConstants(*m_BatchRenderer, sh);
+    m_Current = sh;
 }
 
 ReflectionProbeCache::ReflectionProbeCache(BatchRenderer& batchRenderer, RenderLoopStats& stats)

@@ -7,6 +7,8 @@
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include <UnitTest++/UnitTest++.h>
 #include <cstring>
+#include <cstdio>
+#include <limits>
 
 namespace
 {
@@ -226,6 +228,57 @@ SUITE(LightingStateCachesTests)
         {
             CHECK_EQUAL(0.0f, cache.m_Zero.sh[i]);
             CHECK_EQUAL(0.0f, cache.m_Current.sh[i]);
+        }
+    }
+
+    // Each probe is compared with the last one set, coefficient by
+    // coefficient as floats: four at a time, the last three one by one.
+    TEST_FIXTURE(CacheFixture, SHCache_WritesAProbe_OnlyWhenACoefficientDiffersAsAFloat)
+    {
+        struct Row
+        {
+            const char* name;
+            int coefficient;
+            float value;
+            bool written;
+            // The same probe once more: only a NaN never equals itself.
+            bool writtenAgain;
+        };
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const Row rows[] = {
+            {"the first", 0, 0.5f, true, false},
+            {"inside the wide part", 13, 0.5f, true, false},
+            {"the last of the wide part", 23, 0.5f, true, false},
+            {"the first of the remainder", 24, 0.5f, true, false},
+            {"the last", 26, 0.5f, true, false},
+            {"the same value", 5, 1.0f, false, false},
+            {"negative zero for zero, wide part", 2, -0.0f, false, false},
+            {"negative zero for zero, remainder", 26, -0.0f, false, false},
+            {"a NaN in the wide part", 7, nan, true, true},
+            {"a NaN in the remainder", 25, nan, true, true},
+        };
+        SHConstantCache cache(batch, stats);
+        SphericalHarmonicsL2 before;
+        before.SetZero();
+        before.sh[5] = 1.0f;
+        for (const Row& row : rows)
+        {
+            cache.Apply(before);
+            batch.Clear(true);
+            SphericalHarmonicsL2 after = before;
+            after.sh[row.coefficient] = row.value;
+            for (bool again : {false, true})
+            {
+                AddPending();
+                cache.Apply(after);
+                const bool expected = again ? row.writtenAgain : row.written;
+                CHECK_EQUAL(expected, Flushed());
+                CHECK_EQUAL(expected ? 7 : 0, batch.GetPropertyCount());
+                if (expected != Flushed())
+                    printf("  row: %s%s\n", row.name, again ? ", applied again" : "");
+                batch.Flush();
+                batch.Clear(true);
+            }
         }
     }
 
