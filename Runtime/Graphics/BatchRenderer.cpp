@@ -138,18 +138,23 @@ namespace
         {
             for (size_t i = start; i < end; ++i)
             {
-                const BatchInstanceData& instance = m_Data.instances[i];
                 BatchRendererInfo info;
                 MeshBuffers buffers;
-                if (!ReadInstance(instance, info) ||
+                if (!ReadInstance(m_Data.instances[i], info) ||
                     !info.mesh->GetMeshBuffers(buffers, m_ChannelSet, info.additionalStreams, false))
                     continue;
-                if (m_FirstProperties != nullptr)
-                    m_Device.SetShaderPropertiesCopied(*m_FirstProperties);
-                m_Device.SetWorldMatrixAndType(instance.xform, instance.transformType);
-                DrawUtil::DrawMeshBuffersRaw(buffers, *info.mesh, m_Assigns, instance.subsetIndex,
-                                             info.kind == kBatchRendererMesh ? info.instanceID : 0);
+                DrawInstance(i, info, buffers);
             }
+        }
+
+        // The walk read the buffers with the same channels: without extra
+        // streams they are the ones a fresh read gives.
+        void DrawReadInstance(size_t i, const Item& item, const MeshBuffers& buffers) const
+        {
+            if (item.info.additionalStreams != nullptr)
+                DrawSingly(i, i + 1);
+            else
+                DrawInstance(i, item.info, buffers);
         }
 
         bool GetDynamicGeometry(const Item& item, VertexBufferData& vertices, const uint16_t*& indices) const
@@ -168,6 +173,16 @@ namespace
         }
 
     private:
+        void DrawInstance(size_t i, const BatchRendererInfo& info, const MeshBuffers& buffers) const
+        {
+            const BatchInstanceData& instance = m_Data.instances[i];
+            if (m_FirstProperties != nullptr)
+                m_Device.SetShaderPropertiesCopied(*m_FirstProperties);
+            m_Device.SetWorldMatrixAndType(instance.xform, instance.transformType);
+            DrawUtil::DrawMeshBuffersRaw(buffers, *info.mesh, m_Assigns, instance.subsetIndex,
+                                         info.kind == kBatchRendererMesh ? info.instanceID : 0);
+        }
+
         const RenderMultipleMeshData& m_Data;
         const ChannelAssigns& m_Assigns;
         GfxDevice& m_Device;

@@ -132,6 +132,9 @@ namespace
             }
         }
 
+        // A node draws through its own callback, which reads its buffers.
+        void DrawReadInstance(size_t i, const Item&, const MeshBuffers&) const { DrawSingly(i, i + 1); }
+
         bool GetDynamicGeometry(const Item& item, VertexBufferData& vertices, const uint16_t*& indices) const
         {
             SharedMeshData& mesh = *item.data->meshData;

@@ -4,7 +4,9 @@
 #include "Runtime/Graphics/Mesh/MeshTestFixture.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include <UnitTest++/UnitTest++.h>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -26,6 +28,9 @@ namespace
                          const ChannelAssigns& channels) override
         {
             draws.emplace_back(drawRanges, drawRanges + drawRangeCount);
+            streams.emplace_back();
+            for (int i = 0; i < vertexStreamCount; ++i)
+                streams.back().push_back(vertexStreams[i].buffer);
             GfxDeviceRecording::DrawBuffers(indexBuf, vertexStreams, vertexStreamCount, drawRanges, drawRangeCount,
                                             vertexDecl, channels);
         }
@@ -50,6 +55,8 @@ namespace
         }
 
         std::vector<std::vector<DrawBuffersRange> > draws;
+        // The vertex buffers each draw bound, stream by stream.
+        std::vector<std::vector<GfxBuffer*>> streams;
         std::vector<Batch> batches;
     };
 
@@ -265,6 +272,43 @@ SUITE(BatchRendererTests)
         Render(true);
         CHECK_EQUAL(0u, device.batches.size());
         CHECK_EQUAL(3u, device.draws.size());
+    }
+
+    // A single draw binds its own mesh's streams, and after them those of
+    // the instance's extra-streams mesh when it has one.
+    TEST_FIXTURE(BatchFixture, SingleDraws_BindTheStreamsOfTheirOwnMeshAndExtraStreams)
+    {
+        Mesh* first = NewMeshWithSubMeshes(4, {6});
+        Mesh* second = NewMeshWithSubMeshes(4, {6});
+        Mesh* extra = NewMeshWithSubMeshes(4, {6});
+        // Made as a renderer's extra streams are: only a made mesh has buffers.
+        extra->CreateMesh();
+        struct Row
+        {
+            Mesh* mesh;
+            Mesh* extraStreams;
+        };
+        const Row rows[] = {{first, nullptr}, {first, extra}, {second, nullptr}, {second, extra}, {first, nullptr}};
+        for (const Row& row : rows)
+            Add(row.mesh, 0, 0, kBatchRendererMesh, kTransformNoScale, row.extraStreams);
+        Render(false);
+
+        CHECK_EQUAL(size_t(std::size(rows)), device.streams.size());
+        const uint32_t channelSet = BuildBatchChannelSet(channels.GetSourceMap());
+        for (size_t i = 0; i < std::size(rows) && i < device.streams.size(); ++i)
+        {
+            MeshBuffers expected;
+            rows[i].mesh->GetMeshBuffers(expected, channelSet, rows[i].extraStreams, false);
+            std::vector<GfxBuffer*> buffers;
+            for (uint32_t k = 0; k < expected.vertexStreamCount; ++k)
+                buffers.push_back(expected.vertexStreams[k].buffer);
+            CHECK(buffers == device.streams[i]);
+            if (buffers != device.streams[i])
+                printf("  draw %d: %d streams, %d expected\n", int(i), int(device.streams[i].size()),
+                       int(buffers.size()));
+        }
+        // The extra mesh adds a stream of its own.
+        CHECK(device.streams.size() > 1 && device.streams[1].size() > device.streams[0].size());
     }
 
     TEST_FIXTURE(BatchFixture, InstancesWithoutMeshOrOfOtherRendererKinds_AreSkipped)

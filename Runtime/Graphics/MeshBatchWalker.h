@@ -18,6 +18,8 @@
 //   void SetFirstProperties() const;
 //   void DrawStaticRun(size_t start, size_t count, const MeshBuffers&) const;
 //   void DrawSingly(size_t start, size_t end) const;
+//   void DrawReadInstance(size_t i, const Item&, const MeshBuffers&) const;  instance i alone, from what the walk
+//                                            read of it (its buffers without extra streams)
 //   bool GetDynamicGeometry(const Item&, VertexBufferData&, const uint16_t*& indices) const;  false: skip
 //   void KeepAliveForDevice(const Item&) const;   the device holds the geometry until it consumed the batch
 #include "Runtime/GfxDevice/BatchRendering.h"
@@ -124,7 +126,7 @@ private:
     {
         if (!CanStartDynamic(m_Data.instances[start], first, firstSub, buffers))
         {
-            m_Source.DrawSingly(start, start + 1);
+            m_Source.DrawReadInstance(start, first, buffers);
             return start + 1;
         }
         const GfxPrimitiveType topology = firstSub.topology;
@@ -164,7 +166,7 @@ private:
         if (indexTotal == 0 || vertexTotal == 0)
             return end;
         if (end - start == 1)
-            m_Source.DrawSingly(start, end);
+            m_Source.DrawReadInstance(start, first, buffers);
         else
             DrawDynamicBatch(start, end, batchMask, layout, vertexTotal, indexTotal, topology);
         return end;
