@@ -292,6 +292,7 @@ void GpuProgramParameters::PrepareSection(const ValueParameterArray& params, con
                                           const ShaderPropertySheet* globalProps, dynamic_array<uint8_t>& buffer,
                                           size_t baseOffset, GfxPatchInfo* patches)
 {
+    const BuiltinShaderParamValues& builtins = shaderprops::CurrentBuiltinValues();
     for (size_t position = 0; position < params.size(); ++position)
     {
         const ValueParameter& param = params[position];
@@ -300,7 +301,7 @@ void GpuProgramParameters::PrepareSection(const ValueParameterArray& params, con
         dynamic_array<GfxPatch>* patchList = nullptr;
         if (IsMatrixLike(param))
         {
-            Matrix4x4f value = shaderprops::GetMatrix(localProps, globalProps, param.m_Name, location);
+            Matrix4x4f value = shaderprops::GetMatrix(localProps, globalProps, param.m_Name, location, &builtins);
             // The lookup answers identity for a missing matrix; the packed block holds zeros for it.
             if (location.source == shaderprops::kSourceNotFound)
                 memset(value.m_Data, 0, sizeof(value.m_Data));
@@ -309,13 +310,14 @@ void GpuProgramParameters::PrepareSection(const ValueParameterArray& params, con
         }
         else if (param.m_ColCount == 1)
         {
-            const float value[4] = {shaderprops::GetFloat(localProps, globalProps, param.m_Name, location), 0, 0, 0};
+            const float value[4] = {shaderprops::GetFloat(localProps, globalProps, param.m_Name, location, &builtins),
+                                    0, 0, 0};
             AppendPositioned(buffer, int32_t(position), value, sizeof(value));
             patchList = patches != nullptr ? &patches->floats : nullptr;
         }
         else
         {
-            const Vector4f value = shaderprops::GetVector(localProps, globalProps, param.m_Name, location);
+            const Vector4f value = shaderprops::GetVector(localProps, globalProps, param.m_Name, location, &builtins);
             const float words[4] = {value.x, value.y, value.z, value.w};
             AppendPositioned(buffer, int32_t(position), words, sizeof(words));
             patchList = patches != nullptr ? &patches->vectors : nullptr;

@@ -42,13 +42,9 @@ namespace shaderprops
             return true;
         }
 
-        // The device's values, or the defaults of a new device while none
-        // exists, so a built-in always reads its defined start value.
-        const BuiltinShaderParamValues& BuiltinValues()
+        const BuiltinShaderParamValues& BuiltinValues(const BuiltinShaderParamValues* given)
         {
-            static const BuiltinShaderParamValues kDefaults;
-            const BuiltinShaderParamValues* values = GetCurrentBuiltinShaderParamValues();
-            return values != nullptr ? *values : kDefaults;
+            return given != nullptr ? *given : CurrentBuiltinValues();
         }
 
         void SetBuiltinLocation(Prismal::FastPropertyName name, PropertyLocation& location)
@@ -58,15 +54,23 @@ namespace shaderprops
         }
     }
 
-    float GetFloat(const ShaderPropertySheet* local, const ShaderPropertySheet* global,
-                   Prismal::FastPropertyName name, PropertyLocation& location)
+    // A built-in always reads its defined start value, even before a device.
+    const BuiltinShaderParamValues& CurrentBuiltinValues()
+    {
+        static const BuiltinShaderParamValues kDefaults;
+        const BuiltinShaderParamValues* values = GetCurrentBuiltinShaderParamValues();
+        return values != nullptr ? *values : kDefaults;
+    }
+
+    float GetFloat(const ShaderPropertySheet* local, const ShaderPropertySheet* global, Prismal::FastPropertyName name,
+                   PropertyLocation& location, const BuiltinShaderParamValues* builtins)
     {
         if (IsUnnamed(name, location))
             return 0.0f;
         if (name.IsBuiltinVector() && name.BuiltinIndex() < kShaderVecCount)
         {
             SetBuiltinLocation(name, location);
-            return BuiltinValues().GetVectorParam(BuiltinShaderVectorParam(name.BuiltinIndex())).x;
+            return BuiltinValues(builtins).GetVectorParam(BuiltinShaderVectorParam(name.BuiltinIndex())).x;
         }
         const ShaderPropertySheet* sheet = nullptr;
         const int offset = FindInSheets(local, global, ShaderPropertySheet::kFloat, name, location, sheet);
@@ -74,14 +78,15 @@ namespace shaderprops
     }
 
     Vector4f GetVector(const ShaderPropertySheet* local, const ShaderPropertySheet* global,
-                       Prismal::FastPropertyName name, PropertyLocation& location)
+                       Prismal::FastPropertyName name, PropertyLocation& location,
+                       const BuiltinShaderParamValues* builtins)
     {
         if (IsUnnamed(name, location))
             return Vector4f();
         if (name.IsBuiltinVector() && name.BuiltinIndex() < kShaderVecCount)
         {
             SetBuiltinLocation(name, location);
-            return BuiltinValues().GetVectorParam(BuiltinShaderVectorParam(name.BuiltinIndex()));
+            return BuiltinValues(builtins).GetVectorParam(BuiltinShaderVectorParam(name.BuiltinIndex()));
         }
         const ShaderPropertySheet* sheet = nullptr;
         const int offset = FindInSheets(local, global, ShaderPropertySheet::kVector, name, location, sheet);
@@ -89,14 +94,15 @@ namespace shaderprops
     }
 
     Matrix4x4f GetMatrix(const ShaderPropertySheet* local, const ShaderPropertySheet* global,
-                         Prismal::FastPropertyName name, PropertyLocation& location)
+                         Prismal::FastPropertyName name, PropertyLocation& location,
+                         const BuiltinShaderParamValues* builtins)
     {
         if (IsUnnamed(name, location))
             return Matrix4x4f::identity;
         if (name.IsBuiltinMatrix() && name.BuiltinIndex() < kShaderMatCount)
         {
             SetBuiltinLocation(name, location);
-            return BuiltinValues().GetMatrixParam(BuiltinShaderMatrixParam(name.BuiltinIndex()));
+            return BuiltinValues(builtins).GetMatrixParam(BuiltinShaderMatrixParam(name.BuiltinIndex()));
         }
         const ShaderPropertySheet* sheet = nullptr;
         const int offset = FindInSheets(local, global, ShaderPropertySheet::kMatrix, name, location, sheet);
@@ -118,7 +124,8 @@ namespace shaderprops
         {
             if (!name.IsBuiltinTexEnv() || name.BuiltinIndex() >= kShaderTexEnvCount)
                 return false;
-            const Prismal::TexEnv& texEnv = BuiltinValues().GetTexEnvParam(BuiltinShaderTexEnvParam(name.BuiltinIndex()));
+            const Prismal::TexEnv& texEnv = CurrentBuiltinValues().GetTexEnvParam(
+                BuiltinShaderTexEnvParam(name.BuiltinIndex()));
             if (!Serves(texEnv, dimension))
                 return false;
             SetBuiltinLocation(name, location);

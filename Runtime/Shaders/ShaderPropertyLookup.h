@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderImpl/TexEnv.h"
 
+class BuiltinShaderParamValues;
 class ShaderPropertySheet;
 
 namespace shaderprops
@@ -28,14 +29,22 @@ namespace shaderprops
         int index = -1;
     };
 
+    // The values built-in names read: the current device's, or the defaults
+    // of a new device while none exists.
+    const BuiltinShaderParamValues& CurrentBuiltinValues();
+
     // Missing values read as zeros, the identity matrix or the default
-    // texture environment of the asked dimension.
-    float GetFloat(const ShaderPropertySheet* local, const ShaderPropertySheet* global,
-                   Prismal::FastPropertyName name, PropertyLocation& location);
+    // texture environment of the asked dimension. builtins, when given, are
+    // what CurrentBuiltinValues answers, fetched once by a caller that reads
+    // many values.
+    float GetFloat(const ShaderPropertySheet* local, const ShaderPropertySheet* global, Prismal::FastPropertyName name,
+                   PropertyLocation& location, const BuiltinShaderParamValues* builtins = nullptr);
     Vector4f GetVector(const ShaderPropertySheet* local, const ShaderPropertySheet* global,
-                       Prismal::FastPropertyName name, PropertyLocation& location);
+                       Prismal::FastPropertyName name, PropertyLocation& location,
+                       const BuiltinShaderParamValues* builtins = nullptr);
     Matrix4x4f GetMatrix(const ShaderPropertySheet* local, const ShaderPropertySheet* global,
-                         Prismal::FastPropertyName name, PropertyLocation& location);
+                         Prismal::FastPropertyName name, PropertyLocation& location,
+                         const BuiltinShaderParamValues* builtins = nullptr);
     // dimension 5 (any) accepts a texture of every dimension.
     Prismal::TexEnv GetTexEnv(const ShaderPropertySheet* local, const ShaderPropertySheet* global,
                               Prismal::FastPropertyName name, TextureDimension dimension,

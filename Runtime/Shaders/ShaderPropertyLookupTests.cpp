@@ -114,6 +114,39 @@ SUITE(ShaderPropertyLookupTests)
         CHECK_EQUAL(shaderprops::kSourceBuiltin, location.source);
     }
 
+    // A caller reading many values hands the built-in table in; names of the
+    // sheets are looked up there as before.
+    TEST_FIXTURE(LookupFixture, Builtins_FromAGivenTable_ReadThatTable_OtherNamesTheSheets)
+    {
+        BuiltinShaderParamValues given;
+        given.SetVectorParam(BuiltinShaderVectorParam(kShaderVecNorvoLightPosition0 + 1), Vector4f(3, 5, 0, 0));
+        Matrix4x4f scaled = Matrix4x4f::identity;
+        scaled.Get(2, 2) = 4.0f;
+        given.SetMatrixParam(kShaderMatNorvoMatrixV, scaled);
+        local->SetVector(MakeFastPropertyName("__w41_Plain"), Vector4f(8, 9, 0, 0));
+        local->SetFloat(MakeFastPropertyName("__w41_Single"), 6.0f);
+
+        const Prismal::FastPropertyName light = MakeFastPropertyName("norvo_LightPosition1");
+        CHECK_EQUAL(5.0f, shaderprops::GetVector(local, global, light, location, &given).y);
+        CHECK_EQUAL(shaderprops::kSourceBuiltin, location.source);
+        CHECK_EQUAL(3.0f, shaderprops::GetFloat(local, global, light, location, &given));
+        CHECK_EQUAL(shaderprops::kSourceBuiltin, location.source);
+        CHECK_EQUAL(4.0f,
+                    shaderprops::GetMatrix(nullptr, nullptr, MakeFastPropertyName("norvo_MatrixV"), location, &given)
+                        .Get(2, 2));
+        CHECK_EQUAL(shaderprops::kSourceBuiltin, location.source);
+        // Without the table the current values answer.
+        CHECK(shaderprops::GetVector(local, global, light, location) ==
+              shaderprops::CurrentBuiltinValues().GetVectorParam(
+                  BuiltinShaderVectorParam(kShaderVecNorvoLightPosition0 + 1)));
+
+        CHECK_EQUAL(9.0f,
+                    shaderprops::GetVector(local, global, MakeFastPropertyName("__w41_Plain"), location, &given).y);
+        CHECK_EQUAL(shaderprops::kSourceLocalSheet, location.source);
+        CHECK_EQUAL(6.0f, shaderprops::GetFloat(local, global, MakeFastPropertyName("__w41_Single"), location, &given));
+        CHECK_EQUAL(shaderprops::kSourceLocalSheet, location.source);
+    }
+
     TEST_FIXTURE(LookupFixture, TexEnv_MatchesTheDimension)
     {
         local->SetTextureWithNoAuxiliaryProperties(MakeFastPropertyName("__w41_Tex"), TextureID(4), kTexDim3D);
