@@ -128,6 +128,8 @@ void ShaderPropertySheet::ReservePropertyCount(unsigned count)
     m_Names.reserve(count);
     m_Offsets.reserve(count);
     m_Flags.reserve(count);
+    // Room for as many vectors, the most common value.
+    m_Values.reserve(size_t(count) * sizeof(Vector4f));
 }
 
 uint32_t ShaderPropertySheet::ComputeHash()

@@ -26,6 +26,9 @@ namespace
     };
 
     const size_t kReservedInstances = 128;
+    // A forward pass records its probe, reflection and lightmap values here
+    // before its first draw: room for them at once, not one growth each.
+    const unsigned kReservedProperties = 32;
 
     bool ReadsPositions(const ChannelAssigns* channels)
     {
@@ -60,6 +63,7 @@ BatchRenderer::BatchRenderer(RenderLoopStats& stats) : m_Instances(kMemTempAlloc
 {
     Init(*GetGfxDevice());
     m_Instances.reserve(kReservedInstances);
+    ReservePropertyCount(kReservedProperties);
 }
 
 BatchRenderer::~BatchRenderer()
