@@ -43,6 +43,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/PrefetchBytes.h"
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -160,8 +161,14 @@ namespace
                               sizeof(ForwardLightsBlock) + ForwardLightsBlock::kMaxVertexLights * sizeof(void*));
             }
             if (record + kRendererDistance < m_Count)
-                PrefetchBytes((*m_Loop.m_Objects)[ObjectIndexAt(record + kRendererDistance)].visibleNode->renderer,
-                              kRendererBytes);
+            {
+                // A prefetch never faults, so the line before the renderer
+                // may lie outside it.
+                const uintptr_t renderer = reinterpret_cast<uintptr_t>(
+                    (*m_Loop.m_Objects)[ObjectIndexAt(record + kRendererDistance)].visibleNode->renderer);
+                PrefetchBytes(reinterpret_cast<const void*>(renderer - kRendererHeadBytes),
+                              kRendererHeadBytes + kRendererBytes);
+            }
         }
 
     private:
@@ -169,8 +176,10 @@ namespace
         // line to arrive, too little for the driver to evict it.
         enum { kObjectDistance = 3, kNodeDistance = 2, kRendererDistance = 1 };
         // A mesh renderer's draw reads fields this far into it (its mesh and
-        // extra vertex streams).
-        enum { kRendererBytes = 448 };
+        // extra vertex streams), and its object's instance ID, which lies in
+        // the object's header ahead of the renderer interface.
+        static constexpr size_t kRendererBytes = 448;
+        static constexpr uintptr_t kRendererHeadBytes = 64;
 
         size_t ObjectIndexAt(size_t record) const { return size_t(m_Loop.m_PassData[record].objectIndex); }
 
