@@ -134,6 +134,42 @@ namespace
         const Texture* m_LightTexture = nullptr;
     };
 
+    // An additive light's matrix and scissor rectangle follow from the light
+    // and the camera alone, which stay as they are while a list draws, so a
+    // light's are worked out at its first object instead of at every object
+    // it lights. A few lights are kept; more take turns in the slots.
+    class AddLightSetups
+    {
+    public:
+        struct Setup
+        {
+            const ActiveLight* light = nullptr;
+            bool hasMatrix = false;
+            Matrix4x4f matrix;
+            RectInt scissor;
+        };
+
+        const Setup& Of(const ActiveLight& light, const Rectf& viewport, const GfxDevice& device)
+        {
+            for (const Setup& setup : m_Setups)
+            {
+                if (setup.light == &light)
+                    return setup;
+            }
+            Setup& setup = m_Setups[m_Next];
+            m_Next = (m_Next + 1) % kSlots;
+            setup.light = &light;
+            setup.hasMatrix = CalculateLightMatrix(*light.lightData, &setup.matrix);
+            setup.scissor = LightScissorRect(light.screenRect, viewport, false, device);
+            return setup;
+        }
+
+    private:
+        static constexpr size_t kSlots = 8;
+        Setup m_Setups[kSlots];
+        size_t m_Next = 0;
+    };
+
     // The pass loop visits the objects in sorted order, so each record's
     // object, light block, renderer copy, visible node and renderer would be
     // a cache miss of its own behind the driver's draws. Each record asks
@@ -513,6 +549,7 @@ void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, const Active
     // the scissor test on and off around every pass.
     bool lightScissorSet = false;
     AddLightPassReuse addLightReuse;
+    AddLightSetups addLightSetups;
     auto clearLightScissor = [&]() {
         if (lightScissorSet)
             ClearScissorRect(scissorWasEnabled, savedScissor, device);
@@ -590,10 +627,12 @@ void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, const Active
                 const ActiveLight& light = *block.GetLights()[i];
                 const SharedLightData& lightData = *light.lightData;
                 const bool directional = lightData.m_Type == kLightDirectional;
-                SetupForwardAddLight(lightData, i == block.addLightCount - 1 ? block.lastAddLightFade : 1.0F, passContext);
+                const AddLightSetups::Setup& setup = addLightSetups.Of(light, context.m_CameraViewport, device);
+                SetupForwardAddLight(lightData, i == block.addLightCount - 1 ? block.lastAddLightFade : 1.0F,
+                                     setup.hasMatrix ? &setup.matrix : nullptr, passContext);
                 if (!directional)
                 {
-                    SetLightScissorRect(light.screenRect, context.m_CameraViewport, false, device);
+                    device.SetScissorRect(setup.scissor);
                     lightScissorSet = true;
                 }
                 else
