@@ -21,8 +21,10 @@ namespace
     typedef GpuProgramParameters::ValueParameter ValueParameter;
 
     // Values are packed for every pass set-up, often into a fresh buffer:
-    // it grows by doubling, not by one value at a time.
-    void AppendBytes(dynamic_array<uint8_t>& buffer, const void* data, size_t size)
+    // it grows by doubling, not by one value at a time. Inlined, so that
+    // each copy has its value's constant size: out of line, every value was
+    // copied by a string move, whose start costs more than the copy.
+    [[gnu::always_inline]] inline void AppendBytes(dynamic_array<uint8_t>& buffer, const void* data, size_t size)
     {
         const size_t at = buffer.size();
         buffer.resize_uninitialized(at + size, true);
