@@ -304,6 +304,14 @@ void SetupForwardBaseLights(const ForwardLightsBlock& block, ShaderPassContext& 
 
 void SetupForwardAddLight(const SharedLightData& light, float fade, ShaderPassContext& context)
 {
+    Matrix4x4f matrix;
+    const bool hasMatrix = CalculateLightMatrix(light, &matrix);
+    SetupForwardAddLight(light, fade, hasMatrix ? &matrix : nullptr, context);
+}
+
+void SetupForwardAddLight(const SharedLightData& light, float fade, const Matrix4x4f* lightMatrix,
+                          ShaderPassContext& context)
+{
     BuiltinShaderParamValues& builtins = GetGfxDevice()->GetBuiltinParamValues();
     if (light.m_Type == kLightDirectional)
     {
@@ -315,7 +323,8 @@ void SetupForwardAddLight(const SharedLightData& light, float fade, ShaderPassCo
         const Vector3f position = light.m_LocalToWorld.GetPosition();
         builtins.SetVectorParam(kShaderVecWorldSpaceLightPos0, Vector4f(position.x, position.y, position.z, 1.0F));
     }
-    CalculateLightMatrix(light, &builtins.GetWritableMatrixParam(kShaderMatLightMatrix0));
+    if (lightMatrix != nullptr)
+        builtins.SetMatrixParam(kShaderMatLightMatrix0, *lightMatrix);
     SetupLightShaderKeyword(light, context);
     SetupLightShaderProperties(light, fade, context);
 }

@@ -73,3 +73,7 @@ inline const ForwardLightsBlock& GetForwardLightsBlock(const dynamic_array<uint8
 void SetupForwardBaseLights(const ForwardLightsBlock& block, ShaderPassContext& context);
 // Constants and keywords of one additional-light pass.
 void SetupForwardAddLight(const SharedLightData& light, float fade, ShaderPassContext& context);
+// The same with the light's matrix worked out before (CalculateLightMatrix);
+// null for a light that has none, which leaves the matrix as it is.
+void SetupForwardAddLight(const SharedLightData& light, float fade, const Matrix4x4f* lightMatrix,
+                          ShaderPassContext& context);

@@ -77,7 +77,7 @@ void SetupLightShaderKeyword(const SharedLightData& light, ShaderPassContext& co
     }
 }
 
-void CalculateLightMatrix(const SharedLightData& light, Matrix4x4f* out)
+bool CalculateLightMatrix(const SharedLightData& light, Matrix4x4f* out)
 {
     const Matrix4x4f& worldToLight = light.m_WorldToLocal;
     Matrix4x4f scale;
@@ -86,17 +86,17 @@ void CalculateLightMatrix(const SharedLightData& light, Matrix4x4f* out)
         case kLightPoint:
             scale.SetScale(Vector3f(1.0F / light.m_Range, 1.0F / light.m_Range, 1.0F / light.m_Range));
             *out = scale * worldToLight;
-            break;
+            return true;
         case kLightDirectional:
         {
             if (!light.m_HasCookie)
-                break;
+                return false;
             const float inverseSize = 1.0F / light.m_CookieSize;
             Matrix4x4f translate;
             translate.SetTranslate(Vector3f(0.5F, 0.5F, 0.0F));
             scale.SetScale(Vector3f(inverseSize, inverseSize, 0.0F));
             *out = translate * scale * worldToLight;
-            break;
+            return true;
         }
         case kLightSpot:
         {
@@ -108,14 +108,14 @@ void CalculateLightMatrix(const SharedLightData& light, Matrix4x4f* out)
             projection.Get(3, 3) = 0.0F;
             scale.SetScale(Vector3f(1.0F / light.m_Range, 1.0F / light.m_Range, 1.0F / light.m_Range));
             *out = projection * scale * worldToLight;
-            break;
+            return true;
         }
         default:
-            break;
+            return false;
     }
 }
 
-void SetLightScissorRect(const Rectf& lightRect, const Rectf& viewport, bool viewportRelative, GfxDevice& device)
+RectInt LightScissorRect(const Rectf& lightRect, const Rectf& viewport, bool viewportRelative, const GfxDevice& device)
 {
     Rectf rect(lightRect.x * viewport.width, lightRect.y * viewport.height, lightRect.width * viewport.width,
                lightRect.height * viewport.height);
@@ -126,7 +126,12 @@ void SetLightScissorRect(const Rectf& lightRect, const Rectf& viewport, bool vie
     }
     RectInt pixels = RectfToRectInt(rect);
     ApplyViewportOffsetIfNeeded(device, pixels);
-    device.SetScissorRect(pixels);
+    return pixels;
+}
+
+void SetLightScissorRect(const Rectf& lightRect, const Rectf& viewport, bool viewportRelative, GfxDevice& device)
+{
+    device.SetScissorRect(LightScissorRect(lightRect, viewport, viewportRelative, device));
 }
 
 void ClearScissorRect(bool restore, const RectInt& previous, GfxDevice& device)

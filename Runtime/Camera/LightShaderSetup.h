@@ -34,10 +34,12 @@ void SetupLightShaderProperties(const SharedLightData& light, float fade, Shader
 // Replaces the light-type keywords by the light's.
 void SetupLightShaderKeyword(const SharedLightData& light, ShaderPassContext& context);
 // Directional lights without a cookie, and lights of other types, leave out
-// as it is.
-void CalculateLightMatrix(const SharedLightData& light, Matrix4x4f* out);
+// as it is and give false.
+bool CalculateLightMatrix(const SharedLightData& light, Matrix4x4f* out);
 
 // lightRect in viewport units; without viewportRelative the viewport's
 // position is added.
+RectInt LightScissorRect(const Rectf& lightRect, const Rectf& viewport, bool viewportRelative, const GfxDevice& device);
+// Sets the device's scissor to LightScissorRect.
 void SetLightScissorRect(const Rectf& lightRect, const Rectf& viewport, bool viewportRelative, GfxDevice& device);
 void ClearScissorRect(bool restore, const RectInt& previous, GfxDevice& device);

@@ -43,6 +43,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/PrefetchBytes.h"
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -133,6 +134,42 @@ namespace
         const Texture* m_LightTexture = nullptr;
     };
 
+    // An additive light's matrix and scissor rectangle follow from the light
+    // and the camera alone, which stay as they are while a list draws, so a
+    // light's are worked out at its first object instead of at every object
+    // it lights. A few lights are kept; more take turns in the slots.
+    class AddLightSetups
+    {
+    public:
+        struct Setup
+        {
+            const ActiveLight* light = nullptr;
+            bool hasMatrix = false;
+            Matrix4x4f matrix;
+            RectInt scissor;
+        };
+
+        const Setup& Of(const ActiveLight& light, const Rectf& viewport, const GfxDevice& device)
+        {
+            for (const Setup& setup : m_Setups)
+            {
+                if (setup.light == &light)
+                    return setup;
+            }
+            Setup& setup = m_Setups[m_Next];
+            m_Next = (m_Next + 1) % kSlots;
+            setup.light = &light;
+            setup.hasMatrix = CalculateLightMatrix(*light.lightData, &setup.matrix);
+            setup.scissor = LightScissorRect(light.screenRect, viewport, false, device);
+            return setup;
+        }
+
+    private:
+        static constexpr size_t kSlots = 8;
+        Setup m_Setups[kSlots];
+        size_t m_Next = 0;
+    };
+
     // The pass loop visits the objects in sorted order, so each record's
     // object, light block, renderer copy, visible node and renderer would be
     // a cache miss of its own behind the driver's draws. Each record asks
@@ -160,8 +197,14 @@ namespace
                               sizeof(ForwardLightsBlock) + ForwardLightsBlock::kMaxVertexLights * sizeof(void*));
             }
             if (record + kRendererDistance < m_Count)
-                PrefetchBytes((*m_Loop.m_Objects)[ObjectIndexAt(record + kRendererDistance)].visibleNode->renderer,
-                              kRendererBytes);
+            {
+                // A prefetch never faults, so the line before the renderer
+                // may lie outside it.
+                const uintptr_t renderer = reinterpret_cast<uintptr_t>(
+                    (*m_Loop.m_Objects)[ObjectIndexAt(record + kRendererDistance)].visibleNode->renderer);
+                PrefetchBytes(reinterpret_cast<const void*>(renderer - kRendererHeadBytes),
+                              kRendererHeadBytes + kRendererBytes);
+            }
         }
 
     private:
@@ -169,8 +212,10 @@ namespace
         // line to arrive, too little for the driver to evict it.
         enum { kObjectDistance = 3, kNodeDistance = 2, kRendererDistance = 1 };
         // A mesh renderer's draw reads fields this far into it (its mesh and
-        // extra vertex streams).
-        enum { kRendererBytes = 448 };
+        // extra vertex streams), and its object's instance ID, which lies in
+        // the object's header ahead of the renderer interface.
+        static constexpr size_t kRendererBytes = 448;
+        static constexpr uintptr_t kRendererHeadBytes = 64;
 
         size_t ObjectIndexAt(size_t record) const { return size_t(m_Loop.m_PassData[record].objectIndex); }
 
@@ -504,6 +549,7 @@ void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, const Active
     // the scissor test on and off around every pass.
     bool lightScissorSet = false;
     AddLightPassReuse addLightReuse;
+    AddLightSetups addLightSetups;
     auto clearLightScissor = [&]() {
         if (lightScissorSet)
             ClearScissorRect(scissorWasEnabled, savedScissor, device);
@@ -581,10 +627,12 @@ void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, const Active
                 const ActiveLight& light = *block.GetLights()[i];
                 const SharedLightData& lightData = *light.lightData;
                 const bool directional = lightData.m_Type == kLightDirectional;
-                SetupForwardAddLight(lightData, i == block.addLightCount - 1 ? block.lastAddLightFade : 1.0F, passContext);
+                const AddLightSetups::Setup& setup = addLightSetups.Of(light, context.m_CameraViewport, device);
+                SetupForwardAddLight(lightData, i == block.addLightCount - 1 ? block.lastAddLightFade : 1.0F,
+                                     setup.hasMatrix ? &setup.matrix : nullptr, passContext);
                 if (!directional)
                 {
-                    SetLightScissorRect(light.screenRect, context.m_CameraViewport, false, device);
+                    device.SetScissorRect(setup.scissor);
                     lightScissorSet = true;
                 }
                 else

@@ -2,6 +2,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/LightShaderSetup.h"
 #include "Runtime/Camera/Lighting/SharedLightData.h"
 #include "Runtime/Camera/ReflectionProbe.h"
 #include "Runtime/Camera/ReflectionProbes.h"
@@ -11,7 +12,9 @@
 #include "Runtime/Camera/ShadowCullData.h"
 #include "Runtime/Camera/testing/LoggingRenderer.h"
 #include "Runtime/Camera/testing/RenderLoopTestFixture.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -22,6 +25,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <random>
@@ -317,6 +322,43 @@ namespace ForwardLoopPassSequence
         }
         return sequence;
     }
+}
+
+namespace ForwardLoopLightValues
+{
+    // One additive draw as the device held it: the light's position, its
+    // matrix and the scissor.
+    struct AddLightDraw
+    {
+        std::string renderer;
+        Vector4f position;
+        Matrix4x4f matrix;
+        RectInt scissor;
+    };
+
+    // Notes the light values of every draw with a local light's position
+    // (w 1); the base passes carry the directional light's (w 0).
+    class LightReadingRenderer : public LoggingRenderer
+    {
+    public:
+        LightReadingRenderer(std::vector<AddLightDraw>& draws, const std::string& name)
+            : LoggingRenderer(gForwardLoopLog, name, false), m_Draws(draws), m_Name(name)
+        {
+        }
+        void Render(int subset, const ChannelAssigns& channels) override
+        {
+            LoggingRenderer::Render(subset, channels);
+            GfxDevice& device = *GetGfxDevice();
+            const BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
+            const Vector4f& position = builtins.GetVectorParam(kShaderVecWorldSpaceLightPos0);
+            if (position.w == 1.0F)
+                m_Draws.push_back({m_Name, position, builtins.GetMatrixParam(kShaderMatLightMatrix0), device.GetScissorRect()});
+        }
+
+    private:
+        std::vector<AddLightDraw>& m_Draws;
+        std::string m_Name;
+    };
 }
 
 SUITE(ForwardShaderRenderLoopTests)
@@ -1023,6 +1065,83 @@ SUITE(ForwardShaderRenderLoopTests)
         CHECK_EQUAL("PVRPRVRPRVD", ForwardLoopPassSequence::PassSequenceOf(device));
         CHECK(!device.IsScissorEnabled());
     }
+    // Each additive draw holds the matrix and scissor of the light it draws,
+    // with more lights than the loop keeps the set-ups of and the objects
+    // taking them in changing orders and mixes.
+    TEST_FIXTURE(ForwardLoopFixture, AdditiveDraws_TakeTheirOwnLightsMatrixAndScissor_OverManyLights)
+    {
+        using namespace ForwardLoopLightValues;
+        const int kPoints = 11;
+        const int kObjects = 13;
+        std::vector<ForwardLoopLightSetup> setups = {{kLightDirectional, kLightRenderModeAuto, false}};
+        for (int point = 0; point < kPoints; ++point)
+            setups.push_back({kLightPoint, kLightRenderModeImportant, false});
+        AddLights(setups);
+        for (int point = 0; point < kPoints; ++point)
+        {
+            ActiveLight& light = results.activeLights.lights[size_t(point) + 1];
+            light.screenRect = Rectf(0.05F * float(point), 0.03F * float(point), 0.2F + 0.01F * float(point), 0.4F);
+            light.lightData->m_Range = 4.0F + float(point);
+            light.lightData->m_LocalToWorld.SetTranslate(Vector3f(float(point), 2.0F * float(point), -3.0F));
+            light.lightData->m_WorldToLocal.SetTranslate(Vector3f(-float(point), -2.0F * float(point), 3.0F));
+        }
+        context.m_CameraViewport = Rectf(10.0F, 20.0F, 640.0F, 480.0F);
+
+        std::vector<AddLightDraw> draws;
+        std::vector<std::unique_ptr<LightReadingRenderer> > readers;
+        Norvo::Material* material = Material(ShaderOf({{"ForwardBase", "ForwardAdd"}}));
+        // Object k: the directional light and three points, which move on
+        // through the list from object to object.
+        std::vector<std::vector<int> > pointsOf;
+        results.perObjectLightOffsets.clear();
+        results.perObjectLights.clear();
+        for (int object = 0; object < kObjects; ++object)
+        {
+            readers.push_back(std::make_unique<LightReadingRenderer>(draws, "o" + std::to_string(object)));
+            AddObject(*material, *readers.back());
+            const std::vector<int> points = {(object * 5) % kPoints, (object * 5 + 3) % kPoints, (object * 7 + 8) % kPoints};
+            pointsOf.push_back(points);
+            results.perObjectLightOffsets.push_back(uint32_t(results.perObjectLights.size()));
+            results.perObjectLights.push_back(CulledLight{0, 10.0F});
+            for (size_t k = 0; k < points.size(); ++k)
+                results.perObjectLights.push_back(CulledLight{int32_t(points[k]) + 1, 9.0F - float(k)});
+        }
+        results.perObjectLightOffsets.push_back(uint32_t(results.perObjectLights.size()));
+
+        DoForwardShaderRenderLoop(context, objects, true, false, results.activeLights, false, 0);
+
+        std::vector<std::string> drawn, expected;
+        for (int object = 0; object < kObjects; ++object)
+        {
+            for (int point : pointsOf[size_t(object)])
+                expected.push_back("o" + std::to_string(object) + " light " + std::to_string(point));
+        }
+        int wrongValues = 0;
+        for (const AddLightDraw& draw : draws)
+        {
+            const int point = int(draw.position.x);
+            CHECK(point >= 0 && point < kPoints);
+            if (point < 0 || point >= kPoints)
+                continue;
+            drawn.push_back(draw.renderer + " light " + std::to_string(point));
+            const ActiveLight& light = results.activeLights.lights[size_t(point) + 1];
+            Matrix4x4f matrix;
+            CHECK(CalculateLightMatrix(*light.lightData, &matrix));
+            const RectInt scissor = LightScissorRect(light.screenRect, context.m_CameraViewport, false, device);
+            const bool same = memcmp(matrix.m_Data, draw.matrix.m_Data, sizeof(matrix.m_Data)) == 0 && scissor == draw.scissor;
+            if (!same)
+            {
+                ++wrongValues;
+                printf("  %s, light %d: matrix or scissor of another light\n", draw.renderer.c_str(), point);
+            }
+        }
+        std::sort(drawn.begin(), drawn.end());
+        std::sort(expected.begin(), expected.end());
+        CHECK(expected == drawn);
+        CHECK_EQUAL(expected.size(), drawn.size());
+        CHECK_EQUAL(0, wrongValues);
+    }
+
     // An object's next light keeps the pass its previous light set up, and
     // gets only its own values, when both choose the same program with the
     // same light texture; anything else sets the pass up again.
