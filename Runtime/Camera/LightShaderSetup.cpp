@@ -110,8 +110,7 @@ bool CalculateLightMatrix(const SharedLightData& light, Matrix4x4f* out)
             *out = projection * scale * worldToLight;
             return true;
         }
-        default:
-            return false;
+        default: return false;
     }
 }
 

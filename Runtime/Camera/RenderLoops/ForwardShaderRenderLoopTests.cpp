@@ -343,8 +343,7 @@ namespace ForwardLoopLightValues
     public:
         LightReadingRenderer(std::vector<AddLightDraw>& draws, const std::string& name)
             : LoggingRenderer(gForwardLoopLog, name, false), m_Draws(draws), m_Name(name)
-        {
-        }
+        {}
         void Render(int subset, const ChannelAssigns& channels) override
         {
             LoggingRenderer::Render(subset, channels);
@@ -352,7 +351,8 @@ namespace ForwardLoopLightValues
             const BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
             const Vector4f& position = builtins.GetVectorParam(kShaderVecWorldSpaceLightPos0);
             if (position.w == 1.0F)
-                m_Draws.push_back({m_Name, position, builtins.GetMatrixParam(kShaderMatLightMatrix0), device.GetScissorRect()});
+                m_Draws.push_back(
+                    {m_Name, position, builtins.GetMatrixParam(kShaderMatLightMatrix0), device.GetScissorRect()});
         }
 
     private:
@@ -1088,18 +1088,19 @@ SUITE(ForwardShaderRenderLoopTests)
         context.m_CameraViewport = Rectf(10.0F, 20.0F, 640.0F, 480.0F);
 
         std::vector<AddLightDraw> draws;
-        std::vector<std::unique_ptr<LightReadingRenderer> > readers;
+        std::vector<std::unique_ptr<LightReadingRenderer>> readers;
         Norvo::Material* material = Material(ShaderOf({{"ForwardBase", "ForwardAdd"}}));
         // Object k: the directional light and three points, which move on
         // through the list from object to object.
-        std::vector<std::vector<int> > pointsOf;
+        std::vector<std::vector<int>> pointsOf;
         results.perObjectLightOffsets.clear();
         results.perObjectLights.clear();
         for (int object = 0; object < kObjects; ++object)
         {
             readers.push_back(std::make_unique<LightReadingRenderer>(draws, "o" + std::to_string(object)));
             AddObject(*material, *readers.back());
-            const std::vector<int> points = {(object * 5) % kPoints, (object * 5 + 3) % kPoints, (object * 7 + 8) % kPoints};
+            const std::vector<int> points = {(object * 5) % kPoints, (object * 5 + 3) % kPoints,
+                                             (object * 7 + 8) % kPoints};
             pointsOf.push_back(points);
             results.perObjectLightOffsets.push_back(uint32_t(results.perObjectLights.size()));
             results.perObjectLights.push_back(CulledLight{0, 10.0F});
@@ -1128,7 +1129,8 @@ SUITE(ForwardShaderRenderLoopTests)
             Matrix4x4f matrix;
             CHECK(CalculateLightMatrix(*light.lightData, &matrix));
             const RectInt scissor = LightScissorRect(light.screenRect, context.m_CameraViewport, false, device);
-            const bool same = memcmp(matrix.m_Data, draw.matrix.m_Data, sizeof(matrix.m_Data)) == 0 && scissor == draw.scissor;
+            const bool same = memcmp(matrix.m_Data, draw.matrix.m_Data, sizeof(matrix.m_Data)) == 0 &&
+                              scissor == draw.scissor;
             if (!same)
             {
                 ++wrongValues;
