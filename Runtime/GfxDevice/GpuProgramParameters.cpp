@@ -395,28 +395,25 @@ void GpuProgramParameters::PrepareOverridingSection(const ValueParameterArray& p
             const int offset = sheet.FindMatrixOffset(param.m_Name);
             if (offset < 0)
                 continue;
-            AppendInt(buffer, int32_t(position));
             const Matrix4x4f value = sheet.GetMatrixValue(offset);
-            AppendBytes(buffer, value.m_Data, sizeof(value.m_Data));
+            AppendPositioned(buffer, int32_t(position), value.m_Data, sizeof(value.m_Data));
         }
         else if (param.m_ColCount == 1)
         {
             const int offset = sheet.FindFloatOffset(param.m_Name);
             if (offset < 0)
                 continue;
-            AppendInt(buffer, int32_t(position));
             const float value[4] = {sheet.GetFloatValue(offset), 0, 0, 0};
-            AppendBytes(buffer, value, sizeof(value));
+            AppendPositioned(buffer, int32_t(position), value, sizeof(value));
         }
         else
         {
             const int offset = sheet.FindVectorOffset(param.m_Name);
             if (offset < 0)
                 continue;
-            AppendInt(buffer, int32_t(position));
             const Vector4f value = sheet.GetVectorValue(offset);
             const float words[4] = {value.x, value.y, value.z, value.w};
-            AppendBytes(buffer, words, sizeof(words));
+            AppendPositioned(buffer, int32_t(position), words, sizeof(words));
         }
     }
     AppendInt(buffer, -1);
