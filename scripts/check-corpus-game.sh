@@ -11,9 +11,9 @@
 # and each holds what Samples/Corpus/<game>/picture.txt says, when there is
 # one: lines "share<tab>x0<tab>y0<tab>x1<tab>y1<tab>low r,g,b<tab>high
 # r,g,b<tab>at least<tab>what it shows" (scripts/png-probe.py share). In a
-# window, the steps of Samples/Corpus/<game>/pointer.txt, when there are
-# any, move the pointer and click as the game's log asks
-# (scripts/x11-pointer-steps.py).
+# window, the steps of Samples/Corpus/<game>/input.txt, when there are
+# any, move the pointer, click, type and take the focus away and back as
+# the game's log asks (scripts/x11-input-steps.py).
 #   check-corpus-game.sh <norvo-player> <game> <data folder> <corpus source folder> <sessions> <scratch folder>
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,7 +26,7 @@ work=$(mktemp -d "$6/corpus-$game.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 root=$(cd "$here/.." && pwd)
 facts="$root/Samples/Corpus/$game/picture.txt"
-pointer="$root/Samples/Corpus/$game/pointer.txt"
+steps="$root/Samples/Corpus/$game/input.txt"
 failures=0
 fact_names=()
 fact_least=()
@@ -42,10 +42,10 @@ play() {
   HOME="$work/home-$way" SDL_AUDIODRIVER=dummy \
     timeout -s KILL 90 "$player" "$@" -datafolder "$data" -corpus-screenshot "$work/$name.png" >"$log" 2>&1 </dev/null &
   local pid=$!
-  # A game a player plays with the pointer gets its steps in a window.
-  if [ -f "$pointer" ] && [ "$way" != batch ]; then
-    python3 "$here/x11-pointer-steps.py" "$pid" "$log" "$pointer" 60 >"$work/$name.pointer" 2>&1 ||
-      fail "$game $name: the pointer's steps: $(cat "$work/$name.pointer")"
+  # A game a player plays with the pointer or the keys gets its steps in a window.
+  if [ -f "$steps" ] && [ "$way" != batch ]; then
+    python3 "$here/x11-input-steps.py" "$pid" "$log" "$steps" 60 >"$work/$name.input" 2>&1 ||
+      fail "$game $name: the input's steps: $(cat "$work/$name.input")"
   fi
   wait "$pid"
   status=$?

@@ -46,10 +46,8 @@ void InputManager::InitializeClass()
     SetupKeyNameMapping();
 }
 
-void InputManager::CleanupClass()
-{
-    CleanupKeyNameMapping();
-}
+// The key name index is static data of the process: nothing to free.
+void InputManager::CleanupClass() {}
 
 NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(InputManager)
 

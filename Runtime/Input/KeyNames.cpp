@@ -1,9 +1,7 @@
 #include "Runtime/Input/KeyNames.h"
-#include "Runtime/Allocator/MemoryMacros.h"
-#include "Runtime/Allocator/STLAllocator.h"
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 
 namespace
 {
@@ -75,15 +73,42 @@ namespace
         return table;
     }
 
-    struct NameLess
+    // Codes of the named keys, sorted by name. It is built from the table
+    // alone at its first use, so a lookup made early in the start-up (the
+    // platform's scancode tables) answers as one made later does.
+    struct KeyNameIndex
     {
-        bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
+        int codes[kKeyCodeCount];
+        int count = 0;
+
+        KeyNameIndex()
+        {
+            const KeyNameTable& table = GetKeyNameTable();
+            for (int code = 0; code < kKeyCodeCount; ++code)
+            {
+                if (table.names[code][0] != '\0')
+                    codes[count++] = code;
+            }
+            std::sort(codes, codes + count,
+                      [&table](int a, int b) { return std::strcmp(table.names[a], table.names[b]) < 0; });
+        }
+
+        int Find(const char* name) const
+        {
+            const KeyNameTable& table = GetKeyNameTable();
+            const int* end = codes + count;
+            const int* found = std::lower_bound(codes, end, name, [&table](int code, const char* wanted) {
+                return std::strcmp(table.names[code], wanted) < 0;
+            });
+            return found != end && std::strcmp(table.names[*found], name) == 0 ? *found : 0;
+        }
     };
 
-    // Keys point into the table, which lives for the process.
-    typedef std::map<const char*, int, NameLess, stl_allocator<std::pair<const char* const, int>, kMemResourceId> >
-        KeyNameMap;
-    KeyNameMap* gKeyNameMap = nullptr;
+    const KeyNameIndex& GetKeyNameIndex()
+    {
+        static const KeyNameIndex index;
+        return index;
+    }
 }
 
 const char* KeyToString(int code)
@@ -95,10 +120,9 @@ const char* KeyToString(int code)
 
 int StringToKey(const char* name)
 {
-    if (name == nullptr || name[0] == '\0' || gKeyNameMap == nullptr)
+    if (name == nullptr || name[0] == '\0')
         return 0;
-    KeyNameMap::const_iterator found = gKeyNameMap->find(name);
-    return found != gKeyNameMap->end() ? found->second : 0;
+    return GetKeyNameIndex().Find(name);
 }
 
 int JoystickButtonToKey(int joystick, int button)
@@ -122,16 +146,5 @@ std::uint16_t NormalizeInputCharacter(std::uint16_t c)
 
 void SetupKeyNameMapping()
 {
-    if (gKeyNameMap != nullptr)
-        return;
-    gKeyNameMap = NORVO_NEW(KeyNameMap, kMemResource)();
-    const KeyNameTable& table = GetKeyNameTable();
-    for (int code = 0; code < kKeyCodeCount; ++code)
-        (*gKeyNameMap)[table.names[code]] = code;
-}
-
-void CleanupKeyNameMapping()
-{
-    if (gKeyNameMap != nullptr)
-        NORVO_DELETE(gKeyNameMap, kMemResource);
+    GetKeyNameIndex();
 }

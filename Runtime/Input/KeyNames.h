@@ -16,7 +16,7 @@ enum
 // The table's name for 0 <= code < 570, the empty text otherwise.
 const char* KeyToString(int code);
 // The code of an exactly matching (case-sensitive) name; 0 for the empty
-// name, a name outside the table, or before the name map exists.
+// name or a name outside the table. Answers from the process's start.
 int StringToKey(const char* name);
 // The key of button `button` of joystick `joystick` (0 any joystick).
 int JoystickButtonToKey(int joystick, int button);
@@ -25,6 +25,6 @@ int JoystickButtonToKey(int joystick, int button);
 // return become line feeds, delete becomes backspace.
 std::uint16_t NormalizeInputCharacter(std::uint16_t c);
 
-// The name-to-key map, built when the input manager's class initialises.
+// Builds the name-to-key index now rather than at the first lookup (the
+// input manager's class initialisation). It lives for the process.
 void SetupKeyNameMapping();
-void CleanupKeyNameMapping();

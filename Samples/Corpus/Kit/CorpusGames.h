@@ -13,6 +13,7 @@ CorpusGame FactoryGame();
 CorpusGame GemsGame();
 CorpusGame HopperGame();
 CorpusGame LevelsGame();
+CorpusGame MazeGame();
 CorpusGame ShopGame();
 CorpusGame TowersGame();
 

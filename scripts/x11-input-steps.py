@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+# Moves the pointer, clicks, types and takes the focus in a player's window as
+# a user does, through the X server's test extension (libXtst): the events
+# reach the window as a mouse's and a keyboard's do. The steps come from a
+# file, one a line:
+#   wait<tab><text>       until a line of the player's log holds the text
+#   move<tab><x><tab><y>  the pointer to that point of the window (pixels from its top left)
+#   click<tab><button>    press and release that button (1 left, 3 right) where the pointer is
+#   press<tab><button>    press that button and hold it (a drag's start)
+#   release<tab><button>  release it
+#   key<tab><keysym>      press and release the key of that X key name (Right, Escape, Return, F1, a)
+#   hold<tab><keysym>     press that key and hold it
+#   lift<tab><keysym>     release it
+#   focus<tab>away|back   give the keyboard's focus to the screen's root window, or back to the player's
+# "#" starts a comment. Each wait is bounded; the player ending first ends the steps. The window is the
+# one of the process or of a process below it (the player under timeout, say); keys go to it once it has
+# the focus, which the first key step gives it (no window manager gives it one under Xvfb).
+#   x11-input-steps.py <pid> <log> <steps file> <seconds each wait may take>
+import ctypes, ctypes.util, os, sys, time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from x11_windows import root_rect, viewable, windows_of, x11  # noqa: E402
+
+
+def test_extension():
+    try:
+        xtst = ctypes.CDLL(ctypes.util.find_library('Xtst') or 'libXtst.so.6')
+    except OSError:
+        sys.exit('libXtst (Debian package libxtst6) is not installed: no pointer can be moved')
+    xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+    xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+    xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+    return xtst
+
+
+x11.XStringToKeysym.restype = ctypes.c_ulong
+x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+x11.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+REVERT_TO_PARENT = 2
+
+
+def keycode(display, name, steps):
+    keysym = x11.XStringToKeysym(name.encode())
+    code = x11.XKeysymToKeycode(display, keysym) if keysym else 0
+    if not code:
+        sys.exit('%s: the X server has no key "%s"' % (steps, name))
+    return code
+
+
+def alive(pid):
+    try:
+        os.kill(pid, 0)
+        return True
+    except OSError:
+        return False
+
+
+def wait_for_text(log, text, pid, seconds):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        with open(log, errors='replace') as lines:
+            if any(text in line for line in lines):
+                return True
+        if not alive(pid):
+            return False
+        time.sleep(0.05)
+    return False
+
+
+def family(pid):
+    # The process and every process below it: the player may run under a
+    # bounding command such as timeout.
+    found, todo = [], [pid]
+    while todo:
+        current = todo.pop()
+        found.append(current)
+        try:
+            for task in os.listdir('/proc/%d/task' % current):
+                with open('/proc/%d/task/%s/children' % (current, task)) as children:
+                    todo.extend(int(child) for child in children.read().split())
+        except OSError:
+            pass
+    return found
+
+
+def player_window(display, pid, seconds):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        shown = [w for member in family(pid) for w in windows_of(display, member) if viewable(display, w)]
+        if shown:
+            return shown[0]
+        time.sleep(0.05)
+    return None
+
+
+class Player:
+    # The player's window, found at the first step that needs it.
+    def __init__(self, display, pid, seconds):
+        self.display, self.pid, self.seconds = display, pid, seconds
+        self.found = None
+        self.focused = False
+
+    def window(self):
+        self.found = self.found or player_window(self.display, self.pid, self.seconds)
+        if self.found is None:
+            sys.exit('the player showed no window within %g s' % self.seconds)
+        return self.found
+
+    def focus(self, where):
+        target = self.window() if where == 'back' else x11.XDefaultRootWindow(self.display)
+        x11.XSetInputFocus(self.display, target, REVERT_TO_PARENT, 0)
+        x11.XSync(self.display, 0)
+        self.focused = where == 'back'
+
+    def give_keys_focus(self):
+        if not self.focused:
+            self.focus('back')
+
+
+def main():
+    if len(sys.argv) != 5:
+        sys.exit('usage: x11-input-steps.py <pid> <log> <steps file> <seconds each wait may take>')
+    pid, log, steps, seconds = int(sys.argv[1]), sys.argv[2], sys.argv[3], float(sys.argv[4])
+    display = x11.XOpenDisplay(None)
+    if not display:
+        sys.exit('no display')
+    xtst = test_extension()
+    player = Player(display, pid, seconds)
+
+    def button(number, presses):
+        for press in presses:
+            xtst.XTestFakeButtonEvent(display, int(number), press, 0)
+            x11.XSync(display, 0)
+
+    def key(name, presses):
+        player.give_keys_focus()
+        code = keycode(display, name, steps)
+        for press in presses:
+            xtst.XTestFakeKeyEvent(display, code, press, 0)
+            x11.XSync(display, 0)
+
+    with open(steps) as listing:
+        for text in listing:
+            fields = text.rstrip('\n').split('\t')
+            kind = fields[0]
+            if not kind or kind.startswith('#'):
+                continue
+            if kind == 'wait':
+                if not wait_for_text(log, fields[1], pid, seconds):
+                    sys.exit('the player did not log "%s" within %g s' % (fields[1], seconds))
+            elif kind == 'move':
+                x, y, _, _ = root_rect(display, player.window())
+                xtst.XTestFakeMotionEvent(display, -1, x + int(fields[1]), y + int(fields[2]), 0)
+                x11.XSync(display, 0)
+            elif kind in ('click', 'press', 'release'):
+                button(fields[1], {'click': (1, 0), 'press': (1,), 'release': (0,)}[kind])
+            elif kind in ('key', 'hold', 'lift'):
+                key(fields[1], {'key': (1, 0), 'hold': (1,), 'lift': (0,)}[kind])
+            elif kind == 'focus' and len(fields) > 1 and fields[1] in ('away', 'back'):
+                player.focus(fields[1])
+            else:
+                sys.exit('%s: unknown step "%s"' % (steps, text.strip()))
+    print('input steps done')
+
+
+if __name__ == '__main__':
+    main()
