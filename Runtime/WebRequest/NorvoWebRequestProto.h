@@ -162,7 +162,6 @@ public:
         if (IsWebErrorSuccess(code))
             m_Transport->Finalize();
         m_Transport->Cleanup();
-        SetStatus(IsWebErrorSuccess(code) ? kNorvoWebRequestComplete : kNorvoWebRequestError);
         if (m_DownloadHandler != nullptr)
         {
             while (m_DownloadHandler->HasPendingData())
@@ -172,6 +171,9 @@ public:
             else
                 m_DownloadHandler->OnAbort();
         }
+        // Done only once what the request carries can be read: a script
+        // polling isDone reads the handler's texture or bundle at once.
+        SetStatus(IsWebErrorSuccess(code) ? kNorvoWebRequestComplete : kNorvoWebRequestError);
         if (m_AsyncOperation.load() != nullptr)
         {
             // The operation is looked up again on the main thread: script
