@@ -415,6 +415,18 @@ namespace NorvoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern GameObject INTERNAL_CALL_RaycastTry2D(Camera self, ref Ray ray, float distance, int layerMask);
 
+        // What the mouse is over through this camera, on the layers it both
+        // draws and sends events to.
+        internal GameObject RaycastTry(Ray ray, float distance, int layerMask)
+        {
+            return INTERNAL_CALL_RaycastTry(this, ref ray, distance, layerMask, (int)QueryTriggerInteraction.UseGlobal);
+        }
+
+        internal GameObject RaycastTry2D(Ray ray, float distance, int layerMask)
+        {
+            return INTERNAL_CALL_RaycastTry2D(this, ref ray, distance, layerMask);
+        }
+
         // Raised by the engine around culling and rendering each camera.
         static void FireOnPreCull(Camera cam) { if (onPreCull != null) onPreCull(cam); }
         static void FireOnPreRender(Camera cam) { if (onPreRender != null) onPreRender(cam); }

@@ -1,4 +1,5 @@
 // The match-three game: a board script and the gem template it clones.
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Samples/Corpus/Kit/CorpusGames.h"
 

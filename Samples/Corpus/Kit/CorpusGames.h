@@ -8,6 +8,7 @@
 
 CorpusGame ArenaGame();
 CorpusGame BreakoutGame();
+CorpusGame CardsGame();
 CorpusGame CommuteGame();
 CorpusGame FactoryGame();
 CorpusGame GemsGame();
