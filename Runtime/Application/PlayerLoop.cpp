@@ -32,6 +32,7 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/GUIEventManager.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Jobs/Jobs.h"
@@ -138,7 +139,8 @@ namespace
     void SendMouseEvents()
     {
         const CoreScriptingClasses* core = GetCoreScriptingClassesPtr();
-        if (core == nullptr || core->sendMouseEvents_DoSendMouseEvents.IsNull())
+        // Without an input manager there is no mouse to tell scripts of.
+        if (core == nullptr || core->sendMouseEvents_DoSendMouseEvents.IsNull() || GetInputManagerPtr() == nullptr)
             return;
         ScriptingInvocation invocation(core->sendMouseEvents_DoSendMouseEvents);
         invocation.arguments.AddInt(1);
