@@ -120,5 +120,54 @@ namespace NorvoEngine
             return (Component[])GetComponentsInternal(type, false, true, includeInactive, true, null);
         }
         public int sceneHandle { get { int handle; INTERNAL_get_scene(out handle); return handle; } }
+
+        public T AddComponent<T>() where T : Component { return AddComponent(typeof(T)) as T; }
+
+        public Component GetComponentInChildren(Type type) { return GetComponentInChildren(type, false); }
+        public T GetComponentInChildren<T>() { return GetComponentInChildren<T>(false); }
+        public T GetComponentInChildren<T>(bool includeInactive) { return (T)(object)GetComponentInChildren(typeof(T), includeInactive); }
+        public T GetComponentInParent<T>() { return (T)(object)GetComponentInParent(typeof(T)); }
+
+        public T[] GetComponents<T>() { return (T[])GetComponentsInternal(typeof(T), true, false, true, false, null); }
+        public void GetComponents<T>(List<T> results) { GetComponentsInternal(typeof(T), false, false, true, false, results); }
+        public Component[] GetComponentsInChildren(Type type) { return GetComponentsInChildren(type, false); }
+        public T[] GetComponentsInChildren<T>() { return GetComponentsInChildren<T>(false); }
+        public T[] GetComponentsInChildren<T>(bool includeInactive)
+        {
+            return (T[])GetComponentsInternal(typeof(T), true, true, includeInactive, false, null);
+        }
+        public void GetComponentsInChildren<T>(List<T> results) { GetComponentsInChildren<T>(false, results); }
+        public void GetComponentsInChildren<T>(bool includeInactive, List<T> results)
+        {
+            GetComponentsInternal(typeof(T), true, true, includeInactive, false, results);
+        }
+        public Component[] GetComponentsInParent(Type type) { return GetComponentsInParent(type, false); }
+        public T[] GetComponentsInParent<T>() { return GetComponentsInParent<T>(false); }
+        public T[] GetComponentsInParent<T>(bool includeInactive)
+        {
+            return (T[])GetComponentsInternal(typeof(T), true, true, includeInactive, true, null);
+        }
+        public void GetComponentsInParent<T>(bool includeInactive, List<T> results)
+        {
+            GetComponentsInternal(typeof(T), true, true, includeInactive, true, results);
+        }
+
+        public static GameObject FindWithTag(string tag) { return FindGameObjectWithTag(tag); }
+
+        public void SendMessage(string methodName) { SendMessage(methodName, null, SendMessageOptions.RequireReceiver); }
+        public void SendMessage(string methodName, object value) { SendMessage(methodName, value, SendMessageOptions.RequireReceiver); }
+        public void SendMessage(string methodName, SendMessageOptions options) { SendMessage(methodName, null, options); }
+        public void SendMessageUpwards(string methodName) { SendMessageUpwards(methodName, null, SendMessageOptions.RequireReceiver); }
+        public void SendMessageUpwards(string methodName, object value)
+        {
+            SendMessageUpwards(methodName, value, SendMessageOptions.RequireReceiver);
+        }
+        public void SendMessageUpwards(string methodName, SendMessageOptions options) { SendMessageUpwards(methodName, null, options); }
+        public void BroadcastMessage(string methodName) { BroadcastMessage(methodName, null, SendMessageOptions.RequireReceiver); }
+        public void BroadcastMessage(string methodName, object parameter)
+        {
+            BroadcastMessage(methodName, parameter, SendMessageOptions.RequireReceiver);
+        }
+        public void BroadcastMessage(string methodName, SendMessageOptions options) { BroadcastMessage(methodName, null, options); }
     }
 }

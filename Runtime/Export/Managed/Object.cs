@@ -18,7 +18,36 @@ namespace NorvoEngine
         public override bool Equals(object other)
         {
             Object o = other as Object;
-            return o != null && o.m_InstanceID == m_InstanceID;
+            if (o == null && other != null && !(other is Object))
+                return false;
+            return CompareBaseObjects(this, o);
+        }
+
+        // A destroyed object equals null, as does a wrapper of nothing the
+        // engine holds or can load: scripts test "target == null" and
+        // "if (target)" to learn whether an object is still there.
+        public static bool operator ==(Object x, Object y) { return CompareBaseObjects(x, y); }
+        public static bool operator !=(Object x, Object y) { return !CompareBaseObjects(x, y); }
+        public static implicit operator bool(Object exists) { return !CompareBaseObjects(exists, null); }
+
+        static bool CompareBaseObjects(Object lhs, Object rhs)
+        {
+            bool lhsNull = (object)lhs == null;
+            bool rhsNull = (object)rhs == null;
+            if (lhsNull && rhsNull)
+                return true;
+            if (rhsNull)
+                return !IsNativeObjectAlive(lhs);
+            if (lhsNull)
+                return !IsNativeObjectAlive(rhs);
+            return lhs.m_InstanceID == rhs.m_InstanceID;
+        }
+
+        // The cached pointer is cleared when the native object goes; a wrapper
+        // made for an asset not yet loaded has none, but its object exists.
+        static bool IsNativeObjectAlive(Object o)
+        {
+            return o.m_CachedPtr != IntPtr.Zero || DoesObjectWithInstanceIDExist(o.m_InstanceID);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -65,6 +94,21 @@ namespace NorvoEngine
         {
             return INTERNAL_CALL_Internal_InstantiateSingle(original, ref position, ref rotation);
         }
+        public static T Instantiate<T>(T original) where T : Object { return (T)Internal_CloneSingle(original); }
+        public static T[] FindObjectsOfType<T>() where T : Object
+        {
+            Object[] found = FindObjectsOfType(typeof(T));
+            T[] typed = new T[found.Length];
+            for (int i = 0; i < found.Length; i++)
+                typed[i] = (T)found[i];
+            return typed;
+        }
+        public static Object FindObjectOfType(Type type)
+        {
+            Object[] found = FindObjectsOfType(type);
+            return found.Length > 0 ? found[0] : null;
+        }
+        public static T FindObjectOfType<T>() where T : Object { return (T)FindObjectOfType(typeof(T)); }
         public static void Destroy(Object obj) { Destroy(obj, 0.0f); }
         public static void DestroyImmediate(Object obj) { DestroyImmediate(obj, false); }
     }

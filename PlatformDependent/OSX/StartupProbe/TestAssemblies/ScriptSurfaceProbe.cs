@@ -1,0 +1,110 @@
+using System;
+using System.Collections.Generic;
+using NorvoEngine;
+using Object = NorvoEngine.Object;
+
+namespace ServiceProbe
+{
+    public interface IMarked
+    {
+    }
+
+    public class Marked : MonoBehaviour, IMarked
+    {
+    }
+
+    // A script of the kind games send damage to by name.
+    public class Damageable : MonoBehaviour
+    {
+        public int health = 10;
+
+        void ApplyDamage(int amount) { health -= amount; }
+
+        void Ping() { Heard.Add(name + ":ping"); }
+    }
+
+    // The calls game scripts are written with, as they write them: generic
+    // component searches, equality with destroyed objects, the short
+    // message forms. Each case answers what it saw, apart by spaces.
+    public static class Surface
+    {
+        static string Join(List<string> seen) { return string.Join(" ", seen.ToArray()); }
+
+        static string Names<T>(T[] found) where T : Component
+        {
+            List<string> names = new List<string>();
+            foreach (T component in found)
+                names.Add(component.name);
+            return string.Join(",", names.ToArray());
+        }
+
+        public static string DestroyedObjectsEqualNull()
+        {
+            List<string> seen = new List<string>();
+            GameObject doomed = new GameObject("Doomed");
+            Transform part = doomed.transform;
+            GameObject found = GameObject.Find("Doomed");
+            seen.Add("alive:" + (doomed != null) + "," + (bool)doomed + "," + (doomed == found) + "," + doomed.Equals(found));
+            Object.DestroyImmediate(doomed);
+            bool truth = doomed ? true : false;
+            seen.Add("gone:" + (doomed == null) + "," + !doomed + "," + truth + "," + (part == null) + "," +
+                     doomed.Equals(null) + "," + ((object)doomed != null));
+            GameObject nothing = null;
+            seen.Add("null:" + (nothing == null) + "," + (nothing == doomed) + "," + (found == doomed));
+            return Join(seen);
+        }
+
+        public static string GenericComponentCalls()
+        {
+            List<string> seen = new List<string>();
+            GameObject root = new GameObject("Root");
+            GameObject child = new GameObject("Child");
+            child.transform.parent = root.transform;
+            GameObject hidden = new GameObject("Hidden");
+            hidden.transform.parent = child.transform;
+            hidden.SetActive(false);
+            Damageable added = root.AddComponent<Damageable>();
+            child.AddComponent<Marked>();
+            hidden.AddComponent<Marked>();
+
+            seen.Add("get:" + (root.GetComponent<Damageable>() == added) + "," + (added.GetComponent<Transform>() == root.transform));
+            seen.Add("children:" + root.GetComponentInChildren<Marked>().name + "," + Names(root.GetComponentsInChildren<Marked>()) +
+                     "," + Names(root.GetComponentsInChildren<Marked>(true)));
+            List<Marked> list = new List<Marked>();
+            root.GetComponentsInChildren<Marked>(true, list);
+            seen.Add("list:" + list.Count);
+            seen.Add("parent:" + hidden.GetComponentInParent<Damageable>().name + "," +
+                     Names(hidden.transform.GetComponentsInParent<Marked>(true)));
+            seen.Add("interface:" + (child.GetComponent<IMarked>() != null));
+            seen.Add("components:" + root.GetComponents<Component>().Length + "," + added.GetComponents<Damageable>().Length);
+            Damageable[] all = Object.FindObjectsOfType<Damageable>();
+            seen.Add("find:" + all.Length + "," + (Object.FindObjectOfType<Damageable>() == added));
+            Damageable copy = Object.Instantiate<Damageable>(added);
+            seen.Add("clone:" + copy.name + "," + (copy != added));
+            Object.DestroyImmediate(copy.gameObject);
+            Object.DestroyImmediate(root);
+            seen.Add("after:" + (Object.FindObjectOfType<Damageable>() == null));
+            return Join(seen);
+        }
+
+        public static string ShortMessageForms()
+        {
+            List<string> seen = new List<string>();
+            GameObject target = new GameObject("Target");
+            GameObject child = new GameObject("Below");
+            child.transform.parent = target.transform;
+            Damageable health = target.AddComponent<Damageable>();
+            child.AddComponent<Damageable>();
+            target.SendMessage("ApplyDamage", 3);
+            health.SendMessage("ApplyDamage", 2);
+            seen.Add("health:" + health.health);
+            target.BroadcastMessage("Ping");
+            child.SendMessageUpwards("Ping");
+            seen.Add("heard:" + Heard.Take());
+            target.SendMessage("NoSuchHandler", SendMessageOptions.DontRequireReceiver);
+            seen.Add("tag:" + health.tag + "," + health.CompareTag("Untagged"));
+            Object.DestroyImmediate(target);
+            return Join(seen);
+        }
+    }
+}
