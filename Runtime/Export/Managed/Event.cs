@@ -83,7 +83,7 @@ namespace NorvoEngine
         static extern void Internal_SetNativeEvent(IntPtr ptr);
 
         // The type as stored, without the GUI state's filters.
-        public extern int rawType
+        public extern EventType rawType
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
             get;
@@ -91,7 +91,7 @@ namespace NorvoEngine
 
         // The type the GUI code should act on (ignored while the GUI is
         // disabled or a modal window blocks it).
-        public extern int type
+        public extern EventType type
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
             get;
@@ -100,7 +100,7 @@ namespace NorvoEngine
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern int GetTypeForControl(int controlID);
+        public extern EventType GetTypeForControl(int controlID);
 
         public Vector2 mousePosition
         {
@@ -144,7 +144,7 @@ namespace NorvoEngine
             set;
         }
 
-        public extern int modifiers
+        public extern EventModifiers modifiers
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
             get;
@@ -184,7 +184,7 @@ namespace NorvoEngine
             set;
         }
 
-        public extern int keyCode
+        public extern KeyCode keyCode
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
             get;
@@ -198,6 +198,32 @@ namespace NorvoEngine
             get;
             [MethodImpl(MethodImplOptions.InternalCall)]
             set;
+        }
+
+        public bool shift { get { return Held(EventModifiers.Shift); } set { Hold(EventModifiers.Shift, value); } }
+        public bool control { get { return Held(EventModifiers.Control); } set { Hold(EventModifiers.Control, value); } }
+        public bool alt { get { return Held(EventModifiers.Alt); } set { Hold(EventModifiers.Alt, value); } }
+        public bool command { get { return Held(EventModifiers.Command); } set { Hold(EventModifiers.Command, value); } }
+        public bool capsLock { get { return Held(EventModifiers.CapsLock); } set { Hold(EventModifiers.CapsLock, value); } }
+        public bool numeric { get { return Held(EventModifiers.Numeric); } set { Hold(EventModifiers.Numeric, value); } }
+        public bool functionKey { get { return Held(EventModifiers.FunctionKey); } }
+
+        bool Held(EventModifiers modifier) { return (modifiers & modifier) != 0; }
+
+        void Hold(EventModifiers modifier, bool held)
+        {
+            modifiers = held ? modifiers | modifier : modifiers & ~modifier;
+        }
+
+        public bool isKey { get { EventType t = type; return t == EventType.KeyDown || t == EventType.KeyUp; } }
+
+        public bool isMouse
+        {
+            get
+            {
+                EventType t = type;
+                return t == EventType.MouseMove || t == EventType.MouseDown || t == EventType.MouseUp || t == EventType.MouseDrag;
+            }
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -217,7 +217,7 @@ namespace NorvoEngine
         public void DrawCursor(Rect position, GUIContent content, int controlID, int character)
         {
             Event current = Event.current;
-            if (current != null && current.type == 7 && GUIUtility.keyboardControl == controlID)
+            if (current != null && current.type == EventType.Repaint && GUIUtility.keyboardControl == controlID)
             {
                 Color cursorColor = new Color(0, 0, 0, 1);
                 INTERNAL_CALL_Internal_DrawCursor(m_Ptr, ref position, content, character, ref cursorColor);

@@ -49,6 +49,9 @@ namespace NorvoEngine
         public static bool GetKeyUp(int key) { return GetKeyUpInt(key); }
         public static bool GetKeyDown(string name) { return GetKeyDownString(name); }
         public static bool GetKeyDown(int key) { return GetKeyDownInt(key); }
+        public static bool GetKey(KeyCode key) { return GetKeyInt((int)key); }
+        public static bool GetKeyUp(KeyCode key) { return GetKeyUpInt((int)key); }
+        public static bool GetKeyDown(KeyCode key) { return GetKeyDownInt((int)key); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern float GetAxis(string axisName);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern float GetAxisRaw(string axisName);

@@ -9,10 +9,6 @@ public class Rover : MonoBehaviour
 {
     public float speed = 3.0f;
 
-    // Key codes of the keys the game asks for, as scripts name them.
-    const int Backspace = 8, Tab = 9, Return = 13, Escape = 27;
-    const int UpArrow = 273, DownArrow = 274, RightArrow = 275, LeftArrow = 276, PageDown = 281, F1 = 282;
-    const int KeyDownEvent = 4;
 
     // What the player is asked for: a key held until the axis answers, or
     // a key pressed once.
@@ -20,7 +16,7 @@ public class Rover : MonoBehaviour
     {
         public string say;
         public string key;
-        public int code;
+        public KeyCode code;
         public string axis;
         public float sign;
     }
@@ -34,7 +30,7 @@ public class Rover : MonoBehaviour
     bool help;
     float waitingSince;
     int doneAt = -1;
-    readonly List<int> guiKeys = new List<int>();
+    readonly List<KeyCode> guiKeys = new List<KeyCode>();
     Vector3 start;
     GUIStyle labelStyle;
 
@@ -42,16 +38,16 @@ public class Rover : MonoBehaviour
     {
         Verdict.Begin("Maze");
         start = transform.position;
-        Hold("Hold the right arrow", "right", RightArrow, "Horizontal", 1);
-        Hold("Hold the left arrow", "left", LeftArrow, "Horizontal", -1);
-        Hold("Hold the up arrow", "up", UpArrow, "Vertical", 1);
-        Hold("Hold the down arrow", "down", DownArrow, "Vertical", -1);
-        Press("Press Escape to pause", "escape", Escape);
-        Press("Press Return to go on", "return", Return);
-        Press("Press F1 for help", "f1", F1);
-        Press("Press Backspace", "backspace", Backspace);
-        Press("Press Tab", "tab", Tab);
-        Press("Press Page Down", "page down", PageDown);
+        Hold("Hold the right arrow", "right", KeyCode.RightArrow, "Horizontal", 1);
+        Hold("Hold the left arrow", "left", KeyCode.LeftArrow, "Horizontal", -1);
+        Hold("Hold the up arrow", "up", KeyCode.UpArrow, "Vertical", 1);
+        Hold("Hold the down arrow", "down", KeyCode.DownArrow, "Vertical", -1);
+        Press("Press Escape to pause", "escape", KeyCode.Escape);
+        Press("Press Return to go on", "return", KeyCode.Return);
+        Press("Press F1 for help", "f1", KeyCode.F1);
+        Press("Press Backspace", "backspace", KeyCode.Backspace);
+        Press("Press Tab", "tab", KeyCode.Tab);
+        Press("Press Page Down", "page down", KeyCode.PageDown);
         if (Application.isBatchmode)
         {
             Debug.Log("Batch mode: no keyboard to follow");
@@ -60,12 +56,12 @@ public class Rover : MonoBehaviour
         }
     }
 
-    void Hold(string say, string key, int code, string axis, float sign)
+    void Hold(string say, string key, KeyCode code, string axis, float sign)
     {
         steps.Add(new Step { say = say, key = key, code = code, axis = axis, sign = sign });
     }
 
-    void Press(string say, string key, int code)
+    void Press(string say, string key, KeyCode code)
     {
         steps.Add(new Step { say = say, key = key, code = code });
     }
@@ -159,19 +155,19 @@ public class Rover : MonoBehaviour
         }
     }
 
-    void Act(int code)
+    void Act(KeyCode code)
     {
-        if (code == Escape)
+        if (code == KeyCode.Escape)
         {
             paused = true;
             Time.timeScale = 0;
         }
-        else if (code == Return && paused)
+        else if (code == KeyCode.Return && paused)
         {
             paused = false;
             Time.timeScale = 1;
         }
-        else if (code == F1)
+        else if (code == KeyCode.F1)
             help = true;
     }
 
@@ -179,7 +175,7 @@ public class Rover : MonoBehaviour
     void OnGUI()
     {
         Event current = Event.current;
-        if (current.type == KeyDownEvent && current.keyCode != 0)
+        if (current.type == EventType.KeyDown && current.keyCode != KeyCode.None)
             guiKeys.Add(current.keyCode);
         if (labelStyle == null)
             labelStyle = new GUIStyle();

@@ -114,7 +114,7 @@ public class ShopGUI : MonoBehaviour
             style.active.background = Plain(new Color(0.9f, 0.4f, 0.2f, 1));
         }
         Event current = Event.current;
-        if (current.type == 0)
+        if (current.type == EventType.MouseDown)
             presses.Add(current.mousePosition);
         if (GUI.Button(buy, new GUIContent("Buy"), style) && step == Step.ClickBuy)
         {
@@ -131,7 +131,7 @@ public class ShopGUI : MonoBehaviour
             Next(Step.Done, "Shopping done");
             doneAt = Time.frameCount + 3;
         }
-        if (step == Step.Done && doneAt == Time.frameCount + 2 && current.type == 7)
+        if (step == Step.Done && doneAt == Time.frameCount + 2 && current.type == EventType.Repaint)
         {
             Vector2 at = Pointer();
             Verdict.Equal("the pointer's place follows it to Sell", "(140, 170)", Place(at));

@@ -180,23 +180,23 @@ public static class GuiEventProbe
     public static string RoundTrip()
     {
         Event e = new Event(3);
-        e.type = 4;
+        e.type = EventType.KeyDown;
         e.mousePosition = new Vector2(3, 4);
         e.delta = new Vector2(-1, 2);
         e.button = 2;
-        e.modifiers = 5;
+        e.modifiers = EventModifiers.Shift | EventModifiers.Alt;
         e.pressure = 0.5f;
         e.clickCount = 2;
         e.character = 'x';
-        e.keyCode = 97;
+        e.keyCode = KeyCode.A;
         e.commandName = "Copy";
-        string seen = e.rawType + " " + (int)e.mousePosition.x + " " + (int)e.mousePosition.y + " " + (int)e.delta.x + " " +
-                      (int)e.delta.y + " " + e.button + " " + e.modifiers + " " + (int)(e.pressure * 10) + " " + e.clickCount + " " +
-                      e.character + " " + e.keyCode + " " + e.commandName + " " + e.displayIndex;
+        string seen = (int)e.rawType + " " + (int)e.mousePosition.x + " " + (int)e.mousePosition.y + " " + (int)e.delta.x + " " +
+                      (int)e.delta.y + " " + e.button + " " + (int)e.modifiers + " " + (int)(e.pressure * 10) + " " + e.clickCount + " " +
+                      e.character + " " + (int)e.keyCode + " " + e.commandName + " " + e.displayIndex;
         Event copy = new Event(e);
         e.Use();
         e.commandName = "";
-        return seen + " | " + e.rawType + " [" + e.commandName + "] " + copy.rawType + " " + copy.commandName;
+        return seen + " | " + (int)e.rawType + " [" + e.commandName + "] " + (int)copy.rawType + " " + copy.commandName;
     }
 
     public static Event EmptyCommand()
@@ -209,14 +209,14 @@ public static class GuiEventProbe
     public static string TypeOf(int display, int type)
     {
         Event e = new Event(display);
-        e.type = type;
-        return e.type + " " + e.rawType;
+        e.type = (EventType)type;
+        return (int)e.type + " " + (int)e.rawType;
     }
 
     public static string Current()
     {
         Event e = Event.current;
-        return e == null ? "none" : e.rawType + " " + (int)e.mousePosition.x + " " + e.displayIndex;
+        return e == null ? "none" : (int)e.rawType + " " + (int)e.mousePosition.x + " " + e.displayIndex;
     }
 
     // Frees the current master event's native event, as a reload would.
@@ -231,7 +231,7 @@ public static class GuiEventProbe
         Event e = new Event(0);
         string seen = Event.GetEventCount().ToString();
         while (Event.PopEvent(e))
-            seen += " " + e.rawType + "@" + (int)e.mousePosition.x;
+            seen += " " + (int)e.rawType + "@" + (int)e.mousePosition.x;
         return seen + " " + Event.GetEventCount();
     }
 
@@ -240,7 +240,7 @@ public static class GuiEventProbe
     public static string TypeOnWorker()
     {
         string seen = "not run";
-        System.Threading.Thread worker = new System.Threading.Thread(() => seen = Try(() => new Event(0).type.ToString()));
+        System.Threading.Thread worker = new System.Threading.Thread(() => seen = Try(() => ((int)new Event(0).type).ToString()));
         worker.Start();
         worker.Join();
         return seen;
