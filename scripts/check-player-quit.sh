@@ -18,6 +18,10 @@
 #   every state: as soon as the player catches them in its start-up, running,
 #   paused without the focus, and with the quit question open. Each case
 #   prints its exit code and how long the player took.
+# - A quit the game refuses (Application.CancelQuit in its OnApplicationQuit)
+#   keeps it running, whichever way the quit came: the game's own
+#   Application.Quit in batch mode, SIGTERM, and the window's close; the
+#   game then quits by itself and the player ends with exit code 0.
 #   check-player-quit.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                        <Assembly-CSharp.dll> <framework folder> <scratch folder>
 here=$(cd "$(dirname "$0")" && pwd)
@@ -158,6 +162,40 @@ signal_case() {
   fi
 }
 
+# refused_quits_then_quit <name> <refused>: the game refused that many
+# quits, ran frames after each, then quit by itself with exit code 0.
+refused_quits_then_quit() {
+  local name=$1 refused=$2 expected="" quit
+  for quit in $(seq 1 "$refused"); do
+    expected+="Spinner cancelled quit $quit"$'\n'"Spinner ran 3 frames after its cancelled quit"$'\n'
+  done
+  expected+="Spinner quits"
+  local missing
+  missing=$(missing_in_order "$log" <<<"$expected") || { fail "$name: missing (in order) '$missing'" "$log"; return 1; }
+  echo "ok   $name: the game ran on after each refusal, then quit"
+}
+
+# A quit the game refuses, in batch mode: its own Application.Quit (twice
+# refused), and SIGTERM.
+if build_sample "$work/quits" -quit-after 0.1; then
+  log="$work/refused-quit.log"
+  SPINNER_CANCEL_QUITS=2 "$player" -batchmode -datafolder "$work/quits" >"$log" 2>&1 </dev/null &
+  pid=$!
+  ended_cleanly "refused Application.Quit" 30 && refused_quits_then_quit "refused Application.Quit" 2
+else
+  fail "making the sample that quits"
+fi
+log="$work/refused-sigterm.log"
+SPINNER_CANCEL_QUITS=1 "$player" -batchmode -datafolder "$work/stays" >"$log" 2>&1 </dev/null &
+pid=$!
+if started; then
+  kill -TERM "$pid"
+  ended_cleanly "refused SIGTERM" 5 && refused_quits_then_quit "refused SIGTERM" 1
+else
+  fail "refused SIGTERM: the game did not start" "$log"
+  stop_player
+fi
+
 # Without a font for the box: the close quits at once, and the player says
 # why, having started no process for a box no font can draw.
 if start_x_server built-ins; then
@@ -173,6 +211,15 @@ if start_x_server built-ins; then
       else
         echo "ok   closing the window without a box quits, trying no box"
       fi
+    fi
+    # The close's quit, refused by the game, keeps the window's frames going.
+    log="$work/refused-close.log"
+    SPINNER_CANCEL_QUITS=1 "$player" -force-glcore -datafolder "$work/stays" >"$log" 2>&1 </dev/null &
+    pid=$!
+    if started && python3 "$here/x11-close-window.py" "$pid" && ended_cleanly "refused close" 20; then
+      refused_quits_then_quit "refused close" 1
+    else
+      stop_player
     fi
   fi
 else

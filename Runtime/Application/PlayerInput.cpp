@@ -1,10 +1,10 @@
 #include "Runtime/Application/PlayerInput.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/QuitRequest.h"
 #include <atomic>
 
 namespace
 {
-    std::atomic<bool> gQuitRequested{false};
     std::atomic<bool> gExitRequested{false};
     std::atomic<int> gExitCode{0};
 }
@@ -13,23 +13,15 @@ namespace PlayerInput
 {
     bool GetShouldQuit()
     {
-        if (gQuitRequested.load())
-            return true;
-        InputManager* input = GetInputManagerPtr();
-        return input != nullptr && input->ShouldQuit();
+        return QuitRequest::IsSet();
     }
 
     void SetShouldQuit(bool quit)
     {
-        gQuitRequested.store(quit);
-        // Only the flag is touched from a signal: the manager's is a plain bool.
-        if (InputManager* input = GetInputManagerPtr())
-        {
-            if (quit)
-                input->QuitApplication();
-            else
-                input->CancelQuitApplication();
-        }
+        if (quit)
+            QuitRequest::Set();
+        else
+            QuitRequest::Clear();
     }
 
     void RequestExit(int code)

@@ -1,7 +1,8 @@
 #pragma once
-// The player core's view of the input manager. A quit request may arrive
-// before the manager exists or from a signal handler, so it is also kept on
-// its own; without a manager the frame calls do nothing.
+// The player core's view of the input manager. The quit request is the
+// process's one (Runtime/Input/QuitRequest.h), which the manager's own quit
+// calls and Application.CancelQuit reach too; without a manager the frame
+// calls do nothing.
 
 namespace PlayerInput
 {

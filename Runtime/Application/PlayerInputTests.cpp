@@ -17,6 +17,12 @@ SUITE(PlayerInputTests)
         input->QuitApplication();
         CHECK(PlayerInput::GetShouldQuit());
         PlayerInput::SetShouldQuit(false);
+
+        // And so is its cancel of the player's own quit (a signal's, the
+        // shutdown's): one flag, no copy left set.
+        PlayerInput::SetShouldQuit(true);
+        input->CancelQuitApplication();
+        CHECK(!PlayerInput::GetShouldQuit());
     }
 
     TEST_FIXTURE(InputTestFixture, FrameCalls_RunTheInputManager)

@@ -11,7 +11,9 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageHeader.h"
+#include "Runtime/WebRequest/Transports/CurlLocalFile.h"
 #include "Runtime/WebRequest/Transports/CurlTrustedAuthorities.h"
+#include "Runtime/WebRequest/Transports/CurlURLEscaping.h"
 
 #include <curl/curl.h>
 
@@ -174,6 +176,21 @@ int WWWCurl::Transfer()
         std::strncpy(m_CurlError, "Unable to initialize curl", sizeof(m_CurlError) - 1);
         return CURLE_FAILED_INIT;
     }
+    // What the script gave stays the download's URL; libcurl gets it escaped.
+    const std::string transportUrl = CurlURLEscaping::EscapeForTransport(m_URL);
+    if (CurlURLEscaping::IsLocalFile(transportUrl))
+    {
+        const std::string refusal = CurlLocalFile::Refusal(transportUrl);
+        if (!refusal.empty())
+        {
+            curl_global_cleanup();
+            StopWithError("Cannot read " + m_URL + ": " + refusal);
+            m_Progress = 1.0f;
+            m_UploadProgress = 1.0f;
+            m_ETA = 0.0;
+            return CURLE_FILE_COULDNT_READ_FILE;
+        }
+    }
     CURL* handle = curl_easy_init();
     if (handle == nullptr)
     {
@@ -181,7 +198,7 @@ int WWWCurl::Transfer()
         std::strncpy(m_CurlError, "Unable to initialize curl", sizeof(m_CurlError) - 1);
         return CURLE_UNSUPPORTED_PROTOCOL;
     }
-    curl_easy_setopt(handle, CURLOPT_URL, m_URL.c_str());
+    curl_easy_setopt(handle, CURLOPT_URL, transportUrl.c_str());
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WWWCurl::WriteCallback);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);

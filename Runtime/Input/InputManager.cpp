@@ -8,16 +8,10 @@
 #include <cstring>
 
 InputManager::InputManager(MemLabelId label, ObjectCreationMode mode)
-    : GlobalGameManager(label, mode),
-      m_CurrentKeyState(kKeyCodeCount, kMemDefault),
-      m_ThisFrameKeyDown(kKeyCodeCount, kMemDefault),
-      m_ThisFrameKeyUp(kKeyCodeCount, kMemDefault),
-      m_TextFieldInput(false),
-      m_EatKeyPressOnTextFieldFocus(true),
-      m_IMECompositionMode(kIMECompositionAuto),
-      m_IMEIsSelected(false),
-      m_ShouldQuit(false),
-      m_SimulateMouseWithTouches(true)
+    : GlobalGameManager(label, mode), m_CurrentKeyState(kKeyCodeCount, kMemDefault),
+      m_ThisFrameKeyDown(kKeyCodeCount, kMemDefault), m_ThisFrameKeyUp(kKeyCodeCount, kMemDefault),
+      m_TextFieldInput(false), m_EatKeyPressOnTextFieldFocus(true), m_IMECompositionMode(kIMECompositionAuto),
+      m_IMEIsSelected(false), m_SimulateMouseWithTouches(true)
 {
     std::memset(m_JoystickPos, 0, sizeof(m_JoystickPos));
     MakeDefault();

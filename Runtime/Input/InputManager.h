@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Input/InputAxis.h"
 #include "Runtime/Input/KeyNames.h"
+#include "Runtime/Input/QuitRequest.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Utilities/dynamic_bitset.h"
 #include <vector>
@@ -121,10 +122,11 @@ public:
     void SetSimulateMouseWithTouches(bool value) { m_SimulateMouseWithTouches = value; }
 
     // The flag that ends the player: set by a quit request, cleared again
-    // by a script that refuses it.
-    bool ShouldQuit() const { return m_ShouldQuit; }
-    void QuitApplication() { m_ShouldQuit = true; }
-    void CancelQuitApplication() { m_ShouldQuit = false; }
+    // by a script that refuses it. The process's one quit request
+    // (QuitRequest.h), which no manager of its own keeps a copy of.
+    bool ShouldQuit() const { return QuitRequest::IsSet(); }
+    void QuitApplication() { QuitRequest::Set(); }
+    void CancelQuitApplication() { QuitRequest::Clear(); }
 
     // Once per frame, while the world plays: folds the joysticks into row 0,
     // then updates every axis in list order.
@@ -158,7 +160,6 @@ private:
     bool m_EatKeyPressOnTextFieldFocus;
     int m_IMECompositionMode;
     bool m_IMEIsSelected;
-    bool m_ShouldQuit;
     bool m_SimulateMouseWithTouches;
 };
 

@@ -5,7 +5,8 @@ using NorvoEngine;
 // second of a fixed time step unless told otherwise) and quits after a
 // while, or leaves the process with an exit code then, or stops returning
 // from its update, or logs what its file handling meets (SPINNER_PROBE; for
-// the player's own checks). In a soak run it turns
+// the player's own checks), or refuses its first quits (SPINNER_CANCEL_QUITS,
+// then quits by itself a few frames after each). In a soak run it turns
 // until the run's frames are done.
 public class Spinner : MonoBehaviour
 {
@@ -30,10 +31,17 @@ public class Spinner : MonoBehaviour
     // so the screenshot shows the same moment however long frames take.
     const int kScreenshotFrameRate = 30;
 
+    // The frames a game runs on after a quit it refused, before it quits
+    // by itself.
+    const int kFramesAfterACancelledQuit = 3;
+
     float m_Elapsed;
     bool m_ScreenshotTaken;
     bool m_QuitRequested;
     bool m_ResolutionRequested;
+    int m_QuitsToCancel;
+    int m_QuitsCancelled;
+    int m_FramesSinceCancel = -1;
 
     void Awake()
     {
@@ -48,6 +56,7 @@ public class Spinner : MonoBehaviour
         // The player's checks read the command line scripts get.
         if (!string.IsNullOrEmpty(System.Environment.GetEnvironmentVariable("SPINNER_LOG_ARGUMENTS")))
             Debug.Log("Spinner arguments: '" + string.Join("' '", System.Environment.GetCommandLineArgs()) + "'");
+        int.TryParse(System.Environment.GetEnvironmentVariable("SPINNER_CANCEL_QUITS"), out m_QuitsToCancel);
         string probe = System.Environment.GetEnvironmentVariable("SPINNER_PROBE");
         if (!string.IsNullOrEmpty(probe))
             Debug.Log("Spinner probe " + probe + ": " + Probe(probe, System.Environment.GetEnvironmentVariable("SPINNER_PROBE_FILE")));
@@ -91,6 +100,23 @@ public class Spinner : MonoBehaviour
         }
     }
 
+    // A "save before you quit?" screen: the quit is refused while the game
+    // has quits left to refuse.
+    void OnApplicationQuit()
+    {
+        if (m_QuitsToCancel == 0)
+            return;
+        if (m_QuitsCancelled < m_QuitsToCancel)
+        {
+            Application.CancelQuit();
+            ++m_QuitsCancelled;
+            m_FramesSinceCancel = 0;
+            Debug.Log("Spinner cancelled quit " + m_QuitsCancelled);
+            return;
+        }
+        Debug.Log("Spinner quits");
+    }
+
     // The player pauses a game whose window loses the focus.
     void OnApplicationPause(bool paused)
     {
@@ -126,6 +152,12 @@ public class Spinner : MonoBehaviour
             }
             else
                 Application.Quit();
+        }
+        if (m_FramesSinceCancel >= 0 && ++m_FramesSinceCancel > kFramesAfterACancelledQuit)
+        {
+            m_FramesSinceCancel = -1;
+            Debug.Log("Spinner ran " + kFramesAfterACancelledQuit + " frames after its cancelled quit");
+            Application.Quit();
         }
         if (SoakProbe.Step("SpinningCube"))
             Application.Quit();

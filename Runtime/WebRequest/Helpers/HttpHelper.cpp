@@ -1,6 +1,7 @@
 #include "Runtime/WebRequest/Helpers/HttpHelper.h"
 
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/WebRequest/Transports/CurlURLEscaping.h"
 
 #include <curl/curl.h>
 
@@ -87,10 +88,12 @@ std::string HttpHelper::ResolveLocation(const std::string& requestUrl, const std
     CURLU* url = curl_url();
     if (url == nullptr)
         return location;
-    std::string resolved = location;
+    // Both as the transport hands them to libcurl, which refuses a raw space.
+    const std::string base = CurlURLEscaping::EscapeForTransport(requestUrl);
+    std::string resolved = CurlURLEscaping::EscapeForTransport(location);
     // Setting a relative URL over a full one resolves it against that one.
-    if (curl_url_set(url, CURLUPART_URL, requestUrl.c_str(), 0) == CURLUE_OK &&
-        curl_url_set(url, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK)
+    if (curl_url_set(url, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+        curl_url_set(url, CURLUPART_URL, resolved.c_str(), 0) == CURLUE_OK)
     {
         char* text = nullptr;
         if (curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK && text != nullptr)

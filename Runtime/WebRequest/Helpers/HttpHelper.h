@@ -29,7 +29,8 @@ public:
     // 308, which servers send for a permanent move that keeps the method.
     static bool IsRedirectCode(long code);
     // A Location against the URL it answered: absolute ones stay as they
-    // are, relative ones resolve by RFC 3986. The location itself when the
+    // are, relative ones resolve by RFC 3986, both escaped as the transport
+    // escapes them (CurlURLEscaping.h). The escaped location itself when the
     // two do not form a URL.
     static std::string ResolveLocation(const std::string& requestUrl, const std::string& location);
 };

@@ -9,7 +9,9 @@
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/WebRequest/Transports/CurlContentEncoding.h"
 #include "Runtime/WebRequest/Transports/CurlHeaderLines.h"
+#include "Runtime/WebRequest/Transports/CurlLocalFile.h"
 #include "Runtime/WebRequest/Transports/CurlTrustedAuthorities.h"
+#include "Runtime/WebRequest/Transports/CurlURLEscaping.h"
 #include "Runtime/WebRequest/UploadHandler/UploadHandler.h"
 
 #include <curl/curl.h>
@@ -133,10 +135,24 @@ WebError TransportCurl::DoRequest(const std::string& url, unsigned int timeoutMs
     m_RefusalText.clear();
     m_CurlError[0] = '\0';
     m_HeaderLines = CurlHeaderLines();
+    // A script may read its own local files, with GET or HEAD; no redirect
+    // leads to one, and no request writes one.
+    m_FollowsRedirect = m_AttemptMade;
+    m_AttemptMade = true;
+    const std::string transportUrl = CurlURLEscaping::EscapeForTransport(url);
+    m_LocalFile = !m_FollowsRedirect && CurlURLEscaping::IsLocalFile(transportUrl);
+    if (m_LocalFile && method != kHttpVerbGET && method != kHttpVerbHEAD)
+        return EndWithErrorLine(url, kWebErrorInvalidHTTPMethod, "a local file is only read, with GET or HEAD");
+    if (m_LocalFile)
+    {
+        const std::string refusal = CurlLocalFile::Refusal(transportUrl);
+        if (!refusal.empty())
+            return EndWithErrorLine(url, kWebErrorUnableToReadData, refusal);
+    }
 
     CURL* handle = Handle(m_Handle);
     const std::string userAgent = GetUserAgent();
-    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_URL, transportUrl.c_str());
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &TransportCurl::CurlProgressCallback);
@@ -151,9 +167,9 @@ WebError TransportCurl::DoRequest(const std::string& url, unsigned int timeoutMs
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
     m_HeaderLines.WatchRawBody(handle);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, m_CurlError);
-    // Only the web's schemes: a request URL, or a Location it follows, may
-    // not reach local files or other protocols.
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    // Only the web's schemes, or the script's own local file: a Location
+    // may not reach local files or other protocols.
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, m_LocalFile ? "file" : "http,https");
     ApplyTrustedAuthorities(handle);
     const long timeout = TimeoutSeconds(timeoutMs);
     if (timeout != 0)
@@ -227,9 +243,14 @@ WebError TransportCurl::DoRequest(const std::string& url, unsigned int timeoutMs
     std::string detail;
     const WebError outcome = ResultOf(result, url, detail);
     if (!detail.empty())
-        ErrorString(
-            Format("Web request to %s failed (%s): %s", url.c_str(), GetWebErrorString(outcome), detail.c_str()));
+        return EndWithErrorLine(url, outcome, detail);
     return outcome;
+}
+
+WebError TransportCurl::EndWithErrorLine(const std::string& url, WebError code, const std::string& why) const
+{
+    ErrorString(Format("Web request to %s failed (%s): %s", url.c_str(), GetWebErrorString(code), why.c_str()));
+    return code;
 }
 
 void TransportCurl::RefuseResponse(WebError code, const std::string& why)
@@ -242,6 +263,8 @@ void TransportCurl::RefuseResponse(WebError code, const std::string& why)
 
 bool TransportCurl::BodyFollows() const
 {
+    if (m_LocalFile)
+        return !m_HeadRequest;
     const long status = GetStatus();
     return !m_HeadRequest && !HttpHelper::IsRedirectCode(status) && CurlTransferLimits::StatusHasBody(status);
 }
@@ -266,15 +289,19 @@ WebError TransportCurl::ResultOf(int curlCode, const std::string& url, std::stri
                                                     : std::string(curl_easy_strerror(CURLcode(curlCode)));
     switch (curlCode)
     {
-        // Only http and https are let through (CURLOPT_PROTOCOLS_STR), so a
-        // URL of another scheme, a followed redirect's too, is refused here.
+        // Only http and https are let through (CURLOPT_PROTOCOLS_STR), and
+        // file for the script's own URL, so a URL of another scheme, a
+        // followed redirect's too, is refused here.
         case CURLE_UNSUPPORTED_PROTOCOL:
             if (!IsWebScheme(url))
             {
-                detail = "only http and https URLs are requested";
+                detail = m_FollowsRedirect ? "only http and https URLs are requested"
+                                           : "only http, https and file URLs are requested";
                 return kWebErrorUnsupportedProtocol;
             }
             break;
+        // A local file gone or made unreadable since it was checked.
+        case CURLE_FILE_COULDNT_READ_FILE: detail = said; return kWebErrorUnableToReadData;
         // A reply that breaks the protocol, such as a negative length.
         case CURLE_WEIRD_SERVER_REPLY: detail = said; return kWebErrorUnknownHTTPError;
         // The connection closed before the body the server announced.

@@ -1,7 +1,8 @@
 #pragma once
 // One HTTP attempt of a web request over a libcurl easy handle, reused for
 // every attempt of the request. libcurl follows no redirect: the pipeline
-// does, one attempt per hop.
+// does, one attempt per hop. The request's own URL may also name a local
+// file ("file://"), read with GET or HEAD; a redirect may not.
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/WebRequest/Helpers/ResponseHelper.h"
 #include "Runtime/WebRequest/Transports/CurlHeaderLines.h"
@@ -76,6 +77,8 @@ private:
     // Refuses the response now arriving: the attempt ends with code, and the
     // log says why.
     void RefuseResponse(WebError code, const std::string& why);
+    // Ends the attempt with code and an error line naming the URL and why.
+    WebError EndWithErrorLine(const std::string& url, WebError code, const std::string& why) const;
     // Whether the response now arriving has a body for the handler.
     bool BodyFollows() const;
 
@@ -94,6 +97,11 @@ private:
     bool m_Retained = false;
     CurlIdleWatch m_IdleWatch;
     bool m_HeadRequest = false;
+    // The attempt reads the script's own local file (its first attempt,
+    // never a redirect's), and whether an attempt came before this one.
+    bool m_LocalFile = false;
+    bool m_FollowsRedirect = false;
+    bool m_AttemptMade = false;
     // Every header and trailer line of the attempt.
     CurlHeaderLines m_HeaderLines;
     WebError m_Refusal = kWebErrorOK;
