@@ -198,7 +198,9 @@ SUITE(UtilsBindingsTests)
         const std::string missing = "file://" + (folder / "missing.txt");
         CHECK_EQUAL("ok", Utils("Start", Str(missing.c_str()), Obj(nullptr), Obj(nullptr)));
         CHECK_EQUAL("0", Utils("Bytes"));
-        CHECK_EQUAL("True Couldn't open file " + (folder / "missing.txt") + " " + missing, Utils("State"));
+        CHECK_EQUAL("True Cannot read " + missing + ": '" + (folder / "missing.txt") + "': No such file or directory " +
+                        missing,
+                    Utils("State"));
 
         // Schemes libcurl does not speak fail once the thread is done.
         CHECK_EQUAL("ok", Utils("Start", Str("nosuch://host/x"), Obj(nullptr), Obj(nullptr)));

@@ -1,9 +1,11 @@
 #pragma once
 // An input manager and a time manager of the test's own in their context
 // slots, so axis updates read this test's keys and delta time; the slots'
-// previous managers come back at tear-down.
+// previous managers come back at tear-down. The process's quit request
+// starts clear, as at the engine's start, and none is left for the next test.
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/QuitRequest.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 
@@ -18,10 +20,12 @@ struct InputTestFixture : TestFixtureBase
         SetManagerPtrInContext(ManagerContext::kInputManager, input);
         SetManagerPtrInContext(ManagerContext::kTimeManager, time);
         SetDeltaTime(0.1f);
+        QuitRequest::Clear();
     }
 
     ~InputTestFixture() override
     {
+        QuitRequest::Clear();
         SetManagerPtrInContext(ManagerContext::kInputManager, savedInput);
         SetManagerPtrInContext(ManagerContext::kTimeManager, savedTime);
     }

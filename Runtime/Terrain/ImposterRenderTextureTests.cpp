@@ -44,8 +44,11 @@ namespace
     {
         const bool sizeless = &prefab == gSizelessPrefab;
         record.mesh = gPictureMesh;
-        // The record owns and destroys its billboard materials.
-        record.billboardMaterials.push_back(Norvo::Material::CreateMaterial(*gPictureShader, 0, false));
+        // The record owns and destroys its billboard materials, as the
+        // preparation's copies are, by their IDs.
+        Norvo::Material* billboard = Norvo::Material::CreateMaterial(*gPictureShader, 0, false);
+        record.billboardMaterials.push_back(billboard);
+        record.ownedMaterialIDs.push_back(billboard->GetInstanceID());
         record.boundsHeight = sizeless ? 0.0f : 2.0f;
         record.topHeight = 2.0f;
         record.billboardWidth = sizeless ? 0.0f : 2.0f;
