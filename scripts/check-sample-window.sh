@@ -15,6 +15,8 @@
 # built-ins alone is drawn directly, then through the client device from the
 # data archive alone with its render thread (-force-gfx-mt) and with
 # -force-glcore without one (-force-gfx-st): the same picture each way.
+# The main display the script activates is a full screen of the desktop's
+# size.
 #   check-sample-window.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                          <Assembly-CSharp.dll> <framework folder> <scratch folder>
 here=$(cd "$(dirname "$0")" && pwd)
@@ -195,6 +197,19 @@ if [ -f "$work/still.png" ]; then
     fi
     through_clients "$name" "$kind at 800 x 500"
   done
+fi
+
+# The script activates the main display in its start, as a game for several
+# displays does: the window goes full screen at the desktop's size, which
+# the screen manager reads from the display once the application has opened it.
+if make_sample activated-display 0 1.0 && SPINNER_PROBE="activated display" run_sample activated-display; then
+  line=$(grep -m1 "^Spinner probe activated display: " "$work/activated-display.log")
+  shape='screen ([1-9][0-9]* x [1-9][0-9]*), full screen True, display ([1-9][0-9]* x [1-9][0-9]*)$'
+  if [[ $line =~ $shape ]] && [ "${BASH_REMATCH[1]}" = "${BASH_REMATCH[2]}" ]; then
+    echo "ok   the activated main display is a full screen of the desktop's size"
+  else
+    fail "the activated main display: '${line:-no probe line}'" "$work/activated-display.log"
+  fi
 fi
 
 [ "$failures" -eq 0 ]

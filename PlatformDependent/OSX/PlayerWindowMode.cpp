@@ -17,11 +17,25 @@
 
 namespace
 {
+    // Made once the application has opened the display, as its construction
+    // reads the desktop's mode (SDL answers none before), and installed
+    // before the engine start creates its default.
+    void InstallStandaloneScreenManager()
+    {
+        ScreenManagerOSXStandalone* screen = NORVO_NEW(ScreenManagerOSXStandalone, kMemRenderer)();
+        screen->SetPopUpWindow(g_PopUpWindow);
+        SetScreenManagerPtr(screen);
+    }
+
     // The player core as the delegate sees it.
     class PlayerCoreServices : public PlayerWindowModeServices
     {
     public:
-        void SetupPlayer() override { SetupNorvoPlayer(false, s_ArgC, const_cast<char**>(s_ArgV)); }
+        void SetupPlayer() override
+        {
+            InstallStandaloneScreenManager();
+            SetupNorvoPlayer(false, s_ArgC, const_cast<char**>(s_ArgV));
+        }
         float GetActualTargetFrameRate() override { return float(::GetActualTargetFrameRate()); }
         int GetPlayerPause() override { return int(::GetPlayerPause()); }
         void SetPlayerPause(int state) override { ::SetPlayerPause(static_cast<PlayerPause>(state)); }
@@ -53,10 +67,6 @@ namespace
 
 int RunPlayerWindowMode()
 {
-    ScreenManagerOSXStandalone* screen = NORVO_NEW(ScreenManagerOSXStandalone, kMemRenderer)();
-    screen->SetPopUpWindow(g_PopUpWindow);
-    // Installed before the engine start creates its default.
-    SetScreenManagerPtr(screen);
     // Mode changes reach the device the start-up is about to make.
     static PlayerShellGfxDevice shellDevice;
     InstallPlayerShellGfxDevice(shellDevice);

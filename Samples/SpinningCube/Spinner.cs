@@ -4,10 +4,10 @@ using NorvoEngine;
 // screen mode in its first frame, takes one screenshot (after the first
 // second of a fixed time step unless told otherwise) and quits after a
 // while, or leaves the process with an exit code then, or stops returning
-// from its update, or logs what its file handling meets (SPINNER_PROBE; for
-// the player's own checks), or refuses its first quits (SPINNER_CANCEL_QUITS,
-// then quits by itself a few frames after each). In a soak run it turns
-// until the run's frames are done.
+// from its update, or logs what its file handling meets or what activating
+// the main display gives (SPINNER_PROBE; for the player's own checks), or
+// refuses its first quits (SPINNER_CANCEL_QUITS, then quits by itself a few
+// frames after each). In a soak run it turns until the run's frames are done.
 public class Spinner : MonoBehaviour
 {
     public float degreesPerSecond = 45.0f;
@@ -84,6 +84,12 @@ public class Spinner : MonoBehaviour
                 case "relative write":
                     System.IO.File.WriteAllText(file, "written by the game");
                     return "'" + System.IO.File.ReadAllText(file) + "'";
+                case "activated display":
+                    // The main display taken for the game, as a multi-display game starts:
+                    // full screen at the desktop's size.
+                    Display.main.Activate();
+                    return "screen " + Screen.width + " x " + Screen.height + ", full screen " + Screen.fullScreen +
+                           ", display " + Display.main.systemWidth + " x " + Display.main.systemHeight;
                 case "entered streamingAssetsPath":
                     System.IO.Directory.SetCurrentDirectory(Application.streamingAssetsPath);
                     return "'" + System.IO.Directory.GetCurrentDirectory() + "' with '" + System.IO.File.ReadAllText(file) + "'";
