@@ -30,16 +30,24 @@ namespace
         return objects;
     }
 
+    // The script filter behind a unit, read through its tagged user data; null
+    // (a failing read logged) for a unit without one.
+    AudioCustomFilter* ScriptFilterOfUnit(audiokit::DSP& dsp)
+    {
+        void* userData = nullptr;
+        if (!AUDIO_KIT_CHECK(dsp.getUserData(&userData)))
+            return nullptr;
+        return AudioCustomFilter::OfUserData(userData);
+    }
+
     // A script filter remembers whether it was bypassed, for the next kit.
     void SaveScriptFilterBypass(MonoBehaviour& behaviour)
     {
         audiokit::DSP* dsp = static_cast<audiokit::DSP*>(behaviour.GetDSP());
         if (dsp == nullptr)
             return;
-        AudioCustomFilter* customFilter = nullptr;
-        if (!AUDIO_KIT_CHECK(dsp->getUserData((void**)&customFilter)) || customFilter == nullptr)
-            return;
-        AUDIO_KIT_CHECK(dsp->getBypass(&customFilter->m_SavedBypassState));
+        if (AudioCustomFilter* customFilter = ScriptFilterOfUnit(*dsp))
+            AUDIO_KIT_CHECK(dsp->getBypass(&customFilter->m_SavedBypassState));
     }
 
     void RestoreScriptFilterBypass(MonoBehaviour& behaviour)
@@ -47,8 +55,7 @@ namespace
         audiokit::DSP* dsp = static_cast<audiokit::DSP*>(behaviour.GetOrCreateDSP());
         if (dsp == nullptr)
             return;
-        AudioCustomFilter* customFilter = nullptr;
-        if (AUDIO_KIT_CHECK(dsp->getUserData((void**)&customFilter)) && customFilter != nullptr)
+        if (AudioCustomFilter* customFilter = ScriptFilterOfUnit(*dsp))
             AUDIO_KIT_CHECK(dsp->setBypass(customFilter->m_SavedBypassState));
         else
             AUDIO_KIT_CHECK(dsp->setBypass(!behaviour.GetEnabled()));
