@@ -268,7 +268,10 @@ SoundHandle AudioClip::CreateGeneratedSound()
     info.defaultfrequency = m_Frequency;
     info.format = audiokit::SoundFormat(data.m_SoundFormat);
     info.suggestedsoundtype = audiokit::SoundType(data.m_SoundType);
-    info.pcmreadcallback = &AudioClip::ScriptPCMReadCallback;
+    // A sample that kept its samples across a restart gets them back; its
+    // reader filled it once and is not run again.
+    if (data.m_UserStream || m_SamplesAcrossRestart.empty())
+        info.pcmreadcallback = &AudioClip::ScriptPCMReadCallback;
     info.pcmsetposcallback = &AudioClip::ScriptPCMSetPositionCallback;
     const std::uint32_t commonMode = audiokit::kModeOpenUser | audiokit::kModeSoftware | audiokit::kMode3D | audiokit::kModeLoopNormal;
     const std::uint32_t mode = commonMode | (data.m_UserStream ? audiokit::kModeCreateStream : audiokit::kModeCreateSample);

@@ -115,13 +115,19 @@ void AudioManager::ShutdownReinitializeAndReload()
     const int rateBefore = GetOutputSampleRate();
     const uint64_t clockBefore = GetRealDSPTime();
     const double dspTimeBefore = GetDSPTime();
+    const dynamic_array<Object*> clips = ObjectsOfClass(AudioClip::kClassID);
+    for (Object* clip : clips)
+        static_cast<AudioClip*>(clip)->KeepSamplesAcrossRestart();
     CloseFMOD();
     // A kit that fails to start again leaves audio disabled; the rebuild
     // then makes nothing.
     InitFMOD();
     KeepDSPTimeAcrossRateChange(rateBefore, clockBefore, dspTimeBefore);
-    for (Object* clip : ObjectsOfClass(AudioClip::kClassID))
+    for (Object* clip : clips)
+    {
         static_cast<AudioClip*>(clip)->Reload();
+        static_cast<AudioClip*>(clip)->RestoreSamplesKeptAcrossRestart();
+    }
     for (Object* source : ObjectsOfClass(AudioSource::kClassID))
         static_cast<AudioSource*>(source)->AwakeFromLoad(kAwakeDefault);
     for (List<ListNode<AudioListener> >::iterator it = m_Listeners.begin(); it != m_Listeners.end(); ++it)
