@@ -470,12 +470,16 @@ audiokit::Result AudioClip::ScriptPCMReadCallback(audiokit::Sound* sound, void* 
         MonoArray* array = buffers->GetPCMReadArray(count);
         if (array == nullptr)
             break;
+        // The array is shared by every clip's reader: what a reader leaves
+        // unwritten (a clip made without one writes nothing) is silence, never
+        // the last samples another clip's reader gave.
+        float* samples = static_cast<float*>(scripting_array_element_ptr(array, 0, sizeof(float)));
+        std::memset(samples, 0, size_t(count) * sizeof(float));
         ScriptingInvocation invocation(target, clip->m_LegacyData->m_PCMReaderMethod);
         invocation.arguments.AddArray(array);
         if (!InvokeClipScript(invocation, clip->GetInstanceID()))
             break;
-        std::memcpy(static_cast<float*>(data) + done, scripting_array_element_ptr(array, 0, sizeof(float)),
-                    size_t(count) * sizeof(float));
+        std::memcpy(static_cast<float*>(data) + done, samples, size_t(count) * sizeof(float));
         done += count;
     }
     return audiokit::kOK;
