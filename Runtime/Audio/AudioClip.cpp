@@ -210,6 +210,7 @@ bool AudioClip::SetData(const float* in, std::uint32_t frames, std::uint32_t off
         return false;
     if (!SoundHandleAPI::SetData(m_Sound, in, frames, offsetFrames))
         return false;
+    m_ScriptWroteSamples = true;
     if (SoundManager* manager = GetSoundManager())
         manager->RegisterModifiedClip(this);
     return true;

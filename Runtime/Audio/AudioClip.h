@@ -5,6 +5,7 @@
 #include "Runtime/Audio/SampleClip.h"
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class WWW;
 class MoviePlayback;
@@ -52,6 +53,13 @@ public:
 
     static int GetGlobalCount();
 
+    // A restart of the kit drops every sound. Before it closes, a clip keeps
+    // the samples no file gives back (a script wrote them, or it is a sample
+    // made in code, whose reader is then not run again); once the kit is back
+    // and the clip reloaded, they go into its new sound.
+    void KeepSamplesAcrossRestart();
+    void RestoreSamplesKeptAcrossRestart();
+
     // Clips without a resource file: a download, a movie's sound or a
     // script's samples. The block exists only for such clips.
     struct LegacyData;
@@ -94,7 +102,11 @@ private:
     // The clip whose kit sound this is, or null (logged when the clip has no block).
     static AudioClip* ClipOfSound(audiokit::Sound* sound, const char* operation);
 
+    bool HoldsSamplesNoFileGivesBack() const;
+
     LegacyData* m_LegacyData = nullptr;
+    bool m_ScriptWroteSamples = false;
+    std::vector<float> m_SamplesAcrossRestart;
     SoundHandle::Instance* m_PendingSound = nullptr;
     // What the pending sound was opened from (the kit's name of the file).
     StreamedResource m_PendingResource;

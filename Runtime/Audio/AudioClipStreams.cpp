@@ -268,7 +268,10 @@ SoundHandle AudioClip::CreateGeneratedSound()
     info.defaultfrequency = m_Frequency;
     info.format = audiokit::SoundFormat(data.m_SoundFormat);
     info.suggestedsoundtype = audiokit::SoundType(data.m_SoundType);
-    info.pcmreadcallback = &AudioClip::ScriptPCMReadCallback;
+    // A sample that kept its samples across a restart gets them back; its
+    // reader filled it once and is not run again.
+    if (data.m_UserStream || m_SamplesAcrossRestart.empty())
+        info.pcmreadcallback = &AudioClip::ScriptPCMReadCallback;
     info.pcmsetposcallback = &AudioClip::ScriptPCMSetPositionCallback;
     const std::uint32_t commonMode = audiokit::kModeOpenUser | audiokit::kModeSoftware | audiokit::kMode3D | audiokit::kModeLoopNormal;
     const std::uint32_t mode = commonMode | (data.m_UserStream ? audiokit::kModeCreateStream : audiokit::kModeCreateSample);
@@ -467,12 +470,16 @@ audiokit::Result AudioClip::ScriptPCMReadCallback(audiokit::Sound* sound, void* 
         MonoArray* array = buffers->GetPCMReadArray(count);
         if (array == nullptr)
             break;
+        // The array is shared by every clip's reader: what a reader leaves
+        // unwritten (a clip made without one writes nothing) is silence, never
+        // the last samples another clip's reader gave.
+        float* samples = static_cast<float*>(scripting_array_element_ptr(array, 0, sizeof(float)));
+        std::memset(samples, 0, size_t(count) * sizeof(float));
         ScriptingInvocation invocation(target, clip->m_LegacyData->m_PCMReaderMethod);
         invocation.arguments.AddArray(array);
         if (!InvokeClipScript(invocation, clip->GetInstanceID()))
             break;
-        std::memcpy(static_cast<float*>(data) + done, scripting_array_element_ptr(array, 0, sizeof(float)),
-                    size_t(count) * sizeof(float));
+        std::memcpy(static_cast<float*>(data) + done, samples, size_t(count) * sizeof(float));
         done += count;
     }
     return audiokit::kOK;

@@ -24,12 +24,17 @@ std::uint32_t AudioCustomFilter::GetTypeTag()
     return tag;
 }
 
+AudioCustomFilter* AudioCustomFilter::OfUserData(const void* userData)
+{
+    return static_cast<AudioCustomFilter*>(TypeTaggedUserData::OwnerIf(userData, GetTypeTag()));
+}
+
 AudioCustomFilter* GetAudioCustomFilterOfDSP(audiokit::DSP* dsp)
 {
     void* userData = nullptr;
     if (dsp == nullptr || dsp->getUserData(&userData) != audiokit::kOK)
         return nullptr;
-    return static_cast<AudioCustomFilter*>(TypeTaggedUserData::OwnerIf(userData, AudioCustomFilter::GetTypeTag()));
+    return AudioCustomFilter::OfUserData(userData);
 }
 
 AudioCustomFilter::AudioCustomFilter(MonoBehaviour* behaviour) : m_Behaviour(behaviour)

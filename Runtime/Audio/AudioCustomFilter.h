@@ -39,6 +39,8 @@ private:
 
 public:
     static std::uint32_t GetTypeTag();
+    // The filter whose tagged record a unit's user data is; null for any other.
+    static AudioCustomFilter* OfUserData(const void* userData);
 
     audiokit::DSP* m_DSP = nullptr;
     MonoBehaviour* m_Behaviour;

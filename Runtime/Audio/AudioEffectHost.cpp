@@ -2,6 +2,7 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/sound/SoundUserData.h"
 #include "Runtime/Misc/Plugins.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -108,9 +109,18 @@ struct AudioEffectInternalDescription
 };
 
 // The host's record of one unit: the part plug-ins see, then the host's links.
+// The unit's kit user data is its tagged record, so no other unit is taken for one.
 struct AudioEffectInternalInstance
 {
+    static std::uint32_t GetTypeTag()
+    {
+        static const std::uint32_t tag = TypeTaggedUserData::TagOf(kTypeName);
+        return tag;
+    }
+    static constexpr const char* kTypeName = "AudioEffectInternalInstance";
+
     NorvoAudioEffectState state;
+    TypeTaggedUserData userData;
     AudioEffectInternalInstance* previous = nullptr;
     AudioEffectInternalInstance* next = nullptr;
     AudioEffectInternalDefinition* owner = nullptr;
@@ -323,6 +333,7 @@ audiokit::DSP* AudioEffectInternalDefinition::CreateDSP(audiokit::System* system
 
     AudioEffectInternalInstance* instance = NORVO_NEW(AudioEffectInternalInstance, kMemAudio)();
     std::memset(&instance->state, 0, sizeof(instance->state));
+    instance->userData.Set(AudioEffectInternalInstance::kTypeName, AudioEffectInternalInstance::GetTypeTag(), instance);
     instance->state.structsize = sizeof(NorvoAudioEffectState);
     instance->state.effectdata = effectData;
     instance->state.sidechainbuffer = sideChainBuffer;
@@ -337,7 +348,7 @@ audiokit::DSP* AudioEffectInternalDefinition::CreateDSP(audiokit::System* system
         instance->Link(this);
 
     audiokit::DSPDescription description = m_Description->kit;
-    description.userdata = instance;
+    description.userdata = &instance->userData;
     if (system->createDSP(&description, &dsp) == audiokit::kOK && dsp)
     {
         instance->dsp = dsp;
@@ -361,7 +372,8 @@ namespace
         audiokit::Result result = dspState->instance->getUserData(&userData);
         if (result != audiokit::kOK)
             return result;
-        *instance = static_cast<AudioEffectInternalInstance*>(userData);
+        *instance = static_cast<AudioEffectInternalInstance*>(
+            TypeTaggedUserData::OwnerIf(userData, AudioEffectInternalInstance::GetTypeTag()));
         return *instance ? audiokit::kOK : audiokit::kErrInvalidHandle;
     }
 }

@@ -3,12 +3,14 @@
 // the plug-in's callbacks reached through the kit.
 #include <UnitTest++/UnitTest++.h>
 #include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioEffectHost.h"
 #include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioTestFixtures.h"
 #include "Runtime/Audio/mixer/AudioMixerConstantTestBuilder.h"
 #include "Runtime/Audio/mixer/AudioMixerMemory.h"
+#include "Runtime/Audio/sound/SoundUserData.h"
 #include "Runtime/Misc/Plugins.h"
 #include "Runtime/Testing/TestDataPaths.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -299,6 +301,56 @@ SUITE(AudioEffectHostTests)
         setListed = nullptr;
         gainReleases = nullptr;
         dlclose(extra);
+    }
+
+    // Every reader of a unit's user data goes through its kind's tag: each
+    // answers for the units of its own kind only, whatever the others carry.
+    TEST_FIXTURE(EffectHostFixture, UnitUserDataReaders_AnswerOnlyForUnitsOfTheirOwnKind)
+    {
+        AudioEffectInternalDefinition* gain = Find("Recorder Gain");
+        REQUIRE CHECK(gain != nullptr && System() != nullptr);
+        AudioCustomFilter filter(nullptr);
+        TypeTaggedUserData foreign;
+        int someOwner = 0;
+        foreign.Set("SomethingElse", TypeTaggedUserData::TagOf("SomethingElse"), &someOwner);
+        audiokit::DSPDescription foreignDescription;
+        std::memset(&foreignDescription, 0, sizeof(foreignDescription));
+        foreignDescription.userdata = &foreign;
+        audiokit::DSP* foreignUnit = nullptr;
+        audiokit::DSP* builtIn = nullptr;
+        REQUIRE CHECK(System()->createDSP(&foreignDescription, &foreignUnit) == audiokit::kOK);
+        REQUIRE CHECK(System()->createDSPByType(audiokit::kDSPTypeLowPass, &builtIn) == audiokit::kOK);
+        audiokit::DSP* effect = gain->CreateDSP(System(), nullptr, nullptr, nullptr);
+        REQUIRE CHECK(effect != nullptr && filter.GetDSP() != nullptr);
+
+        struct Row
+        {
+            const char* unit;
+            audiokit::DSP* dsp;
+            bool isEffect;
+            bool isScriptFilter;
+        };
+        const Row rows[] = {
+            {"a plug-in effect", effect, true, false},
+            {"a script filter", filter.GetDSP(), false, true},
+            {"the master unit", manager->GetMasterDSP(), false, false},
+            {"a built-in unit", builtIn, false, false},
+            {"a unit of another kind's record", foreignUnit, false, false},
+            {"no unit", nullptr, false, false},
+        };
+        // Each row's answer names its unit, so a failure says which was taken for what.
+        auto answer = [](const char* unit, bool effect, bool scriptFilter) {
+            return std::string(unit) + (effect ? ": effect" : ": no effect") +
+                   (scriptFilter ? ", filter" : ", no filter");
+        };
+        for (const Row& row : rows)
+            CHECK_EQUAL(answer(row.unit, row.isEffect, row.isScriptFilter),
+                        answer(row.unit, GetAudioEffectStateOfDSP(row.dsp) != nullptr,
+                               GetAudioCustomFilterOfDSP(row.dsp) != nullptr));
+        CHECK(GetAudioCustomFilterOfDSP(filter.GetDSP()) == &filter);
+        CHECK(effect->release() == audiokit::kOK);
+        CHECK(builtIn->release() == audiokit::kOK);
+        CHECK(foreignUnit->release() == audiokit::kOK);
     }
 
     TEST_FIXTURE(EffectHostFixture, WithAudioDisabled_NoDefinitionsAreListed)

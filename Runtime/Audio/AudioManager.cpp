@@ -310,8 +310,9 @@ bool AudioManager::InitFMOD()
     audiokit::DSPDescription masterDescription;
     memset(&masterDescription, 0, sizeof(masterDescription));
     strncpy(masterDescription.name, "MasterDSP", sizeof(masterDescription.name) - 1);
+    // No user data: its callback counts into the global record, which a
+    // reader of units' tagged records must never take for one.
     masterDescription.read = &AudioMasterDSPProcessCallback;
-    masterDescription.userdata = &g_AudioMasterDSPInternal;
     if (AUDIO_KIT_CHECK(m_FMODSystem->createDSP(&masterDescription, &m_MasterDSP)))
         AUDIO_KIT_CHECK(m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, NULL));
     else

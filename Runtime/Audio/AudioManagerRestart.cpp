@@ -30,16 +30,24 @@ namespace
         return objects;
     }
 
+    // The script filter behind a unit, read through its tagged user data; null
+    // (a failing read logged) for a unit without one.
+    AudioCustomFilter* ScriptFilterOfUnit(audiokit::DSP& dsp)
+    {
+        void* userData = nullptr;
+        if (!AUDIO_KIT_CHECK(dsp.getUserData(&userData)))
+            return nullptr;
+        return AudioCustomFilter::OfUserData(userData);
+    }
+
     // A script filter remembers whether it was bypassed, for the next kit.
     void SaveScriptFilterBypass(MonoBehaviour& behaviour)
     {
         audiokit::DSP* dsp = static_cast<audiokit::DSP*>(behaviour.GetDSP());
         if (dsp == nullptr)
             return;
-        AudioCustomFilter* customFilter = nullptr;
-        if (!AUDIO_KIT_CHECK(dsp->getUserData((void**)&customFilter)) || customFilter == nullptr)
-            return;
-        AUDIO_KIT_CHECK(dsp->getBypass(&customFilter->m_SavedBypassState));
+        if (AudioCustomFilter* customFilter = ScriptFilterOfUnit(*dsp))
+            AUDIO_KIT_CHECK(dsp->getBypass(&customFilter->m_SavedBypassState));
     }
 
     void RestoreScriptFilterBypass(MonoBehaviour& behaviour)
@@ -47,8 +55,7 @@ namespace
         audiokit::DSP* dsp = static_cast<audiokit::DSP*>(behaviour.GetOrCreateDSP());
         if (dsp == nullptr)
             return;
-        AudioCustomFilter* customFilter = nullptr;
-        if (AUDIO_KIT_CHECK(dsp->getUserData((void**)&customFilter)) && customFilter != nullptr)
+        if (AudioCustomFilter* customFilter = ScriptFilterOfUnit(*dsp))
             AUDIO_KIT_CHECK(dsp->setBypass(customFilter->m_SavedBypassState));
         else
             AUDIO_KIT_CHECK(dsp->setBypass(!behaviour.GetEnabled()));
@@ -108,13 +115,19 @@ void AudioManager::ShutdownReinitializeAndReload()
     const int rateBefore = GetOutputSampleRate();
     const uint64_t clockBefore = GetRealDSPTime();
     const double dspTimeBefore = GetDSPTime();
+    const dynamic_array<Object*> clips = ObjectsOfClass(AudioClip::kClassID);
+    for (Object* clip : clips)
+        static_cast<AudioClip*>(clip)->KeepSamplesAcrossRestart();
     CloseFMOD();
     // A kit that fails to start again leaves audio disabled; the rebuild
     // then makes nothing.
     InitFMOD();
     KeepDSPTimeAcrossRateChange(rateBefore, clockBefore, dspTimeBefore);
-    for (Object* clip : ObjectsOfClass(AudioClip::kClassID))
+    for (Object* clip : clips)
+    {
         static_cast<AudioClip*>(clip)->Reload();
+        static_cast<AudioClip*>(clip)->RestoreSamplesKeptAcrossRestart();
+    }
     for (Object* source : ObjectsOfClass(AudioSource::kClassID))
         static_cast<AudioSource*>(source)->AwakeFromLoad(kAwakeDefault);
     for (List<ListNode<AudioListener> >::iterator it = m_Listeners.begin(); it != m_Listeners.end(); ++it)

@@ -10,6 +10,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <atomic>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -139,6 +140,38 @@ SUITE(AudioManagerRestartTests)
         CHECK(channel.IsValid());
         if (channel.IsValid())
             channel->Stop();
+    }
+
+    // A clip from data whose samples a script wrote holds them after the
+    // restart, also one that loads in the background and so reopens on the
+    // kit's worker.
+    TEST_FIXTURE(RestartFixture, ClipFromDataAScriptWroteInto_HoldsTheWrittenSamplesAfterTheRestart)
+    {
+        AudioManager* manager = Start();
+        REQUIRE CHECK(manager != nullptr && manager->GetFMODSystem() != nullptr);
+        const StreamedResource resource = WriteBank();
+        // Values a 16-bit sample holds exactly, unlike the bank's.
+        std::vector<float> written(kClipFrames);
+        for (int i = 0; i < kClipFrames; ++i)
+            written[size_t(i)] = float((i % 200 - 100) * 64) / 32768.0f;
+        for (bool background : {false, true})
+        {
+            AudioClip* clip = NewTestObject<AudioClip>(true);
+            clip->SetName(background ? "background" : "blocking");
+            clip->SetFormat(1, 48000, 16, float(kClipFrames) / 48000.0f);
+            clip->SetResource(resource);
+            clip->SetLoadInBackground(background);
+            clip->AwakeFromLoad(kAwakeDefault);
+            REQUIRE CHECK(UpdateUntil(*manager, [&] { return clip->GetLoadState() == SoundHandleShared::kLoaded; }));
+            REQUIRE CHECK(clip->SetData(written.data(), kClipFrames, 0));
+
+            manager->ShutdownReinitializeAndReload();
+            std::vector<float> read(kClipFrames, 7.0f);
+            CHECK(clip->GetData(read.data(), kClipFrames, 0));
+            CHECK(read == written);
+            if (read != written)
+                printf("  the %s clip lost its samples\n", clip->GetName());
+        }
     }
 
     TEST_FIXTURE(RestartFixture, KitThatFailsToComeBack_LetsGoOfTheSoundALoadingClipOpenedBeforeTheRestart)

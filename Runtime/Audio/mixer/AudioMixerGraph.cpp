@@ -378,10 +378,9 @@ bool GetFloatBuffer(const AudioMixerConstant& constant, const AudioMixerMemory& 
     const int e = FindEffectIndex(constant, effectGUID);
     if (e < 0 || memory.effectMemory[e].dsp == nullptr)
         return false;
-    void* userData = nullptr;
-    if (memory.effectMemory[e].dsp->getUserData(&userData) != audiokit::kOK || userData == nullptr)
+    NorvoAudioEffectState* state = GetAudioEffectStateOfDSP(memory.effectMemory[e].dsp);
+    if (state == nullptr)
         return false;
-    NorvoAudioEffectState* state = static_cast<NorvoAudioEffectState*>(userData);
     const EffectConstant& effect = constant.effects[e];
     NorvoAudioEffect_GetFloatBufferCallback callback = nullptr;
     if (effect.type == kMixerEffectTypeDuckVolume)

@@ -2,6 +2,7 @@
 // override them, and what changed is pushed to the kit and the mixer's units;
 // a mixer nothing plays into is suspended once its output has died away.
 #include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Audio/AudioEffectHost.h"
 #include "Runtime/Audio/mixer/AudioMixerKitCheck.h"
 #include "Runtime/Audio/mixer/AudioMixerMath.h"
 #include "Runtime/Audio/mixer/AudioMixerMemory.h"
@@ -371,10 +372,10 @@ void SetResultingMuteState(const AudioMixerConstant& constant, AudioMixerMemory&
         audiokit::DSP* dsp = memory.effectMemory[e].dsp;
         if (effect.groupConstantIndex != std::uint32_t(groupIndex) || effect.type < 0 || dsp == nullptr)
             continue;
-        void* userData = nullptr;
-        if (dsp->getUserData(&userData) != audiokit::kOK || userData == nullptr)
+        NorvoAudioEffectState* state = GetAudioEffectStateOfDSP(dsp);
+        if (state == nullptr)
             continue;
-        std::uint32_t& flags = static_cast<NorvoAudioEffectState*>(userData)->flags;
+        std::uint32_t& flags = state->flags;
         if (muted)
             __atomic_or_fetch(&flags, std::uint32_t(kNorvoAudioEffectStateFlags_IsMuted), __ATOMIC_RELAXED);
         else
