@@ -1,0 +1,84 @@
+#include "PlatformDependent/OSX/StartupProbe/ScriptRowsFixture.h"
+#include "Runtime/Testing/NativeTestReporter.h"
+#include <UnitTest++/UnitTest++.h>
+
+// The animation rows a game's characters call, through the player's frames
+// (each one fixed step of 0.02 s): an Animator on the game's own controller
+// and its override, and the legacy Animation component with clips and events
+// a script builds.
+namespace PlayerScriptRowsAnimationTestsDetail
+{
+    struct AnimationRowsFixture : startupprobe::ScriptRowsFixture
+    {
+        AnimationRowsFixture() : ScriptRowsFixture("Animations") {}
+    };
+}
+
+SUITE(PlayerScriptRowsAnimationTests)
+{
+    using namespace PlayerScriptRowsAnimationTestsDetail;
+
+    TEST_FIXTURE(AnimationRowsFixture, AnimatorParameters_ByHashAndByName)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("ok", Call("BuildAnimator"));
+        RunFrames(1);
+        ExpectLogMessageTriggeredByTest(LogType_Warning,
+                                        "Setting and getting IK Goals, Lookat and BoneLocalRotation should "
+                                        "only be done in OnAnimatorIK or OnStateIK");
+        CHECK_EQUAL("26 rows", Call("ParameterRows"));
+    }
+
+    TEST_FIXTURE(AnimationRowsFixture, AnimatorStates_PlayedAndCrossFadedInFixedTime)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("ok", Call("BuildAnimator"));
+        RunFrames(2);
+        Call("PlayMovingInFixedTime");
+        RunFrames(1);
+        // The frame that takes the request starts the state at its fixed
+        // time; its clips blend by the speed.
+        CHECK_EQUAL("full:True short:True time:0.250 clips:Walk:0.250,Run:0.750", Call("MovingState"));
+        Call("CrossFadeToIdleInFixedTime");
+        RunFrames(8);
+        Call("Land");
+        RunFrames(8);
+        // Each script sees the frame before the animator's step: the play
+        // one frame late, the cross-fade of 0.1 s in five frames, then the
+        // game's own transition to "Moving" once "Landed" is set.
+        CHECK_EQUAL(
+            "Idle:0.000 Idle:0.000 Idle:0.000 Moving:0.750 Moving>Idle:0.750 Moving>Idle:0.750 Moving>Idle:0.750 "
+            "Moving>Idle:0.750 Moving>Idle:0.750 Idle:0.750 Idle:0.750 Idle:0.750 Idle>Moving:0.750 Idle>Moving:0.750 "
+            "Idle>Moving:0.750 Idle>Moving:0.750 Idle>Moving:0.750 Idle>Moving:0.750 Moving:0.750",
+            Call("Watched"));
+    }
+
+    TEST_FIXTURE(AnimationRowsFixture, OverrideController_ReplacesClipsByNameAndByClip)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("ok", Call("BuildAnimator"));
+        CHECK_EQUAL("9 rows", Call("OverrideRows"));
+    }
+
+    TEST_FIXTURE(AnimationRowsFixture, LegacyAnimation_CrossFadesQueuesAndFiresEvents)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("ok", Call("BuildLegacy"));
+        RunFrames(1);
+        CHECK_EQUAL("7 rows", Call("LegacyRows"));
+        // "Walk" passes its events at 0.1 s and 0.2 s.
+        RunFrames(12);
+        CHECK_EQUAL("playing:Walk:1.000 events:step:left count:7", Call("LegacyState"));
+        Call("CrossFadeToRun");
+        RunFrames(2);
+        CHECK_EQUAL("playing:Walk:0.600,Run:0.400 events:", Call("LegacyState"));
+        RunFrames(8);
+        CHECK_EQUAL("playing:Run:1.000 events:", Call("LegacyState"));
+        CHECK_EQUAL("queued Walk - Queued Clone", Call("QueueWalk"));
+        CHECK_EQUAL("rewound:0.000 stopped:True", Call("StopAndRewind"));
+        // With "Run" stopped the queued clone fades in; "Walk" plays
+        // through it.
+        RunFrames(2);
+        CHECK_EQUAL("playing:Walk - Queued Clone:0.200,Walk:0.000 events:", Call("LegacyState"));
+    }
+}

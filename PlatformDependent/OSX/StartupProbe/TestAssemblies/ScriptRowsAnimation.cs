@@ -1,0 +1,323 @@
+using System;
+using System.Collections.Generic;
+using NorvoEngine;
+using Object = NorvoEngine.Object;
+
+namespace ScriptRows
+{
+    // Logs what an animated object's script reads each frame.
+    public class AnimatorWatcher : MonoBehaviour
+    {
+        public static List<string> Log = new List<string>();
+        static readonly int s_Moving = Animator.StringToHash("Moving");
+        static readonly int s_Idle = Animator.StringToHash("Idle");
+        static readonly int s_Speed = Animator.StringToHash("Speed");
+
+        void Update()
+        {
+            Animator animator = GetComponent<Animator>();
+            AnimatorStateInfo state = animator.GetCurrentAnimatorStateInfo(0);
+            string name = state.shortNameHash == s_Moving ? "Moving" : state.shortNameHash == s_Idle ? "Idle" : "?";
+            if (animator.IsInTransition(0))
+            {
+                AnimatorStateInfo next = animator.GetNextAnimatorStateInfo(0);
+                name += ">" + (next.shortNameHash == s_Moving ? "Moving" : next.shortNameHash == s_Idle ? "Idle" : "?");
+            }
+            Log.Add(name + ":" + Text.Of(animator.GetFloat(s_Speed)));
+        }
+    }
+
+    // Takes the events of legacy clips.
+    public class LegacyEventTaker : MonoBehaviour
+    {
+        public static List<string> Log = new List<string>();
+
+        void Step(string word) { Log.Add("step:" + word); }
+        void Count(int number) { Log.Add("count:" + number); }
+    }
+
+    // The animation rows: an Animator on the game's own controller through
+    // the player's frames (parameters by hash, damping, playing and
+    // cross-fading in fixed time, layers), its override controller, and the
+    // legacy Animation component with clips and events a script builds.
+    public static class Animations
+    {
+        static GameObject s_Root;
+        static Animator s_Animator;
+        static Animation s_Legacy;
+        static int s_Speed = Animator.StringToHash("Speed");
+        static int s_Landed = Animator.StringToHash("Landed");
+
+        public static string Clear()
+        {
+            if (s_Root != null)
+                Object.DestroyImmediate(s_Root);
+            AnimatorWatcher.Log.Clear();
+            LegacyEventTaker.Log.Clear();
+            return "ok";
+        }
+
+        static RuntimeAnimatorController GameController()
+        {
+            foreach (Animator animator in Object.FindObjectsOfType<Animator>())
+            {
+                RuntimeAnimatorController controller = animator.runtimeAnimatorController;
+                if (controller != null && controller.name == "Character")
+                    return controller;
+            }
+            return null;
+        }
+
+        // An animator of its own over the game character's controller:
+        // "Idle" and "Moving" (a blend of "Walk" and "Run" by "Speed"), the
+        // move taken once "Landed" is set.
+        public static string BuildAnimator()
+        {
+            RuntimeAnimatorController controller = GameController();
+            if (controller == null)
+                return "no Character controller";
+            Time.timeScale = 1;
+            s_Root = new GameObject("ScriptRowsAnimation");
+            s_Animator = s_Root.AddComponent<Animator>();
+            s_Animator.cullingMode = AnimatorCullingMode.AlwaysAnimate;
+            s_Animator.runtimeAnimatorController = controller;
+            s_Root.AddComponent<AnimatorWatcher>();
+            return "ok";
+        }
+
+        public static string Watched()
+        {
+            string log = string.Join(" ", AnimatorWatcher.Log.ToArray());
+            AnimatorWatcher.Log.Clear();
+            return log;
+        }
+
+        public static string ParameterRows()
+        {
+            RowTable t = new RowTable();
+            Animator a = s_Animator;
+            // The CRC-32 of the name.
+            t.Expect("StringToHash", Animator.StringToHash("Speed"), -823668238);
+            t.Expect("StringToHash(null)", Animator.StringToHash(null), 0);
+            a.SetFloat(s_Speed, 0.25f);
+            t.Expect("SetFloat by hash", a.GetFloat(s_Speed), 0.25f);
+            t.Expect("GetFloat by name", a.GetFloat("Speed"), 0.25f);
+            a.SetBool(s_Landed, true);
+            t.Expect("SetBool by hash", a.GetBool(s_Landed), true);
+            a.SetBool("Landed", false);
+            t.Expect("GetBool by hash", a.GetBool(s_Landed), false);
+            // A trigger is a bool that the machine resets: the trigger calls
+            // set and reset a bool; an integer call on a float changes and
+            // reads nothing.
+            a.SetTrigger(s_Landed);
+            t.Expect("SetTrigger by hash on a bool", a.GetBool(s_Landed), true);
+            a.ResetTrigger(s_Landed);
+            t.Expect("ResetTrigger by hash on a bool", a.GetBool(s_Landed), false);
+            a.SetTrigger("Landed");
+            a.ResetTrigger("Landed");
+            t.Expect("ResetTrigger by name on a bool", a.GetBool(s_Landed), false);
+            a.SetInteger(s_Speed, 3);
+            a.SetInteger("Speed", 4);
+            t.Expect("SetInteger on a float", a.GetFloat(s_Speed), 0.25f);
+            t.Expect("GetInteger by hash of a float", a.GetInteger(s_Speed), 0);
+            t.Expect("GetInteger by name of a float", a.GetInteger("Speed"), 0);
+            t.Expect("GetFloat of no parameter", a.GetFloat("NoSuchParameter"), 0.0f);
+            t.Expect("IsParameterControlledByCurve", a.IsParameterControlledByCurve(s_Speed), false);
+            // Damped towards 1 over 0.1 s in steps of 0.02 s: it moves, but
+            // not all the way, and keeps on moving.
+            a.SetFloat(s_Speed, 0);
+            a.SetFloat(s_Speed, 1, 0.1f, 0.02f);
+            float once = a.GetFloat(s_Speed);
+            a.SetFloat("Speed", 1, 0.1f, 0.02f);
+            float twice = a.GetFloat(s_Speed);
+            t.Expect("SetFloat damped", once > 0 && once < 0.5f && twice > once && twice < 1, true);
+            a.SetFloat(s_Speed, 1, 0, 0.02f);
+            t.Expect("SetFloat without damping", a.GetFloat(s_Speed), 1.0f);
+            a.SetFloat(s_Speed, 0);
+
+            t.Expect("layerCount", a.layerCount, 1);
+            t.Expect("GetLayerName(0)", a.GetLayerName(0), "Base Layer");
+            t.Expect("GetLayerIndex", a.GetLayerIndex("Base Layer"), 0);
+            t.Expect("GetLayerIndex of no layer", a.GetLayerIndex("No Layer"), -1);
+            t.Expect("GetLayerWeight of the base layer", a.GetLayerWeight(0), 0.0f);
+            t.Expect("parameterCount", a.parameterCount, 2);
+            List<string> parameters = new List<string>();
+            foreach (AnimatorControllerParameter parameter in a.parameters)
+                parameters.Add(parameter.name + ":" + parameter.type);
+            t.Expect("parameters", string.Join(",", parameters.ToArray()), "Landed:Bool,Speed:Float");
+            t.Expect("HasState", a.HasState(0, Animator.StringToHash("Idle")) + "," + a.HasState(0, Animator.StringToHash("Nope")),
+                     "True,False");
+            t.Expect("avatarRoot", a.avatarRoot == s_Root.transform, true);
+            t.Expect("isHuman", a.isHuman, false);
+            // Outside the IK pass a script is told where such calls belong.
+            a.SetLookAtWeight(1, 0.5f, 1, 0, 0.5f);
+            return t.Result();
+        }
+
+        public static string PlayMovingInFixedTime()
+        {
+            s_Animator.PlayInFixedTime("Moving", 0, 0.25f);
+            return "ok";
+        }
+
+        public static string CrossFadeToIdleInFixedTime()
+        {
+            s_Animator.CrossFadeInFixedTime(Animator.StringToHash("Idle"), 0.1f, 0, 0);
+            return "ok";
+        }
+
+        public static string Land()
+        {
+            s_Animator.SetBool(s_Landed, true);
+            return "ok";
+        }
+
+        public static string MovingState()
+        {
+            AnimatorStateInfo state = s_Animator.GetCurrentAnimatorStateInfo(0);
+            s_Animator.SetFloat(s_Speed, 0.75f);
+            s_Animator.Update(0);
+            List<string> clips = new List<string>();
+            foreach (AnimatorClipInfo clip in s_Animator.GetCurrentAnimatorClipInfo(0))
+                clips.Add(clip.clip.name + ":" + Text.Of(clip.weight));
+            return "full:" + state.IsName("Base Layer.Moving") + " short:" + state.IsName("Moving") + " time:" +
+                   Text.Of(state.normalizedTime) + " clips:" + string.Join(",", clips.ToArray());
+        }
+
+        // An override controller over the game's: one clip replaced by
+        // name, the other by clip, read back both ways.
+        public static string OverrideRows()
+        {
+            RowTable t = new RowTable();
+            RuntimeAnimatorController controller = GameController();
+            AnimatorOverrideController overrides = new AnimatorOverrideController();
+            t.Expect("a new override has no clips", overrides.clips.Length, 0);
+            overrides.runtimeAnimatorController = controller;
+            t.Expect("runtimeAnimatorController", overrides.runtimeAnimatorController == controller, true);
+            AnimationClipPair[] pairs = overrides.clips;
+            List<string> originals = new List<string>();
+            AnimationClip walk = null;
+            foreach (AnimationClipPair pair in pairs)
+            {
+                originals.Add(pair.originalClip.name + ">" + pair.overrideClip.name);
+                if (pair.originalClip.name == "Walk")
+                    walk = pair.originalClip;
+            }
+            originals.Sort();
+            t.Expect("clips before overriding", string.Join(",", originals.ToArray()), "Run>Run,Walk>Walk");
+            AnimationClip stroll = new AnimationClip();
+            stroll.name = "Stroll";
+            AnimationClip sprint = new AnimationClip();
+            sprint.name = "Sprint";
+            overrides["Walk"] = stroll;
+            overrides[walk] = stroll;
+            t.Expect("override by name", overrides["Walk"] == stroll, true);
+            t.Expect("override by clip", overrides[walk] == stroll, true);
+            overrides["Run"] = sprint;
+            t.Expect("override by name, read by clip", overrides["Run"].name, "Sprint");
+            t.Expect("an unknown name", overrides["NoSuchClip"], null);
+            overrides["Run"] = null;
+            t.Expect("an override taken back", overrides["Run"].name, "Run");
+            s_Animator.runtimeAnimatorController = overrides;
+            t.Expect("the animator plays the override", s_Animator.runtimeAnimatorController == overrides && s_Animator.layerCount == 1,
+                     true);
+            s_Animator.runtimeAnimatorController = controller;
+            return t.Result();
+        }
+
+        static AnimationClip Clip(string name, float endX)
+        {
+            AnimationClip clip = new AnimationClip();
+            clip.name = name;
+            clip.legacy = true;
+            clip.SetCurve("", typeof(Transform), "localPosition.x", new AnimationCurve(new Keyframe(0, 0, endX, endX), new Keyframe(1, endX, endX, endX)));
+            return clip;
+        }
+
+        // A legacy Animation with two clips a script builds, "Walk" carrying
+        // two events.
+        public static string BuildLegacy()
+        {
+            Time.timeScale = 1;
+            s_Root = new GameObject("ScriptRowsLegacy");
+            GameObject child = new GameObject("Arm");
+            child.transform.parent = s_Root.transform;
+            s_Root.AddComponent<LegacyEventTaker>();
+            s_Legacy = s_Root.AddComponent<Animation>();
+            s_Legacy.cullingType = AnimationCullingType.AlwaysAnimate;
+            AnimationClip walk = Clip("Walk", 2);
+            AnimationEvent step = new AnimationEvent();
+            step.time = 0.1f;
+            step.functionName = "Step";
+            step.stringParameter = "left";
+            walk.AddEvent(step);
+            AnimationEvent count = new AnimationEvent();
+            count.time = 0.2f;
+            count.functionName = "Count";
+            count.intParameter = 7;
+            walk.events = new AnimationEvent[] {walk.events[0], count};
+            s_Legacy.AddClip(walk, "Walk");
+            s_Legacy.AddClip(Clip("Run", 4), "Run");
+            s_Legacy.AddClip(Clip("Spare", 1), "Spare");
+            s_Legacy.Play("Walk");
+            return "ok";
+        }
+
+        public static string LegacyRows()
+        {
+            RowTable t = new RowTable();
+            Animation animation = s_Legacy;
+            List<string> states = new List<string>();
+            foreach (AnimationState state in animation)
+                states.Add(state.name);
+            // The states of a layer in the order they blend: by name, last first.
+            t.Expect("states by enumeration", string.Join(",", states.ToArray()), "Walk,Spare,Run");
+            t.Expect("state by name", animation["Run"].name, "Run");
+            t.Expect("state of no clip", animation["NoSuchClip"], null);
+            t.Expect("GetClip", animation.GetClip("Spare").name, "Spare");
+            AnimationEvent[] events = animation.GetClip("Walk").events;
+            t.Expect("events of the clip", events.Length + ":" + events[0].functionName + "@" + Text.Of(events[0].time) + "," +
+                     events[1].functionName + ":" + events[1].intParameter, "2:Step@0.100,Count:7");
+            animation.RemoveClip("Spare");
+            t.Expect("RemoveClip by name", animation.GetClipCount() + "," + (animation["Spare"] == null), "2,True");
+            AnimationState run = animation["Run"];
+            Transform arm = s_Root.transform.Find("Arm");
+            run.AddMixingTransform(arm);
+            run.RemoveMixingTransform(arm);
+            t.Expect("mixing transforms added and removed", run.name, "Run");
+            return t.Result();
+        }
+
+        public static string CrossFadeToRun()
+        {
+            s_Legacy.CrossFade("Run", 0.1f);
+            return "ok";
+        }
+
+        public static string QueueWalk()
+        {
+            AnimationState queued = s_Legacy.CrossFadeQueued("Walk", 0.1f, QueueMode.CompleteOthers);
+            return queued != null ? "queued " + queued.name : "nothing queued";
+        }
+
+        public static string StopAndRewind()
+        {
+            AnimationState run = s_Legacy["Run"];
+            s_Legacy.Rewind("Run");
+            string rewound = Text.Of(run.time);
+            s_Legacy.Stop("Run");
+            return "rewound:" + rewound + " stopped:" + !s_Legacy.IsPlaying("Run");
+        }
+
+        public static string LegacyState()
+        {
+            List<string> playing = new List<string>();
+            foreach (AnimationState state in s_Legacy)
+                if (s_Legacy.IsPlaying(state.name))
+                    playing.Add(state.name + ":" + Text.Of(state.weight));
+            string events = string.Join(" ", LegacyEventTaker.Log.ToArray());
+            LegacyEventTaker.Log.Clear();
+            return "playing:" + string.Join(",", playing.ToArray()) + " events:" + events;
+        }
+    }
+}
