@@ -110,7 +110,7 @@ namespace
     unsigned char TextureRawDataResult(Texture2D& texture, bool loaded, size_t size)
     {
         const SharedTextureData* data = texture.GetTexData();
-        if (!loaded && data != nullptr && size < data->GetRawDataSize())
+        if (!loaded && data != nullptr && size < data->GetImageDataSize())
             Scripting::RaiseMonoException("LoadRawTextureData: not enough data provided (will result in overread).");
         return ToBool(loaded);
     }
@@ -308,7 +308,7 @@ namespace
         const SharedTextureData* data = texture.GetTexData();
         if (data == nullptr)
             return NewByteArray(nullptr, 0);
-        return NewByteArrayOrRaise(data->GetImageData(0), data->GetRawDataSize(), "The texture's raw data");
+        return NewByteArrayOrRaise(data->GetImageData(0), data->GetImageDataSize(), "The texture's raw data");
     }
 
     MonoArray* Texture2D_CUSTOM_GetPixels(MonoObject* self, int x, int y, int blockWidth, int blockHeight, int mipLevel)

@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Threads/ThreadSharedObject.h"
 #include "Runtime/Utilities/dynamic_array.h"
+#include <algorithm>
 
 class SharedTextureData : public ThreadSharedObject
 {
@@ -38,7 +39,14 @@ public:
 
     uint8_t* GetRawData() { return m_Data.data(); }
     const uint8_t* GetRawData() const { return m_Data.data(); }
+    // The whole buffer, the spare pixel included: the bound for readers.
     size_t GetRawDataSize() const { return m_Data.size(); }
+    // The pixels of every image with their mip levels, without the spare
+    // pixel: what the texture's data is to scripts and the stored form.
+    size_t GetImageDataSize() const
+    {
+        return HasData() ? size_t(std::max(m_ImageSize, 0)) * size_t(std::max(m_ImageCount, 0)) : 0;
+    }
     bool HasData() const { return !m_Data.empty(); }
     uint8_t* GetImageData(int imageIndex) { return m_Data.data() + size_t(imageIndex) * size_t(m_ImageSize); }
     const uint8_t* GetImageData(int imageIndex) const { return m_Data.data() + size_t(imageIndex) * size_t(m_ImageSize); }

@@ -27,7 +27,7 @@ namespace
         texture.UnshareTextureData();
         if (SharedTextureData* data = texture.GetTexData())
         {
-            const size_t bytes = size_t(data->GetImageSize()) * size_t(data->GetImageCount());
+            const size_t bytes = data->GetImageDataSize();
             if (bytes != 0)
                 std::memset(data->GetImageData(0), 0, bytes);
         }
