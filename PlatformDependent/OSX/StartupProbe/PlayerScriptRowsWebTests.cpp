@@ -82,6 +82,8 @@ SUITE(PlayerScriptRowsWebTests)
                     "www-headers:X-ROWS=one,X-OTHER=two,LOCATION=- body:hello | "
                     "www-redirected:X-ROWS=one,X-OTHER=two,LOCATION=- body:hello",
                     Call("Take"));
+        REQUIRE CHECK_EQUAL("started", Call("StartHeld", server.Url("").c_str()));
+        RunFrames(2);
         CHECK_EQUAL("done before:False", Call("Abandon"));
         RunFrames(2);
         CHECK_EQUAL("completed:True", Call("ScriptHandlerCompleted"));

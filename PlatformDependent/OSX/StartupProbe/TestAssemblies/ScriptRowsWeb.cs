@@ -143,8 +143,6 @@ namespace ScriptRows
             upload.request.downloadHandler = new DownloadHandlerBuffer();
             upload.request.Send();
 
-            // Let go of before the server answers.
-            s_Abandoned = new WWW(server + "/held");
             return "started " + WebPoller.Started;
         }
 
@@ -154,6 +152,15 @@ namespace ScriptRows
         // after the request is done.
         public static string ScriptHandlerCompleted() { return "completed:" + (Counter != null && Counter.completed); }
 
+        // A download the server holds (the test server answers one
+        // connection at a time, so only once the others are done).
+        public static string StartHeld(string server)
+        {
+            s_Abandoned = new WWW(server + "/held");
+            return "started";
+        }
+
+        // Let go of before the server answers.
         public static string Abandon()
         {
             bool done = s_Abandoned.isDone;
