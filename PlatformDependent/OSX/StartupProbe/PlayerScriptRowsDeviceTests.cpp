@@ -1,0 +1,175 @@
+#include "PlatformDependent/OSX/StartupProbe/ScriptRowsFixture.h"
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/Camera/testing/SceneKitGLES.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/testing/ShaderAssetReading.h"
+#include "Runtime/Testing/TestSkip.h"
+#include <UnitTest++/UnitTest++.h>
+#include <string>
+#include <vector>
+
+// The rows that need a device that draws, through the player's frames on
+// the core device (PlayerClientDeviceFrames): two colour targets at once,
+// and a point light's shadow. In the batch run they skip themselves.
+namespace PlayerScriptRowsDeviceTestsDetail
+{
+    bool OnTheCoreDevice()
+    {
+        const GfxDevice* device = GetUncheckedGfxDevice();
+        return device != nullptr && device->GetRenderer() == kGfxRendererOpenGLCore;
+    }
+
+    // Each keyword a variant's keyword and a GLSL macro.
+    std::vector<uint8_t> VariantEntry(const std::string& glsl, const std::vector<std::string>& keywords, bool normals)
+    {
+        std::string defines;
+        for (const std::string& keyword : keywords)
+            defines += "#define " + keyword + " 1\n";
+        return scenekit::ProgramEntry(defines + glsl, normals, keywords);
+    }
+
+    std::string PassWithVariants(const std::string& state, int first, int count)
+    {
+        std::string subPrograms;
+        for (int i = first; i < first + count; ++i)
+            subPrograms += "SubProgram { GpuProgramIndex " + std::to_string(i) + " } ";
+        return "Pass { " + state + " Program \"vp\" { " + subPrograms + "} Program \"fp\" { " + subPrograms + "} }";
+    }
+
+    // Red into the first colour target, green into the second.
+    const char kTwoTargetsFragment[] =
+        "#ifdef FRAGMENT\n"
+        "layout(location = 0) out vec4 first;\n"
+        "layout(location = 1) out vec4 second;\n"
+        "void main() { first = vec4(1.0, 0.0, 0.0, 1.0); second = vec4(0.0, 1.0, 0.0, 1.0); }\n"
+        "#endif\n";
+
+    // A point light's Lambert term with a falloff to its range; with
+    // SHADOWS_CUBE, the light's cube map of distances over the range
+    // (written by the caster below) darkens what lies behind a caster.
+    const char kPointLightFragment[] =
+        "#ifdef FRAGMENT\n"
+        "out vec4 fragColor;\n"
+        "uniform vec4 _Color;\nin vec3 worldPosition;\nin vec3 worldNormal;\nin float eyeDepth;\n"
+        "uniform vec4 _LightColor0;\nuniform vec4 _WorldSpaceLightPos0;\nuniform mat4 _LightMatrix0;\n"
+        "#ifdef SHADOWS_CUBE\n"
+        "uniform samplerCube _ShadowMapTexture;\nuniform vec4 _LightPositionRange;\nuniform vec4 _LightShadowData;\n"
+        "float Shadow() { vec3 v = worldPosition - _LightPositionRange.xyz;\n"
+        "  return length(v) * _LightPositionRange.w > texture(_ShadowMapTexture, v).r + 0.02 ? _LightShadowData.r : "
+        "1.0; }\n"
+        "#else\n"
+        "float Shadow() { return 1.0; }\n"
+        "#endif\n"
+        "void main() { vec3 n = normalize(worldNormal); vec3 toLight = _WorldSpaceLightPos0.xyz - worldPosition;\n"
+        "  vec3 lightCoord = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;\n"
+        "  float atten = max(0.0, 1.0 - dot(lightCoord, lightCoord));\n"
+        "  fragColor = vec4(_Color.rgb * _LightColor0.rgb * max(0.0, dot(n, normalize(toLight))) * atten * Shadow(), "
+        "0.0); }\n"
+        "#endif\n";
+
+    // The caster's distance from the light over its range, as the point
+    // light's shadow map holds it.
+    const char kCubeCasterGLSL[] =
+        "#ifdef VERTEX\n"
+        "uniform mat4 glstate_matrix_mvp;\nuniform mat4 _Object2World;\nin vec4 in_POSITION0;\n"
+        "out vec3 worldPosition;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; "
+        "worldPosition = (_Object2World * in_POSITION0).xyz; }\n"
+        "#endif\n"
+        "#ifdef FRAGMENT\n"
+        "uniform vec4 _LightPositionRange;\nin vec3 worldPosition;\nout vec4 fragColor;\n"
+        "void main() { fragColor = vec4(length(worldPosition - _LightPositionRange.xyz) * "
+        "_LightPositionRange.w); }\n"
+        "#endif\n";
+
+    struct DeviceRowsFixture : startupprobe::ScriptRowsFixture
+    {
+        DeviceRowsFixture() : ScriptRowsFixture("DeviceRows") {}
+        ~DeviceRowsFixture()
+        {
+            Call("Clear");
+            Norvo::Material::ResetAllMaterialsCachedPasses();
+            for (auto it = assets.rbegin(); it != assets.rend(); ++it)
+                DestroySingleObject(*it);
+        }
+
+        // A material of a shader read from its stored form, as a game's
+        // data holds them.
+        void AddMaterial(const char* name, const std::string& text, const std::vector<std::vector<uint8_t>>& entries)
+        {
+            Shader* shader = CreateObjectFromCode<Shader>();
+            assets.push_back(shader);
+            shadertest::ReadShaderAsset(*shader, text, entries);
+            Norvo::Material* material = Norvo::Material::CreateMaterial(*shader, 0);
+            material->SetName(name);
+            assets.push_back(material);
+        }
+
+        void AddTwoTargetsMaterial()
+        {
+            const std::string glsl = "#extension GL_ARB_explicit_attrib_location : require\n" +
+                                     scenekit::VertexStage("", "") + kTwoTargetsFragment;
+            AddMaterial("RowsTwoTargets",
+                        "Shader \"Rows/TwoTargets\" { SubShader { " +
+                            scenekit::PassUsing(0, "ZTest Always ZWrite Off Cull Off") + " } }",
+                        {scenekit::ProgramEntry(glsl)});
+        }
+
+        // Black in the base pass, lit by a point light in the additive one
+        // (with and without its cube shadows), and a caster of them.
+        void AddPointShadowMaterial()
+        {
+            const std::string lit = scenekit::LitVertexStage() + kPointLightFragment;
+            const std::string black = scenekit::LitVertexStage() +
+                                      scenekit::FragmentStage("", "vec4(0.0, 0.0, 0.0, 1.0)");
+            const std::vector<std::vector<uint8_t>> entries = {scenekit::ProgramEntry(black, true),
+                                                               VariantEntry(lit, {"POINT"}, true),
+                                                               VariantEntry(lit, {"POINT", "SHADOWS_CUBE"}, true),
+                                                               VariantEntry(kCubeCasterGLSL, {"SHADOWS_CUBE"}, false)};
+            AddMaterial(
+                "RowsPointShadowLit",
+                "Shader \"Rows/PointShadowLit\" { Properties { _Color (\"C\", Color) = (1,1,1,1) } SubShader { Tags { "
+                "\"RenderType\" = \"Opaque\" } " +
+                    scenekit::PassUsing(0, "Tags { \"LightMode\" = \"ForwardBase\" }") + " " +
+                    PassWithVariants("Tags { \"LightMode\" = \"ForwardAdd\" \"ShadowSupport\" = \"True\" } Blend One "
+                                     "One ZWrite Off",
+                                     1, 2) +
+                    " " + PassWithVariants("Tags { \"LightMode\" = \"ShadowCaster\" }", 3, 1) + " } }",
+                entries);
+        }
+
+        std::vector<Object*> assets;
+    };
+}
+
+SUITE(PlayerScriptRowsDeviceTests)
+{
+    using namespace PlayerScriptRowsDeviceTestsDetail;
+
+    // Graphics.SetRenderTarget with two colour buffers and a depth buffer of
+    // a third texture: one draw fills both, each with its own output.
+    TEST_FIXTURE(DeviceRowsFixture, TwoColourTargets_AreEachDrawnByTheirOwnOutput)
+    {
+        NORVO_SKIP_TEST_UNLESS(OnTheCoreDevice(), "needs the core device (PlayerClientDeviceFrames)");
+        REQUIRE CHECK(scripts != nullptr);
+        AddTwoTargetsMaterial();
+        CHECK_EQUAL("active:True first:red second:green stencil:True", Call("TwoColourTargets", "RowsTwoTargets"));
+    }
+
+    // A point light that casts shadows draws its cube map of the boxes, and
+    // the floor behind each box is dark in the camera's picture while the
+    // floor as far from the light on the other side is lit (each face of
+    // the cube map where a lookup by direction finds it); without the
+    // shadows every side is lit.
+    TEST_FIXTURE(DeviceRowsFixture, PointLightShadow_DarkensTheFloorBehindTheCaster)
+    {
+        NORVO_SKIP_TEST_UNLESS(OnTheCoreDevice(), "needs the core device (PlayerClientDeviceFrames)");
+        REQUIRE CHECK(scripts != nullptr);
+        AddPointShadowMaterial();
+        REQUIRE CHECK_EQUAL("ok", Call("BuildPointShadowScene", "RowsPointShadowLit"));
+        CHECK_EQUAL("+X:lit -X:lit -Z:lit +Z:lit", Call("RenderPointShadow", "none"));
+        CHECK_EQUAL("+X:shadowed -X:lit -Z:shadowed +Z:lit", Call("RenderPointShadow", "hard"));
+    }
+}
