@@ -1,4 +1,9 @@
+#include "PlatformDependent/OSX/Input/EventConversion.h"
 #include "PlatformDependent/OSX/StartupProbe/ProbeAssemblies.h"
+#include "Runtime/Application/PlayerLoop.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/GUIEventManager.h"
+#include "Runtime/Input/InputManager.h"
 #include <UnitTest++/UnitTest++.h>
 #include <string>
 
@@ -15,6 +20,128 @@ namespace PlayerScriptSurfaceTestsDetail
         std::string Call(const char* method) { return CallStatic(scripts, "ServiceProbe", "Surface", method); }
 
         MonoImage* scripts;
+    };
+
+    // An OnGUI scene of the probe's scripts, and the window's pointer and
+    // keys as its delegate queues them for the GUI: window coordinates from
+    // the top left, keys by their scancode (the keyboard's usage) with the
+    // characters they type, split into the key and its character.
+    struct GuiFixture : SurfaceFixture
+    {
+        ~GuiFixture()
+        {
+            if (scripts != nullptr)
+            {
+                Gui("Clear");
+                Gui("Take");
+            }
+        }
+
+        std::string Gui(const char* method, const char* argument = nullptr)
+        {
+            return CallStatic(scripts, "ServiceProbe", "GuiSurface", method, argument);
+        }
+
+        static float ViewHeight()
+        {
+            ScreenManager* screen = GetScreenManagerPtr();
+            return screen != nullptr ? float(screen->GetHeight()) : 480.0f;
+        }
+
+        static void QueuePointer(int type, float x, float y, float deltaX = 0, float deltaY = 0, int clicks = 1)
+        {
+            const WindowContentView view(ViewHeight());
+            PlatformEvent event;
+            event.type = type;
+            event.clickCount = clicks;
+            event.x = x;
+            event.y = y;
+            event.deltaX = deltaX;
+            event.deltaY = deltaY;
+            GetGUIEventManager().QueueEvent(MakeInputEvent(event, &view));
+        }
+
+        static void Click(float x, float y)
+        {
+            QueuePointer(PlatformEventType::kLeftMouseDown, x, y);
+            QueuePointer(PlatformEventType::kLeftMouseUp, x, y);
+        }
+
+        static void Drag(float fromX, float fromY, float toX, float toY)
+        {
+            QueuePointer(PlatformEventType::kLeftMouseDown, fromX, fromY);
+            QueuePointer(PlatformEventType::kLeftMouseDragged, toX, toY, toX - fromX, toY - fromY);
+            QueuePointer(PlatformEventType::kLeftMouseUp, toX, toY);
+        }
+
+        // The pointer moved there, as the delegate tells the input manager.
+        static void PointerAt(float x, float y)
+        {
+            const WindowContentView view(ViewHeight());
+            GetInputManager().SetMousePosition(view.ConvertFromWindow(Vector2f(x, y)));
+        }
+
+        // The wheel over where the input manager has the pointer.
+        static void Wheel(float lines)
+        {
+            const WindowContentView view(ViewHeight());
+            PlatformEvent event;
+            event.type = PlatformEventType::kScrollWheel;
+            event.deltaY = -lines;
+            GetGUIEventManager().QueueEvent(MakeInputEvent(event, &view));
+        }
+
+        static void Key(int usage, const char16_t* characters = u"", std::uint32_t modifierFlags = 0,
+                        bool release = true)
+        {
+            const WindowContentView view(ViewHeight());
+            PlatformEvent event;
+            event.type = PlatformEventType::kKeyDown;
+            event.keyCode = std::uint16_t(usage);
+            event.characters = characters;
+            event.modifierFlags = modifierFlags;
+            InputEvent down = MakeInputEvent(event, &view);
+            HandleKeyEventsLikeWindows(down);
+            GetGUIEventManager().QueueEvent(down);
+            if (!release)
+                return;
+            event.type = PlatformEventType::kKeyUp;
+            GetGUIEventManager().QueueEvent(MakeInputEvent(event, &view));
+        }
+
+        static void Type(const char16_t* text)
+        {
+            for (const char16_t* c = text; *c != 0; ++c)
+            {
+                const char16_t unit[] = {*c, 0};
+                const int usage = *c >= u'a' && *c <= u'z' ? 4 + (*c - u'a')
+                                                           : (*c >= u'A' && *c <= u'Z' ? 4 + (*c - u'A') : 45);
+                const bool upper = *c >= u'A' && *c <= u'Z';
+                Key(usage, unit, upper ? std::uint32_t(PlatformModifierFlag::kShift) : 0u);
+            }
+        }
+
+        std::string Play(int frames = 1)
+        {
+            for (int i = 0; i < frames; ++i)
+                PlayerLoop(true, true, nullptr);
+            return Gui("Take");
+        }
+    };
+
+    // The keyboard's usages of the keys the fields are driven with.
+    enum Usage
+    {
+        kUsageReturn = 40,
+        kUsageEscape = 41,
+        kUsageBackspace = 42,
+        kUsageTab = 43,
+        kUsageF1 = 58,
+        kUsageHome = 74,
+        kUsageEnd = 77,
+        kUsageRight = 79,
+        kUsageLeft = 80,
+        kUsageUp = 82,
     };
 }
 
@@ -50,5 +177,121 @@ SUITE(PlayerScriptSurfaceTests)
         REQUIRE CHECK(scripts != nullptr);
         CHECK_EQUAL("health:5 heard:Target:ping Below:ping Below:ping Target:ping tag:Untagged,True",
                     Call("ShortMessageForms"));
+    }
+
+    // A menu laid out in an area: each control where the layout puts it
+    // (margins, a flexible space sharing a row's room, fixed sizes kept),
+    // each clicked or dragged where it is.
+    TEST_FIXTURE(GuiFixture, LayoutMenu_PlacesItsControlsAndTheyAnswerWhereTheyAre)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("ok", Gui("Build", "GuiMenu"));
+        Click(5, 5);
+        CHECK_EQUAL("title@4,4,192,20 start@4,28,192,30 a@4,66,40,30 b@156,66,40,30 row@0,62,200,38 "
+                    "sound@4,104,192,20 volume@4,128,192,12 narrow@4,158,60,24",
+                    Play());
+        Click(150, 90);
+        Click(120, 130);
+        Click(270, 130);
+        Click(150, 164);
+        Drag(200, 184, 400, 184);
+        CHECK_EQUAL("start a b sound:True,changed volume:5 volume:10", Play());
+    }
+
+    // Typing into fields: characters, Backspace, the arrows and Home, Return
+    // ending a single line, the length limit, a line break in an area, a
+    // password kept in the clear.
+    TEST_FIXTURE(GuiFixture, TextFields_EditWithTheKeyboard)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("ok", Gui("Build", "GuiFields"));
+        Click(205, 20);
+        Type(u"Ada");
+        Key(kUsageBackspace);
+        Type(u"am");
+        Key(kUsageLeft);
+        Key(kUsageLeft);
+        Type(u"x");
+        Key(kUsageHome);
+        Type(u"Q");
+        Key(kUsageEnd);
+        Type(u"longer");
+        Key(kUsageF1);
+        Key(kUsageReturn, u"\r");
+        Key(kUsageF1);
+        Type(u"z");
+        CHECK_EQUAL("line:A line:Ad line:Ada line:Ad line:Ada line:Adam line:Adxam line:QAdxam line:QAdxaml "
+                    "line:QAdxamlo focus:line,True focus:none,False",
+                    Play());
+        Click(100, 60);
+        Type(u"a");
+        Key(kUsageReturn, u"\r");
+        Type(u"b");
+        Key(kUsageUp);
+        Type(u"c");
+        Click(100, 150);
+        Type(u"sec");
+        CHECK_EQUAL("note:a note:a| note:a|b note:ac|b secret:s secret:se secret:sec", Play());
+    }
+
+    // A scroll view scrolled by the wheel, by ScrollTo and by its bar, whose
+    // button is clicked where it shows; a laid-out list higher than its view.
+    TEST_FIXTURE(GuiFixture, ScrollViews_ScrollAndPlaceTheirContent)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("ok", Gui("Build", "GuiScrolls"));
+        Click(500, 400);
+        CHECK_EQUAL("row7@4,172,96,20 list@0,0,120,100", Play());
+        PointerAt(50, 50);
+        Wheel(5);
+        Click(500, 400);
+        CHECK_EQUAL("scroll:0,100", Play());
+        Key(kUsageF1);
+        Click(40, 90);
+        CHECK_EQUAL("scroll:0,220 deep", Play());
+        Drag(92, 60, 92, 45);
+        Click(92, 10);
+        CHECK_EQUAL("scroll:0,160 scroll:0,60", Play());
+    }
+
+    // A window sized to its controls, its button clicked, dragged by its
+    // title; a window of a forced size laying its controls out inside.
+    TEST_FIXTURE(GuiFixture, Windows_LayOutTheirControlsAndDrag)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("ok", Gui("Build", "GuiWindows"));
+        Click(600, 400);
+        CHECK_EQUAL("window@300,20,120,90", Play());
+        Click(350, 80);
+        Drag(350, 25, 360, 45);
+        Click(40, 340);
+        CHECK_EQUAL("volume@12,24,96,20 close close@12,48,96,30 window@310,40,120,90 inside", Play());
+    }
+
+    // Toolbar and grid cells, a vertical slider and a
+    // scrollbar dragged, a button under a doubling GUI matrix.
+    TEST_FIXTURE(GuiFixture, GridsSlidersAndMatrix_AnswerTheirClicks)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("ok", Gui("Build", "GuiGrids"));
+        Click(125, 20);
+        Click(125, 90);
+        Drag(306, 105, 306, 160);
+        Click(100, 237);
+        Click(430, 320);
+        CHECK_EQUAL("tab:1 cell:3 level:4.270833 bar:10 big", Play());
+    }
+
+    // The built-in skin and its styles by name, a style of a script's own,
+    // GUI.skin set back, keyboard events made from key names.
+    TEST_FIXTURE(GuiFixture, Skin_IsTheBuiltInOneWithItsStylesByName)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("ok", Gui("Build", "SkinReader"));
+        Click(5, 5);
+        Play();
+        CHECK_EQUAL(
+            "GameSkin button,textfield,box,True 20,MiddleCenter,TextOnly,Clip,0 True Shift, Control,Return,F3,+",
+            Gui("Skin"));
     }
 }

@@ -28,7 +28,24 @@ namespace NorvoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void Cleanup();
 
-        public static GUIStyle none { get { return new GUIStyle(); } }
+        // A style that draws nothing and has no room of its own.
+        public static GUIStyle none { get { return s_None ?? (s_None = new GUIStyle()); } }
+        static GUIStyle s_None;
+
+        // A style of the current skin by its name, as games write "box".
+        public static implicit operator GUIStyle(string name)
+        {
+            if (GUI.currentSkin == null)
+            {
+                Debug.LogError("Unable to use a named GUIStyle without a current skin. Most likely you need to move your GUIStyle initialization code to OnGUI");
+                return none;
+            }
+            return GUI.currentSkin.GetStyle(name);
+        }
+
+        public override string ToString() { return string.Format("GUIStyle '{0}'", name); }
+
+        public bool isHeightDependantOnWidth { get { return fixedHeight == 0 && wordWrap && imagePosition != ImagePosition.ImageOnly; } }
 
         public extern string name
         {
@@ -63,7 +80,7 @@ namespace NorvoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void AssignRectOffset(int index, IntPtr source);
 
-        public extern int imagePosition
+        public extern ImagePosition imagePosition
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;
@@ -81,7 +98,7 @@ namespace NorvoEngine
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
-        public extern int clipping
+        public extern TextClipping clipping
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;
@@ -199,6 +216,32 @@ namespace NorvoEngine
             Internal_Draw(content, ref arguments);
         }
 
+        public void Draw(Rect position, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+        {
+            Draw(position, GUIContent.none, isHover, isActive, on, hasKeyboardFocus);
+        }
+
+        public void Draw(Rect position, string text, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+        {
+            Draw(position, GUIContent.Temp(text), isHover, isActive, on, hasKeyboardFocus);
+        }
+
+        public void Draw(Rect position, Texture image, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+        {
+            Draw(position, GUIContent.Temp(image), isHover, isActive, on, hasKeyboardFocus);
+        }
+
+        // A text field's look: the selection between the two characters, or
+        // the cursor where they are one, while the control has the keyboard.
+        public void DrawWithTextSelection(Rect position, GUIContent content, int controlID, int firstSelectedCharacter,
+                                          int lastSelectedCharacter)
+        {
+            bool hasKeyboardFocus = GUIUtility.keyboardControl == controlID;
+            bool isActive = GUIUtility.hotControl == controlID;
+            DrawWithTextSelection(position, content, isActive, hasKeyboardFocus, firstSelectedCharacter,
+                                  lastSelectedCharacter, false);
+        }
+
         public void Draw(Rect position, GUIContent content, int controlID, bool on)
         {
             INTERNAL_CALL_Internal_Draw2(m_Ptr, ref position, content, controlID, on);
@@ -233,8 +276,9 @@ namespace NorvoEngine
             arguments.position = position;
             arguments.firstPos = firstSelectedCharacter;
             arguments.lastPos = lastSelectedCharacter;
-            arguments.cursorColor = new Color(0, 0, 0, 1);
-            arguments.selectionColor = new Color(0.5f, 0.5f, 1, 1);
+            // Light on the skin's dark fields.
+            arguments.cursorColor = new Color(1, 1, 1, 1);
+            arguments.selectionColor = new Color(0.24f, 0.48f, 0.9f, 0.6f);
             arguments.isHover = 0;
             arguments.isActive = isActive ? 1 : 0;
             arguments.on = 0;
