@@ -179,6 +179,18 @@ SUITE(PlayerScriptSurfaceTests)
                     Call("ShortMessageForms"));
     }
 
+    // A style a script made keeps the images it was given (its own states'
+    // and a state assigned to it, and a copy's) through an unload of unused
+    // assets and a collection, with only the style held.
+    TEST_FIXTURE(SurfaceFixture, ScriptStyle_KeepsItsImagesThroughAnUnload)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("ok", Call("StyleKeepsItsImagesFirst"));
+        for (int i = 0; i < 3; ++i)
+            PlayerLoop(true, true, nullptr);
+        CHECK_EQUAL("StyleImage,PressedImage,StyleImage", Call("StyleKeepsItsImagesThen"));
+    }
+
     // A menu laid out in an area: each control where the layout puts it
     // (margins, a flexible space sharing a row's room, fixed sizes kept),
     // each clicked or dragged where it is.

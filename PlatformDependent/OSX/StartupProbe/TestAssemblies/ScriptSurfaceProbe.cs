@@ -106,5 +106,42 @@ namespace ServiceProbe
             Object.DestroyImmediate(target);
             return Join(seen);
         }
+    
+        // A style made by a script keeps the images and font it was given
+        // while the script holds only the style: unloading unused assets
+        // leaves them.
+        static GUIStyle s_KeptStyle;
+
+        public static string StyleKeepsItsImagesFirst()
+        {
+            Texture2D image = new Texture2D(2, 2);
+            image.name = "StyleImage";
+            Texture2D pressed = new Texture2D(2, 2);
+            pressed.name = "PressedImage";
+            s_KeptStyle = new GUIStyle();
+            s_KeptStyle.normal.background = image;
+            GUIStyleState active = new GUIStyleState();
+            active.background = pressed;
+            s_KeptStyle.active = active;
+            GUIStyle copy = new GUIStyle(s_KeptStyle);
+            s_KeptCopy = copy;
+            Resources.UnloadUnusedAssets();
+            return "ok";
+        }
+
+        static GUIStyle s_KeptCopy;
+
+        public static string StyleKeepsItsImagesThen()
+        {
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+            string seen = Name(s_KeptStyle.normal.background) + "," + Name(s_KeptStyle.active.background) + "," +
+                          Name(s_KeptCopy.normal.background);
+            s_KeptStyle = null;
+            s_KeptCopy = null;
+            return seen;
+        }
+
+        static string Name(Texture2D texture) { return texture != null ? texture.name : "gone"; }
     }
 }
