@@ -191,6 +191,27 @@ SUITE(PlayerScriptSurfaceTests)
         CHECK_EQUAL("StyleImage,PressedImage,StyleImage", Call("StyleKeepsItsImagesThen"));
     }
 
+    // The scene manager's events reach a script: an additive load (the
+    // scene loaded when heard), the active scene set to it and back, its
+    // unload; a script that stopped listening hears no more.
+    TEST_FIXTURE(SurfaceFixture, SceneManagerEvents_ReachTheScriptsThatListen)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("requested", Call("ListenToScenes"));
+        for (int frame = 0; frame < 100 && Call("AnnexLoaded") != "True"; ++frame)
+            PlayerLoop(true, true, nullptr);
+        REQUIRE CHECK_EQUAL("True", Call("AnnexLoaded"));
+        CHECK_EQUAL("loaded:Annex,Additive,True active:Playground>Annex active:Annex>Playground unloaded:Annex",
+                    Call("SwitchAndUnloadAnnex"));
+        PlayerLoop(true, true, nullptr);
+        REQUIRE CHECK_EQUAL("requested", Call("LoadAnnexUnheard"));
+        for (int frame = 0; frame < 100 && Call("AnnexLoaded") != "True"; ++frame)
+            PlayerLoop(true, true, nullptr);
+        REQUIRE CHECK_EQUAL("True", Call("AnnexLoaded"));
+        CHECK_EQUAL("heard:", Call("UnloadAnnexUnheard"));
+        PlayerLoop(true, true, nullptr);
+    }
+
     // A menu laid out in an area: each control where the layout puts it
     // (margins, a flexible space sharing a row's room, fixed sizes kept),
     // each clicked or dragged where it is.

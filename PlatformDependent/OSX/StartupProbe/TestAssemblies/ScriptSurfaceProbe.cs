@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using NorvoEngine;
+using NorvoEngine.SceneManagement;
 using Object = NorvoEngine.Object;
 
 namespace ServiceProbe
@@ -143,5 +144,54 @@ namespace ServiceProbe
         }
 
         static string Name(Texture2D texture) { return texture != null ? texture.name : "gone"; }
+    
+        // The scene manager's events, as a game's manager hears them: the
+        // loaded scene and its mode, the active scene's change, the unload.
+        static string s_SceneEvents = "";
+
+        static void SayScene(string what) { s_SceneEvents += (s_SceneEvents.Length == 0 ? "" : " ") + what; }
+        static void OnLoaded(Scene scene, LoadSceneMode mode) { SayScene("loaded:" + scene.name + "," + mode + "," + scene.isLoaded); }
+        static void OnUnloaded(Scene scene) { SayScene("unloaded:" + scene.name); }
+        static void OnActive(Scene from, Scene to) { SayScene("active:" + from.name + ">" + to.name); }
+
+        public static string ListenToScenes()
+        {
+            SceneManager.sceneLoaded += OnLoaded;
+            SceneManager.sceneUnloaded += OnUnloaded;
+            SceneManager.activeSceneChanged += OnActive;
+            SceneManager.LoadScene("Annex", LoadSceneMode.Additive);
+            return "requested";
+        }
+
+        public static string AnnexLoaded() { return SceneManager.GetSceneByName("Annex").isLoaded.ToString(); }
+
+        public static string LoadAnnexUnheard()
+        {
+            SceneManager.LoadScene("Annex", LoadSceneMode.Additive);
+            return "requested";
+        }
+
+        public static string UnloadAnnexUnheard()
+        {
+            SceneManager.UnloadScene("Annex");
+            string seen = s_SceneEvents;
+            s_SceneEvents = "";
+            return "heard:" + seen;
+        }
+
+        public static string SwitchAndUnloadAnnex()
+        {
+            Scene first = SceneManager.GetActiveScene();
+            Scene annex = SceneManager.GetSceneByName("Annex");
+            SceneManager.SetActiveScene(annex);
+            SceneManager.SetActiveScene(first);
+            SceneManager.UnloadScene("Annex");
+            SceneManager.sceneLoaded -= OnLoaded;
+            SceneManager.sceneUnloaded -= OnUnloaded;
+            SceneManager.activeSceneChanged -= OnActive;
+            string seen = s_SceneEvents;
+            s_SceneEvents = "";
+            return seen;
+        }
     }
 }
