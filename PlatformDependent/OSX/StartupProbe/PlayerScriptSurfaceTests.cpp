@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Testing/NativeTestReporter.h"
 #include <UnitTest++/UnitTest++.h>
 #include <string>
 
@@ -210,6 +211,23 @@ SUITE(PlayerScriptSurfaceTests)
         REQUIRE CHECK_EQUAL("True", Call("AnnexLoaded"));
         CHECK_EQUAL("heard:", Call("UnloadAnnexUnheard"));
         PlayerLoop(true, true, nullptr);
+    }
+
+    // A class marked to allow one component a game object is refused a
+    // second time, also as a subclass, with the message that names both (a
+    // plain log entry, as every refused AddComponent's);
+    // classes carrying the editor's field and class attributes add as any.
+    TEST_FIXTURE(SurfaceFixture, DisallowMultipleComponent_RefusesTheSecond)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        ExpectLogMessageTriggeredByTest(
+            LogType_Log, "Can't add 'OnlyOne' to Holder because a 'OnlyOne' is already added to the game object!");
+        ExpectLogMessageTriggeredByTest(
+            LogType_Log, "Can't add 'OnlyOneMore' to Holder because a 'OnlyOne' is already added to the game object!");
+        ExpectLogMessageTriggeredByTest(
+            LogType_Log, "Can't add 'OnlyOne' to Other because a 'OnlyOneMore' is already added to the game "
+                         "object!\nA GameObject can only contain one 'OnlyOne' component.");
+        CHECK_EQUAL("True,True,True,True,True,1 attributed:3,7,True", Call("OneComponentOnly"));
     }
 
     // A menu laid out in an area: each control where the layout puts it

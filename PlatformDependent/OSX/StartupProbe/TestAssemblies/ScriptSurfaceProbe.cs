@@ -24,6 +24,31 @@ namespace ServiceProbe
         void Ping() { Heard.Add(name + ":ping"); }
     }
 
+    // A game object holds one of these at most, and of its subclasses.
+    [DisallowMultipleComponent]
+    public class OnlyOne : MonoBehaviour
+    {
+    }
+
+    public class OnlyOneMore : OnlyOne
+    {
+    }
+
+    // The attributes game scripts put on their fields and classes.
+    [AddComponentMenu("Probe/Attributed"), HelpURL("http://example.com"), SelectionBase, ExecuteInEditMode]
+    public class Attributed : MonoBehaviour
+    {
+        [Header("Stats"), Tooltip("How fast"), Range(0, 10)] public float speed = 3;
+        [Space(4), TextArea(2, 4)] public string notes = "n";
+        [Multiline, Delayed] public string lines = "l";
+        [HideInInspector] public int hidden = 7;
+        [ColorUsage(false), ContextMenuItem("Reset", "ResetTint")] public Color tint = Color.red;
+        [Min(1)] public int least = 1;
+
+        [ContextMenu("Reset tint")]
+        void ResetTint() { tint = Color.white; }
+    }
+
     // The calls game scripts are written with, as they write them: generic
     // component searches, equality with destroyed objects, the short
     // message forms. Each case answers what it saw, apart by spaces.
@@ -191,6 +216,27 @@ namespace ServiceProbe
             SceneManager.activeSceneChanged -= OnActive;
             string seen = s_SceneEvents;
             s_SceneEvents = "";
+            return seen;
+        }
+    
+        // A class that allows one per game object: a second, or one of a
+        // subclass, is refused; another game object takes one.
+        public static string OneComponentOnly()
+        {
+            GameObject holder = new GameObject("Holder");
+            GameObject other = new GameObject("Other");
+            OnlyOne first = holder.AddComponent<OnlyOne>();
+            OnlyOne second = holder.AddComponent<OnlyOne>();
+            OnlyOneMore derived = holder.AddComponent<OnlyOneMore>();
+            OnlyOneMore elsewhere = other.AddComponent<OnlyOneMore>();
+            OnlyOne baseAfterDerived = other.AddComponent<OnlyOne>();
+            Attributed attributed = other.AddComponent<Attributed>();
+            string seen = (first != null) + "," + (second == null) + "," + (derived == null) + "," + (elsewhere != null) + "," +
+                          (baseAfterDerived == null) + "," + holder.GetComponents<OnlyOne>().Length + " attributed:" +
+                          attributed.speed + "," + attributed.hidden + "," +
+                          typeof(Attributed).GetField("speed").IsDefined(typeof(RangeAttribute), false);
+            Object.DestroyImmediate(holder);
+            Object.DestroyImmediate(other);
             return seen;
         }
     }
