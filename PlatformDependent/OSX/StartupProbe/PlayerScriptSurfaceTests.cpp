@@ -5,6 +5,11 @@
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Video/testing/MovieTestEncoder.h"
+#include "Runtime/WebRequest/testing/LocalHttpServer.h"
+#include <cstdio>
+#include <unistd.h>
+#include <fstream>
 #include <UnitTest++/UnitTest++.h>
 #include <string>
 
@@ -130,6 +135,32 @@ namespace PlayerScriptSurfaceTestsDetail
         }
     };
 
+    // The scripts of GenreSurfaceProbe.cs that work over the player's frames,
+    // and a server the player reaches on 127.0.0.1.
+    struct GenreFramesFixture : SurfaceFixture
+    {
+        GenreFramesFixture() : server(LocalHttpServer::kHttp, 60.0) {}
+
+        std::string Frames(const char* method, const char* argument = nullptr)
+        {
+            return CallStatic(scripts, "ServiceProbe", "GenreFrames", method, argument);
+        }
+
+        // Frames until the call answers something but "waiting", at most 200.
+        std::string PlayUntilDone(const char* method)
+        {
+            std::string answer = Frames(method);
+            for (int frame = 0; frame < 200 && answer == "waiting"; ++frame)
+            {
+                PlayerLoop(true, true, nullptr);
+                answer = Frames(method);
+            }
+            return answer;
+        }
+
+        LocalHttpServer server;
+    };
+
     // The keyboard's usages of the keys the fields are driven with.
     enum Usage
     {
@@ -228,6 +259,122 @@ SUITE(PlayerScriptSurfaceTests)
             LogType_Log, "Can't add 'OnlyOne' to Other because a 'OnlyOneMore' is already added to the game "
                          "object!\nA GameObject can only contain one 'OnlyOne' component.");
         CHECK_EQUAL("True,True,True,True,True,1 attributed:3,7,True", Call("OneComponentOnly"));
+    }
+
+    // The calls of the common genres' scripts, each family as games make
+    // them: what it computed or did.
+    TEST_FIXTURE(SurfaceFixture, GenreCalls_ComputeWhatGamesAskOfThem)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        struct Case
+        {
+            const char* method;
+            const char* expected;
+        };
+        const Case cases[] = {
+            // A line, an ease in and out (3t^2 - 2t^3) and a constant.
+            {"Curves", "1.00,3.00 0.16,0.50,0.84 5.00,5.00 2,ClampForever"},
+            {"Vectors",
+             "(0.71,0.00,0.71) (0.00,1.00,0.00)(1.00,0.00,0.00)(0.00,0.00,-1.00) (0.71,0.00,0.71) (2.00,2.00,2.00) "
+             "90.00,-90.00 90.00,(0.00,1.00) (1.00,0.00,0.00),(1.00,1.00,0.00)"},
+            {"Rotations", "(0.00,0.00,1.00) (0.00,90.00,0.00) (0.00,45.00,0.00) (0.00,80.00,0.00) (0.00,30.00,0.00) "
+                          "(0.00,90.00,0.00) 90.00(0.00,1.00,0.00) 90.00"},
+            {"Maths", "3.00,365.00,360.00,20.00,0.50,1.50,0.50,0.16,15.00,4,8,2,0.62"},
+            {"ColoursAndMasks", "True,0.50,FF8000,0000FF80 replays 1.000.000.00 17"},
+            // A wall 4.5 ahead, a ball beside the path.
+            {"Casts",
+             "line:CastWall4.50 short:none sphere:CastBall ray:hit all:2 raycast:hit overlap:1 capsule:hit box:hit"},
+            {"ObjectsAndTextures",
+             "3 True(10.00,1.00,0.00)(0.00,1.00,0.00)(-10.00,0.00,5.00) (1.00,0.00,0.00) True,True "
+             "41.001.00 jpeg:True"},
+            {"OlderCalls", "False,False/None/True,False/True Playground,0,True,False 20=20"},
+        };
+        for (const Case& c : cases)
+            CHECK_EQUAL(c.expected, CallStatic(scripts, "ServiceProbe", "Genre", c.method));
+    }
+
+    // A coroutine waits as games wait: until a flag (set at frame 3), while
+    // a count of updates runs (two), a real-time moment of none (the next
+    // frame), a custom yield of its own (three updates).
+    TEST_FIXTURE(GenreFramesFixture, CoroutineYields_WaitForWhatTheySay)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("ok", Frames("StartWaiting"));
+        for (int i = 0; i < 3; ++i)
+            PlayerLoop(true, true, nullptr);
+        Frames("Release");
+        for (int i = 0; i < 10; ++i)
+            PlayerLoop(true, true, nullptr);
+        CHECK_EQUAL("start@1 until@4 while@6 realtime@7 custom@10", Frames("StopWaiting"));
+    }
+
+    // A sound played where something happened: a source of its own there,
+    // heard in 3-D at the volume given, gone once the clip has played.
+    TEST_FIXTURE(GenreFramesFixture, PlayClipAtPoint_PlaysThereAndGoesWhenDone)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("(5.0, 6.0, 7.0) Blip,0.5,1,True", Frames("PlayAtPoint"));
+        PlayerLoop(true, true, nullptr);
+        CHECK_EQUAL("False", Frames("ShotGone"));
+        for (int frame = 0; frame < 30 && Frames("ShotGone") != "True"; ++frame)
+            PlayerLoop(true, true, nullptr);
+        CHECK_EQUAL("True", Frames("ShotGone"));
+    }
+
+    // A form's fields go as a form sends them: url-encoded with its content
+    // type, spaces as pluses.
+    TEST_FIXTURE(GenreFramesFixture, FormPost_SendsItsFieldsEncoded)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        LocalHttpServer::Response stored;
+        stored.body = "stored";
+        server.SetResponse("/scores", stored);
+        REQUIRE CHECK_EQUAL("requested", Frames("PostForm", server.Url("/scores").c_str()));
+        CHECK_EQUAL("stored", PlayUntilDone("PostDone"));
+        const std::vector<LocalHttpServer::RecordedRequest> requests = server.GetRequests();
+        REQUIRE CHECK_EQUAL(1u, requests.size());
+        CHECK_EQUAL("POST", requests[0].method);
+        CHECK_EQUAL("application/x-www-form-urlencoded", requests[0].Header("Content-Type"));
+        CHECK_EQUAL("name=Ada+Lovelace&score=42", requests[0].body);
+        CHECK_EQUAL("a+b%26c%3dd%2f%c3%a9 a b&c", Frames("EscapedField"));
+    }
+
+    // A downloaded movie is the download's movie texture, of the movie's
+    // size once it is ready, with a length, and plays, loops and stops.
+    TEST_FIXTURE(GenreFramesFixture, DownloadedMovie_IsAMovieTextureThatPlays)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        // Noise for its sound: a movie loads once 16384 bytes of it are in.
+        movietest::MoviePlan plan;
+        plan.width = 32;
+        plan.height = 32;
+        plan.frames = 20;
+        plan.channels = 2;
+        plan.sample = [](int frame, int channel) {
+            const std::uint32_t hash = (std::uint32_t(frame) * 2654435761u) ^ (std::uint32_t(channel) * 40503u);
+            return float(hash % 2001u) / 2000.0F - 0.5F;
+        };
+        const std::vector<std::uint8_t> movie = movietest::EncodeMovie(plan);
+        REQUIRE CHECK(movie.size() > 16384);
+        const std::string path = "/tmp/norvo-probe-movie-" + std::to_string(getpid()) + ".ogv";
+        {
+            std::ofstream file(path, std::ios::binary);
+            file.write(reinterpret_cast<const char*>(movie.data()), std::streamsize(movie.size()));
+        }
+        REQUIRE CHECK_EQUAL("requested", Frames("FetchMovie", ("file://" + path).c_str()));
+        REQUIRE CHECK_EQUAL("MovieTexture", PlayUntilDone("MovieDone"));
+        CHECK_EQUAL("32x32 timed:True playing:True loop:True stopped:True", PlayUntilDone("MovieReady"));
+        std::remove(path.c_str());
+    }
+
+    // A failed assertion logs it and the script goes on; one that holds
+    // says nothing.
+    TEST_FIXTURE(GenreFramesFixture, DebugAssert_LogsWhatFailed)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        ExpectLogMessageTriggeredByTest(LogType_Assert, "the probe's own check");
+        ExpectLogMessageTriggeredByTest(LogType_Assert, "checked 3");
+        CHECK_EQUAL("ok", Frames("Asserts"));
     }
 
     // A menu laid out in an area: each control where the layout puts it
