@@ -50,7 +50,7 @@ namespace ScriptRows
             t.Expect("version, bundleIdentifier and cloudProjectId are texts",
                      Application.version != null && Application.bundleIdentifier != null && Application.cloudProjectId != null, true);
             t.Expect("productName and companyName are texts", Application.productName != null && Application.companyName != null, true);
-            t.Expect("systemLanguage", Application.systemLanguage >= 0 && Application.systemLanguage <= 42, true);
+            t.Expect("systemLanguage", (int)Application.systemLanguage >= 0 && (int)Application.systemLanguage <= 42, true);
             t.Expect("submitAnalytics", Application.submitAnalytics || !Application.submitAnalytics, true);
             Application.ExternalCall("PageFunction", 1, "two");
             return t.Result();

@@ -149,8 +149,8 @@ namespace ScriptRows
             s_Camera.fieldOfView = 60;
             s_Camera.nearClipPlane = 0.3f;
             s_Camera.farClipPlane = 50;
-            s_Camera.renderingPath = 1;
-            s_Camera.clearFlags = 2;
+            s_Camera.renderingPath = RenderingPath.Forward;
+            s_Camera.clearFlags = CameraClearFlags.SolidColor;
             s_Camera.backgroundColor = Color.black;
             s_Camera.targetTexture = Keep(new RenderTexture(64, 64, 24));
             return "ok";

@@ -153,7 +153,7 @@ namespace ScriptRows
             t.Expect("compensateSensors", Input.compensateSensors, false);
             Input.backButtonLeavesApp = true;
             t.Expect("backButtonLeavesApp", Input.backButtonLeavesApp, false);
-            t.Expect("deviceOrientation", Input.deviceOrientation, 0);
+            t.Expect("deviceOrientation", Input.deviceOrientation, DeviceOrientation.Unknown);
             t.Expect("mousePresent", Input.mousePresent, true);
             bool simulate = Input.simulateMouseWithTouches;
             Input.simulateMouseWithTouches = false;
@@ -165,9 +165,9 @@ namespace ScriptRows
         public static string TextInput()
         {
             RowTable t = new RowTable();
-            int mode = Input.imeCompositionMode;
-            Input.imeCompositionMode = 7;
-            t.Expect("imeCompositionMode stored unchecked", Input.imeCompositionMode, 7);
+            IMECompositionMode mode = Input.imeCompositionMode;
+            Input.imeCompositionMode = (IMECompositionMode)7;
+            t.Expect("imeCompositionMode stored unchecked", (int)Input.imeCompositionMode, 7);
             Input.imeCompositionMode = mode;
             t.Expect("compositionString", Input.compositionString, "");
             t.Expect("imeIsSelected", Input.imeIsSelected, false);
