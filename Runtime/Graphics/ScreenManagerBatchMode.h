@@ -12,9 +12,17 @@ public:
     int GetWidth() const override { return m_Width; }
     int GetHeight() const override { return m_Height; }
     bool SwitchToBatchmode() { return true; }
+    // A script's cursor wishes are kept, as the windowed manager keeps them;
+    // there is no system cursor to show, hide or lock.
+    bool GetShowCursor() const override { return m_ShowCursor; }
+    void SetShowCursor(bool show) override { m_ShowCursor = show; }
+    int GetLockCursor() const override { return m_LockCursor; }
+    void SetLockCursor(int mode) override { m_LockCursor = GetAllowCursorLock() ? mode : 0; }
 
 private:
     int m_Width = 0;
     int m_Height = 0;
     int m_RefreshRate = 0;
+    bool m_ShowCursor = true;
+    int m_LockCursor = 0;
 };

@@ -287,7 +287,7 @@ SUITE(PlayerScriptSurfaceTests)
             {"ObjectsAndTextures",
              "3 True(10.00,1.00,0.00)(0.00,1.00,0.00)(-10.00,0.00,5.00) (1.00,0.00,0.00) True,True "
              "41.001.00 jpeg:True"},
-            {"OlderCalls", "False,False/None/True,False/True Playground,0,True,False 20=20"},
+            {"OlderCalls", "False,True/Locked/False,False/True Playground,0,True,False 20=20"},
         };
         for (const Case& c : cases)
             CHECK_EQUAL(c.expected, CallStatic(scripts, "ServiceProbe", "Genre", c.method));

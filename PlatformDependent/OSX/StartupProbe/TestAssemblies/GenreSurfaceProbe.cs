@@ -140,8 +140,8 @@ namespace ServiceProbe
 
         public static string OlderCalls()
         {
-            // A batch player has no window to lock or hide the pointer in:
-            // it stays free and shown.
+            // A batch player has no window to lock or hide the pointer in,
+            // but it keeps what a script asks of it.
             bool wasLocked = Screen.lockCursor;
             Screen.lockCursor = true;
             string locked = Screen.lockCursor + "/" + Cursor.lockState + "/" + Cursor.visible;
