@@ -103,7 +103,12 @@ namespace TextRenderingPrivate
             GetCharacterRenderInfo(code, 0, 0, vert, uv, flipped);
         }
         bool HasCharacterInTexture(unsigned int code, int size, unsigned int style);
-        bool HasCharacter(unsigned int code, int size, unsigned int style) { return HasCharacterInTexture(code, size, style); }
+        // A dynamic font can render any printable code, whether or not its
+        // glyph is in the atlas yet.
+        bool HasCharacter(unsigned int code, int size, unsigned int style)
+        {
+            return IsDynamic() ? HasCharacterDynamic(code) : HasCharacterInTexture(code, size, style);
+        }
         float GetCharacterAdvance(unsigned int code, int size, unsigned int style) const;
         float GetTabWidth() const { return GetCharacterAdvance(32, 0, 0); }
 
