@@ -551,20 +551,30 @@ unsigned ShaderPropertySheet::GetSerializeSize() const
            RoundUp4((unsigned)m_Flags.size()) + (unsigned)m_Values.size();
 }
 
+namespace
+{
+    // An empty array has no storage to copy from.
+    void CopySheetArrayBytes(unsigned char* dst, const void* src, size_t size)
+    {
+        if (size != 0)
+            memcpy(dst, src, size);
+    }
+}
+
 void ShaderPropertySheet::SerializeTo(unsigned char* dst) const
 {
     const unsigned count = (unsigned)m_Names.size();
     memcpy(dst, m_Bounds, kFlatHeaderSize);
     dst += kFlatHeaderSize;
-    memcpy(dst, m_Names.data(), 4 * count);
+    CopySheetArrayBytes(dst, m_Names.data(), 4 * count);
     dst += 4 * count;
-    memcpy(dst, m_Offsets.data(), 4 * m_Offsets.size());
+    CopySheetArrayBytes(dst, m_Offsets.data(), 4 * m_Offsets.size());
     dst += 4 * m_Offsets.size();
     const unsigned flagBytes = RoundUp4((unsigned)m_Flags.size());
     memset(dst, 0, flagBytes);
-    memcpy(dst, m_Flags.data(), m_Flags.size());
+    CopySheetArrayBytes(dst, m_Flags.data(), m_Flags.size());
     dst += flagBytes;
-    memcpy(dst, m_Values.data(), m_Values.size());
+    CopySheetArrayBytes(dst, m_Values.data(), m_Values.size());
     dst += m_Values.size();
     memcpy(dst, &m_Hash, kFlatHashSize);
 }

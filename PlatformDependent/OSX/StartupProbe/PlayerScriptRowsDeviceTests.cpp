@@ -5,6 +5,7 @@
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/testing/ShaderAssetReading.h"
+#include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestSkip.h"
 #include <UnitTest++/UnitTest++.h>
 #include <string>
@@ -84,6 +85,22 @@ namespace PlayerScriptRowsDeviceTestsDetail
         "_LightPositionRange.w); }\n"
         "#endif\n";
 
+    // Positions and the first texture coordinates; "_MainTex" along them.
+    std::vector<uint8_t> TexturedProgramEntry()
+    {
+        GpuProgramEntryBuilder entry;
+        entry.programType = kShaderGpuProgramGLCore32;
+        entry.code = "#version 150\n" +
+                     scenekit::VertexStage("in vec4 in_TEXCOORD0;\nout vec2 uv;\n", "uv = in_TEXCOORD0.xy;") +
+                     scenekit::FragmentStage("uniform sampler2D _MainTex;\nin vec2 uv;\n", "texture(_MainTex, uv)");
+        entry.sourceChannelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+        entry.channelBindings = {{kShaderChannelVertex, kVertexCompVertex},
+                                 {kShaderChannelTexCoord0, kVertexCompTexCoord0}};
+        return entry.Build();
+    }
+
+    const char kDrawState[] = "ZTest Always ZWrite Off Cull Off";
+
     struct DeviceRowsFixture : startupprobe::ScriptRowsFixture
     {
         DeviceRowsFixture() : ScriptRowsFixture("DeviceRows") {}
@@ -115,6 +132,18 @@ namespace PlayerScriptRowsDeviceTestsDetail
                         "Shader \"Rows/TwoTargets\" { SubShader { " +
                             scenekit::PassUsing(0, "ZTest Always ZWrite Off Cull Off") + " } }",
                         {scenekit::ProgramEntry(glsl)});
+        }
+
+        // The vertex colour, and a texture along the first coordinates.
+        void AddDrawingMaterials()
+        {
+            AddMaterial("RowsVertexColor",
+                        "Shader \"Rows/VertexColor\" { SubShader { " + scenekit::PassUsing(0, kDrawState) + " } }",
+                        {scenekit::VertexColorProgramEntry()});
+            AddMaterial("RowsTextured",
+                        "Shader \"Rows/Textured\" { Properties { _MainTex (\"M\", 2D) = \"white\" {} } SubShader { " +
+                            scenekit::PassUsing(0, kDrawState) + " } }",
+                        {TexturedProgramEntry()});
         }
 
         // Black in the base pass, lit by a point light in the additive one
@@ -171,5 +200,46 @@ SUITE(PlayerScriptRowsDeviceTests)
         REQUIRE CHECK_EQUAL("ok", Call("BuildPointShadowScene", "RowsPointShadowLit"));
         CHECK_EQUAL("+X:lit -X:lit -Z:lit +Z:lit", Call("RenderPointShadow", "none"));
         CHECK_EQUAL("+X:shadowed -X:lit -Z:shadowed +Z:lit", Call("RenderPointShadow", "hard"));
+    }
+
+    // The immediate-mode calls draw where the viewport, the matrices, the
+    // colour and the texture coordinates put them.
+    TEST_FIXTURE(DeviceRowsFixture, Immediate_DrawsWhereAndWhatItIsTold)
+    {
+        NORVO_SKIP_TEST_UNLESS(OnTheCoreDevice(), "needs the core device (PlayerClientDeviceFrames)");
+        REQUIRE CHECK(scripts != nullptr);
+        AddDrawingMaterials();
+        CHECK_EQUAL(
+            "viewport:red,black pixels:green,green texcoords:red,blue invertCulling:True OnPostRender:green,black",
+            Call("Immediate", "RowsVertexColor,RowsTextured"));
+        CHECK_EQUAL("same:True", Call("GpuProjection"));
+    }
+
+    // Copies and meshes: a plain and a material blit, a multi-tap blit, a
+    // texture drawn in pixels, meshes drawn at once and one queued for a
+    // camera's next picture only.
+    TEST_FIXTURE(DeviceRowsFixture, Copies_FillTheirTargets)
+    {
+        NORVO_SKIP_TEST_UNLESS(OnTheCoreDevice(), "needs the core device (PlayerClientDeviceFrames)");
+        REQUIRE CHECK(scripts != nullptr);
+        AddDrawingMaterials();
+        // The game's data has no built-in copy shader: a plain blit says so
+        // and draws nothing.
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Unable to use Blit. Shader is not yet initialized!");
+        CHECK_EQUAL("Blit:black,black material:red,blue multiTap:blue,blue DrawTexture:red,blue,black "
+                    "DrawMeshNow:green,red,black DrawMesh:green,black next frame:black",
+                    Call("Copies", "RowsVertexColor,RowsTextured"));
+    }
+
+    // A render target set by its buffers, and command buffers run at once
+    // and at a camera's event until removed.
+    TEST_FIXTURE(DeviceRowsFixture, Targets_AndCommandBuffers)
+    {
+        NORVO_SKIP_TEST_UNLESS(OnTheCoreDevice(), "needs the core device (PlayerClientDeviceFrames)");
+        REQUIRE CHECK(scripts != nullptr);
+        AddDrawingMaterials();
+        CHECK_EQUAL("SetRenderTarget:True commands:RowsCommands:True executed:green,red Blit:red,blue camera:1:green "
+                    "removed:black",
+                    Call("Targets", "RowsVertexColor,RowsTextured"));
     }
 }

@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using NorvoEngine;
+using NorvoEngine.Rendering;
 using Object = NorvoEngine.Object;
 
 namespace ScriptRows
@@ -60,6 +61,8 @@ namespace ScriptRows
                 return "red";
             if (c.g > 0.5f && c.r < 0.1f && c.b < 0.1f)
                 return "green";
+            if (c.b > 0.5f && c.r < 0.1f && c.g < 0.1f)
+                return "blue";
             if (c.r < 0.1f && c.g < 0.1f && c.b < 0.1f)
                 return "black";
             return Text.Of(c);
@@ -96,6 +99,276 @@ namespace ScriptRows
             RenderTexture.active = previous;
             return "active:" + active + " first:" + Name(Read(first, 8, 8)) + " second:" + Name(Read(second, 8, 8)) + " stencil:" +
                    RenderTexture.SupportsStencil(depth);
+        }
+
+        static RenderTexture Target()
+        {
+            RenderTexture target = Keep(new RenderTexture(16, 16, 16));
+            target.filterMode = FilterMode.Point;
+            target.Create();
+            return target;
+        }
+
+        static void Fill(RenderTexture target, Color color)
+        {
+            RenderTexture previous = RenderTexture.active;
+            RenderTexture.active = target;
+            GL.Clear(true, true, color);
+            RenderTexture.active = previous;
+        }
+
+        // Two texels: red on the left, blue on the right.
+        static Texture2D TwoTexels()
+        {
+            Texture2D texture = Keep(new Texture2D(2, 1, TextureFormat.ARGB32, false));
+            texture.filterMode = FilterMode.Point;
+            texture.wrapMode = TextureWrapMode.Clamp;
+            texture.SetPixel(0, 0, Color.red);
+            texture.SetPixel(1, 0, Color.blue);
+            texture.Apply();
+            return texture;
+        }
+
+        static string Pixels(RenderTexture target, params int[] xy)
+        {
+            List<string> names = new List<string>();
+            for (int i = 0; i + 1 < xy.Length; i += 2)
+                names.Add(Name(Read(target, xy[i], xy[i + 1])));
+            return string.Join(",", names.ToArray());
+        }
+
+        static Mesh Quad(float size, Color color)
+        {
+            Mesh mesh = Keep(new Mesh());
+            mesh.vertices = new Vector3[] {Vector3.zero, new Vector3(0, size, 0), new Vector3(size, size, 0), new Vector3(size, 0, 0)};
+            mesh.colors = new Color[] {color, color, color, color};
+            mesh.triangles = new int[] {0, 1, 2, 2, 3, 0};
+            return mesh;
+        }
+
+        // The immediate-mode rows: a triangle pair of the vertex colour kept
+        // to the left half by the viewport, a quad in pixels, a line, and a
+        // texture's texels picked by the texture coordinates.
+        public static string Immediate(string materials)
+        {
+            string[] names = materials.Split(',');
+            Material colored = FindMaterial(names[0]);
+            Material textured = FindMaterial(names[1]);
+            if (colored == null || textured == null)
+                return "no materials " + materials;
+            RenderTexture target = Target();
+            RenderTexture previous = RenderTexture.active;
+            RenderTexture.active = target;
+            GL.Clear(true, true, Color.black);
+            GL.PushMatrix();
+            GL.Viewport(new Rect(0, 0, 8, 16));
+            GL.LoadOrtho();
+            colored.SetPass(0);
+            GL.Begin(GL.TRIANGLES);
+            GL.Color(Color.red);
+            GL.Vertex3(0, 0, 0);
+            GL.Vertex3(0, 1, 0);
+            GL.Vertex3(1, 1, 0);
+            GL.Vertex(new Vector3(1, 1, 0));
+            GL.Vertex3(1, 0, 0);
+            GL.Vertex3(0, 0, 0);
+            GL.End();
+            string viewport = Pixels(target, 4, 8, 12, 8);
+            GL.Viewport(new Rect(0, 0, 16, 16));
+            GL.LoadPixelMatrix(0, 16, 0, 16);
+            colored.SetPass(0);
+            GL.Begin(GL.QUADS);
+            GL.Color(Color.green);
+            GL.Vertex3(8, 8, 0);
+            GL.Vertex3(8, 16, 0);
+            GL.Vertex3(16, 16, 0);
+            GL.Vertex3(16, 8, 0);
+            GL.End();
+            GL.Begin(GL.LINES);
+            GL.Color(Color.green);
+            GL.Vertex3(0, 2.5f, 0);
+            GL.Vertex3(16, 2.5f, 0);
+            GL.End();
+            string pixels = Pixels(target, 12, 12, 12, 2);
+            textured.mainTexture = TwoTexels();
+            textured.SetPass(0);
+            GL.Begin(GL.QUADS);
+            GL.TexCoord2(0.25f, 0.5f);
+            GL.Vertex3(0, 8, 0);
+            GL.Vertex3(0, 12, 0);
+            GL.Vertex3(4, 12, 0);
+            GL.Vertex3(4, 8, 0);
+            GL.MultiTexCoord2(0, 0.75f, 0.5f);
+            GL.Vertex3(4, 8, 0);
+            GL.Vertex3(4, 12, 0);
+            GL.MultiTexCoord3(0, 0.75f, 0.5f, 0);
+            GL.Vertex3(8, 12, 0);
+            GL.MultiTexCoord(0, new Vector3(0.75f, 0.5f, 0));
+            GL.Vertex3(8, 8, 0);
+            GL.End();
+            string texels = Pixels(target, 2, 10, 6, 10);
+            GL.PopMatrix();
+            bool inverted = GL.invertCulling;
+            GL.invertCulling = !inverted;
+            bool flipped = GL.invertCulling != inverted;
+            GL.invertCulling = inverted;
+            GL.IssuePluginEvent(0);
+            RenderTexture.active = previous;
+
+            // In a camera's render the pixel matrix is the camera's; outside
+            // one it leaves the matrices as they were.
+            GameObject eye = Keep(new GameObject("RowsPostRenderCamera"));
+            eye.transform.position = new Vector3(3000, 200, -10);
+            Camera camera = eye.AddComponent<Camera>();
+            camera.enabled = false;
+            camera.cullingMask = 1 << kLayer;
+            camera.clearFlags = CameraClearFlags.SolidColor;
+            camera.backgroundColor = Color.black;
+            camera.targetTexture = Target();
+            RowsPixelQuad.material = colored;
+            eye.AddComponent<RowsPixelQuad>();
+            camera.Render();
+            string postRender = Pixels(camera.targetTexture, 12, 12, 4, 4);
+            return "viewport:" + viewport + " pixels:" + pixels + " texcoords:" + texels + " invertCulling:" + flipped + " OnPostRender:" +
+                   postRender;
+        }
+
+        // A GL core picture is the right way up in a texture: the device
+        // projection is the camera's.
+        public static string GpuProjection()
+        {
+            Matrix4x4 projection = Matrix4x4.Perspective(60, 1, 0.3f, 100);
+            Matrix4x4 gpu = GL.GetGPUProjectionMatrix(projection, true);
+            return "same:" + (gpu == projection);
+        }
+
+        // The copies: Blit with and without a material, a multi-tap blit,
+        // a texture drawn in pixels, meshes drawn now and queued for a
+        // camera.
+        public static string Copies(string materials)
+        {
+            string[] names = materials.Split(',');
+            Material colored = FindMaterial(names[0]);
+            Material textured = FindMaterial(names[1]);
+            if (colored == null || textured == null)
+                return "no materials " + materials;
+            RenderTexture previous = RenderTexture.active;
+            Texture2D texels = TwoTexels();
+            RenderTexture blit = Target();
+            Fill(blit, Color.black);
+            Graphics.Blit(texels, blit);
+            string plain = Pixels(blit, 2, 8, 13, 8);
+            RenderTexture withMaterial = Target();
+            Fill(withMaterial, Color.black);
+            Graphics.Blit(texels, withMaterial, textured);
+            string material = Pixels(withMaterial, 2, 8, 13, 8);
+            RenderTexture multiTap = Target();
+            Fill(multiTap, Color.black);
+            // One tap a texel to the right: every pixel reads the blue texel
+            // or clamps to it.
+            Graphics.BlitMultiTap(texels, multiTap, textured, new Vector2(1, 0));
+            string tapped = Pixels(multiTap, 2, 8, 13, 8);
+
+            RenderTexture drawn = Target();
+            Fill(drawn, Color.black);
+            RenderTexture.active = drawn;
+            GL.PushMatrix();
+            GL.LoadPixelMatrix(0, 16, 16, 0);
+            Graphics.DrawTexture(new Rect(0, 0, 8, 8), texels, textured);
+            GL.PopMatrix();
+            string texture = Pixels(drawn, 1, 12, 6, 12, 12, 4);
+
+            RenderTexture now = Target();
+            RenderTexture.active = now;
+            GL.Clear(true, true, Color.black);
+            GL.PushMatrix();
+            GL.LoadPixelMatrix(0, 16, 0, 16);
+            colored.SetPass(0);
+            Graphics.DrawMeshNow(Quad(8, Color.green), new Vector3(8, 0, 0), Quaternion.identity);
+            Graphics.DrawMeshNow(Quad(8, Color.red), Matrix4x4.TRS(new Vector3(0, 8, 0), Quaternion.identity, Vector3.one));
+            GL.PopMatrix();
+            RenderTexture.active = previous;
+            string meshes = Pixels(now, 12, 4, 4, 12, 4, 4);
+
+            GameObject eye = Keep(new GameObject("RowsDrawMeshCamera"));
+            eye.transform.position = new Vector3(3000, 0, -10);
+            Camera camera = eye.AddComponent<Camera>();
+            camera.enabled = false;
+            camera.orthographic = true;
+            camera.orthographicSize = 8;
+            camera.cullingMask = 1 << kLayer;
+            camera.clearFlags = CameraClearFlags.SolidColor;
+            camera.backgroundColor = Color.black;
+            camera.targetTexture = Target();
+            Graphics.DrawMesh(Quad(8, Color.green), new Vector3(3000, 0, 0), Quaternion.identity, colored, kLayer, camera);
+            camera.Render();
+            string queued = Pixels(camera.targetTexture, 12, 12, 4, 4);
+            camera.Render();
+            string once = Pixels(camera.targetTexture, 12, 12);
+            return "Blit:" + plain + " material:" + material + " multiTap:" + tapped + " DrawTexture:" + texture + " DrawMeshNow:" + meshes +
+                   " DrawMesh:" + queued + " next frame:" + once;
+        }
+
+        // The render-target rows: one target with its buffers, the screen
+        // again, and a command buffer that clears, blits and draws.
+        public static string Targets(string materials)
+        {
+            string[] names = materials.Split(',');
+            Material colored = FindMaterial(names[0]);
+            Material textured = FindMaterial(names[1]);
+            if (colored == null || textured == null)
+                return "no materials " + materials;
+            RenderTexture previous = RenderTexture.active;
+            RenderTexture single = Target();
+            Graphics.SetRenderTarget(single.colorBuffer, single.depthBuffer);
+            bool set = RenderTexture.active == single && Graphics.activeColorBuffer.Equals(single.colorBuffer) &&
+                       Graphics.activeDepthBuffer.Equals(single.depthBuffer);
+            RenderTexture.active = previous;
+
+            RenderTexture target = Target();
+            Fill(target, Color.black);
+            CommandBuffer commands = new CommandBuffer();
+            commands.name = "RowsCommands";
+            commands.SetRenderTarget(target);
+            commands.ClearRenderTarget(true, true, Color.red);
+            commands.DrawMesh(Quad(8, Color.green), Matrix4x4.identity, colored);
+            string named = commands.name + ":" + (commands.sizeInBytes > 0);
+            GL.PushMatrix();
+            GL.LoadPixelMatrix(0, 16, 0, 16);
+            Graphics.ExecuteCommandBuffer(commands);
+            GL.PopMatrix();
+            RenderTexture.active = previous;
+            string executed = Pixels(target, 4, 4, 12, 12);
+            RenderTexture copy = Target();
+            Fill(copy, Color.black);
+            commands.Clear();
+            commands.Blit(TwoTexels(), copy, textured);
+            Graphics.ExecuteCommandBuffer(commands);
+            RenderTexture.active = previous;
+            string blitted = Pixels(copy, 2, 8, 13, 8);
+
+            GameObject eye = Keep(new GameObject("RowsCommandCamera"));
+            eye.transform.position = new Vector3(3000, 100, -10);
+            Camera camera = eye.AddComponent<Camera>();
+            camera.enabled = false;
+            camera.cullingMask = 1 << kLayer;
+            camera.clearFlags = CameraClearFlags.SolidColor;
+            camera.backgroundColor = Color.black;
+            camera.targetTexture = Target();
+            CommandBuffer after = new CommandBuffer();
+            after.ClearRenderTarget(false, true, Color.green);
+            const int afterEverything = 20;
+            camera.AddCommandBuffer(afterEverything, after);
+            int count = camera.commandBufferCount;
+            camera.Render();
+            string drawnAfter = Pixels(camera.targetTexture, 8, 8);
+            camera.RemoveCommandBuffer(afterEverything, after);
+            camera.Render();
+            string removed = Pixels(camera.targetTexture, 8, 8);
+            after.Release();
+            commands.Dispose();
+            return "SetRenderTarget:" + set + " commands:" + named + " executed:" + executed + " Blit:" + blitted +
+                   " camera:" + count + ":" + drawnAfter + " removed:" + removed;
         }
 
         static GameObject Make(PrimitiveType type, Vector3 position, Vector3 scale, Material material)
@@ -174,6 +447,30 @@ namespace ScriptRows
                 return "the -X side is dark: " + Text.Of(lit);
             return "+X:" + Judge(target, 46, 32, lit) + " -X:" + Judge(target, 18, 32, lit) + " -Z:" + Judge(target, 32, 18, lit) + " +Z:" +
                    Judge(target, 32, 46, lit);
+        }
+    }
+
+    // A quad over the upper-right quarter of its camera's picture, drawn in
+    // the camera's pixels after it renders.
+    public class RowsPixelQuad : MonoBehaviour
+    {
+        public static Material material;
+
+        void OnPostRender()
+        {
+            GL.PushMatrix();
+            GL.LoadPixelMatrix();
+            material.SetPass(0);
+            Camera camera = GetComponent<Camera>();
+            float w = camera.pixelWidth, h = camera.pixelHeight;
+            GL.Begin(GL.QUADS);
+            GL.Color(Color.green);
+            GL.Vertex3(w / 2, h / 2, 0);
+            GL.Vertex3(w / 2, h, 0);
+            GL.Vertex3(w, h, 0);
+            GL.Vertex3(w, h / 2, 0);
+            GL.End();
+            GL.PopMatrix();
         }
     }
 }
