@@ -53,6 +53,28 @@ SUITE(PlayerScriptRowsAnimationTests)
             Call("Watched"));
     }
 
+    // Play at a normalized time, then a cross-fade of half the state's
+    // length: the clips faded to and the fade while it runs.
+    TEST_FIXTURE(AnimationRowsFixture, AnimatorStates_PlayedAndCrossFadedNormalized)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("ok", Call("BuildAnimator"));
+        RunFrames(2);
+        Call("PlayMovingHalfway");
+        RunFrames(1);
+        Call("CrossFadeToIdle");
+        RunFrames(2);
+        // "Idle" has no motion: no clips to fade to; "Moving" blends its two.
+        CHECK_EQUAL("from:Moving time:0.540 next: fading:True fade:True controlled:False", Call("Fading"));
+        RunFrames(30);
+        Call("CrossFadeToMoving");
+        RunFrames(2);
+        CHECK_EQUAL("from:Idle time:0.660 next:Walk fading:True fade:True controlled:False", Call("Fading"));
+        REQUIRE CHECK_EQUAL("ok", Call("StartRecording"));
+        RunFrames(5);
+        CHECK_EQUAL("span:0.080 kept:True playback:Playback:0.000", Call("Recorded"));
+    }
+
     TEST_FIXTURE(AnimationRowsFixture, OverrideController_ReplacesClipsByNameAndByClip)
     {
         REQUIRE CHECK(scripts != nullptr);
@@ -80,5 +102,12 @@ SUITE(PlayerScriptRowsAnimationTests)
         // through it.
         RunFrames(2);
         CHECK_EQUAL("playing:Walk - Queued Clone:0.200,Walk:0.000 events:", Call("LegacyState"));
+        CHECK_EQUAL("5 rows", Call("LegacyOlderRows"));
+        // A blend of "Run" to half its weight over 0.1 s, in five frames.
+        Call("BlendRunToHalf");
+        RunFrames(2);
+        CHECK_EQUAL("0.200,True", Call("RunWeight"));
+        RunFrames(4);
+        CHECK_EQUAL("0.500,True", Call("RunWeight"));
     }
 }

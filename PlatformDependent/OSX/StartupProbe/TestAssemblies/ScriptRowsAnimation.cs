@@ -166,6 +166,60 @@ namespace ScriptRows
             return "ok";
         }
 
+        public static string PlayMovingHalfway()
+        {
+            s_Animator.Play("Moving", 0, 0.5f);
+            return "ok";
+        }
+
+        public static string CrossFadeToIdle()
+        {
+            s_Animator.CrossFade(Animator.StringToHash("Idle"), 0.5f, 0, 0);
+            return "ok";
+        }
+
+        public static string CrossFadeToMoving()
+        {
+            s_Animator.CrossFade("Moving", 0.2f);
+            return "ok";
+        }
+
+        // The state, the clips of the state faded to, and the fade itself.
+        public static string Fading()
+        {
+            AnimatorStateInfo state = s_Animator.GetCurrentAnimatorStateInfo(0);
+            List<string> next = new List<string>();
+            foreach (AnimatorClipInfo clip in s_Animator.GetNextAnimatorClipInfo(0))
+                next.Add(clip.clip.name);
+            AnimatorTransitionInfo fade = s_Animator.GetAnimatorTransitionInfo(0);
+            return "from:" + (state.IsName("Moving") ? "Moving" : state.IsName("Idle") ? "Idle" : "?") + " time:" + Text.Of(state.normalizedTime) + " next:" + string.Join(",", next.ToArray()) +
+                   " fading:" + s_Animator.IsInTransition(0) + " fade:" + (fade.normalizedTime > 0 && fade.normalizedTime < 1) + " controlled:" +
+                   s_Animator.IsControlled(s_Root.transform);
+        }
+
+        // Recorded frames, the recorder's times read back (setting them
+        // changes nothing), and a playback of them.
+        public static string StartRecording()
+        {
+            s_Animator.StartRecording(30);
+            return "ok";
+        }
+
+        public static string Recorded()
+        {
+            s_Animator.StopRecording();
+            float start = s_Animator.recorderStartTime;
+            float stop = s_Animator.recorderStopTime;
+            s_Animator.recorderStartTime = 99;
+            s_Animator.recorderStopTime = 99;
+            bool kept = s_Animator.recorderStartTime == start && s_Animator.recorderStopTime == stop;
+            s_Animator.StartPlayback();
+            s_Animator.playbackTime = start;
+            string played = s_Animator.recorderMode + ":" + Text.Of(s_Animator.playbackTime - start);
+            s_Animator.StopPlayback();
+            return "span:" + Text.Of(stop - start) + " kept:" + kept + " playback:" + played;
+        }
+
         public static string Land()
         {
             s_Animator.SetBool(s_Landed, true);
@@ -287,6 +341,36 @@ namespace ScriptRows
             t.Expect("mixing transforms added and removed", run.name, "Run");
             return t.Result();
         }
+
+        // The older calls: a clip set and blended in, played after another,
+        // removed by clip, bounds and visibility culling.
+        public static string LegacyOlderRows()
+        {
+            RowTable t = new RowTable();
+            Animation animation = s_Legacy;
+            animation.clip = animation.GetClip("Run");
+            t.Expect("clip", animation.clip.name, "Run");
+            AnimationState queued = animation.PlayQueued("Walk", QueueMode.PlayNow);
+            t.Expect("PlayQueued", queued != null && queued.name.StartsWith("Walk"), true);
+            AnimationClip extra = Clip("Extra", 1);
+            animation.AddClip(extra, "Extra");
+            animation.RemoveClip(extra);
+            t.Expect("RemoveClip by clip", animation.GetClip("Extra"), null);
+            // The component keeps no bounds of its own.
+            animation.localBounds = new Bounds(Vector3.one, new Vector3(2, 4, 6));
+            t.Expect("localBounds", Text.Of(animation.localBounds.size), "(0.000,0.000,0.000)");
+            animation.animateOnlyIfVisible = false;
+            t.Expect("animateOnlyIfVisible", animation.animateOnlyIfVisible, false);
+            return t.Result();
+        }
+
+        public static string BlendRunToHalf()
+        {
+            s_Legacy.Blend("Run", 0.5f, 0.1f);
+            return "ok";
+        }
+
+        public static string RunWeight() { return Text.Of(s_Legacy["Run"].weight) + "," + s_Legacy.IsPlaying("Run"); }
 
         public static string CrossFadeToRun()
         {
