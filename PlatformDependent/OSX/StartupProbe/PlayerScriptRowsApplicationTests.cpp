@@ -69,4 +69,22 @@ SUITE(PlayerScriptRowsApplicationTests)
         RunFrames(2);
         CHECK_EQUAL("scenes:1 valid:False", Call("AnnexUnloaded"));
     }
+
+    // Held short of its end until the script allows it, then merged into
+    // the game's scene with an object moved into it first.
+    TEST_FIXTURE(ApplicationRowsFixture, SceneLoadHeldThenMerged)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("held:True priority:3", Call("LoadAnnexHeld"));
+        RunFrames(30);
+        CHECK_EQUAL("done:False progress:0.900", Call("HeldProgress"));
+        Call("AllowAnnex");
+        std::string merged = "loading";
+        for (int frame = 0; frame < 600 && merged == "loading"; ++frame)
+        {
+            RunFrames(1);
+            merged = Call("MergeAnnex");
+        }
+        CHECK_EQUAL("5 rows", merged);
+    }
 }

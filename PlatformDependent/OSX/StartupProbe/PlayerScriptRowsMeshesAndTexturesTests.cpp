@@ -22,6 +22,12 @@ SUITE(PlayerScriptRowsMeshesAndTexturesTests)
         CHECK_EQUAL("16 rows", Call("Meshes"));
     }
 
+    TEST_FIXTURE(MeshTextureRowsFixture, MeshShapes_SubMeshesBlendShapesAndBaking)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("10 rows", Call("MeshShapes"));
+    }
+
     TEST_FIXTURE(MeshTextureRowsFixture, Textures_PixelsEncodingsAndRawBytes)
     {
         REQUIRE CHECK(scripts != nullptr);

@@ -71,7 +71,7 @@ SUITE(PlayerScriptRowsWebTests)
     TEST_FIXTURE(WebRowsFixture, Downloads_HeadersHandlersAndUploads)
     {
         REQUIRE CHECK(scripts != nullptr);
-        REQUIRE CHECK_EQUAL("started 6", Call("Start", server.Url("").c_str()));
+        REQUIRE CHECK_EQUAL("started 7", Call("Start", server.Url("").c_str()));
         REQUIRE CHECK(PlayUntilReported());
         // Header names of a download upper case, of a request as sent; a
         // redirect's own headers are not the download's.
@@ -80,6 +80,7 @@ SUITE(PlayerScriptRowsWebTests)
                     "request-texture:2x2 readable:True | "
                     "request-upload:sent:12 progress:1.000 type:application/json answer:got | "
                     "www-headers:X-ROWS=one,X-OTHER=two,LOCATION=- body:hello | "
+                    "www-image:url:True progress:1.000 upload:1.000 size:True priority:High loaded:2x2 | "
                     "www-redirected:X-ROWS=one,X-OTHER=two,LOCATION=- body:hello",
                     Call("Take"));
         REQUIRE CHECK_EQUAL("started", Call("StartHeld", server.Url("").c_str()));

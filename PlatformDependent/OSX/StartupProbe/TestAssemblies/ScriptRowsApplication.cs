@@ -20,7 +20,16 @@ namespace ScriptRows
     {
         static AsyncOperation s_Loading;
 
-        public static string Clear() { return "ok"; }
+        static readonly List<GameObject> s_Merged = new List<GameObject>();
+
+        public static string Clear()
+        {
+            foreach (GameObject merged in s_Merged)
+                if (merged != null)
+                    Object.DestroyImmediate(merged);
+            s_Merged.Clear();
+            return "ok";
+        }
 
         public static string Levels()
         {
@@ -178,6 +187,48 @@ namespace ScriptRows
             Scene annex = SceneManager.GetSceneByName("Annex");
             return "scenes:" + SceneManager.sceneCount + " name:" + annex.name + " path:" + annex.path + " index:" + annex.buildIndex + " loaded:" +
                    annex.isLoaded + " roots:" + (annex.rootCount > 0) + " dirty:" + annex.isDirty + " unloaded:" + SceneManager.UnloadScene("Annex");
+        }
+
+        // A load held back: it waits short of its end until allowed.
+        public static string LoadAnnexHeld()
+        {
+            s_Loading = SceneManager.LoadSceneAsync("Annex", LoadSceneMode.Additive);
+            s_Loading.allowSceneActivation = false;
+            s_Loading.priority = 3;
+            return "held:" + !s_Loading.allowSceneActivation + " priority:" + s_Loading.priority;
+        }
+
+        public static string HeldProgress() { return "done:" + s_Loading.isDone + " progress:" + Text.Of(s_Loading.progress); }
+
+        public static string AllowAnnex()
+        {
+            s_Loading.allowSceneActivation = true;
+            return "ok";
+        }
+
+        // The annex found by its path, an object moved into it, and the
+        // annex merged into the game's scene.
+        public static string MergeAnnex()
+        {
+            if (!s_Loading.isDone)
+                return "loading";
+            RowTable t = new RowTable();
+            Scene annex = SceneManager.GetSceneByName("Annex");
+            Scene game = SceneManager.GetActiveScene();
+            t.Expect("sceneCountInBuildSettings", SceneManager.sceneCountInBuildSettings, 2);
+            t.Expect("GetSceneByPath", SceneManager.GetSceneByPath("Assets/Annex.scene") == annex, true);
+            t.Expect("GetSceneByPath of no scene", SceneManager.GetSceneByPath("Assets/None.scene").IsValid(), false);
+            GameObject moved = new GameObject("RowsMoved");
+            SceneManager.MoveGameObjectToScene(moved, annex);
+            t.Expect("MoveGameObjectToScene", moved.scene == annex, true);
+            GameObject[] roots = annex.GetRootGameObjects();
+            s_Merged.AddRange(roots);
+            int gameRoots = game.rootCount;
+            SceneManager.MergeScenes(annex, game);
+            t.Expect("MergeScenes", SceneManager.sceneCount + ":" + annex.isLoaded + ":" + (game.rootCount == gameRoots + roots.Length) + ":" +
+                                        (moved.scene == game),
+                     "1:False:True:True");
+            return t.Result();
         }
 
         public static string AnnexUnloaded() { return "scenes:" + SceneManager.sceneCount + " valid:" + SceneManager.GetSceneByName("Annex").IsValid(); }

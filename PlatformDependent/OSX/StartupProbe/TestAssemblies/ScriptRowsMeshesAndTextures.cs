@@ -108,6 +108,48 @@ namespace ScriptRows
             return t.Result();
         }
 
+        // Shapes of a mesh a script builds: vertices from a list, triangles
+        // by sub-mesh, a blend shape, and what a skinned renderer bakes of it.
+        public static string MeshShapes()
+        {
+            RowTable t = new RowTable();
+            Mesh face = Keep(new Mesh());
+            List<Vector3> points = new List<Vector3>(new Vector3[] {Vector3.zero, Vector3.up, Vector3.one, Vector3.right});
+            face.SetVertices(points);
+            t.Expect("SetVertices(list)", face.vertexCount + ":" + Text.Of(face.vertices[2]), "4:(1.000,1.000,1.000)");
+            face.subMeshCount = 2;
+            face.SetTriangles(new int[] {0, 1, 2}, 0);
+            face.SetTriangles(new int[] {0, 2, 3}, 1);
+            t.Expect("SetTriangles(array, submesh)", Text.Of(face.GetTriangles(1)), "[0,2,3]");
+            face.MarkDynamic();
+            face.Optimize();
+            t.Expect("Optimize keeps the triangles", face.GetTriangles(0).Length + face.GetTriangles(1).Length, 6);
+            Vector3[] deltas = new Vector3[] {Vector3.zero, Vector3.zero, new Vector3(0, 0, 2), Vector3.zero};
+            face.AddBlendShapeFrame("Smile", 100, deltas, null, null);
+            t.Expect("blendShapeCount and GetBlendShapeName", face.blendShapeCount + ":" + face.GetBlendShapeName(0), "1:Smile");
+            t.Expect("GetBlendShapeIndex", face.GetBlendShapeIndex("Smile") + "," + face.GetBlendShapeIndex("Frown"), "0,-1");
+            t.Expect("GetBlendShapeFrameCount and GetBlendShapeFrameWeight", face.GetBlendShapeFrameCount(0) + ":" + Text.Of(face.GetBlendShapeFrameWeight(0, 0)),
+                     "1:100.000");
+            Vector3[] readDeltas = new Vector3[4];
+            Vector3[] readNormals = new Vector3[4];
+            Vector3[] readTangents = new Vector3[4];
+            face.GetBlendShapeFrameVertices(0, 0, readDeltas, readNormals, readTangents);
+            t.Expect("GetBlendShapeFrameVertices", Text.Of(readDeltas[2]) + Text.Of(readNormals[2]), "(0.000,0.000,2.000)(0.000,0.000,0.000)");
+            t.Throws("AddBlendShapeFrame of a name taken at a lower weight", delegate { face.AddBlendShapeFrame("Smile", 50, deltas, null, null); },
+                     typeof(ArgumentException), null);
+
+            GameObject holder = Keep(new GameObject("RowsFace"));
+            SkinnedMeshRenderer skin = holder.AddComponent<SkinnedMeshRenderer>();
+            skin.sharedMesh = face;
+            skin.SetBlendShapeWeight(0, 50);
+            Mesh baked = Keep(new Mesh());
+            skin.BakeMesh(baked);
+            t.Expect("BakeMesh with the shape half on", Text.Of(baked.vertices[2]), "(1.000,1.000,2.000)");
+            face.ClearBlendShapes();
+            t.Expect("ClearBlendShapes", face.blendShapeCount, 0);
+            return t.Result();
+        }
+
         static Texture2D Checker(int size)
         {
             Texture2D texture = Keep(new Texture2D(size, size, TextureFormat.RGBA32, false));

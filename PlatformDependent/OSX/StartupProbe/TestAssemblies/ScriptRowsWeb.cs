@@ -58,6 +58,15 @@ namespace ScriptRows
             string report = kind + ":";
             if (kind == "www-headers" || kind == "www-redirected")
                 report += Headers(www.responseHeaders, "X-ROWS", "X-OTHER", "LOCATION") + " body:" + www.text;
+            else if (kind == "www-image")
+            {
+                Texture2D texture = new Texture2D(1, 1);
+                www.LoadImageIntoTexture(texture);
+                report += "url:" + www.url.EndsWith("/image.png") + " progress:" + Text.Of(www.progress) + " upload:" + Text.Of(www.uploadProgress) +
+                          " size:" + (www.size == www.bytesDownloaded && www.size == www.bytes.Length) + " priority:" + www.threadPriority +
+                          " loaded:" + texture.width + "x" + texture.height;
+                Object.DestroyImmediate(texture);
+            }
             else if (kind == "request-headers")
             {
                 Dictionary<string, string> headers = request.GetResponseHeaders();
@@ -118,6 +127,9 @@ namespace ScriptRows
         {
             Poller("www-headers").www = new WWW(server + "/headers");
             Poller("www-redirected").www = new WWW(server + "/moved");
+            WWW image = new WWW(server + "/image.png");
+            image.threadPriority = ThreadPriority.High;
+            Poller("www-image").www = image;
 
             WebPoller headers = Poller("request-headers");
             headers.request = new NorvoWebRequest(server + "/headers");
