@@ -178,8 +178,26 @@ void HandleKeyEventsLikeWindows(InputEvent& event)
         event.character = 0;
 }
 
+namespace
+{
+    // Without a display (a batch run) there is no system clipboard: the
+    // player keeps the text itself, so copy and paste still work within it.
+    std::string& ProcessCopyBuffer()
+    {
+        static std::string text;
+        return text;
+    }
+
+    bool HasSystemClipboard()
+    {
+        return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    }
+}
+
 std::string GetCopyBuffer()
 {
+    if (!HasSystemClipboard())
+        return ProcessCopyBuffer();
     char* text = SDL_GetClipboardText();
     if (text == nullptr)
         return std::string();
@@ -191,5 +209,8 @@ std::string GetCopyBuffer()
 void SetCopyBuffer(const std::string& text)
 {
     // The clipboard takes the text up to its first zero byte.
-    SDL_SetClipboardText(text.c_str());
+    if (!HasSystemClipboard())
+        ProcessCopyBuffer() = text.c_str();
+    else
+        SDL_SetClipboardText(text.c_str());
 }

@@ -67,7 +67,8 @@ InputEvent CommandStringEvent(const char* command, bool execute, const InputView
 // them apart: the key part is queued at once, the character part stays.
 void HandleKeyEventsLikeWindows(InputEvent& event);
 
-// The system clipboard's text; empty when it holds none.
+// The system clipboard's text; empty when it holds none. Without a display
+// the player's own clipboard stands in for it.
 std::string GetCopyBuffer();
 // Puts the text up to its first zero byte on the clipboard.
 void SetCopyBuffer(const std::string& text);
