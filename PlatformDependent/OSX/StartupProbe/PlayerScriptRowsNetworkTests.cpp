@@ -1,0 +1,43 @@
+#include "PlatformDependent/OSX/StartupProbe/ScriptRowsFixture.h"
+#include "Runtime/Testing/NativeTestReporter.h"
+#include <UnitTest++/UnitTest++.h>
+
+// The legacy networking rows a game's lobby and networked objects call, on
+// a server of the game's own on this machine, through the player's frames.
+namespace PlayerScriptRowsNetworkTestsDetail
+{
+    struct NetworkRowsFixture : startupprobe::ScriptRowsFixture
+    {
+        NetworkRowsFixture() : ScriptRowsFixture("NetworkRows") {}
+    };
+}
+
+SUITE(PlayerScriptRowsNetworkTests)
+{
+    using namespace PlayerScriptRowsNetworkTestsDetail;
+
+    TEST_FIXTURE(NetworkRowsFixture, SettingsBeforeAServer)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("9 rows", Call("Settings"));
+    }
+
+    TEST_FIXTURE(NetworkRowsFixture, AServerOfItsOwn_ViewsCallsAndNetworkObjects)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("started:NoError", Call("StartServer"));
+        RunFrames(1);
+        CHECK_EQUAL("OnServerInitialized", Call("Heard"));
+        ExpectLogMessageTriggeredByTest(LogType_Error,
+                                        "Can't send RPC function because the target is not connected to the server.");
+        ExpectLogMessageTriggeredByTest(LogType_Error, "The object Crate must be a prefab in the project view.");
+        CHECK_EQUAL("12 rows", Call("ServerRows"));
+        RunFrames(2);
+        CHECK_EQUAL("destroyed:True", Call("MadeGone"));
+        CHECK_EQUAL("", Call("Heard"));
+        // Every object of the server hears that it went.
+        CHECK_EQUAL("Disconnected", Call("StopServer"));
+        RunFrames(1);
+        CHECK_EQUAL("OnDisconnectedFromServer:Disconnected OnDisconnectedFromServer:Disconnected", Call("Heard"));
+    }
+}
