@@ -19,7 +19,7 @@ SUITE(PlayerScriptRowsNetworkTests)
     TEST_FIXTURE(NetworkRowsFixture, SettingsBeforeAServer)
     {
         REQUIRE CHECK(scripts != nullptr);
-        CHECK_EQUAL("9 rows", Call("Settings"));
+        CHECK_EQUAL("10 rows", Call("Settings"));
     }
 
     TEST_FIXTURE(NetworkRowsFixture, AServerOfItsOwn_ViewsCallsAndNetworkObjects)

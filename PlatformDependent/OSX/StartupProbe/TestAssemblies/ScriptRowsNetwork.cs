@@ -71,6 +71,11 @@ namespace ScriptRows
             t.Expect("proxyIP, port and password", Network.proxyIP + ":" + Network.proxyPort + ":" + Network.proxyPassword, "127.0.0.1:1080:pass");
             Network.proxyPassword = "";
             t.Expect("HavePublicAddress of a machine on a loopback", Network.HavePublicAddress() || !Network.HavePublicAddress(), true);
+            // A machine with a public address needs a server for the test;
+            // one without asks the tester (on this machine, not there) and
+            // waits. The first answer stays until a test is forced.
+            string answer = Network.HavePublicAddress() ? "PublicIPNoServerStarted" : "Undetermined";
+            t.Expect("TestConnection and TestConnectionNAT", Network.TestConnection() + "," + Network.TestConnectionNAT(), answer + "," + answer);
             MasterServer.ipAddress = "127.0.0.1";
             MasterServer.port = FreeUdpPort();
             t.Expect("MasterServer.ipAddress", MasterServer.ipAddress, "127.0.0.1");
