@@ -1,0 +1,46 @@
+#include "PlatformDependent/OSX/StartupProbe/ScriptRowsFixture.h"
+#include "Runtime/Testing/NativeTestReporter.h"
+#include <UnitTest++/UnitTest++.h>
+
+// The rows a game calls now and then, as its scripts call them after the
+// player's own start-up: on this machine without a headset or a capture
+// device.
+namespace PlayerScriptRowsExtrasTestsDetail
+{
+    struct ExtraRowsFixture : startupprobe::ScriptRowsFixture
+    {
+        ExtraRowsFixture() : ScriptRowsFixture("ExtraRows") {}
+    };
+}
+
+SUITE(PlayerScriptRowsExtrasTests)
+{
+    using namespace PlayerScriptRowsExtrasTestsDetail;
+
+    TEST_FIXTURE(ExtraRowsFixture, HeadsetAndMicrophoneNotThere)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        // The sound kit has no record driver to describe.
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Failed to get record driver caps. result=37");
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Failed to get record driver caps. result=37");
+        CHECK_EQUAL("11 rows", Call("Devices"));
+    }
+
+    TEST_FIXTURE(ExtraRowsFixture, HarmonicsLightsShaderSettingsAndVariants)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("16 rows", Call("Lighting"));
+    }
+
+    TEST_FIXTURE(ExtraRowsFixture, InterfaceRectanglesAndSlicedSprites)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("8 rows", Call("InterfaceAndSprites"));
+    }
+
+    TEST_FIXTURE(ExtraRowsFixture, EditorCallsTreesAndParticleRenderers)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("4 rows", Call("EditorCallsAndRenderers"));
+    }
+}
