@@ -22,6 +22,20 @@ SUITE(PlayerScriptRowsPhysicsTests)
         CHECK_EQUAL("32 rows", Call("Queries2D"));
     }
 
+    // Paths of a polygon collider, a body asleep until woken, and contacts
+    // after the frames' steps: the box rests on the floor, the woken body
+    // falls.
+    TEST_FIXTURE(PhysicsRowsFixture, Bodies2D_PathsSleepAndContacts)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("ok", Call("BuildBodies2D"));
+        RunFrames(2);
+        CHECK_EQUAL("body:True collider:True falling:False far:False", Call("Touching2D"));
+        CHECK_EQUAL("9 rows", Call("Bodies2D"));
+        RunFrames(5);
+        CHECK_EQUAL("body:True collider:True falling:True far:False", Call("Touching2D"));
+    }
+
     TEST_FIXTURE(PhysicsRowsFixture, BodiesMovedToAPose_StandThereAfterTheStep)
     {
         REQUIRE CHECK(scripts != nullptr);

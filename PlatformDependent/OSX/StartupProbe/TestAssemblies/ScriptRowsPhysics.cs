@@ -150,6 +150,59 @@ namespace ScriptRows
             return t.Result();
         }
 
+        // A box resting on a polygon floor with a step cut into it, a
+        // body set asleep and woken, and the contacts after the frames.
+        public static string BuildBodies2D()
+        {
+            GameObject floor = Make("Floor2D", new Vector3(600, 0, 0));
+            PolygonCollider2D ground = floor.AddComponent<PolygonCollider2D>();
+            ground.pathCount = 2;
+            ground.SetPath(0, new Vector2[] {new Vector2(-5, -1), new Vector2(5, -1), new Vector2(5, 0), new Vector2(-5, 0)});
+            ground.SetPath(1, new Vector2[] {new Vector2(6, -1), new Vector2(8, -1), new Vector2(8, 1), new Vector2(6, 1)});
+            GameObject box = Make("Box2D", new Vector3(600, 0.5f, 0));
+            box.AddComponent<BoxCollider2D>().size = new Vector2(1, 1);
+            box.AddComponent<Rigidbody2D>();
+            GameObject sleeper = Make("Sleeper2D", new Vector3(610, 5, 0));
+            sleeper.AddComponent<CircleCollider2D>().radius = 0.5f;
+            sleeper.AddComponent<Rigidbody2D>().Sleep();
+            return "ok";
+        }
+
+        public static string Bodies2D()
+        {
+            RowTable t = new RowTable();
+            PolygonCollider2D ground = s_Root.transform.Find("Floor2D").GetComponent<PolygonCollider2D>();
+            t.Expect("pathCount and GetTotalPointCount", ground.pathCount + ":" + ground.GetTotalPointCount(), "2:8");
+            t.Expect("GetPath", Text.Of(ground.GetPath(1)[2]), "(8.000,1.000)");
+            t.Expect("points are the first path", ground.points.Length + ":" + Text.Of(ground.points[1]), "4:(5.000,-1.000)");
+            ground.points = ground.points;
+            t.Expect("points set keeps one path", ground.pathCount, 1);
+            ground.CreatePrimitive(6, new Vector2(2, 2), Vector2.zero);
+            t.Expect("CreatePrimitive", ground.pathCount + ":" + ground.GetTotalPointCount(), "1:6");
+            Rigidbody2D box = s_Root.transform.Find("Box2D").GetComponent<Rigidbody2D>();
+            Collider2D boxCollider = box.GetComponent<Collider2D>();
+            t.Expect("attachedRigidbody", boxCollider.attachedRigidbody == box, true);
+            Rigidbody2D sleeper = s_Root.transform.Find("Sleeper2D").GetComponent<Rigidbody2D>();
+            t.Expect("a body put to sleep stays there", sleeper.IsAwake() + ":" + sleeper.IsSleeping() + ":" + Text.Of(sleeper.position.y), "False:True:5.000");
+            sleeper.WakeUp();
+            t.Expect("WakeUp", sleeper.IsAwake(), true);
+            int iterations = Physics2D.velocityIterations;
+            Physics2D.velocityIterations = 12;
+            t.Expect("Physics2D.velocityIterations", Physics2D.velocityIterations, 12);
+            Physics2D.velocityIterations = iterations;
+            return t.Result();
+        }
+
+        public static string Touching2D()
+        {
+            Rigidbody2D box = s_Root.transform.Find("Box2D").GetComponent<Rigidbody2D>();
+            Collider2D ground = s_Root.transform.Find("Floor2D").GetComponent<Collider2D>();
+            Collider2D boxCollider = box.GetComponent<Collider2D>();
+            Rigidbody2D sleeper = s_Root.transform.Find("Sleeper2D").GetComponent<Rigidbody2D>();
+            return "body:" + box.IsTouching(ground) + " collider:" + boxCollider.IsTouching(ground) + " falling:" + (sleeper.position.y < 5) + " far:" +
+                   sleeper.IsTouching(ground);
+        }
+
         public static string BuildMovingBodies()
         {
             Time.timeScale = 1;
