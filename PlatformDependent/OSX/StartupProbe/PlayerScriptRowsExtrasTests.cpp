@@ -38,6 +38,12 @@ SUITE(PlayerScriptRowsExtrasTests)
         CHECK_EQUAL("8 rows", Call("InterfaceAndSprites"));
     }
 
+    TEST_FIXTURE(ExtraRowsFixture, ClothCollidersCoefficientsAndSolver)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("7 rows", Call("Cloths"));
+    }
+
     TEST_FIXTURE(ExtraRowsFixture, EditorCallsTreesAndParticleRenderers)
     {
         REQUIRE CHECK(scripts != nullptr);

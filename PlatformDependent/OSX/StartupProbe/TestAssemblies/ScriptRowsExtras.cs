@@ -143,6 +143,46 @@ namespace ScriptRows
             return t.Result();
         }
 
+        // A flag of cloth on a skinned quad: its colliders, coefficients and
+        // solver settings, and the vertices it simulates.
+        public static string Cloths()
+        {
+            RowTable t = new RowTable();
+            GameObject flag = Keep(new GameObject("RowsFlag"));
+            flag.transform.position = new Vector3(9500, 0, 0);
+            SkinnedMeshRenderer skin = flag.AddComponent<SkinnedMeshRenderer>();
+            Mesh quad = Keep(new Mesh());
+            quad.vertices = new Vector3[] {Vector3.zero, Vector3.up, new Vector3(1, 1, 0), Vector3.right};
+            quad.triangles = new int[] {0, 1, 2, 2, 3, 0};
+            quad.RecalculateNormals();
+            skin.sharedMesh = quad;
+            Cloth cloth = flag.AddComponent<Cloth>();
+            t.Expect("vertices and normals of the cloth", cloth.vertices.Length + "," + cloth.normals.Length, "4,4");
+            ClothSkinningCoefficient[] coefficients = cloth.coefficients;
+            t.Expect("coefficients, one a vertex", coefficients.Length, 4);
+            coefficients[0].maxDistance = 0;
+            coefficients[1].maxDistance = 0;
+            cloth.coefficients = coefficients;
+            t.Expect("coefficients set", Text.Of(cloth.coefficients[0].maxDistance), "0.000");
+            GameObject pole = Keep(new GameObject("RowsPole"));
+            CapsuleCollider capsule = pole.AddComponent<CapsuleCollider>();
+            SphereCollider knob = pole.AddComponent<SphereCollider>();
+            cloth.capsuleColliders = new CapsuleCollider[] {capsule};
+            cloth.sphereColliders = new ClothSphereColliderPair[] {new ClothSphereColliderPair(knob)};
+            t.Expect("capsuleColliders and sphereColliders", cloth.capsuleColliders[0] == capsule && cloth.sphereColliders[0].first == knob, true);
+            // Self collision is not simulated; the two float settings are
+            // switches.
+            cloth.selfCollision = true;
+            t.Expect("selfCollision", cloth.selfCollision, false);
+            cloth.useContinuousCollision = 0.5f;
+            cloth.useVirtualParticles = 1;
+            t.Expect("useContinuousCollision and useVirtualParticles", Text.Of(cloth.useContinuousCollision) + "," + Text.Of(cloth.useVirtualParticles),
+                     "1.000,1.000");
+            cloth.solverFrequency = 240;
+            t.Expect("solverFrequency", cloth.solverFrequency, 240u);
+            return t.Result();
+        }
+
         public static string EditorCallsAndRenderers()
         {
             RowTable t = new RowTable();
