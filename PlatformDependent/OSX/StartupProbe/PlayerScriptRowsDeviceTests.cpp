@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/testing/ShaderAssetReading.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestSkip.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
 #include <UnitTest++/UnitTest++.h>
 #include <string>
 #include <vector>
@@ -241,5 +242,27 @@ SUITE(PlayerScriptRowsDeviceTests)
         CHECK_EQUAL("SetRenderTarget:True commands:RowsCommands:True executed:green,red Blit:red,blue camera:1:green "
                     "removed:black",
                     Call("Targets", "RowsVertexColor,RowsTextured"));
+    }
+
+    // An append buffer that no kernel has used has no counter yet: copying
+    // its count leaves the destination as it was.
+    TEST_FIXTURE(DeviceRowsFixture, ComputeBuffers_KeepTheirData)
+    {
+        NORVO_SKIP_TEST_UNLESS(OnTheCoreDevice(), "needs the core device (PlayerClientDeviceFrames)");
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("data:1,2,3,4 size:4x4 appended:99", Call("ComputeBuffers"));
+    }
+
+    // The screenshot is written at the end of the next frame, as a picture
+    // of the whole screen.
+    TEST_FIXTURE(DeviceRowsFixture, Screenshot_WrittenAfterTheNextFrame)
+    {
+        NORVO_SKIP_TEST_UNLESS(OnTheCoreDevice(), "needs the core device (PlayerClientDeviceFrames)");
+        REQUIRE CHECK(scripts != nullptr);
+        logtest::TemporaryFolder folder;
+        const std::string path = folder / "shot.png";
+        REQUIRE CHECK_EQUAL("asked:True", Call("Screenshot", path.c_str()));
+        RunFrames(1);
+        CHECK_EQUAL("png:True size:True", Call("Shot"));
     }
 }

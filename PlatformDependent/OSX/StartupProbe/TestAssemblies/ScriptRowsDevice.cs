@@ -371,6 +371,52 @@ namespace ScriptRows
                    " camera:" + count + ":" + drawnAfter + " removed:" + removed;
         }
 
+        // Data into a compute buffer and back, and the count of an append
+        // buffer copied into another.
+        public static string ComputeBuffers()
+        {
+            if (!SystemInfo.supportsComputeShaders)
+                return "no compute on this device";
+            ComputeBuffer numbers = new ComputeBuffer(4, 4);
+            numbers.SetData(new int[] {1, 2, 3, 4});
+            int[] back = new int[4];
+            numbers.GetData(back);
+            const int append = 2;
+            ComputeBuffer appended = new ComputeBuffer(8, 4, append);
+            ComputeBuffer counted = new ComputeBuffer(1, 4);
+            counted.SetData(new int[] {99});
+            ComputeBuffer.CopyCount(appended, counted, 0);
+            int[] count = new int[1];
+            counted.GetData(count);
+            string result = "data:" + string.Join(",", Array.ConvertAll(back, n => n.ToString())) + " size:" + numbers.count + "x" + numbers.stride +
+                            " appended:" + count[0];
+            numbers.Release();
+            appended.Release();
+            counted.Release();
+            return result;
+        }
+
+        static string s_Screenshot;
+
+        public static string Screenshot(string path)
+        {
+            s_Screenshot = path;
+            Application.CaptureScreenshot(path);
+            return "asked:" + !System.IO.File.Exists(path);
+        }
+
+        // The frame after the request wrote the picture of the screen.
+        public static string Shot()
+        {
+            if (!System.IO.File.Exists(s_Screenshot))
+                return "no file";
+            Texture2D read = new Texture2D(2, 2);
+            bool loaded = read.LoadImage(System.IO.File.ReadAllBytes(s_Screenshot));
+            string result = "png:" + loaded + " size:" + (read.width == Screen.width && read.height == Screen.height);
+            Object.DestroyImmediate(read);
+            return result;
+        }
+
         static GameObject Make(PrimitiveType type, Vector3 position, Vector3 scale, Material material)
         {
             GameObject made = Keep(GameObject.CreatePrimitive(type));
