@@ -87,7 +87,7 @@ SUITE(PlayerScriptRowsAnimationTests)
         REQUIRE CHECK(scripts != nullptr);
         REQUIRE CHECK_EQUAL("ok", Call("BuildLegacy"));
         RunFrames(1);
-        CHECK_EQUAL("7 rows", Call("LegacyRows"));
+        CHECK_EQUAL("8 rows", Call("LegacyRows"));
         // "Walk" passes its events at 0.1 s and 0.2 s.
         RunFrames(12);
         CHECK_EQUAL("playing:Walk:1.000 events:step:left count:7", Call("LegacyState"));

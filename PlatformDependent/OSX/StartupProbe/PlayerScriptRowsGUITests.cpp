@@ -61,6 +61,6 @@ SUITE(PlayerScriptRowsGUITests)
         REQUIRE CHECK(scripts != nullptr);
         REQUIRE CHECK_EQUAL("ok", Call("Build"));
         ClickAndTake(500, 400);
-        CHECK_EQUAL("23 rows", Call("TakeRows"));
+        CHECK_EQUAL("24 rows", Call("TakeRows"));
     }
 }

@@ -62,7 +62,7 @@ SUITE(PlayerScriptRowsPhysicsTests)
         REQUIRE CHECK(scripts != nullptr);
         REQUIRE CHECK_EQUAL("ok", Call("BuildAgent"));
         RunFrames(1);
-        CHECK_EQUAL("18 rows", Call("AgentRows"));
+        CHECK_EQUAL("19 rows", Call("AgentRows"));
         // Its destination set by script, the agent walks on the ground.
         RunFrames(30);
         CHECK_EQUAL("moving:True remaining:True at:0.000", Call("AgentAfterFrames"));

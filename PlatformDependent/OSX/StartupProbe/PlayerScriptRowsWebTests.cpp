@@ -75,9 +75,9 @@ SUITE(PlayerScriptRowsWebTests)
         REQUIRE CHECK(PlayUntilReported());
         // Header names of a download upper case, of a request as sent; a
         // redirect's own headers are not the download's.
-        CHECK_EQUAL("request-headers:x-rows=one,X-Other=two code:200 text:hello | "
+        CHECK_EQUAL("request-headers:x-rows=one,X-Other=two code:200 text:hello data:5 | "
                     "request-script:bytes:20000 within the buffer:True chunks>1:True length:20000 | "
-                    "request-texture:2x2 readable:True | "
+                    "request-texture:2x2 readable:True data:True | "
                     "request-upload:sent:12 progress:1.000 type:application/json answer:got | "
                     "www-headers:X-ROWS=one,X-OTHER=two,LOCATION=- body:hello | "
                     "www-image:url:True progress:1.000 upload:1.000 size:True priority:High loaded:2x2 | "

@@ -24,7 +24,7 @@ SUITE(PlayerScriptRowsWorldTests)
         ExpectLogMessageTriggeredByTest(LogType_Error, "Unable to find shaders used for the terrain engine.");
         ExpectLogMessageTriggeredByTest(LogType_Warning, "The tree Cube must use the Nature/Soft Occlusion shader.");
         ExpectLogMessageTriggeredByTest(LogType_Warning, "The tree Cube must use the Nature/Soft Occlusion shader.");
-        CHECK_EQUAL("25 rows", Call("Terrains"));
+        CHECK_EQUAL("27 rows", Call("Terrains"));
     }
 
     TEST_FIXTURE(WorldRowsFixture, ParticlesEmittedReadAndWritten)

@@ -327,6 +327,10 @@ namespace ScriptRows
             // The states of a layer in the order they blend: by name, last first.
             t.Expect("states by enumeration", string.Join(",", states.ToArray()), "Walk,Spare,Run");
             t.Expect("state by name", animation["Run"].name, "Run");
+            AnimationState spare = animation["Spare"];
+            spare.name = "Extra";
+            t.Expect("a state renamed", spare.name + "," + (animation["Extra"] == spare), "Extra,True");
+            spare.name = "Spare";
             t.Expect("state of no clip", animation["NoSuchClip"], null);
             t.Expect("GetClip", animation.GetClip("Spare").name, "Spare");
             AnimationEvent[] events = animation.GetClip("Walk").events;

@@ -130,6 +130,8 @@ namespace ScriptRows
                      "[9.000,7.000,13.000,17.000][11.000,13.000,7.000,3.000]");
             style.margin = margin;
             t.Expect("a style's margin", style.margin.left + "," + style.margin.bottom, "1,4");
+            style.normal.textColor = Color.yellow;
+            t.Expect("a style state's text colour", style.normal.textColor, Color.yellow);
             GUIContent content = new GUIContent("Start game");
             Vector2 size = style.CalcSize(content);
             Vector2 longer = style.CalcSize(new GUIContent("Start the game now"));

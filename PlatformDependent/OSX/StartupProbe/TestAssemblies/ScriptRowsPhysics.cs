@@ -299,6 +299,8 @@ namespace ScriptRows
             OffMeshLinkData link = agent.currentOffMeshLinkData;
             t.Expect("currentOffMeshLinkData off a link", link.valid + "," + agent.nextOffMeshLinkData.valid, "False,False");
             agent.ResetPath();
+            agent.destination = new Vector3(5.5f, 0, 5.5f);
+            t.Expect("destination set", agent.destination, new Vector3(5.5f, 0, 5.5f));
             t.Expect("SetDestination", agent.SetDestination(new Vector3(5.5f, 0, 5.5f)), true);
             NavMeshTriangulation ground = NavMesh.CalculateTriangulation();
             t.Expect("CalculateTriangulation", ground.vertices.Length > 0 && ground.indices.Length % 3 == 0 && ground.indices.Length >= 24, true);

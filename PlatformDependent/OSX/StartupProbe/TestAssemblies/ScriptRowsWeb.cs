@@ -70,12 +70,14 @@ namespace ScriptRows
             else if (kind == "request-headers")
             {
                 Dictionary<string, string> headers = request.GetResponseHeaders();
-                report += Headers(headers, "x-rows", "X-Other") + " code:" + request.responseCode + " text:" + request.downloadHandler.text;
+                report += Headers(headers, "x-rows", "X-Other") + " code:" + request.responseCode + " text:" + request.downloadHandler.text + " data:" +
+                          request.downloadHandler.data.Length;
             }
             else if (kind == "request-texture")
             {
                 Texture2D texture = ((DownloadHandlerTexture)request.downloadHandler).texture;
-                report += texture.width + "x" + texture.height + " readable:" + (texture.GetPixel(0, 0).a > 0);
+                report += texture.width + "x" + texture.height + " readable:" + (texture.GetPixel(0, 0).a > 0) + " data:" +
+                          (request.downloadHandler.data.Length > 8);
             }
             else if (kind == "request-script")
             {

@@ -67,7 +67,13 @@ namespace ScriptRows
             GameObject holder = Keep(Terrain.CreateTerrainGameObject(data));
             holder.transform.position = new Vector3(5000, 0, 0);
             Terrain terrain = holder.GetComponent<Terrain>();
-            t.Expect("CreateTerrainGameObject", terrain.terrainData == data && holder.GetComponent<TerrainCollider>() != null, true);
+            TerrainCollider ground = holder.GetComponent<TerrainCollider>();
+            t.Expect("CreateTerrainGameObject", terrain.terrainData == data && ground != null && ground.terrainData == data, true);
+            ground.terrainData = null;
+            terrain.terrainData = null;
+            t.Expect("terrainData taken away", terrain.terrainData == null && ground.terrainData == null, true);
+            terrain.terrainData = data;
+            ground.terrainData = data;
             t.Near("SampleHeight", terrain.SampleHeight(new Vector3(5025, 0, 50)), 5, 0.05f);
             t.Expect("activeTerrain and activeTerrains", Terrain.activeTerrain != null && Array.IndexOf(Terrain.activeTerrains, terrain) >= 0, true);
             float[,] flat = new float[1, 1];
@@ -119,6 +125,7 @@ namespace ScriptRows
             data.SetDetailResolution(32, 8);
             data.SetDetailLayer(0, 0, 0, new int[,] {{3, 3}, {3, 3}});
             t.Expect("SetDetailLayer and GetDetailLayer", data.GetDetailLayer(0, 0, 2, 2, 0)[1, 1], 3);
+            t.Expect("detailPrototypes", data.detailPrototypes.Length + ":" + (data.detailPrototypes[0].prototypeTexture == tuft.prototypeTexture), "1:True");
             t.Expect("GetSupportedLayers", data.GetSupportedLayers(0, 0, 32, 32), new int[] {0});
 
             terrain.lightmapIndex = 3;
