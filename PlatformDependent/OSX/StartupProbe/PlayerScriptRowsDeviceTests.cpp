@@ -246,6 +246,15 @@ SUITE(PlayerScriptRowsDeviceTests)
 
     // An append buffer that no kernel has used has no counter yet: copying
     // its count leaves the destination as it was.
+    TEST_FIXTURE(DeviceRowsFixture, MoreCommands_TemporaryTargetsSeveralTargetsRenderersAndGlobals)
+    {
+        NORVO_SKIP_TEST_UNLESS(OnTheCoreDevice(), "needs the core device (PlayerClientDeviceFrames)");
+        REQUIRE CHECK(scripts != nullptr);
+        AddDrawingMaterials();
+        CHECK_EQUAL("blit:blue both:red,red renderer:green,black DrawMesh(matrix):green,black skyless clear:green",
+                    Call("MoreCommands", "RowsVertexColor,RowsTextured"));
+    }
+
     TEST_FIXTURE(DeviceRowsFixture, ComputeBuffers_KeepTheirData)
     {
         NORVO_SKIP_TEST_UNLESS(OnTheCoreDevice(), "needs the core device (PlayerClientDeviceFrames)");

@@ -77,7 +77,7 @@ SUITE(PlayerScriptRowsMoreTests)
     TEST_FIXTURE(MoreRowsFixture, CollidersBodiesMaterialsAndCubeMaps)
     {
         REQUIRE CHECK(scripts != nullptr);
-        CHECK_EQUAL("9 rows", Call("CollidersAndMaps"));
+        CHECK_EQUAL("11 rows", Call("CollidersAndMaps"));
     }
 
     TEST_FIXTURE(MoreRowsFixture, ScreenTexturesBatchingAndProbes)

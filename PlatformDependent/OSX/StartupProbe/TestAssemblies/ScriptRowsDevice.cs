@@ -396,6 +396,77 @@ namespace ScriptRows
             return result;
         }
 
+        // More of a command buffer: a temporary target cleared and blitted
+        // from, two targets cleared at once, a colour target with a depth
+        // target, a renderer drawn, and globals set; a mesh queued by its
+        // matrix, a random-write target set and cleared.
+        public static string MoreCommands(string materials)
+        {
+            string[] names = materials.Split(',');
+            Material colored = FindMaterial(names[0]);
+            Material textured = FindMaterial(names[1]);
+            if (colored == null || textured == null)
+                return "no materials " + materials;
+            RenderTexture previous = RenderTexture.active;
+            RenderTexture copy = Target();
+            RenderTexture first = Target();
+            RenderTexture second = Target();
+            RenderTexture drawn = Target();
+            Fill(copy, Color.black);
+            Fill(drawn, Color.black);
+            int temporary = Shader.PropertyToID("_RowsTemporary");
+            CommandBuffer commands = new CommandBuffer();
+            commands.GetTemporaryRT(temporary, 16, 16);
+            commands.SetRenderTarget(temporary);
+            commands.ClearRenderTarget(false, true, Color.blue);
+            commands.Blit(temporary, copy, textured);
+            commands.ReleaseTemporaryRT(temporary);
+            commands.SetRenderTarget(new RenderTargetIdentifier[] {first, second}, first);
+            commands.ClearRenderTarget(true, true, Color.red);
+            commands.SetRenderTarget(drawn, drawn);
+            GameObject quad = Keep(new GameObject("RowsCommandQuad"));
+            quad.AddComponent<MeshFilter>().sharedMesh = Quad(8, Color.green);
+            quad.AddComponent<MeshRenderer>().sharedMaterial = colored;
+            commands.DrawRenderer(quad.GetComponent<Renderer>(), colored);
+            commands.SetGlobalFloat("_RowsFloat", 1);
+            commands.SetGlobalVector("_RowsVector", Vector4.one);
+            commands.SetGlobalColor("_RowsColor", Color.white);
+            commands.SetGlobalMatrix("_RowsMatrix", Matrix4x4.identity);
+            commands.SetGlobalTexture("_RowsTexture", copy);
+            GL.PushMatrix();
+            GL.LoadPixelMatrix(0, 16, 0, 16);
+            Graphics.ExecuteCommandBuffer(commands);
+            GL.PopMatrix();
+            RenderTexture.active = previous;
+            commands.Release();
+            string result = "blit:" + Pixels(copy, 8, 8) + " both:" + Pixels(first, 8, 8) + "," + Pixels(second, 8, 8) + " renderer:" + Pixels(drawn, 4, 4, 12, 12);
+
+            GameObject eye = Keep(new GameObject("RowsMatrixCamera"));
+            eye.transform.position = new Vector3(3000, 300, -10);
+            Camera camera = eye.AddComponent<Camera>();
+            camera.enabled = false;
+            camera.orthographic = true;
+            camera.orthographicSize = 8;
+            camera.cullingMask = 1 << kLayer;
+            camera.clearFlags = CameraClearFlags.SolidColor;
+            camera.backgroundColor = Color.black;
+            camera.targetTexture = Target();
+            Graphics.DrawMesh(Quad(8, Color.green), Matrix4x4.TRS(new Vector3(3000, 300, 0), Quaternion.identity, Vector3.one), colored, kLayer, camera);
+            camera.Render();
+            result += " DrawMesh(matrix):" + Pixels(camera.targetTexture, 12, 12, 4, 4);
+            RenderTexture writable = Keep(new RenderTexture(4, 4, 0));
+            writable.enableRandomWrite = true;
+            writable.Create();
+            Graphics.SetRandomWriteTarget(1, writable);
+            Graphics.ClearRandomWriteTargets();
+            RenderTexture.active = camera.targetTexture;
+            GL.ClearWithSkybox(false, camera);
+            RenderTexture.active = previous;
+            // A camera without a sky material clears nothing.
+            result += " skyless clear:" + Pixels(camera.targetTexture, 12, 12);
+            return result;
+        }
+
         static string s_Screenshot;
 
         public static string Screenshot(string path)

@@ -211,6 +211,19 @@ namespace ScriptRows
             hinge.connectedBody = frame;
             t.Expect("Joint.connectedBody", hinge.connectedBody == frame, true);
 
+            Texture3D volume = Keep(new Texture3D(2, 2, 2, TextureFormat.RGBA32, false));
+            Color32[] voxels = new Color32[8];
+            voxels[7] = new Color32(1, 2, 3, 4);
+            volume.SetPixels32(voxels, 0);
+            volume.Apply(false);
+            t.Expect("Texture3D.GetPixels32", volume.GetPixels32(0).Length + ":" + volume.GetPixels32(0)[7].b, "8:3");
+            Texture2D raw = Keep(new Texture2D(2, 2, TextureFormat.RGBA32, false));
+            byte[] bytes = new byte[16];
+            bytes[4] = 200;
+            System.Runtime.InteropServices.GCHandle pinned = System.Runtime.InteropServices.GCHandle.Alloc(bytes, System.Runtime.InteropServices.GCHandleType.Pinned);
+            raw.LoadRawTextureData(pinned.AddrOfPinnedObject(), bytes.Length);
+            pinned.Free();
+            t.Expect("LoadRawTextureData from a pointer", raw.GetPixels32()[1].r, (byte)200);
             Cubemap sky = Keep(new Cubemap(4, TextureFormat.RGBA32, false));
             sky.SetPixel(CubemapFace.PositiveY, 1, 2, Color.blue);
             sky.Apply(false, false);
