@@ -25,7 +25,7 @@ SUITE(PlayerScriptRowsAudioTests)
         ExpectLogMessageTriggeredByTest(LogType_Error, "rolloffFactor is not supported anymore");
         ExpectLogMessageTriggeredByTest(LogType_Error, "minVolume is not supported anymore");
         ExpectLogMessageTriggeredByTest(LogType_Error, "maxVolume is not supported anymore");
-        CHECK_EQUAL("14 rows", Call("Settings"));
+        CHECK_EQUAL("15 rows", Call("Settings"));
     }
 
     TEST_FIXTURE(AudioRowsFixture, Starts_AtOnceDelayedScheduledAndStopped)

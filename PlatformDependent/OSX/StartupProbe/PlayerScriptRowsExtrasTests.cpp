@@ -20,10 +20,14 @@ SUITE(PlayerScriptRowsExtrasTests)
     TEST_FIXTURE(ExtraRowsFixture, HeadsetAndMicrophoneNotThere)
     {
         REQUIRE CHECK(scripts != nullptr);
+        // The game's settings do not support VR: a request for a device and
+        // for VR on are refused.
+        ExpectLogMessageTriggeredByTest(LogType_Warning, "Virtual Reality is not supported in this project.");
+        ExpectLogMessageTriggeredByTest(LogType_Warning, "Virtual Reality is not supported in this project.");
         // The sound kit has no record driver to describe.
         ExpectLogMessageTriggeredByTest(LogType_Error, "Failed to get record driver caps. result=37");
         ExpectLogMessageTriggeredByTest(LogType_Error, "Failed to get record driver caps. result=37");
-        CHECK_EQUAL("11 rows", Call("Devices"));
+        CHECK_EQUAL("12 rows", Call("Devices"));
     }
 
     TEST_FIXTURE(ExtraRowsFixture, HarmonicsLightsShaderSettingsAndVariants)
@@ -47,6 +51,6 @@ SUITE(PlayerScriptRowsExtrasTests)
     TEST_FIXTURE(ExtraRowsFixture, EditorCallsTreesAndParticleRenderers)
     {
         REQUIRE CHECK(scripts != nullptr);
-        CHECK_EQUAL("4 rows", Call("EditorCallsAndRenderers"));
+        CHECK_EQUAL("5 rows", Call("EditorCallsAndRenderers"));
     }
 }

@@ -122,7 +122,7 @@ namespace ScriptRows
             t.Expect("GetInteger by hash of a float", a.GetInteger(s_Speed), 0);
             t.Expect("GetInteger by name of a float", a.GetInteger("Speed"), 0);
             t.Expect("GetFloat of no parameter", a.GetFloat("NoSuchParameter"), 0.0f);
-            t.Expect("IsParameterControlledByCurve", a.IsParameterControlledByCurve(s_Speed), false);
+            t.Expect("IsParameterControlledByCurve", a.IsParameterControlledByCurve(s_Speed) + "," + a.IsParameterControlledByCurve("Speed"), "False,False");
             // Damped towards 1 over 0.1 s in steps of 0.02 s: it moves, but
             // not all the way, and keeps on moving.
             a.SetFloat(s_Speed, 0);

@@ -51,6 +51,8 @@ namespace ScriptRows
             source.volume = 0.5f;
             source.pitch = 1.5f;
             t.Expect("volume and pitch", Text.Of(source.volume) + "," + Text.Of(source.pitch), "0.500,1.500");
+            source.outputAudioMixerGroup = null;
+            t.Expect("outputAudioMixerGroup of a source without a mixer", source.outputAudioMixerGroup, null);
             source.timeSamples = 22050;
             t.Expect("timeSamples", source.timeSamples, 22050);
             source.minDistance = 2;

@@ -203,7 +203,7 @@ namespace ScriptRows
             GL.Vertex3(4, 12, 0);
             GL.MultiTexCoord3(0, 0.75f, 0.5f, 0);
             GL.Vertex3(8, 12, 0);
-            GL.MultiTexCoord(0, new Vector3(0.75f, 0.5f, 0));
+            GL.TexCoord(new Vector3(0.75f, 0.5f, 0));
             GL.Vertex3(8, 8, 0);
             GL.End();
             string texels = Pixels(target, 2, 10, 6, 10);

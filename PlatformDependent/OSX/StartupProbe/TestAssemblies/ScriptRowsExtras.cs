@@ -38,11 +38,17 @@ namespace ScriptRows
             RowTable t = new RowTable();
             t.Expect("VRSettings.enabled without a device", VRSettings.enabled, false);
             t.Expect("loadedDevice", VRSettings.loadedDevice, VRDeviceType.None);
+            // Nothing is loaded, whatever a script asks.
+            VRSettings.loadedDevice = VRDeviceType.Split;
+            VRSettings.enabled = true;
+            t.Expect("VRSettings set without a run time", VRSettings.enabled + "," + VRSettings.loadedDevice, "False,None");
             bool deviceView = VRSettings.showDeviceView;
             VRSettings.showDeviceView = !deviceView;
             VRSettings.showDeviceView = deviceView;
             float scale = VRSettings.renderScale;
             t.Expect("renderScale", scale > 0, true);
+            VRSettings.renderScale = 0.5f;
+            VRSettings.renderScale = scale;
             t.Expect("VRDevice.isPresent", VRDevice.isPresent, false);
             t.Expect("VRDevice.family and model", VRDevice.family + "/" + VRDevice.model, "none/");
             t.Expect("VRDevice.GetNativePtr", VRDevice.GetNativePtr(), IntPtr.Zero);
@@ -186,6 +192,18 @@ namespace ScriptRows
         public static string EditorCallsAndRenderers()
         {
             RowTable t = new RowTable();
+            // The realtime lighting's debug views belong to the editor.
+            NorvoEngineInternal.GIDebugVisualisation.ResetRuntimeInputTextures();
+            NorvoEngineInternal.GIDebugVisualisation.PlayCycleMode();
+            NorvoEngineInternal.GIDebugVisualisation.PauseCycleMode();
+            NorvoEngineInternal.GIDebugVisualisation.StopCycleMode();
+            NorvoEngineInternal.GIDebugVisualisation.CycleSkipInstances(1);
+            NorvoEngineInternal.GIDebugVisualisation.CycleSkipSystems(1);
+            NorvoEngineInternal.GIDebugVisualisation.texType = NorvoEngineInternal.GITextureType.Albedo;
+            t.Expect("GIDebugVisualisation", NorvoEngineInternal.GIDebugVisualisation.cycleMode + "," +
+                                                  NorvoEngineInternal.GIDebugVisualisation.pauseCycleMode + "," +
+                                                  NorvoEngineInternal.GIDebugVisualisation.texType,
+                     "False,False,Albedo");
             GameObject holder = Keep(new GameObject("RowsUndo"));
             GameObject parent = Keep(new GameObject("RowsUndoParent"));
             RuntimeUndo.RecordObject(holder, "move");

@@ -143,6 +143,7 @@ namespace ScriptRows
             List<ReflectionProbeBlendInfo> probes = new List<ReflectionProbeBlendInfo>();
             terrain.GetClosestReflectionProbes(probes);
             t.Expect("GetClosestReflectionProbes far from any probe", probes.Count, 0);
+            DynamicGI.UpdateMaterials(terrain);
             return t.Result();
         }
 
