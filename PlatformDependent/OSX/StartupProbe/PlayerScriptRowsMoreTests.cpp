@@ -83,6 +83,6 @@ SUITE(PlayerScriptRowsMoreTests)
     TEST_FIXTURE(MoreRowsFixture, ScreenTexturesBatchingAndProbes)
     {
         REQUIRE CHECK(scripts != nullptr);
-        CHECK_EQUAL("7 rows", Call("ScreenTextures"));
+        CHECK_EQUAL("8 rows", Call("ScreenTextures"));
     }
 }

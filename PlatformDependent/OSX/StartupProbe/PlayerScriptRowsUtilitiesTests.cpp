@@ -27,6 +27,7 @@ SUITE(PlayerScriptRowsUtilitiesTests)
     TEST_FIXTURE(UtilityRowsFixture, ClocksCursorAndDebug)
     {
         REQUIRE CHECK(scripts != nullptr);
+        ExpectLogMessageTriggeredByTest(LogType_Log, "InvalidOperationException: the rows' own exception");
         CHECK_EQUAL("7 rows", Call("ClocksCursorAndDebug"));
     }
 

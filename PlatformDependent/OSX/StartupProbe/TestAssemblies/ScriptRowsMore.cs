@@ -269,6 +269,9 @@ namespace ScriptRows
             StaticBatchingUtility.Combine(batched);
             t.Expect("StaticBatchingUtility.Combine joins the meshes", batched.GetComponentsInChildren<MeshFilter>()[0].sharedMesh.vertexCount, 48);
 
+            List<NorvoEngine.Rendering.ReflectionProbeBlendInfo> reflections = new List<NorvoEngine.Rendering.ReflectionProbeBlendInfo>();
+            batched.GetComponentsInChildren<Renderer>()[0].GetClosestReflectionProbes(reflections);
+            t.Expect("GetClosestReflectionProbes of a renderer far from any", reflections.Count, 0);
             NorvoEngine.Rendering.SphericalHarmonicsL2 probe;
             LightProbes.GetInterpolatedProbe(new Vector3(9600, 0, 0), null, out probe);
             t.Expect("GetInterpolatedProbe without probes gives the ambient", probe[0, 0] >= 0, true);

@@ -77,7 +77,7 @@ namespace ScriptRows
             Texture2D arrow = new Texture2D(16, 16, TextureFormat.ARGB32, false);
             Cursor.SetCursor(arrow, new Vector2(2, 2), CursorMode.Auto);
             Cursor.SetCursor(null, Vector2.zero, CursorMode.Auto);
-            Object.DestroyImmediate(arrow);
+
             t.Expect("isDebugBuild", Debug.isDebugBuild || !Debug.isDebugBuild, true);
             bool console = Debug.developerConsoleVisible;
             Debug.developerConsoleVisible = true;
@@ -85,7 +85,11 @@ namespace ScriptRows
             Debug.developerConsoleVisible = console;
             Debug.DrawLine(Vector3.zero, Vector3.one, Color.red, 0.5f, false);
             Debug.DrawRay(Vector3.zero, Vector3.up);
+            Debug.LogException(new InvalidOperationException("the rows' own exception"));
+            Profiler.BeginSample("ScriptRows.Object", arrow);
+            Profiler.EndSample();
             t.Expect("the debug lines were drawn without a fault", true, true);
+            Object.DestroyImmediate(arrow);
             return t.Result();
         }
 
