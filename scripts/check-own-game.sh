@@ -132,16 +132,41 @@ grep -q '"best":"41"' "$shared" && echo "ok   preferences: the shared file keeps
 # (with the collector that does not mark while scripts run, as the player's
 # own hold under an address-space limit has it): one request larger than the
 # heap could ever hold throws as any other exception, logged, and the game
-# goes on; a heap the scripts fill, with large arrays (an
-# OutOfMemoryException) or small ones (the runtime finds no room for its own
-# blocks), ends the player with 71 every time, after the line that says so.
+# goes on, as it does when such requests come further apart than 300 frames
+# or while the heap grows beside them; asked for in every frame while the
+# heap cannot grow, the third ends the player with 71; a heap the scripts
+# fill, with large arrays (an OutOfMemoryException) or small ones (the
+# runtime finds no room for its own blocks), ends the player with 71 every
+# time, after the line that says so.
 own_errors_logged=1
+huge=$((512 << 20))
 probe_case "one request larger than the heap" 0 "$work/game" "huge request" MONO_GC_PARAMS=max-heap-size=128m \
-  OWN_GAME_BYTES=$((512 << 20)) <<LINES
-Own game: asks for $((512 << 20)) bytes
+  OWN_GAME_BYTES=$huge <<LINES
+Own game: asks for $huge bytes, request 1
 OutOfMemoryException: Insufficient memory to continue the execution of the program.
-Own game: went on after the request it could not get, with 0 arrays kept
+Own game: went on after the request it could not get
 LINES
+probe_case "requests larger than the heap 301 frames apart" 0 "$work/game" "huge request" \
+  MONO_GC_PARAMS=max-heap-size=128m OWN_GAME_BYTES=$huge OWN_GAME_EVERY=301 OWN_GAME_TIMES=4 <<LINES
+Own game: asks for $huge bytes, request 4
+Own game: went on after the 4 requests it could not get
+LINES
+probe_case "requests larger than the heap in every frame, the heap growing by 20 MB a frame" 0 "$work/game" \
+  "huge request" MONO_GC_PARAMS=max-heap-size=128m OWN_GAME_BYTES=$huge OWN_GAME_EVERY=1 OWN_GAME_TIMES=4 \
+  OWN_GAME_KEPT=$((20 << 20)) <<LINES
+Own game: asks for $huge bytes, request 4
+Own game: went on after the 4 requests it could not get
+LINES
+name="requests larger than the heap in every frame"
+if probe_case "$name" 71 "$work/game" "huge request" MONO_GC_PARAMS=max-heap-size=128m OWN_GAME_BYTES=$huge \
+  OWN_GAME_EVERY=1 OWN_GAME_TIMES=10 <<LINES
+Own game: asks for $huge bytes, request 3
+A script ran out of memory (OutOfMemoryException: Insufficient memory to continue the execution of the program.): the player quits with exit code 71
+LINES
+then
+  [ "$(grep -c "^OutOfMemoryException: " "$work/$name.log")" -eq 3 ] ||
+    fail "$name: not 3 exceptions before the end" "$work/$name.log"
+fi
 for bytes in $((4 << 20)) 1000; do
   for run in 1 2 3; do
     probe_case "the heap filled with arrays of $bytes bytes, run $run" 71 "$work/game" "fill the heap" \

@@ -21,7 +21,10 @@ using NorvoEngine.SceneManagement;
 //                  scene (the scene loaded again, its cube's Awake throwing);
 //                  a kept object quits 30 frames later
 //   huge request   asks for one array of OWN_GAME_BYTES bytes in its Start,
-//                  which throws; logs that its Update ran after it, and quits
+//                  which throws; logs that its Update ran after it, and quits;
+//                  with OWN_GAME_EVERY, asks again every that many frames,
+//                  OWN_GAME_TIMES times in all, each time first keeping
+//                  OWN_GAME_KEPT bytes more in 1 MB arrays (0 by default)
 //   fill the heap  keeps every array of OWN_GAME_BYTES bytes it makes, a
 //                  thousand a frame, and logs each frame's total
 //   primitives     hides the cube and makes each primitive in a row across
@@ -58,6 +61,12 @@ public class Spinner : MonoBehaviour
     int m_Frames = 0;
     int m_PaceRate = 1000;
     int m_PaceFrames = 0;
+    // The frames a probe counts, beyond which it is said never to end.
+    int m_CountedFrames = 0;
+    int m_Every = 0;
+    int m_Times = 0;
+    int m_Asked = 0;
+    long m_Kept = 0;
     float m_PaceRealStart;
     float m_PaceGameStart;
     int m_Ticks = 0;
@@ -78,8 +87,12 @@ public class Spinner : MonoBehaviour
             case "throws": Throws(); break;
             case "huge request":
                 m_Bytes = long.Parse(Environment.GetEnvironmentVariable("OWN_GAME_BYTES"));
-                Say("asks for " + m_Bytes + " bytes");
-                s_Kept.Add(new byte[m_Bytes]);
+                m_Every = int.Parse(Environment.GetEnvironmentVariable("OWN_GAME_EVERY") ?? "0");
+                m_Times = int.Parse(Environment.GetEnvironmentVariable("OWN_GAME_TIMES") ?? "1");
+                m_Kept = long.Parse(Environment.GetEnvironmentVariable("OWN_GAME_KEPT") ?? "0");
+                m_CountedFrames = m_Every * m_Times;
+                if (m_Every == 0)
+                    AskHuge();
                 break;
             case "fill the heap": m_Bytes = long.Parse(Environment.GetEnvironmentVariable("OWN_GAME_BYTES")); break;
             default: Say("no such probe '" + m_Probe + "'"); Application.Quit(); break;
@@ -224,6 +237,16 @@ public class Spinner : MonoBehaviour
         Application.Quit();
     }
 
+    // Throws out of the caller: the request is larger than the heap.
+    void AskHuge()
+    {
+        for (long kept = 0; kept < m_Kept; kept += 1 << 20)
+            s_Kept.Add(new byte[1 << 20]);
+        ++m_Asked;
+        Say("asks for " + m_Bytes + " bytes, request " + m_Asked);
+        s_Kept.Add(new byte[m_Bytes]);
+    }
+
     void StartPace()
     {
         string rate = Environment.GetEnvironmentVariable("OWN_GAME_RATE");
@@ -275,11 +298,13 @@ public class Spinner : MonoBehaviour
         ++m_Frames;
         if (m_Probe == "pace")
             Pace();
-        if (m_Probe == "huge request" && m_Frames == 3)
+        if (m_Probe == "huge request" && m_Frames == m_CountedFrames + 3)
         {
-            Say("went on after the request it could not get, with " + s_Kept.Count + " arrays kept");
+            Say("went on after the " + (m_Asked == 1 ? "request" : m_Asked + " requests") + " it could not get");
             Application.Quit();
         }
+        if (m_Probe == "huge request" && m_Every > 0 && m_Frames % m_Every == 0 && m_Asked < m_Times)
+            AskHuge();
         if (m_Probe == "fill the heap")
         {
             for (int i = 0; i < 1000; ++i)
@@ -292,7 +317,7 @@ public class Spinner : MonoBehaviour
             Application.CaptureScreenshot(Environment.GetEnvironmentVariable("OWN_GAME_SHOT"));
         if ((m_Probe == "screenshot" || m_Probe == "primitives") && m_Frames == 8)
             Application.Quit();
-        if (m_Frames == 600 + m_PaceFrames)
+        if (m_Frames == 600 + m_PaceFrames + m_CountedFrames)
         {
             Say("the probe '" + m_Probe + "' did not end in " + m_Frames + " frames");
             Application.Quit();
