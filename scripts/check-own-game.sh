@@ -199,6 +199,65 @@ for probe in throws "first awake throws"; do
     done
   fi
 done
+
+# A behaviour's error in every frame is written in full ten times, then
+# counted: in the console (standard output here), the log file and the
+# cleaned log alike, each repeat of the same text and trace counted once,
+# entries of the same text thrown elsewhere and entries of other texts
+# written as their own, the first copy with its trace.
+# folded_entry <name> <log> <entry as its count lines quote it (an extended
+# regular expression)> <how often it came>: said once to be counted from its
+# tenth copy on, its count lines adding up to the rest, the last saying all.
+folded_entry() {
+  local name=$1 log=$2 quoted=$3 total=$4 said counted last
+  said=$(grep -cE "^Repeated entry: $quoted was logged 10 times; its further repeats are counted, not written$" "$log")
+  counted=$(sed -nE "s/^Repeated entry: $quoted came ([0-9]+) more times? \([0-9]+ in all\)$/\1/p" "$log" |
+    awk '{ sum += $1 } END { print sum + 0 }')
+  last=$(sed -nE "s/^Repeated entry: $quoted came [0-9]+ more times? \(([0-9]+) in all\)$/\1/p" "$log" | tail -1)
+  [ "$said" -eq 1 ] && [ "$counted" -eq $((total - 10)) ] && [ "$last" = "$total" ] ||
+    fail "$name: '$quoted' came $total times: said counted $said times, $counted counted, the last count line '$last' in all" "$log"
+}
+# repeats_folded <name> <log> <cleaned log or "">: the folding in the log the
+# probe's run wrote.
+repeats_folded() {
+  local name=$1 log=$2 cleaned=$3 thrown copies n
+  thrown=$(sed -n 's/^Own game: Repeater threw \([0-9]*\) times, Echo \([0-9]*\), Reader \([0-9]*\)$/\1 \2 \3/p' "$log")
+  read -r repeater echo reader <<<"$thrown"
+  if [ -z "$thrown" ] || [ "$repeater" -lt 50 ] || [ "$echo" -lt 50 ] || [ "$reader" -lt 50 ]; then
+    fail "$name: the behaviours did not throw 50 times each: '$thrown'" "$log"
+    return
+  fi
+  same="InvalidOperationException: the same text every frame"
+  for file in "$log" $cleaned; do
+    [ "$(grep -cx "$same" "$file")" -eq 20 ] ||
+      fail "$name: not ten full copies of each of the two '$same' entries in $(basename "$file")" "$file"
+    [ "$(grep -cx "TypeInitializationException: The type initializer for 'Broken' threw an exception." "$file")" -eq 10 ] ||
+      fail "$name: not ten full copies of the static constructor's exception in $(basename "$file")" "$file"
+    for n in $(seq 5 5 "$repeater"); do
+      grep -qx "Repeater's frame $n" "$file" || { fail "$name: the error of frame $n is not written" "$file"; break; }
+    done
+    folded_entry "$name" "$file" "\"$same\" \(at Repeater\.Update \(\) .*\)" "$repeater"
+    folded_entry "$name" "$file" "\"$same\" \(at Echo\.Update \(\) .*\)" "$echo"
+    folded_entry "$name" "$file" "\"TypeInitializationException: The type initializer for 'Broken' threw an exception\.\" \(at .*\)" \
+      "$reader"
+  done
+  # The first copies with their traces: the two places apart, and the
+  # static constructor's own exception inside its runtime's.
+  copies=$(grep -A1 -x "$same" "$log")
+  [ "$(grep -c "^  at Repeater.Update ()" <<<"$copies")" -eq 10 ] && [ "$(grep -c "^  at Echo.Update ()" <<<"$copies")" -eq 10 ] &&
+    grep -q "^Rethrow as InvalidOperationException: Broken's static constructor threw" "$log" ||
+    fail "$name: the full copies lack their traces" "$log"
+  echo "ok   $name: folded"
+}
+if probe_case "an error in every frame, in the console" 0 "$work/game" repeats OWN_GAME_FRAMES=100 </dev/null; then
+  repeats_folded "an error in every frame, in the console" "$work/an error in every frame, in the console.log" ""
+fi
+own_log="$work/repeats-file.log"
+own_options=(-logfile "$own_log" -cleanedLogFile "$work/repeats-cleaned.log")
+if probe_case "an error in every frame, in the log file" 0 "$work/game" repeats OWN_GAME_FRAMES=100 </dev/null; then
+  repeats_folded "an error in every frame, in the log file and the cleaned log" "$own_log" "$work/repeats-cleaned.log"
+fi
+own_log= own_options=()
 own_errors_logged=
 
 # Names are bytes: a data folder and the log file in it whose names hold a

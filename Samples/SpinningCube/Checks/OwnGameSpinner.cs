@@ -27,6 +27,11 @@ using NorvoEngine.SceneManagement;
 //                  OWN_GAME_KEPT bytes more in 1 MB arrays (0 by default)
 //   fill the heap  keeps every array of OWN_GAME_BYTES bytes it makes, a
 //                  thousand a frame, and logs each frame's total
+//   repeats        for OWN_GAME_FRAMES frames: a behaviour's Update throws,
+//                  another's throws the same text from another place, a
+//                  static constructor's exception comes again in a third's,
+//                  and every fifth frame the first logs an error of its own
+//                  text; quits, saying how often each threw
 //   primitives     hides the cube and makes each primitive in a row across
 //                  the view, logging its mesh's size and where it shows on
 //                  the screen, and the screen's size and the camera's aspect;
@@ -95,6 +100,12 @@ public class Spinner : MonoBehaviour
                     AskHuge();
                 break;
             case "fill the heap": m_Bytes = long.Parse(Environment.GetEnvironmentVariable("OWN_GAME_BYTES")); break;
+            case "repeats":
+                m_CountedFrames = int.Parse(Environment.GetEnvironmentVariable("OWN_GAME_FRAMES"));
+                new GameObject("Repeater").AddComponent(typeof(Repeater));
+                new GameObject("Echo").AddComponent(typeof(Echo));
+                new GameObject("Reader").AddComponent(typeof(Reader));
+                break;
             default: Say("no such probe '" + m_Probe + "'"); Application.Quit(); break;
         }
     }
@@ -311,6 +322,8 @@ public class Spinner : MonoBehaviour
                 s_Kept.Add(new byte[m_Bytes]);
             Say("keeps " + s_Kept.Count * m_Bytes + " bytes");
         }
+        if (m_Probe == "repeats" && m_Frames == m_CountedFrames)
+            Application.Quit();
         if (m_Probe == "screenshot" && m_Frames == 5)
             Application.CaptureScreenshot(Path.Combine(Application.dataPath, "shot.png"));
         if (m_Probe == "primitives" && m_Frames == 5)
@@ -357,6 +370,62 @@ public class Thrower : MonoBehaviour
             m_From = "";
             throw new InvalidOperationException("Thrower's Update threw");
         }
+    }
+}
+
+// A static field whose initializer throws: every use raises the
+// runtime's TypeInitializationException again.
+public static class Broken
+{
+    public static readonly int Value = Make();
+
+    static int Make() { throw new InvalidOperationException("Broken's static constructor threw"); }
+}
+
+// Throws from its Update every frame; every fifth frame first logs an
+// error that names the frame.
+public class Repeater : MonoBehaviour
+{
+    public static int s_Updates = 0;
+
+    void Update()
+    {
+        ++s_Updates;
+        if (s_Updates % 5 == 0)
+            Debug.LogError("Repeater's frame " + s_Updates);
+        throw new InvalidOperationException("the same text every frame");
+    }
+
+    void OnApplicationQuit()
+    {
+        Debug.Log("Own game: Repeater threw " + s_Updates + " times, Echo " + Echo.s_Updates + ", Reader " +
+                  Reader.s_Updates);
+    }
+}
+
+// Reads Broken's field in every Update.
+public class Reader : MonoBehaviour
+{
+    public static int s_Updates = 0;
+
+    void Update()
+    {
+        ++s_Updates;
+        Read();
+    }
+
+    static int Read() { return Broken.Value; }
+}
+
+// Throws the Repeater's text from a place of its own.
+public class Echo : MonoBehaviour
+{
+    public static int s_Updates = 0;
+
+    void Update()
+    {
+        ++s_Updates;
+        throw new InvalidOperationException("the same text every frame");
     }
 }
 
