@@ -42,8 +42,15 @@ using NorvoEngine.SceneManagement;
 //                  deletes every key; saves, and quits
 //   screenshot     takes a screenshot into Application.dataPath's
 //                  "shot.png" in its fifth frame, and quits three later
+//   software cursor
+//                  sets a software cursor (hot spot 4 4) of a 32 x 32
+//                  magenta texture uploaded without its CPU copy, waits for
+//                  the pointer at OWN_GAME_POINTER ("x y" from the window's
+//                  top left) and takes the screenshot OWN_GAME_SHOT there;
+//                  then sets one of a cyan texture that drops its copy just
+//                  after, plays 30 frames and takes "<OWN_GAME_SHOT>.dropped.png"
 // A probe that never ends is said after 600 frames (beyond the ones it
-// counts), and the game quits.
+// counts; the pointer's wait is bounded in real time), and the game quits.
 public class Spinner : MonoBehaviour
 {
     public float degreesPerSecond = 45.0f;
@@ -75,6 +82,10 @@ public class Spinner : MonoBehaviour
     float m_PaceRealStart;
     float m_PaceGameStart;
     int m_Ticks = 0;
+    Texture2D[] m_CursorTextures;
+    Vector2 m_Pointer;
+    int m_CursorStage = 0;
+    int m_CursorStageFrame = 0;
 
     static void Say(string line) { Debug.Log("Own game: " + line); }
 
@@ -90,6 +101,7 @@ public class Spinner : MonoBehaviour
             case "primitives": Primitives(); break;
             case "prefs": Prefs(); break;
             case "throws": Throws(); break;
+            case "software cursor": StartSoftwareCursor(); break;
             case "huge request":
                 m_Bytes = long.Parse(Environment.GetEnvironmentVariable("OWN_GAME_BYTES"));
                 m_Every = int.Parse(Environment.GetEnvironmentVariable("OWN_GAME_EVERY") ?? "0");
@@ -258,6 +270,64 @@ public class Spinner : MonoBehaviour
         s_Kept.Add(new byte[m_Bytes]);
     }
 
+    static Texture2D CursorTexture(Color32 colour)
+    {
+        Texture2D texture = new Texture2D(32, 32, TextureFormat.RGBA32, false);
+        Color32[] pixels = new Color32[32 * 32];
+        for (int i = 0; i < pixels.Length; ++i)
+            pixels[i] = colour;
+        texture.SetPixels32(pixels);
+        texture.Apply(false, false);
+        return texture;
+    }
+
+    void StartSoftwareCursor()
+    {
+        Time.captureFramerate = 30;
+        m_CursorTextures = new Texture2D[] { CursorTexture(new Color32(255, 0, 255, 255)),
+                                             CursorTexture(new Color32(0, 255, 255, 255)) };
+        m_CursorTextures[0].Apply(false, true);
+        Cursor.SetCursor(m_CursorTextures[0], new Vector2(4, 4), CursorMode.ForceSoftware);
+        string[] at = Environment.GetEnvironmentVariable("OWN_GAME_POINTER").Split(' ');
+        m_Pointer = new Vector2(float.Parse(at[0]), Screen.height - float.Parse(at[1]));
+        Say("software cursor set, waiting for the pointer");
+    }
+
+    // The screenshot is of the frame that asks for it: the next cursor is
+    // set two frames later.
+    void SoftwareCursor()
+    {
+        string shot = Environment.GetEnvironmentVariable("OWN_GAME_SHOT");
+        Vector3 mouse = Input.mousePosition;
+        if (m_CursorStage == 0 && Math.Abs(mouse.x - m_Pointer.x) <= 1.5f && Math.Abs(mouse.y - m_Pointer.y) <= 1.5f)
+        {
+            Say("the pointer is at " + mouse.x + " " + mouse.y);
+            m_CursorStage = 1;
+            m_CursorStageFrame = m_Frames;
+        }
+        else if (m_CursorStage == 0 && Time.realtimeSinceStartup > 40.0f)
+        {
+            Say("the pointer did not come in 40 s; it is at " + mouse.x + " " + mouse.y);
+            Application.Quit();
+        }
+        else if (m_CursorStage == 1 && m_Frames == m_CursorStageFrame + 3)
+            Application.CaptureScreenshot(shot);
+        else if (m_CursorStage == 1 && m_Frames == m_CursorStageFrame + 5)
+        {
+            Cursor.SetCursor(m_CursorTextures[1], new Vector2(4, 4), CursorMode.ForceSoftware);
+            m_CursorTextures[1].Apply(false, true);
+            m_CursorStage = 2;
+            m_CursorStageFrame = m_Frames;
+        }
+        else if (m_CursorStage == 2 && m_Frames == m_CursorStageFrame + 30)
+            Application.CaptureScreenshot(shot + ".dropped.png");
+        else if (m_CursorStage == 2 && m_Frames == m_CursorStageFrame + 33)
+        {
+            Say("software cursors shown");
+            Application.Quit();
+        }
+    }
+
     void StartPace()
     {
         string rate = Environment.GetEnvironmentVariable("OWN_GAME_RATE");
@@ -309,6 +379,8 @@ public class Spinner : MonoBehaviour
         ++m_Frames;
         if (m_Probe == "pace")
             Pace();
+        if (m_Probe == "software cursor")
+            SoftwareCursor();
         if (m_Probe == "huge request" && m_Frames == m_CountedFrames + 3)
         {
             Say("went on after the " + (m_Asked == 1 ? "request" : m_Asked + " requests") + " it could not get");
@@ -330,7 +402,7 @@ public class Spinner : MonoBehaviour
             Application.CaptureScreenshot(Environment.GetEnvironmentVariable("OWN_GAME_SHOT"));
         if ((m_Probe == "screenshot" || m_Probe == "primitives") && m_Frames == 8)
             Application.Quit();
-        if (m_Frames == 600 + m_PaceFrames + m_CountedFrames)
+        if (m_Probe != "software cursor" && m_Frames == 600 + m_PaceFrames + m_CountedFrames)
         {
             Say("the probe '" + m_Probe + "' did not end in " + m_Frames + " frames");
             Application.Quit();
