@@ -1,6 +1,8 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Utilities/RepeatedLogEntries.h"
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The folding rules a game's log follows: the player's own runs
@@ -118,6 +120,24 @@ SUITE(RepeatedLogEntriesTests)
         const std::string before = Joined(entries.Take("new", "n", "", 0.0).before);
         const std::string said = "Repeated entry: \"a\" came 1 more time (11 in all)|";
         CHECK_EQUAL(said, before.substr(0, said.size()));
+    }
+
+    // Threads log at once: every repeat is written or counted once.
+    TEST(RepeatsFromSeveralThreads_AreEachWrittenOrCounted)
+    {
+        RepeatedLogEntries entries;
+        std::atomic<int> written{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&entries, &written] {
+                for (int i = 0; i < 500; ++i)
+                    if (entries.Take("a", "a", "", 0.0).write)
+                        ++written;
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        CHECK_EQUAL(int(RepeatedLogEntries::kWrittenInFull), written.load());
+        CHECK_EQUAL("Repeated entry: \"a\" came 1990 more times (2000 in all)", Joined(entries.TakeUnsaidCounts(1.0)));
     }
 
     // Keys longer than what the record keeps stay apart by their length and
