@@ -994,6 +994,43 @@ CS
     else
       fail "script out of memory in small arrays: mcs did not build the allocating script"
     fi
+    # A script keeping 64 MB a frame: once the heap is full its requests are
+    # refused with room left beside each, and the third refusal in a row
+    # while the heap cannot grow ends the player with 71 and its line, under
+    # a limit of 5 GB (the heap the player holds to a third of it) and with
+    # a heap the user's collector options hold to 256 MB.
+    cat >"$work/Hungry64.cs" <<'CS'
+public class Spinner : NorvoEngine.MonoBehaviour
+{
+    static System.Collections.Generic.List<byte[]> s_Kept = new System.Collections.Generic.List<byte[]>();
+    void Update()
+    {
+        s_Kept.Add(new byte[64 << 20]);
+    }
+}
+CS
+    copy_game hungry-64
+    if mcs -nologo -target:library -r:"$managed/NorvoEngine.dll" -out:"$game/Managed/Assembly-CSharp.dll" "$work/Hungry64.cs" >/dev/null; then
+      for options in "" max-heap-size=256m; do
+        name="64 MB kept a frame under a limit of 5 GB${options:+, MONO_GC_PARAMS=$options}"
+        log="$work/$name.log"
+        (ulimit -v $((5 << 20)) &&
+          exec env ${options:+MONO_GC_PARAMS=$options} timeout -s KILL 60 "$optimised" -batchmode -datafolder "$game") \
+          >"$log" 2>&1 </dev/null
+        status=$?
+        refused=$(grep -c "^OutOfMemoryException: " "$log")
+        if [ "$status" -ne 71 ] || [ "$refused" -ne 3 ] ||
+          ! grep -q "^A script ran out of memory (OutOfMemoryException: .*): the player quits with exit code 71$" "$log"; then
+          fail "$name: exit code $status after $refused refusals, expected 71 and its line after 3" "$log"
+        elif ! threads_ended "$log"; then
+          fail "$name: threads left running at the exit" "$log"
+        else
+          echo "ok   $name: exit code 71 after 3 refusals"
+        fi
+      done
+    else
+      fail "64 MB kept a frame: mcs did not build the allocating script"
+    fi
     game=$hungry_game
     # With collector options of the user's own, the heap is not held: the
     # collector may end the process itself (exit code 1), which the

@@ -485,6 +485,8 @@ void RunBatchModeFrames()
 
 int PlayerMain(int argc, const char** argv)
 {
+    // A game's log holds each repeated entry a few times and its count.
+    FoldRepeatedLogEntries(true);
     LimitMallocArenas();
     InstallCrashHandlers();
     // First, so that no interrupt falls on the default action (or on none,

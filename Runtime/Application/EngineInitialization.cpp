@@ -241,6 +241,7 @@ void CleanupEngine()
     DestroyJobSystem();
     Cursors::CleanupCursors();
     ReleaseScreenManager();
+    SayRepeatedLogEntryCounts();
     InstallPlayerConnectionLogging(false);
     ReleaseLogHandlers();
     NorvoProfiler::Cleanup();

@@ -130,6 +130,15 @@ bool AddLogMessageCallback(LogMessageCallbackFunc callback);
 void RemoveLogMessageCallback(LogMessageCallbackFunc callback);
 bool IsLogMessageCallbackRegistered(LogMessageCallbackFunc callback);
 
+// Repeats of an entry folded into counts (RepeatedLogEntries.h) in what is
+// written: the console, the cleaned log and the clean-log handlers. The
+// log-message callbacks see every entry. Off until the player turns it on,
+// since suites count the entries they log. Main thread.
+void FoldRepeatedLogEntries(bool fold);
+// Writes the counts of folded repeats not said yet; the engine's clean-up
+// calls it before the log handlers go.
+void SayRepeatedLogEntryCounts();
+
 void SetStackTraceLogType(StackTraceLogType type);
 StackTraceLogType GetStackTraceLogType();
 
