@@ -1,0 +1,73 @@
+#include "PlatformDependent/OSX/StartupProbe/ProbeAssemblies.h"
+#include "Runtime/Application/PlayerLoop.h"
+#include <UnitTest++/UnitTest++.h>
+#include <algorithm>
+#include <string>
+
+// What a game's joints and collision handlers do through the player's own
+// frames: the probe's scripts build bodies far from the game's, and each
+// frame is one fixed step of the game's clock.
+namespace PlayerFramePhysicsTestsDetail
+{
+    using namespace startupprobe;
+
+    struct FramePhysicsFixture
+    {
+        FramePhysicsFixture() : scripts(LoadProbeAssembly("frameScripts")) {}
+        ~FramePhysicsFixture()
+        {
+            if (scripts != nullptr)
+            {
+                Call("PhysicsScenes", "Clear");
+                Call("FrameLog", "Take");
+            }
+        }
+
+        std::string Call(const char* className, const char* method, const char* argument = nullptr)
+        {
+            return CallStatic(scripts, "FrameProbe", className, method, argument);
+        }
+
+        // Builds the scene, runs the player's frames and answers what the
+        // scripts logged ("no scene: ..." when the build failed).
+        std::string PlayFrames(const char* buildScene, int frames, const char* argument = nullptr)
+        {
+            const std::string built = Call("PhysicsScenes", buildScene, argument);
+            if (built != "ok")
+                return "no scene: " + built;
+            for (int i = 0; i < frames; ++i)
+                PlayerLoop(true, true, nullptr);
+            return Call("FrameLog", "Take");
+        }
+
+        MonoImage* scripts;
+    };
+
+    // The entries of a log without their frames: which frame a body lands
+    // or a joint breaks in is the solver's, who heard what is the test's.
+    std::string WithoutFrames(const std::string& log)
+    {
+        std::string entries;
+        for (size_t at = 0; at < log.size();)
+        {
+            const size_t end = std::min(log.find(' ', at), log.size());
+            const std::string entry = log.substr(at, end - at);
+            entries += std::string(entries.empty() ? "" : " ") + entry.substr(0, entry.find('@'));
+            at = end + 1;
+        }
+        return entries;
+    }
+}
+
+SUITE(PlayerFramePhysicsTests)
+{
+    using namespace PlayerFramePhysicsTestsDetail;
+
+    // A 2-D hinge's break torque holds either way: a wheel stopped by the
+    // upper limit and one stopped by the lower limit both break it.
+    TEST_FIXTURE(FramePhysicsFixture, HingeStoppedEitherWay_BreaksOnTheTorquesSize)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("broke:Forwards broke:Backwards", WithoutFrames(PlayFrames("BuildStoppedWheels2D", 10)));
+    }
+}
