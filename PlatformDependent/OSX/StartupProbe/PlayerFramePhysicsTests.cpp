@@ -70,4 +70,27 @@ SUITE(PlayerFramePhysicsTests)
         REQUIRE CHECK(scripts != nullptr);
         CHECK_EQUAL("broke:Forwards broke:Backwards", WithoutFrames(PlayFrames("BuildStoppedWheels2D", 10)));
     }
+
+    // A pooled bolt that meets two blocks in one step and goes back to its
+    // pool (deactivated) in its first collision message hears no more: not
+    // the other block's enter, nor a stay, in 3-D or in 2-D.
+    TEST_FIXTURE(FramePhysicsFixture, BoltPooledInItsFirstCollisionMessage_HearsNoMore)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        struct Case
+        {
+            const char* dimensions;
+            const char* message;
+        };
+        for (const Case& c : {Case{"3D", "enter"}, Case{"2D", "enter2D"}})
+        {
+            REQUIRE CHECK_EQUAL("", PlayFrames("BuildPooledBolts", 40, c.dimensions));
+            std::string expected;
+            for (int bolt = 0; bolt < 4; ++bolt)
+                expected += std::string(expected.empty() ? "" : " ") + "Bolt" + std::to_string(bolt) + ":" + c.message;
+            CHECK_EQUAL(std::string(c.dimensions) + " " + expected,
+                        std::string(c.dimensions) + " " + WithoutFrames(Call("PhysicsScenes", "BoltHits")));
+            Call("PhysicsScenes", "Clear");
+        }
+    }
 }

@@ -51,17 +51,74 @@ namespace FrameProbe
             return "ok";
         }
 
+        // Pooled bolts dropped onto the seam of two blocks, so that each
+        // meets both in one step; each bolt goes back to its pool (is
+        // deactivated) in its first collision message, 3-D or 2-D.
+        public static string BuildPooledBolts(string dimensions)
+        {
+            StartScene();
+            bool flat = dimensions == "2D";
+            for (int i = 0; i < 4; ++i)
+            {
+                float x = i * 4;
+                foreach (float side in new float[] {-0.5f, 0.5f})
+                {
+                    GameObject block = Make("Block", x + side, 0, new Vector3(1, 1, 1));
+                    if (flat)
+                        block.AddComponent(typeof(BoxCollider2D));
+                    else
+                        block.AddComponent(typeof(BoxCollider));
+                }
+                GameObject bolt = Make("Bolt" + i, x, 0.5f + 0.3f + 0.05f * i, new Vector3(0.4f, 0.4f, 0.4f));
+                if (flat)
+                {
+                    bolt.AddComponent(typeof(CircleCollider2D));
+                    bolt.AddComponent(typeof(Rigidbody2D));
+                }
+                else
+                {
+                    bolt.AddComponent(typeof(SphereCollider));
+                    bolt.AddComponent(typeof(Rigidbody));
+                }
+                bolt.AddComponent(typeof(ReturnToPoolOnHit));
+            }
+            return "ok";
+        }
+
         public static string Clear()
         {
             if (s_Root != null)
                 Object.DestroyImmediate(s_Root);
             s_Root = null;
+            ReturnToPoolOnHit.s_Hits = "";
             return "ok";
         }
+
+        public static string BoltHits() { return ReturnToPoolOnHit.s_Hits.Trim(); }
     }
 
     public class LogJointBreak2D : MonoBehaviour
     {
         void OnJointBreak2D(Joint2D joint) { FrameLog.Log("broke:" + name); }
+    }
+
+    // Every collision message a bolt gets: the first sends it back to its
+    // pool; any after it reaches an object the game put away.
+    public class ReturnToPoolOnHit : MonoBehaviour
+    {
+        public static string s_Hits = "";
+
+        void Hit(string message)
+        {
+            s_Hits += " " + name + ":" + message + (gameObject.activeSelf ? "" : ",pooled") + "@" + FrameLog.Frame();
+            gameObject.SetActive(false);
+        }
+
+        void OnCollisionEnter(Collision collision) { Hit("enter"); }
+        void OnCollisionStay(Collision collision) { Hit("stay"); }
+        void OnCollisionExit(Collision collision) { Hit("exit"); }
+        void OnCollisionEnter2D(Collision2D collision) { Hit("enter2D"); }
+        void OnCollisionStay2D(Collision2D collision) { Hit("stay2D"); }
+        void OnCollisionExit2D(Collision2D collision) { Hit("exit2D"); }
     }
 }
