@@ -4,13 +4,16 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Video/testing/MovieTestEncoder.h"
 #include <UnitTest++/UnitTest++.h>
+#include <chrono>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
-// What a game's sounds do through the player's own frames: the probe's
-// scripts make them as a game does, and each frame is one fixed step of the
-// game's clock.
+// What a game's sounds and downloaded movies do through the player's own
+// frames: the probe's scripts make them as a game does, and each frame is one
+// fixed step of the game's clock.
 namespace PlayerFrameMediaTestsDetail
 {
     using namespace startupprobe;
@@ -82,6 +85,24 @@ namespace PlayerFrameMediaTestsDetail
         }
         return velocities;
     }
+
+    // A 16 x 16, two-second movie without sound: a few kilobytes.
+    std::string WriteSmallMovie()
+    {
+        movietest::MoviePlan plan;
+        plan.width = 16;
+        plan.height = 16;
+        plan.frames = 20;
+        plan.fps = 10;
+        const std::vector<std::uint8_t> bytes = movietest::EncodeMovie(plan);
+        char path[] = "/tmp/norvo-probe-movie-XXXXXX";
+        const int file = mkstemp(path);
+        if (file < 0)
+            return std::string();
+        const bool written = write(file, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+        close(file);
+        return written ? std::string(path) : std::string();
+    }
 }
 
 SUITE(PlayerFrameMediaTests)
@@ -114,5 +135,27 @@ SUITE(PlayerFrameMediaTests)
         REQUIRE CHECK_EQUAL(1u, velocities.size());
         const float speed = 0.2f / GetTimeManager().GetDeltaTime();
         CHECK_CLOSE(speed, velocities[0].x, speed * 1e-3f);
+    }
+
+    // A complete download of a movie smaller than the reader's first block
+    // becomes ready, with a duration and its picture size.
+    TEST_FIXTURE(FrameMediaFixture, SmallMovieDownloaded_BecomesReady)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        const std::string path = WriteSmallMovie();
+        REQUIRE CHECK(!path.empty());
+        REQUIRE CHECK_EQUAL("ok", Call("MediaScenes", "StartMovieDownload", ("file://" + path).c_str()));
+        std::string state = Call("MediaScenes", "MovieState");
+        // The download's thread reads the file: its end ends the wait, which a
+        // stuck download cannot make endless.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (state == "done:False" && std::chrono::steady_clock::now() < giveUp)
+        {
+            RunFrames(1);
+            state = Call("MediaScenes", "MovieState");
+        }
+        RunFrames(2);
+        CHECK_EQUAL("done:True ready:True duration:known size:16x16", Call("MediaScenes", "MovieState"));
+        unlink(path.c_str());
     }
 }

@@ -1,15 +1,17 @@
 using System;
+using System.Reflection;
 using NorvoEngine;
 using Object = NorvoEngine.Object;
 
 namespace FrameProbe
 {
-    // The sound probes' scenes, far from the game's own objects: each frame
-    // of the probe is one fixed step of the game's clock.
+    // The sound and movie probes' scenes, far from the game's own objects:
+    // each frame of the probe is one fixed step of the game's clock.
     public static class MediaScenes
     {
         static readonly Vector3 kOrigin = new Vector3(0, -4000, 0);
         static GameObject s_Root;
+        static WWW s_Download;
 
         static void StartScene()
         {
@@ -68,8 +70,41 @@ namespace FrameProbe
             return "ok";
         }
 
+        // A download of a movie the probe wrote; its texture is asked for
+        // once the download is done.
+        public static string StartMovieDownload(string url)
+        {
+            StartScene();
+            s_Download = new WWW(url);
+            return "ok";
+        }
+
+        // "done:<bool>", then once done the movie texture's readiness, whether
+        // it knows its duration (estimated from the headers' bit rate), and
+        // its size.
+        public static string MovieState()
+        {
+            if (s_Download == null)
+                return "no download";
+            if (!s_Download.isDone)
+                return "done:False";
+            if (s_Download.error != null)
+                return "error:" + s_Download.error;
+            // The download's movie is what the player makes of it; scripts of
+            // this engine reach it through the property the engine binds.
+            PropertyInfo property = typeof(WWW).GetProperty("movie", BindingFlags.Instance | BindingFlags.NonPublic);
+            MovieTexture movie = property.GetValue(s_Download, null) as MovieTexture;
+            if (movie == null)
+                return "done:True movie:none";
+            return "done:True ready:" + movie.isReadyToPlay + " duration:" + (movie.duration > 0 ? "known" : "unknown") + " size:" +
+                   movie.width + "x" + movie.height;
+        }
+
         public static string Clear()
         {
+            if (s_Download != null)
+                s_Download.Dispose();
+            s_Download = null;
             if (s_Root != null)
                 Object.DestroyImmediate(s_Root);
             s_Root = null;
