@@ -11,9 +11,9 @@
 #include <unistd.h>
 #include <vector>
 
-// What a game's sounds and downloaded movies do through the player's own
-// frames: the probe's scripts make them as a game does, and each frame is one
-// fixed step of the game's clock.
+// What a game's sounds, downloaded movies and dynamic fonts do through the
+// player's own frames: the probe's scripts make them as a game does, and
+// each frame is one fixed step of the game's clock.
 namespace PlayerFrameMediaTestsDetail
 {
     using namespace startupprobe;
@@ -157,5 +157,14 @@ SUITE(PlayerFrameMediaTests)
         RunFrames(2);
         CHECK_EQUAL("done:True ready:True duration:known size:16x16", Call("MediaScenes", "MovieState"));
         unlink(path.c_str());
+    }
+
+    // A dynamic font made from the system's fonts has the characters its
+    // faces draw, and neither a control character nor a code point no face
+    // draws.
+    TEST_FIXTURE(FrameMediaFixture, DynamicFontFromOSFont_HasTheCharactersItsFacesDraw)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("True True False False", Call("MediaScenes", "DynamicFontCoverage", "Liberation Sans"));
     }
 }

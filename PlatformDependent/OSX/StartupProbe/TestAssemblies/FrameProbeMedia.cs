@@ -5,8 +5,8 @@ using Object = NorvoEngine.Object;
 
 namespace FrameProbe
 {
-    // The sound and movie probes' scenes, far from the game's own objects:
-    // each frame of the probe is one fixed step of the game's clock.
+    // The sound, movie and text probes' scenes, far from the game's own
+    // objects: each frame of the probe is one fixed step of the game's clock.
     public static class MediaScenes
     {
         static readonly Vector3 kOrigin = new Vector3(0, -4000, 0);
@@ -98,6 +98,18 @@ namespace FrameProbe
                 return "done:True movie:none";
             return "done:True ready:" + movie.isReadyToPlay + " duration:" + (movie.duration > 0 ? "known" : "unknown") + " size:" +
                    movie.width + "x" + movie.height;
+        }
+
+        // A dynamic font of the operating system's, as a game makes one:
+        // which of a letter, an accented letter, a tab and a code point no
+        // font draws it says it has.
+        public static string DynamicFontCoverage(string name)
+        {
+            Font font = Font.CreateDynamicFontFromOSFont(name, 16);
+            string answer = font.HasCharacter('A') + " " + font.HasCharacter('\u00e9') + " " + font.HasCharacter('\t') + " " +
+                            font.HasCharacter('\uffff');
+            Object.DestroyImmediate(font);
+            return answer;
         }
 
         public static string Clear()
