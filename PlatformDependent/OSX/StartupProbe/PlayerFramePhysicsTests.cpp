@@ -2,6 +2,7 @@
 #include "Runtime/Application/PlayerLoop.h"
 #include <UnitTest++/UnitTest++.h>
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 // What a game's joints and collision handlers do through the player's own
@@ -62,6 +63,22 @@ namespace PlayerFramePhysicsTestsDetail
 SUITE(PlayerFramePhysicsTests)
 {
     using namespace PlayerFramePhysicsTestsDetail;
+
+    // A bridge of fixed joints holds its planks within a centimetre of where
+    // they were built, from its first step on, at the bodies' default solver
+    // iterations ("0") and at more, over four seconds of its clock.
+    TEST_FIXTURE(FramePhysicsFixture, BridgeOfFixedJoints_HoldsWithinACentimetre)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        for (const char* iterations : {"0", "20"})
+        {
+            REQUIRE CHECK_EQUAL("", PlayFrames("BuildFixedBridge", 200, iterations));
+            const std::string sag = Call("BridgeSag", "Sag");
+            const std::string verdict = std::atof(sag.c_str()) <= 10.0 ? "held" : "sagged " + sag + " mm";
+            CHECK_EQUAL(std::string(iterations) + ": held", std::string(iterations) + ": " + verdict);
+            Call("PhysicsScenes", "Clear");
+        }
+    }
 
     // A 2-D hinge's break torque holds either way: a wheel stopped by the
     // upper limit and one stopped by the lower limit both break it.

@@ -27,6 +27,31 @@ namespace FrameProbe
             return gameObject;
         }
 
+        // Seven 5 kg planks of 1 m, each fixed to the next, the first and the
+        // last also to the world, as a bridge is built; "0" leaves the
+        // bodies' solver iterations at the project's default.
+        public static string BuildFixedBridge(string iterations)
+        {
+            StartScene();
+            int count = int.Parse(iterations);
+            Rigidbody[] planks = new Rigidbody[7];
+            for (int i = 0; i < planks.Length; ++i)
+            {
+                GameObject plank = Make("Plank" + i, i, 0, new Vector3(1, 0.1f, 0.5f));
+                plank.AddComponent(typeof(BoxCollider));
+                planks[i] = (Rigidbody)plank.AddComponent(typeof(Rigidbody));
+                planks[i].mass = 5;
+                if (count > 0)
+                    planks[i].solverIterationCount = count;
+                FixedJoint joint = (FixedJoint)plank.AddComponent(typeof(FixedJoint));
+                if (i > 0)
+                    joint.connectedBody = planks[i - 1];
+            }
+            planks[planks.Length - 1].gameObject.AddComponent(typeof(FixedJoint));
+            ((BridgeSag)s_Root.AddComponent(typeof(BridgeSag))).planks = planks;
+            return "ok";
+        }
+
         // A wheel on a hinge to the world whose limits stop its spin, either
         // way, with a break torque the stop exceeds many times over.
         public static string BuildStoppedWheels2D()
@@ -95,6 +120,31 @@ namespace FrameProbe
         }
 
         public static string BoltHits() { return ReturnToPoolOnHit.s_Hits.Trim(); }
+    }
+
+    // The largest drop of any plank below where it was built, in
+    // millimetres, after the steps so far.
+    public class BridgeSag : MonoBehaviour
+    {
+        public Rigidbody[] planks;
+        float[] m_Heights;
+        public static float s_Millimetres;
+
+        void FixedUpdate()
+        {
+            if (m_Heights == null)
+            {
+                m_Heights = new float[planks.Length];
+                for (int i = 0; i < planks.Length; ++i)
+                    m_Heights[i] = planks[i].position.y;
+                s_Millimetres = 0;
+                return;
+            }
+            for (int i = 0; i < planks.Length; ++i)
+                s_Millimetres = Math.Max(s_Millimetres, (m_Heights[i] - planks[i].position.y) * 1000);
+        }
+
+        public static string Sag() { return s_Millimetres.ToString("0.0"); }
     }
 
     public class LogJointBreak2D : MonoBehaviour
