@@ -97,6 +97,7 @@ AudioManager::AudioManager(MemLabelId label, ObjectCreationMode mode)
 AudioManager::~AudioManager()
 {
     m_Sources.clear();
+    m_EnabledSources.clear();
     m_ScheduledSources.clear();
     m_Listeners.clear();
     m_ReverbZones.clear();
@@ -524,6 +525,7 @@ audiokit::Result AudioManager::SystemCallback(audiokit::System* system, audiokit
 void AudioManager::MainThreadCleanup()
 {
     m_Sources.clear();
+    m_EnabledSources.clear();
     m_ScheduledSources.clear();
     m_Listeners.clear();
     m_ReverbZones.clear();
@@ -553,7 +555,7 @@ void AudioManager::Update()
         AudioListener& listener = **it++;
         listener.Update();
     }
-    for (List<ListNode<AudioSource> >::iterator it = m_Sources.begin(); it != m_Sources.end();)
+    for (List<ListNode<AudioSource>>::iterator it = m_EnabledSources.begin(); it != m_EnabledSources.end();)
     {
         AudioSource& source = **it++;
         source.Update();
@@ -589,7 +591,7 @@ void AudioManager::FixedUpdate()
         AudioListener& listener = **it++;
         listener.FixedUpdate();
     }
-    for (List<ListNode<AudioSource> >::iterator it = m_Sources.begin(); it != m_Sources.end();)
+    for (List<ListNode<AudioSource>>::iterator it = m_EnabledSources.begin(); it != m_EnabledSources.end();)
     {
         AudioSource& source = **it++;
         source.FixedUpdate();
@@ -639,6 +641,15 @@ void AudioManager::AddAudioSource(AudioSource* source)
 {
     source->m_Node.RemoveFromList();
     m_Sources.push_back(source->m_Node);
+    // A source enabled before the manager was there.
+    if (!source->m_EnabledNode.IsInList())
+        m_EnabledSources.push_back(source->m_EnabledNode);
+}
+
+void AudioManager::AddEnabledAudioSource(AudioSource* source)
+{
+    source->m_EnabledNode.RemoveFromList();
+    m_EnabledSources.push_back(source->m_EnabledNode);
 }
 
 void AudioManager::RemoveAudioSource(AudioSource* source)

@@ -102,6 +102,9 @@ public:
     // Registries of the active components, walked in the order they were
     // added; adding again moves an entry to the end.
     void AddAudioSource(AudioSource* source);
+    // Every enabled source, sounding or not, measures its movement at each
+    // update: a sound it starts takes the last frame's movement.
+    void AddEnabledAudioSource(AudioSource* source);
     // Out of both the active and the scheduled list.
     void RemoveAudioSource(AudioSource* source);
     // time > 0: that DSP time; < 0: that many seconds after the next update
@@ -295,6 +298,7 @@ private:
     std::map<std::string, int> m_MicrophoneDeviceIDs;
 
     List<ListNode<AudioSource> > m_Sources;
+    List<ListNode<AudioSource>> m_EnabledSources;
     List<ListNode<AudioSource> > m_ScheduledSources;
     List<ListNode<AudioListener> > m_Listeners;
     List<ListNode<AudioReverbZone> > m_ReverbZones;

@@ -479,6 +479,24 @@ namespace TextRenderingPrivate
             names.push_back(entry.first.name + suffixes[entry.first.style & 3]);
     }
 
+    FT_Face Font::FaceForCharacter(unsigned int character, unsigned int style, unsigned int& glyphIndex)
+    {
+        if (FT_Face face = m_DynamicFontData->GetFaceForCharacter(m_FontNames, m_FallbackFonts, style, character,
+                                                                  &glyphIndex))
+            return face;
+        Font* builtin = dynamic_cast<Font*>(GetBuiltinResourceManager().GetResource(Font::kClassID, "Arial.ttf"));
+        if (builtin == nullptr || builtin == this || builtin->m_DynamicFontData == nullptr)
+            return nullptr;
+        return builtin->m_DynamicFontData->GetFaceForCharacter(builtin->m_FontNames, builtin->m_FallbackFonts, style,
+                                                               character, &glyphIndex);
+    }
+
+    bool Font::FacesDrawCharacter(unsigned int character, unsigned int style)
+    {
+        unsigned int glyphIndex = 0;
+        return FaceForCharacter(character, style, glyphIndex) != nullptr && glyphIndex != 0;
+    }
+
     const std::uint8_t* Font::GetCharacterBitmap(unsigned int& width, unsigned int& rows, unsigned int& pitch, Rectf& vert,
                                                  float& advance, unsigned int character, int size, float scale,
                                                  unsigned int style, dynamic_array<std::uint8_t>& pixels)
@@ -486,18 +504,9 @@ namespace TextRenderingPrivate
         if (size == 0)
             size = m_FontSize;
         unsigned int glyphIndex = 0;
-        FT_Face face = m_DynamicFontData->GetFaceForCharacter(m_FontNames, m_FallbackFonts, style, character,
-                                                              &glyphIndex);
+        FT_Face face = FaceForCharacter(character, style, glyphIndex);
         if (face == nullptr)
-        {
-            Font* builtin = dynamic_cast<Font*>(GetBuiltinResourceManager().GetResource(Font::kClassID, "Arial.ttf"));
-            if (builtin == nullptr || builtin == this || builtin->m_DynamicFontData == nullptr)
-                return nullptr;
-            face = builtin->m_DynamicFontData->GetFaceForCharacter(builtin->m_FontNames, builtin->m_FallbackFonts,
-                                                                   style, character, &glyphIndex);
-            if (face == nullptr)
-                return nullptr;
-        }
+            return nullptr;
 
         FT_Matrix matrix;
         const bool faceBold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;

@@ -23,6 +23,7 @@
 struct ProfilerInformation;
 class Texture;
 namespace Norvo { class Material; }
+typedef struct FT_FaceRec_* FT_Face;
 
 namespace TextRenderingPrivate
 {
@@ -89,6 +90,10 @@ namespace TextRenderingPrivate
                                                float& advance, unsigned int character, int size, float scale,
                                                unsigned int style, dynamic_array<std::uint8_t>& pixels);
         static bool HasCharacterDynamic(unsigned int character) { return character >= 32; }
+        // Whether a face this dynamic font draws from (its own, its
+        // fallbacks', the system's choice, the built-in font's) has a glyph
+        // for the character: the faces the atlas renders it from.
+        bool FacesDrawCharacter(unsigned int character, unsigned int style);
         // Family names of every operating-system face, styled ones with
         // " Bold", " Italic" or " Bold Italic" after them.
         static void GetOSFontNames(std::vector<std::string>& names);
@@ -103,7 +108,14 @@ namespace TextRenderingPrivate
             GetCharacterRenderInfo(code, 0, 0, vert, uv, flipped);
         }
         bool HasCharacterInTexture(unsigned int code, int size, unsigned int style);
-        bool HasCharacter(unsigned int code, int size, unsigned int style) { return HasCharacterInTexture(code, size, style); }
+        // A dynamic font has what its faces draw, in the atlas yet or not; any
+        // other font what its atlas holds.
+        bool HasCharacter(unsigned int code, int size, unsigned int style)
+        {
+            if (IsDynamic())
+                return HasCharacterDynamic(code) && FacesDrawCharacter(code, style);
+            return HasCharacterInTexture(code, size, style);
+        }
         float GetCharacterAdvance(unsigned int code, int size, unsigned int style) const;
         float GetTabWidth() const { return GetCharacterAdvance(32, 0, 0); }
 
@@ -247,6 +259,10 @@ namespace TextRenderingPrivate
         const CharacterInfo& GetDirectSlot(int slot) const { return m_AsciiCharacterRects[slot]; }
 
     private:
+        // The face the atlas renders the character from and its glyph there
+        // (written only when a face is found); null when none has it.
+        FT_Face FaceForCharacter(unsigned int character, unsigned int style, unsigned int& glyphIndex);
+
         struct LookupKey
         {
             unsigned int index;
