@@ -61,6 +61,18 @@ SUITE(PlayerFrameScriptAssetsTests)
                     PlayFrames("BuildPartialClips", 1));
     }
 
+    // A script's legacy clip of a light's intensity, colour and range, and
+    // of a GUI texture's inset, moves them frame by frame: fields that live
+    // outside the component bind through the setters the Animator uses, or
+    // in place, instead of staying unbound.
+    TEST_FIXTURE(ScriptAssetsFixture, LegacyClipOfALightAndAnInset_MovesThemEachFrame)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("intensity=1.000 color=1.000,0.250,1.000 range=3.000 inset=5.000,6.000,20.000,8.000@1 "
+                    "intensity=3.000 color=1.000,0.750,1.000 range=5.000 inset=15.000,6.000,40.000,8.000@2",
+                    PlayFrames("BuildLightAndInsetCurves", 2));
+    }
+
     // A legacy clip a script lengthens while its state plays: the state
     // plays on to the clip's new end instead of stopping at the old one.
     TEST_FIXTURE(ScriptAssetsFixture, ClipLengthenedWhileItsStatePlays_PlaysOnToTheNewEnd)
