@@ -2,10 +2,13 @@
 #include "External/TextureCompressors/Crunch/CrnTestWriter.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptClassIdentifier.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <UnitTest++/UnitTest++.h>
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -71,6 +74,39 @@ SUITE(PlayerFrameScriptAssetsTests)
         CHECK_EQUAL("intensity=1.000 color=1.000,0.250,1.000 range=3.000 inset=5.000,6.000,20.000,8.000@1 "
                     "intensity=3.000 color=1.000,0.750,1.000 range=5.000 inset=15.000,6.000,40.000,8.000@2",
                     PlayFrames("BuildLightAndInsetCurves", 2));
+    }
+
+    // A behaviour class nested in another, added by a script to many
+    // objects, has one script asset that names the class itself (as its
+    // identifier does, Outer+Inner): a look-up by the short name finds the
+    // top-level class of that name, one by the nested name the nested
+    // class, and a legacy clip finds the nested class's asset by its type.
+    TEST_FIXTURE(ScriptAssetsFixture, NestedBehaviourAddedAtRunTime_HasOneScriptAssetNamingItself)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("short FrameProbe.ProbeNested, nested FrameProbe.ProbeOuter+ProbeNested, added "
+                    "FrameProbe.ProbeNested@0 level=1.000@1",
+                    PlayFrames("AddNestedBehaviours", 1));
+        std::string assets;
+        dynamic_array<Object*> found(kMemTempAlloc);
+        Object::FindObjectsOfType(MonoScript::kClassID, found);
+        std::vector<std::string> named;
+        for (Object* object : found)
+        {
+            MonoScript* script = static_cast<MonoScript*>(object);
+            const std::string className(script->GetScriptClassName().c_str());
+            if (className.find("ProbeNested") == std::string::npos)
+                continue;
+            MonoClass* klass = script->GetClass();
+            named.push_back(std::string(script->GetNameSpace().c_str()) + ":" + className + " is " +
+                            (klass != nullptr ? BuildScriptClassId(klass) : std::string("no class")));
+        }
+        std::sort(named.begin(), named.end());
+        for (const std::string& entry : named)
+            assets += entry + "; ";
+        CHECK_EQUAL("FrameProbe:ProbeNested is NorvoFrameProbeScripts:FrameProbe:ProbeNested; "
+                    "FrameProbe:ProbeOuter+ProbeNested is NorvoFrameProbeScripts:FrameProbe:ProbeOuter+ProbeNested; ",
+                    assets);
     }
 
     // A legacy clip a script lengthens while its state plays: the state

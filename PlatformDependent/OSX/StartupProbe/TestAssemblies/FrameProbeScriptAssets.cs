@@ -156,6 +156,35 @@ namespace FrameProbe
             return "ok";
         }
 
+        // Behaviours of a class nested in another added to twenty objects at
+        // run time, beside a top-level class of the same short name; each
+        // looked up by its name, and a legacy clip of the nested one's field
+        // held at 0.5 in frame 1.
+        public static string AddNestedBehaviours()
+        {
+            for (int i = 0; i < 20; ++i)
+                Make("Nested" + i).AddComponent(typeof(ProbeOuter.ProbeNested));
+            GameObject both = Make("BothNested");
+            both.AddComponent(typeof(ProbeNested));
+            both.AddComponent(typeof(ProbeOuter.ProbeNested));
+            FrameLog.Log("short " + TypeOf(both.GetComponent("ProbeNested")) + ", nested " +
+                         TypeOf(both.GetComponent("ProbeOuter+ProbeNested")) + ", added " +
+                         TypeOf(Make("AddedByName").AddComponent("ProbeNested")));
+            GameObject levelled = Make("Levelled");
+            levelled.AddComponent(typeof(ProbeOuter.ProbeNested));
+            AnimationClip clip = new AnimationClip();
+            clip.name = "Level";
+            clip.legacy = true;
+            clip.SetCurve("", typeof(ProbeOuter.ProbeNested), "level", Linear(0, 4));
+            Animation animation = (Animation)levelled.AddComponent(typeof(Animation));
+            animation.AddClip(clip, "Level");
+            animation.Play("Level");
+            levelled.AddComponent(typeof(HoldLightCurvesAt));
+            return "ok";
+        }
+
+        static string TypeOf(Component component) { return component == null ? "none" : component.GetType().FullName; }
+
         // From `from` at 0 to `to` at 2, a straight line.
         static AnimationCurve Linear(float from, float to)
         {
@@ -403,8 +432,29 @@ namespace FrameProbe
         }
     }
 
+    // A top-level behaviour of the same short name as the nested one.
+    public class ProbeNested : MonoBehaviour
+    {
+    }
+
+    public class ProbeOuter
+    {
+        // A behaviour class nested in another; on the object "Levelled" it
+        // logs the field its legacy clip animates, in frame 1.
+        public class ProbeNested : MonoBehaviour
+        {
+            public float level;
+
+            void LateUpdate()
+            {
+                if (name == "Levelled" && FrameLog.Frame() == 1)
+                    FrameLog.Log("level=" + level.ToString("F3"));
+            }
+        }
+    }
+
     // Holds its animation's states at the frame's time and logs what the
-    // clip gave the lamp and the badge below it.
+    // clip gave the lamp and the badge below it, when it has them.
     public class HoldLightCurvesAt : MonoBehaviour
     {
         static readonly float[] kTimes = {0.5f, 1.5f};
@@ -425,6 +475,8 @@ namespace FrameProbe
         {
             int frame = FrameLog.Frame();
             if (frame < 1 || frame > kTimes.Length)
+                return;
+            if (transform.Find("Lamp") == null)
                 return;
             Light light = (Light)transform.Find("Lamp").GetComponent(typeof(Light));
             Rect inset = ((GUITexture)transform.Find("Badge").GetComponent(typeof(GUITexture))).pixelInset;
