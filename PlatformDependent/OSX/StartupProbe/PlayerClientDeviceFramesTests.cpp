@@ -376,6 +376,29 @@ SUITE(PlayerClientDeviceFramesTests)
         gGPUSampleNames.clear();
     }
 
+    // Frames in which a script warms every loaded shader up time the
+    // warm-up's draws under the warm-up's own sample.
+    TEST_FIXTURE(ClientDeviceFixture, GPUProfiledFrames_TimeTheShaderWarmUpUnderItsSample)
+    {
+        NORVO_SKIP_TEST_UNLESS(OnTheCoreDevice() && GetGraphicsCaps().supportsTimerQuery,
+                               "needs the core device with timer queries (PlayerClientDeviceFrames)");
+        REQUIRE CHECK(scripts != nullptr);
+        gGPUSampleNames.clear();
+        NorvoProfiler& profiler = NorvoProfiler::Get();
+        const int savedMode = profiler.GetModeFlags();
+        {
+            ScopedHook<ProfilerFrameSender> sent(gProfilerFrameSenderHook, &RecordGPUSampleNames);
+            profiler.SetModeFlags(savedMode | kModeEnabled | kModeGPU);
+            CHECK_EQUAL("", PlayFrames("BuildShaderWarmUp", 3));
+            profiler.SetModeFlags(savedMode);
+            // The last profiled frames are sent two frames on.
+            for (int i = 0; i < 3; ++i)
+                PlayerLoop(true, true, nullptr);
+        }
+        CHECK_EQUAL(1u, gGPUSampleNames.count("Shader.WarmupAllShaders"));
+        gGPUSampleNames.clear();
+    }
+
     // Blits made while a random-write target is set do not wait for the
     // render thread to ask it whether one is: the client knows.
     TEST_FIXTURE(ClientDeviceFixture, BlitsWithARandomWriteTarget_WaitNotForTheRenderThread)

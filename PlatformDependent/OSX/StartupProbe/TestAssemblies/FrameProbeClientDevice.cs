@@ -153,6 +153,13 @@ namespace FrameProbe
             return "ok";
         }
 
+        // A script that warms every loaded shader up in each frame's Update.
+        public static string BuildShaderWarmUp()
+        {
+            Make("WarmUp").AddComponent(typeof(WarmUpShadersEveryFrame));
+            return "ok";
+        }
+
         // A camera of a 16 x 16 texture looking at a quad drawn with the named
         // shader, which the script limits to LOD 250, each frame.
         public static string BuildTrimmedShaderView(string shaderName)
@@ -206,6 +213,11 @@ namespace FrameProbe
             s_Target = null;
             return cleared;
         }
+    }
+
+    public class WarmUpShadersEveryFrame : MonoBehaviour
+    {
+        void Update() { Shader.WarmupAllShaders(); }
     }
 
     // Renders its camera, then logs its material's shader as the render left

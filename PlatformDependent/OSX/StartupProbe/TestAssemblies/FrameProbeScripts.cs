@@ -594,6 +594,13 @@ namespace FrameProbe
             return "ok";
         }
 
+        // Every loaded shader warmed up at once, as a game's loading screen does.
+        public static string WarmUpAllShaders()
+        {
+            Shader.WarmupAllShaders();
+            return "ok";
+        }
+
         public static string Clear()
         {
             if (s_Override != null)
