@@ -151,6 +151,23 @@ SUITE(PlayerFrameScriptAssetsTests)
                     links);
     }
 
+    // Parameters a script misspells or gives the wrong type are named in
+    // the log while the animator logs warnings, once each however often the
+    // script sets them; with its warnings off, nothing is logged.
+    TEST_FIXTURE(ScriptAssetsFixture, MisspeltAnimatorParameters_AreNamedWhileTheAnimatorLogsWarnings)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        logtest::LogCapture capture;
+        REQUIRE CHECK_EQUAL("set@2", PlayFrames("BuildMisspeltParameters", 2));
+        std::string named;
+        for (const logtest::CapturedLine& line : capture.Lines())
+            if (line.text.find("Parameter") != std::string::npos)
+                named += line.text.substr(0, line.text.find('\n')) + "; ";
+        CHECK_EQUAL("Parameter 'Sped' does not exist.; Parameter type 'Speed' does not match.; "
+                    "Parameter 'Landd' does not exist.; ",
+                    named);
+    }
+
     // A mesh with float colours that a script grows by vertices without
     // new colours gives the new vertices opaque white.
     TEST_FIXTURE(ScriptAssetsFixture, MeshGrownWithoutNewColours_GivesTheNewVerticesWhite)

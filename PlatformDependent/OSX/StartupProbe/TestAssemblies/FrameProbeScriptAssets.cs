@@ -251,6 +251,22 @@ namespace FrameProbe
             return "ok";
         }
 
+        // A clone of the playground's character whose script, in frame 2,
+        // gives its animator a misspelt float (twice), a float as a bool and a
+        // misspelt trigger, then turns the animator's warnings off and
+        // misspells another.
+        public static string BuildMisspeltParameters()
+        {
+            GameObject character = GameObject.Find("Character");
+            if (character == null)
+                return "no Character";
+            GameObject clone = (GameObject)Object.Instantiate(character);
+            clone.name = "Misspelling";
+            clone.transform.parent = Make("MisspellingHolder").transform;
+            clone.AddComponent(typeof(SetMisspeltParameters));
+            return "ok";
+        }
+
         // A mesh with colours that grows by vertices without new colours:
         // the colours of its first and its first new vertex.
         public static string GrownMeshColours()
@@ -330,6 +346,24 @@ namespace FrameProbe
                 s_Overrides[i] = null;
             }
             return "ok";
+        }
+    }
+
+    public class SetMisspeltParameters : MonoBehaviour
+    {
+        void Update()
+        {
+            if (FrameLog.Frame() != 2)
+                return;
+            Animator animator = (Animator)GetComponent(typeof(Animator));
+            animator.logWarnings = true;
+            animator.SetFloat("Sped", 1);
+            animator.SetFloat("Sped", 2);
+            animator.SetBool("Speed", true);
+            animator.SetTrigger("Landd");
+            animator.logWarnings = false;
+            animator.SetFloat("Spede", 1);
+            FrameLog.Log("set");
         }
     }
 
