@@ -308,6 +308,15 @@ SUITE(PlayerFrameScriptsTests)
         CHECK_EQUAL(1, device.ended);
     }
 
+    // A web request's method given in lower case reads as the protocol word
+    // whatever the script runtime's culture: under Turkish, "options" and
+    // "link" stay OPTIONS and LINK instead of taking a dotted capital I.
+    TEST_FIXTURE(FrameScriptsFixture, WebRequestMethodsUnderATurkishCulture_AreTheProtocolWords)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("OPTIONS LINK GET POST", Call(scripts, "Scenes", "WebRequestMethodsUnderTurkish"));
+    }
+
     TEST_FIXTURE(FrameScriptsFixture, BehaviourEnabledFromOnGUI_RunsStartBeforeItsFirstOnGUI)
     {
         REQUIRE CHECK(scripts != nullptr);

@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include <strings.h>
 
 namespace
 {
@@ -28,7 +27,7 @@ namespace
 
     bool IsWebScheme(const std::string& url)
     {
-        return strncasecmp(url.c_str(), "http://", 7) == 0 || strncasecmp(url.c_str(), "https://", 8) == 0;
+        return StrNICmp(url.c_str(), "http://", 7) == 0 || StrNICmp(url.c_str(), "https://", 8) == 0;
     }
 }
 
