@@ -305,9 +305,12 @@ LINES
 copy_game archive-folder
 mkdir "$game/data.norvo3d"
 expect "data archive a folder" 0 "$player" -batchmode -datafolder "$game" <<LINES
-Failed to install Player data archive: $game/data.norvo3d! It is a folder
+Failed to install Player data archive: $game/data.norvo3d!
+The Player data archive $game/data.norvo3d is a folder
 Spinner started
 LINES
+grep -qxF "Failed to install Player data archive: $game/data.norvo3d!" "$work/data archive a folder.log" ||
+  fail "data archive a folder: the failure's line is not as it stands" "$work/data archive a folder.log"
 # The option with two dashes is named as such.
 expect "datafolder with two dashes" 1 "$work/lonely/norvo-player" -batchmode --datafolder "$work/quits" <<LINES
 Failed to locate data folder

@@ -298,6 +298,10 @@ bool AudioManager::InitFMOD()
     if (!ValidateFMODResult(m_FMODSystem->setCallback(&AudioManager::SystemCallback),
                             "FMOD failed to setup system callbacks ... "))
         return false;
+    // Distance gains come from the sources themselves.
+    if (!ValidateFMODResult(m_FMODSystem->set3DRolloffCallback(&AudioSource::RolloffCallback),
+                            "FMOD failed to setup channel callbacks ... "))
+        return false;
     if (!ValidateFMODResult(m_FMODSystem->getMasterChannelGroup(&m_ChannelGroup_FMODMaster),
                             "FMOD failed to setup channel groups ... "))
         return false;
@@ -334,8 +338,6 @@ bool AudioManager::InitFMOD()
     AUDIO_KIT_CHECK(m_ChannelGroup_NoFX_UseVolume->setVolume(m_ListenerVolume));
 
     FixMasterGroupRouting();
-    // Distance gains come from the sources themselves.
-    AUDIO_KIT_CHECK(m_FMODSystem->set3DRolloffCallback(&AudioSource::RolloffCallback));
     // Zones still listed from before a restart get their kit reverbs back.
     for (List<ListNode<AudioReverbZone> >::iterator it = m_ReverbZones.begin(); it != m_ReverbZones.end();)
     {

@@ -16,7 +16,6 @@
 #include <cstring>
 #include <limits>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 namespace
@@ -351,7 +350,7 @@ void JSONRead::ReadCurrent(bool& value)
     else if (node->IsBool())
         value = node->GetBool();
     else if (node->IsString())
-        value = node->GetStringLength() == 4 && strncasecmp(node->GetString(), "true", 4) == 0;
+        value = node->GetStringLength() == 4 && StrNICmp(node->GetString(), "true", 4) == 0;
     else
         value = node->GetDouble() != 0.0;
 }

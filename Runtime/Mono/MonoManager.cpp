@@ -448,13 +448,13 @@ bool MonoManager::IsThisFileAnAssemblyThatCouldChange(const std::string& path) c
 
 MonoClass* MonoManager::GetMonoClass(const char* className, const char* nameSpace) const
 {
-    if (MonoClass* klass = mono_class_from_name(mono_get_corlib(), nameSpace, className))
+    if (MonoClass* klass = ClassFromScriptClassName(mono_get_corlib(), nameSpace, className))
         return klass;
     for (MonoImage* image : m_AssemblyImages)
     {
         if (image == nullptr)
             continue;
-        if (MonoClass* klass = mono_class_from_name(image, nameSpace, className))
+        if (MonoClass* klass = ClassFromScriptClassName(image, nameSpace, className))
             return klass;
     }
     return nullptr;
@@ -508,7 +508,7 @@ MonoClass* MonoManager::GetMonoClassWithAssemblyName(const char* className, cons
             mono_assembly_name_free(parsed);
         image = assembly != nullptr ? mono_assembly_get_image(assembly) : nullptr;
     }
-    return image != nullptr ? mono_class_from_name(image, nameSpace, className) : nullptr;
+    return ClassFromScriptClassName(image, nameSpace, className);
 }
 
 MonoClass* MonoManager::GetBuiltinMonoClass(const char* className, bool optional) const

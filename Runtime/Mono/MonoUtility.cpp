@@ -16,6 +16,7 @@
 #include <mono/metadata/threads.h>
 #include <mono/utils/mono-error.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -293,6 +294,18 @@ namespace
     }
 }
 
+MonoClass* ClassFromScriptClassName(MonoImage* image, const char* nameSpace, const char* className)
+{
+    if (image == nullptr || className == nullptr)
+        return nullptr;
+    if (std::strchr(className, '+') == nullptr)
+        return mono_class_from_name(image, nameSpace, className);
+    // The runtime's own lookup takes nested classes joined by "/".
+    std::string runtimeName = className;
+    std::replace(runtimeName.begin(), runtimeName.end(), '+', '/');
+    return mono_class_from_name(image, nameSpace, runtimeName.c_str());
+}
+
 constinit HookSlot<MonoClassWithAssemblyNameLookup> gMonoClassWithAssemblyNameHook;
 
 MonoClass* GetMonoClassWithAssemblyName(const char* className, const char* nameSpace, const char* assemblyName)
@@ -316,7 +329,7 @@ MonoClass* GetMonoClassWithAssemblyName(const char* className, const char* nameS
         }, &search);
         image = search.image;
     }
-    return image != nullptr ? mono_class_from_name(image, nameSpace, className) : nullptr;
+    return ClassFromScriptClassName(image, nameSpace, className);
 }
 
 namespace Scripting

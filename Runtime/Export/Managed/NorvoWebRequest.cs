@@ -87,13 +87,14 @@ namespace NorvoEngine.Experimental.Networking
             {
                 if (string.IsNullOrEmpty(value))
                     throw new ArgumentException("Cannot set a NorvoWebRequest's method to an empty or null string");
-                switch (value.ToUpper())
+                // The invariant culture's: "options" is OPTIONS under any language.
+                switch (value.ToUpperInvariant())
                 {
                     case kHttpVerbGET: InternalSetMethod(NorvoWebRequestMethod.Get); break;
                     case kHttpVerbPOST: InternalSetMethod(NorvoWebRequestMethod.Post); break;
                     case kHttpVerbPUT: InternalSetMethod(NorvoWebRequestMethod.Put); break;
                     case kHttpVerbHEAD: InternalSetMethod(NorvoWebRequestMethod.Head); break;
-                    default: InternalSetCustomMethod(value.ToUpper()); break;
+                    default: InternalSetCustomMethod(value.ToUpperInvariant()); break;
                 }
             }
         }
