@@ -105,7 +105,7 @@ if scripts=$own_game_scripts build_sample "$work/cursor" >"$work/build.log" 2>&1
   OWN_GAME_PROBE="software cursor" OWN_GAME_POINTER="200 150" OWN_GAME_SHOT="$work/cursor.png" \
     timeout -s KILL 60 "$player" -force-glcore -datafolder "$work/cursor" >"$log" 2>&1 </dev/null &
   pid=$!
-  python3 "$here/x11-pointer-steps.py" "$pid" "$log" "$work/cursor-steps" 40 >"$work/cursor-steps.out" 2>&1 ||
+  python3 "$here/x11-input-steps.py" "$pid" "$log" "$work/cursor-steps" 40 >"$work/cursor-steps.out" 2>&1 ||
     fail "software cursor: the pointer's steps: $(cat "$work/cursor-steps.out")"
   wait "$pid"
   status=$?

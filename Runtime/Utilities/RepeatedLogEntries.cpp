@@ -4,12 +4,14 @@
 
 namespace
 {
-    std::string BoundedKey(const std::string& key)
+    // A second hash of the key, beside the library's, so that two entries
+    // are taken for one only when both agree (FNV-1a).
+    uint64_t CheckHash(const std::string& key)
     {
-        if (key.size() <= RepeatedLogEntries::kKeptKeyBytes)
-            return key;
-        return key.substr(0, RepeatedLogEntries::kKeptKeyBytes) + '\0' + std::to_string(key.size()) + '\0' +
-               std::to_string(std::hash<std::string>()(key));
+        uint64_t hash = 14695981039346656037ull;
+        for (unsigned char byte : key)
+            hash = (hash ^ byte) * 1099511628211ull;
+        return hash;
     }
 
     // Cut on a character's first byte, so that the quote stays UTF-8.
@@ -52,9 +54,11 @@ namespace
     }
 }
 
+RepeatedLogEntries::RepeatedLogEntries() : m_Entries(kTrackedEntries) {}
+
 std::string RepeatedLogEntries::CountLine(const Entry& entry)
 {
-    return "Repeated entry: " + entry.quoted + " came " + std::to_string(entry.unsaid) +
+    return "Repeated entry: " + std::string(entry.quoted) + " came " + std::to_string(entry.unsaid) +
            (entry.unsaid == 1 ? " more time (" : " more times (") + std::to_string(entry.total) + " in all)";
 }
 
@@ -62,8 +66,8 @@ void RepeatedLogEntries::SayUnsaidCounts(double now, std::vector<std::string>& l
 {
     // In the order of their last repeats.
     std::vector<Entry*> unsaid;
-    for (auto& [key, entry] : m_Entries)
-        if (entry.unsaid > 0)
+    for (Entry& entry : m_Entries)
+        if (entry.used && entry.unsaid > 0)
             unsaid.push_back(&entry);
     std::sort(unsaid.begin(), unsaid.end(), [](const Entry* a, const Entry* b) { return a->lastSeen < b->lastSeen; });
     for (Entry* entry : unsaid)
@@ -74,17 +78,33 @@ void RepeatedLogEntries::SayUnsaidCounts(double now, std::vector<std::string>& l
     }
 }
 
-void RepeatedLogEntries::ForgetLeastRecent(std::vector<std::string>& lines)
+// The entry of the key, or a slot for it: a free one, else the least
+// recently seen, whose unsaid count goes into the lines as it leaves.
+RepeatedLogEntries::Entry& RepeatedLogEntries::Find(const std::string& key, std::vector<std::string>& lines,
+                                                    bool& isNew)
 {
-    auto least = m_Entries.begin();
-    for (auto entry = m_Entries.begin(); entry != m_Entries.end(); ++entry)
-        if (entry->second.lastSeen < least->second.lastSeen)
-            least = entry;
-    if (least == m_Entries.end())
-        return;
-    if (least->second.unsaid > 0)
-        lines.push_back(CountLine(least->second));
-    m_Entries.erase(least);
+    const uint64_t hash = std::hash<std::string>()(key);
+    const uint64_t check = CheckHash(key);
+    Entry* slot = nullptr;
+    for (Entry& entry : m_Entries)
+    {
+        if (entry.used && entry.length == key.size() && entry.hash == hash && entry.check == check)
+        {
+            isNew = false;
+            return entry;
+        }
+        if (slot == nullptr || (slot->used && (!entry.used || entry.lastSeen < slot->lastSeen)))
+            slot = &entry;
+    }
+    if (slot->used && slot->unsaid > 0)
+        lines.push_back(CountLine(*slot));
+    *slot = Entry();
+    slot->used = true;
+    slot->length = key.size();
+    slot->hash = hash;
+    slot->check = check;
+    isNew = true;
+    return *slot;
 }
 
 RepeatedLogEntries::Verdict RepeatedLogEntries::Take(const std::string& key, const std::string& message,
@@ -92,16 +112,15 @@ RepeatedLogEntries::Verdict RepeatedLogEntries::Take(const std::string& key, con
 {
     Verdict verdict;
     std::lock_guard<std::mutex> guard(m_Lock);
-    const std::string kept = BoundedKey(key);
-    auto found = m_Entries.find(kept);
-    if (found == m_Entries.end())
+    bool isNew = false;
+    Entry& entry = Find(key, verdict.before, isNew);
+    if (isNew)
     {
-        if (m_Entries.size() >= kTrackedEntries)
-            ForgetLeastRecent(verdict.before);
-        found = m_Entries.emplace(kept, Entry()).first;
-        found->second.quoted = Quoted(message, trace);
+        const std::string quoted = Quoted(message, trace);
+        const size_t length = std::min(quoted.size(), kQuoteRoom - 1);
+        quoted.copy(entry.quoted, length);
+        entry.quoted[length] = '\0';
     }
-    Entry& entry = found->second;
     entry.lastSeen = ++m_Seen;
     ++entry.total;
     if (entry.total <= kWrittenInFull)
@@ -111,8 +130,8 @@ RepeatedLogEntries::Verdict RepeatedLogEntries::Take(const std::string& key, con
         SayUnsaidCounts(now, verdict.before);
         if (entry.total == kWrittenInFull)
         {
-            verdict.after = "Repeated entry: " + entry.quoted + " was logged " + std::to_string(kWrittenInFull) +
-                            " times; its further repeats are counted, not written";
+            verdict.after = "Repeated entry: " + std::string(entry.quoted) + " was logged " +
+                            std::to_string(kWrittenInFull) + " times; its further repeats are counted, not written";
             entry.lastSaid = now;
         }
         return verdict;

@@ -7,12 +7,13 @@
 // came: when kCountPeriodSeconds have passed since the entry's last line (at
 // its next repeat), before any entry is next written in full, when the entry
 // leaves the kTrackedEntries most recently seen, and at the player's end.
-// Any thread: the record is locked.
+// The record is a table made once: an entry is known by its length and two
+// hashes of the whole, so the engine's heap does not grow with what is
+// logged. Any thread: the record is locked.
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class RepeatedLogEntries
@@ -21,11 +22,11 @@ public:
     static constexpr uint64_t kWrittenInFull = 10;
     static constexpr double kCountPeriodSeconds = 10.0;
     static constexpr size_t kTrackedEntries = 256;
-    // How much of an entry the record keeps to tell it apart; a longer one
-    // is told by that much, its length and a hash of the whole.
-    static constexpr size_t kKeptKeyBytes = 64 * 1024;
-    // How much of the entry's first line a count line quotes.
+    // How much of the entry's first line, and of its first own frame, a
+    // count line quotes.
     static constexpr size_t kQuotedBytes = 200;
+
+    RepeatedLogEntries();
 
     struct Verdict
     {
@@ -45,19 +46,26 @@ public:
     std::vector<std::string> TakeUnsaidCounts(double now);
 
 private:
+    // Room for the quote: both parts cut, with their marks.
+    static constexpr size_t kQuoteRoom = 2 * (kQuotedBytes + 3) + 16;
+
     struct Entry
     {
-        std::string quoted;
+        bool used = false;
+        size_t length = 0;
+        uint64_t hash = 0;
+        uint64_t check = 0;
+        char quoted[kQuoteRoom] = {};
         uint64_t total = 0;
         uint64_t unsaid = 0;
         double lastSaid = 0.0;
         uint64_t lastSeen = 0;
     };
     static std::string CountLine(const Entry& entry);
+    Entry& Find(const std::string& key, std::vector<std::string>& lines, bool& isNew);
     void SayUnsaidCounts(double now, std::vector<std::string>& lines);
-    void ForgetLeastRecent(std::vector<std::string>& lines);
 
     std::mutex m_Lock;
-    std::unordered_map<std::string, Entry> m_Entries;
+    std::vector<Entry> m_Entries;
     uint64_t m_Seen = 0;
 };

@@ -140,12 +140,12 @@ SUITE(RepeatedLogEntriesTests)
         CHECK_EQUAL("Repeated entry: \"a\" came 1990 more times (2000 in all)", Joined(entries.TakeUnsaidCounts(1.0)));
     }
 
-    // Keys longer than what the record keeps stay apart by their length and
-    // a hash of the whole; a long first line is cut on a character's first byte.
+    // Long keys that differ only at their ends stay apart: each is told by
+    // hashes of the whole; a long first line is cut on a character's first byte.
     TEST(LongKeysAndQuotes_StayApartAndWhole)
     {
         RepeatedLogEntries entries;
-        const std::string common(RepeatedLogEntries::kKeptKeyBytes + 10, 'x');
+        const std::string common(64 * 1024 + 10, 'x');
         for (uint64_t i = 0; i < RepeatedLogEntries::kWrittenInFull; ++i)
         {
             CHECK(entries.Take(common + "1", "m", "", 0.0).write);
