@@ -42,6 +42,8 @@ namespace
         {
             InputReadMouseState();
             InputReadMousePosition();
+            if (ScreenManagerOSXStandalone* screen = GetStandaloneScreenManagerPtr())
+                screen->HoldLockedCursor();
             if (active)
             {
                 InputReadJoysticks();

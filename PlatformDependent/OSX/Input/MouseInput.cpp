@@ -105,6 +105,11 @@ void InputReadMouseState(bool readButtons)
 
 Vector2f GetGlobalMousePos()
 {
+    // A locked cursor stays where it is held however the mouse moves.
+    int x = 0, y = 0;
+    ScreenManager* screen = GetScreenManagerPtr();
+    if (screen != nullptr && screen->GetHeldCursorPoint(x, y))
+        return Vector2f(float(x), float(y));
     return gGlobalMouseSourceHook.Get()();
 }
 
