@@ -37,6 +37,10 @@ void ClearMouseMoveState()
 {
     gAccumulatorX = gAccumulatorY = 0.0f;
     gMouseInput = false;
+    // SDL keeps its own sum of the motion, which a paused player never reads:
+    // the first frame after would get all of it at once.
+    int dx = 0, dy = 0;
+    gRelativeMouseSourceHook.Get()(dx, dy);
 }
 
 void InputProcessMouseMove(float dx, float dy)

@@ -26,7 +26,7 @@ Vector2f MacOSLocalPointToMousePos(const Vector2f& global);
 // the cursor is locked, the point it is held at.
 Vector2f GetGlobalMousePos();
 
-// The accumulator and the HID-mouse flag back to rest.
+// The accumulator, SDL's relative motion and the HID-mouse flag back to rest.
 void ClearMouseMoveState();
 // Set while HID mice supply the movement.
 extern bool gMouseInput;
