@@ -92,8 +92,9 @@ bool PlayerCursorHost::IsLoaded(int instanceID)
 
 bool PlayerCursorHost::GetShowCursor()
 {
+    // What shows, not what the game wished: a locked cursor is hidden.
     ScreenManager* screen = GetScreenManagerPtr();
-    return screen == nullptr || screen->GetShowCursor();
+    return screen == nullptr || screen->IsCursorVisible();
 }
 
 Vector2f PlayerCursorHost::GetMousePosition()

@@ -260,22 +260,18 @@ void ScreenManagerOSXStandalone::PreBlit()
     device->PreBlit(GetWidth(), GetHeight(), bounds.width, bounds.height);
 }
 
-void ScreenManagerOSXStandalone::SetLockCursor(int mode)
+void ScreenManagerOSXStandalone::PlaceLockPoint()
 {
-    if (mode == 1)
+    if (m_Window != nullptr)
     {
-        if (m_Window != nullptr)
-        {
-            const WindowRect frame = m_Window->GetFrame();
-            SetLockPoint(int(frame.x + frame.width * 0.5), int(frame.y + frame.height * 0.5));
-        }
-        else
-        {
-            const DisplayRect bounds = GetDisplayBounds();
-            SetLockPoint(int(bounds.x + bounds.width * 0.5), int(bounds.y + bounds.height * 0.5));
-        }
+        const WindowRect frame = m_Window->GetFrame();
+        SetLockPoint(int(frame.x + frame.width * 0.5), int(frame.y + frame.height * 0.5));
     }
-    ScreenManagerOSX::SetLockCursor(mode);
+    else
+    {
+        const DisplayRect bounds = GetDisplayBounds();
+        SetLockPoint(int(bounds.x + bounds.width * 0.5), int(bounds.y + bounds.height * 0.5));
+    }
 }
 
 bool ScreenManagerOSXStandalone::ActivateMultiDisplay()

@@ -21,7 +21,6 @@ public:
     ~ScreenManagerOSXStandalone() override;
 
     bool SetResolutionImmediate(int width, int height, bool fullscreen, int preferredRefreshRate) override;
-    void SetLockCursor(int mode) override;
     bool IsMultiDisplayEnabled() const override { return m_MultiDisplayEnabled; }
     // Limited to the desktop whenever full screen keeps the display mode.
     Resolutions GetResolutionList(int preferredRefreshRate, bool limitToSystem) const override;
@@ -60,6 +59,10 @@ public:
     // Batch mode never changes the mode.
     void SetBatchMode(bool batchMode) { m_BatchMode = batchMode; }
     PlatformWindow* GetWindow() const { return m_Window; }
+
+protected:
+    // The window's middle, or the display's without a window.
+    void PlaceLockPoint() override;
 
 private:
     DisplayRect GetDisplayBounds() const;

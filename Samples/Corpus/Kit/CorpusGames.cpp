@@ -4,7 +4,7 @@ const std::vector<CorpusGame>& CorpusGames()
 {
     static const std::vector<CorpusGame> games = {ArenaGame(),   BreakoutGame(), CardsGame(),  CommuteGame(),
                                                   FactoryGame(), GemsGame(),     HopperGame(), LevelsGame(),
-                                                  MazeGame(),    ShopGame(),     TowersGame()};
+                                                  MazeGame(),    RangeGame(),    ShopGame(),   TowersGame()};
     return games;
 }
 

@@ -15,6 +15,7 @@ CorpusGame GemsGame();
 CorpusGame HopperGame();
 CorpusGame LevelsGame();
 CorpusGame MazeGame();
+CorpusGame RangeGame();
 CorpusGame ShopGame();
 CorpusGame TowersGame();
 
