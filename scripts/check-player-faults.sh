@@ -40,10 +40,11 @@ copy_game() {
 # line in its output in that order, no sanitizer report, no script
 # exception, and none of the player's threads left running at its exit.
 expect_seconds=60
+expect_input=/dev/null
 expect() {
   local name=$1 code=$2 log="$work/$1.log"
   shift 2
-  timeout -s KILL "$expect_seconds" "$@" >"$log" 2>&1 </dev/null
+  timeout -s KILL "$expect_seconds" "$@" >"$log" 2>&1 <"$expect_input"
   local status=$?
   [ "$status" -eq "$code" ] || { fail "$name: exit code $status, expected $code" "$log"; return 1; }
   sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return 1; }
@@ -250,6 +251,17 @@ expect "first scene a loop" 1 "$player" -batchmode -datafolder "$game" <<LINES
 The first scene's file '$game/level0' is a symbolic link that loops (Too many levels of symbolic links)
 Failed to load the first scene
 LINES
+# The first scene a link to standard input, given another game's scene
+# there: what the player was handed is no file of the game.
+copy_game level0-stdin
+rm "$game/level0"
+ln -s /dev/stdin "$game/level0"
+expect_input="$work/quits/level0"
+expect "first scene a link to standard input" 1 "$player" -batchmode -datafolder "$game" <<LINES
+The first scene's file '$game/level0' leads through /proc/self/fd to a file the process was handed (as /dev/stdin does), not to a file on the disk
+Failed to load the first scene
+LINES
+expect_input=/dev/null
 copy_game shared-missing
 rm "$game/sharedassets0.assets"
 expect "shared assets missing" 1 "$player" -batchmode -datafolder "$game" <<LINES

@@ -1,5 +1,6 @@
 #include "Runtime/Serialize/StoredStreamPath.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/FileProblem.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
@@ -330,16 +331,20 @@ namespace
         if (!placed)
         {
             // Where the kernel placed it: inside one of the folders as the
-            // disk resolves them, or beside the game's own files as installed.
-            std::vector<std::string> resolvedFolders = GetInstallPlaces().Of(CurrentDataFolder());
-            for (const std::string& folder : folders)
-                resolvedFolders.push_back(ResolvedFolder(folder));
-            const std::string place = OpenedPlace(descriptor);
+            // disk resolves them, or in a folder a game file lies in as
+            // installed (that folder itself: not the tree below it, which an
+            // install of links may well be a user's own).
             std::string normalized;
-            const bool placeKnown = Normalize(place, normalized);
+            const bool placeKnown = Normalize(OpenedPlace(descriptor), normalized);
             bool inside = false;
-            for (const std::string& resolved : resolvedFolders)
+            for (const std::string& folder : folders)
+            {
+                const std::string resolved = ResolvedFolder(folder);
                 inside = inside || (placeKnown && !resolved.empty() && IsInside(normalized, resolved));
+            }
+            const std::string lyingIn = placeKnown ? DeleteLastPathNameComponent(normalized) : std::string();
+            for (const std::string& place : GetInstallPlaces().Of(CurrentDataFolder()))
+                inside = inside || (!lyingIn.empty() && lyingIn == place);
             if (!inside)
             {
                 close(descriptor);
@@ -492,7 +497,9 @@ std::shared_ptr<const StoredFile> OpenGameFile(const char* path)
     const std::string absolute = path != nullptr ? files.ToAbsolute(path) : std::string();
     if (absolute.empty() || absolute[0] != '/' || files.DataArchiveHolds(absolute.c_str()))
         return std::make_shared<StoredFile>(StoredFile::kServedByName, absolute, -1);
-    const int descriptor = OpenAsLinksLead(LookUpPathIgnoringCase(absolute));
+    // As its links lead, but not through /proc/self/fd (/dev/stdin and the
+    // like): that is whatever the player was handed, not a file installed.
+    const int descriptor = OpenWithoutDescriptorLinks(LookUpPathIgnoringCase(absolute));
     if (descriptor < 0)
     {
         std::shared_ptr<const StoredFile> failed = FailedOpen(errno, absolute);
