@@ -213,6 +213,14 @@ namespace
         return Normalize(files.ToAbsolute(files.CurrentDirectory()), normalized) ? normalized : std::string();
     }
 
+    // The data archive wins over loose files beside it for every file it
+    // holds, whoever names the file: the player (its own game files) or a
+    // record (a stream, a clip's resource, an external). Both openers ask here.
+    bool DataArchiveServes(const std::string& absolute)
+    {
+        return !absolute.empty() && absolute[0] == '/' && GetFileSystem().DataArchiveHolds(absolute.c_str());
+    }
+
     // The path opened as its links lead, without waiting; -1 with errno set.
     int OpenAsLinksLead(const std::string& spelled)
     {
@@ -441,8 +449,7 @@ std::shared_ptr<const StoredFile> OpenStoredFile(const char* path, const std::st
     if (hasObjectFolder)
         folders.push_back(objectFolder);
     std::shared_ptr<const StoredFile> opened;
-    // The data archive wins over loose files beside it for every file it holds.
-    if (absolute[0] == '/' && !files.DataArchiveHolds(absolute.c_str()))
+    if (absolute[0] == '/' && !DataArchiveServes(absolute))
     {
         std::string key = absolute;
         for (const std::string& folder : folders)
@@ -495,7 +502,7 @@ std::shared_ptr<const StoredFile> OpenGameFile(const char* path)
 {
     FileSystem& files = GetFileSystem();
     const std::string absolute = path != nullptr ? files.ToAbsolute(path) : std::string();
-    if (absolute.empty() || absolute[0] != '/' || files.DataArchiveHolds(absolute.c_str()))
+    if (absolute.empty() || absolute[0] != '/' || DataArchiveServes(absolute))
         return std::make_shared<StoredFile>(StoredFile::kServedByName, absolute, -1);
     // As its links lead, but not through /proc/self/fd (/dev/stdin and the
     // like): that is whatever the player was handed, not a file installed.

@@ -596,6 +596,10 @@ namespace
             packed.insert(packed.end(), corpus.files.begin(), corpus.files.end());
         else
             packed.insert(packed.end(), {"level0", "sharedassets0.assets"});
+        // The bank too, so that a record's file is read from the archive as
+        // well (the loose copy stays beside it).
+        if (options.sample == SampleKind::kJukebox)
+            packed.push_back(kJukeboxBankFile);
         if (playground)
         {
             const std::vector<std::string> annex = PlaygroundAnnexFiles();
