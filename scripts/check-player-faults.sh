@@ -684,7 +684,7 @@ LINES
 # The test host checks its options: a share that is none, one with nothing
 # to share out, and the help with two dashes end it with exit code 2; the
 # help lists its options.
-expect "test host share 9 of 0" 2 "$test_host" -runNativeTests -nativeTestsShard 9/0 <<LINES
+expect "test host share 9 of 0" 2 "$test_host" -nativeTestsShard 9/0 <<LINES
 -nativeTestsShard takes <index>/<count>, with 1 <= index <= count
 LINES
 expect "test host share without a run" 2 "$test_host" -nativeTestsShard 1/4 <<LINES
