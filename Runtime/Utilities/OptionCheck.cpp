@@ -43,7 +43,8 @@ namespace
     }
 }
 
-std::vector<std::string> DescribeArgumentsNotTaken(int argc, const char* const* argv, const std::vector<OptionRule>& rules,
+std::vector<std::string> DescribeArgumentsNotTaken(int argc, const char* const* argv,
+                                                   const std::vector<OptionRule>& rules,
                                                    const OptionCheckWording& wording)
 {
     std::vector<std::string> lines;
@@ -101,8 +102,7 @@ std::vector<std::string> DescribeArgumentsNotTaken(int argc, const char* const* 
         const bool valued = current->mostValues != 0 && current->mostValues != kAnyCount;
         if (valued && std::find(given.begin(), given.end(), current) != given.end())
         {
-            lines.push_back("Ignoring the second " + shown + " and its values: only the first " + shown +
-                            " is taken");
+            lines.push_back("Ignoring the second " + shown + " and its values: only the first " + shown + " is taken");
             current = nullptr;
             inUnknown = true;
             continue;

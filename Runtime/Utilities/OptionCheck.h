@@ -35,7 +35,8 @@ struct OptionCheckWording
 // One line each (no newline) for an argument not taken: an option written
 // with two dashes, an option the rules do not hold, values beyond what an
 // option takes, and an argument that follows no option.
-std::vector<std::string> DescribeArgumentsNotTaken(int argc, const char* const* argv, const std::vector<OptionRule>& rules,
+std::vector<std::string> DescribeArgumentsNotTaken(int argc, const char* const* argv,
+                                                   const std::vector<OptionRule>& rules,
                                                    const OptionCheckWording& wording);
 
 // "-name <values>" for each rule, one a line, for a help text.

@@ -22,7 +22,8 @@ namespace OptionCheckTestsDetail
     {
         arguments.insert(arguments.begin(), "norvo-player");
         std::string text;
-        for (const std::string& line : DescribeArgumentsNotTaken(int(arguments.size()), arguments.data(), kRules, kWording))
+        for (const std::string& line :
+             DescribeArgumentsNotTaken(int(arguments.size()), arguments.data(), kRules, kWording))
             text += line + "\n";
         return text;
     }
@@ -48,7 +49,8 @@ SUITE(OptionCheckTests)
             {{"-force-glcore45", "-Force-GLCore99"}, ""},
             {{"-runNativeTests", "a", "b", "c"}, ""},
             {{"-pair", "a", "b"}, ""},
-            {{"-nosuchoption"}, "The option '-nosuchoption' is not one of the player; it is left to the game's scripts\n"},
+            {{"-nosuchoption"},
+             "The option '-nosuchoption' is not one of the player; it is left to the game's scripts\n"},
             // What follows an option the program does not have is that option's.
             {{"-nosuchoption", "v", "w", "-batchmode"},
              "The option '-nosuchoption' is not one of the player; it is left to the game's scripts\n"},
