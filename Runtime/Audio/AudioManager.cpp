@@ -50,17 +50,26 @@ namespace
     bool s_AudioOutputOverridden = false;
 
     // "fmoddebuglevel": 0 without a value; a value that is not a whole
-    // number is refused once with a line, as the screen options are.
+    // number of 0 or more that fits the kit's level is refused once with a
+    // line that says which, as the screen options are.
     int DebugLevelOption()
     {
         const std::string text = GetValueTextForARGV("fmoddebuglevel");
         int level = 0;
-        if (text.empty() || ParseWholeNumber(text, level))
+        const bool whole = text.empty() || ParseWholeNumber(text, level);
+        if (whole && level >= 0)
             return level;
         static bool refused = false;
         if (!refused)
-            printf_console("Ignoring -fmoddebuglevel %s: the debug level is a whole number; it stays 0\n",
-                           ReplaceMalformedUTF8(text).c_str());
+        {
+            const bool digits = text.find_first_not_of("0123456789", text[0] == '+' || text[0] == '-' ? 1 : 0) ==
+                                    std::string::npos &&
+                                text.size() > (text[0] == '+' || text[0] == '-' ? 1u : 0u);
+            const char* why = whole || (digits && text[0] == '-') ? "the debug level is a whole number of at least 0"
+                              : digits                            ? "larger than 2147483647, the largest debug level"
+                                                                  : "the debug level is a whole number";
+            printf_console("Ignoring -fmoddebuglevel %s: %s; it stays 0\n", ReplaceMalformedUTF8(text).c_str(), why);
+        }
         refused = true;
         return 0;
     }

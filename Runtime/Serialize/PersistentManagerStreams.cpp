@@ -6,6 +6,7 @@
 #include "Runtime/Serialize/Remapper.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/StoredStreamPath.h"
+#include "Runtime/Utilities/FileProblem.h"
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -88,7 +89,14 @@ StreamNameSpace& PersistentManager::GetStreamNameSpaceInternal(int index)
         opened = gameFile ? OpenGameFile(path.c_str()) : OpenStoredFile(path.c_str(), std::string());
         if (opened->IsRefused())
         {
-            if (nameSpace.loadError != -1)
+            // A game file may link anywhere: what it is refused for is said
+            // as the disk says it (a loop, a link through /proc/self/fd).
+            const std::string problem = gameFile && opened->GetState() == StoredFile::kRefusedOutside
+                                            ? DescribeFileProblem(absolutePath)
+                                            : std::string();
+            if (nameSpace.loadError != -1 && !problem.empty())
+                ErrorString(Format("The file '%s' %s; it is not loaded", path.c_str(), problem.c_str()));
+            else if (nameSpace.loadError != -1)
                 ErrorString(
                     opened->GetState() == StoredFile::kRefusedNotRegular
                         ? Format("The file '%s' is no regular file of the game (a pipe, a device, a folder or a "

@@ -17,11 +17,12 @@
 #include <cstdint>
 #include <vector>
 
+const char* const kJukeboxBankFile = "sharedassets0.resource";
+
 namespace
 {
     const char* const kJukeboxSongName = "Song";
     const char* const kJukeboxToneName = "Tone";
-    const char* const kJukeboxBankFile = "sharedassets0.resource";
     const char* const kSceneFile = "level0";
     const char* const kSharedAssetsFile = "sharedassets0.assets";
     // The output's rate: the tone plays without resampling and the song is

@@ -156,8 +156,25 @@ bool WriteSampleSceneFile(SampleSceneObjects& scene, ObjectFileWriter& writer, S
     return builder.WriteToFile(path);
 }
 
+namespace
+{
+    std::vector<std::string>& ScriptClassesMade()
+    {
+        static std::vector<std::string> classes;
+        return classes;
+    }
+}
+
+const std::vector<std::string>& SampleScriptClassesMade()
+{
+    return ScriptClassesMade();
+}
+
 MonoScript& MakeSampleScript(SampleSceneObjects& scene, const char* className)
 {
+    std::vector<std::string>& made = ScriptClassesMade();
+    if (std::find(made.begin(), made.end(), className) == made.end())
+        made.push_back(className);
     MonoScript* script = CreateObjectFromCode<MonoScript>();
     script->SetName(className);
     script->InitializeAndRegisterScript(NorvoStr(), className, "", "Assembly-CSharp.dll", false);

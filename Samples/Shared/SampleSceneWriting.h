@@ -100,6 +100,9 @@ bool WriteSampleSceneFile(SampleSceneObjects& scene, ObjectFileWriter& writer, S
 
 // A script asset of the game's assembly.
 MonoScript& MakeSampleScript(SampleSceneObjects& scene, const char* className);
+// The classes of every script asset made so far, each once: the builder
+// checks that the game's assembly holds them.
+const std::vector<std::string>& SampleScriptClassesMade();
 
 // A unit cube with flat faces, and a sphere of radius 0.5 (the caller
 // destroys either).

@@ -76,7 +76,11 @@ bool PackIntoDataArchive(const std::string& folder, const std::vector<std::strin
     bool packed = creator.Initialize(AppendPathName(folder, kPlayerDataBundleFilename).c_str(), true, false) &&
                   creator.BeginBlock(kCompressionLz4, 5, 65536);
     for (const std::string& name : names)
-        packed = packed && creator.AppendDataFromFile(AppendPathName(folder, name).c_str(), name.c_str(), kSerializedFileNode);
+    {
+        const std::string extension = GetPathNameExtension(name);
+        const uint32_t flags = extension == "resource" || extension == "resS" ? 0 : kSerializedFileNode;
+        packed = packed && creator.AppendDataFromFile(AppendPathName(folder, name).c_str(), name.c_str(), flags);
+    }
     packed = packed && creator.Finalize(nullptr);
     if (removeLoose)
     {

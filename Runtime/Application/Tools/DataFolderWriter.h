@@ -39,6 +39,7 @@ void SetBuildScenes(Object& manager, const std::vector<std::string>& sceneNames)
 // dependencies, at path ID 1.
 void AddEmptyPreloadList(SerializedFileBuilder& assets);
 
-// Writes the named files of the folder into its "data.norvo3d" as
-// serialized-file nodes; with removeLoose the files are deleted after.
+// Writes the named files of the folder into its "data.norvo3d", as
+// serialized-file nodes but for resource files (".resource", ".resS"), which
+// are plain nodes; with removeLoose the files are deleted after.
 bool PackIntoDataArchive(const std::string& folder, const std::vector<std::string>& names, bool removeLoose);

@@ -72,6 +72,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mono/jit/jit.h>
+#include <mono/metadata/image.h>
+#include <mono/metadata/metadata.h>
+#include <mono/metadata/row-indexes.h>
 #include <mutex>
 #include <regex>
 #include <sstream>
@@ -247,6 +251,15 @@ namespace
         return ParseInt(widthText.c_str(), 1, 16384, width) && ParseInt(separator + 1, 1, 16384, height);
     }
 
+    std::string MadeAbsolute(const std::string& path)
+    {
+        if (path.empty() || path[0] == '/')
+            return path;
+        std::error_code error;
+        const std::filesystem::path here = std::filesystem::current_path(error);
+        return error ? path : (here / path).lexically_normal().string();
+    }
+
     bool ParseOptions(int argc, const char** argv, Options& options)
     {
         if (argc < 2)
@@ -285,8 +298,11 @@ namespace
                 options.framework = value;
             else if (name == "-screenshot")
             {
-                options.spinner.screenshotPath = value;
-                options.playground.screenshotPath = value;
+                // The game resolves a relative name against its data
+                // folder; the one given means the folder the builder runs in.
+                const std::string path = MadeAbsolute(value);
+                options.spinner.screenshotPath = path;
+                options.playground.screenshotPath = path;
             }
             else if (name == "-stream-url")
                 options.stream.url = value;
@@ -459,6 +475,55 @@ namespace
                writer.WriteToFile(AppendPathName(resources, "norvo default resources"));
     }
 
+    // The script classes the scene names that the game's assembly does not
+    // define, read from the assembly's type table (nothing is loaded or
+    // run): a game built so runs every such object without its script.
+    // False when the assembly cannot be read as one.
+    bool FindClassesTheAssemblyLacks(const std::string& assembly, const std::vector<std::string>& classes,
+                                     std::vector<std::string>& lacking)
+    {
+        // The runtime, without a script run: an image that fails to open is
+        // closed again, which needs it.
+        static MonoDomain* const domain = mono_jit_init_version("norvo-sample-builder", "v4.0.30319");
+        if (domain == nullptr)
+            return false;
+        MonoImageOpenStatus status = MONO_IMAGE_OK;
+        MonoImage* image = mono_image_open(assembly.c_str(), &status);
+        if (image == nullptr)
+            return false;
+        const MonoTableInfo* types = mono_image_get_table_info(image, MONO_TABLE_TYPEDEF);
+        std::vector<std::string> defined;
+        for (int row = 0; row < mono_table_info_get_rows(types); ++row)
+        {
+            uint32_t columns[MONO_TYPEDEF_SIZE];
+            mono_metadata_decode_row(types, row, columns, MONO_TYPEDEF_SIZE);
+            const std::string space = mono_metadata_string_heap(image, columns[MONO_TYPEDEF_NAMESPACE]);
+            const std::string name = mono_metadata_string_heap(image, columns[MONO_TYPEDEF_NAME]);
+            defined.push_back(space.empty() ? name : space + "." + name);
+        }
+        mono_image_close(image);
+        for (const std::string& wanted : classes)
+            if (std::find(defined.begin(), defined.end(), wanted) == defined.end())
+                lacking.push_back(wanted);
+        return true;
+    }
+
+    bool ScriptsHoldTheScenesClasses(const Options& options)
+    {
+        std::vector<std::string> lacking;
+        if (!FindClassesTheAssemblyLacks(options.scripts, SampleScriptClassesMade(), lacking))
+        {
+            ReportProblem("the scripts %s cannot be read as an assembly",
+                          ReplaceMalformedUTF8(options.scripts).c_str());
+            return false;
+        }
+        for (const std::string& name : lacking)
+            ReportProblem("the scripts %s define no class %s, which the scene's scripts name: the game would run "
+                          "without them",
+                          ReplaceMalformedUTF8(options.scripts).c_str(), name.c_str());
+        return lacking.empty();
+    }
+
     // A built game carries the class library its assemblies reference, so
     // the runtime needs nothing from the machine it runs on: mcs references
     // System.Core (LINQ, Action and Func of more arguments) by default.
@@ -596,6 +661,10 @@ namespace
             packed.insert(packed.end(), corpus.files.begin(), corpus.files.end());
         else
             packed.insert(packed.end(), {"level0", "sharedassets0.assets"});
+        // The bank too, so that a record's file is read from the archive as
+        // well (the loose copy stays beside it).
+        if (options.sample == SampleKind::kJukebox)
+            packed.push_back(kJukeboxBankFile);
         if (playground)
         {
             const std::vector<std::string> annex = PlaygroundAnnexFiles();
@@ -611,6 +680,14 @@ namespace
                listed && globalAssets.WriteToFile(AppendPathName(folder, kGlobalGameManagersAssetPath)) &&
                PackIntoDataArchive(folder, packed, false) && WriteBuiltinResources(folder) && CopyAssemblies(options);
     }
+}
+
+// The script runtime the assembly check starts keeps its own blocks to the
+// end (as every program that embeds it does): the leak checker of the
+// sanitizer tree passes over them.
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions()
+{
+    return "leak:libmonosgen-2.0.so\nleak:monoeg_malloc\nleak:monoeg_g_calloc\n";
 }
 
 int main(int argc, const char** argv)
@@ -644,7 +721,7 @@ int main(int argc, const char** argv)
     // awake asks the managers a running game has.
     CreateMissingGlobalGameManagers();
     const bool existed = IsDirectoryCreated(options.dataFolder);
-    const bool written = WriteDataFolder(options);
+    const bool written = WriteDataFolder(options) && ScriptsHoldTheScenesClasses(options);
     if (!written)
     {
         // Nothing that a player would take for a whole game is left: a data
