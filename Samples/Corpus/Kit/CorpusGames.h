@@ -7,6 +7,7 @@
 #include <vector>
 
 CorpusGame ArenaGame();
+CorpusGame BeatsGame();
 CorpusGame BreakoutGame();
 CorpusGame CardsGame();
 CorpusGame CommuteGame();
