@@ -4,7 +4,7 @@ const std::vector<CorpusGame>& CorpusGames()
 {
     static const std::vector<CorpusGame> games = {
         ArenaGame(),  BeatsGame(),  BreakoutGame(), CardsGame(), CommuteGame(), FactoryGame(), GemsGame(),
-        HopperGame(), LevelsGame(), MazeGame(),     RangeGame(), ShopGame(),    TowersGame()};
+        HopperGame(), LevelsGame(), MazeGame(),     RadioGame(), RangeGame(),   ShopGame(),    TowersGame()};
     return games;
 }
 

@@ -16,6 +16,7 @@ CorpusGame GemsGame();
 CorpusGame HopperGame();
 CorpusGame LevelsGame();
 CorpusGame MazeGame();
+CorpusGame RadioGame();
 CorpusGame RangeGame();
 CorpusGame ShopGame();
 CorpusGame TowersGame();
