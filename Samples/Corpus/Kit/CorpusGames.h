@@ -7,6 +7,7 @@
 #include <vector>
 
 CorpusGame ArenaGame();
+CorpusGame BeatsGame();
 CorpusGame BreakoutGame();
 CorpusGame CardsGame();
 CorpusGame CommuteGame();
@@ -15,6 +16,7 @@ CorpusGame GemsGame();
 CorpusGame HopperGame();
 CorpusGame LevelsGame();
 CorpusGame MazeGame();
+CorpusGame RadioGame();
 CorpusGame RangeGame();
 CorpusGame ShopGame();
 CorpusGame TowersGame();

@@ -1,4 +1,5 @@
 #include "Samples/Corpus/Kit/CorpusSceneKit.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
@@ -28,6 +29,7 @@ namespace
 {
     const char* const kCorpusSharedAssetsFile = "sharedassets0.assets";
     const char* const kCorpusResourcesFile = "resources.assets";
+    const char* const kCorpusSoundBankFile = "sharedassets0.resource";
     const std::int64_t kCorpusShaderID = 1;
     const std::int16_t kCorpusShaderClassID = 48;
     const std::int16_t kPreloadDataClassID = 150;
@@ -304,7 +306,8 @@ bool CorpusFile::Write()
 }
 
 CorpusGameWriter::CorpusGameWriter(std::string dataFolder, const SampleShaderSources& shaders)
-    : m_DataFolder(std::move(dataFolder)), m_Shaders(shaders), m_AssetsWriter(m_AssetsBuilder)
+    : m_DataFolder(std::move(dataFolder)), m_Shaders(shaders), m_AssetsWriter(m_AssetsBuilder),
+      m_Sounds(kCorpusSoundBankFile)
 {
     // Stands in for the built-in sprite material sprites draw with.
     m_SpriteMaterial = CreateObjectFromCode<Norvo::Material>();
@@ -319,6 +322,14 @@ void CorpusGameWriter::AddAsset(::Object& asset)
     m_Assets.assets.push_back(&asset);
     m_AssetsWriter.Add(pathID, asset);
     m_AssetIDs.emplace_back(&asset, pathID);
+}
+
+AudioClip& CorpusGameWriter::Sound(const char* name, audiokit::SoundType type, std::vector<std::uint8_t> file,
+                                   int channels, int rate, std::uint64_t frames)
+{
+    AudioClip& clip = m_Sounds.Add(name, type, std::move(file), channels, rate, frames);
+    AddAsset(clip);
+    return clip;
 }
 
 std::int64_t CorpusGameWriter::AssetPathID(const ::Object& asset) const
@@ -480,6 +491,9 @@ bool CorpusGameWriter::Write()
     const std::vector<std::uint8_t> shader = SampleLitShaderBytes(m_Shaders, "Sample/Lit");
     m_AssetsBuilder.AddType(kCorpusShaderClassID);
     m_AssetsBuilder.AddObject(kCorpusShaderID, kCorpusShaderClassID, shader.data(), shader.size());
+    // The clips name the bank's size, known once it is written.
+    if (!m_Sounds.Empty() && !m_Sounds.Write(m_DataFolder))
+        return false;
     m_AssetsWriter.Write();
     for (std::int64_t material : m_Materials)
         if (!PointSampleMaterialAtShader(m_AssetsBuilder, material, kCorpusShaderID))

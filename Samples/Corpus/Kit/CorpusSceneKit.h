@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/testing/ObjectFileWriter.h"
 #include "Samples/Shared/SampleSceneWriting.h"
 #include "Samples/Shared/SampleShaderSources.h"
+#include "Samples/Shared/SampleSoundBank.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+class AudioClip;
 class Camera;
 class Mesh;
 class MonoScript;
@@ -159,6 +161,11 @@ public:
     // Any other asset of the game (an animator controller, a clip, baked
     // navigation, a physics material).
     void AddAsset(::Object& asset);
+    // A clip of the game's sound bank, "sharedassets0.resource" beside the
+    // scenes: a file of the kit's type (MP3, Ogg Vorbis, a tracker module)
+    // of that many channels at that rate, lasting that many frames.
+    AudioClip& Sound(const char* name, audiokit::SoundType type, std::vector<std::uint8_t> file, int channels, int rate,
+                     std::uint64_t frames);
 
     // The scene of the next build index.
     CorpusFile& Scene();
@@ -180,6 +187,7 @@ public:
 private:
     friend class CorpusFile;
     friend class CorpusObject;
+    friend class CorpusAudioMixer;
     // Maps the shared assets and the objects of files already laid out
     // into a file's writer, the shared assets first among its externals.
     void MapInto(CorpusFile& file);
@@ -202,6 +210,7 @@ private:
     std::unique_ptr<CorpusFile> m_Resources;
     std::vector<std::pair<std::string, std::int64_t>> m_ResourceTable;
     std::vector<std::pair<std::string, std::string>> m_StreamingAssets;
+    SampleSoundBank m_Sounds;
     std::vector<std::string> m_WrittenFiles;
     SampleShippedShaders m_Shipped;
     // A scene writer asked for something the game does not hold.
