@@ -243,7 +243,6 @@ inline MemoryManager& GetMemoryManager()
     MemoryManager* manager = g_MemoryManager;
     return manager ? *manager : CreateMemoryManagerOnFirstUse();
 }
-void InitializeMemory();
 
 // Writes the out-of-memory report; the caller then returns null.
 void OutOfMemoryError(size_t size, size_t align, const MemLabelId& label, int line, const char* file);

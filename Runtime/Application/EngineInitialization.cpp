@@ -297,8 +297,6 @@ void CollectSceneGameObjects(dynamic_array<int>& ids)
     }
 }
 
-void CollectWorldObjects(dynamic_array<int>& ids, bool) { CollectSceneGameObjects(ids); }
-
 void DestroyWorldObjects(const dynamic_array<int>& ids)
 {
     for (int id : ids)
@@ -344,8 +342,3 @@ void CleanupAfterLoad()
     if (QualitySettings* quality = GetQualitySettingsPtr())
         quality->ApplySettings(-1, false);
 }
-
-void PostprocessScene() {}
-void PostprocessSceneGenerateGUITextureAtlas() {}
-void VerifyNothingIsPersistentInLoadedScene(const std::string&) {}
-void ValidateNoSceneObjectsAreLoaded(bool) {}

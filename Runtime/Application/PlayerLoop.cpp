@@ -557,17 +557,12 @@ void PresentAfterDraw(GfxDevice::PresentMode mode)
     gIsFirstFrame = true;
 }
 
-void PresentBeforeUpdate(GfxDevice::PresentMode mode)
-{
-    if (mode == GfxDevice::kPresentBeforeUpdate && gHasFrameToPresent)
-        PresentBlock();
-}
-
 void PresentAndSync() { PresentBlock(); }
 
-void PlayerSendFrameComplete() { EndOfFrameBlock(GetGfxDevicePtr()); }
-void PlayerTakeScreenShots() { UpdateCaptureScreenshot(); }
-void SceneLoadingLoop() { Thread::Sleep(0.01); }
+void PlayerSendFrameComplete()
+{
+    EndOfFrameBlock(GetGfxDevicePtr());
+}
 
 const FrameStats& GetFrameStats() { return gFrameStats; }
 
@@ -607,8 +602,6 @@ int GetActualTargetFrameRate(int vSyncCount)
         return 1000;
     return rate;
 }
-
-bool GetHasFrameToPresent() { return gHasFrameToPresent; }
 
 void ResetPlayerLoopStateForTests()
 {

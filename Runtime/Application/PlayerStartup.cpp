@@ -128,8 +128,6 @@ void RuntimeCleanup()
     MemoryManager::StaticDestroy();
 }
 
-bool IsRuntimeInitialized() { return g_RuntimeInitialized; }
-
 bool IsValidDataFolder(const std::string& folder)
 {
     return IsFileCreated(AppendPathName(folder, kGlobalGameManagersPath)) ||
@@ -437,5 +435,3 @@ void PlayerInitState()
     if (PlayerConnection::GetRunInBackground())
         SetPlayerRunInBackground(true);
 }
-
-int GetPluginVersion() { return gPluginVersion; }

@@ -114,14 +114,6 @@ bool TimerQueriesGL::IsActive(const TimerQueryGL* query) const
     return false;
 }
 
-bool TimerQueriesGL::IsPolled(const TimerQueryGL* query) const
-{
-    for (const TimerQueryGL& each : m_Polled)
-        if (&each == query)
-            return true;
-    return false;
-}
-
 void TimerQueriesGL::BeginTimerQueries()
 {
     if (m_Running)

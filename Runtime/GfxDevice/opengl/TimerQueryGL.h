@@ -48,7 +48,6 @@ public:
 
     int GetPooledCount() const { return m_PoolCount; }
     bool IsActive(const TimerQueryGL* query) const;
-    bool IsPolled(const TimerQueryGL* query) const;
     int GetActiveCount() const { return int(m_Active.size_slow()); }
     int GetPolledCount() const { return int(m_Polled.size_slow()); }
     // Between BeginTimerQueries and EndTimerQueries.

@@ -221,8 +221,6 @@ const char* GetGfxDeviceLevelNames();
 
 namespace gles
 {
-    // The framebuffer manager of the real device's current context.
-    GfxFramebufferGLES* GetFramebufferGLES();
     // Texture uploads bind through the device's unit cache while it lives.
     void InstallDeviceTextureBinder(bool install);
     // The glFinish after texture uploads that some drivers need, once per
