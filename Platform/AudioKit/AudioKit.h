@@ -149,7 +149,6 @@ class Sound
 {
 public:
     Result release();
-    Result getSystemObject(System** system);
 
     // Sample data of a sample sound (not a stream); 64-bit byte range.
     Result lock(unsigned int offset, unsigned int length, void** ptr1, void** ptr2, unsigned int* len1,

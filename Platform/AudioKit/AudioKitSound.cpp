@@ -921,14 +921,6 @@ Result Sound::release()
     return kOK;
 }
 
-Result Sound::getSystemObject(System** system)
-{
-    if (!system)
-        return kErrInvalidParam;
-    *system = Impl(this)->system;
-    return kOK;
-}
-
 Result Sound::lock(unsigned int offset, unsigned int length, void** ptr1, void** ptr2, unsigned int* len1,
                    unsigned int* len2)
 {

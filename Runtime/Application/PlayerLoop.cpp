@@ -557,8 +557,6 @@ void PresentAfterDraw(GfxDevice::PresentMode mode)
     gIsFirstFrame = true;
 }
 
-void PresentAndSync() { PresentBlock(); }
-
 void PlayerSendFrameComplete()
 {
     EndOfFrameBlock(GetGfxDevicePtr());
@@ -566,7 +564,6 @@ void PlayerSendFrameComplete()
 
 const FrameStats& GetFrameStats() { return gFrameStats; }
 
-int GetTargetFrameRate() { return gTargetFrameRate; }
 int GetTargetFrameRateFromScripting() { return gTargetFrameRate; }
 void SetTargetFrameRate(int rate) { gTargetFrameRate = rate; }
 

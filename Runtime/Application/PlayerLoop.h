@@ -33,14 +33,12 @@ bool IsInsidePlayerLoop();
 
 void PresentFrame();
 void PresentAfterDraw(GfxDevice::PresentMode mode);
-void PresentAndSync();
 void PlayerSendFrameComplete();
 
 const FrameStats& GetFrameStats();
 // The current tick count of the absolute clock.
 uint64_t GetTimestamp();
 
-int GetTargetFrameRate();
 int GetTargetFrameRateFromScripting();
 void SetTargetFrameRate(int rate);
 int GetWantedVSyncCount();

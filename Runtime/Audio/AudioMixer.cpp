@@ -577,12 +577,6 @@ void AudioMixer::SetStartSnapshot(AudioMixerSnapshot* snapshot)
     m_StartSnapshot = snapshot;
 }
 
-void AudioMixer::SetSuspension(bool enable, float thresholdDecibels)
-{
-    m_EnableSuspend = enable;
-    m_SuspendThreshold = thresholdDecibels;
-}
-
 void AudioMixer::AdoptConstant(audio::mixer::AudioMixerConstant* constant)
 {
     DestroyRuntime();

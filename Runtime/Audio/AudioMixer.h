@@ -107,7 +107,6 @@ public:
     // Authoring in code (tests and tools): the pieces a file would carry.
     void SetSnapshots(const dynamic_array<PPtr<AudioMixerSnapshot> >& snapshots) { m_Snapshots = snapshots; }
     void SetStartSnapshot(AudioMixerSnapshot* snapshot);
-    void SetSuspension(bool enable, float thresholdDecibels);
     // Takes ownership; the constant must come from this mixer's allocator.
     void AdoptConstant(audio::mixer::AudioMixerConstant* constant);
     audio::mixer::AudioMixerAllocator& GetAllocator() { return m_Allocator; }

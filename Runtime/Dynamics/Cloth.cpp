@@ -423,12 +423,6 @@ void Cloth::SetEnabledFading(bool enabled, float interpolationTime)
     m_FadeTime = interpolationTime;
 }
 
-void Cloth::SetSuspended(bool suspended)
-{
-    m_SuspendCount += suspended ? 1 : -1;
-    ApplySleepRule();
-}
-
 void Cloth::ClearTransformMotion()
 {
     Transform* root = GetRootBone();

@@ -66,7 +66,6 @@ public:
     void Cleanup();
     void ApplyConfiguration();
     void SetEnabledFading(bool enabled, float interpolationTime);
-    void SetSuspended(bool suspended);
     void ClearTransformMotion();
 
     // The renderer's skinned buffers, in the particles' frame.

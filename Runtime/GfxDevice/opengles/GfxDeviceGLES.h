@@ -159,7 +159,6 @@ public:
     // dispatches and for random-write targets before draws.
     void SetComputeBuffer(ComputeBufferID buffer, int bind, ComputeBufferCounter counter, bool clearCounter,
                           bool recordRender, bool written);
-    void SetImageTexture(TextureID texture, int unit);
     // Null before Init.
     ComputeBuffersGLES* GetComputeBuffers() { return m_ComputeBuffers ? &*m_ComputeBuffers : nullptr; }
 

@@ -56,18 +56,6 @@ bool SkinnedMeshRenderer::CalculateAnimatedPoses(Matrix4x4f* out, int count)
     return anyResolved;
 }
 
-bool SkinnedMeshRenderer::CalculateSkinningMatrices(const Matrix4x4f& root, Matrix4x4f* out, int count)
-{
-    if (m_CachedMesh == nullptr || m_CachedMesh->GetBindposes().size() < size_t(count > 0 ? count : 0))
-        return false;
-    if (!CalculateAnimatedPoses(out, count))
-        return false;
-    const Matrix4x4f* bindPoses = m_CachedMesh->GetBindposes().data();
-    for (int i = 0; i < count; ++i)
-        out[i] = root * out[i] * bindPoses[i];
-    return true;
-}
-
 CalculateSkinMatricesTask* SkinnedMeshRenderer::CreateSkinMatricesTask(Matrix4x4f* out, int count, bool withBindPoses,
                                                                        bool worldSpace)
 {
