@@ -916,13 +916,6 @@ Result System::createSound(const char* name_or_data, Mode mode, CreateSoundExInf
     return Impl(this)->createSoundInternal(name_or_data, mode, exinfo, sound);
 }
 
-Result System::createStream(const char* name_or_data, Mode mode, CreateSoundExInfo* exinfo, Sound** sound)
-{
-    return Impl(this)->createSoundInternal(name_or_data, (mode & ~(kModeCreateSample | kModeCreateCompressedSample)) |
-                                                             kModeCreateStream,
-                                           exinfo, sound);
-}
-
 Result Sound::release()
 {
     SoundImpl* snd = Impl(this);
@@ -955,14 +948,6 @@ Result Sound::release()
         list.erase(std::remove(list.begin(), list.end(), snd), list.end());
     }
     sys->destroySound(snd);
-    return kOK;
-}
-
-Result Sound::getSystemObject(System** system)
-{
-    if (!system)
-        return kErrInvalidParam;
-    *system = Impl(this)->system;
     return kOK;
 }
 
@@ -1005,18 +990,6 @@ Result Sound::unlock(void* ptr1, void*, unsigned int len1, unsigned int)
     if (!p || p < snd->data.data() || uint64_t(p - snd->data.data()) + len1 > snd->data.size())
         return kErrInvalidParam;
     snd->locked = false;
-    return kOK;
-}
-
-Result Sound::setDefaults(float frequency, float volume, float pan, int priority)
-{
-    if (!std::isfinite(frequency) || !std::isfinite(volume) || !std::isfinite(pan) || priority < 0 || priority > 256)
-        return kErrInvalidParam;
-    SoundImpl* snd = Impl(this);
-    snd->defaultFrequency = frequency;
-    snd->defaultVolume = std::clamp(volume, 0.0f, 1.0f);
-    snd->defaultPan = std::clamp(pan, -1.0f, 1.0f);
-    snd->defaultPriority = priority;
     return kOK;
 }
 
@@ -1151,22 +1124,6 @@ Result Sound::getMode(Mode* mode)
     return kOK;
 }
 
-Result Sound::setLoopCount(int loopcount)
-{
-    if (loopcount < -1)
-        return kErrInvalidParam;
-    Impl(this)->loopCount = loopcount;
-    return kOK;
-}
-
-Result Sound::getLoopCount(int* loopcount)
-{
-    if (!loopcount)
-        return kErrInvalidParam;
-    *loopcount = Impl(this)->loopCount;
-    return kOK;
-}
-
 static bool SoundToFrames(SoundImpl* snd, unsigned int value, TimeUnit unit, uint64_t* frames)
 {
     switch (unit)
@@ -1202,23 +1159,6 @@ Result Sound::setLoopPoints(unsigned int loopstart, TimeUnit loopstarttype, unsi
             std::lock_guard<std::mutex> decode(slot.voice->ring.decodeMutex);
             slot.voice->ring.loopStart = a;
         }
-    return kOK;
-}
-
-Result Sound::getLoopPoints(unsigned int* loopstart, TimeUnit loopstarttype, unsigned int* loopend, TimeUnit loopendtype)
-{
-    SoundImpl* snd = Impl(this);
-    uint64_t end = snd->loopEnd ? snd->loopEnd : (snd->lengthFrames ? snd->lengthFrames - 1 : 0);
-    if ((loopstarttype != kTimeUnitPCM && loopstarttype != kTimeUnitMS) ||
-        (loopendtype != kTimeUnitPCM && loopendtype != kTimeUnitMS))
-        return kErrInvalidParam;
-    auto conv = [&](uint64_t f, TimeUnit u) {
-        return unsigned(u == kTimeUnitPCM ? f : uint64_t(double(f) * 1000.0 / std::max(1.0f, snd->defaultFrequency)));
-    };
-    if (loopstart)
-        *loopstart = conv(snd->loopStart, loopstarttype);
-    if (loopend)
-        *loopend = conv(end, loopendtype);
     return kOK;
 }
 

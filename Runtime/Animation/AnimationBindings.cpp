@@ -407,12 +407,6 @@ const bindings::ICallEntry kLegacyAnimationICalls[] = {
 static_assert(sizeof(kLegacyAnimationICalls) / sizeof(kLegacyAnimationICalls[0]) == 79, "the legacy animation calls");
 } // namespace
 
-const bindings::ICallEntry* GetLegacyAnimationICalls(size_t& count)
-{
-    count = sizeof(kLegacyAnimationICalls) / sizeof(kLegacyAnimationICalls[0]);
-    return kLegacyAnimationICalls;
-}
-
 void ExportAnimationsBindings()
 {
     bindings::RegisterICalls(kLegacyAnimationICalls);

@@ -134,8 +134,6 @@ void RuntimeCleanup()
     MemoryManager::StaticDestroy();
 }
 
-bool IsRuntimeInitialized() { return g_RuntimeInitialized; }
-
 bool IsValidDataFolder(const std::string& folder)
 {
     return IsFileCreated(AppendPathName(folder, kGlobalGameManagersPath)) ||
@@ -443,5 +441,3 @@ void PlayerInitState()
     if (PlayerConnection::GetRunInBackground())
         SetPlayerRunInBackground(true);
 }
-
-int GetPluginVersion() { return gPluginVersion; }

@@ -20,7 +20,6 @@ public:
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
 
     PPtr<AudioMixer> GetAudioMixerReference() const { return m_AudioMixer; }
-    void SetAudioMixer(AudioMixer* mixer);
     const NorvoGUID& GetSnapshotID() const { return m_SnapshotID; }
     void SetSnapshotID(const NorvoGUID& id) { m_SnapshotID = id; }
 

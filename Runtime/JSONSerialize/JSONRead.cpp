@@ -167,11 +167,6 @@ int JSONRead::GetParseErrorCode() const
     return int(m_Document->GetParseError());
 }
 
-size_t JSONRead::GetParseErrorOffset() const
-{
-    return m_Document->GetErrorOffset();
-}
-
 bool JSONRead::RootIsObject() const
 {
     return m_Document->IsObject();
@@ -308,13 +303,6 @@ void JSONRead::LeaveElement(const FieldState& state)
 void JSONRead::ReportUnexpectedNodeType() const
 {
     ErrorString("Unexpected node type.");
-}
-
-int JSONRead::StringOutputHandler(void* userData, unsigned char* bytes, unsigned long length)
-{
-    if (userData != nullptr && bytes != nullptr)
-        static_cast<std::string*>(userData)->append(reinterpret_cast<const char*>(bytes), length);
-    return 1;
 }
 
 void JSONRead::TransferTextReference(int& instanceID, const char* name, const char* typeName)

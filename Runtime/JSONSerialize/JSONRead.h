@@ -37,7 +37,6 @@ public:
 
     // RapidJSON's parse-error code (0 when the text parsed) and where it is.
     int GetParseErrorCode() const;
-    size_t GetParseErrorOffset() const;
     bool RootIsObject() const;
     const MemLabelId& GetMemLabel() const { return m_Label; }
 
@@ -122,10 +121,6 @@ public:
     const JSONValue* GetCurrentNode() const { return m_CurrentNode; }
     const char* GetCurrentTypeName() const { return m_CurrentTypeName; }
     void ReportUnexpectedNodeType() const;
-
-    // A printer's output callback: appends the bytes to the std::string at
-    // userData.
-    static int StringOutputHandler(void* userData, unsigned char* bytes, unsigned long length);
 
 private:
     struct MetaEntry

@@ -144,22 +144,12 @@ MonoManager::~MonoManager()
     UninstallMonoScriptingClassSeam(m_InstalledClassSeam);
 }
 
-Object* MonoManager::PRODUCE(MemLabelId label, ObjectCreationMode mode)
-{
-    return ProduceObjectOfClass<MonoManager>(label, mode);
-}
-
 void MonoManager::RegisterClass()
 {
     RegisterObjectClass<MonoManager>(kClassConcrete);
 }
 
 NORVO_DEFINE_CLASS_REGISTRATION(MonoManager)
-
-MonoManager& GetMonoManager()
-{
-    return static_cast<MonoManager&>(GetManagerFromContext(ManagerContext::kMonoManager));
-}
 
 MonoManager* GetMonoManagerPtr()
 {
@@ -470,19 +460,6 @@ MonoClass* MonoManager::GetMonoClassCaseInsensitive(const char* className, const
             return klass;
     }
     return nullptr;
-}
-
-std::vector<MonoClass*> MonoManager::GetMonoClassesCaseInsensitive(const char* className) const
-{
-    std::vector<MonoClass*> classes;
-    for (MonoImage* image : m_AssemblyImages)
-    {
-        if (image == nullptr)
-            continue;
-        if (MonoClass* klass = mono_class_from_name_case(image, "", className))
-            classes.push_back(klass);
-    }
-    return classes;
 }
 
 MonoClass* MonoManager::GetMonoClassWithAssemblyName(const char* className, const char* nameSpace, const char* assemblyName) const

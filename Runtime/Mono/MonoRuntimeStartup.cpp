@@ -592,18 +592,6 @@ bool IsCrashReportRunning()
     return gCrashReportRunning != 0;
 }
 
-void MonoPrintfRedirect(const char* format, va_list arguments)
-{
-    printf_consolev(LogType_Debug, format, arguments);
-}
-
-void ClearLogCallback()
-{
-    CallbackArray<GlobalCallbacks::LogMessageCallback>& callbacks = GlobalCallbacks::Get().logMessage;
-    while (callbacks.GetNumRegistered() != 0)
-        callbacks.Unregister(callbacks.GetCallback(0));
-}
-
 int RegisterUnloadDomainCallback(void (*callback)())
 {
     CallbackArray<GlobalCallbacks::PlainCallback>& callbacks = UnloadDomainCallbacks();

@@ -26,11 +26,6 @@ MonoScript::~MonoScript()
     ThreadedCleanup();
 }
 
-Object* MonoScript::PRODUCE(MemLabelId label, ObjectCreationMode mode)
-{
-    return ProduceObjectOfClass<MonoScript>(label, mode);
-}
-
 void MonoScript::RegisterClass()
 {
     RegisterObjectClass<MonoScript>(kClassConcrete);

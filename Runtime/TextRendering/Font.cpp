@@ -94,11 +94,6 @@ namespace TextRenderingPrivate
         Super::MainThreadCleanup();
     }
 
-    Object* Font::PRODUCE(MemLabelId label, ObjectCreationMode mode)
-    {
-        return ProduceObjectOfClass<Font>(label, mode);
-    }
-
     void Font::RegisterClass()
     {
         RegisterObjectClass<Font>(kClassConcrete);

@@ -66,7 +66,6 @@ namespace TextRenderingPrivate
 
         Font(MemLabelId label, ObjectCreationMode mode);
         ~Font() override;
-        static Object* PRODUCE(MemLabelId label, ObjectCreationMode mode);
 
         void Reset() override;
         void AwakeFromLoad(AwakeFromLoadMode mode) override;

@@ -336,11 +336,6 @@ void printf_console(const char* format, ...)
     va_end(args);
 }
 
-void printf_console_log(const char* format, va_list args)
-{
-    printf_consolev(LogType_Log, format, args);
-}
-
 #define DEFINE_CONSOLE_ROUTINE(name, type) \
     void name(const char* format, ...) { va_list args; va_start(args, format); printf_consolev(type, format, args); va_end(args); }
 DEFINE_CONSOLE_ROUTINE(InternalLogConsole, LogType_Log)

@@ -82,7 +82,6 @@ void DebugStringToFilePostprocessedStacktrace(const char* message, const char* s
 
 void printf_console(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void printf_consolev(LogType type, const char* format, va_list args);
-void printf_console_log(const char* format, va_list args);
 void InternalLogConsole(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void InternalWarningConsole(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void InternalAssertConsole(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -614,11 +614,6 @@ void MoviePlayback::Pause()
     PauseChannel(true);
 }
 
-void MoviePlayback::PauseAudio()
-{
-    PauseChannel(true);
-}
-
 void MoviePlayback::Stop()
 {
     m_IsPlaying = false;

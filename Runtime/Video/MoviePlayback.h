@@ -51,8 +51,6 @@ public:
 
     void Play();
     void Pause();
-    // Pauses the sound only.
-    void PauseAudio();
     void Stop();
     void Rewind();
     void SetLoop(bool loop);

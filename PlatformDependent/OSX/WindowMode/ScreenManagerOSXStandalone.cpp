@@ -181,12 +181,6 @@ void ScreenManagerOSXStandalone::ReleaseWindow()
     m_Window = nullptr;
 }
 
-void ScreenManagerOSXStandalone::SetLionFullscreen(bool fullscreen)
-{
-    if (m_Window != nullptr && m_Window->IsNativeFullscreen() != fullscreen)
-        m_Window->SetNativeFullscreen(fullscreen);
-}
-
 void ScreenManagerOSXStandalone::ReleaseMode()
 {
     if (!SupportsLionFullscreen())
@@ -315,14 +309,4 @@ void ScreenManagerOSXStandalone::WindowDidChangeState()
     const bool covered = m_Window->IsFullscreenByWindowManager();
     if (covered != IsFullScreen())
         RequestResolution(GetWidth(), GetHeight(), covered, 0);
-}
-
-void ScreenManagerOSXStandalone::WindowDidEnterFullScreen() { RequestResolution(GetWidth(), GetHeight(), true, 0); }
-
-void ScreenManagerOSXStandalone::WindowDidExitFullScreen()
-{
-    if (m_Window != nullptr)
-        m_Window->SetResizable(AllowResizeableWindow());
-    if (gShellGfxDeviceHook.Get() != nullptr)
-        RequestResolution(GetWidth(), GetHeight(), false, 0);
 }

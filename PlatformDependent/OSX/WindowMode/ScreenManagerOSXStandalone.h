@@ -29,7 +29,6 @@ public:
     // Makes the window on first use; without a display there is none.
     void CreateAndShowWindow(int width, int height, bool fullscreen);
     void ReleaseWindow();
-    void SetLionFullscreen(bool fullscreen);
     // The first call switches to full screen at the desktop size.
     bool ActivateMultiDisplay();
 
@@ -51,8 +50,6 @@ public:
     // the player's, which lifts the window's size limits and makes the
     // picture for the display; leaving it is the player's leaving.
     void WindowDidChangeState();
-    void WindowDidEnterFullScreen();
-    void WindowDidExitFullScreen();
 
     // A borderless window ("popupwindow").
     void SetPopUpWindow(bool popUp) { m_PopUpWindow = popUp; }

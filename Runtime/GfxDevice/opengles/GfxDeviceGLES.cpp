@@ -571,19 +571,7 @@ void GfxDeviceGLES::EndTimerQueries()
 }
 
 void GfxDeviceGLES::BeginProfileEvent(const char* name) { m_Api.DebugPushMarker(name); }
-void GfxDeviceGLES::EndProfileEvent() { m_Api.DebugPopMarker(); }
-
-namespace gles
+void GfxDeviceGLES::EndProfileEvent()
 {
-    GfxFramebufferGLES* GetFramebufferGLES()
-    {
-        GfxDevice* device = GetUncheckedRealGfxDevice();
-        if (device == nullptr)
-            return nullptr;
-        const GfxDeviceRenderer renderer = device->GetRenderer();
-        if (renderer != kGfxRendererOpenGLES20 && renderer != kGfxRendererOpenGLES3x &&
-            renderer != kGfxRendererOpenGLCore)
-            return nullptr;
-        return &static_cast<GfxDeviceGLES*>(device)->GetFramebuffer();
-    }
+    m_Api.DebugPopMarker();
 }
