@@ -572,6 +572,11 @@ void AudioMixer::Cleanup()
     m_CleaningUp = false;
 }
 
+void AudioMixer::SetMasterGroup(AudioMixerGroup* group)
+{
+    m_MasterGroup = group;
+}
+
 void AudioMixer::SetStartSnapshot(AudioMixerSnapshot* snapshot)
 {
     m_StartSnapshot = snapshot;

@@ -105,6 +105,7 @@ public:
     audio::mixer::AudioMixerMemory* GetRuntime() const { return m_Runtime; }
 
     // Authoring in code (tests and tools): the pieces a file would carry.
+    void SetMasterGroup(AudioMixerGroup* group);
     void SetSnapshots(const dynamic_array<PPtr<AudioMixerSnapshot> >& snapshots) { m_Snapshots = snapshots; }
     void SetStartSnapshot(AudioMixerSnapshot* snapshot);
     // Takes ownership; the constant must come from this mixer's allocator.

@@ -44,6 +44,11 @@ void AudioMixerGroup::AwakeFromLoad(AwakeFromLoadMode mode)
         m_GroupID.Init();
 }
 
+void AudioMixerGroup::SetAudioMixer(AudioMixer* mixer)
+{
+    m_AudioMixer = mixer;
+}
+
 void AudioMixerGroup::GetGroupInGUIDListRecursive(const dynamic_array<NorvoGUID>& guids,
                                                   dynamic_array<AudioMixerGroup*>& groups)
 {

@@ -39,3 +39,8 @@ void AudioMixerSnapshot::AwakeFromLoad(AwakeFromLoadMode mode)
     if (mode & kAwakeCreatedByCode)
         m_SnapshotID.Init();
 }
+
+void AudioMixerSnapshot::SetAudioMixer(AudioMixer* mixer)
+{
+    m_AudioMixer = mixer;
+}
