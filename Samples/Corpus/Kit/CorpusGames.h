@@ -16,6 +16,7 @@ CorpusGame HopperGame();
 CorpusGame LevelsGame();
 CorpusGame MazeGame();
 CorpusGame RangeGame();
+CorpusGame SandboxGame();
 CorpusGame ShopGame();
 CorpusGame TowersGame();
 
