@@ -3,8 +3,8 @@
 const std::vector<CorpusGame>& CorpusGames()
 {
     static const std::vector<CorpusGame> games = {
-        ArenaGame(),  BreakoutGame(), CardsGame(), CommuteGame(), FactoryGame(), GemsGame(),  HopperGame(),
-        LevelsGame(), MazeGame(),     RangeGame(), SandboxGame(), ShopGame(),    TowersGame()};
+        ArenaGame(),  BreakoutGame(), CardsGame(), CommuteGame(), FactoryGame(), FireworksGame(), GemsGame(),
+        HopperGame(), LevelsGame(),   MazeGame(),  RangeGame(),   SandboxGame(), ShopGame(),      TowersGame()};
     return games;
 }
 

@@ -11,6 +11,7 @@ CorpusGame BreakoutGame();
 CorpusGame CardsGame();
 CorpusGame CommuteGame();
 CorpusGame FactoryGame();
+CorpusGame FireworksGame();
 CorpusGame GemsGame();
 CorpusGame HopperGame();
 CorpusGame LevelsGame();
