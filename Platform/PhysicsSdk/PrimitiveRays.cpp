@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
+
 namespace physicssdk::detail
 {
-    namespace
+    // Unity builds batch this unit with others: its helpers keep a name.
+    namespace primitiverays
     {
         struct Ray
         {
@@ -118,11 +121,26 @@ namespace physicssdk::detail
                 n[i] = ray.o[i] + ray.d[i] * t - at[i];
             return true;
         }
+
+        // A hit at t with the outward normal n, unless beyond the fraction
+        // the segment may still reach.
+        PrimitiveRay hitAt(double t, const double n[3], btScalar& fraction, btVector3& normal)
+        {
+            if (t > double(fraction))
+                return PrimitiveRay::Miss;
+            const btVector3 outward{btScalar(n[0]), btScalar(n[1]), btScalar(n[2])};
+            if (outward.fuzzyZero())
+                return PrimitiveRay::Miss;
+            fraction = btScalar(t);
+            normal = outward.normalized();
+            return PrimitiveRay::Hit;
+        }
     }
 
     PrimitiveRay rayPrimitive(const GeometryHolder& geometry, const btVector3& from, const btVector3& to,
                               btScalar& fraction, btVector3& normal)
     {
+        using namespace primitiverays;
         const Ray ray{{from.x(), from.y(), from.z()}, {to.x() - from.x(), to.y() - from.y(), to.z() - from.z()}};
         double t = 0, n[3] = {0, 0, 0};
         bool hit = false;
@@ -144,13 +162,48 @@ namespace physicssdk::detail
             }
             default: return PrimitiveRay::NotPrimitive;
         }
-        if (!hit || t > double(fraction))
+        return hit ? hitAt(t, n, fraction, normal) : PrimitiveRay::Miss;
+    }
+
+    PrimitiveRay rayHullFaces(const btConvexPolyhedron& hull, btScalar margin, const btVector3& from,
+                              const btVector3& to, btScalar& fraction, btVector3& normal)
+    {
+        using namespace primitiverays;
+        const double o[3] = {from.x(), from.y(), from.z()};
+        const double d[3] = {to.x() - from.x(), to.y() - from.y(), to.z() - from.z()};
+        double enter = -INFINITY, leave = INFINITY, n[3] = {0, 0, 0};
+        for (int f = 0; f < hull.m_faces.size(); ++f)
+        {
+            // Outside the face where n.x + w > 0; pushed out by the margin.
+            const btScalar* plane = hull.m_faces[f].m_plane;
+            double along = 0, outside = double(plane[3]) - margin;
+            for (int i = 0; i < 3; ++i)
+            {
+                along += plane[i] * d[i];
+                outside += plane[i] * o[i];
+            }
+            if (along == 0)
+            {
+                if (outside > 0)
+                    return PrimitiveRay::Miss;
+                continue;
+            }
+            const double t = -outside / along;
+            if (along < 0)
+            {
+                if (t > enter)
+                {
+                    enter = t;
+                    for (int i = 0; i < 3; ++i)
+                        n[i] = plane[i];
+                }
+            }
+            else
+                leave = std::min(leave, t);
+        }
+        // Entered behind the start (inside), or never.
+        if (!(enter >= 0) || enter > leave)
             return PrimitiveRay::Miss;
-        const btVector3 outward{btScalar(n[0]), btScalar(n[1]), btScalar(n[2])};
-        if (outward.fuzzyZero())
-            return PrimitiveRay::Miss;
-        fraction = btScalar(t);
-        normal = outward.normalized();
-        return PrimitiveRay::Hit;
+        return hitAt(enter, n, fraction, normal);
     }
 }

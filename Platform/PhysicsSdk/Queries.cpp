@@ -259,11 +259,16 @@ namespace physicssdk::detail
             // Nothing beyond the closest block is reported: Bullet's casts give up early past it.
             if (collector.reach() < FLT_MAX && seg.length > 0.0)
                 probe.m_closestHitFraction = queryReachFraction(seg, collector);
-            // Primitives are met where their surface is; the rest through Bullet.
+            // Primitives and hulls are met where their surface is; the rest through Bullet.
             btVector3 localNormal;
+            const btVector3 localFrom = frame.invXform(seg.from), localTo = frame.invXform(seg.to);
             const GeometryHolder geometry = shape.getGeometry();
-            switch (rayPrimitive(geometry, frame.invXform(seg.from), frame.invXform(seg.to), probe.m_closestHitFraction,
-                                 localNormal))
+            PrimitiveRay met = rayPrimitive(geometry, localFrom, localTo, probe.m_closestHitFraction, localNormal);
+            if (geometry.getType() == GeometryType::ConvexMesh)
+                if (const btConvexPolyhedron* hull = convexMeshFaces(*shape.bulletShape()))
+                    met = rayHullFaces(*hull, shape.bulletShape()->getMargin(), localFrom, localTo,
+                                       probe.m_closestHitFraction, localNormal);
+            switch (met)
             {
                 case PrimitiveRay::Miss: return true;
                 case PrimitiveRay::Hit:

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/PhysicsSdk/Cooking.h"
 #include "Platform/PhysicsSdk/PhysicsSdk.h"
 
 using namespace physicssdk;
@@ -97,6 +98,16 @@ namespace
         }
     };
 
+    struct QueryCookedBytes : OutputStream
+    {
+        std::vector<unsigned char> bytes;
+        uint32_t write(const void* data, uint32_t count) override
+        {
+            bytes.insert(bytes.end(), (const unsigned char*)data, (const unsigned char*)data + count);
+            return count;
+        }
+    };
+
     const QueryFilterData kQueryWithFilter(kQueryDefault | kQueryPreFilter);
     const float kQueryInf = std::numeric_limits<float>::infinity();
     const float kQueryNaN = std::numeric_limits<float>::quiet_NaN();
@@ -180,6 +191,41 @@ SUITE(PhysicsSdkQueryTests)
             CHECK(!scene->raycast(Vec3(target.x, target.top - 0.01f, 0), Vec3(0, -1, 0), 0.005f, inside));
             CHECK(!scene->raycast(Vec3(target.x, target.top, 0), Vec3(0, 1, 0), 1.0f, leaving));
         }
+    }
+
+    // A convex mesh's hull is met on its margin, 4 cm out from its faces,
+    // where bodies rest on it: from just above that, however close (Bullet's
+    // own cast missed from within about 1 cm of it); from within the margin
+    // nothing, as from inside the hull.
+    TEST_FIXTURE(QuerySceneFixture, Raycast_FromJustAboveAHullsMargin_MeetsItThere)
+    {
+        std::vector<Vec3> corners;
+        for (float x : {-1.0f, 1.0f})
+            for (float y : {0.0f, 1.0f})
+                for (float z : {-1.0f, 1.0f})
+                    corners.push_back(Vec3(x, y, z));
+        ConvexMeshDesc desc;
+        desc.points = corners.data();
+        desc.pointCount = uint32_t(corners.size());
+        QueryCookedBytes cooked;
+        REQUIRE CHECK(cookConvexMesh(desc, cooked));
+        ConvexMesh* hull = sdk->createConvexMesh(cooked.bytes.data(), cooked.bytes.size());
+        REQUIRE CHECK(hull != nullptr);
+        RigidStatic* actor = sdk->createRigidStatic(Pose(Vec3(0, 0, 0), Quat()));
+        actor->createShape(ConvexMeshGeometry(hull), *material);
+        scene->addActor(*actor);
+        actors.push_back(actor);
+        hull->release();
+        const float margin = 0.04f;
+        for (float above : {0.3f, 0.011f, 0.005f, 0.0005f})
+        {
+            RaycastBuffer hits;
+            REQUIRE CHECK(scene->raycast(Vec3(0.3f, 1 + margin + above, -0.2f), Vec3(0, -1, 0), 1.0f, hits));
+            CHECK_CLOSE(above, hits.block.distance, 1e-5f);
+            CHECK_CLOSE(1.0f, hits.block.normal.y, 1e-5f);
+        }
+        RaycastBuffer withinMargin;
+        CHECK(!scene->raycast(Vec3(0.3f, 1 + margin / 2, -0.2f), Vec3(0, -1, 0), 1.0f, withinMargin));
     }
 
     TEST_FIXTURE(QuerySceneFixture, Raycast_Touches_AllDeliveredInBuffers_OrStoppedByTheCallback)
