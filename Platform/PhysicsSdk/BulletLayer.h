@@ -134,6 +134,9 @@ namespace physicssdk::detail
     // Meshes and height fields (Cooking.cpp): whether usable, and their shapes.
     bool meshGeometryValid(const Geometry& geometry);
     btCollisionShape* createMeshBulletShape(const Geometry& geometry);
+    // The hull faces of a shape this layer made for a convex mesh geometry;
+    // null for a hull whose faces Bullet could not find.
+    const btConvexPolyhedron* convexMeshFaces(const btCollisionShape& shape);
     // Volume and inertia about the shape's own centre (per unit mass) of a solid geometry.
     bool geometryMassProperties(const Geometry& geometry, float& volume, Vec3& unitInertia);
 

@@ -3,8 +3,23 @@
 const std::vector<CorpusGame>& CorpusGames()
 {
     static const std::vector<CorpusGame> games = {
-        ArenaGame(),  BeatsGame(),  BreakoutGame(), CardsGame(), CommuteGame(), FactoryGame(), GemsGame(),
-        HopperGame(), LevelsGame(), MazeGame(),     RadioGame(), RangeGame(),   ShopGame(),    TowersGame()};
+        ArenaGame(),
+        BeatsGame(),
+        BreakoutGame(),
+        CardsGame(),
+        CommuteGame(),
+        FactoryGame(),
+        FireworksGame(),
+        GemsGame(),
+        HopperGame(),
+        LevelsGame(),
+        MazeGame(),
+        RadioGame(),
+        RangeGame(),
+        SandboxGame(),
+        ShopGame(),
+        TowersGame(),
+    };
     return games;
 }
 

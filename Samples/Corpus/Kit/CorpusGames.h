@@ -12,12 +12,14 @@ CorpusGame BreakoutGame();
 CorpusGame CardsGame();
 CorpusGame CommuteGame();
 CorpusGame FactoryGame();
+CorpusGame FireworksGame();
 CorpusGame GemsGame();
 CorpusGame HopperGame();
 CorpusGame LevelsGame();
 CorpusGame MazeGame();
 CorpusGame RadioGame();
 CorpusGame RangeGame();
+CorpusGame SandboxGame();
 CorpusGame ShopGame();
 CorpusGame TowersGame();
 
