@@ -5,9 +5,10 @@
 # own with its exit code and the script's lines in order.
 #   check-own-game.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                     <Assembly-CSharp.dll of the check> <framework folder> <scratch folder>
-#                     <the jukebox's data folder>
+#                     <the jukebox's data folder> <the recorder plug-in's shared object>
 . "$(dirname "$0")/sample-check-common.sh" own-game "$@"
 jukebox=$8
+recorder=$9
 
 build_sample "$work/game" || { echo "FAIL making the game"; exit 1; }
 
@@ -302,5 +303,31 @@ for i in "${!names[@]}"; do
 Jukebox finished
 LINES
 done
+
+# The native plug-in a game ships (the recorder, imported as
+# "NorvoTestRecorder"), in each place the player or the script runtime finds
+# it: as the player finds one, a bundle in the application's
+# Contents/Plugins; beside the script assemblies, and on the loader's library
+# path, where the runtime's own search finds it. Wherever it is, it gets its
+# load entry and the device's event before it answers its first call, then
+# the render event the script raises, and the project's spatializer is its
+# effect. Without it the call raises DllNotFoundException.
+build_sample "$work/plug-in" -spatializer "Recorder Spatializer" || fail "making the game of the plug-in"
+mkdir -p "$work/plug-in.app/Contents/MacOS" "$work/plug-in.app/Contents/Plugins"
+cp -r "$work/plug-in" "$work/plug-in.app/Contents/Data"
+ln "$player" "$work/plug-in.app/Contents/MacOS/norvo-player" 2>/dev/null ||
+  cp "$player" "$work/plug-in.app/Contents/MacOS/norvo-player"
+cp "$recorder" "$work/plug-in.app/Contents/Plugins/NorvoTestRecorder.bundle"
+cp -r "$work/plug-in" "$work/plug-in-managed"
+cp "$recorder" "$work/plug-in-managed/Managed/libNorvoTestRecorder.so"
+mkdir -p "$work/library-path"
+cp "$recorder" "$work/library-path/libNorvoTestRecorder.so"
+told="Own game: plug-in told on its first call 'A:load(renderer 4);A:device(4,0);', then 'A:render(42);A:spatializer;'"
+player="$work/plug-in.app/Contents/MacOS/norvo-player" probe_case "a plug-in in the bundle's plug-in folder" 0 "" \
+  plug-in <<<"$told"
+probe_case "a plug-in beside the script assemblies" 0 "$work/plug-in-managed" plug-in <<<"$told"
+probe_case "a plug-in on the loader's library path" 0 "$work/plug-in" plug-in LD_LIBRARY_PATH="$work/library-path" \
+  <<<"$told"
+probe_case "a plug-in the game does not ship" 0 "$work/plug-in" plug-in <<<"Own game: plug-in not found: NorvoTestRecorder"
 
 [ "$failures" -eq 0 ]

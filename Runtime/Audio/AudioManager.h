@@ -210,6 +210,9 @@ public:
     int GetVirtualVoiceCount() const { return m_VirtualVoiceCount; }
     int GetRealVoiceCount() const { return m_RealVoiceCount; }
     const std::string& GetSpatializerPlugin() const { return m_SpatializerPlugin; }
+    // As the project's audio settings store it; the next spatialized source
+    // plays through it.
+    void SetSpatializerPlugin(const std::string& name) { m_SpatializerPlugin = name; }
     // The loaded spatializer effect the setting names exactly; null for an
     // empty setting or when no loaded plug-in lists it.
     AudioEffectInternalDefinition* GetCurrentSpatializerDefinition() const;

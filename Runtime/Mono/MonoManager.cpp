@@ -120,7 +120,8 @@ MonoManager::MonoManager(MemLabelId label, ObjectCreationMode mode)
     : ScriptingManager(label, mode), m_AssemblyImages(kMemManager), m_ClassIDToVTable(kMemManager)
 {
     // This runtime has no plug-in path callback; the library fallback asks
-    // the plug-in registry itself.
+    // the plug-in registry itself, and the import watcher registers what the
+    // runtime's own search found (ScriptPluginImports.h).
     free(gNativeLibsDir);
     gNativeLibsDir = strdup(AppendPathName(GetApplicationPath(), kNativeLibsFolder).c_str());
     if (!gFallbackHandlerRegistered && mono_get_root_domain() != nullptr)

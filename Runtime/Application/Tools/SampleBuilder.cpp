@@ -34,12 +34,14 @@
 //       [-window resizable|fixed] [-build debug|release] [-engine-noise <file>]
 //       [-bundle-identifier <id>] (the player settings' bundle identifier, which names the game's folders and
 //       preferences; "com.Company.ProductName" by default)
+//       [-spatializer <name>] (the audio settings' spatializer plug-in, by its effect's name)
 #include "Runtime/Misc/UTF8.h"
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/Application/PlayerStartup.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
 #include "Runtime/Application/Tools/DataFolderWriter.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Camera/testing/BuiltinLightMeshes.h"
 #include "Runtime/Graphics/Mesh/testing/BuiltinPrimitiveMeshes.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -221,6 +223,8 @@ namespace
         bool resizableWindow = false;
         // Empty keeps the settings' default.
         std::string bundleIdentifier;
+        // The audio settings' spatializer plug-in; empty names none.
+        std::string spatializer;
     };
 
     bool ParseFloat(const char* text, float& value)
@@ -374,6 +378,12 @@ namespace
                     return false;
                 options.bundleIdentifier = value;
             }
+            else if (name == "-spatializer")
+            {
+                if (value[0] == '\0')
+                    return false;
+                options.spatializer = value;
+            }
             else if (name == "-build")
             {
                 if (std::strcmp(value, "debug") != 0 && std::strcmp(value, "release") != 0)
@@ -443,6 +453,9 @@ namespace
         if (TagManager* tags = dynamic_cast<TagManager*>(&manager); tags != nullptr && gCorpusGame != nullptr)
             for (const auto& [index, name] : gCorpusGame->layers)
                 tags->RegisterLayer(std::uint32_t(index), NorvoStr(name.c_str()));
+        if (AudioManager* audio = dynamic_cast<AudioManager*>(&manager);
+            audio != nullptr && !options.spatializer.empty())
+            audio->SetSpatializerPlugin(options.spatializer);
         if (MonoManager* scripts = dynamic_cast<MonoManager*>(&manager))
             scripts->SetAssemblyNames({NorvoStr(kEngineAssemblyName), NorvoStr(), NorvoStr(kCSharpAssemblyName)});
         if (PlayerSettings* settings = dynamic_cast<PlayerSettings*>(&manager))
@@ -704,7 +717,8 @@ int main(int argc, const char** argv)
                 " [-screenshot-after-frames <n>] [-exit-code <n>] [-hang-after <s>] [-frame-rate <n>]"
                 " [-resolution <w>x<h>] [-fullscreen-resolution <w>x<h>] [-draw all|nothing] [-vsync-count <n>]"
                 " [-navigation-tiles <n>] [-stereo-separation <m>] [-view-probes on|off] [-window resizable|fixed]"
-                " [-build debug|release] [-bundle-identifier <id>] [-stream-url <url> -stream-file <path>]"
+                " [-build debug|release] [-bundle-identifier <id>] [-spatializer <name>]"
+                " [-stream-url <url> -stream-file <path>]"
                 " [-engine-noise <file>]\n",
                 ReplaceMalformedUTF8(argv[0]).c_str());
         return 2;

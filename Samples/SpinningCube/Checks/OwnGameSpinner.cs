@@ -1,5 +1,6 @@
 using System;
 using System.IO;
+using System.Runtime.InteropServices;
 using NorvoEngine;
 using NorvoEngine.SceneManagement;
 
@@ -49,6 +50,12 @@ using NorvoEngine.SceneManagement;
 //                  top left) and takes the screenshot OWN_GAME_SHOT there;
 //                  then sets one of a cyan texture that drops its copy just
 //                  after, plays 30 frames and takes "<OWN_GAME_SHOT>.dropped.png"
+//   plug-in        calls into the native plug-in it ships, "NorvoTestRecorder"
+//                  (the recorder of Runtime/PluginInterface/TestPlugins),
+//                  which answers with what the player told it; raises the
+//                  plug-in's render event 42 and plays a source through the
+//                  project's spatializer; logs what the plug-in had been told
+//                  on its first call, and then, the frame after, and quits
 // A probe that never ends is said after 600 frames (beyond the ones it
 // counts; the pointer's wait is bounded in real time), and the game quits.
 public class Spinner : MonoBehaviour
@@ -102,6 +109,7 @@ public class Spinner : MonoBehaviour
             case "prefs": Prefs(); break;
             case "throws": Throws(); break;
             case "software cursor": StartSoftwareCursor(); break;
+            case "plug-in": StartPlugIn(); break;
             case "huge request":
                 m_Bytes = long.Parse(Environment.GetEnvironmentVariable("OWN_GAME_BYTES"));
                 m_Every = int.Parse(Environment.GetEnvironmentVariable("OWN_GAME_EVERY") ?? "0");
@@ -374,9 +382,46 @@ public class Spinner : MonoBehaviour
         Application.Quit();
     }
 
+    [DllImport("NorvoTestRecorder")]
+    static extern IntPtr RecorderPluginTakeTrace();
+
+    static string TakePlugInTrace() { return Marshal.PtrToStringAnsi(RecorderPluginTakeTrace()); }
+
+    string m_PlugInOnLoad;
+
+    void StartPlugIn()
+    {
+        try
+        {
+            m_PlugInOnLoad = TakePlugInTrace();
+        }
+        catch (DllNotFoundException e)
+        {
+            Say("plug-in not found: " + e.Message);
+            Application.Quit();
+            return;
+        }
+        GL.IssuePluginEvent(42);
+        AudioClip clip = AudioClip.Create("tone", 4800, 1, 48000, false);
+        float[] samples = new float[4800];
+        for (int i = 0; i < samples.Length; ++i)
+            samples[i] = Mathf.Sin(i * 0.05f) * 0.5f;
+        clip.SetData(samples, 0);
+        AudioSource source = gameObject.AddComponent<AudioSource>();
+        source.clip = clip;
+        source.loop = true;
+        source.spatialize = true;
+        source.Play();
+    }
+
     void Update()
     {
         ++m_Frames;
+        if (m_Probe == "plug-in" && m_Frames == 2 && m_PlugInOnLoad != null)
+        {
+            Say("plug-in told on its first call '" + m_PlugInOnLoad + "', then '" + TakePlugInTrace() + "'");
+            Application.Quit();
+        }
         if (m_Probe == "pace")
             Pace();
         if (m_Probe == "software cursor")
