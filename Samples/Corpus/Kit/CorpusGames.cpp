@@ -2,6 +2,8 @@
 
 const std::vector<CorpusGame>& CorpusGames()
 {
+    // One game a line, so that a new game is a line of its own.
+    // clang-format off
     static const std::vector<CorpusGame> games = {
         ArenaGame(),
         BeatsGame(),
@@ -20,6 +22,7 @@ const std::vector<CorpusGame>& CorpusGames()
         ShopGame(),
         TowersGame(),
     };
+    // clang-format on
     return games;
 }
 
