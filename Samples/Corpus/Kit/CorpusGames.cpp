@@ -2,9 +2,9 @@
 
 const std::vector<CorpusGame>& CorpusGames()
 {
-    static const std::vector<CorpusGame> games = {ArenaGame(),   BreakoutGame(), CardsGame(),  CommuteGame(),
-                                                  FactoryGame(), GemsGame(),     HopperGame(), LevelsGame(),
-                                                  MazeGame(),    RangeGame(),    ShopGame(),   TowersGame()};
+    static const std::vector<CorpusGame> games = {
+        ArenaGame(),  BreakoutGame(), CardsGame(), CircuitGame(), CommuteGame(), FactoryGame(), GemsGame(),
+        HopperGame(), LevelsGame(),   MazeGame(),  RangeGame(),   ShopGame(),    TowersGame()};
     return games;
 }
 

@@ -9,6 +9,7 @@
 CorpusGame ArenaGame();
 CorpusGame BreakoutGame();
 CorpusGame CardsGame();
+CorpusGame CircuitGame();
 CorpusGame CommuteGame();
 CorpusGame FactoryGame();
 CorpusGame GemsGame();
