@@ -505,9 +505,7 @@ namespace
                ReadText(AppendPathName(folder, "TerrainAddPass.shader"), shaders.addPass) &&
                ReadText(AppendPathName(folder, "TerrainBaseMap.shader"), shaders.baseMap) &&
                ReadText(AppendPathName(folder, "TreeSoftOcclusion.shader"), shaders.tree) &&
-               ReadText(AppendPathName(folder, "TreeSoftOcclusionBillboard.shader"), shaders.treeBillboard) &&
-               ReadText(AppendPathName(folder, "BillboardTree.shader"), shaders.billboardTree) &&
-               ReadText(AppendPathName(folder, "BillboardTree.glsl"), shaders.billboardTreeGLSL);
+               ReadText(AppendPathName(folder, "TreeSoftOcclusionBillboard.shader"), shaders.treeBillboard);
     }
 
     // The scenes the builder writes, by build index ("level0" first).
