@@ -529,7 +529,7 @@ namespace
     bool WriteCorpusGame(const Options& options, const SampleShaderSources& sources, SampleShippedShaders& shipped,
                          CorpusOutput& output)
     {
-        CorpusGameWriter writer(options.dataFolder, sources);
+        CorpusGameWriter writer(options.dataFolder, options.sources, sources);
         if (!gCorpusGame->write(writer) || !writer.Write())
             return false;
         shipped = writer.Shipped();
