@@ -3,8 +3,8 @@
 const std::vector<CorpusGame>& CorpusGames()
 {
     static const std::vector<CorpusGame> games = {
-        ArenaGame(),  BreakoutGame(), CardsGame(), CircuitGame(), CommuteGame(), FactoryGame(), GemsGame(),
-        HopperGame(), LevelsGame(),   MazeGame(),  RangeGame(),   ShopGame(),    TowersGame()};
+        ArenaGame(), BreakoutGame(), CardsGame(),  CircuitGame(), CommuteGame(), FactoryGame(), GemsGame(),
+        HillsGame(), HopperGame(),   LevelsGame(), MazeGame(),    RangeGame(),   ShopGame(),    TowersGame()};
     return games;
 }
 

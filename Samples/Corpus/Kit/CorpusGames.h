@@ -13,6 +13,7 @@ CorpusGame CircuitGame();
 CorpusGame CommuteGame();
 CorpusGame FactoryGame();
 CorpusGame GemsGame();
+CorpusGame HillsGame();
 CorpusGame HopperGame();
 CorpusGame LevelsGame();
 CorpusGame MazeGame();
