@@ -367,11 +367,13 @@ std::vector<std::uint8_t> SampleLitShaderBytes(const SampleShaderSources& source
 }
 
 std::vector<std::uint8_t>
-SampleProgramEntry(const std::string& glsl, const std::vector<std::pair<std::uint32_t, std::uint32_t>>& channelBindings)
+SampleProgramEntry(const std::string& glsl, const std::vector<std::pair<std::uint32_t, std::uint32_t>>& channelBindings,
+                   const std::vector<std::string>& keywords)
 {
     GpuProgramEntryBuilder program;
     program.programType = kSampleProgramType;
     program.code = glsl;
+    program.keywords = keywords;
     for (const auto& binding : channelBindings)
         program.sourceChannelMask |= 1u << binding.first;
     program.channelBindings = channelBindings;

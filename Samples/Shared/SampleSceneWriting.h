@@ -116,11 +116,12 @@ Norvo::Material& AddSampleMaterial(SampleSceneObjects& scene, ObjectFileWriter& 
 
 // The lit shader's stored form, for meshes with positions and normals.
 std::vector<std::uint8_t> SampleLitShaderBytes(const SampleShaderSources& sources, const char* shaderName);
-// One GPU program entry of the samples' program type: the GLSL text and
-// the vertex input each shader channel it reads feeds, as (channel, input).
+// One GPU program entry of the samples' program type: the GLSL text, the
+// vertex input each shader channel it reads feeds, as (channel, input), and
+// the keywords of the variant it is (which the loader reads from the entry).
 std::vector<std::uint8_t>
-SampleProgramEntry(const std::string& glsl,
-                   const std::vector<std::pair<std::uint32_t, std::uint32_t>>& channelBindings);
+SampleProgramEntry(const std::string& glsl, const std::vector<std::pair<std::uint32_t, std::uint32_t>>& channelBindings,
+                   const std::vector<std::string>& keywords = {});
 // A shader text with its program entries, named as its text names it; its
 // dependencies are shaders at those path IDs of the same file.
 std::vector<std::uint8_t> SampleShaderBytes(const std::string& shaderText,

@@ -583,9 +583,7 @@ namespace
                ReadText(AppendPathName(folder, "TerrainAddPass.shader"), shaders.addPass) &&
                ReadText(AppendPathName(folder, "TerrainBaseMap.shader"), shaders.baseMap) &&
                ReadText(AppendPathName(folder, "TreeSoftOcclusion.shader"), shaders.tree) &&
-               ReadText(AppendPathName(folder, "TreeSoftOcclusionBillboard.shader"), shaders.treeBillboard) &&
-               ReadText(AppendPathName(folder, "BillboardTree.shader"), shaders.billboardTree) &&
-               ReadText(AppendPathName(folder, "BillboardTree.glsl"), shaders.billboardTreeGLSL);
+               ReadText(AppendPathName(folder, "TreeSoftOcclusionBillboard.shader"), shaders.treeBillboard);
     }
 
     // The scenes the builder writes, by build index ("level0" first).
@@ -609,7 +607,7 @@ namespace
     bool WriteCorpusGame(const Options& options, const SampleShaderSources& sources, SampleShippedShaders& shipped,
                          CorpusOutput& output)
     {
-        CorpusGameWriter writer(options.dataFolder, sources);
+        CorpusGameWriter writer(options.dataFolder, options.sources, sources);
         if (!gCorpusGame->write(writer) || !writer.Write())
             return false;
         shipped = writer.Shipped();
