@@ -6,6 +6,7 @@
 // written object by object, path IDs handed out in order; script behaviours
 // with their stored fields; and the files the builder then packs and lists.
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/testing/ObjectFileWriter.h"
