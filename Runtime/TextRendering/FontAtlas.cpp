@@ -399,7 +399,9 @@ namespace TextRenderingPrivate
         bool placed = true;
         for (const PendingCharacter& pending : m_PendingCharacters)
         {
-            if (HasCharacterInTexture(pending.character, pending.size, pending.style))
+            // A glyph rendered ahead was in neither the atlas nor the batch
+            // before it, so only the others are looked up (and marked used).
+            if (!pending.renderedAhead && HasCharacterInTexture(pending.character, pending.size, pending.style))
                 continue;
             bool fits = false;
             if (pending.renderedAhead)
