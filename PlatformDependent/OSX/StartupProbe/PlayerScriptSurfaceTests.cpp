@@ -1,5 +1,6 @@
 #include "PlatformDependent/OSX/Input/EventConversion.h"
 #include "PlatformDependent/OSX/StartupProbe/ProbeAssemblies.h"
+#include "Platform/GameKit/GameKit.h"
 #include "Runtime/Application/PlayerLoop.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/GUIEventManager.h"
@@ -159,6 +160,67 @@ namespace PlayerScriptSurfaceTestsDetail
         }
 
         LocalHttpServer server;
+    };
+
+    // A player signed in to the game service's stand-in, with friends, other
+    // players, achievements and a leaderboard; the requests of the social
+    // scripts answered through the player's frames.
+    struct SocialFixture : SurfaceFixture
+    {
+        SocialFixture()
+        {
+            gamekit::testing::Account account;
+            account.local = gamekit::Player{"Me", "G:1", false};
+            account.friends = {gamekit::Player{"Ann", "G:2", true}};
+            account.others = {gamekit::Player{"Bob", "G:3", false}, gamekit::Player{"Cy", "G:4", false}};
+            gamekit::Achievement sixty;
+            sixty.identifier = "sixty";
+            sixty.percentComplete = 60;
+            gamekit::Achievement done;
+            done.identifier = "done";
+            done.percentComplete = 100;
+            done.completed = true;
+            done.lastReportedDate = 1700000000;
+            account.achievements = {sixty, done};
+            gamekit::AchievementDescription described;
+            described.identifier = "sixty";
+            described.title = "Sixty";
+            described.maximumPoints = 10;
+            account.descriptions = {described};
+            gamekit::Score big;
+            big.leaderboardIdentifier = "board";
+            big.value = std::int64_t(1) << 40;
+            big.playerID = "G:1";
+            big.formattedValue = "1T";
+            big.rank = 1;
+            account.scores = {big};
+            account.leaderboardTitle = "Best";
+            account.leaderboardMaxRange = 42;
+            gamekit::testing::SignIn(account);
+        }
+        ~SocialFixture()
+        {
+            gamekit::testing::WaitUntilIdle();
+            PlayerLoop(true, true, nullptr);
+            gamekit::testing::Reset();
+        }
+
+        // The request made, then the frames until its answer is said, at
+        // most 20 of them.
+        std::string Ask(const char* method)
+        {
+            const std::string requested = CallStatic(scripts, "ServiceProbe", "SocialSurface", method);
+            if (requested != "requested")
+                return requested;
+            std::string said;
+            for (int frame = 0; frame < 20 && said.empty(); ++frame)
+            {
+                gamekit::testing::WaitUntilIdle();
+                PlayerLoop(true, true, nullptr);
+                said = CallStatic(scripts, "ServiceProbe", "SocialSurface", "Take");
+            }
+            return said;
+        }
     };
 
     // The keyboard's usages of the keys the fields are driven with.
@@ -375,6 +437,33 @@ SUITE(PlayerScriptSurfaceTests)
         ExpectLogMessageTriggeredByTest(LogType_Assert, "the probe's own check");
         ExpectLogMessageTriggeredByTest(LogType_Assert, "checked 3");
         CHECK_EQUAL("ok", Frames("Asserts"));
+    }
+
+    // The social calls of a game reach the game service and answer its
+    // callbacks with what the service holds: the signed-in player, friends,
+    // players by ID, descriptions, achievements (a date from its seconds),
+    // progress and a score reported, scores (a 64-bit value from its
+    // halves) and a leaderboard's title, range and scores.
+    TEST_FIXTURE(SocialFixture, SocialCalls_AnswerWithWhatTheServiceHolds)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        const struct
+        {
+            const char* method;
+            const char* said;
+        } steps[] = {
+            {"SignIn", "auth:True,Me,G:1,True,False"},
+            {"Friends", "friends:True,Ann/G:2/friend"},
+            {"Users", "users:Bob/G:3,Cy/G:4"},
+            {"Descriptions", "descriptions:sixty/Sixty/10"},
+            {"Achievements", "achievements:sixty/60/False/1970,done/100/True/2023"},
+            {"Progress", "progress:True"},
+            {"Report", "reported:True"},
+            {"Scores", "scores:1099511627776/G:1/1/1T"},
+            {"Board", "board:True,Best,42,1,1099511627776,False"},
+        };
+        for (const auto& step : steps)
+            CHECK_EQUAL(step.said, Ask(step.method));
     }
 
     // A menu laid out in an area: each control where the layout puts it
