@@ -401,6 +401,54 @@ SUITE(PlayerScriptSurfaceTests)
         CHECK_EQUAL("a+b%26c%3dd%2f%c3%a9 a b&c", Frames("EscapedField"));
     }
 
+    // The request helpers send what their names say: a text posted as one
+    // url-encoded value, fields url-encoded, a form with its type, a text
+    // put as UTF-8, a head and a delete with no body, a texture read and a
+    // bundle asked for by version.
+    TEST_FIXTURE(GenreFramesFixture, WebRequestHelpers_SendWhatTheirNamesSay)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        for (const char* path : {"/text", "/fields", "/form", "/put", "/head", "/delete"})
+        {
+            LocalHttpServer::Response answer;
+            answer.body = std::string("at ") + (path + 1);
+            server.SetResponse(path, answer);
+        }
+        REQUIRE CHECK_EQUAL("sent GET True", Frames("SendHelperRequests", server.Url("").c_str()));
+        CHECK_EQUAL("POST 200 at text, POST 200 at fields, POST 200 at form, PUT 200 at put, HEAD 200 -, "
+                    "DELETE 200 -, GET 0 3x2",
+                    PlayUntilDone("HelperRequestsDone"));
+        struct Sent
+        {
+            const char* path;
+            const char* method;
+            const char* contentType;
+            const char* body;
+        };
+        const Sent expected[] = {
+            {"/text", "POST", "application/x-www-form-urlencoded", "a%3d1%26b+c"},
+            {"/fields", "POST", "application/x-www-form-urlencoded", "name=Ada+Lovelace&level=3%26up"},
+            {"/form", "POST", "application/x-www-form-urlencoded", "name=Ada+Lovelace"},
+            {"/put", "PUT", nullptr, "text \xc3\xa9"},
+            {"/head", "HEAD", nullptr, ""},
+            {"/delete", "DELETE", nullptr, ""},
+        };
+        const std::vector<LocalHttpServer::RecordedRequest> requests = server.GetRequests();
+        CHECK_EQUAL(6u, requests.size());
+        for (const Sent& sent : expected)
+        {
+            const LocalHttpServer::RecordedRequest* found = nullptr;
+            for (const LocalHttpServer::RecordedRequest& request : requests)
+                if (request.target == sent.path)
+                    found = &request;
+            REQUIRE CHECK(found != nullptr);
+            CHECK_EQUAL(sent.method, found->method);
+            if (sent.contentType != nullptr)
+                CHECK_EQUAL(sent.contentType, found->Header("Content-Type"));
+            CHECK_EQUAL(sent.body, found->body);
+        }
+    }
+
     // A downloaded movie is the download's movie texture, of the movie's
     // size once it is ready, with a length, and plays, loops and stops.
     TEST_FIXTURE(GenreFramesFixture, DownloadedMovie_IsAMovieTextureThatPlays)
