@@ -2,6 +2,7 @@
 #include "PlatformDependent/OSX/StartupProbe/ProbeAssemblies.h"
 #include "Platform/GameKit/GameKit.h"
 #include "Runtime/Application/PlayerLoop.h"
+#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
@@ -88,6 +89,13 @@ namespace PlayerScriptSurfaceTestsDetail
             GetInputManager().SetMousePosition(view.ConvertFromWindow(Vector2f(x, y)));
         }
 
+        // The pointer moved there, with the move's event a window queues.
+        static void MoveTo(float x, float y)
+        {
+            PointerAt(x, y);
+            QueuePointer(PlatformEventType::kMouseMoved, x, y);
+        }
+
         // The wheel over where the input manager has the pointer.
         static void Wheel(float lines)
         {
@@ -132,6 +140,20 @@ namespace PlayerScriptSurfaceTestsDetail
         {
             for (int i = 0; i < frames; ++i)
                 PlayerLoop(true, true, nullptr);
+            return Gui("Take");
+        }
+
+        // Frames as a window's player draws them: each batch frame, then the
+        // overlays' GUI repaint of the main display that a drawn frame ends
+        // with and a batch frame leaves out.
+        std::string PlayDrawn(int frames = 1)
+        {
+            for (int i = 0; i < frames; ++i)
+            {
+                PlayerLoop(true, true, nullptr);
+                if (gPlayerLoopCallbacks.IMGUIRenderOverlays != nullptr)
+                    gPlayerLoopCallbacks.IMGUIRenderOverlays(0);
+            }
             return Gui("Take");
         }
     };
@@ -615,6 +637,38 @@ SUITE(PlayerScriptSurfaceTests)
         Click(100, 237);
         Click(430, 320);
         CHECK_EQUAL("tab:1 cell:3 level:4.270833 bar:10 big", Play());
+    }
+
+    // Repaints: the tooltip of the control under the pointer (none over no
+    // control), and a repeat button true in each repaint while it is held
+    // down under the pointer, not once it is let go or the pointer leaves.
+    TEST_FIXTURE(GuiFixture, Repaints_ShowTheTooltipAndRepeatWhileHeld)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("ok", Gui("Build", "GuiRepaints"));
+        MoveTo(50, 25);
+        CHECK_EQUAL("tip:Costs 5 gold repeats:0", PlayDrawn());
+        MoveTo(150, 25);
+        CHECK_EQUAL("tip:Your purse repeats:0", PlayDrawn());
+        MoveTo(300, 300);
+        CHECK_EQUAL("tip: repeats:0", PlayDrawn());
+        MoveTo(50, 75);
+        QueuePointer(PlatformEventType::kLeftMouseDown, 50, 75);
+        CHECK_EQUAL("tip: repeats:1 tip: repeats:2 tip: repeats:3", PlayDrawn(3));
+        // Dragged off it and back, still held.
+        PointerAt(300, 75);
+        QueuePointer(PlatformEventType::kLeftMouseDragged, 300, 75, 250, 0);
+        CHECK_EQUAL("tip: repeats:3", PlayDrawn());
+        PointerAt(50, 75);
+        QueuePointer(PlatformEventType::kLeftMouseDragged, 50, 75, -250, 0);
+        CHECK_EQUAL("tip: repeats:4", PlayDrawn());
+        QueuePointer(PlatformEventType::kLeftMouseUp, 50, 75);
+        CHECK_EQUAL("tip: repeats:4 tip: repeats:4", PlayDrawn(2));
+        // The textures it draws in each scale mode go where the mode puts them.
+        CHECK_EQUAL("StretchToFill 10,100,40,40 0,0,1,1; ScaleAndCrop 10,100,40,40 0.25,0,0.5,1; "
+                    "ScaleToFit 10,110,40,20 0,0,1,1; StretchToFill 0,0,10,40 0,0,1,1; "
+                    "ScaleAndCrop 0,0,10,40 0.4375,0,0.125,1; ScaleToFit 0,17.5,10,5 0,0,1,1",
+                    Gui("ScaledTextureRects"));
     }
 
     // The built-in skin and its styles by name, a style of a script's own,
