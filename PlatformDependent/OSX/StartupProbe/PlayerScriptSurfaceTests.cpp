@@ -372,6 +372,9 @@ SUITE(PlayerScriptSurfaceTests)
              "3 True(10.00,1.00,0.00)(0.00,1.00,0.00)(-10.00,0.00,5.00) (1.00,0.00,0.00) True,True "
              "41.001.00 jpeg:True"},
             {"OlderCalls", "False,False/None/True,False/True Playground,0,True,False 20=20"},
+            // The near plane faces along the view, +z.
+            {"BlocksTexturesAndFrustums", "2.00,3.00,(1.0, 0.0, 0.0, 1.0),True RGBA(0.000, 1.000, 0.000, 1.000),2 "
+                                          "True,True,False,(0.00,0.00,1.00)"},
         };
         for (const Case& c : cases)
             CHECK_EQUAL(c.expected, CallStatic(scripts, "ServiceProbe", "Genre", c.method));

@@ -45,6 +45,40 @@ namespace ServiceProbe
                    V(Vector3.ProjectOnPlane(new Vector3(1, 1, 0), Vector3.up)) + "," + V(Vector3.Reflect(new Vector3(1, -1, 0), Vector3.up));
         }
 
+        // A property block set by names (and the older Add names) read back
+        // by IDs, a texture applied without new mipmaps, and a camera's
+        // frustum: its planes as its matrices give them, a box ahead inside.
+        public static string BlocksTexturesAndFrustums()
+        {
+            MaterialPropertyBlock block = new MaterialPropertyBlock();
+            block.SetFloat("_Glow", 2);
+            block.AddColor("_Tint", Color.red);
+            block.AddFloat(Shader.PropertyToID("_Old"), 3);
+            Texture2D texture = new Texture2D(2, 2, TextureFormat.RGBA32, true);
+            block.SetTexture("_Decal", texture);
+            string blocks = F(block.GetFloat(Shader.PropertyToID("_Glow"))) + "," + F(block.GetFloat("_Old")) + "," +
+                            block.GetVector("_Tint") + "," + (block.GetTexture("_Decal") == texture);
+            texture.SetPixel(1, 1, Color.green);
+            texture.Apply(false);
+            string applied = texture.GetPixel(1, 1) + "," + texture.mipmapCount;
+            Object.DestroyImmediate(texture);
+
+            GameObject eye = new GameObject("Eye", typeof(Camera));
+            Camera camera = eye.GetComponent<Camera>();
+            camera.aspect = 1;
+            camera.fieldOfView = 90;
+            Plane[] planes = GeometryUtility.CalculateFrustumPlanes(camera);
+            Plane[] fromMatrices = GeometryUtility.CalculateFrustumPlanes(camera.projectionMatrix * camera.worldToCameraMatrix);
+            bool same = planes.Length == 6;
+            for (int i = 0; same && i < 6; i++)
+                same = planes[i].normal == fromMatrices[i].normal && Mathf.Approximately(planes[i].distance, fromMatrices[i].distance);
+            string frustum = same + "," + GeometryUtility.TestPlanesAABB(planes, new Bounds(new Vector3(0, 0, 10), Vector3.one)) + "," +
+                             GeometryUtility.TestPlanesAABB(planes, new Bounds(new Vector3(0, 0, -10), Vector3.one)) + "," +
+                             V(planes[4].normal);
+            Object.DestroyImmediate(eye);
+            return blocks + " " + applied + " " + frustum;
+        }
+
         public static string Rotations()
         {
             Quaternion from = Quaternion.FromToRotation(Vector3.up, Vector3.forward);
