@@ -1,4 +1,5 @@
 #include "PlatformDependent/OSX/StartupProbe/ProbeAssemblies.h"
+#include "Runtime/Application/PlayerLoop.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntimeStartup.h"
@@ -154,12 +155,15 @@ SUITE(PlayerScriptServicesTests)
                     Call("ScriptableObjectByName"));
     }
 
-    // A server instantiates a prefab the build holds over the network: the
-    // network manager's prefab table names it.
+    // A server instantiates a prefab the build holds over the network (the
+    // network manager's prefab table names it) and destroys a game object
+    // by its network view.
     TEST_FIXTURE(ServiceScriptsFixture, NetworkInstantiate_OfAPrefabTheBuildHolds)
     {
         REQUIRE CHECK(scripts != nullptr);
-        CHECK_EQUAL("Crate(Clone) (3.0, 4.0, 5.0) Lid True", Call("NetworkInstantiateOfAPrefab"));
+        CHECK_EQUAL("Crate(Clone) (3.0, 4.0, 5.0) Lid True kept", Call("NetworkInstantiateOfAPrefab"));
+        PlayerLoop(true, true, nullptr);
+        CHECK_EQUAL("destroyed", Call("NetworkDestroyed"));
     }
 
     // An exception nothing catches ends the thread a script started, and a

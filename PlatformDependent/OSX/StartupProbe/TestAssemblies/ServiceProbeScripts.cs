@@ -216,6 +216,23 @@ namespace ServiceProbe
                        Network.isServer;
                 Object.DestroyImmediate(clone);
             }
+            // A game object destroyed on every peer by its network view, as
+            // Destroy destroys, after the frame.
+            s_Viewed = new GameObject("Viewed", typeof(NetworkView));
+            s_Viewed.GetComponent<NetworkView>().viewID = Network.AllocateViewID();
+            Network.Destroy(s_Viewed);
+            return text + " " + (s_Viewed == null ? "destroyed" : "kept");
+        }
+
+        static GameObject s_Viewed;
+
+        // After a frame: the game object the network destroyed; the server
+        // stopped.
+        public static string NetworkDestroyed()
+        {
+            string text = s_Viewed == null ? "destroyed" : "kept";
+            if (s_Viewed != null)
+                Object.DestroyImmediate(s_Viewed);
             Network.Disconnect();
             return text;
         }
