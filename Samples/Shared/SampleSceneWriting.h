@@ -174,6 +174,37 @@ struct SampleResourceEntry
 bool ListSampleResources(SerializedFileBuilder& managers, const std::string& resourcesFile,
                          std::vector<SampleResourceEntry> entries);
 
+// A prefab of the game that a network instantiation names: the file that
+// holds its root game object and the object's path ID there.
+struct SampleNetworkPrefab
+{
+    std::string file;
+    std::int64_t pathID;
+};
+
+// Lists the prefabs in the network manager's prefab table of the global
+// managers being written, as a build lists the prefabs it holds, each under
+// an asset GUID made from its file and path ID (so every copy of the game
+// names it alike); false when the file holds no network manager.
+bool ListSampleNetworkPrefabs(SerializedFileBuilder& managers, const std::vector<SampleNetworkPrefab>& prefabs);
+
+// A class of the game's assembly that a build makes a script asset for.
+struct SampleScriptClass
+{
+    std::string nameSpace;
+    std::string name;
+};
+
+// Stores a script asset of each class of the assembly in the global assets
+// being written (path IDs from 2, after their preload list) and lists them
+// as the run-time scripts of the script manager of the global managers
+// being written, as a build holds them, so a script finds a class by name
+// that no scene uses; false when the managers hold no script manager with
+// an empty list.
+bool ListSampleRuntimeScripts(SerializedFileBuilder& managers, SerializedFileBuilder& globalAssets,
+                              const std::string& globalAssetsFile, const std::vector<SampleScriptClass>& classes,
+                              const char* assemblyName);
+
 // Points the material at materialID, whose shader reference the object
 // writer wrote as null, at the shader stored as bytes at shaderID of the
 // same file; false when the file has no such material.

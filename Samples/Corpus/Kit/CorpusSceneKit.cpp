@@ -444,6 +444,17 @@ std::vector<SampleResourceEntry> CorpusGameWriter::ResourceTable() const
     return entries;
 }
 
+std::vector<SampleNetworkPrefab> CorpusGameWriter::NetworkPrefabs() const
+{
+    std::vector<SampleNetworkPrefab> prefabs;
+    if (m_Resources == nullptr)
+        return prefabs;
+    for (const Norvo::GameObject* gameObject : m_Resources->m_Objects.gameObjects)
+        if (gameObject->GetTransformPtr()->GetParent() == nullptr)
+            prefabs.push_back({kCorpusResourcesFile, m_Resources->PathIDOf(*gameObject)});
+    return prefabs;
+}
+
 void CorpusGameWriter::StreamingAsset(const std::string& name, const std::string& text)
 {
     m_StreamingAssets.emplace_back(name, text);

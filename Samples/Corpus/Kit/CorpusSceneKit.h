@@ -201,6 +201,9 @@ public:
     const std::vector<std::string>& WrittenFiles() const { return m_WrittenFiles; }
     const SampleShippedShaders& Shipped() const { return m_Shipped; }
     std::vector<SampleResourceEntry> ResourceTable() const;
+    // The prefabs the game holds, for the network manager's prefab table:
+    // the root game objects of the Resources file.
+    std::vector<SampleNetworkPrefab> NetworkPrefabs() const;
 
 private:
     friend class CorpusFile;
