@@ -117,7 +117,8 @@ SUITE(PlayerScriptServicesTests)
     // found by its class and by its name, bound to its class, of its kind.
     TEST(RuntimeScripts_ListEveryScriptClassOfTheGamesAssembly)
     {
-        MonoManager& manager = GetMonoManager();
+        REQUIRE CHECK(GetMonoManagerPtr() != nullptr);
+        MonoManager& manager = *GetMonoManagerPtr();
         // The game's assembly is its slot's (after the engine's and the
         // reserved one).
         const int kGameSlot = 2;

@@ -174,7 +174,7 @@ namespace FrameProbe
             const int layer = 29;
             GameObject holder = Make("TrimmedView");
             Camera camera = (Camera)holder.AddComponent(typeof(Camera));
-            camera.clearFlags = 2;
+            camera.clearFlags = CameraClearFlags.SolidColor;
             camera.backgroundColor = new Color(0, 0, 0, 1);
             camera.cullingMask = 1 << layer;
             camera.orthographic = true;
