@@ -3,6 +3,7 @@ BUILD_DIR := build
 TEST_DIR  := build-test
 FUZZ_DIR  := build-fuzz
 TSAN_DIR  := build-tsan
+COV_DIR   := build-coverage
 # Libraries whose suites the ThreadSanitizer host runs (without norvo_): every
 # threaded subsystem (docs/TESTING.md, "Races").
 TSAN_SUITES ?= core platform_dispatch particlesystem dynamics physics2d navmesh ai_crowd webrequest \
@@ -34,7 +35,7 @@ SAMPLE_DATA_Playground := norvo_playground_data
 SAMPLE_DATA_Jukebox := norvo_jukebox_data
 RUN_TARGETS := norvo-player $(or $(SAMPLE_DATA_$(SAMPLE)),norvo_sample_data)
 
-.PHONY: all deps build player build-test test tsan-test fuzz fuzz-smoke run bench build-cost clean
+.PHONY: all deps build player build-test test tsan-test coverage fuzz fuzz-smoke run bench build-cost clean
 
 all: build
 
@@ -79,6 +80,21 @@ tsan-test: deps
 	@cd $(TSAN_DIR) && PATH="$(TEST_PATH)" ctest --output-on-failure -j $(JOBS) -LE 'perf' \
 	  -L '^($(subst $(space),|,$(TSAN_SUITES)))$$'
 
+# What the tests execute of the player: a gcov tree of its own, never part of
+# `make test` (docs/TESTING.md, "Coverage"). COVERAGE_TESTS picks the CTest
+# entries it runs (every entry of `make test` by default; `-L corpus` the
+# corpus games alone); the counters of an earlier run are cleared first.
+COVERAGE_TESTS ?= -LE perf
+$(COV_DIR)/build.ninja:
+	@cmake -S . -B $(COV_DIR) $(CMAKE_COMMON) -DNORVO_COVERAGE=ON >/dev/null
+
+coverage: deps $(COV_DIR)/build.ninja
+	@$(CACHE_SIZE) cmake --build $(COV_DIR) -j $(JOBS) -- --quiet
+	@scripts/coverage-report.py --clear $(COV_DIR)
+	@cd $(COV_DIR) && PATH="$(TEST_PATH)" ctest -j $(JOBS) $(COVERAGE_TESTS) \
+	  || echo "coverage: the entries above failed; what they ran is counted"
+	@scripts/coverage-report.py $(COV_DIR)
+
 # A separate clang tree, so the fuzz build never slows `make test`.
 $(FUZZ_DIR)/build.ninja:
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) $(CMAKE_COMMON) -DNORVO_FUZZ=ON >/dev/null
@@ -105,4 +121,4 @@ build-cost: deps
 	@scripts/build-cost.sh $(COST_JOBS)
 
 clean:
-	@rm -rf $(BUILD_DIR) $(TEST_DIR) $(FUZZ_DIR) $(TSAN_DIR)
+	@rm -rf $(BUILD_DIR) $(TEST_DIR) $(FUZZ_DIR) $(TSAN_DIR) $(COV_DIR)

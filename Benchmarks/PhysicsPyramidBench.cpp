@@ -14,12 +14,14 @@
 //   figure physics-step-<n>: <us per body> us
 //   bench physics-step-growth: <cost at 100 / cost at 10,000> (...)
 //   figure physics-step-bullet-<n>: <us per body> us
+//   bench physics-step-10000: <Bullet's step / ours at 10,000 bodies> (...)
 // Then how destroying bodies grows: the same stacks, stepped until they
 // touch, their game objects destroyed one by one, cost per body, and
 // Bullet's own removal of its stacks beside it:
 //   figure physics-destroy-<n>: <us per body> us
 //   bench physics-destroy-growth: <cost at 100 / cost at 10,000> (...)
 //   figure physics-destroy-bullet-<n>: <us per body> us
+//   bench physics-destroy-10000: <Bullet's removal / ours at 10,000 bodies> (...)
 #include "Benchmarks/BenchGrowth.h"
 #include "Benchmarks/BenchLine.h"
 #include <algorithm>
@@ -285,18 +287,24 @@ namespace
     }
 
     // Our cost per body and Bullet's, taking turns at each size: our growth
-    // lines, then Bullet's figure at each size as "<name>-bullet-<n>".
+    // lines, Bullet's figure at each size as "<name>-bullet-<n>", and the two
+    // compared pass by pass at the largest size, where growth tells most:
+    //   bench <name>-<largest>: <Bullet's cost / ours> (...; ours <us>, bullet <us>)
     template<class Ours, class Bullet>
     void PrintGrowthBesideBullet(const char* name, const std::vector<int>& bodies, Ours ours, Bullet bullet)
     {
-        std::vector<double> plain(bodies.size(), 1e300);
+        std::vector<std::vector<double>> plain(bodies.size());
         const BenchPerItem layer = MeasurePerItemBySize(bodies, kGrowthPasses, [&](int count, size_t i) {
-            plain[i] = std::min(plain[i], bullet(count));
+            plain[i].push_back(bullet(count));
             return ours(count);
         });
         PrintBenchGrowth(name, bodies, layer, "us", "body");
         for (size_t i = 0; i < bodies.size(); ++i)
-            PrintBenchFigure((std::string(name) + "-bullet-" + std::to_string(bodies[i])).c_str(), plain[i], "us");
+            PrintBenchFigure((std::string(name) + "-bullet-" + std::to_string(bodies[i])).c_str(),
+                             *std::min_element(plain[i].begin(), plain[i].end()), "us");
+        const std::string largest = std::string(name) + "-" + std::to_string(bodies.back());
+        PrintBenchRounds(largest.c_str(), BenchSense::kLowerIsBetter, "us",
+                         PairRounds(layer.passes.back(), plain.back()), "bullet");
     }
 }
 

@@ -191,7 +191,7 @@ function(norvo_add_tests lib)
     norvo_add_library(${name} SOURCES ${ARG_SOURCES} DEPS ${lib} norvo_testing_support ${ARG_DEPS}
                       EXTERNAL PkgConfig::UNITTESTPP)
     set_property(GLOBAL APPEND PROPERTY NORVO_TEST_LIBRARIES ${name})
-    if(norvo_instrumented)
+    if(norvo_instrumented OR NORVO_COVERAGE)
       # Suites are thin callers of the optimised code: unoptimised, they build in half the time.
       target_compile_options(${name} PRIVATE -O0)
     endif()
@@ -286,6 +286,11 @@ function(_norvo_finish_executable exe)
     list(APPEND roots ${tests})
   endif()
   _norvo_closure(all ${roots})
+  if(NORVO_COVERAGE)
+    # What scripts/coverage-report.py counts as the executable's code.
+    list(JOIN all "\n" reach)
+    file(WRITE ${PROJECT_BINARY_DIR}/coverage/libraries/${exe}.txt "${reach}\n")
+  endif()
   if(NORVO_SHARED_LIBS)
     # The loader starts libraries nothing orders in the reverse of the link
     # line: reversed, their static constructors (and so the suites' order)

@@ -26,4 +26,23 @@ logged=$(log_clean "$log") || { fail "logged $logged" "$log"; exit 1; }
 grep -q "^Jukebox finished$" "$log" || { fail "the jukebox did not finish" "$log"; exit 1; }
 heard=$(python3 "$here/check-jukebox-sound.py" "$raw" "$log" "$work/sample/sharedassets0.resource" "$reference" "$work" 2>&1) &&
   echo "ok   sound: $heard" || fail "$heard" "$log"
+
+# The data archive holds the bank too: a loose bank of other bytes beside it
+# (here silence of the same size) is never read, so the same sound plays.
+cp -r "$work/sample" "$work/beside"
+head -c "$(stat -c %s "$work/sample/sharedassets0.resource")" /dev/zero >"$work/beside/sharedassets0.resource"
+log="$work/beside.log"
+raw="$work/beside.raw"
+HOME="$work/home" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$raw" env -u NORVO_AUDIOKIT_WAV_FILE \
+  timeout -s KILL 60 "$player" -batchmode -datafolder "$work/beside" >"$log" 2>&1 </dev/null
+status=$?
+if [ "$status" -ne 0 ]; then
+  fail "a silent loose bank beside the archive: exit code $status" "$log"
+elif ! logged=$(log_clean "$log"); then
+  fail "a silent loose bank beside the archive: logged $logged" "$log"
+else
+  heard=$(python3 "$here/check-jukebox-sound.py" "$raw" "$log" "$work/sample/sharedassets0.resource" "$reference" \
+    "$work" 2>&1) && echo "ok   the archive's bank, beside a silent loose one: $heard" ||
+    fail "a silent loose bank beside the archive: $heard" "$log"
+fi
 [ "$failures" -eq 0 ]

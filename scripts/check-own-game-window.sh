@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a small game of one's own in a window (under Xvfb with Mesa's
 # software renderer): its screenshot lands in a folder whose name holds any
-# byte but '/' and NUL, and shows the cube; the built-in primitives are drawn.
+# byte but '/' and NUL, and shows the cube; the built-in primitives are drawn;
+# software cursors show at the pointer.
 #   check-own-game-window.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                            <the cube's Assembly-CSharp.dll> <framework folder> <scratch folder>
 #                            <Assembly-CSharp.dll of the own game check>
@@ -91,6 +92,44 @@ if scripts=$own_game_scripts build_sample "$work/primitives" >"$work/build.log" 
   fi
 else
   fail "primitives: the builder" "$work/build.log"
+fi
+
+# Software cursors, the pointer moved through the X server's test extension:
+# one of a texture uploaded without its CPU copy shows at the pointer, and
+# one whose texture drops its copy after it is set still shows after 30
+# frames, drawn from the texture on the device; neither is read back, so
+# nothing is logged ("Texture is not accessible." at every frame otherwise).
+if scripts=$own_game_scripts build_sample "$work/cursor" >"$work/build.log" 2>&1; then
+  log="$work/software cursor.log"
+  printf 'wait\tsoftware cursor set, waiting for the pointer\nmove\t200\t150\n' >"$work/cursor-steps"
+  OWN_GAME_PROBE="software cursor" OWN_GAME_POINTER="200 150" OWN_GAME_SHOT="$work/cursor.png" \
+    timeout -s KILL 60 "$player" -force-glcore -datafolder "$work/cursor" >"$log" 2>&1 </dev/null &
+  pid=$!
+  python3 "$here/x11-input-steps.py" "$pid" "$log" "$work/cursor-steps" 40 >"$work/cursor-steps.out" 2>&1 ||
+    fail "software cursor: the pointer's steps: $(cat "$work/cursor-steps.out")"
+  wait "$pid"
+  status=$?
+  # The cursor's middle, 16 x 16 of its 32 x 32 at the pointer less the hot spot (4 4).
+  shares=()
+  for shot in "$work/cursor.png" "$work/cursor.png.dropped.png"; do
+    case $shot in *dropped*) low=0,230,230 high=25,255,255 ;; *) low=230,0,230 high=255,25,255 ;; esac
+    shares+=("$(python3 "$here/png-probe.py" share "$shot" 204 154 219 169 "$low" "$high" 2>/dev/null || echo 0)")
+  done
+  if [ "$status" -ne 0 ]; then
+    fail "software cursor: exit code $status" "$log"
+  elif ! grep -q "^Own game: software cursors shown$" "$log"; then
+    fail "software cursor: the game did not get through its cursors" "$log"
+  elif grep -q "not accessible" "$log" || ! log_clean "$log" >"$work/kinds"; then
+    fail "software cursor: entries the log may not hold" "$log"
+  elif ! at_least "${shares[0]}" 0.9; then
+    fail "software cursor of a texture without a CPU copy: not at the pointer (${shares[0]} of its pixels)" "$log"
+  elif ! at_least "${shares[1]}" 0.9; then
+    fail "software cursor whose texture dropped its copy: not at the pointer (${shares[1]} of its pixels)" "$log"
+  else
+    echo "ok   software cursors of textures without a CPU copy shown at the pointer, nothing logged"
+  fi
+else
+  fail "software cursor: the builder" "$work/build.log"
 fi
 
 [ "$failures" -eq 0 ]

@@ -5,9 +5,10 @@
 # own with its exit code and the script's lines in order.
 #   check-own-game.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                     <Assembly-CSharp.dll of the check> <framework folder> <scratch folder>
-#                     <the jukebox's data folder>
+#                     <the jukebox's data folder> <the recorder plug-in's shared object>
 . "$(dirname "$0")/sample-check-common.sh" own-game "$@"
 jukebox=$8
+recorder=$9
 
 build_sample "$work/game" || { echo "FAIL making the game"; exit 1; }
 
@@ -132,16 +133,41 @@ grep -q '"best":"41"' "$shared" && echo "ok   preferences: the shared file keeps
 # (with the collector that does not mark while scripts run, as the player's
 # own hold under an address-space limit has it): one request larger than the
 # heap could ever hold throws as any other exception, logged, and the game
-# goes on; a heap the scripts fill, with large arrays (an
-# OutOfMemoryException) or small ones (the runtime finds no room for its own
-# blocks), ends the player with 71 every time, after the line that says so.
+# goes on, as it does when such requests come further apart than 300 frames
+# or while the heap grows beside them; asked for in every frame while the
+# heap cannot grow, the third ends the player with 71; a heap the scripts
+# fill, with large arrays (an OutOfMemoryException) or small ones (the
+# runtime finds no room for its own blocks), ends the player with 71 every
+# time, after the line that says so.
 own_errors_logged=1
+huge=$((512 << 20))
 probe_case "one request larger than the heap" 0 "$work/game" "huge request" MONO_GC_PARAMS=max-heap-size=128m \
-  OWN_GAME_BYTES=$((512 << 20)) <<LINES
-Own game: asks for $((512 << 20)) bytes
+  OWN_GAME_BYTES=$huge <<LINES
+Own game: asks for $huge bytes, request 1
 OutOfMemoryException: Insufficient memory to continue the execution of the program.
-Own game: went on after the request it could not get, with 0 arrays kept
+Own game: went on after the request it could not get
 LINES
+probe_case "requests larger than the heap 301 frames apart" 0 "$work/game" "huge request" \
+  MONO_GC_PARAMS=max-heap-size=128m OWN_GAME_BYTES=$huge OWN_GAME_EVERY=301 OWN_GAME_TIMES=4 <<LINES
+Own game: asks for $huge bytes, request 4
+Own game: went on after the 4 requests it could not get
+LINES
+probe_case "requests larger than the heap in every frame, the heap growing by 20 MB a frame" 0 "$work/game" \
+  "huge request" MONO_GC_PARAMS=max-heap-size=128m OWN_GAME_BYTES=$huge OWN_GAME_EVERY=1 OWN_GAME_TIMES=4 \
+  OWN_GAME_KEPT=$((20 << 20)) <<LINES
+Own game: asks for $huge bytes, request 4
+Own game: went on after the 4 requests it could not get
+LINES
+name="requests larger than the heap in every frame"
+if probe_case "$name" 71 "$work/game" "huge request" MONO_GC_PARAMS=max-heap-size=128m OWN_GAME_BYTES=$huge \
+  OWN_GAME_EVERY=1 OWN_GAME_TIMES=10 <<LINES
+Own game: asks for $huge bytes, request 3
+A script ran out of memory (OutOfMemoryException: Insufficient memory to continue the execution of the program.): the player quits with exit code 71
+LINES
+then
+  [ "$(grep -c "^OutOfMemoryException: " "$work/$name.log")" -eq 3 ] ||
+    fail "$name: not 3 exceptions before the end" "$work/$name.log"
+fi
 for bytes in $((4 << 20)) 1000; do
   for run in 1 2 3; do
     probe_case "the heap filled with arrays of $bytes bytes, run $run" 71 "$work/game" "fill the heap" \
@@ -174,6 +200,65 @@ for probe in throws "first awake throws"; do
     done
   fi
 done
+
+# A behaviour's error in every frame is written in full ten times, then
+# counted: in the console (standard output here), the log file and the
+# cleaned log alike, each repeat of the same text and trace counted once,
+# entries of the same text thrown elsewhere and entries of other texts
+# written as their own, the first copy with its trace.
+# folded_entry <name> <log> <entry as its count lines quote it (an extended
+# regular expression)> <how often it came>: said once to be counted from its
+# tenth copy on, its count lines adding up to the rest, the last saying all.
+folded_entry() {
+  local name=$1 log=$2 quoted=$3 total=$4 said counted last
+  said=$(grep -cE "^Repeated entry: $quoted was logged 10 times; its further repeats are counted, not written$" "$log")
+  counted=$(sed -nE "s/^Repeated entry: $quoted came ([0-9]+) more times? \([0-9]+ in all\)$/\1/p" "$log" |
+    awk '{ sum += $1 } END { print sum + 0 }')
+  last=$(sed -nE "s/^Repeated entry: $quoted came [0-9]+ more times? \(([0-9]+) in all\)$/\1/p" "$log" | tail -1)
+  [ "$said" -eq 1 ] && [ "$counted" -eq $((total - 10)) ] && [ "$last" = "$total" ] ||
+    fail "$name: '$quoted' came $total times: said counted $said times, $counted counted, the last count line '$last' in all" "$log"
+}
+# repeats_folded <name> <log> <cleaned log or "">: the folding in the log the
+# probe's run wrote.
+repeats_folded() {
+  local name=$1 log=$2 cleaned=$3 thrown copies n
+  thrown=$(sed -n 's/^Own game: Repeater threw \([0-9]*\) times, Echo \([0-9]*\), Reader \([0-9]*\)$/\1 \2 \3/p' "$log")
+  read -r repeater echo reader <<<"$thrown"
+  if [ -z "$thrown" ] || [ "$repeater" -lt 50 ] || [ "$echo" -lt 50 ] || [ "$reader" -lt 50 ]; then
+    fail "$name: the behaviours did not throw 50 times each: '$thrown'" "$log"
+    return
+  fi
+  same="InvalidOperationException: the same text every frame"
+  for file in "$log" $cleaned; do
+    [ "$(grep -cx "$same" "$file")" -eq 20 ] ||
+      fail "$name: not ten full copies of each of the two '$same' entries in $(basename "$file")" "$file"
+    [ "$(grep -cx "TypeInitializationException: The type initializer for 'Broken' threw an exception." "$file")" -eq 10 ] ||
+      fail "$name: not ten full copies of the static constructor's exception in $(basename "$file")" "$file"
+    for n in $(seq 5 5 "$repeater"); do
+      grep -qx "Repeater's frame $n" "$file" || { fail "$name: the error of frame $n is not written" "$file"; break; }
+    done
+    folded_entry "$name" "$file" "\"$same\" \(at Repeater\.Update \(\) .*\)" "$repeater"
+    folded_entry "$name" "$file" "\"$same\" \(at Echo\.Update \(\) .*\)" "$echo"
+    folded_entry "$name" "$file" "\"TypeInitializationException: The type initializer for 'Broken' threw an exception\.\" \(at .*\)" \
+      "$reader"
+  done
+  # The first copies with their traces: the two places apart, and the
+  # static constructor's own exception inside its runtime's.
+  copies=$(grep -A1 -x "$same" "$log")
+  [ "$(grep -c "^  at Repeater.Update ()" <<<"$copies")" -eq 10 ] && [ "$(grep -c "^  at Echo.Update ()" <<<"$copies")" -eq 10 ] &&
+    grep -q "^Rethrow as InvalidOperationException: Broken's static constructor threw" "$log" ||
+    fail "$name: the full copies lack their traces" "$log"
+  echo "ok   $name: folded"
+}
+if probe_case "an error in every frame, in the console" 0 "$work/game" repeats OWN_GAME_FRAMES=100 </dev/null; then
+  repeats_folded "an error in every frame, in the console" "$work/an error in every frame, in the console.log" ""
+fi
+own_log="$work/repeats-file.log"
+own_options=(-logfile "$own_log" -cleanedLogFile "$work/repeats-cleaned.log")
+if probe_case "an error in every frame, in the log file" 0 "$work/game" repeats OWN_GAME_FRAMES=100 </dev/null; then
+  repeats_folded "an error in every frame, in the log file and the cleaned log" "$own_log" "$work/repeats-cleaned.log"
+fi
+own_log= own_options=()
 own_errors_logged=
 
 # Names are bytes: a data folder and the log file in it whose names hold a
@@ -218,5 +303,31 @@ for i in "${!names[@]}"; do
 Jukebox finished
 LINES
 done
+
+# The native plug-in a game ships (the recorder, imported as
+# "NorvoTestRecorder"), in each place the player or the script runtime finds
+# it: as the player finds one, a bundle in the application's
+# Contents/Plugins; beside the script assemblies, and on the loader's library
+# path, where the runtime's own search finds it. Wherever it is, it gets its
+# load entry and the device's event before it answers its first call, then
+# the render event the script raises, and the project's spatializer is its
+# effect. Without it the call raises DllNotFoundException.
+build_sample "$work/plug-in" -spatializer "Recorder Spatializer" || fail "making the game of the plug-in"
+mkdir -p "$work/plug-in.app/Contents/MacOS" "$work/plug-in.app/Contents/Plugins"
+cp -r "$work/plug-in" "$work/plug-in.app/Contents/Data"
+ln "$player" "$work/plug-in.app/Contents/MacOS/norvo-player" 2>/dev/null ||
+  cp "$player" "$work/plug-in.app/Contents/MacOS/norvo-player"
+cp "$recorder" "$work/plug-in.app/Contents/Plugins/NorvoTestRecorder.bundle"
+cp -r "$work/plug-in" "$work/plug-in-managed"
+cp "$recorder" "$work/plug-in-managed/Managed/libNorvoTestRecorder.so"
+mkdir -p "$work/library-path"
+cp "$recorder" "$work/library-path/libNorvoTestRecorder.so"
+told="Own game: plug-in told on its first call 'A:load(renderer 4);A:device(4,0);', then 'A:render(42);A:spatializer;'"
+player="$work/plug-in.app/Contents/MacOS/norvo-player" probe_case "a plug-in in the bundle's plug-in folder" 0 "" \
+  plug-in <<<"$told"
+probe_case "a plug-in beside the script assemblies" 0 "$work/plug-in-managed" plug-in <<<"$told"
+probe_case "a plug-in on the loader's library path" 0 "$work/plug-in" plug-in LD_LIBRARY_PATH="$work/library-path" \
+  <<<"$told"
+probe_case "a plug-in the game does not ship" 0 "$work/plug-in" plug-in <<<"Own game: plug-in not found: NorvoTestRecorder"
 
 [ "$failures" -eq 0 ]

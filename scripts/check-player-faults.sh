@@ -40,10 +40,11 @@ copy_game() {
 # line in its output in that order, no sanitizer report, no script
 # exception, and none of the player's threads left running at its exit.
 expect_seconds=60
+expect_input=/dev/null
 expect() {
   local name=$1 code=$2 log="$work/$1.log"
   shift 2
-  timeout -s KILL "$expect_seconds" "$@" >"$log" 2>&1 </dev/null
+  timeout -s KILL "$expect_seconds" "$@" >"$log" 2>&1 <"$expect_input"
   local status=$?
   [ "$status" -eq "$code" ] || { fail "$name: exit code $status, expected $code" "$log"; return 1; }
   sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return 1; }
@@ -145,10 +146,13 @@ chmod 755 "$game/Resources"
 # Without the option, the folders tried are named.
 mkdir -p "$work/lonely"
 ln "$player" "$work/lonely/norvo-player" 2>/dev/null || cp "$player" "$work/lonely/norvo-player"
+# A bare executable is no bundle: only the folder beside it is named.
 expect "no data folder given" 1 "$work/lonely/norvo-player" -batchmode <<LINES
 Failed to locate data folder
-No data folder was given (-datafolder <path>), and none of '$work/lonely/norvo-player/Contents/Resources/Data', '$work/lonely/norvo-player/Contents/Data', '$work/lonely/Data' holds globalgamemanagers or data.norvo3d
+No data folder was given (-datafolder <path>), and none of '$work/lonely/Data' holds globalgamemanagers or data.norvo3d
 LINES
+grep -q "norvo-player/Contents" "$work/no data folder given.log" &&
+  fail "no data folder given: named folders inside the executable file" "$work/no data folder given.log"
 
 # The settings file: the preload line, then the file, why, and the manager.
 copy_game settings-truncated
@@ -250,12 +254,30 @@ expect "first scene a loop" 1 "$player" -batchmode -datafolder "$game" <<LINES
 The first scene's file '$game/level0' is a symbolic link that loops (Too many levels of symbolic links)
 Failed to load the first scene
 LINES
+# The first scene a link to standard input, given another game's scene
+# there: what the player was handed is no file of the game.
+copy_game level0-stdin
+rm "$game/level0"
+ln -s /dev/stdin "$game/level0"
+expect_input="$work/quits/level0"
+expect "first scene a link to standard input" 1 "$player" -batchmode -datafolder "$game" <<LINES
+The first scene's file '$game/level0' leads through /proc/self/fd to a file the process was handed (as /dev/stdin does), not to a file on the disk
+Failed to load the first scene
+LINES
+expect_input=/dev/null
 copy_game shared-missing
 rm "$game/sharedassets0.assets"
 expect "shared assets missing" 1 "$player" -batchmode -datafolder "$game" <<LINES
 The file '$game/sharedassets0.assets' that the first scene uses is missing
 Failed to load the first scene
 LINES
+# What the scene's objects lack follows from it: said first, and alone.
+scene_lacks_only_the_file() {
+  local log="$work/$1.log"
+  grep -q "different serialization layout\|runs without its script" "$log" &&
+    fail "$1: what the scene's objects lack was said before the file that is" "$log"
+}
+scene_lacks_only_the_file "shared assets missing"
 copy_game shared-truncated
 size=$(stat -c %s "$game/sharedassets0.assets")
 truncate -s $((size / 2)) "$game/sharedassets0.assets"
@@ -263,15 +285,16 @@ expect "shared assets truncated" 1 "$player" -batchmode -datafolder "$game" <<LI
 The file '$game/sharedassets0.assets' that the first scene uses cannot be read: Unknown error occurred while loading 'sharedassets0.assets'. It is damaged at offset $((size / 2)): it ends there, but its header gives it $size bytes.
 Failed to load the first scene
 LINES
+scene_lacks_only_the_file "shared assets truncated"
 copy_game shared-unreadable
 chmod 000 "$game/sharedassets0.assets"
 expect_unreadable "shared assets unreadable" 1 "$player" -batchmode -datafolder "$game" <<LINES
-The file '$game/sharedassets0.assets' cannot be read: Permission denied
 The file '$game/sharedassets0.assets' that the first scene uses cannot be read: Permission denied
 Failed to load the first scene
 LINES
 grep -q "is corrupted" "$work/shared assets unreadable.log" &&
   fail "shared assets unreadable: called corrupted" "$work/shared assets unreadable.log"
+scene_lacks_only_the_file "shared assets unreadable"
 copy_game shared-loop
 rm "$game/sharedassets0.assets"
 ln -s sharedassets0.assets "$game/sharedassets0.assets"
@@ -305,13 +328,16 @@ LINES
 copy_game archive-folder
 mkdir "$game/data.norvo3d"
 expect "data archive a folder" 0 "$player" -batchmode -datafolder "$game" <<LINES
-Failed to install Player data archive: $game/data.norvo3d! It is a folder
+Failed to install Player data archive: $game/data.norvo3d!
+The Player data archive $game/data.norvo3d is a folder
 Spinner started
 LINES
+grep -qxF "Failed to install Player data archive: $game/data.norvo3d!" "$work/data archive a folder.log" ||
+  fail "data archive a folder: the failure's line is not as it stands" "$work/data archive a folder.log"
 # The option with two dashes is named as such.
 expect "datafolder with two dashes" 1 "$work/lonely/norvo-player" -batchmode --datafolder "$work/quits" <<LINES
 Failed to locate data folder
-No data folder was given (-datafolder <path>), and none of '$work/lonely/norvo-player/Contents/Resources/Data', '$work/lonely/norvo-player/Contents/Data', '$work/lonely/Data' holds globalgamemanagers or data.norvo3d; '--datafolder' is not an option: options take one dash (-datafolder <path>)
+No data folder was given (-datafolder <path>), and none of '$work/lonely/Data' holds globalgamemanagers or data.norvo3d; '--datafolder' is not an option: options take one dash (-datafolder <path>)
 LINES
 
 # Any option written with two dashes is named as no option: a window run
@@ -328,7 +354,7 @@ bad=$(printf 'caf\xe9')
 shown=$(printf 'caf\xef\xbf\xbd')
 expect "bad options not UTF-8" 1 "$player" -batchmode "--$bad" -stackTraceLogType "$bad" -datafolder "$work/no/$bad" <<LINES
 Ignoring -stackTraceLogType '$shown': the types are None, ScriptOnly and Full; stack traces stay ScriptOnly
-'--$shown' is not an option: options take one dash (-$shown)
+The option '--$shown' is not one of the player; it is left to the game's scripts
 Failed to locate data folder
 The data folder '$work/no/$shown' (-datafolder) does not exist
 LINES
@@ -353,10 +379,14 @@ else
   fail "archive entry damaged: no damage points in the archive"
 fi
 expect "archive entry damaged" 1 "$player" -batchmode -datafolder "$game" <<LINES
-The file '$game/globalgamemanagers' is corrupted!
-It is the entry 'globalgamemanagers' of the archive '$game/data.norvo3d'.
+The file '$game/globalgamemanagers' is damaged: it is the entry 'globalgamemanagers' of the archive '$game/data.norvo3d', and reading it ends before what it names
 Failed to initialize engine
 LINES
+# A file no disk holds is not to be removed, and is named once.
+log="$work/archive entry damaged.log"
+grep -q "Remove it" "$log" && fail "archive entry damaged: told to remove a file the archive holds" "$log"
+[ "$(grep -c "^The file '$game/globalgamemanagers' is damaged: it is the entry" "$log")" -eq 1 ] ||
+  fail "archive entry damaged: the damage not named exactly once" "$log"
 
 # The archive alone, the entry table of the lit shader's program data
 # damaged inside it (the first bytes of the shader's compressed block, stored
@@ -586,6 +616,63 @@ if [ -e "/dev/shm/NorvoRemoteGameNScreen$host" ]; then
   fail "remote screen without host: a segment was left in /dev/shm"
 fi
 
+# Each argument the player does not take is named once, and the game runs:
+# an option it has not (left to the game's scripts), a value after an option
+# that takes none, values beyond what an option takes, a second log file, a
+# screen option in a batch run, and the help option written with two dashes.
+expect "an option the player does not have" 0 "$player" -batchmode -nosuchoption -datafolder "$work/quits" <<LINES
+The option '-nosuchoption' is not one of the player; it is left to the game's scripts
+Spinner started
+LINES
+expect "a value after an option that takes none" 0 "$player" -batchmode 0 -datafolder "$work/quits" <<LINES
+Ignoring '0' after -batchmode: -batchmode takes no value
+Spinner started
+LINES
+expect "a second value of the data folder" 0 "$player" -batchmode -datafolder "$work/quits" /extra <<LINES
+Ignoring '/extra' after -datafolder: -datafolder takes one value
+Spinner started
+LINES
+expect "a second log file" 0 "$player" -batchmode -datafolder "$work/quits" -logfile "$work/first.log" \
+  -logfile "$work/second.log" <<LINES
+LINES
+if ! grep -qx "Ignoring the second -logfile and its values: only the first -logfile is taken" "$work/first.log"; then
+  fail "a second log file: not named in the first" "$work/first.log"
+elif [ -e "$work/second.log" ]; then
+  fail "a second log file: made, yet nothing is written there" "$work/second.log"
+else
+  echo "ok   a second log file: named in the first"
+fi
+expect "a screen option in a batch run" 0 "$player" -batchmode -screen-quality 99 -datafolder "$work/quits" <<LINES
+Ignoring -screen-quality: a batch run has no window and stores no screen option
+Spinner started
+LINES
+expect "help with two dashes" 0 "$player" -batchmode --help -datafolder "$work/quits" <<LINES
+'--help' is not an option: options take one dash (-help)
+Spinner started
+LINES
+# The help lists every option and starts nothing.
+expect "help" 0 "$player" -help <<LINES
+norvo-player [options]: a dash and the option's name, in any letter case, then its values
+  -datafolder <path>
+  -batchmode
+  -logfile <path>
+LINES
+grep -q "^Initialize engine version" "$work/help.log" && fail "help: the game started" "$work/help.log"
+for log in "$work/an option the player does not have.log" "$work/a value after an option that takes none.log"; do
+  [ "$(grep -c "not one of the player\|takes no value" "$log")" -eq 1 ] || fail "named more than once" "$log"
+done
+# A type named without a value, a debug level beyond the kit's and one below 0.
+expect "stack trace type without a value, audio debug level too large" 0 "$player" -batchmode \
+  -fmoddebuglevel 99999999999 -datafolder "$work/quits" -stackTraceLogType <<LINES
+Ignoring -stackTraceLogType: it has no value (the types are None, ScriptOnly and Full); stack traces stay ScriptOnly
+Ignoring -fmoddebuglevel 99999999999: larger than 2147483647, the largest debug level; it stays 0
+Spinner started
+LINES
+expect "audio debug level below 0" 0 "$player" -batchmode -fmoddebuglevel -1 -datafolder "$work/quits" <<LINES
+Ignoring -fmoddebuglevel -1: the debug level is a whole number of at least 0; it stays 0
+Spinner started
+LINES
+
 # The player holds no suites: it lists them and ends, without the game.
 expect "player test listing" 0 "$player" -batchmode -listNativeTests -datafolder "$work/quits" <<LINES
 0 tests
@@ -596,6 +683,26 @@ grep -q "^Initialize engine version" "$work/player test listing.log" &&
 # A test run whose words match no suite or test fails, naming them.
 expect "test run matching nothing" 2 "$test_host" -runNativeTests NoSuchSuiteAtAll <<LINES
 -runNativeTests: no suite or test matches 'NoSuchSuiteAtAll'
+LINES
+# The test host checks its options: a share that is none, one with nothing
+# to share out, and the help with two dashes end it with exit code 2; the
+# help lists its options.
+expect "test host share 9 of 0" 2 "$test_host" -nativeTestsShard 9/0 <<LINES
+-nativeTestsShard takes <index>/<count>, with 1 <= index <= count
+LINES
+expect "test host share without a run" 2 "$test_host" -nativeTestsShard 1/4 <<LINES
+-nativeTestsShard shares out a run or a listing: give -runNativeTests or -listNativeTests
+LINES
+expect "test host help with two dashes" 2 "$test_host" --help <<LINES
+'--help' is not an option: options take one dash (-help)
+LINES
+expect "test host option it does not have" 2 "$test_host" -runNativeTests ArgvTests -nosuchoption <<LINES
+The option '-nosuchoption' is not one of the test host
+LINES
+expect "test host help" 0 "$test_host" -help <<LINES
+norvo-native-tests [options]: a dash and the option's name, in any letter case, then its values
+  -runNativeTests [words...]
+  -nativeTestsShard <i>/<n>
 LINES
 
 # File names and arguments are bytes: the player's own folder, the data
@@ -993,6 +1100,43 @@ CS
       done
     else
       fail "script out of memory in small arrays: mcs did not build the allocating script"
+    fi
+    # A script keeping 64 MB a frame: once the heap is full its requests are
+    # refused with room left beside each, and the third refusal in a row
+    # while the heap cannot grow ends the player with 71 and its line, under
+    # a limit of 5 GB (the heap the player holds to a third of it) and with
+    # a heap the user's collector options hold to 256 MB.
+    cat >"$work/Hungry64.cs" <<'CS'
+public class Spinner : NorvoEngine.MonoBehaviour
+{
+    static System.Collections.Generic.List<byte[]> s_Kept = new System.Collections.Generic.List<byte[]>();
+    void Update()
+    {
+        s_Kept.Add(new byte[64 << 20]);
+    }
+}
+CS
+    copy_game hungry-64
+    if mcs -nologo -target:library -r:"$managed/NorvoEngine.dll" -out:"$game/Managed/Assembly-CSharp.dll" "$work/Hungry64.cs" >/dev/null; then
+      for options in "" max-heap-size=256m; do
+        name="64 MB kept a frame under a limit of 5 GB${options:+, MONO_GC_PARAMS=$options}"
+        log="$work/$name.log"
+        (ulimit -v $((5 << 20)) &&
+          exec env ${options:+MONO_GC_PARAMS=$options} timeout -s KILL 60 "$optimised" -batchmode -datafolder "$game") \
+          >"$log" 2>&1 </dev/null
+        status=$?
+        refused=$(grep -c "^OutOfMemoryException: " "$log")
+        if [ "$status" -ne 71 ] || [ "$refused" -ne 3 ] ||
+          ! grep -q "^A script ran out of memory (OutOfMemoryException: .*): the player quits with exit code 71$" "$log"; then
+          fail "$name: exit code $status after $refused refusals, expected 71 and its line after 3" "$log"
+        elif ! threads_ended "$log"; then
+          fail "$name: threads left running at the exit" "$log"
+        else
+          echo "ok   $name: exit code 71 after 3 refusals"
+        fi
+      done
+    else
+      fail "64 MB kept a frame: mcs did not build the allocating script"
     fi
     game=$hungry_game
     # With collector options of the user's own, the heap is not held: the

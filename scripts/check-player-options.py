@@ -16,6 +16,10 @@ Three lists are compared, each in both directions (read but not listed, listed b
   GetStringFromEnv), against the first column of the tables headed "| Variable |" on the same page.
 - The sample builder's options: the "-name" texts Runtime/Application/Tools/SampleBuilder.cpp compares the
   arguments with, against the list that follows "The builder's options" in Samples/README.md.
+- The option rules the player and the test host check their command lines against (the {"name", least, most, ...}
+  rows of PlatformDependent/OSX/PlayerOptionRules.cpp and Runtime/Testing/NativeTestHostOptions.cpp; a name ending
+  in "*" takes every option that begins with the rest): each must hold every option of its table on the page (the
+  one under "## Command line", the one under "## Test host"), or that program would name a real option as none.
 The other programs of the tree (the start-up and runner probes, the fuzz targets, the benchmarks, the test tools)
 read options of their own that no page lists; the layering table's "unit" records of other targets leave them out.
 With --planted the check runs on copies of both pages with a listed option, variable and builder option taken out
@@ -34,6 +38,10 @@ OPTIONS_PAGE = "docs/PLAYER-OPTIONS.md"
 BUILDER_PAGE = "Samples/README.md"
 BUILDER_UNIT = "Runtime/Application/Tools/SampleBuilder.cpp"
 EXECUTABLES = ("norvo-player", "norvo-native-tests")
+# Each program's option rules, and the heading of the page's section whose table they must hold.
+RULES_UNITS = (("PlatformDependent/OSX/PlayerOptionRules.cpp", "## Command line"),
+               ("Runtime/Testing/NativeTestHostOptions.cpp", "## Test host"))
+RULE_ROW = re.compile(r'\{\s*"([A-Za-z][A-Za-z0-9-]*\*?)"\s*,\s*-?\d+\s*,')
 # Units that pass option names through a variable without holding a table of them.
 VARIABLE_READS = {
     "Runtime/Utilities/Argv.cpp": "the reader itself: its functions take the name they are given",
@@ -168,11 +176,41 @@ def builder_page_lists(text):
     return {span.split()[0] for span in re.findall(r"`([^`]+)`", " ".join(block)) if re.match(r"-[A-Za-z]", span)}
 
 
-def check(reads, options_page, builder_page, builder_unit):
+def section_options(text, heading):
+    """The options (lower case) of the "| Option |" tables in the page's section under that heading."""
+    lines, inside = [], False
+    for line in text.splitlines():
+        if line.startswith("## "):
+            inside = line.strip() == heading
+        elif inside:
+            lines.append(line)
+    return set(page_lists("\n".join(lines))[0])
+
+
+def rules_problems(text, rules_units):
+    """A line for each option of a program's table on the page that its rules do not hold; rules_units are (path,
+    name shown, heading) triples."""
+    problems = []
+    for path, shown, heading in rules_units:
+        rules = [r.lower() for r in RULE_ROW.findall(strip_comments(open(path).read()))]
+        if not rules:
+            problems.append(f"{shown} holds no option rules ({{\"name\", least, most, ...}} rows)")
+            continue
+        for name in sorted(section_options(text, heading)):
+            # "--datafolder": no option, named by the check as such.
+            if name.startswith("-"):
+                continue
+            if not any(r == name or (r.endswith("*") and name.startswith(r[:-1])) for r in rules):
+                problems.append(f"{shown} has no rule for -{name}, which {OPTIONS_PAGE} lists under \"{heading[3:]}\"")
+    return problems
+
+
+def check(reads, options_page, builder_page, builder_unit, rules_units=()):
     """The problems found, one line each, given what code_reads found; options_page and builder_page are (path,
     name shown) pairs."""
     options, variables, problems = reads[0], reads[1], list(reads[2])
     listed_options, listed_variables = page_lists(open(options_page[0]).read())
+    problems += rules_problems(open(options_page[0]).read(), rules_units)
     page = options_page[1]
     for key in sorted(set(options) - set(listed_options)):
         name, readers = options[key]
@@ -194,11 +232,12 @@ def check(reads, options_page, builder_page, builder_unit):
 
 def real_paths(root):
     return ((os.path.join(root, OPTIONS_PAGE), OPTIONS_PAGE), (os.path.join(root, BUILDER_PAGE), BUILDER_PAGE),
-            (os.path.join(root, BUILDER_UNIT), BUILDER_UNIT))
+            (os.path.join(root, BUILDER_UNIT), BUILDER_UNIT),
+            tuple((os.path.join(root, unit), unit, heading) for unit, heading in RULES_UNITS))
 
 
 def planted(root, units):
-    options_page, builder_page, builder_unit = real_paths(root)
+    options_page, builder_page, builder_unit, rules_units = real_paths(root)
     text = open(options_page[0]).read()
     builder_text = open(builder_page[0]).read()
     with tempfile.TemporaryDirectory(prefix="norvo-options.") as work:
@@ -231,12 +270,23 @@ def planted(root, units):
         untabled = os.path.join(work, "PlantedTableReader.cpp")
         with open(untabled, "w") as out:
             out.write("bool Planted(const char* name) { return HasARGV(name); }\n")
+        # The player's rules without the -popupwindow row.
+        player_rules_path, player_rules_shown, player_heading = rules_units[0]
+        rules_text = open(player_rules_path).read()
+        short_rules = "\n".join(l for l in rules_text.splitlines() if '{"popupwindow",' not in l)
+        if short_rules == rules_text:
+            sys.exit(f"check-player-options --planted: {player_rules_shown} has no popupwindow rule to take out")
+        planted_rules = os.path.join(work, "PlayerOptionRules.cpp")
+        with open(planted_rules, "w") as out:
+            out.write(short_rules)
         reads = code_reads(root, units, [("planted/PlantedOptionReader.cpp", unlisted),
                                          ("planted/PlantedTableReader.cpp", untabled)])
         problems = check(reads, (os.path.join(work, "PLAYER-OPTIONS.md"), OPTIONS_PAGE),
-                         (os.path.join(work, "README.md"), BUILDER_PAGE), builder_unit)
+                         (os.path.join(work, "README.md"), BUILDER_PAGE), builder_unit,
+                         ((planted_rules, "planted/PlayerOptionRules.cpp", player_heading),) + rules_units[1:])
     expected = [
-        f"{OPTIONS_PAGE} does not list the option -vrmode (Runtime/VR/VRModule.cpp reads it)",
+        f"{OPTIONS_PAGE} does not list the option -vrmode (PlatformDependent/OSX/PlayerOptionRules.cpp, "
+        "Runtime/VR/VRModule.cpp reads it)",
         f"{OPTIONS_PAGE} lists the option -planted-unread-option, which nothing reads",
         f"{OPTIONS_PAGE} does not list the option -plantedUnlistedOption (planted/PlantedOptionReader.cpp reads it)",
         f"{OPTIONS_PAGE} does not list the variable NORVO_PROXYSERVER (Runtime/Export/WWWCurl.cpp reads it)",
@@ -244,13 +294,17 @@ def planted(root, units):
         f"{OPTIONS_PAGE} does not list the variable NORVO_PLANTED_UNLISTED (planted/PlantedOptionReader.cpp reads it)",
         "planted/PlantedTableReader.cpp reads command-line options through a variable and holds no table of their "
         "names ({\"name\", ...} rows)",
+        f"planted/PlayerOptionRules.cpp has no rule for -planted-unread-option, which {OPTIONS_PAGE} lists under "
+        "\"Command line\"",
+        f"planted/PlayerOptionRules.cpp has no rule for -popupwindow, which {OPTIONS_PAGE} lists under "
+        "\"Command line\"",
         f"{BUILDER_PAGE} does not list the builder option -vsync-count ({BUILDER_UNIT} reads it)",
         f"{BUILDER_PAGE} lists the builder option -planted-builder-option, which {BUILDER_UNIT} does not read",
     ]
     return report_planted(problems, expected,
                           "the check catches an option, a variable and a builder option taken out of the pages, "
-                          "unknown ones put in, an unlisted option and variable of a planted unit and a planted "
-                          "table without names")
+                          "unknown ones put in, an unlisted option and variable of a planted unit, a planted "
+                          "table without names and a program's rules without one of its options")
 
 
 def main(argv):

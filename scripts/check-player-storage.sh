@@ -120,6 +120,16 @@ if [ -n "$missing" ]; then
 else
   echo "ok   four players at once keep all four keys"
 fi
+# They share the game's persistent data folder: each but the first to ask
+# for it says so once, and what its scripts' own files get there.
+said=0
+for i in 1 2 3 4; do
+  count=$(grep -c "^The persistent data folder '.*' is in use by another player of this game as well: the files the scripts write there are theirs to guard" "$work/player$i.log")
+  [ "$count" -le 1 ] || fail "four players: player $i said its shared folder $count times" "$work/player$i.log"
+  said=$((said + count))
+done
+[ "$said" -eq 3 ] && echo "ok   four players: the three after the first say they share the persistent data folder" ||
+  fail "four players: $said of them said they share the persistent data folder, not 3"
 
 # One player deletes a key while another, which read it at its start, goes on
 # saving its own: the key stays deleted. The saver stops once the deleter has

@@ -106,6 +106,25 @@ if run "fractional sizes" -screen-width 800.5 -screen-height 600.5 -screen-quali
   esac
 fi
 
+# A level the game does not have is named, not clamped to its last.
+if run "quality beyond the game's levels" -screen-quality 99; then
+  has_lines "quality beyond the game's levels" "Ignoring -screen-quality 99: the game's quality levels go up to 5"
+  case "$(preferences)" in
+    *'"NorvoGraphicsQuality":99'*) fail "quality beyond the game's levels: stored: $(preferences)" ;;
+  esac
+fi
+# The driver's extensions are counted on one line, not listed one a line;
+# with -no-extensions the line says none is taken.
+for extensions in "" -no-extensions; do
+  name="the driver's extensions${extensions:+, $extensions}"
+  if run "$name" $extensions; then
+    lines=$(grep -c "^GL_" "$log")
+    [ "$lines" -eq 0 ] || fail "$name: $lines lines of extension names" "$log"
+    pattern="^Extensions: the driver reports [0-9][0-9]*${extensions:+; none is taken (-no-extensions)}\$"
+    [ "$(grep -c "$pattern" "$log")" -eq 1 ] && echo "ok   $name" || fail "$name: no one line '$pattern'" "$log"
+  fi
+done
+
 # Larger than the display, though the device draws it: the window fits the
 # display, which is the size stored; so is a size an earlier run stored.
 fitted="The window size 4000 x 3000 is larger than the display (1440 x 900): the window is 1440 x 900"

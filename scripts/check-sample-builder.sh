@@ -96,6 +96,29 @@ elif ! grep -q "; its game files are removed, so no player takes it for a game$"
 else
   echo "ok   a missing script assembly in a folder that was there: exit 1, its game files removed"
 fi
+# An assembly without the scene's script class, and a file that is no
+# assembly: each named with what is wrong, exit 1, no data folder left.
+scripts="$managed/NorvoEngine.dll"
+build "$work/Classless"
+status=$?
+if [ "$status" -ne 1 ] || [ -e "$work/Classless" ]; then
+  fail "scripts without the scene's class: exit code $status, the data folder left" "$work/out"
+elif ! grep -q "^norvo-sample-builder: the SpinningCube sample: the scripts $scripts define no class Spinner, which the scene's scripts name: the game would run without them$" "$work/out"; then
+  fail "scripts without the scene's class: the class is not named" "$work/out"
+else
+  echo "ok   scripts without the scene's class: named, exit 1, no data folder left"
+fi
+scripts="$work/not-an-assembly.dll"
+echo "not an assembly" >"$scripts"
+build "$work/Unreadable"
+status=$?
+if [ "$status" -ne 1 ] || [ -e "$work/Unreadable" ]; then
+  fail "scripts that are no assembly: exit code $status, the data folder left" "$work/out"
+elif ! grep -q "^norvo-sample-builder: the SpinningCube sample: the scripts $scripts cannot be read as an assembly$" "$work/out"; then
+  fail "scripts that are no assembly: not named" "$work/out"
+else
+  echo "ok   scripts that are no assembly: named, exit 1, no data folder left"
+fi
 scripts=$scripts_given
 
 # Every option the builder reads, in its usage line and on the samples' page.

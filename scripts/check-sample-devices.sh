@@ -8,7 +8,10 @@
 # (Samples/<name>/screenshot-reference.txt, the probe's 8 x 8 luminance grid)
 # says it shows. The cube has its view probes beside it, objects that only
 # the camera's view and projection built-ins place and shade, so a client
-# that leaves those stale draws them elsewhere. The screenshots stay in
+# that leaves those stale draws them elsewhere. The cube's first frame on
+# every device shows the reference picture too: its screenshot, what its
+# script reads back at that frame's end, and what the window shows while the
+# game hangs in its second frame. The screenshots stay in
 # <scratch folder>/device-screenshots/<sample>-<device>.png.
 #   check-sample-devices.sh <norvo-player> <norvo-sample-builder> <samples folder> <managed folder>
 #                           <Samples build folder> <framework folder> <scratch folder>
@@ -94,6 +97,67 @@ compare() {
 
 make_sample SpinningCube -quit-after 1.1 -degrees-per-second 0 -screenshot-after 1 -view-probes on &&
   for device in $devices; do run_on SpinningCube "$device"; done
+
+# first_frame_on <device>: the still cube with its screenshot taken in the
+# first frame, whose script (SPINNER_PROBE "first frame") reads the screen
+# back at that frame's end, logs the probe's grid of it and hangs in the next
+# frame, which has shown the first one: each of the three must be the
+# reference picture. The window is read until it shows that picture or for
+# about 10 s, once the game hangs; then the game is killed.
+first_frame_on() {
+  local device=$1 name=SpinningCube-first-frame log="$work/first-frame-$1.log" reference
+  reference=$(grep -v '^#' "$samples/SpinningCube/screenshot-reference.txt")
+  rm -f "$work/$name.png"
+  local options=("-force-${device%%+*}")
+  [ "$device" = "${device#*+}" ] || options+=("-force-${device#*+}")
+  HOME="$work/home-first-frame-$device" SDL_AUDIODRIVER=dummy SPINNER_PROBE="first frame" "$player" \
+    "${options[@]}" -datafolder "$work/$name" >"$log" 2>&1 </dev/null &
+  local pid=$! window="$work/first-frame-window-$device.png" distance="" shown=0
+  if wait_for_line "$log" "$pid" "^Spinner hangs$"; then
+    for _ in $(seq 1 20); do
+      if python3 "$here/x11-screenshot.py" "$window" "$pid" 2>/dev/null; then
+        distance=$(python3 "$probe" grid-distance "$window" "$reference")
+        at_least "$grid_tolerance" "$distance" && { shown=1; break; }
+      fi
+      sleep 0.5
+    done
+  fi
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  sanitizer_clean "$log" || { fail "first frame on $device: sanitizer report" "$log"; return; }
+  local line logged grid
+  line=$(grep -m1 "^Spinner probe first frame: " "$log")
+  [ -n "$line" ] || { fail "first frame on $device: no probe line" "$log"; return; }
+  logged=$(log_clean "$log") || { fail "first frame on $device: logged $logged" "$log"; return; }
+  grid=${line##*, grid }
+  if [[ $line == "Spinner probe first frame: frame 1, 640 x 480, grid "* ]] &&
+    at_least "$grid_tolerance" "$(python3 -c "a, b = '$grid', '$reference'
+print(max(abs(int(x, 16) - int(y, 16)) for x, y in zip(a, b)) if len(a) == len(b) else 16)")"; then
+    echo "ok   first frame on $device: the script reads the reference picture back"
+  else
+    fail "first frame on $device: '$line', the reference grid $reference"
+  fi
+  if [ -f "$work/$name.png" ]; then
+    mv "$work/$name.png" "$shots/$name-$device.png"
+    distance=$(python3 "$probe" grid-distance "$shots/$name-$device.png" "$reference")
+    at_least "$grid_tolerance" "$distance" && echo "ok   first frame on $device: the screenshot is the reference picture" ||
+      fail "first frame on $device: the screenshot's grid $(python3 "$probe" checksum "$shots/$name-$device.png") strays $distance levels from $reference"
+  else
+    fail "first frame on $device: no screenshot" "$log"
+  fi
+  if [ "$shown" -eq 1 ]; then
+    echo "ok   first frame on $device: the window shows it"
+  elif [ -f "$window" ]; then
+    fail "first frame on $device: the window shows the grid $(python3 "$probe" checksum "$window"), not $reference"
+  else
+    fail "first frame on $device: no window of the game was shown" "$log"
+  fi
+}
+"$builder" "$work/SpinningCube-first-frame" -sample SpinningCube -sources "$samples/SpinningCube" \
+  -managed "$managed" -scripts "$built/SpinningCube/Assembly-CSharp.dll" -framework "$framework" \
+  -degrees-per-second 0 -view-probes on -screenshot "$work/SpinningCube-first-frame.png" -screenshot-after 0 \
+  >"$work/first-frame-build.log" 2>&1 || fail "the first frame: making the sample" "$work/first-frame-build.log"
+[ -d "$work/SpinningCube-first-frame" ] && for device in $devices; do first_frame_on "$device"; done
 # A fixed time step, so each run shows the same moment.
 make_sample Playground -screenshot-after-frames 45 && for device in $devices; do run_on Playground "$device"; done
 make_sample Jukebox && for device in $devices; do run_on Jukebox "$device"; done

@@ -78,6 +78,9 @@ run_folder() {
   logged=$(log_clean "$log") || { fail "$name: logged $logged" "$log"; return 1; }
   [ "$(grep -c "^Spinner started$" "$log")" -eq 1 ] || { fail "$name: \"Spinner started\" not logged once" "$log"; return 1; }
   [ -f "$shot" ] || { fail "$name: no screenshot" "$log"; return 1; }
+  # A release game has no development link to send its screenshot over.
+  ! grep -q "about to send file over playerconnection" "$log" ||
+    { fail "$name: a release game said it sends its screenshot over the development link" "$log"; return 1; }
   [ "$shot" = "$work/$name.png" ] || mv "$shot" "$work/$name.png"
 }
 
@@ -103,6 +106,24 @@ through_clients() {
 
 # proportions <png>: the width of what differs from the clear colour over its height.
 proportions() { python3 "$probe" bounds "$1" | awk '$1 != "none" { printf "%.3f", ($3 - $1 + 1) / ($4 - $2 + 1) }'; }
+
+# A relative screenshot name is taken from the folder the builder ran in,
+# not from the game's data folder.
+mkdir -p "$work/asked"
+if (cd "$work/asked" && build_sample "$work/relative" -quit-after 1.1 -screenshot relative.png -screenshot-after 1.0); then
+  rm "$work/relative/data.norvo3d"
+  HOME="$work/home-relative" timeout -s KILL 60 "$player" -datafolder "$work/relative" >"$work/relative.log" 2>&1 </dev/null
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    fail "relative screenshot name: exit code $status" "$work/relative.log"
+  elif [ -f "$work/asked/relative.png" ] && [ ! -e "$work/relative/relative.png" ]; then
+    echo "ok   relative screenshot name: in the folder the builder ran in"
+  else
+    fail "relative screenshot name: not in '$work/asked' ($(ls "$work/relative" | tr '\n' ' '))" "$work/relative.log"
+  fi
+else
+  fail "relative screenshot name: making the sample"
+fi
 
 # The still cube: the picture itself, and the same picture half a second
 # later.

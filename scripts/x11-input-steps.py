@@ -5,6 +5,8 @@
 # file, one a line:
 #   wait<tab><text>       until a line of the player's log holds the text
 #   move<tab><x><tab><y>  the pointer to that point of the window (pixels from its top left)
+#   nudge<tab><dx><tab><dy>  the pointer that many pixels from where it is, as a mouse moves it
+#   at<tab><x><tab><y>    the pointer must be at that point of the window (a locked cursor's), or the steps fail
 #   click<tab><button>    press and release that button (1 left, 3 right) where the pointer is
 #   press<tab><button>    press that button and hold it (a drag's start)
 #   release<tab><button>  release it
@@ -28,6 +30,7 @@ def test_extension():
     except OSError:
         sys.exit('libXtst (Debian package libxtst6) is not installed: no pointer can be moved')
     xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+    xtst.XTestFakeRelativeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
     xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
     xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
     return xtst
@@ -37,6 +40,19 @@ x11.XStringToKeysym.restype = ctypes.c_ulong
 x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
 x11.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
 REVERT_TO_PARENT = 2
+x11.XQueryPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                              ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
+                              ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                              ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_uint)]
+
+
+def pointer_in(display, window):
+    # Where the pointer is, in pixels from the window's top left.
+    root, child = ctypes.c_ulong(), ctypes.c_ulong()
+    rootX, rootY, x, y, mask = ctypes.c_int(), ctypes.c_int(), ctypes.c_int(), ctypes.c_int(), ctypes.c_uint()
+    x11.XQueryPointer(display, window, ctypes.byref(root), ctypes.byref(child), ctypes.byref(rootX),
+                      ctypes.byref(rootY), ctypes.byref(x), ctypes.byref(y), ctypes.byref(mask))
+    return x.value, y.value
 
 
 def keycode(display, name, steps):
@@ -152,6 +168,13 @@ def main():
                 x, y, _, _ = root_rect(display, player.window())
                 xtst.XTestFakeMotionEvent(display, -1, x + int(fields[1]), y + int(fields[2]), 0)
                 x11.XSync(display, 0)
+            elif kind == 'nudge':
+                xtst.XTestFakeRelativeMotionEvent(display, int(fields[1]), int(fields[2]), 0)
+                x11.XSync(display, 0)
+            elif kind == 'at':
+                place = pointer_in(display, player.window())
+                if place != (int(fields[1]), int(fields[2])):
+                    sys.exit('the pointer is at %d, %d of the window, not at %s, %s' % (place + tuple(fields[1:3])))
             elif kind in ('click', 'press', 'release'):
                 button(fields[1], {'click': (1, 0), 'press': (1,), 'release': (0,)}[kind])
             elif kind in ('key', 'hold', 'lift'):

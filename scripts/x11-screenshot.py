@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 # What the X server's screen shows, as the root window's pixels through
 # libX11's XGetImage, written as an 8-bit RGB PNG: what a user sees, where
-# the player's own screenshot is the frame the game drew.
-#   x11-screenshot.py <png>
+# the player's own screenshot is the frame the game drew. Given a process,
+# only what its shown window's content shows (exit status 2 while it shows
+# none).
+#   x11-screenshot.py <png> [<pid>]
 import ctypes, os, struct, sys, zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x11_windows import Attributes, x11  # noqa: E402
+from x11_windows import Attributes, root_rect, viewable, windows_of, x11  # noqa: E402
 
 ALL_PLANES, Z_PIXMAP = 0xffffffff, 2
 
@@ -22,7 +24,20 @@ def main():
     root = x11.XDefaultRootWindow(display)
     attributes = Attributes()
     x11.XGetWindowAttributes(display, root, ctypes.byref(attributes))
-    image = x11.XGetImage(display, root, 0, 0, attributes.width, attributes.height, ALL_PLANES, Z_PIXMAP)
+    x, y, width, height = 0, 0, attributes.width, attributes.height
+    if len(sys.argv) > 2:
+        shown = [w for w in windows_of(display, int(sys.argv[2])) if viewable(display, w)]
+        if not shown:
+            print('no window of process %s is shown' % sys.argv[2], file=sys.stderr)
+            sys.exit(2)
+        left, top, width, height = root_rect(display, shown[0])
+        # What lies off the screen shows nothing.
+        x, y = max(left, 0), max(top, 0)
+        width, height = min(left + width, attributes.width) - x, min(top + height, attributes.height) - y
+        if width <= 0 or height <= 0:
+            print('the window of process %s lies off the screen' % sys.argv[2], file=sys.stderr)
+            sys.exit(2)
+    image = x11.XGetImage(display, root, x, y, width, height, ALL_PLANES, Z_PIXMAP)
     if not image or image.contents.bits_per_pixel != 32:
         sys.exit('the screen is not 32 bits a pixel')
     picture = image.contents

@@ -157,8 +157,6 @@ void PlatformWindow::MakeKeyAndOrderFront()
     SDL_RaiseWindow(m_Window);
 }
 
-int PlatformWindow::GetDisplayIndex() const { return SDL_GetWindowDisplayIndex(m_Window); }
-
 void CloseOpenAlertFromSignal()
 {
     AlertSignalWatch::CloseFromSignal();

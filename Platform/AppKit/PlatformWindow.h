@@ -55,8 +55,6 @@ public:
     // Full screen that switches the display to the given mode.
     bool SetExclusiveFullscreen(int width, int height, int refreshRate);
     void MakeKeyAndOrderFront();
-    // Index of the display the window's centre is on; -1 when unknown.
-    int GetDisplayIndex() const;
     SDL_Window* GetSDLWindow() const { return m_Window; }
 
 private:

@@ -330,23 +330,6 @@ Result System::getNumDrivers(int* numdrivers)
     return kOK;
 }
 
-Result System::getDriverInfo(int id, char* name, int namelen, Guid* guid)
-{
-    SystemImpl* s = Impl(this);
-    if (guid)
-        std::memset(guid, 0, sizeof(Guid));
-    if (s->output == kOutputNoSound || s->output == kOutputWavWriter)
-    {
-        if (id != 0)
-            return kErrInvalidParam;
-        CopyName(s->output == kOutputNoSound ? "No sound" : "WAV writer", name, namelen);
-        return kOK;
-    }
-    if (!SDLOutputDeviceName(id, name, namelen))
-        return kErrInvalidParam;
-    return kOK;
-}
-
 namespace
 {
 std::atomic<bool> s_TestDeviceChange{false};
@@ -405,14 +388,6 @@ Result System::setSoftwareChannels(int numsoftwarechannels)
     if (numsoftwarechannels < 0 || numsoftwarechannels > kKitMaxSlots)
         return kErrInvalidParam;
     s->softwareChannels = numsoftwarechannels;
-    return kOK;
-}
-
-Result System::getSoftwareChannels(int* numsoftwarechannels)
-{
-    if (!numsoftwarechannels)
-        return kErrInvalidParam;
-    *numsoftwarechannels = Impl(this)->softwareChannels;
     return kOK;
 }
 
@@ -529,16 +504,6 @@ Result System::setStreamBufferSize(unsigned int filebuffersize, TimeUnit filebuf
     return kOK;
 }
 
-Result System::getStreamBufferSize(unsigned int* filebuffersize, TimeUnit* filebuffersizetype)
-{
-    SystemImpl* s = Impl(this);
-    if (filebuffersize)
-        *filebuffersize = s->streamBufferSize;
-    if (filebuffersizetype)
-        *filebuffersizetype = s->streamBufferUnit;
-    return kOK;
-}
-
 Result System::setCallback(SystemCallback callback)
 {
     Impl(this)->systemCallback = callback;
@@ -609,18 +574,6 @@ Result System::set3DSettings(float dopplerscale, float distancefactor, float rol
     s->dopplerScale = dopplerscale;
     s->distanceFactor = distancefactor;
     s->rolloffScale = rolloffscale;
-    return kOK;
-}
-
-Result System::get3DSettings(float* dopplerscale, float* distancefactor, float* rolloffscale)
-{
-    SystemImpl* s = Impl(this);
-    if (dopplerscale)
-        *dopplerscale = s->dopplerScale;
-    if (distancefactor)
-        *distancefactor = s->distanceFactor;
-    if (rolloffscale)
-        *rolloffscale = s->rolloffScale;
     return kOK;
 }
 

@@ -53,12 +53,10 @@ public:
     Result setOutput(OutputType output);
     Result getOutput(OutputType* output);
     Result getNumDrivers(int* numdrivers);
-    Result getDriverInfo(int id, char* name, int namelen, Guid* guid);
     Result setDriver(int driver);
     Result getDriver(int* driver);
     Result getDriverCaps(int id, Caps* caps, int* controlpaneloutputrate, SpeakerMode* controlpanelspeakermode);
     Result setSoftwareChannels(int numsoftwarechannels);
-    Result getSoftwareChannels(int* numsoftwarechannels);
     // 8000..192000 Hz, else kErrInvalidParam; at most 8 input channels.
     Result setSoftwareFormat(int samplerate, SoundFormat format, int numoutputchannels, int maxinputchannels,
                              ResampleMethod resamplemethod);
@@ -72,7 +70,6 @@ public:
     Result setSpeakerMode(SpeakerMode speakermode);
     Result getSpeakerMode(SpeakerMode* speakermode);
     Result setStreamBufferSize(unsigned int filebuffersize, TimeUnit filebuffersizetype);
-    Result getStreamBufferSize(unsigned int* filebuffersize, TimeUnit* filebuffersizetype);
     Result setCallback(SystemCallback callback);
 
     // extradriverdata: the WAV writer's file name (const char*), else unused.
@@ -103,7 +100,6 @@ public:
     // it at 10^(Room / 2000) of its reverb properties (-10000 mB: none),
     // through its groups' volumes and mutes.
     Result set3DSettings(float dopplerscale, float distancefactor, float rolloffscale);
-    Result get3DSettings(float* dopplerscale, float* distancefactor, float* rolloffscale);
     Result set3DNumListeners(int numlisteners);
     Result set3DListenerAttributes(int listener, const Vector* pos, const Vector* vel, const Vector* forward,
                                    const Vector* up);
@@ -111,7 +107,6 @@ public:
     Result set3DRolloffCallback(Channel3DRolloffCallback callback);
 
     Result createSound(const char* name_or_data, Mode mode, CreateSoundExInfo* exinfo, Sound** sound);
-    Result createStream(const char* name_or_data, Mode mode, CreateSoundExInfo* exinfo, Sound** sound);
     // A custom unit: description->userdata is the unit's user data before
     // create runs; a failed create returns its result and gets no release.
     Result createDSP(const DSPDescription* description, DSP** dsp);
@@ -154,14 +149,12 @@ class Sound
 {
 public:
     Result release();
-    Result getSystemObject(System** system);
 
     // Sample data of a sample sound (not a stream); 64-bit byte range.
     Result lock(unsigned int offset, unsigned int length, void** ptr1, void** ptr2, unsigned int* len1,
                 unsigned int* len2);
     Result unlock(void* ptr1, void* ptr2, unsigned int len1, unsigned int len2);
 
-    Result setDefaults(float frequency, float volume, float pan, int priority);
     Result getDefaults(float* frequency, float* volume, float* pan, int* priority);
     Result getName(char* name, int namelen);
     Result getLength(unsigned int* length, TimeUnit lengthtype);
@@ -171,10 +164,7 @@ public:
     Result getOpenState(OpenState* openstate, unsigned int* percentbuffered, bool* starving);
     Result setMode(Mode mode);
     Result getMode(Mode* mode);
-    Result setLoopCount(int loopcount);
-    Result getLoopCount(int* loopcount);
     Result setLoopPoints(unsigned int loopstart, TimeUnit loopstarttype, unsigned int loopend, TimeUnit loopendtype);
-    Result getLoopPoints(unsigned int* loopstart, TimeUnit loopstarttype, unsigned int* loopend, TimeUnit loopendtype);
     Result getMusicNumChannels(int* numchannels);
     Result getMemoryInfo(unsigned int memorybits, unsigned int event_memorybits, unsigned int* memoryused,
                          MemoryUsageDetails* memoryused_details);
@@ -199,7 +189,6 @@ public:
     Result setFrequency(float frequency);
     Result getFrequency(float* frequency);
     Result setPan(float pan);
-    Result getPan(float* pan);
     Result setMute(bool mute);
     Result getMute(bool* mute);
     Result setPriority(int priority);
@@ -213,10 +202,7 @@ public:
     Result getPosition(unsigned int* position, TimeUnit postype);
     Result setMode(Mode mode);
     Result getMode(Mode* mode);
-    Result setLoopCount(int loopcount);
-    Result getLoopCount(int* loopcount);
     Result setChannelGroup(ChannelGroup* channelgroup);
-    Result getChannelGroup(ChannelGroup** channelgroup);
     Result setCallback(ChannelCallback callback);
     Result isPlaying(bool* isplaying);
     Result isVirtual(bool* isvirtual);
@@ -233,7 +219,6 @@ public:
     Result set3DMinMaxDistance(float mindistance, float maxdistance);
     Result get3DMinMaxDistance(float* mindistance, float* maxdistance);
     Result set3DConeSettings(float insideconeangle, float outsideconeangle, float outsidevolume);
-    Result get3DConeSettings(float* insideconeangle, float* outsideconeangle, float* outsidevolume);
     Result set3DConeOrientation(Vector* orientation);
     Result get3DConeOrientation(Vector* orientation);
     Result set3DDopplerLevel(float level);
@@ -313,7 +298,6 @@ public:
     Result getSystemObject(System** system);
 
     Result addInput(DSP* target, DSPConnection** connection);
-    Result disconnectFrom(DSP* target);
     Result disconnectAll(bool inputs, bool outputs);
     // Takes the unit out of the graph, joining its inputs to its outputs.
     Result remove();

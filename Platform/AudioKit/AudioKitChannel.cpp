@@ -354,15 +354,6 @@ Result Channel::setPan(float pan)
     return kOK;
 }
 
-Result Channel::getPan(float* pan)
-{
-    if (!pan)
-        return kErrInvalidParam;
-    NORVO_KIT_CHANNEL_SLOT();
-    *pan = slot->pan;
-    return kOK;
-}
-
 Result Channel::setMute(bool mute)
 {
     NORVO_KIT_CHANNEL_SLOT();
@@ -528,24 +519,6 @@ Result Channel::getMode(Mode* mode)
     return kOK;
 }
 
-Result Channel::setLoopCount(int loopcount)
-{
-    if (loopcount < -1)
-        return kErrInvalidParam;
-    NORVO_KIT_CHANNEL_SLOT();
-    slot->loopCount = loopcount;
-    return kOK;
-}
-
-Result Channel::getLoopCount(int* loopcount)
-{
-    if (!loopcount)
-        return kErrInvalidParam;
-    NORVO_KIT_CHANNEL_SLOT();
-    *loopcount = slot->loopCount;
-    return kOK;
-}
-
 Result Channel::setChannelGroup(ChannelGroup* channelgroup)
 {
     NORVO_KIT_CHANNEL_SLOT();
@@ -568,15 +541,6 @@ Result Channel::setChannelGroup(ChannelGroup* channelgroup)
     slot->group = g;
     g->channels.push_back(slotIndex);
     sys->connect(g->feed, top);
-    return kOK;
-}
-
-Result Channel::getChannelGroup(ChannelGroup** channelgroup)
-{
-    if (!channelgroup)
-        return kErrInvalidParam;
-    NORVO_KIT_CHANNEL_SLOT();
-    *channelgroup = slot->group;
     return kOK;
 }
 
@@ -754,18 +718,6 @@ Result Channel::set3DConeSettings(float insideconeangle, float outsideconeangle,
         slot->coneOutsideVolume = outsidevolume;
         return kOK;
     }());
-}
-
-Result Channel::get3DConeSettings(float* insideconeangle, float* outsideconeangle, float* outsidevolume)
-{
-    NORVO_KIT_CHANNEL_SLOT();
-    if (insideconeangle)
-        *insideconeangle = slot->coneInside;
-    if (outsideconeangle)
-        *outsideconeangle = slot->coneOutside;
-    if (outsidevolume)
-        *outsidevolume = slot->coneOutsideVolume;
-    return kOK;
 }
 
 Result Channel::set3DConeOrientation(Vector* orientation)

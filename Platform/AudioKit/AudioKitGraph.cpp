@@ -621,23 +621,6 @@ Result DSP::addInput(DSP* target, DSPConnection** connection)
     return kOK;
 }
 
-Result DSP::disconnectFrom(DSP* target)
-{
-    DSPImpl* u = Impl(this);
-    std::lock_guard<std::recursive_mutex> lock(u->system->mutex);
-    for (size_t i = 0; i < u->inputs.size();)
-        if (!target || u->inputs[i]->input == Impl(target))
-            u->system->disconnect(u->inputs[i]);
-        else
-            ++i;
-    for (size_t i = 0; i < u->outputs.size();)
-        if (!target || u->outputs[i]->output == Impl(target))
-            u->system->disconnect(u->outputs[i]);
-        else
-            ++i;
-    return kOK;
-}
-
 Result DSP::disconnectAll(bool inputs, bool outputs)
 {
     DSPImpl* u = Impl(this);

@@ -408,6 +408,9 @@ struct StreamRing
     uint64_t seekFrame = 0;
     uint64_t seekAskedAtBlock = 0;
     bool seekPending() const { return seeksAsked.load() != seeksDone.load(); }
+    // From a background seek carried out until the ring is full again (or
+    // ended): it catches up, and waits for what plays on. Under decodeMutex.
+    bool catchingUp = false;
 };
 
 // One channel's own render of a sound that renders as it plays: its

@@ -518,22 +518,25 @@ void TakeRingSeek(SystemImpl* sys, StreamRing& ring, Decoder* decoder, KitVector
     seeks.push_back(RingSeek{&ring, decoder, ring.seekFrame, ring.seeksAsked.load()});
 }
 
-// A round's frames of landing work (rendered and dropped to catch up with a
-// seek), shared by the rings that land in turn: a landing ring is silent
-// anyway, so the landing never lengthens a round by more than this, however
-// many voices seek at once.
-constexpr uint64_t kStreamLandingFramesPerRound = 2 * kStreamSliceFrames;
+// A round's frames of catching-up work, shared by the rings that catch up
+// with a seek in turn: each seek carried out (libopenmpt's position call,
+// which walks the song up to the target) costs a slice of it, as does each
+// slice rendered and dropped to land there or rendered to fill the ring
+// again. A ring that catches up was silent or empty anyway, so the catching
+// up never lengthens a round by more than this, however many voices seek at
+// once.
+constexpr uint64_t kStreamCatchUpFramesPerRound = 2 * kStreamSliceFrames;
 
-// The frames a playing ring may lack of full before the landing waits for it:
-// one slice, which its next turn puts back. It is checked before each
-// landing turn, since on a busy machine a turn of costly landing can outlast
-// what a ring holds beyond that.
-constexpr uint64_t kLandingWaitsForRingsLacking = kStreamSliceFrames;
+// The frames a playing ring may lack of full before the catching up waits
+// for it: one slice, which its next turn puts back. It is checked before each
+// catching-up turn, since on a busy machine a turn of costly catching up can
+// outlast what a ring holds beyond that.
+constexpr uint64_t kCatchUpWaitsForRingsLacking = kStreamSliceFrames;
 
 // Whether a ring wants more work right away, and whether it is a playing ring
-// its turns keep full (its slice ran out, or it is full): the landing waits
-// while such a ring lacks more than a slice. One that waits for data (a
-// download) or has ended holds nothing back.
+// its turns keep full (its slice ran out, or it is full): the catching up
+// waits while such a ring lacks more than a slice. One that waits for data
+// (a download) or has ended holds nothing back.
 struct RingTurnResult
 {
     bool more = false;
@@ -543,43 +546,70 @@ struct RingTurnResult
 bool RingLacksMoreThanASlice(const StreamRing& ring)
 {
     const uint64_t held = ring.writeFrame.load() - ring.readFrame.load();
-    return held + kLandingWaitsForRingsLacking < ring.capacityFrames;
+    return held + kCatchUpWaitsForRingsLacking < ring.capacityFrames;
 }
 
-// One ring's turn in one pass of a round: the seek taken for it, if any,
-// then its fill. The streaming thread and a stepped fill may both have taken
-// the same seek: only the first carries it out. In the playing pass a
-// streaming-thread turn spends at most a slice, and a landing ring waits; in
-// the landing pass only landing rings fill, from what is left of the round's
-// landing budget. The stepped output, not real time, lands and fills whole
-// in the playing pass.
-RingTurnResult ServiceRing(StreamRing& ring, Decoder& decoder, const RingSeek* seek, bool stepped, bool landingPass,
-                           uint64_t& landingBudget)
+bool RingFullOrDone(const StreamRing& ring)
+{
+    const uint64_t held = ring.writeFrame.load() - ring.readFrame.load();
+    return ring.ended || ring.failed || held + 256 > ring.capacityFrames;
+}
+
+// One ring's turn in one pass of a round. A ring that catches up with a
+// background seek (the seek taken and not yet carried out, landing, or
+// filling again from empty since) is served in the catching-up pass only,
+// from what is left of the round's budget; every other ring in the playing
+// pass, a slice at most. So what plays on never waits behind a seek: not for
+// the position call, not for the landing, not for the ring's refill. The
+// streaming thread and a stepped fill may both have taken the same seek: only
+// the first carries it out. The stepped output, not real time, carries out,
+// lands and fills whole in the playing pass.
+RingTurnResult ServiceRing(StreamRing& ring, Decoder& decoder, const RingSeek* seek, bool stepped, bool catchUpPass,
+                           uint64_t& catchUpBudget)
 {
     std::lock_guard<std::mutex> decode(ring.decodeMutex);
-    if (seek && ring.seeksDone.load() != seek->asked)
-    {
-        FillRing(ring, decoder, true, seek->frame, 0);
-        ring.seeksDone = seek->asked;
-    }
+    const bool seekToCarryOut = seek && ring.seeksDone.load() != seek->asked;
     RingTurnResult turn;
     if (stepped)
     {
-        turn.more = !landingPass && FillRing(ring, decoder, false, 0);
+        if (catchUpPass)
+            return turn;
+        if (seekToCarryOut)
+        {
+            FillRing(ring, decoder, true, seek->frame, 0);
+            ring.seeksDone = seek->asked;
+        }
+        ring.catchingUp = false;
+        turn.more = FillRing(ring, decoder, false, 0);
         return turn;
     }
-    if (decoder.landing() != landingPass)
+    const bool catchingUp = seekToCarryOut || decoder.landing() || ring.catchingUp;
+    if (catchingUp != catchUpPass)
         return turn;
-    if (!landingPass)
+    if (!catchUpPass)
     {
         turn.more = FillRing(ring, decoder, false, 0, kStreamSliceFrames);
-        const uint64_t held = ring.writeFrame.load() - ring.readFrame.load();
-        turn.keptFull = turn.more || (!ring.ended && !ring.failed && held + 256 > ring.capacityFrames);
+        turn.keptFull = turn.more || RingFullOrDone(ring);
         return turn;
     }
-    const uint64_t budget = std::min(landingBudget, kStreamSliceFrames);
-    landingBudget -= budget;
+    const uint64_t budget = std::min(catchUpBudget, kStreamSliceFrames);
+    catchUpBudget -= budget;
+    if (budget == 0)
+    {
+        turn.more = true;
+        return turn;
+    }
+    if (seekToCarryOut)
+    {
+        FillRing(ring, decoder, true, seek->frame, 0);
+        ring.seeksDone = seek->asked;
+        ring.catchingUp = true;
+        turn.more = true;
+        return turn;
+    }
     turn.more = FillRing(ring, decoder, false, 0, budget);
+    if (!decoder.landing() && RingFullOrDone(ring))
+        ring.catchingUp = false;
     return turn;
 }
 } // namespace
@@ -622,9 +652,9 @@ static void SoundCollectPlayingStreams(SystemImpl* sys, KitVector<SoundImpl*>& w
     }
 }
 
-// One round: each stream and voice gets its turn, what plays first; then the
-// landing pass, whose turns wait while a ring the first pass keeps full lacks
-// more than a slice, so a landing never starves what plays. `kept` holds
+// One round: each stream and voice that plays on gets its turn; then the
+// catching-up pass, whose turns wait while a ring the first pass keeps full
+// lacks more than a slice, so a seek never starves what plays. `kept` holds
 // those rings between the passes. Whether any ring wants more work right
 // away.
 static bool SoundServiceStreams(KitVector<SoundImpl*>& work, KitVector<VoiceStream*>& voices,
@@ -637,24 +667,24 @@ static bool SoundServiceStreams(KitVector<SoundImpl*>& work, KitVector<VoiceStre
         return nullptr;
     };
     bool more = false;
-    uint64_t landingBudget = kStreamLandingFramesPerRound;
+    uint64_t catchUpBudget = kStreamCatchUpFramesPerRound;
     kept.clear();
     auto playingTurn = [&](StreamRing& ring, Decoder& decoder) {
-        const RingTurnResult turn = ServiceRing(ring, decoder, seekOf(ring), stepped, false, landingBudget);
+        const RingTurnResult turn = ServiceRing(ring, decoder, seekOf(ring), stepped, false, catchUpBudget);
         more |= turn.more;
         if (turn.keptFull)
             kept.push_back(&ring);
     };
     // False once a kept ring lacks more than a slice: the rest of the pass
     // waits for the next round, which comes at once.
-    auto landingTurn = [&](StreamRing& ring, Decoder& decoder) {
+    auto catchUpTurn = [&](StreamRing& ring, Decoder& decoder) {
         for (const StreamRing* playing : kept)
             if (RingLacksMoreThanASlice(*playing))
             {
                 more = true;
                 return false;
             }
-        more |= ServiceRing(ring, decoder, seekOf(ring), stepped, true, landingBudget).more;
+        more |= ServiceRing(ring, decoder, seekOf(ring), stepped, true, catchUpBudget).more;
         return true;
     };
     for (SoundImpl* s : work)
@@ -667,9 +697,9 @@ static bool SoundServiceStreams(KitVector<SoundImpl*>& work, KitVector<VoiceStre
         bool going = true;
         for (size_t i = 0; going && i < work.size(); ++i)
             if (work[i]->streamDecoder)
-                going = landingTurn(*work[i]->ring, *work[i]->streamDecoder);
+                going = catchUpTurn(*work[i]->ring, *work[i]->streamDecoder);
         for (size_t i = 0; going && i < voices.size(); ++i)
-            going = landingTurn(voices[i]->ring, *voices[i]->decoder);
+            going = catchUpTurn(voices[i]->ring, *voices[i]->decoder);
     }
     for (SoundImpl* s : work)
         --s->streamUsers;
@@ -886,13 +916,6 @@ Result System::createSound(const char* name_or_data, Mode mode, CreateSoundExInf
     return Impl(this)->createSoundInternal(name_or_data, mode, exinfo, sound);
 }
 
-Result System::createStream(const char* name_or_data, Mode mode, CreateSoundExInfo* exinfo, Sound** sound)
-{
-    return Impl(this)->createSoundInternal(name_or_data, (mode & ~(kModeCreateSample | kModeCreateCompressedSample)) |
-                                                             kModeCreateStream,
-                                           exinfo, sound);
-}
-
 Result Sound::release()
 {
     SoundImpl* snd = Impl(this);
@@ -925,14 +948,6 @@ Result Sound::release()
         list.erase(std::remove(list.begin(), list.end(), snd), list.end());
     }
     sys->destroySound(snd);
-    return kOK;
-}
-
-Result Sound::getSystemObject(System** system)
-{
-    if (!system)
-        return kErrInvalidParam;
-    *system = Impl(this)->system;
     return kOK;
 }
 
@@ -975,18 +990,6 @@ Result Sound::unlock(void* ptr1, void*, unsigned int len1, unsigned int)
     if (!p || p < snd->data.data() || uint64_t(p - snd->data.data()) + len1 > snd->data.size())
         return kErrInvalidParam;
     snd->locked = false;
-    return kOK;
-}
-
-Result Sound::setDefaults(float frequency, float volume, float pan, int priority)
-{
-    if (!std::isfinite(frequency) || !std::isfinite(volume) || !std::isfinite(pan) || priority < 0 || priority > 256)
-        return kErrInvalidParam;
-    SoundImpl* snd = Impl(this);
-    snd->defaultFrequency = frequency;
-    snd->defaultVolume = std::clamp(volume, 0.0f, 1.0f);
-    snd->defaultPan = std::clamp(pan, -1.0f, 1.0f);
-    snd->defaultPriority = priority;
     return kOK;
 }
 
@@ -1121,22 +1124,6 @@ Result Sound::getMode(Mode* mode)
     return kOK;
 }
 
-Result Sound::setLoopCount(int loopcount)
-{
-    if (loopcount < -1)
-        return kErrInvalidParam;
-    Impl(this)->loopCount = loopcount;
-    return kOK;
-}
-
-Result Sound::getLoopCount(int* loopcount)
-{
-    if (!loopcount)
-        return kErrInvalidParam;
-    *loopcount = Impl(this)->loopCount;
-    return kOK;
-}
-
 static bool SoundToFrames(SoundImpl* snd, unsigned int value, TimeUnit unit, uint64_t* frames)
 {
     switch (unit)
@@ -1172,23 +1159,6 @@ Result Sound::setLoopPoints(unsigned int loopstart, TimeUnit loopstarttype, unsi
             std::lock_guard<std::mutex> decode(slot.voice->ring.decodeMutex);
             slot.voice->ring.loopStart = a;
         }
-    return kOK;
-}
-
-Result Sound::getLoopPoints(unsigned int* loopstart, TimeUnit loopstarttype, unsigned int* loopend, TimeUnit loopendtype)
-{
-    SoundImpl* snd = Impl(this);
-    uint64_t end = snd->loopEnd ? snd->loopEnd : (snd->lengthFrames ? snd->lengthFrames - 1 : 0);
-    if ((loopstarttype != kTimeUnitPCM && loopstarttype != kTimeUnitMS) ||
-        (loopendtype != kTimeUnitPCM && loopendtype != kTimeUnitMS))
-        return kErrInvalidParam;
-    auto conv = [&](uint64_t f, TimeUnit u) {
-        return unsigned(u == kTimeUnitPCM ? f : uint64_t(double(f) * 1000.0 / std::max(1.0f, snd->defaultFrequency)));
-    };
-    if (loopstart)
-        *loopstart = conv(snd->loopStart, loopstarttype);
-    if (loopend)
-        *loopend = conv(end, loopendtype);
     return kOK;
 }
 

@@ -1,5 +1,4 @@
 #include "Platform/Foundation/ProxySettings.h"
-#include <cctype>
 #include <cstdlib>
 #include <sstream>
 
@@ -15,10 +14,12 @@ namespace
         return value != nullptr ? value : "";
     }
 
+    // ASCII's letters only, whatever the locale: the names are protocol words.
     std::string Lower(std::string text)
     {
         for (char& c : text)
-            c = char(tolower((unsigned char)c));
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
         return text;
     }
 

@@ -291,11 +291,6 @@ void BaseSystem::SetOutputTexture(int type, IGpuTexture* texture)
         m_OutputTextures[type] = texture;
 }
 
-bool BaseSystem::IsUpdatePending(int type) const
-{
-    return type >= 0 && type < kOutputTextureTypeCount && m_UpdatePending[type].load();
-}
-
 bool BaseSystem::HasUpdatePending() const
 {
     for (const std::atomic<bool>& pending : m_UpdatePending)

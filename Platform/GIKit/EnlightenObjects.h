@@ -157,7 +157,6 @@ namespace Enlighten
         // texels; the default only clears the pending flags.
         virtual void UpdateGpuTexture();
         IGpuTexture* GetOutputTexture(int type) const;
-        bool IsUpdatePending(int type) const;
         bool HasUpdatePending() const;
 
         void SetEmissiveEnvironment(const Geo::GeoGuid& environment) { m_Environment = environment; }

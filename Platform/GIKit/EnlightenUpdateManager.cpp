@@ -559,17 +559,6 @@ void MultithreadCpuUpdateManager::EnqueueRemoveLight(const Geo::GeoGuid& id)
     });
 }
 
-void MultithreadCpuUpdateManager::EnqueueSetEnvironment(const Geo::GeoGuid& id, const Geo::v128& colour)
-{
-    EnqueueOrApply([this, id, colour] {
-        {
-            std::lock_guard<std::mutex> lock(m_RegistryMutex);
-            m_Environments[id].SetUniform(colour.x, colour.y, colour.z);
-        }
-        MarkInputsChanged();
-    });
-}
-
 void MultithreadCpuUpdateManager::EnqueueUpdateEmissiveEnvironment(const Geo::GeoGuid& id, int resolution, const Geo::v128* texels)
 {
     EmissiveEnvironment environment;

@@ -164,8 +164,6 @@ namespace Enlighten
         void EnqueueSetWorkerProperties(const UpdateManagerWorkerProperties& properties);
         void EnqueueUpdateLight(const Geo::GeoGuid& id, const InputLight& light);
         void EnqueueRemoveLight(const Geo::GeoGuid& id);
-        // The uniform colour of an emissive environment objects point at.
-        void EnqueueSetEnvironment(const Geo::GeoGuid& id, const Geo::v128& colour);
         // A cube of linear radiance (EmissiveEnvironment); read here, so the
         // caller may rewrite the texels at once. Null texels or a
         // resolution below 1 remove the environment.

@@ -542,11 +542,6 @@ void KitPeer::SetMaximumIncomingConnections(unsigned count)
     m_Impl->maxIncoming = count;
 }
 
-unsigned KitPeer::GetMaximumIncomingConnections() const
-{
-    return m_Impl->maxIncoming;
-}
-
 void KitPeer::SetIncomingPassword(const std::string& password)
 {
     m_Impl->incomingPassword = password.substr(0, kMaxWireStringLength);

@@ -68,7 +68,6 @@ public:
     // Port 0 takes any free port. False when the port cannot be bound.
     bool Startup(unsigned maxConnections, uint16_t port);
     void SetMaximumIncomingConnections(unsigned count);
-    unsigned GetMaximumIncomingConnections() const;
     void SetIncomingPassword(const std::string& password);
     std::string GetIncomingPassword() const;
     // Connects within attempts x interval (12 x 500 ms by default). An

@@ -43,11 +43,6 @@ void ThreadHelper::SetCurrentThreadName(const char* name)
     pthread_setname_np(pthread_self(), shortName);
 }
 
-void ThreadHelper::SetThreadNameInternal(unsigned, const char* name)
-{
-    SetCurrentThreadName(name);
-}
-
 void ThreadHelper::SetThreadProcessor(const PlatformThread* thread, int processor)
 {
     if (processor < 0)

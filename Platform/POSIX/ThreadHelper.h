@@ -21,8 +21,6 @@ public:
 
     // Names the calling thread, cut to kMaxThreadNameLength bytes; null does nothing.
     static void SetCurrentThreadName(const char* name);
-    // Names the calling thread; the id is not used on this system.
-    static void SetThreadNameInternal(unsigned threadId, const char* name);
 
     // Tags the calling thread with processor + 1. Does nothing for a negative
     // processor, or when thread is given and is not the calling thread. The

@@ -31,9 +31,3 @@ std::string ThreadStartFailures::DescribeFirst()
     std::lock_guard<std::mutex> lock(FailuresMutex());
     return FirstFailure();
 }
-
-void ThreadStartFailures::ForgetForTests()
-{
-    std::lock_guard<std::mutex> lock(FailuresMutex());
-    FirstFailure().clear();
-}

@@ -13,5 +13,4 @@ namespace ThreadStartFailures
     // "The thread '<name>' could not be started: <cause>", or "" while every
     // thread started.
     std::string DescribeFirst();
-    void ForgetForTests();
 }

@@ -134,6 +134,9 @@ namespace physicssdk::detail
     // Meshes and height fields (Cooking.cpp): whether usable, and their shapes.
     bool meshGeometryValid(const Geometry& geometry);
     btCollisionShape* createMeshBulletShape(const Geometry& geometry);
+    // The hull faces of a shape this layer made for a convex mesh geometry;
+    // null for a hull whose faces Bullet could not find.
+    const btConvexPolyhedron* convexMeshFaces(const btCollisionShape& shape);
     // Volume and inertia about the shape's own centre (per unit mass) of a solid geometry.
     bool geometryMassProperties(const Geometry& geometry, float& volume, Vec3& unitInertia);
 
@@ -573,10 +576,17 @@ namespace physicssdk::detail
         void actorReleased(ActorCore& core);
         // Step events (SceneImpl::runStep).
         void beforeStep(float dt);
+        // After the solve: the kind's position correction, the moved bodies'
+        // boxes following them.
+        void correctPositions();
         void afterStep(float dt);
 
         // Wakes the dynamic actors of the joint.
         void wakeActors();
+        // Whether the last step held about what the one before it did: the
+        // joint carries its load from step to step, and a change of load (a
+        // start, a weight put on) is what the solver's iterations must find.
+        bool loadSettled() const { return m_LoadSettled; }
 
     protected:
         // The Bullet constraint over the current bodies, built with its state.
@@ -591,6 +601,16 @@ namespace physicssdk::detail
         // Whether the relative motion along a direction (in frame 0's axes) is
         // held by the joint: linear index 0-2, angular 3-5.
         virtual bool holdsAxis(int /*axis*/) const { return false; }
+        // Whether every row of the kind is an equality, so that the step may
+        // start from the last step's impulses: a row that only pushes one way
+        // (a limit, a capped drive) could not let go of an impulse given to
+        // it in advance.
+        virtual bool rowsAreEqualities() const { return false; }
+        // Moves the bodies towards the joint's pose without changing their
+        // velocities; true when it moved one. The step's rows then need no
+        // error term of their own, which the next step's start from the last
+        // forces would carry on as a push.
+        virtual bool correctPositionError() { return false; }
         btTypedConstraint* bulletConstraint() const { return m_Constraint; }
         // Rebuilds the Bullet constraint (new bodies or a new kind of state).
         void rebuild();
@@ -600,6 +620,8 @@ namespace physicssdk::detail
         void leaveScene();
         SceneImpl* wantedScene() const;
         void project();
+        void applyLastStepsImpulses(float dt);
+        void forgetLastStepsImpulses();
         void addToWorld();
         void removeFromWorld();
         void unlinkActors();
@@ -615,6 +637,14 @@ namespace physicssdk::detail
         bool m_InWorld = false;
         btTypedConstraint* m_Constraint = nullptr;
         btJointFeedback m_Feedback;
+        // The forces the joint held its bodies with over the last step (body 0,
+        // then body 1; torques about their centres of mass), applied again as
+        // the next step starts; a chain of joints then carries its load from
+        // step to step instead of finding it again in each step's iterations.
+        btVector3 m_HeldForce[2] = {btVector3(0, 0, 0), btVector3(0, 0, 0)};
+        btVector3 m_HeldTorque[2] = {btVector3(0, 0, 0), btVector3(0, 0, 0)};
+        bool m_StartedFromHeld = false;
+        bool m_LoadSettled = false;
         Vec3 m_Force, m_Torque;
         float m_BreakForce = FLT_MAX, m_BreakTorque = FLT_MAX;
         uint32_t m_Flags = 0;

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 
+#include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <LinearMath/btConvexHullComputer.h>
@@ -316,11 +317,23 @@ namespace physicssdk::detail
                     addPoint(toBt(mesh.getVertices()[i]), false);
                 setLocalScaling(scale);
                 recalcLocalAabb();
+                // The hull's faces, which rays meet exactly (`PrimitiveRays.h`), found
+                // on a copy: with faces of its own the shape would meet other hulls
+                // through Bullet's face clipping instead of its distance search.
+                btConvexHullShape faces;
+                for (int i = 0; i < getNumPoints(); ++i)
+                    faces.addPoint(getScaledPoint(i), false);
+                faces.recalcLocalAabb();
+                if (faces.initializePolyhedralFeatures())
+                    m_Faces = *faces.getConvexPolyhedron();
             }
             ~LayerConvexMeshShape() override { m_Mesh.drop(); }
 
+            const btConvexPolyhedron* hullFaces() const { return m_Faces.m_faces.size() ? &m_Faces : nullptr; }
+
         private:
             ConvexMeshImpl& m_Mesh;
+            btConvexPolyhedron m_Faces;
         };
 
         // Bullet centres a height field on its box; the compound puts sample
@@ -408,6 +421,11 @@ namespace physicssdk::detail
             }
             default: return nullptr;
         }
+    }
+
+    const btConvexPolyhedron* convexMeshFaces(const btCollisionShape& shape)
+    {
+        return static_cast<const LayerConvexMeshShape&>(shape).hullFaces();
     }
 
     uint32_t shapeFaceIndex(const ShapeImpl& shape, int triangle)

@@ -13,6 +13,11 @@ namespace physicssdk::detail
 
         bool jointBodyMovable(const ActorCore* core) { return core && core->isDynamic() && !core->kinematic; }
 
+        // A step that adds less than this part of the forces the joint held
+        // (or the floor, in newtons and newton metres) leaves its load settled.
+        constexpr float kSettledLoadChange = 0.01f;
+        constexpr float kSettledLoadFloor = 0.01f;
+
         // Bullet resets its fixed body on every request: ask once, so steps on
         // other threads only read it.
         btRigidBody& jointWorldBody()
@@ -288,6 +293,7 @@ namespace physicssdk::detail
             removeFromWorld();
         delete m_Constraint;
         m_Constraint = nullptr;
+        forgetLastStepsImpulses();
         if (m_ActorLost)
             return;
         m_Constraint = buildConstraint(bulletBody(0), bulletBody(1));
@@ -430,6 +436,8 @@ namespace physicssdk::detail
         if (m_Scene && !m_Scene->guardWrite("Joint::setLocalPose"))
             return;
         m_LocalPoses[index] = pose;
+        // The joint holds another pose: its last forces no longer fit it.
+        forgetLastStepsImpulses();
         if (m_Constraint)
             pushFrames();
         wakeActors();
@@ -519,23 +527,98 @@ namespace physicssdk::detail
         m_Feedback.m_appliedTorqueBodyA.setZero();
         m_Feedback.m_appliedForceBodyB.setZero();
         m_Feedback.m_appliedTorqueBodyB.setZero();
+        m_StartedFromHeld = false;
         if (!m_InWorld || broken())
+        {
+            forgetLastStepsImpulses();
             return;
+        }
         // Between two bodies that cannot move the rows have no mass to act on.
         bool acts = jointBodyMovable(m_Actors[0]) || jointBodyMovable(m_Actors[1]);
         m_Constraint->setEnabled(acts);
-        if (acts)
-            prepareStep(dt);
+        if (!acts)
+        {
+            forgetLastStepsImpulses();
+            return;
+        }
+        prepareStep(dt);
+        if (rowsAreEqualities())
+            applyLastStepsImpulses(dt);
+    }
+
+    void JointCore::applyLastStepsImpulses(float dt)
+    {
+        // A sleeping island is not solved: its joints start afresh when it wakes.
+        for (int i = 0; i < 2; ++i)
+            if (jointBodyMovable(m_Actors[i]) && !m_Actors[i]->body().isActive())
+            {
+                forgetLastStepsImpulses();
+                return;
+            }
+        for (int i = 0; i < 2; ++i)
+        {
+            if (!jointBodyMovable(m_Actors[i]))
+                continue;
+            btRigidBody& body = m_Actors[i]->body();
+            body.applyCentralImpulse(m_HeldForce[i] * dt);
+            body.applyTorqueImpulse(m_HeldTorque[i] * dt);
+        }
+        m_StartedFromHeld = true;
+    }
+
+    void JointCore::forgetLastStepsImpulses()
+    {
+        m_LoadSettled = false;
+        for (int i = 0; i < 2; ++i)
+        {
+            m_HeldForce[i].setZero();
+            m_HeldTorque[i].setZero();
+        }
+    }
+
+    void JointCore::correctPositions()
+    {
+        if (!m_InWorld || broken() || !m_Constraint->isEnabled())
+            return;
+        for (int i = 0; i < 2; ++i)
+            if (jointBodyMovable(m_Actors[i]) && !m_Actors[i]->body().isActive())
+                return;
+        if (!correctPositionError())
+            return;
+        for (int i = 0; i < 2; ++i)
+        {
+            if (!jointBodyMovable(m_Actors[i]))
+                continue;
+            btRigidBody& body = m_Actors[i]->body();
+            body.setInterpolationWorldTransform(body.getWorldTransform());
+            m_Scene->world().updateSingleAabb(&body);
+        }
     }
 
     void JointCore::afterStep(float /*dt*/)
     {
         if (!m_InWorld || broken() || !m_Constraint->isEnabled())
             return;
-        // The solver hands forces (impulse / step) on body 0, torque about its centre of mass.
-        btVector3 force = m_Feedback.m_appliedForceBodyA;
+        // The solver hands forces (impulse / step) on each body, torques about
+        // their centres of mass: what it added to the last step's.
+        if (!m_StartedFromHeld)
+            forgetLastStepsImpulses();
+        m_HeldForce[0] += m_Feedback.m_appliedForceBodyA;
+        m_HeldTorque[0] += m_Feedback.m_appliedTorqueBodyA;
+        m_HeldForce[1] += m_Feedback.m_appliedForceBodyB;
+        m_HeldTorque[1] += m_Feedback.m_appliedTorqueBodyB;
+        // Settled: the step found next to nothing the last one did not hold.
+        auto slight = [](const btVector3& change, const btVector3& held) {
+            return change.length() <= kSettledLoadChange * held.length() + kSettledLoadFloor;
+        };
+        m_LoadSettled = m_StartedFromHeld && slight(m_Feedback.m_appliedForceBodyA, m_HeldForce[0]) &&
+                        slight(m_Feedback.m_appliedTorqueBodyA, m_HeldTorque[0]) &&
+                        slight(m_Feedback.m_appliedForceBodyB, m_HeldForce[1]) &&
+                        slight(m_Feedback.m_appliedTorqueBodyB, m_HeldTorque[1]);
+        // Reported on body 0, the torque about the joint's anchor.
+        btVector3 force = m_HeldForce[0];
         btVector3 anchor = worldFrame(0).getOrigin();
-        btVector3 torque = m_Feedback.m_appliedTorqueBodyA - (anchor - bulletBody(0).getCenterOfMassPosition()).cross(force);
+        btVector3 torque = m_HeldTorque[0] - (anchor - bulletBody(0).getCenterOfMassPosition()).cross(force);
         m_Force = fromBt(force);
         m_Torque = fromBt(torque);
         // NaN limits compare false: they never break.

@@ -217,6 +217,46 @@ SUITE(PhysicsSdkJointTests)
         CHECK_CLOSE(0.0f, JointTestLength(torque), 0.05f);
     }
 
+    // Seven 5 kg planks fixed end to end and to the world at both ends: each
+    // end joint carries half the bridge's weight once it has settled, however
+    // many iterations the bodies ask for, so a weight breaks the same joints
+    // at any count.
+    TEST_FIXTURE(JointSceneFixture, FixedBridge_EndJointsCarryHalfItsWeight_AtAnyIterationCount)
+    {
+        float z = 0.0f;
+        for (uint32_t iterations : {6u, 20u})
+        {
+            // Apart from the bridge before it.
+            z += 10.0f;
+            std::vector<RigidDynamic*> planks;
+            std::vector<FixedJoint*> made;
+            for (int i = 0; i < 7; ++i)
+            {
+                planks.push_back(Body(Pose(Vec3(float(i), 5, z), Quat()), BoxGeometry(0.5f, 0.05f, 0.25f), 5.0f));
+                planks.back()->setSolverIterationCounts(iterations, 1);
+                made.push_back(i == 0 ? createFixedJoint(*sdk, planks[0], Pose(Vec3(-0.5f, 0, 0), Quat()), nullptr,
+                                                         Pose(Vec3(-0.5f, 5, z), Quat()))
+                                      : createFixedJoint(*sdk, planks[i - 1], Pose(Vec3(0.5f, 0, 0), Quat()), planks[i],
+                                                         Pose(Vec3(-0.5f, 0, 0), Quat())));
+            }
+            made.push_back(createFixedJoint(*sdk, planks.back(), Pose(Vec3(0.5f, 0, 0), Quat()), nullptr,
+                                            Pose(Vec3(6.5f, 5, z), Quat())));
+            for (FixedJoint* joint : made)
+                Keep(joint);
+            Step(200);
+            for (FixedJoint* end : {made.front(), made.back()})
+            {
+                Vec3 force, torque;
+                end->getConstraint()->getForce(force, torque);
+                CHECK_CLOSE(7 * 5.0f * 9.81f / 2, force.y, 7 * 5.0f * 9.81f / 200);
+            }
+            float sag = 0.0f;
+            for (RigidDynamic* plank : planks)
+                sag = std::max(sag, 5.0f - plank->getGlobalPose().p.y);
+            CHECK(sag < 1e-3f);
+        }
+    }
+
     TEST_FIXTURE(JointSceneFixture, Distance_KeepsTheAnchorsInTheirRange)
     {
         struct Case

@@ -8,6 +8,7 @@
 
 #include "Platform/PhysicsSdk/Actors.h"
 #include "Platform/PhysicsSdk/BulletLayer.h"
+#include "Platform/PhysicsSdk/PrimitiveRays.h"
 #include "Platform/PhysicsSdk/Query.h"
 
 namespace physicssdk::detail
@@ -258,7 +259,27 @@ namespace physicssdk::detail
             // Nothing beyond the closest block is reported: Bullet's casts give up early past it.
             if (collector.reach() < FLT_MAX && seg.length > 0.0)
                 probe.m_closestHitFraction = queryReachFraction(seg, collector);
-            btCollisionWorld::rayTestSingle(seg.fromFrame, seg.toFrame, object, shape.bulletShape(), frame, probe);
+            // Primitives and hulls are met where their surface is; the rest through Bullet.
+            btVector3 localNormal;
+            const btVector3 localFrom = frame.invXform(seg.from), localTo = frame.invXform(seg.to);
+            const GeometryHolder geometry = shape.getGeometry();
+            PrimitiveRay met = rayPrimitive(geometry, localFrom, localTo, probe.m_closestHitFraction, localNormal);
+            if (geometry.getType() == GeometryType::ConvexMesh)
+                if (const btConvexPolyhedron* hull = convexMeshFaces(*shape.bulletShape()))
+                    met = rayHullFaces(*hull, shape.bulletShape()->getMargin(), localFrom, localTo,
+                                       probe.m_closestHitFraction, localNormal);
+            switch (met)
+            {
+                case PrimitiveRay::Miss: return true;
+                case PrimitiveRay::Hit:
+                    probe.hit = true;
+                    probe.normal = frame.getBasis() * localNormal;
+                    break;
+                case PrimitiveRay::NotPrimitive:
+                    btCollisionWorld::rayTestSingle(seg.fromFrame, seg.toFrame, object, shape.bulletShape(), frame,
+                                                    probe);
+                    break;
+            }
             if (!probe.hit)
                 return true;
             RaycastHit hit;

@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "Platform/PhysicsSdk/Cooking.h"
 #include "Platform/PhysicsSdk/PhysicsSdk.h"
 
 using namespace physicssdk;
@@ -96,6 +98,16 @@ namespace
         }
     };
 
+    struct QueryCookedBytes : OutputStream
+    {
+        std::vector<unsigned char> bytes;
+        uint32_t write(const void* data, uint32_t count) override
+        {
+            bytes.insert(bytes.end(), (const unsigned char*)data, (const unsigned char*)data + count);
+            return count;
+        }
+    };
+
     const QueryFilterData kQueryWithFilter(kQueryDefault | kQueryPreFilter);
     const float kQueryInf = std::numeric_limits<float>::infinity();
     const float kQueryNaN = std::numeric_limits<float>::quiet_NaN();
@@ -130,6 +142,90 @@ SUITE(PhysicsSdkQueryTests)
         RaycastBuffer far;
         REQUIRE CHECK(scene->raycast(Vec3(-1e6f, 0, 0), Vec3(1, 0, 0), kQueryInf, far));
         CHECK_CLOSE(1e6f + 1.5f, far.block.distance, 1.0f);
+    }
+
+    // A ray aimed down at a box, a turned box, a sphere and a capsule lying
+    // and standing meets the top where it is, however close above it the
+    // ray starts (Bullet's own casts missed from within about 1 cm); one
+    // that starts inside or leaves from the surface meets nothing.
+    TEST_FIXTURE(QuerySceneFixture, Raycast_FromJustAboveAPrimitive_MeetsItsSurfaceWhereItIs)
+    {
+        const float quarterTurn = std::sqrt(0.5f);
+        const Quat aboutZ(0, 0, quarterTurn, quarterTurn);
+        const SphereGeometry sphere(0.5f);
+        const BoxGeometry box(0.5f, 0.5f, 0.5f), longBox(0.5f, 2.0f, 0.5f);
+        const CapsuleGeometry capsule(0.5f, 1.0f);
+        struct Target
+        {
+            const char* name;
+            const Geometry& geometry;
+            Pose pose;
+            // Where the rays come down, and the top's height there.
+            float x, top;
+        } targets[] = {{"box", box, Pose(Vec3(0, 0.5f, 0), Quat()), 0.2f, 1.0f},
+                       {"turned box", longBox, Pose(Vec3(10, 0.5f, 0), aboutZ), 11.4f, 1.0f},
+                       {"sphere", sphere, Pose(Vec3(20, 0.5f, 0), Quat()), 20.0f, 1.0f},
+                       {"lying capsule", capsule, Pose(Vec3(30, 0.5f, 0), Quat()), 30.9f, 1.0f},
+                       {"standing capsule", capsule, Pose(Vec3(40, 1.5f, 0), aboutZ), 40.0f, 3.0f}};
+        for (const Target& target : targets)
+        {
+            RigidStatic* actor = sdk->createRigidStatic(target.pose);
+            actor->createShape(target.geometry, *material);
+            scene->addActor(*actor);
+            actors.push_back(actor);
+        }
+        for (const Target& target : targets)
+        {
+            for (float above : {0.3f, 0.011f, 0.005f, 0.0005f})
+            {
+                RaycastBuffer hits;
+                const bool any = scene->raycast(Vec3(target.x, target.top + above, 0), Vec3(0, -1, 0), 1.0f, hits);
+                CHECK_EQUAL(std::string(target.name) + " hit", std::string(target.name) + (any ? " hit" : " missed"));
+                if (!any)
+                    continue;
+                CHECK_CLOSE(above, hits.block.distance, 1e-5f);
+                CHECK_CLOSE(target.top, hits.block.position.y, 1e-5f);
+                CHECK_CLOSE(1.0f, hits.block.normal.y, 1e-5f);
+            }
+            RaycastBuffer inside, leaving;
+            CHECK(!scene->raycast(Vec3(target.x, target.top - 0.01f, 0), Vec3(0, -1, 0), 0.005f, inside));
+            CHECK(!scene->raycast(Vec3(target.x, target.top, 0), Vec3(0, 1, 0), 1.0f, leaving));
+        }
+    }
+
+    // A convex mesh's hull is met on its margin, 4 cm out from its faces,
+    // where bodies rest on it: from just above that, however close (Bullet's
+    // own cast missed from within about 1 cm of it); from within the margin
+    // nothing, as from inside the hull.
+    TEST_FIXTURE(QuerySceneFixture, Raycast_FromJustAboveAHullsMargin_MeetsItThere)
+    {
+        std::vector<Vec3> corners;
+        for (float x : {-1.0f, 1.0f})
+            for (float y : {0.0f, 1.0f})
+                for (float z : {-1.0f, 1.0f})
+                    corners.push_back(Vec3(x, y, z));
+        ConvexMeshDesc desc;
+        desc.points = corners.data();
+        desc.pointCount = uint32_t(corners.size());
+        QueryCookedBytes cooked;
+        REQUIRE CHECK(cookConvexMesh(desc, cooked));
+        ConvexMesh* hull = sdk->createConvexMesh(cooked.bytes.data(), cooked.bytes.size());
+        REQUIRE CHECK(hull != nullptr);
+        RigidStatic* actor = sdk->createRigidStatic(Pose(Vec3(0, 0, 0), Quat()));
+        actor->createShape(ConvexMeshGeometry(hull), *material);
+        scene->addActor(*actor);
+        actors.push_back(actor);
+        hull->release();
+        const float margin = 0.04f;
+        for (float above : {0.3f, 0.011f, 0.005f, 0.0005f})
+        {
+            RaycastBuffer hits;
+            REQUIRE CHECK(scene->raycast(Vec3(0.3f, 1 + margin + above, -0.2f), Vec3(0, -1, 0), 1.0f, hits));
+            CHECK_CLOSE(above, hits.block.distance, 1e-5f);
+            CHECK_CLOSE(1.0f, hits.block.normal.y, 1e-5f);
+        }
+        RaycastBuffer withinMargin;
+        CHECK(!scene->raycast(Vec3(0.3f, 1 + margin / 2, -0.2f), Vec3(0, -1, 0), 1.0f, withinMargin));
     }
 
     TEST_FIXTURE(QuerySceneFixture, Raycast_Touches_AllDeliveredInBuffers_OrStoppedByTheCallback)

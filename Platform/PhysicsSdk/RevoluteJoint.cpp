@@ -1,5 +1,5 @@
-// Revolute and fixed joints: Bullet's six-axis spring constraint with its
-// first angular axis as the twist.
+// Revolute joints: Bullet's six-axis spring constraint with its first
+// angular axis as the twist.
 #include <cfloat>
 
 #include "Platform/PhysicsSdk/BulletLayer.h"
@@ -11,15 +11,6 @@ namespace physicssdk
         namespace
         {
             constexpr int kRevoluteTwistIndex = 3;
-
-            btGeneric6DofSpring2Constraint* newLockedSixAxis(btRigidBody& body0, const btTransform& frame0, btRigidBody& body1,
-                                                             const btTransform& frame1)
-            {
-                auto* c = new btGeneric6DofSpring2Constraint(body0, body1, frame0, frame1, RO_XYZ);
-                for (int axis = 0; axis < 6; ++axis)
-                    c->setLimit(axis, 0.0f, 0.0f);
-                return c;
-            }
 
             struct RevoluteLimitState
             {
@@ -68,28 +59,6 @@ namespace physicssdk
                 const RevoluteLimitState& m_State;
                 JointRowBuilder m_Limits;
                 int m_BulletRows = 0;
-            };
-
-            class FixedJointImpl final : public JointFacade<FixedJoint>
-            {
-            public:
-                FixedJointImpl() : JointFacade(kJointFixed) {}
-
-            protected:
-                btTypedConstraint* buildConstraint(btRigidBody& body0, btRigidBody& body1) override
-                {
-                    return newLockedSixAxis(body0, bulletFrame(0), body1, bulletFrame(1));
-                }
-                void pushFrames() override
-                {
-                    static_cast<btGeneric6DofSpring2Constraint*>(bulletConstraint())->setFrames(bulletFrame(0), bulletFrame(1));
-                }
-                bool projectRelative(const btTransform&, btTransform& corrected) const override
-                {
-                    corrected.setIdentity();
-                    return true;
-                }
-                bool holdsAxis(int) const override { return true; }
             };
 
             class RevoluteJointImpl final : public JointFacade<RevoluteJoint>
@@ -225,15 +194,6 @@ namespace physicssdk
         if (!detail::JointCore::creationValid("createRevoluteJoint", actor0, frame0, actor1, frame1))
             return nullptr;
         auto* joint = new detail::RevoluteJointImpl();
-        joint->attach(actor0, frame0, actor1, frame1);
-        return joint;
-    }
-
-    FixedJoint* createFixedJoint(Sdk&, RigidActor* actor0, const Pose& frame0, RigidActor* actor1, const Pose& frame1)
-    {
-        if (!detail::JointCore::creationValid("createFixedJoint", actor0, frame0, actor1, frame1))
-            return nullptr;
-        auto* joint = new detail::FixedJointImpl();
         joint->attach(actor0, frame0, actor1, frame1);
         return joint;
     }

@@ -634,6 +634,8 @@ namespace physicssdk::detail
         for (int i = 0; i < m_Joints.size(); ++i)
             m_Joints[i]->beforeStep(dt);
         m_World->stepSimulation(dt, 0, dt);
+        for (int i = 0; i < m_Joints.size(); ++i)
+            m_Joints[i]->correctPositions();
         // Breaking and projection see the step's solved state.
         for (int i = 0; i < m_Joints.size(); ++i)
             m_Joints[i]->afterStep(dt);

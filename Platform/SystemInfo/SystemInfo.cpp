@@ -125,8 +125,10 @@ namespace systeminfo
         return text;
     }
 
-    std::string GetOperatingSystem() { return FormatVersion("Linux", KernelVersion()); }
-    int GetOperatingSystemNumeric() { return MakeNumericVersion(KernelVersion()); }
+    std::string GetOperatingSystem()
+    {
+        return FormatVersion("Linux", KernelVersion());
+    }
     std::string GetDeviceSystemName() { return "Linux"; }
     std::string GetDeviceSystemVersion() { return GetOperatingSystem(); }
 

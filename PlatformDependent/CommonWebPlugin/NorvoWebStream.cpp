@@ -15,7 +15,6 @@ namespace
     // Recursive: the frame's walk unlinks while holding it.
     Mutex gNorvoWebStreamsMutex;
     NorvoWebStream* s_pNorvoWebStreams = nullptr;
-    NorvoWebStream* gNorvoWebStream = nullptr;
 
     RegisterRuntimeInitializeAndCleanup s_NorvoWebStreamsCallbacks(
         [](void*) {
@@ -94,13 +93,6 @@ void NorvoWebStream::Release()
         m_Download->Release();
     NorvoWebStream* self = this;
     NORVO_DELETE(self, kMemFile);
-}
-
-void NorvoWebStream::RetainDownload(WWW* download)
-{
-    m_Download = download;
-    if (m_Download != nullptr)
-        m_Download->Retain();
 }
 
 void NorvoWebStream::SetError(const std::string& message)
@@ -315,16 +307,4 @@ void FeedNorvoWebStreamFromDownload(WWWCurl& download, bool finished)
     const size_t fed = size_t(stream->GetBytesFed());
     if (fed < size || finished)
         stream->FeedDownloadData(body + fed, int(size - fed), finished);
-}
-
-NorvoWebStream* GetNorvoWebStream()
-{
-    if (gNorvoWebStream == nullptr)
-        printf_console("Web Stream is Null\n");
-    return gNorvoWebStream;
-}
-
-void SetNorvoWebStream(NorvoWebStream* stream)
-{
-    gNorvoWebStream = stream;
 }

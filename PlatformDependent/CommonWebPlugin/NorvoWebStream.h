@@ -26,7 +26,6 @@ public:
     void Retain() override;
     // The last release unlinks and frees the stream.
     void Release() override;
-    void RetainDownload(WWW* download);
 
     // Download thread.
     void FeedDownloadData(const unsigned char* data, int length, bool isLastChunk) override;
@@ -108,7 +107,3 @@ namespace NorvoWebStream_Static
 // download transport at runtime start.
 class WWWCurl;
 void FeedNorvoWebStreamFromDownload(WWWCurl& download, bool finished);
-
-// Console-only accessors of one remembered stream.
-NorvoWebStream* GetNorvoWebStream();
-void SetNorvoWebStream(NorvoWebStream* stream);

@@ -40,6 +40,7 @@ namespace Cursors
         virtual bool IsLoaded(int instanceID) = 0;
         // The built-in black 4 x 4 texture; null before it exists.
         virtual Object* GetBlackTexture() = 0;
+        // Whether the cursor shows now (hidden while locked).
         virtual bool GetShowCursor() = 0;
         // Mouse position, origin bottom-left.
         virtual Vector2f GetMousePosition() = 0;

@@ -322,17 +322,21 @@ void ContextGLES::Release()
     glcontext::MakeCurrent(nullptr, error);
 }
 
+bool BindContextWindowGL(GraphicsContextHandle context)
+{
+    glcontext::Context* native = context.IsValid() ? static_cast<glcontext::Context*>(context->context) : nullptr;
+    return native != nullptr && glcontext::SetContextWindow(native, s_ContextWindow.load());
+}
+
 void FollowContextWindowGL()
 {
-    // The window arrives after the device, whose context until then draws
-    // into a hidden one: from the next frame on it draws into the window
-    // (and back into its own once the window is gone).
+    // A main context that was not bound when it became the main one (the
+    // master, say) draws into the window from the next frame on, and back
+    // into its own once the window is gone.
     GraphicsContextHandle main = GetMainGraphicsContext();
-    if (!main.IsValid())
+    if (!BindContextWindowGL(main))
         return;
     glcontext::Context* context = static_cast<glcontext::Context*>(main->context);
-    if (context == nullptr || !glcontext::SetContextWindow(context, s_ContextWindow.load()))
-        return;
     std::string error;
     if (!glcontext::MakeCurrent(context, error))
         printf_console("Drawing into the window failed: %s\n", error.c_str());

@@ -39,6 +39,12 @@ void SetDisplayID(unsigned int display);
 // The SDL window the next window context draws into (null: a hidden window
 // of its own). The screen manager sets it before making a context.
 void SetContextWindowGL(void* sdlWindow);
+// Binds the context to that window (its own hidden one while there is
+// none); true when that changed what it draws into. A context made before
+// the window existed draws into a hidden window until bound, so the screen
+// manager binds each context it makes the main one before its first frame.
+// Call it while no other thread has the context current.
+bool BindContextWindowGL(GraphicsContextHandle context);
 // After a present: the main context draws into that window from the next
 // frame on, or back into its own once the window is gone.
 void FollowContextWindowGL();

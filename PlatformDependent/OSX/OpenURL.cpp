@@ -1,16 +1,28 @@
 #include "PlatformDependent/OSX/OpenURL.h"
 #include <SDL2/SDL_misc.h>
-#include <cctype>
+
+namespace
+{
+    // A scheme's letters and digits are ASCII's, whatever the locale says.
+    bool IsSchemeLetter(char c)
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    }
+    bool IsSchemeDigit(char c)
+    {
+        return c >= '0' && c <= '9';
+    }
+}
 
 bool IsOpenableURL(const std::string& url)
 {
     const size_t colon = url.find(':');
-    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0])))
+    if (colon == std::string::npos || colon == 0 || !IsSchemeLetter(url[0]))
         return false;
     for (size_t i = 1; i < colon; ++i)
     {
-        const unsigned char c = static_cast<unsigned char>(url[i]);
-        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
+        const char c = url[i];
+        if (!IsSchemeLetter(c) && !IsSchemeDigit(c) && c != '+' && c != '-' && c != '.')
             return false;
     }
     for (char ch : url)

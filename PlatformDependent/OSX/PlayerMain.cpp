@@ -12,6 +12,7 @@
 #include "PlatformDependent/OSX/WindowMode/FrameTimerRate.h"
 #include "Platform/AppKit/PlatformWindow.h"
 #include "Platform/POSIX/ThreadStartFailures.h"
+#include "PlatformDependent/OSX/PlayerOptionRules.h"
 #include "PlatformDependent/OSX/PlayerWindowMode.h"
 #include "PlatformDependent/OSX/ScreenOptions.h"
 #include "PlatformDependent/OSX/TimeSinceStartup.h"
@@ -298,21 +299,6 @@ namespace
             DoQuit(true);
     }
 
-    // An option written with two dashes is no option: "--batchmode" would
-    // start a window without a word.
-    void NameDoubleDashArguments(int argc, const char** argv)
-    {
-        for (int i = 1; i < argc; ++i)
-        {
-            const char* argument = argv[i];
-            if (argument != nullptr && argument[0] == '-' && argument[1] == '-' && argument[2] != '\0')
-            {
-                const std::string shown = ReplaceMalformedUTF8(argument);
-                printf_console("'%s' is not an option: options take one dash (%s)\n", shown.c_str(), shown.c_str() + 1);
-            }
-        }
-    }
-
     // The OpenGL contexts that outlived the device's clean-up: the main
     // context, then the master. The device's clean-up normally takes both
     // down; without a master there is nothing to do, and asking for the main
@@ -388,7 +374,10 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
     NorvoDisplayManager_InitScripting();
 
     if (batchMode)
+    {
+        NameScreenOptionsOfNoWindow();
         SwitchToBatchmode();
+    }
     else
     {
         ApplyScreenOptionsToPreferences();
@@ -399,8 +388,12 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
     if (ScreenManager* screen = GetScreenManagerPtr())
         screen->SetAllowCursorLock(true);
     QuitIfSignalledDuringStartup();
-    // A game whose first scene is missing or damaged has nothing to run.
+    // A game whose first scene is missing or damaged has nothing to run; nor
+    // has one whose scene names a file that is missing or damaged, which is
+    // said before the scene's objects are read (they would only say what
+    // they lack, not why).
     FailStartupOnGameFileFault(FindFirstSceneFileFault(dataFolder));
+    FailStartupOnGameFileFault(FindFirstSceneDependencyFault(dataFolder));
     PlayerLoadFirstScene();
     // The scene load has logged its own message; this line names the file and where it is damaged.
     if (!GetFirstSceneLoadError().empty())
@@ -455,7 +448,9 @@ bool StartPlayerProcess(int argc, const char** argv)
         g_PopUpWindow = true;
     const bool batchMode = IsBatchmode();
     ApplyLogFileOptions();
-    NameDoubleDashArguments(argc, argv);
+    // An option written with two dashes, mistyped or given a value it does
+    // not take would otherwise change nothing without a word.
+    CheckPlayerArguments();
     // A device level that does not exist would quietly become another device.
     const std::string unknownDevice = DescribeUnknownGLCoreLevelOption();
     if (!unknownDevice.empty())
@@ -485,6 +480,8 @@ void RunBatchModeFrames()
 
 int PlayerMain(int argc, const char** argv)
 {
+    // A game's log holds each repeated entry a few times and its count.
+    FoldRepeatedLogEntries(true);
     LimitMallocArenas();
     InstallCrashHandlers();
     // First, so that no interrupt falls on the default action (or on none,

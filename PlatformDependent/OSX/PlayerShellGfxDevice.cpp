@@ -133,6 +133,11 @@ void PlayerShellGfxDevice::SetMainContext(ShellGLContext* context)
     if (!handle.IsValid())
         return;
     m_Main = context;
+    // A mode's context is made before the mode's window: bound now, it draws
+    // its first frame into the window rather than into a hidden one. No
+    // thread has it current yet, and activating it hands it to the thread
+    // that draws.
+    BindContextWindowGL(handle);
     SetMainGraphicsContext(handle);
     ActivateGraphicsContext(handle, false, 0);
     // Activation maps the window's framebuffer as the back buffer again.
@@ -269,8 +274,8 @@ bool PlayerShellGfxDevice::PreBlit(int renderingWidth, int renderingHeight, int 
         m_ResolveColor.IsValid() ? framebuffer.GetFramebufferNameFromColorAttachment(m_ResolveColor.object) : 0;
     const LetterboxRect shown = LetterboxInside(renderingWidth, renderingHeight, displayWidth, displayHeight);
     const bool bars = shown.width != displayWidth || shown.height != displayHeight;
-    // Asked at each present: the main context draws into a hidden window of
-    // its own until the player window exists.
+    // Asked at each present: the window drawn into is the player's or, while
+    // there is none, the context's own hidden one, and the two differ.
     if (WindowFramebufferSamples(api) == 0)
     {
         if (bars)

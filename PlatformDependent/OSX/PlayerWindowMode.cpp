@@ -56,6 +56,8 @@ namespace
         {
             InputReadMouseState();
             InputReadMousePosition();
+            if (ScreenManagerOSXStandalone* screen = GetStandaloneScreenManagerPtr())
+                screen->HoldLockedCursor();
             if (active)
             {
                 InputReadJoysticks();

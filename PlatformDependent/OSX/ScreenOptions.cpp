@@ -2,11 +2,13 @@
 #include "Runtime/Misc/UTF8.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "PlatformDependent/OSX/PlayerPrefs.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include <climits>
+#include <cstring>
 
 namespace
 {
@@ -62,6 +64,15 @@ namespace
         PlayerPrefs::DeleteKey(kHeightKey);
     }
 
+    // The highest quality level the game has; -1 when no settings tell.
+    int HighestQualityLevel()
+    {
+        const QualitySettings* quality = GetQualitySettingsPtr();
+        return quality != nullptr && !quality->GetQualitySettings().empty()
+                   ? int(quality->GetQualitySettings().size()) - 1
+                   : -1;
+    }
+
     void ApplyOption(const ScreenOption& option, int largest)
     {
         if (!HasARGV(option.option))
@@ -90,6 +101,10 @@ namespace
         else if (option.isSize && largest > 0 && number > largest)
             printf_console("Ignoring -%s %s: larger than %d, the largest the graphics device draws\n", option.option,
                            shown.c_str(), largest);
+        else if (std::strcmp(option.preferenceKey, QualitySettings::kPreferenceKey) == 0 &&
+                 HighestQualityLevel() >= 0 && number > HighestQualityLevel())
+            printf_console("Ignoring -%s %s: the game's quality levels go up to %d\n", option.option, shown.c_str(),
+                           HighestQualityLevel());
         else
             PlayerPrefs::SetInt(option.preferenceKey, number);
     }
@@ -101,4 +116,11 @@ void ApplyScreenOptionsToPreferences()
     ForgetStoredSizeBeyond(largest);
     for (const ScreenOption& option : kScreenOptions)
         ApplyOption(option, largest);
+}
+
+void NameScreenOptionsOfNoWindow()
+{
+    for (const ScreenOption& option : kScreenOptions)
+        if (HasARGV(option.option))
+            printf_console("Ignoring -%s: a batch run has no window and stores no screen option\n", option.option);
 }

@@ -11,3 +11,7 @@
 // the device cannot give (or no window can have) is forgotten first, with
 // a line, so the game's default size is taken.
 void ApplyScreenOptionsToPreferences();
+
+// A batch run opens no window and stores no screen option: each one given is
+// named as ignored, once.
+void NameScreenOptionsOfNoWindow();

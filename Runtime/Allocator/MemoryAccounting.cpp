@@ -12,12 +12,6 @@ namespace
     using memory_manager_detail::IsFixed;
 }
 
-void MemoryManager::RegisterAllocation(void* block, size_t size, const MemLabelId& label, const char* action, const char* file, int line)
-{
-    if (BaseAllocator* allocator = GetAllocator(label))
-        RegisterAllocationWith(allocator, block, size, label, action, file, line);
-}
-
 void MemoryManager::RegisterAllocationWith(BaseAllocator* allocator, void* block, size_t size, const MemLabelId& label, const char* action,
                                            const char* file, int line)
 {
@@ -29,12 +23,6 @@ void MemoryManager::LogAllocation(const char* action, void* block, size_t size, 
 {
     const size_t total = GetTotalAllocatedMemory();
     printf_console("%s (%p): %11zu\tTotal: %.2fMB (%zu) in %s:%d\n", action, block, size, total / kBytesPerMB, total, file ? file : "", line);
-}
-
-void MemoryManager::RegisterDeallocation(void* block, const MemLabelId& label, const char* action)
-{
-    if (BaseAllocator* allocator = GetAllocator(label))
-        RegisterDeallocationWith(allocator, block, label, action);
 }
 
 void MemoryManager::RegisterDeallocationWith(BaseAllocator* allocator, void* block, const MemLabelId& label, const char* action)

@@ -37,8 +37,8 @@ AllocationRootReference* get_current_allocation_root_reference_internal();
 AllocationRootReference* get_root_reference(void* block, const MemLabelId& label);
 void set_root_reference(void* block, size_t size, const MemLabelId& label, AllocationRootReference* owner);
 void transfer_ownership(void* block, const MemLabelId& label, AllocationRootReference* owner);
-void assign_allocation_root(void* block, size_t size, const MemLabelId& label, const char* areaName, const char* objectName);
-bool ValidateAllocatorIntegrity(const MemLabelId& label);
+void assign_allocation_root(void* block, size_t size, const MemLabelId& label, const char* areaName,
+                            const char* objectName);
 
 // Labelled operator new / delete. The plain global forms are replaced for the
 // whole process (label NewDelete). Being noexcept, a failed allocation makes

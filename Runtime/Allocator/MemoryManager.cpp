@@ -95,10 +95,6 @@ MemoryManager& CreateMemoryManagerOnFirstUse()
     return *manager;
 }
 
-void InitializeMemory()
-{
-}
-
 MemoryManager::MemoryManager()
     : m_AllocatorCount(0)
     , m_LogAllocations(false)

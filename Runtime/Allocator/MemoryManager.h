@@ -110,11 +110,6 @@ public:
     // The allocator in the label's slot; null when the slot is free.
     BaseAllocator* GetCustomAllocator(const MemLabelId& label) const;
 
-    // Accounting of regular blocks (labels 4 and above), kept only while the
-    // memory profiler exists. Action is "Allocate", "Reallocate" or "Deallocate".
-    void RegisterAllocation(void* block, size_t size, const MemLabelId& label, const char* action, const char* file, int line);
-    void RegisterDeallocation(void* block, const MemLabelId& label, const char* action);
-
     // Statistics of the fixed labels. TempAlloc answers what all threads'
     // stacks hold; labels 0 to 3 otherwise stay 0.
     size_t GetAllocatedMemory(const MemLabelId& label) const;
@@ -243,7 +238,6 @@ inline MemoryManager& GetMemoryManager()
     MemoryManager* manager = g_MemoryManager;
     return manager ? *manager : CreateMemoryManagerOnFirstUse();
 }
-void InitializeMemory();
 
 // Writes the out-of-memory report; the caller then returns null.
 void OutOfMemoryError(size_t size, size_t align, const MemLabelId& label, int line, const char* file);

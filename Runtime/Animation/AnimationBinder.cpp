@@ -2,6 +2,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/AnimatorSampleHook.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshBlendShape.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Graphics/TransformPaths.h"
+#include "Runtime/Interfaces/IAnimationBinding.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -94,6 +96,36 @@ bool ParseMaterialAttribute(const char* attribute, std::intptr_t& slot, std::str
         case 's': component = last == 'x' ? 0 : 1; type = kBindMaterialTextureST; return true;
         default: return false;
     }
+}
+
+// A stored field that lives outside its component (a light's shared record,
+// a value its transfer copies through a temporary) has no byte offset; the
+// custom binding the Animator writes it through takes it, if one does.
+bool BindThroughCustomBinding(const CurveID& curveID, Object& target, BoundCurveDeprecated& out)
+{
+    using namespace NorvoEngine::Animation;
+    GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
+    if (cache == nullptr || curveID.classID < 0 || curveID.classID > 0xFFFF)
+        return false;
+    GenericBinding key;
+    cache->CreateGenericBinding(core::string(), curveID.classID, PPtr<MonoScript>(curveID.script),
+                                core::string(curveID.attribute), false, key);
+    if (key.customType == 0 || key.customType == GenericAnimationBindingCache::kMuscleCustomType)
+        return false;
+    IAnimationBinding* handler = cache->GetCustomHandler(key.customType);
+    if (handler == nullptr)
+        return false;
+    BoundCurve curve;
+    curve.targetKind = key.customType;
+    curve.customHandler = handler;
+    curve.owner = &target;
+    const int result = handler->BindValue(target, key, curve);
+    if (result != kBindResultFloat && result != kBindResultOnOff)
+        return false;
+    out.targetPtr = curve.valueAddress;
+    out.targetType = kBindCustom;
+    out.customHandler = handler;
+    return true;
 }
 
 void ClearTransformTemporaryFlags(Transform& transform)
@@ -295,10 +327,14 @@ bool AnimationBinder::BindOne(const CurveID& curveID, Transform& root, BoundCurv
         return false;
     void* targetPtr = nullptr;
     std::uint32_t targetType = 0;
-    if (!CalculateTargetPtr(curveID.classID, target, curveID.attribute, &targetPtr, &targetType))
+    out = BoundCurveDeprecated();
+    if (CalculateTargetPtr(curveID.classID, target, curveID.attribute, &targetPtr, &targetType))
+    {
+        out.targetPtr = targetPtr;
+        out.targetType = targetType;
+    }
+    else if (!BindThroughCustomBinding(curveID, *target, out))
         return false;
-    out.targetPtr = targetPtr;
-    out.targetType = targetType;
     out.targetObject = target;
     out.targetInstanceID = target->GetInstanceID();
     *boundTransform = transform;
@@ -378,6 +414,17 @@ bool AnimationBinder::SetFloatValue(const BoundCurveDeprecated& bound, float val
         case kBindGameObjectActive:
             static_cast<Norvo::GameObject*>(bound.targetObject)->SetSelfActive(value > 0.001f || value < -0.001f);
             return true;
+        case kBindCustom:
+        {
+            if (bound.customHandler == nullptr || bound.targetObject == nullptr)
+                return false;
+            BoundCurve curve;
+            curve.valueAddress = bound.targetPtr;
+            curve.customHandler = bound.customHandler;
+            curve.owner = bound.targetObject;
+            bound.customHandler->SetFloatValue(curve, value);
+            return true;
+        }
         case kBindMaterialFloat:
         case kBindMaterialColor:
         case kBindMaterialTextureST:

@@ -1,14 +1,17 @@
 #pragma once
 // Binds legacy clip curves to what they animate below a root transform:
 // transform channels, float and bool fields found through type trees, blend
-// shape weights, the game object's active flag and material properties; and
-// writes one float into a bound target.
+// shape weights, the game object's active flag, material properties and, for
+// stored fields outside the component (a light's shared record), the
+// registered custom bindings the Animator writes through; and writes one
+// float into a bound target.
 #include <sparsehash/dense_hash_map>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <vector>
 
+class IAnimationBinding;
 class MonoScript;
 class Object;
 class Transform;
@@ -61,6 +64,8 @@ enum BoundCurveType
     kBindMaterialFloat = 11,
     kBindMaterialColor = 12,
     kBindMaterialTextureST = 13,
+    // Through a custom binding's setter; targetPtr holds its own value.
+    kBindCustom = 14,
     kBindTypeMask = 0xF,
 };
 
@@ -71,6 +76,7 @@ struct BoundCurveDeprecated
     std::uint32_t targetType = 0;
     std::uint32_t stateMask = 0;
     Object* targetObject = nullptr;
+    IAnimationBinding* customHandler = nullptr;
 
     std::uint32_t GetType() const { return targetType & kBindTypeMask; }
 };

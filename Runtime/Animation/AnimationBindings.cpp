@@ -80,10 +80,9 @@ void AnimationClip_CUSTOM_SetCurve(MonoObject* self, MonoString* relativePath, M
     PPtr<MonoScript> script;
     if (classID == 114)
     {
-        const std::string name = klass != nullptr ? scripting_class_get_name(klass) : "";
-        const std::string nameSpace = klass != nullptr ? scripting_class_get_namespace(klass) : "";
-        MonoScript* found = GetScriptingManager().GetMonoScriptManager().FindRuntimeScript(
-            nameSpace.empty() ? name : nameSpace + "." + name);
+        // By the class itself: a name misses a class in a namespace and finds
+        // another of the same short name.
+        MonoScript* found = GetScriptingManager().GetMonoScriptManager().FindRuntimeScript(klass);
         if (found == nullptr)
         {
             ErrorString("The script class couldn't be found");
@@ -407,12 +406,6 @@ const bindings::ICallEntry kLegacyAnimationICalls[] = {
 
 static_assert(sizeof(kLegacyAnimationICalls) / sizeof(kLegacyAnimationICalls[0]) == 79, "the legacy animation calls");
 } // namespace
-
-const bindings::ICallEntry* GetLegacyAnimationICalls(size_t& count)
-{
-    count = sizeof(kLegacyAnimationICalls) / sizeof(kLegacyAnimationICalls[0]);
-    return kLegacyAnimationICalls;
-}
 
 void ExportAnimationsBindings()
 {

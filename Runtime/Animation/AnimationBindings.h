@@ -4,5 +4,4 @@
 #include "Runtime/Bindings/ICallEntry.h"
 #include <cstddef>
 
-const bindings::ICallEntry* GetLegacyAnimationICalls(size_t& count);
 void ExportAnimationsBindings();

@@ -265,11 +265,6 @@ int GetCurveCountForBinding(const GenericBinding& binding)
     return IsTransformBinding(binding) ? GetCurveCountForBindingType(binding.attribute) : 1;
 }
 
-bool DoesBindingSupportConstantCurveOptimization(const GenericBinding& binding)
-{
-    return IsTransformBinding(binding);
-}
-
 bool AnimationSetKeyLess(const GenericBinding& a, const GenericBinding& b)
 {
     const bool aTransform = IsTransformBinding(a);

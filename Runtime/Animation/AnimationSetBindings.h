@@ -63,7 +63,6 @@ void DestroyAnimationSetBindings(AnimationSetBindings* bindings, kinetra::memory
 // 4 for rotations, 3 for other transform channels, 1 for anything else.
 int GetCurveCountForBindingType(unsigned channel);
 int GetCurveCountForBinding(const GenericBinding& binding);
-bool DoesBindingSupportConstantCurveOptimization(const GenericBinding& binding);
 inline bool IsPPtrAnimation(const GenericBinding& binding) { return binding.isPPtrCurve != 0; }
 // The union's key order: transforms first (by channel, Euler counted as
 // rotation, then path), then by class, reference flag, custom type, path,

@@ -209,8 +209,10 @@ public:
     void PrepareAnimatorControllerPlayableCache();
     // A controller playable of the graph is going: the list lets go of it.
     void ForgetControllerPlayable(const AnimatorControllerPlayable& playable);
-    const std::vector<AnimatorControllerPlayable*>& GetControllerPlayableCache() const { return m_ControllerPlayableCache; }
-    AnimatorControllerPlayable* FindAnimatorControllerPlayable(RuntimeAnimatorController* controller);
+    const std::vector<AnimatorControllerPlayable*>& GetControllerPlayableCache() const
+    {
+        return m_ControllerPlayableCache;
+    }
     MonoBehaviour* GetBehaviour(MonoClass* klass);
     dynamic_array<int> GetBehaviours(MonoClass* klass);
     void ClearStateMachineBehaviours();
@@ -229,7 +231,6 @@ public:
     bool IsRootTranslationOrRotationControllerByCurves() const;
     void SetAvatarPosition(const Vector3f& position);
     void SetAvatarRotation(const Quaternionf& rotation);
-    void SetAvatarScale(const Vector3f& scale);
 
     // Modes and flags.
     void SetCullingMode(CullingMode mode);

@@ -9,6 +9,7 @@
 #include "Runtime/Animation/Tests/AnimatorFixture.h"
 #include "Runtime/Animation/Tests/AnimatorScriptAssemblies.h"
 #include "Runtime/Bindings/InternalCallCensus.h"
+#include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -319,7 +320,7 @@ TEST_FIXTURE(AnimatorScriptFixture, DeadAnimator_NullReferenceExceptWhereTheAnim
     CHECK_EQUAL("System.NullReferenceException: (null)", Member(script, "GetBehaviours", "null"));
 }
 
-TEST_FIXTURE(AnimatorScriptFixture, Parameters_ByHashAndByName_FailuresRaiseNothing)
+TEST_FIXTURE(AnimatorScriptFixture, Parameters_ByHashAndByName_FailuresRaiseNothingAndAreNamedOnce)
 {
     animator->SetRuntimeAnimatorController(&TestController());
     REQUIRE CHECK(animator->IsInitialized());
@@ -350,6 +351,11 @@ TEST_FIXTURE(AnimatorScriptFixture, Parameters_ByHashAndByName_FailuresRaiseNoth
         {"IsParameterControlledByCurveString", "Nothing", "false"},
         {"ResolveHash", speed, "Speed"},
     };
+    // Each failure named once, while the animator logs warnings.
+    for (const std::string& warning :
+         {"Parameter type 'Hash " + speed + "' does not match.", std::string("Parameter 'Speed' does not exist."),
+          std::string("Parameter 'Nothing' does not exist."), std::string("Parameter 'Hash 12345' does not exist.")})
+        ExpectLogMessageTriggeredByTest(LogType_Warning, warning.c_str());
     for (const auto& c : cases)
         CHECK_EQUAL(c.expected, Member(c.member, c.arg));
     float value = -1.0f;

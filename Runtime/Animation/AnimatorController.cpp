@@ -70,11 +70,6 @@ AnimatorController::~AnimatorController()
     m_Allocator.ReleaseChunks();
 }
 
-Object* AnimatorController::PRODUCE(MemLabelId label, ObjectCreationMode mode)
-{
-    return ProduceObjectOfClass<AnimatorController>(label, mode);
-}
-
 void AnimatorController::RegisterClass()
 {
     RegisterObjectClass<AnimatorController>(kClassConcrete);
@@ -147,16 +142,6 @@ bool AnimatorController::LoadedConstantIsUsable() const
 }
 
 void AnimatorController::OnInvalidateAnimatorController()
-{
-    NotifyObjectUsers(kDidModifyAnimatorController);
-}
-
-void AnimatorController::InvalidateAnimatorController(bool)
-{
-    NotifyObjectUsers(kDidModifyAnimatorController);
-}
-
-void AnimatorController::OnInvalidateAnimatorControllerAndRebuildDependencies()
 {
     NotifyObjectUsers(kDidModifyAnimatorController);
 }

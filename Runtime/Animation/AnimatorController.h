@@ -20,7 +20,6 @@ public:
     AnimatorController(MemLabelId label, ObjectCreationMode mode);
     ~AnimatorController() override;
 
-    static Object* PRODUCE(MemLabelId label, ObjectCreationMode mode);
     static void InitializeClass();
     static void RegisterMessageCallbacks();
 
@@ -46,8 +45,6 @@ public:
     // Releases the constant, its bindings and every list; the stored size stays.
     void ClearAsset();
     void OnInvalidateAnimatorController();
-    void InvalidateAnimatorController(bool rebuild);
-    void OnInvalidateAnimatorControllerAndRebuildDependencies();
 
     const TOSMap& GetTOS() const { return m_TOS; }
     std::uint32_t GetControllerSize() const { return m_ControllerSize; }

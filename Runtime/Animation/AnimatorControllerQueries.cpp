@@ -6,6 +6,7 @@
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/LogUtility.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/kinetra/generic/Crc32.h"
 #include "Runtime/kinetra/generic/ValueArray.h"
@@ -233,11 +234,15 @@ std::string Animator::ParameterMessage(int result, const std::string& name)
     }
 }
 
-// The animator's warning hook is silent, so its texts are only prepared.
+// A misspelt or mistyped parameter is named while the animator logs
+// warnings; once per animator and text, as a script sets it every frame.
 void Animator::ValidateParameterString(int result, const std::string& name) const
 {
-    if (m_LogWarnings && (result & kSuccess) == 0)
-        (void)ParameterMessage(result, name);
+    if (!m_LogWarnings || (result & kSuccess) != 0)
+        return;
+    const std::string message = ParameterMessage(result, name);
+    if (!message.empty())
+        LogRepeatingStringWithFlags(message, kLogModeWarning, GetInstanceID());
 }
 
 void Animator::ValidateParameterID(int result, int id) const

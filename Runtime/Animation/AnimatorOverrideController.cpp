@@ -73,11 +73,6 @@ const char* ClipName(const PPtr<AnimationClip>& reference)
 }
 } // namespace
 
-PPtr<AnimationClip> return_original(const AnimationClipOverride& entry)
-{
-    return entry.m_OriginalClip;
-}
-
 PPtr<AnimationClip> return_override(const AnimationClipOverride& entry)
 {
     return entry.m_OverrideClip;
@@ -99,11 +94,6 @@ AnimatorOverrideController::AnimatorOverrideController(MemLabelId label, ObjectC
 AnimatorOverrideController::~AnimatorOverrideController()
 {
     ClearAsset();
-}
-
-Object* AnimatorOverrideController::PRODUCE(MemLabelId label, ObjectCreationMode mode)
-{
-    return ProduceObjectOfClass<AnimatorOverrideController>(label, mode);
 }
 
 void AnimatorOverrideController::RegisterClass()

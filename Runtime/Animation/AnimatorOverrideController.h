@@ -8,8 +8,6 @@
 
 #include <string>
 
-
-PPtr<AnimationClip> return_original(const AnimationClipOverride& entry);
 PPtr<AnimationClip> return_override(const AnimationClipOverride& entry);
 // The override when it is set and loads, else the original.
 PPtr<AnimationClip> return_effective(const AnimationClipOverride& entry);
@@ -23,7 +21,6 @@ public:
     AnimatorOverrideController(MemLabelId label, ObjectCreationMode mode);
     ~AnimatorOverrideController() override;
 
-    static Object* PRODUCE(MemLabelId label, ObjectCreationMode mode);
     static void InitializeClass();
     static void RegisterMessageCallbacks();
 

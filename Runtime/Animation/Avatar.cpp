@@ -35,11 +35,6 @@ Avatar::~Avatar()
     m_AvatarAllocator.ReleaseChunks();
 }
 
-Object* Avatar::PRODUCE(MemLabelId label, ObjectCreationMode mode)
-{
-    return ProduceObjectOfClass<Avatar>(label, mode);
-}
-
 void Avatar::RegisterClass()
 {
     RegisterObjectClass<Avatar>(kClassConcrete);

@@ -26,8 +26,6 @@ public:
     Avatar(MemLabelId label, ObjectCreationMode mode);
     ~Avatar() override;
 
-    static Object* PRODUCE(MemLabelId label, ObjectCreationMode mode);
-
     void ThreadedCleanup() {}
     void MainThreadCleanup() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;

@@ -12,7 +12,13 @@ namespace
 {
     std::string DataPathForScripts() { return FolderPathForScripts(GetAppDataPath()); }
     std::string StreamingAssetsPathForScripts() { return FolderPathForScripts(GetStreamingAssetsPath()); }
-    std::string PersistentDataPathForScripts() { return FolderPathForScripts(GetPersistentDataPathApplicationSpecific()); }
+    std::string PersistentDataPathForScripts()
+    {
+        const std::string folder = GetPersistentDataPathApplicationSpecific();
+        // Another player of the game there is said once.
+        HoldPersistentDataFolder(folder);
+        return FolderPathForScripts(folder);
+    }
     std::string TemporaryCachePathForScripts() { return FolderPathForScripts(GetTemporaryCachePathApplicationSpecific()); }
 
     void InstallApplicationBindingServices(void*)

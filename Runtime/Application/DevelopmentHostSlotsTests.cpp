@@ -12,6 +12,7 @@
 #include "Runtime/Network/testing/DevelopmentHosts.h"
 #include "Runtime/Network/testing/LoopbackPlayerConnection.h"
 #include "Runtime/Profiler/MemorySnapshots.h"
+#include "Runtime/Profiler/PerformanceTools/FrameDebugger.h"
 #include "Runtime/Profiler/PerformanceTools/FrameDebuggerRemote.h"
 #include "Runtime/Profiler/ProfilerConnection.h"
 #include "Runtime/Profiler/ProfilerFrameData.h"
@@ -90,9 +91,10 @@ namespace DevelopmentHostSlotsTestsDetail
         std::vector<uint8_t> payload;
     };
 
-    HostMessage ProfilerOn()
+    // 1 and 3 set the same mode: the player adds the playing bit.
+    HostMessage ProfilerOn(uint8_t word = 1)
     {
-        return HostMessage{GeneralConnection::kEnableProfilerMessage, {1, 0, 0, 0}};
+        return HostMessage{GeneralConnection::kEnableProfilerMessage, {word, 0, 0, 0}};
     }
 
     // An "enable" of a frame debugger of another version: answered with
@@ -120,10 +122,12 @@ namespace DevelopmentHostSlotsTestsDetail
         FirstHost first;
         int strangers;
         // Each stranger's first message, then what it repeats every
-        // repeatNs of the link's clock (id 0: nothing).
+        // repeatNs of the link's clock (id 0: nothing), in turn with
+        // alternated when that has an id.
         HostMessage once;
         HostMessage repeated;
         uint64_t repeatNs;
+        HostMessage alternated;
         // The strangers read nothing; with this, the last one must be
         // dropped within the minute.
         bool strangerDropped;
@@ -196,15 +200,23 @@ SUITE(DevelopmentHostSlots)
     {
         const Pattern patterns[] = {
             {"16 hosts sending \"profiler on\" every 9.5 s", kNoFirstHost, 16, ProfilerOn(), ProfilerOn(),
-             9500000000ull, false},
+             9500000000ull, HostMessage(), false},
             {"a profiler host that took the profiler, beside 15 hosts sending \"profiler on\" every 9.5 s",
-             kProfilerHost, 15, ProfilerOn(), ProfilerOn(), 9500000000ull, false},
+             kProfilerHost, 15, ProfilerOn(), ProfilerOn(), 9500000000ull, HostMessage(), false},
             {"16 hosts sending \"profiler on\" once, then a frame-debugger message of another version every 9 s",
-             kNoFirstHost, 16, ProfilerOn(), FrameDebuggerOfAnotherVersion(), 9000000000ull, false},
+             kNoFirstHost, 16, ProfilerOn(), FrameDebuggerOfAnotherVersion(), 9000000000ull, HostMessage(), false},
             {"a viewer that switched nothing on, beside 15 hosts sending \"profiler on\" every 9.5 s", kViewer, 15,
-             ProfilerOn(), ProfilerOn(), 9500000000ull, false},
+             ProfilerOn(), ProfilerOn(), 9500000000ull, HostMessage(), false},
+            {"16 hosts sending \"profiler on\" every 9.5 s, the word 1 and 3 in turn", kNoFirstHost, 16, ProfilerOn(1),
+             ProfilerOn(3), 9500000000ull, ProfilerOn(1), false},
+            {"a profiler host that took the profiler, beside 15 hosts sending \"profiler on\" every 9.5 s, the word 1 "
+             "and 3 in turn",
+             kProfilerHost, 15, ProfilerOn(1), ProfilerOn(3), 9500000000ull, ProfilerOn(1), false},
+            {"a viewer that switched nothing on, beside 15 hosts sending \"profiler on\" every 9.5 s, the word 1 and 3 "
+             "in turn",
+             kViewer, 15, ProfilerOn(1), ProfilerOn(3), 9500000000ull, ProfilerOn(1), false},
             {"a host that switched the profiler on and reads nothing", kNoFirstHost, 1, ProfilerOn(), HostMessage(), 0,
-             true},
+             HostMessage(), true},
         };
         ProfilerFrameData frame(1, 0);
         frame.GetThreadSlot(0).m_Samples.resize(kFrameSamples);
@@ -251,6 +263,7 @@ SUITE(DevelopmentHostSlots)
                 REQUIRE CHECK(takeWhatStrangersSent());
                 std::vector<std::unique_ptr<testhost::TcpPeer>> good;
                 uint64_t nextRepeat = p.repeatNs;
+                int repeats = 0;
                 for (int index = 0;; ++index)
                 {
                     streamsocket::AdvanceMonotonicClockForTests(kFrameNs);
@@ -260,12 +273,15 @@ SUITE(DevelopmentHostSlots)
                     bool sent = false;
                     if (p.repeated.id != 0 && at >= nextRepeat)
                     {
+                        const HostMessage& message = p.alternated.id != 0 && repeats % 2 == 1 ? p.alternated
+                                                                                              : p.repeated;
                         for (size_t i = 0; i < strangers.size(); ++i)
                             if (SlotsFixture::Connected(strangerGuids[i]))
-                                sent = strangers[i]->SendMessage(p.repeated.id, p.repeated.payload.data(),
-                                                                 uint32_t(p.repeated.payload.size())) ||
+                                sent = strangers[i]->SendMessage(message.id, message.payload.data(),
+                                                                 uint32_t(message.payload.size())) ||
                                        sent;
                         nextRepeat += p.repeatNs;
+                        ++repeats;
                     }
                     frame.m_FrameIndex = index;
                     ProfilerConnection::Get()->SendFrameDataToEditor(frame);
@@ -327,6 +343,60 @@ SUITE(DevelopmentHostSlots)
             }
             // A line a minute per host at most about the frames it skips.
             CHECK(result.skippedFrameLines <= p.strangers);
+        }
+    }
+
+    // The frame debugger's commands earn by what they change, and only from
+    // the host it reports to: the same limit or display again, a change from
+    // another host, or a switch-off of what is off earn nothing.
+    TEST_FIXTURE(SlotsFixture, FrameDebuggerCommands_EarnOnlyByWhatTheyChange_ForTheDebuggersHost)
+    {
+        testhost::TcpPeer hosts[2];
+        unsigned guids[2] = {};
+        for (int i = 0; i < 2; ++i)
+        {
+            guids[i] = Come(hosts[i], HostMessage());
+            REQUIRE CHECK(guids[i] != 0);
+        }
+        // As an enable from a player that renders on a thread of its own.
+        FrameDebugger::SetEnabled(true, int(guids[0]));
+        const auto command = [](uint32_t kind, std::vector<uint32_t> words) {
+            words.insert(words.begin(), {uint32_t(FrameDebugger::kVersion), kind});
+            HostMessage message{GeneralConnection::kFrameDebuggerHostToPlayerMessage,
+                                std::vector<uint8_t>(words.size() * 4)};
+            std::memcpy(message.payload.data(), words.data(), message.payload.size());
+            return message;
+        };
+        const auto limit = [&](uint32_t value) { return command(2, {value}); };
+        const uint32_t half = 0x3F000000u, one = 0x3F800000u;
+        const auto display = [&](uint32_t white) { return command(3, {0, one, one, 0, one, 0, white}); };
+        struct Step
+        {
+            int host;
+            HostMessage message;
+            bool earns;
+        };
+        const Step steps[] = {
+            {0, limit(5), true},       {0, limit(5), false},       {1, limit(6), false},      {0, limit(6), false},
+            {0, limit(7), true},       {0, display(half), true},   {0, display(half), false}, {1, display(one), false},
+            {0, command(1, {}), true}, {0, command(1, {}), false},
+        };
+        for (const Step& step : steps)
+        {
+            const auto connection = PlayerConnection::Get().GetConnection(guids[step.host]);
+            REQUIRE CHECK(connection != nullptr);
+            streamsocket::AdvanceMonotonicClockForTests(1000000ull);
+            const uint64_t before = streamsocket::MonotonicNanoseconds();
+            hosts[step.host].SendMessage(step.message.id, step.message.payload.data(),
+                                         uint32_t(step.message.payload.size()));
+            REQUIRE CHECK(testhost::PollPlayerUntil([&] {
+                return connection->GetLastEarnedTime() >= before || connection->GetLastUnearnedTime() >= before;
+            }));
+            const bool earned = connection->GetLastEarnedTime() >= before;
+            if (earned != step.earns)
+                std::printf("host %d's frame-debugger command %u %s\n", step.host, unsigned(step.message.payload[4]),
+                            earned ? "earned its slot" : "earned nothing");
+            CHECK_EQUAL(step.earns, earned);
         }
     }
 }

@@ -241,6 +241,7 @@ void CleanupEngine()
     DestroyJobSystem();
     Cursors::CleanupCursors();
     ReleaseScreenManager();
+    SayRepeatedLogEntryCounts();
     InstallPlayerConnectionLogging(false);
     ReleaseLogHandlers();
     NorvoProfiler::Cleanup();
@@ -297,8 +298,6 @@ void CollectSceneGameObjects(dynamic_array<int>& ids)
     }
 }
 
-void CollectWorldObjects(dynamic_array<int>& ids, bool) { CollectSceneGameObjects(ids); }
-
 void DestroyWorldObjects(const dynamic_array<int>& ids)
 {
     for (int id : ids)
@@ -344,8 +343,3 @@ void CleanupAfterLoad()
     if (QualitySettings* quality = GetQualitySettingsPtr())
         quality->ApplySettings(-1, false);
 }
-
-void PostprocessScene() {}
-void PostprocessSceneGenerateGUITextureAtlas() {}
-void VerifyNothingIsPersistentInLoadedScene(const std::string&) {}
-void ValidateNoSceneObjectsAreLoaded(bool) {}

@@ -29,15 +29,9 @@ void DestroySceneGameObjects(bool keepHideFlag4);
 
 // Instance IDs of the loaded non-persistent game objects without hide-flag 4.
 void CollectSceneGameObjects(dynamic_array<int>& ids);
-void CollectWorldObjects(dynamic_array<int>& ids, bool);
 void DestroyWorldObjects(const dynamic_array<int>& ids);
 void DestroyWorld(bool);
 void CleanupAfterLoad();
-
-void PostprocessScene();
-void PostprocessSceneGenerateGUITextureAtlas();
-void VerifyNothingIsPersistentInLoadedScene(const std::string& path);
-void ValidateNoSceneObjectsAreLoaded(bool);
 
 // The instance ID of every live object, in the object table's order.
 void CollectAllInstanceIDs(dynamic_array<int>& ids);

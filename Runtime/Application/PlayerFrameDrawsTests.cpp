@@ -170,7 +170,7 @@ SUITE(PlayerFrameDrawsTests)
             const std::string offset = std::string("Offset [") + c.property + "], [" + c.property + "]";
             Norvo::Material* animated = MakeMaterial(*MakeShader(c.shader, "", offset));
             const Prismal::ShaderState& state =
-                animated->GetShader()->GetShader()->GetActiveSubShader().GetPass(0)->GetState();
+                animated->GetShader()->GetShader()->GetActiveSubShader()->GetPass(0)->GetState();
             Norvo::Material* steady = MakeMaterial(*animated->GetShader());
             if (!c.global)
             {

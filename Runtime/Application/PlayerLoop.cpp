@@ -557,21 +557,13 @@ void PresentAfterDraw(GfxDevice::PresentMode mode)
     gIsFirstFrame = true;
 }
 
-void PresentBeforeUpdate(GfxDevice::PresentMode mode)
+void PlayerSendFrameComplete()
 {
-    if (mode == GfxDevice::kPresentBeforeUpdate && gHasFrameToPresent)
-        PresentBlock();
+    EndOfFrameBlock(GetGfxDevicePtr());
 }
-
-void PresentAndSync() { PresentBlock(); }
-
-void PlayerSendFrameComplete() { EndOfFrameBlock(GetGfxDevicePtr()); }
-void PlayerTakeScreenShots() { UpdateCaptureScreenshot(); }
-void SceneLoadingLoop() { Thread::Sleep(0.01); }
 
 const FrameStats& GetFrameStats() { return gFrameStats; }
 
-int GetTargetFrameRate() { return gTargetFrameRate; }
 int GetTargetFrameRateFromScripting() { return gTargetFrameRate; }
 void SetTargetFrameRate(int rate) { gTargetFrameRate = rate; }
 
@@ -607,8 +599,6 @@ int GetActualTargetFrameRate(int vSyncCount)
         return 1000;
     return rate;
 }
-
-bool GetHasFrameToPresent() { return gHasFrameToPresent; }
 
 void ResetPlayerLoopStateForTests()
 {

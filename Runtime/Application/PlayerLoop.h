@@ -33,18 +33,12 @@ bool IsInsidePlayerLoop();
 
 void PresentFrame();
 void PresentAfterDraw(GfxDevice::PresentMode mode);
-void PresentBeforeUpdate(GfxDevice::PresentMode mode);
-void PresentAndSync();
 void PlayerSendFrameComplete();
-void PlayerTakeScreenShots();
-// One wait step of a synchronous scene load.
-void SceneLoadingLoop();
 
 const FrameStats& GetFrameStats();
 // The current tick count of the absolute clock.
 uint64_t GetTimestamp();
 
-int GetTargetFrameRate();
 int GetTargetFrameRateFromScripting();
 void SetTargetFrameRate(int rate);
 int GetWantedVSyncCount();
@@ -53,8 +47,5 @@ int GetMaxSupportedVSyncCount();
 int GetActualTargetFrameRate();
 int GetActualTargetFrameRate(int vSyncCount);
 
-// Whether a frame waits to be presented; the first-frame rule of the
-// present-before-update mode.
-bool GetHasFrameToPresent();
 // Back to the state at start-up (tests, and a player started again).
 void ResetPlayerLoopStateForTests();

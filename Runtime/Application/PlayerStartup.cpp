@@ -71,11 +71,17 @@ namespace
     const bool s_LaunchDirectoryRead = getcwd(s_LaunchDirectory, sizeof(s_LaunchDirectory)) != nullptr;
 
     // Where a game lies without the option, in the order tried.
+    // A bundle's two folders, when the application is one; a bare
+    // executable has only the folder beside it.
     std::vector<std::string> DefaultDataFolderCandidates()
     {
         const std::string application = GetApplicationPath();
-        return {AppendPathName(application, "Contents/Resources/Data"), AppendPathName(application, "Contents/Data"),
-                AppendPathName(GetApplicationFolder(), "Data")};
+        std::vector<std::string> candidates;
+        if (IsDirectoryCreated(application))
+            candidates = {AppendPathName(application, "Contents/Resources/Data"),
+                          AppendPathName(application, "Contents/Data")};
+        candidates.push_back(AppendPathName(GetApplicationFolder(), "Data"));
+        return candidates;
     }
 
     std::string ChooseDataFolder()
@@ -127,8 +133,6 @@ void RuntimeCleanup()
     GetMemoryManager().FrameMaintenance(true);
     MemoryManager::StaticDestroy();
 }
-
-bool IsRuntimeInitialized() { return g_RuntimeInitialized; }
 
 bool IsValidDataFolder(const std::string& folder)
 {
@@ -437,5 +441,3 @@ void PlayerInitState()
     if (PlayerConnection::GetRunInBackground())
         SetPlayerRunInBackground(true);
 }
-
-int GetPluginVersion() { return gPluginVersion; }

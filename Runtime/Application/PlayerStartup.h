@@ -7,7 +7,6 @@
 
 void RuntimeInitialize();
 void RuntimeCleanup();
-bool IsRuntimeInitialized();
 
 // The folder of the option "datafolder" when it is given (only that one),
 // else the first valid of the bundle's data folders; decided on the first
@@ -50,8 +49,6 @@ void PlayerLoadFirstScene();
 // cannot be read (damaged or too new), else empty.
 std::string GetFirstSceneLoadError();
 void PlayerInitState();
-
-int GetPluginVersion();
 
 extern const char* const kGlobalGameManagersPath;
 extern const char* const kGlobalGameManagersAssetPath;

@@ -1,12 +1,14 @@
 // A script that ran out of memory: the player quits, as for a script's exit
 // no script can cancel, with a code of its own, after one line that says
-// so. Going on, each frame would log another OutOfMemoryException until the
-// collector itself found no memory and ended the process with the code of a
-// failed start. Where the runtime stops on its own for want of memory, once
-// the game's frames have run or after that line, the player ends at once
-// with the same code: the runtime cannot wind down.
+// so, once ScriptOutOfMemoryStreak finds no room for what the game keeps
+// asking. Going on, each frame would log another OutOfMemoryException, for
+// good where the heap keeps room beside the request it refuses. Where the
+// runtime stops on its own for want of memory, once the game's frames have
+// run or after that line, the player ends at once with the same code: the
+// runtime cannot wind down.
 #include "Runtime/Application/ScriptOutOfMemory.h"
 #include "Runtime/Application/PlayerInput.h"
+#include "Runtime/Application/ScriptOutOfMemoryStreak.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -18,6 +20,7 @@
 namespace
 {
     std::atomic<bool> gOutOfMemorySaid{false};
+    ScriptOutOfMemoryStreak gOutOfMemoryStreak;
 
     std::string OutOfMemoryLine(const std::string& message)
     {
@@ -25,9 +28,11 @@ namespace
                       message.substr(0, message.find('\n')).c_str(), kScriptOutOfMemoryExitCode);
     }
 
-    void QuitOnScriptOutOfMemory(const std::string& message)
+    void QuitOnScriptOutOfMemory(const std::string& message, const Scripting::ScriptHeapAfterCollection& heap)
     {
-        if (PlayerInput::IsExitRequested())
+        const TimeManager* time = GetTimeManagerPtr();
+        if (!gOutOfMemoryStreak.LeavesNoRoom(heap, time != nullptr ? time->GetFrameCount() : 0) ||
+            PlayerInput::IsExitRequested())
             return;
         gOutOfMemorySaid = true;
         printf_console("%s", OutOfMemoryLine(message).c_str());
@@ -58,6 +63,7 @@ namespace
     {
         Scripting::gScriptOutOfMemoryHook.Install(nullptr);
         Scripting::gScriptHeapExhaustedEndHook.Install(nullptr);
+        gOutOfMemoryStreak = ScriptOutOfMemoryStreak();
     }
 
     RegisterRuntimeInitializeAndCleanup gOutOfMemoryQuit(InstallOutOfMemoryQuit, RemoveOutOfMemoryQuit);

@@ -166,23 +166,6 @@ AssetBundle::Range AssetBundle::GetPathRange(const std::string& path) const
     return m_Container.equal_range(NorvoStr(query.c_str(), query.size()));
 }
 
-Object* AssetBundle::GetImpl(int classID, const std::string& path) const
-{
-    const Range range = GetPathRange(path);
-    for (Container::const_iterator it = range.first; it != range.second; ++it)
-    {
-        const int instanceID = it->second.asset.GetInstanceID();
-        if (instanceID == 0)
-            continue;
-        Object* object = Object::IDToPointer(instanceID);
-        if (object == nullptr)
-            object = ReadObjectFromPersistentManager(instanceID);
-        if (object != nullptr && object->IsDerivedFrom(classID))
-            return object;
-    }
-    return nullptr;
-}
-
 void AssetBundle::AppendPreloadRun(const AssetInfo& info, dynamic_array<int>& out) const
 {
     // The run comes from the file: one not wholly inside the table is empty.
@@ -205,10 +188,4 @@ bool AssetBundle::GetPreloadData(int instanceID, dynamic_array<int>& out) const
         found = true;
     }
     return found;
-}
-
-void AssetBundle::DebugPrintContents() const
-{
-    for (const auto& entry : m_Container)
-        printf_console("- %s\n", entry.first.c_str());
 }

@@ -56,14 +56,11 @@ public:
     // equals it.
     Range GetPathRange(const std::string& path) const;
     Range GetAll() const { return Range(m_Container.begin(), m_Container.end()); }
-    // The first loadable asset of the path whose class is classID or derives from it.
-    Object* GetImpl(int classID, const std::string& path) const;
     // Appends the run of every entry whose asset is instanceID.
     bool GetPreloadData(int instanceID, dynamic_array<int>& out) const;
     // Appends the instance IDs of the info's run; a run not wholly inside
     // the table appends nothing.
     void AppendPreloadRun(const AssetInfo& info, dynamic_array<int>& out) const;
-    void DebugPrintContents() const;
 
     std::uint32_t m_RuntimeCompatibility;
     AssetInfo m_MainAsset;

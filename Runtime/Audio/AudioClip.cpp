@@ -43,11 +43,6 @@ AudioClip::~AudioClip()
     NORVO_DELETE(m_LegacyData, kMemAudio);
 }
 
-Object* AudioClip::PRODUCE(MemLabelId label, ObjectCreationMode mode)
-{
-    return ProduceObjectOfClass<AudioClip>(label, mode);
-}
-
 void AudioClip::RegisterClass()
 {
     RegisterObjectClass<AudioClip>(kClassConcrete);
@@ -292,13 +287,6 @@ std::size_t AudioClip::GetSoundSize() const
     if (IsAudioDisabledForClips())
         return 0;
     return SoundHandleAPI::GetMemoryInfo(m_Sound, true);
-}
-
-int AudioClip::GetMusicChannelCount() const
-{
-    if (IsAudioDisabledForClips())
-        return 0;
-    return SoundHandleAPI::GetMusicChannelCount(m_Sound);
 }
 
 int AudioClip::GetFormatFromExtension(const char* extension)

@@ -22,7 +22,6 @@ class AudioClip : public SampleClip
 public:
     AudioClip(MemLabelId label, ObjectCreationMode mode);
     ~AudioClip() override;
-    static Object* PRODUCE(MemLabelId label, ObjectCreationMode mode);
 
     void AwakeFromLoadThreaded() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
@@ -46,7 +45,6 @@ public:
     float GetLength() const;
     float GetLengthSec() const;
     std::size_t GetSoundSize() const;
-    int GetMusicChannelCount() const;
 
     static int GetFormatFromExtension(const char* extension);
     static bool IsFormatSupportedByPlatform(const char* extension);
@@ -68,7 +66,6 @@ public:
     const LegacyData* GetLegacyData() const { return m_LegacyData; }
     bool InitStream(WWW* download, MoviePlayback* movie, bool stream, bool compressed, int soundType);
     bool CreateUserSound(const std::string& name, std::uint32_t frames, int channels, int frequency, bool stream);
-    void CreateScriptCallback();
     void SetMoviePlayback(MoviePlayback* movie);
     MoviePlayback* GetMoviePlayback() const;
     MoviePlayback* GetMovie() const;

@@ -111,14 +111,6 @@ void AudioClip::CopyScriptMethods()
     m_LegacyData->m_PCMSetPositionMethod = classes.invokePCMSetPositionCallback;
 }
 
-void AudioClip::CreateScriptCallback()
-{
-    if (IsAudioDisabledForClips())
-        return;
-    EnableLegacyMode();
-    CopyScriptMethods();
-}
-
 bool AudioClip::InitStream(WWW* download, MoviePlayback* movie, bool stream, bool compressed, int soundType)
 {
     EnableLegacyMode();

@@ -24,7 +24,6 @@ public:
     audiokit::DSP* GetDSP() const { return m_DSP; }
     // Releases the unit (the kit returns once the mixer no longer runs it).
     void Cleanup();
-    void WaitForScriptCallback() const;
     MonoBehaviour* GetBehaviour() const { return m_Behaviour; }
 
     static audiokit::Result readCallback(audiokit::DSPState* state, float* in, float* out, unsigned int length,

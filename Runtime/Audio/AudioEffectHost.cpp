@@ -7,7 +7,6 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include <cstring>
-#include <strings.h>
 
 namespace
 {
@@ -279,7 +278,7 @@ AudioEffectInternalDefinition::AudioEffectInternalDefinition(audiokit::DSPType t
         p.max = maximum;
         p.defaultval = value;
         p.displayscale = (std::strcmp(label, "%") == 0 && maximum == 1.0f) ? 100.0f : 1.0f;
-        p.displayexponent = (strcasecmp(label, "ms") == 0 || strcasecmp(label, "Hz") == 0) ? 3.0f : 1.0f;
+        p.displayexponent = (StrICmp(label, "ms") == 0 || StrICmp(label, "Hz") == 0) ? 3.0f : 1.0f;
         d->FillKitParameter(uint32_t(i));
     }
     d->kit.numparameters = count;

@@ -100,11 +100,6 @@ void AudioLowPassFilter::SetCutoffFrequencyInternal(float hz)
         m_DSP->setParameter(0, hz);
 }
 
-AudioLowPassFilter::Curve* AudioLowPassFilter::GetCustomLowpassLevelCurveCopy() const
-{
-    return NORVO_NEW(Curve, kMemAudio)(m_LowpassLevelCustomCurve);
-}
-
 bool AudioLowPassCurvesEqual(const AnimationCurveTpl<float>& a, const AnimationCurveTpl<float>& b)
 {
     if (a.GetKeyCount() != b.GetKeyCount() || a.GetPreInfinity() != b.GetPreInfinity() ||

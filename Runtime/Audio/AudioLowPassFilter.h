@@ -31,7 +31,6 @@ public:
     void SetLowpassResonanceQ(float value) { m_LowpassResonanceQ = value; Update(); }
 
     Curve& GetCustomLowpassLevelCurve() { return m_LowpassLevelCustomCurve; }
-    Curve* GetCustomLowpassLevelCurveCopy() const;
     void SetCustomLowpassLevelCurve(const Curve& curve);
     bool GetNormalizeCurveOnAwake() const { return m_NormalizeCurveOnAwake; }
 

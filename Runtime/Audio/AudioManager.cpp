@@ -50,17 +50,26 @@ namespace
     bool s_AudioOutputOverridden = false;
 
     // "fmoddebuglevel": 0 without a value; a value that is not a whole
-    // number is refused once with a line, as the screen options are.
+    // number of 0 or more that fits the kit's level is refused once with a
+    // line that says which, as the screen options are.
     int DebugLevelOption()
     {
         const std::string text = GetValueTextForARGV("fmoddebuglevel");
         int level = 0;
-        if (text.empty() || ParseWholeNumber(text, level))
+        const bool whole = text.empty() || ParseWholeNumber(text, level);
+        if (whole && level >= 0)
             return level;
         static bool refused = false;
         if (!refused)
-            printf_console("Ignoring -fmoddebuglevel %s: the debug level is a whole number; it stays 0\n",
-                           ReplaceMalformedUTF8(text).c_str());
+        {
+            const bool digits = text.find_first_not_of("0123456789", text[0] == '+' || text[0] == '-' ? 1 : 0) ==
+                                    std::string::npos &&
+                                text.size() > (text[0] == '+' || text[0] == '-' ? 1u : 0u);
+            const char* why = whole || (digits && text[0] == '-') ? "the debug level is a whole number of at least 0"
+                              : digits                            ? "larger than 2147483647, the largest debug level"
+                                                                  : "the debug level is a whole number";
+            printf_console("Ignoring -fmoddebuglevel %s: %s; it stays 0\n", ReplaceMalformedUTF8(text).c_str(), why);
+        }
         refused = true;
         return 0;
     }
@@ -97,6 +106,7 @@ AudioManager::AudioManager(MemLabelId label, ObjectCreationMode mode)
 AudioManager::~AudioManager()
 {
     m_Sources.clear();
+    m_EnabledSources.clear();
     m_ScheduledSources.clear();
     m_Listeners.clear();
     m_ReverbZones.clear();
@@ -297,6 +307,10 @@ bool AudioManager::InitFMOD()
     if (!ValidateFMODResult(m_FMODSystem->setCallback(&AudioManager::SystemCallback),
                             "FMOD failed to setup system callbacks ... "))
         return false;
+    // Distance gains come from the sources themselves.
+    if (!ValidateFMODResult(m_FMODSystem->set3DRolloffCallback(&AudioSource::RolloffCallback),
+                            "FMOD failed to setup channel callbacks ... "))
+        return false;
     if (!ValidateFMODResult(m_FMODSystem->getMasterChannelGroup(&m_ChannelGroup_FMODMaster),
                             "FMOD failed to setup channel groups ... "))
         return false;
@@ -333,8 +347,6 @@ bool AudioManager::InitFMOD()
     AUDIO_KIT_CHECK(m_ChannelGroup_NoFX_UseVolume->setVolume(m_ListenerVolume));
 
     FixMasterGroupRouting();
-    // Distance gains come from the sources themselves.
-    AUDIO_KIT_CHECK(m_FMODSystem->set3DRolloffCallback(&AudioSource::RolloffCallback));
     // Zones still listed from before a restart get their kit reverbs back.
     for (List<ListNode<AudioReverbZone> >::iterator it = m_ReverbZones.begin(); it != m_ReverbZones.end();)
     {
@@ -524,6 +536,7 @@ audiokit::Result AudioManager::SystemCallback(audiokit::System* system, audiokit
 void AudioManager::MainThreadCleanup()
 {
     m_Sources.clear();
+    m_EnabledSources.clear();
     m_ScheduledSources.clear();
     m_Listeners.clear();
     m_ReverbZones.clear();
@@ -553,7 +566,7 @@ void AudioManager::Update()
         AudioListener& listener = **it++;
         listener.Update();
     }
-    for (List<ListNode<AudioSource> >::iterator it = m_Sources.begin(); it != m_Sources.end();)
+    for (List<ListNode<AudioSource>>::iterator it = m_EnabledSources.begin(); it != m_EnabledSources.end();)
     {
         AudioSource& source = **it++;
         source.Update();
@@ -589,7 +602,7 @@ void AudioManager::FixedUpdate()
         AudioListener& listener = **it++;
         listener.FixedUpdate();
     }
-    for (List<ListNode<AudioSource> >::iterator it = m_Sources.begin(); it != m_Sources.end();)
+    for (List<ListNode<AudioSource>>::iterator it = m_EnabledSources.begin(); it != m_EnabledSources.end();)
     {
         AudioSource& source = **it++;
         source.FixedUpdate();
@@ -639,6 +652,15 @@ void AudioManager::AddAudioSource(AudioSource* source)
 {
     source->m_Node.RemoveFromList();
     m_Sources.push_back(source->m_Node);
+    // A source enabled before the manager was there.
+    if (!source->m_EnabledNode.IsInList())
+        m_EnabledSources.push_back(source->m_EnabledNode);
+}
+
+void AudioManager::AddEnabledAudioSource(AudioSource* source)
+{
+    source->m_EnabledNode.RemoveFromList();
+    m_EnabledSources.push_back(source->m_EnabledNode);
 }
 
 void AudioManager::RemoveAudioSource(AudioSource* source)

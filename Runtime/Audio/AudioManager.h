@@ -102,6 +102,9 @@ public:
     // Registries of the active components, walked in the order they were
     // added; adding again moves an entry to the end.
     void AddAudioSource(AudioSource* source);
+    // Every enabled source, sounding or not, measures its movement at each
+    // update: a sound it starts takes the last frame's movement.
+    void AddEnabledAudioSource(AudioSource* source);
     // Out of both the active and the scheduled list.
     void RemoveAudioSource(AudioSource* source);
     // time > 0: that DSP time; < 0: that many seconds after the next update
@@ -207,6 +210,9 @@ public:
     int GetVirtualVoiceCount() const { return m_VirtualVoiceCount; }
     int GetRealVoiceCount() const { return m_RealVoiceCount; }
     const std::string& GetSpatializerPlugin() const { return m_SpatializerPlugin; }
+    // As the project's audio settings store it; the next spatialized source
+    // plays through it.
+    void SetSpatializerPlugin(const std::string& name) { m_SpatializerPlugin = name; }
     // The loaded spatializer effect the setting names exactly; null for an
     // empty setting or when no loaded plug-in lists it.
     AudioEffectInternalDefinition* GetCurrentSpatializerDefinition() const;
@@ -295,6 +301,7 @@ private:
     std::map<std::string, int> m_MicrophoneDeviceIDs;
 
     List<ListNode<AudioSource> > m_Sources;
+    List<ListNode<AudioSource>> m_EnabledSources;
     List<ListNode<AudioSource> > m_ScheduledSources;
     List<ListNode<AudioListener> > m_Listeners;
     List<ListNode<AudioReverbZone> > m_ReverbZones;

@@ -521,23 +521,6 @@ core::string AudioMixer::GetGroupPathFromGUID(const NorvoGUID& groupGUID)
     return EnsureValidConstant() ? audio::mixer::GetGroupPathFromGUID(*m_Constant, groupGUID) : core::string();
 }
 
-void AudioMixer::ReassignAllChannelGroups()
-{
-    if (MixerKitSystem() != nullptr)
-        GetAudioManager().OnMixerChanged();
-}
-
-bool AudioMixer::PatchLiveLinkValue(int snapshotIndex, int parameterIndex, float value)
-{
-    if (GetValidConstant() == nullptr || snapshotIndex < 0 || std::uint32_t(snapshotIndex) >= m_Constant->snapshotCount)
-        return false;
-    audio::mixer::SnapshotConstant& snapshot = m_Constant->snapshots[snapshotIndex];
-    if (parameterIndex < 0 || std::uint32_t(parameterIndex) >= snapshot.valueCount)
-        return false;
-    snapshot.values[parameterIndex] = value;
-    return true;
-}
-
 void AudioMixer::OnEnterPlayModePreStart()
 {
     if (m_Runtime != nullptr)
@@ -597,12 +580,6 @@ void AudioMixer::SetMasterGroup(AudioMixerGroup* group)
 void AudioMixer::SetStartSnapshot(AudioMixerSnapshot* snapshot)
 {
     m_StartSnapshot = snapshot;
-}
-
-void AudioMixer::SetSuspension(bool enable, float thresholdDecibels)
-{
-    m_EnableSuspend = enable;
-    m_SuspendThreshold = thresholdDecibels;
 }
 
 void AudioMixer::AdoptConstant(audio::mixer::AudioMixerConstant* constant)

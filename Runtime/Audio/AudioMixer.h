@@ -89,8 +89,6 @@ public:
     PPtr<AudioMixerSnapshot> FindSnapshotFromName(const char* name) const;
     core::string GetGroupNameFromGUID(const NorvoGUID& groupGUID);
     core::string GetGroupPathFromGUID(const NorvoGUID& groupGUID);
-    void ReassignAllChannelGroups();
-    bool PatchLiveLinkValue(int snapshotIndex, int parameterIndex, float value);
     // Drops the run time and keeps the constant: the next use rebuilds it,
     // with the snapshot, transition and exposed values it had.
     void CleanupMemory();
@@ -110,7 +108,6 @@ public:
     void SetMasterGroup(AudioMixerGroup* group);
     void SetSnapshots(const dynamic_array<PPtr<AudioMixerSnapshot> >& snapshots) { m_Snapshots = snapshots; }
     void SetStartSnapshot(AudioMixerSnapshot* snapshot);
-    void SetSuspension(bool enable, float thresholdDecibels);
     // Takes ownership; the constant must come from this mixer's allocator.
     void AdoptConstant(audio::mixer::AudioMixerConstant* constant);
     audio::mixer::AudioMixerAllocator& GetAllocator() { return m_Allocator; }

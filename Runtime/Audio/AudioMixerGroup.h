@@ -22,6 +22,7 @@ public:
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
 
     PPtr<AudioMixer> GetAudioMixerReference() const { return m_AudioMixer; }
+    // Authoring in code (the corpus's mixers).
     void SetAudioMixer(AudioMixer* mixer);
     const NorvoGUID& GetGroupID() const { return m_GroupID; }
     void SetGroupID(const NorvoGUID& id) { m_GroupID = id; }

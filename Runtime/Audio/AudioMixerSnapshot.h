@@ -20,6 +20,7 @@ public:
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
 
     PPtr<AudioMixer> GetAudioMixerReference() const { return m_AudioMixer; }
+    // Authoring in code (the corpus's mixers).
     void SetAudioMixer(AudioMixer* mixer);
     const NorvoGUID& GetSnapshotID() const { return m_SnapshotID; }
     void SetSnapshotID(const NorvoGUID& id) { m_SnapshotID = id; }

@@ -85,14 +85,14 @@ std::uint64_t AudioSecondsToClock(double seconds, double rate)
 }
 
 AudioSource::AudioSource(MemLabelId label, ObjectCreationMode mode)
-    : AudioBehaviour(label, mode), m_Node(this), m_ScheduledNode(this), m_Priority(128), m_DopplerLevel(1.0f),
-      m_MinDistance(1.0f), m_MaxDistance(500.0f), m_StereoPan(0.0f), m_Pitch(1.0f), m_Volume(1.0f),
-      m_RolloffMode(kRolloffLogarithmic), m_Loop(false), m_Mute(false), m_Spatialize(false), m_BypassEffects(false),
-      m_BypassListenerEffects(false), m_BypassReverbZones(false), m_IgnoreListenerPause(false),
+    : AudioBehaviour(label, mode), m_Node(this), m_EnabledNode(this), m_ScheduledNode(this), m_Priority(128),
+      m_DopplerLevel(1.0f), m_MinDistance(1.0f), m_MaxDistance(500.0f), m_StereoPan(0.0f), m_Pitch(1.0f),
+      m_Volume(1.0f), m_RolloffMode(kRolloffLogarithmic), m_Loop(false), m_Mute(false), m_Spatialize(false),
+      m_BypassEffects(false), m_BypassListenerEffects(false), m_BypassReverbZones(false), m_IgnoreListenerPause(false),
       m_IgnoreListenerVolume(false), m_PlayOnAwake(true), m_ScheduledTime(0.0), m_DryGroup(nullptr),
       m_WetGroup(nullptr), m_HasScheduledStartDelay(false), m_HasScheduledEndDelay(false),
-      m_VelocityUpdateMode(kVelocityUpdateAuto), m_LastUpdatePosition(0.0f, 0.0f, 0.0f), m_PauseDSPClock(0),
-      m_SamplePosition(0), m_IsPaused(true), m_PlayingDSP(nullptr), m_SpatializerDSP(nullptr),
+      m_VelocityUpdateMode(kVelocityUpdateAuto), m_LastUpdatePosition(0.0f, 0.0f, 0.0f), m_Velocity(0.0f, 0.0f, 0.0f),
+      m_PauseDSPClock(0), m_SamplePosition(0), m_IsPaused(true), m_PlayingDSP(nullptr), m_SpatializerDSP(nullptr),
       m_SpatializerData(nullptr), m_ConvertedFromOldVersion(false)
 {
     MakeSingleKeyCurve(m_PanLevelCustomCurve, 1.0f);
@@ -105,6 +105,7 @@ AudioSource::~AudioSource()
     // Let go in MainThreadCleanup already; a source destroyed without it
     // still leaves no list pointing at it.
     m_Node.RemoveFromList();
+    m_EnabledNode.RemoveFromList();
     m_ScheduledNode.RemoveFromList();
 }
 
@@ -286,7 +287,7 @@ void AudioSource::AwakeFromLoad(AwakeFromLoadMode mode)
     {
         AssignProps();
         if ((mode & (kAwakeLoadedFromFile | kAwakeCreatedByCode | kAwakeActivated)) != 0)
-            m_LastUpdatePosition = GetWorldPosition();
+            StartStill();
     }
     Super::AwakeFromLoad(mode);
 }
@@ -296,6 +297,7 @@ void AudioSource::AwakeFromLoad(AwakeFromLoadMode mode)
 void AudioSource::MainThreadCleanup()
 {
     m_Node.RemoveFromList();
+    m_EnabledNode.RemoveFromList();
     m_ScheduledNode.RemoveFromList();
     // Channels that outlive the source must not call back into it.
     ForEachLiveChannel([](SoundChannelInstance& channel, bool) { channel.m_AudioSource = nullptr; });
@@ -627,6 +629,10 @@ bool AudioSource::GetSpatializerFloat(int index, float* value)
 void AudioSource::AddToManager()
 {
     AtomicIncrement(&s_AudioSourceGlobalActiveCount);
+    // Moved while disabled: the first frame enabled is no jump.
+    StartStill();
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->AddEnabledAudioSource(this);
     if (m_PlayOnAwake && IsWorldPlaying())
         Play(0.0);
 }
@@ -635,5 +641,6 @@ void AudioSource::RemoveFromManager()
 {
     Stop(true);
     Cleanup();
+    m_EnabledNode.RemoveFromList();
     AtomicDecrement(&s_AudioSourceGlobalActiveCount);
 }

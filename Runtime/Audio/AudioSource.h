@@ -189,6 +189,7 @@ public:
     static int GetGlobalActiveCount();
 
     ListNode<AudioSource> m_Node;
+    ListNode<AudioSource> m_EnabledNode;
     ListNode<AudioSource> m_ScheduledNode;
 
 private:
@@ -227,7 +228,14 @@ private:
     float EvaluateCurve(const Curve& curve, float distance) const;
     float DistanceToListener(const Vector3f& position) const;
     Vector3f GetWorldPosition() const;
-    Vector3f ComputeVelocity(const Vector3f& position) const;
+    // The frame's update (or fixed step's, by the velocity mode): the
+    // movement since the last one, whether or not anything sounds.
+    void MeasureMovement();
+    // What every channel is handed: a body's own velocity, else the
+    // movement the last update measured.
+    Vector3f CurrentVelocity() const;
+    // A source enabled or activated starts still where it is.
+    void StartStill();
     void SetScheduledDelay(double time, audiokit::DelayType type);
     void CreateOpenALRolloff(float rolloffFactor, float minVolume, float maxVolume);
 
@@ -263,6 +271,7 @@ private:
     bool m_HasScheduledEndDelay;
     int m_VelocityUpdateMode;
     Vector3f m_LastUpdatePosition;
+    Vector3f m_Velocity;
     std::uint64_t m_PauseDSPClock;
     std::uint32_t m_SamplePosition;
     bool m_IsPaused;

@@ -43,7 +43,10 @@ void AudioSource::Update()
     if (m_VelocityUpdateMode == kVelocityUpdateAuto)
         m_VelocityUpdateMode = AudioManager::GetAutomaticUpdateMode(GetGameObjectPtr());
     if (m_VelocityUpdateMode == kVelocityUpdateDynamic && IsAddedToManager())
+    {
+        MeasureMovement();
         UpdateParameters();
+    }
 }
 
 void AudioSource::FixedUpdate()
@@ -51,10 +54,26 @@ void AudioSource::FixedUpdate()
     if (m_VelocityUpdateMode == kVelocityUpdateAuto)
         m_VelocityUpdateMode = AudioManager::GetAutomaticUpdateMode(GetGameObjectPtr());
     if (m_VelocityUpdateMode == kVelocityUpdateFixed && IsAddedToManager())
+    {
+        MeasureMovement();
         UpdateParameters();
+    }
 }
 
-Vector3f AudioSource::ComputeVelocity(const Vector3f& position) const
+void AudioSource::MeasureMovement()
+{
+    const Vector3f position = GetWorldPosition();
+    m_Velocity = (position - m_LastUpdatePosition) * AudioSourceInvDeltaTime();
+    m_LastUpdatePosition = position;
+}
+
+void AudioSource::StartStill()
+{
+    m_LastUpdatePosition = GetWorldPosition();
+    m_Velocity = Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+Vector3f AudioSource::CurrentVelocity() const
 {
     Norvo::GameObject* gameObject = GetGameObjectPtr();
     if (gameObject != nullptr)
@@ -65,24 +84,25 @@ Vector3f AudioSource::ComputeVelocity(const Vector3f& position) const
                 return physics->GetRigidBodyVelocity(*body);
         }
     }
-    return (position - m_LastUpdatePosition) * AudioSourceInvDeltaTime();
+    return m_Velocity;
 }
 
 // Position and velocity are taken once per update, so every channel of the
-// source moves alike.
+// source moves alike. Only the frame's own update measures the movement: a
+// sound started or a setting changed between updates takes the last
+// frame's, however long the source was silent before.
 void AudioSource::UpdateParameters()
 {
     if (m_OneShots.empty() && !m_Channel.IsValid())
         return;
     const Vector3f position = GetWorldPosition();
-    const Vector3f velocity = ComputeVelocity(position);
+    const Vector3f velocity = CurrentVelocity();
     for (List<ListNode<OneShot> >::iterator it = m_OneShots.begin(); it != m_OneShots.end();)
     {
         OneShot& shot = **it++;
         UpdateParameters(shot.channel, position, velocity);
     }
     UpdateParameters(m_Channel, position, velocity);
-    m_LastUpdatePosition = position;
     SetVolume(m_Volume);
 }
 

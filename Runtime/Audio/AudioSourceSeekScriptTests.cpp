@@ -1,7 +1,8 @@
 // A script seeks 32 sources of a costly tracker song on the real-time mixer
 // while a streamed MP3 plays beside them: the voices' catch-up renders on the
 // same streaming thread as the MP3's decode, and the MP3 must not fall silent
-// for it.
+// for it, counted on the mixer's clock and, on one busy processor, as a
+// listener hears it in real time.
 #include <UnitTest++/UnitTest++.h>
 #include "Platform/AudioKit/testing/AudioKitMpegBuilder.h"
 #include "Platform/AudioKit/testing/AudioKitTrackerBuilder.h"
@@ -9,11 +10,20 @@
 #include "Runtime/Audio/AudioBindingsTestFixture.h"
 #include "Runtime/Audio/sound/SoundHandle.h"
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sched.h>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace AudioSourceSeekScriptTestsDetail
 {
@@ -105,6 +115,135 @@ namespace AudioSourceSeekScriptTestsDetail
                 song.notes.push_back(audiokit_testing::TrackerNote{row, channel, (row + channel) % 36});
         return audiokit_testing::MakeXm(song);
     }
+
+    // A dense song of 32 channels: a note on every channel every row, its
+    // pattern played over 256 orders at 31 ticks a row (83 minutes).
+    // libopenmpt's position call walks the song up to its target tick by
+    // tick, so a seek deep into it costs milliseconds in one call.
+    std::vector<std::uint8_t> DenseLongSong()
+    {
+        audiokit_testing::TrackerSong song = audiokit_testing::SimpleTrackerSong(32);
+        song.rows = 64;
+        song.orders = 256;
+        song.speed = 31;
+        song.bpm = 255;
+        song.notes.clear();
+        for (int row = 0; row < song.rows; ++row)
+            for (int channel = 0; channel < song.channels; ++channel)
+                song.notes.push_back(audiokit_testing::TrackerNote{row, channel, (row * 5 + channel) % 36});
+        return audiokit_testing::MakeXm(song);
+    }
+
+    // Every thread of the process kept to one processor, and one busy loop
+    // there beside them, for the scope: a machine with no processor to
+    // spare, whatever it has, so the streaming thread gets about half of one
+    // (the streams and the voices playing on want about a quarter of one in
+    // the sanitizer tree) and what it does first decides what is heard.
+    class OneBusyProcessor
+    {
+    public:
+        OneBusyProcessor()
+        {
+            cpu_set_t allowed;
+            CPU_ZERO(&allowed);
+            if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+                return;
+            int first = 0;
+            while (first < CPU_SETSIZE && !CPU_ISSET(first, &allowed))
+                ++first;
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(first, &one);
+            for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+            {
+                const pid_t thread = pid_t(std::stoi(task.path().filename().string()));
+                cpu_set_t before;
+                if (sched_getaffinity(thread, sizeof(before), &before) == 0 &&
+                    sched_setaffinity(thread, sizeof(one), &one) == 0)
+                    m_Saved.push_back({thread, before});
+            }
+            m_Busy = std::thread([this] {
+                std::uint64_t spins = 0;
+                while (m_Run.load(std::memory_order_relaxed))
+                    spins = spins + 1;
+                m_Spins = spins;
+            });
+        }
+        ~OneBusyProcessor()
+        {
+            m_Run = false;
+            if (m_Busy.joinable())
+                m_Busy.join();
+            for (const auto& [thread, mask] : m_Saved)
+                sched_setaffinity(thread, sizeof(mask), &mask);
+        }
+        bool Kept() const { return !m_Saved.empty(); }
+
+    private:
+        std::vector<std::pair<pid_t, cpu_set_t>> m_Saved;
+        std::atomic<bool> m_Run{true};
+        std::uint64_t m_Spins = 0;
+        std::thread m_Busy;
+    };
+
+    // The CPU seconds the process's threads of that name have spent.
+    double ThreadCpuSeconds(const char* name)
+    {
+        double seconds = 0.0;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        {
+            std::ifstream comm(task.path() / "comm");
+            std::string line;
+            std::getline(comm, line);
+            if (line != name)
+                continue;
+            std::ifstream stat(task.path() / "stat");
+            const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+            // After the name's closing bracket: state is field 3, user and
+            // system time fields 14 and 15.
+            std::istringstream fields(text.substr(text.rfind(')') + 2));
+            std::string field;
+            unsigned long long ticks = 0;
+            for (int i = 3; i <= 15 && fields >> field; ++i)
+                if (i >= 14)
+                    ticks += std::stoull(field);
+            seconds += double(ticks) / double(sysconf(_SC_CLK_TCK));
+        }
+        return seconds;
+    }
+
+    // What a listener hears of a looping stream, in real time: its played
+    // frames read against the steady clock, and the most it fell behind
+    // real time over any stretch of the reads (a stall the output cannot
+    // give back, whatever the mixer's own clock says).
+    struct HeardInRealTime
+    {
+        std::int64_t loopFrames = 0;
+        std::int64_t lastPlayed = 0;
+        std::int64_t played = 0;
+        std::chrono::steady_clock::time_point start;
+        double leastLagMs = 0.0;
+        double worstStallMs = 0.0;
+
+        void Begin(std::int64_t position)
+        {
+            lastPlayed = position;
+            played = 0;
+            start = std::chrono::steady_clock::now();
+            leastLagMs = 0.0;
+            worstStallMs = 0.0;
+        }
+        void Add(std::int64_t position)
+        {
+            played += ((position - lastPlayed) % loopFrames + loopFrames) % loopFrames;
+            lastPlayed = position;
+            const double elapsedMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const double lagMs = elapsedMs - double(played) / 48.0;
+            leastLagMs = std::min(leastLagMs, lagMs);
+            worstStallMs = std::max(worstStallMs, lagMs - leastLagMs);
+        }
+    };
 
     // A looping streamed clip's played frames against the frames mixed
     // meanwhile, from the first read on.
@@ -315,5 +454,110 @@ SUITE(AudioSourceSeekScriptTests)
             for (StreamTally& stream : streams)
                 stream.source->Stop(true);
         }
+    }
+
+    // 32 looping voices of a dense 32-channel song seek every quarter of a
+    // second of real time while a streamed MP3 and a streamed Ogg Vorbis
+    // play beside them, all on one processor shared with a busy loop. What
+    // is judged is what a listener hears: how far a stream falls behind real
+    // time, against the same 32 voices playing without seeks in the same
+    // process before and after (the control), so a busy machine weighs on
+    // both alike. Carrying out 32 seeks in one pass before the streams' turn
+    // left them 2.3 s behind in 3 s.
+    TEST_FIXTURE(RealTimeScriptFixture, DenseSongVoicesSeeking_LeaveStreamsPlayingInRealTime)
+    {
+        REQUIRE CHECK(manager != nullptr);
+        const std::vector<std::uint8_t> module = DenseLongSong();
+        const std::uint64_t songFrames = audiokit_testing::ModuleFramesWithLibrary(module, 48000);
+        REQUIRE CHECK(songFrames > 60 * 60 * 48000);
+        std::vector<float> tone(size_t(8) * 48000);
+        for (size_t f = 0; f < tone.size(); ++f)
+            tone[f] = 0.3f * std::sin(float(f) * 0.05f);
+        const std::vector<std::uint8_t> mp3 = audiokit_testing::MakeMp3(1, 48000, tone, 64);
+        const std::vector<std::uint8_t> ogg = audiokit_testing::MakeOggVorbis(1, 48000, tone);
+        REQUIRE CHECK(!mp3.empty() && !ogg.empty());
+        AudioSource* streams[2] = {&NewSource(), &NewSource()};
+        const char* const names[2] = {"MP3", "Ogg Vorbis"};
+        streams[0]->SetAudioClip(&audio.NewStoredClip(audiokit::kSoundTypeMPEG, mp3, 1, 8.0f, SampleClip::kStreaming));
+        streams[1]->SetAudioClip(
+            &audio.NewStoredClip(audiokit::kSoundTypeOggVorbis, ogg, 1, 8.0f, SampleClip::kStreaming));
+        AudioClip& song = audio.NewStoredClip(audiokit::kSoundTypeXM, module, 2, float(songFrames) / 48000.0f,
+                                              SampleClip::kCompressedInMemory);
+        for (AudioSource* stream : streams)
+        {
+            stream->SetLoop(true);
+            stream->Play();
+        }
+        std::vector<AudioSource*> voices;
+        for (int i = 0; i < kVoices; ++i)
+        {
+            voices.push_back(&NewSource());
+            voices.back()->SetAudioClip(&song);
+            voices.back()->SetLoop(true);
+            voices.back()->Play();
+        }
+        const auto started = [&] {
+            return streams[0]->GetSamplePosition() >= 4800 && streams[1]->GetSamplePosition() >= 4800;
+        };
+        for (int frame = 0; frame < 300 && !started(); ++frame)
+            PlayerFrame();
+        REQUIRE CHECK(started());
+        HeardInRealTime heard[2];
+        for (int i = 0; i < 2; ++i)
+        {
+            heard[i].loopFrames = std::int64_t(
+                SoundHandleAPI::GetLengthPCM(streams[i]->GetAudioClip()->GetSoundHandle()));
+            REQUIRE CHECK(heard[i].loopFrames > std::int64_t(tone.size()) / 2);
+        }
+        OneBusyProcessor oneProcessor;
+        REQUIRE CHECK(oneProcessor.Kept());
+        // Three seconds of real time, each voice seeking somewhere else every
+        // quarter second when asked; the worst stall of either stream.
+        int rounds = 0;
+        const auto play = [&](bool seeking) {
+            for (int i = 0; i < 2; ++i)
+                heard[i].Begin(streams[i]->GetSamplePosition());
+            const double streamingCpu = ThreadCpuSeconds("AudioKitStream");
+            const auto start = std::chrono::steady_clock::now();
+            auto nextSeek = start;
+            while (std::chrono::steady_clock::now() - start < std::chrono::seconds(3))
+            {
+                if (seeking && std::chrono::steady_clock::now() >= nextSeek)
+                {
+                    for (size_t v = 0; v < voices.size(); ++v)
+                    {
+                        const std::uint64_t target = (std::uint64_t(rounds) * 7919 + v * 104729) * 4801 %
+                                                     (songFrames - 48000);
+                        CHECK_EQUAL(std::to_string(target),
+                                    Probe("SetTimeSamples", Obj(Wrap(*voices[v])), Int(int(target))));
+                    }
+                    ++rounds;
+                    nextSeek += std::chrono::milliseconds(250);
+                }
+                PlayerFrame();
+                for (int i = 0; i < 2; ++i)
+                    heard[i].Add(streams[i]->GetSamplePosition());
+            }
+            const double worst = std::max(heard[0].worstStallMs, heard[1].worstStallMs);
+            for (int i = 0; i < 2; ++i)
+                std::printf("%s stream beside %d voices of a dense 32-channel song%s, on one busy processor: played "
+                            "%.0f ms in 3,000 ms of real time, its worst stall %.0f ms (the streaming thread took "
+                            "%.2f s of CPU)\n",
+                            names[i], kVoices, seeking ? " seeking every 0.25 s" : " (no seeks)",
+                            double(heard[i].played) / 48.0, heard[i].worstStallMs,
+                            ThreadCpuSeconds("AudioKitStream") - streamingCpu);
+            return worst;
+        };
+        const double before = play(false);
+        const double storm = play(true);
+        // The voices land again and fill before the second control.
+        for (int frame = 0; frame < 100; ++frame)
+            PlayerFrame();
+        const double after = play(false);
+        for (AudioSource* stream : streams)
+            CHECK(stream->IsPlaying());
+        CHECK(rounds >= 10);
+        // Within 50 ms of what the same streams hear without the seeks.
+        CHECK(storm <= std::max(before, after) + 50.0);
     }
 }

@@ -24,11 +24,6 @@ SampleClip::~SampleClip()
     m_ModifiedClipsNode.RemoveFromList();
 }
 
-Object* SampleClip::PRODUCE(MemLabelId label, ObjectCreationMode mode)
-{
-    return ProduceObjectOfClass<SampleClip>(label, mode);
-}
-
 void SampleClip::RegisterClass()
 {
     RegisterObjectClass<SampleClip>(kClassConcrete);

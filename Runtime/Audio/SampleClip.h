@@ -26,7 +26,6 @@ public:
 
     SampleClip(MemLabelId label, ObjectCreationMode mode);
     ~SampleClip() override;
-    static Object* PRODUCE(MemLabelId label, ObjectCreationMode mode);
 
     void MainThreadCleanup() override;
     virtual SoundHandleShared::LoadState GetLoadState() const;

@@ -354,10 +354,9 @@ public:
     void CalculateCustomCullingParameters(CullingParameters& parameters, const Plane* planes, int planeCount) const;
     // Per layer: its distance (the far clip for 0) plus baseFarDistance.
     void CalculateFarCullDistances(float* distances, float baseFarDistance) const;
-    // A cull's set-up without the culling; the scene variant also fills the
-    // renderer lists and LOD data.
-    void PrepareCullingParameters(const CameraCullingParameters& parameters, int renderingPath, CullResults& results) const;
-    void PrepareSceneCullingParameters(const CameraCullingParameters& parameters, int renderingPath, CullResults& results) const;
+    // A cull's set-up without the culling.
+    void PrepareCullingParameters(const CameraCullingParameters& parameters, int renderingPath,
+                                  CullResults& results) const;
     void PrepareCullingParametersRendererArrays(const CameraCullingParameters& parameters, CullResults& results) const;
     static void PrepareLODCullingData(CullResults& results, const Camera* camera);
     bool GetRenderImmediateObjects() const { return false; }

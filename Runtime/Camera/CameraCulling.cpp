@@ -226,13 +226,6 @@ void Camera::PrepareCullingParameters(const CameraCullingParameters& parameters,
     results.output.useOcclusion = tome != nullptr;
 }
 
-void Camera::PrepareSceneCullingParameters(const CameraCullingParameters& parameters, int renderingPath,
-                                           CullResults& results) const
-{
-    PrepareCullingParameters(parameters, renderingPath, results);
-    PrepareCullingParametersRendererArrays(parameters, results);
-}
-
 void Camera::PrepareCullingParametersRendererArrays(const CameraCullingParameters& parameters, CullResults& results) const
 {
     PROFILER_AUTO(gPrepareSceneCullingParameters);

@@ -39,12 +39,6 @@ int CountListsWithValidRendererCount(const RendererCullData* lists)
     return count;
 }
 
-void CreateCullingOutput(const RendererCullData* lists, CullingOutput& output)
-{
-    for (int i = 0; i < kVisibleListCount; ++i)
-        InitIndexList(output.visible[i], lists[i].count);
-}
-
 void DestroyCullingOutput(CullingOutput& output)
 {
     for (IndexList& list : output.visible)

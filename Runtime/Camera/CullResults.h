@@ -68,7 +68,6 @@ struct CullingOutput
     Umbra::Visibility* umbraVisibility = nullptr;
 };
 
-void CreateCullingOutput(const RendererCullData* lists, CullingOutput& output);
 void DestroyCullingOutput(CullingOutput& output);
 
 enum

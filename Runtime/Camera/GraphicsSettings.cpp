@@ -42,8 +42,8 @@ void BuiltinShaderSettings::CreateMaterialIfNeeded(Norvo::Material** material, i
     if (shader == nullptr)
         return;
     Prismal::IntShader* parsed = shader->GetShader();
-    if (parsed != nullptr && parsed->GetSubShaderCount() > 0 &&
-        parsed->GetActiveSubShader().GetValidPassCount() >= minimumPasses)
+    const Prismal::SubShader* active = parsed != nullptr ? parsed->GetActiveSubShader() : nullptr;
+    if (active != nullptr && active->GetValidPassCount() >= minimumPasses)
     {
         if (*material == nullptr)
             *material = Norvo::Material::CreateMaterial(*shader, kHiddenDontSave, false);

@@ -212,14 +212,6 @@ RenderTexture* ImageFilters::SwitchTargetToLDR(RenderTexture* texture)
     return replacement;
 }
 
-void ImageFilters::ReleaseTargetForLDR(RenderTexture** texture)
-{
-    if (*texture == nullptr)
-        return;
-    ReleaseTarget(*texture);
-    *texture = nullptr;
-}
-
 void ImageFilters::ReleaseTarget(RenderTexture* texture)
 {
     ReleaseToPool(texture);

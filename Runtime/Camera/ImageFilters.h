@@ -61,7 +61,6 @@ public:
     void DoRender(RenderTexture* finalRT, bool forceIntoRT, bool opaqueStage, bool usesScreenForCompositing, bool hdr);
 
     RenderTexture* SwitchTargetToLDR(RenderTexture* texture);
-    void ReleaseTargetForLDR(RenderTexture** texture);
     static RenderTexture* GetTemporaryRT(bool depth, bool hdr, int antiAliasing, bool halfWidth, bool halfHeight);
 
     // A copy with the blit-copy material; without a source the screen is

@@ -24,12 +24,10 @@ bool CheckShouldRenderPass(int pass, Norvo::Material& material)
 {
     Shader* shader = material.GetShader();
     Prismal::IntShader* runtime = shader != nullptr ? shader->GetShader() : nullptr;
-    if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
+    const Prismal::SubShader* subShader = runtime != nullptr ? runtime->GetActiveSubShader() : nullptr;
+    if (subShader == nullptr || pass < 0 || pass >= subShader->GetValidPassCount())
         return false;
-    Prismal::SubShader& subShader = runtime->GetActiveSubShader();
-    if (pass < 0 || pass >= subShader.GetValidPassCount())
-        return false;
-    const uint8_t required = subShader.GetPass(pass)->GetRequireSoftVegetation() ? kRenderOptionSoftVegetation : 0;
+    const uint8_t required = subShader->GetPass(pass)->GetRequireSoftVegetation() ? kRenderOptionSoftVegetation : 0;
     return (required & GetCurrentRenderOptions()) == required;
 }
 

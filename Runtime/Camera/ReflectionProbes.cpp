@@ -173,12 +173,6 @@ bool ReflectionProbes::IsActiveProbe(const ReflectionProbe* probe) const
     return std::find(m_Probes.begin(), m_Probes.end(), probe) != m_Probes.end();
 }
 
-int ReflectionProbes::RealtimeReflectionProbeCount() const
-{
-    return int(std::count_if(m_Probes.begin(), m_Probes.end(),
-                             [](const ReflectionProbe* p) { return p->GetMode() == ReflectionProbe::kProbeRealtime; }));
-}
-
 bool ReflectionProbes::IsRealtimeReflectionEnabled()
 {
     const QualitySettings* quality = GetQualitySettingsPtr();
@@ -289,11 +283,6 @@ void ReflectionProbes::BlurProbeFaces(ReflectionProbe& probe, int faceMask)
     probe.GetCachedRenderer()->Convolve(true, faceMask, 1, 1, false);
 }
 
-void ReflectionProbes::BlurMipmapLevel(ReflectionProbe& probe, int level)
-{
-    probe.GetCachedRenderer()->Convolve(true, ReflectionProbeJob::kAllFaces, uint32_t(level), uint32_t(level), false);
-}
-
 void ReflectionProbes::BlurMipmapLevelsFrom(ReflectionProbe& probe, int level)
 {
     probe.GetCachedRenderer()->Convolve(true, ReflectionProbeJob::kAllFaces, uint32_t(level), ~0u, true);
@@ -394,13 +383,6 @@ void ReflectionProbes::ForceProbeToUseTexture(ReflectionProbe& probe, Texture* t
         m_QuadData[size_t(slot)].texture = texture != nullptr ? texture->GetTextureID() : builtintex::GetBlackTextureID();
         m_QuadData[size_t(slot)].hdrDecode = decode;
     }
-}
-
-void ReflectionProbes::ClearAllRuntimeReflectionSampleData()
-{
-    UpdateSampleData();
-    for (ReflectionProbe* probe : m_Probes)
-        ForceProbeToUseTexture(*probe, nullptr);
 }
 
 // Default texture.

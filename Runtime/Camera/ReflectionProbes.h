@@ -109,13 +109,11 @@ public:
     void Schedule(ReflectionProbeJob::JobType type, ReflectionProbe* probe, int faceMask);
     void RefreshAllRealtimeProbes();
     size_t GetPendingJobCount() const { return m_ImmediateJobs.size() + m_SlicedJobs.size(); }
-    int RealtimeReflectionProbeCount() const;
     static bool IsRealtimeReflectionEnabled();
 
     // The work of the jobs.
     void RenderProbeFaces(ReflectionProbe& probe, int faceMask);
     void BlurProbeFaces(ReflectionProbe& probe, int faceMask);
-    void BlurMipmapLevel(ReflectionProbe& probe, int level);
     void BlurMipmapLevelsFrom(ReflectionProbe& probe, int level);
     void PresentProbe(ReflectionProbe& probe);
 
@@ -124,7 +122,6 @@ public:
     void UpdateProbe(ReflectionProbe& probe, int slot);
     // Points the probe's slot at the texture (null: the black one).
     void ForceProbeToUseTexture(ReflectionProbe& probe, Texture* texture);
-    void ClearAllRuntimeReflectionSampleData();
     size_t GetCubeSlotCount() const { return m_CubeBounds.size(); }
     const dynamic_array<AABB>& GetCubeBounds() const { return m_CubeBounds; }
     const dynamic_array<CubeProbeData>& GetCubeData() const { return m_CubeData; }

@@ -305,21 +305,6 @@ void RenderSettings::ApplyHaloTexture()
     g_SharedPassContext->properties.SetTexture(HaloFalloffName(), halo != nullptr ? halo : builtintex::GetHaloTexture());
 }
 
-void RenderSettings::ApplyLightChanges(LightsUpdateType type)
-{
-    if (type == kLightsUpdateAll)
-    {
-        SetupLightHalos();
-        SetupLightFlares();
-    }
-    else if (type == kLightsUpdateHalo)
-        SetupLightHalos();
-    else if (type == kLightsUpdateFlare)
-        SetupLightFlares();
-}
-
-void RenderSettings::UpdateDefaultReflection() { PushDefaultReflection(); }
-
 ColorRGBAf RenderSettings::GetFlatAmbientColor() const { return RenderSettingsScaled(m_AmbientSkyColor, m_AmbientIntensity); }
 
 ColorRGBAf RenderSettings::GetFFAmbientDeviceColor() const
@@ -345,12 +330,6 @@ void RenderSettings::SetupAmbient() const
     builtins->SetVectorParam(kShaderVecNorvoAmbientSky, deviceColor(m_AmbientSkyColor));
     builtins->SetVectorParam(kShaderVecNorvoAmbientEquator, deviceColor(m_AmbientEquatorColor));
     builtins->SetVectorParam(kShaderVecNorvoAmbientGround, deviceColor(m_AmbientGroundColor));
-}
-
-void RenderSettings::CleanupGeneratedSkyboxReflection(const char*)
-{
-    if (GetGeneratedSkyboxReflection() != nullptr)
-        m_GeneratedSkyboxReflection = PPtr<Cubemap>();
 }
 
 Texture2D* RenderSettings::GetDefaultSpotCookie() const { return m_SpotCookie; }
@@ -442,12 +421,6 @@ void RenderSettings::SetAmbientMode(AmbientMode mode)
 void RenderSettings::SetAmbientIntensity(float intensity)
 {
     m_AmbientIntensity = intensity;
-    UpdateFinalAmbientProbe();
-}
-
-void RenderSettings::SetAmbientLightOld(const ColorRGBAf& color)
-{
-    m_AmbientSkyColor = m_AmbientEquatorColor = m_AmbientGroundColor = color;
     UpdateFinalAmbientProbe();
 }
 

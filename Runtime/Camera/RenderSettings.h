@@ -78,10 +78,7 @@ public:
     void CalculateAmbientProbeFromSkybox();
     void ApplyFogParams();
     void ApplyHaloTexture();
-    void ApplyLightChanges(LightsUpdateType type);
-    void UpdateDefaultReflection();
     void SetupAmbient() const;
-    void CleanupGeneratedSkyboxReflection(const char* reason);
 
     ColorRGBAf GetFlatAmbientColor() const;
     ColorRGBAf GetFFAmbientDeviceColor() const;
@@ -130,8 +127,6 @@ public:
     void SetAmbientGroundColor(const ColorRGBAf& color);
     void SetAmbientMode(AmbientMode mode);
     void SetAmbientIntensity(float intensity);
-    // All three colours.
-    void SetAmbientLightOld(const ColorRGBAf& color);
     // Ignored unless some coefficient moves by more than 1e-5.
     void SetAmbientProbe(const SphericalHarmonicsL2& probe);
 

@@ -66,8 +66,6 @@ const Umbra::Tome* SceneSettings::SetUmbraTome(const RendererArray& objects, con
     return m_UmbraTome;
 }
 
-void SceneSettings::InvalidatePVSOnScene() { RendererSceneOcclusion::CleanupPVSAndRequestRebuild(); }
-
 void SceneSettings::Cleanup() { FreeTome(m_UmbraTome); }
 
 template<class TransferFunction>
@@ -96,11 +94,6 @@ void SceneSettings::RegisterClass() { RegisterObjectClass<SceneSettings>(kClassC
 SceneSettings* GetSceneSettingsPtr()
 {
     return dynamic_cast<SceneSettings*>(GetGameManagerIfExists(ManagerContext::kSceneSettings));
-}
-
-SceneSettings& GetSceneSettings()
-{
-    return static_cast<SceneSettings&>(GetManagerFromContext(ManagerContext::kSceneSettings));
 }
 
 namespace

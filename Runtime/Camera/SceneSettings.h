@@ -41,7 +41,6 @@ public:
     // 0 or the data is unusable.
     const Umbra::Tome* SetUmbraTome(const RendererArray& objects, const PortalArray& portals, const unsigned char* data,
                                     int size);
-    void InvalidatePVSOnScene();
     // Frees the tome.
     void Cleanup();
 
@@ -53,8 +52,7 @@ private:
     PortalArray m_PVSPortalsArray;
 };
 
-// The current scene's settings; the pointer form is null without one.
-SceneSettings& GetSceneSettings();
+// The current scene's settings; null without one.
 SceneSettings* GetSceneSettingsPtr();
 
 void RegisterClass_SceneSettings();

@@ -98,11 +98,6 @@ Vector3f BoxCollider::GetGlobalExtents(const Vector3f& multiplier) const
     return ScaledHalfExtents(m_Size, Scale(GetComponentTransform().GetWorldScaleLossy(), multiplier));
 }
 
-Vector3f BoxCollider::GetGlobalCenter() const
-{
-    return GetComponentTransform().TransformPoint(m_Center);
-}
-
 void BoxCollider::Create(const Rigidbody* ignoreRigidbody)
 {
     if (m_Shape != nullptr)

@@ -22,7 +22,6 @@ public:
 
     // Half extents under the lossy world scale times the multiplier.
     Vector3f GetGlobalExtents(const Vector3f& multiplier) const;
-    Vector3f GetGlobalCenter() const;
 
     void Create(const Rigidbody* ignoreRigidbody) override;
     void ScaleChanged() override;

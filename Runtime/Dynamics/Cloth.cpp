@@ -423,12 +423,6 @@ void Cloth::SetEnabledFading(bool enabled, float interpolationTime)
     m_FadeTime = interpolationTime;
 }
 
-void Cloth::SetSuspended(bool suspended)
-{
-    m_SuspendCount += suspended ? 1 : -1;
-    ApplySleepRule();
-}
-
 void Cloth::ClearTransformMotion()
 {
     Transform* root = GetRootBone();
@@ -507,12 +501,6 @@ void Cloth::ApplyTethers()
 {
     if (m_Cloth != nullptr)
         m_Cloth->setTetherConfig(m_UseTethers && m_HasFixedParticles ? 1.0F : 0.0F, 1.0F);
-}
-
-void Cloth::SetUseTethers(bool value)
-{
-    m_UseTethers = value;
-    ApplyTethers();
 }
 
 void Cloth::SetUseGravity(bool value)

@@ -66,7 +66,6 @@ public:
     void Cleanup();
     void ApplyConfiguration();
     void SetEnabledFading(bool enabled, float interpolationTime);
-    void SetSuspended(bool suspended);
     void ClearTransformMotion();
 
     // The renderer's skinned buffers, in the particles' frame.
@@ -84,7 +83,6 @@ public:
     float GetStretchingStiffness() const { return m_StretchingStiffness; }
     void SetBendingStiffness(float value);
     float GetBendingStiffness() const { return m_BendingStiffness; }
-    void SetUseTethers(bool value);
     bool GetUseTethers() const { return m_UseTethers; }
     void SetUseGravity(bool value);
     bool GetUseGravity() const { return m_UseGravity; }

@@ -479,12 +479,6 @@ void Collider::RecreateCollider(const Rigidbody* ignoreRigidbody)
         Create(ignoreRigidbody);
 }
 
-void Collider::CreateWithoutIgnoreAttach()
-{
-    if (IsLive())
-        Create(nullptr);
-}
-
 void Collider::SetEnabled(bool enabled)
 {
     if (enabled == m_Enabled)

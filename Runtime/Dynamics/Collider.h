@@ -74,7 +74,6 @@ public:
     void ReCreate();
     virtual void CreatePhysXObjIfNeeded();
     void RecreateCollider(const Rigidbody* ignoreRigidbody);
-    void CreateWithoutIgnoreAttach();
 
     virtual void GetPositionAndRotation(const Transform& transform, Matrix4x4f& out) const;
     virtual void TransformChanged(int changeMask);

@@ -192,12 +192,12 @@ SUITE(PhysicsQueryBindingsTests)
             bool convex;
             const char* hit;
         };
-        // The hull keeps the world layer's convex margin of about 4 cm.
+        // The hull keeps the world layer's convex margin of 4 cm, met exactly.
         const Case cases[] = {
             {"Box", "BoxCollider", false, "True 9000 1000 1000 True"},
             {"Ball", "SphereCollider", false, "True 9000 1000 1000 True"},
             {"Pill", "CapsuleCollider", false, "True 9000 1000 1000 True"},
-            {"Hull", "MeshCollider", true, "True 8959 1041 1000 True"},
+            {"Hull", "MeshCollider", true, "True 8960 1040 1000 True"},
             {"Crate", "MeshCollider", false, "True 9000 1000 1000 True"},
         };
         float x = 20.0F;

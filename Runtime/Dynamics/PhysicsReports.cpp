@@ -36,11 +36,20 @@ namespace
         return body != nullptr ? *body : ReportComponent(collider);
     }
 
+    // Script messages reach active objects only: a handler earlier in the
+    // pass may have put the receiver away (a pooled object) or its body's.
+    void SendToActive(Norvo::Component* receiver, const MessageIdentifier& message, MessageData& data)
+    {
+        Norvo::GameObject* gameObject = receiver != nullptr ? receiver->GetGameObjectPtr() : nullptr;
+        if (gameObject != nullptr && gameObject->IsActive())
+            receiver->SendMessageAny(message, data);
+    }
+
     void SendReportMessage(Norvo::Component& target, const MessageIdentifier& message, Norvo::Component& argument)
     {
         MessageData data;
         data.SetData(static_cast<Object*>(&argument), kColliderClassID);
-        target.SendMessageAny(message, data);
+        SendToActive(&target, message, data);
     }
 
     void SendTriggerEvent(Collider& trigger, Collider& other, const MessageIdentifier& message)
@@ -67,6 +76,17 @@ namespace
     Collider* ShapeCollider(const physicssdk::Shape* shape)
     {
         return shape != nullptr ? FilterDataCollider(shape->getSimulationFilterData()) : nullptr;
+    }
+
+    // A handler earlier in the pass may have disabled or deactivated either
+    // collider, which releases its shape: the pair no longer touches, as the
+    // trigger pass finds.
+    bool ShapesStillLive(const Collision& collision)
+    {
+        for (const Collider* collider : {collision.collider0, collision.collider1})
+            if (collider != nullptr && ReportShapeID(*collider) == 0)
+                return false;
+        return true;
     }
 }
 
@@ -224,7 +244,7 @@ void PhysicsReports::ProcessContacts()
     {
         for (const auto& row : kContactMessages)
         {
-            if ((collision.events & row.event) == 0)
+            if ((collision.events & row.event) == 0 || !ShapesStillLive(collision))
                 continue;
             MessageData data;
             data.SetData(&collision, kMessageParamCollision);
@@ -232,14 +252,12 @@ void PhysicsReports::ProcessContacts()
             Norvo::Component* first = collision.rigidbody0;
             if (first == nullptr && collision.collider0 != nullptr)
                 first = &ReportComponent(*collision.collider0);
-            if (first != nullptr)
-                first->SendMessageAny(*row.message, data);
+            SendToActive(first, *row.message, data);
             collision.deliveredToSecond = true;
             Norvo::Component* second = collision.rigidbody1;
             if (second == nullptr && collision.collider1 != nullptr)
                 second = &ReportComponent(*collision.collider1);
-            if (second != nullptr)
-                second->SendMessageAny(*row.message, data);
+            SendToActive(second, *row.message, data);
         }
     }
 }

@@ -165,7 +165,6 @@ public:
     // ones are placed at once.
     void MovePosition(const Vector3f& position);
     void MoveRotation(const Quaternionf& rotation);
-    void Move(const Vector3f& position, const Quaternionf& rotation);
     void UpdateKinematicTarget(const physicssdk::Pose& target);
     void UpdateKinematicTarget(const physicssdk::Quat& rotation);
     void UpdateKinematicTarget(const physicssdk::Vec3& position);

@@ -181,21 +181,6 @@ void Rigidbody::MoveRotation(const Quaternionf& rotation)
     m_Actor->setGlobalPose(pose, true);
 }
 
-void Rigidbody::Move(const Vector3f& position, const Quaternionf& rotation)
-{
-    if (m_Actor == nullptr)
-        return;
-    SyncParticleJobsBeforeWorldWrite();
-    physicssdk::Pose pose = ToSdkPose(position, rotation);
-    if (m_IsKinematic)
-    {
-        UpdateKinematicTarget(pose);
-        m_KinematicFollowsTransform = false;
-        return;
-    }
-    m_Actor->setGlobalPose(pose, true);
-}
-
 // --- Velocities -------------------------------------------------------------
 
 void Rigidbody::SetVelocity(const Vector3f& velocity)

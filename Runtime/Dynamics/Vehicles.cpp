@@ -110,8 +110,3 @@ uint32_t GetVehicleCount()
 {
     return gVehicleList != nullptr ? gVehicleList->size() : 0u;
 }
-
-uint32_t GetVehicleRayCapacity()
-{
-    return gVehicleList != nullptr ? gVehicleList->rayCapacity() : 0u;
-}

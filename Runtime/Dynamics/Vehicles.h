@@ -33,4 +33,3 @@ void FreeWheelQueryResults(physicssdk::WheelQueryResult* results);
 
 // How many vehicles and how much ray room the list has (tests).
 uint32_t GetVehicleCount();
-uint32_t GetVehicleRayCapacity();

@@ -403,12 +403,6 @@ void WheelCollider::CreatePhysXObjIfNeeded()
         Create(nullptr);
 }
 
-int WheelCollider::CreateWheelIfNeeded()
-{
-    CreatePhysXObjIfNeeded();
-    return m_WheelIndex;
-}
-
 void WheelCollider::SetupWheelLayer()
 {
     if (!IsInitialized())

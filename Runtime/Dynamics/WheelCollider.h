@@ -55,8 +55,6 @@ public:
     void Cleanup() override;
     void CreatePhysXObjIfNeeded() override;
     void TransformChanged(int changeMask) override;
-    // The wheel index afterwards.
-    int CreateWheelIfNeeded();
     void SetupWheelLayer();
 
     // A slot of a live vehicle on a body with an actor.

@@ -7,12 +7,18 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "PlatformDependent/OSX/SystemInfo.h"
+#include "Runtime/Misc/UTF8.h"
+#include "Runtime/Threads/Mutex.h"
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -147,4 +153,24 @@ std::string GetTemporaryCachePathApplicationSpecific()
                                                  : "temporaryCachePath is '" + fallback + "' instead"))
                           .c_str());
     return fallback;
+}
+
+void HoldPersistentDataFolder(const std::string& folder)
+{
+    static Mutex lock;
+    static std::vector<std::string> held;
+    Mutex::AutoLock guard(lock);
+    // A handful of folders at most: one a game, asked for often.
+    if (folder.empty() || held.size() >= 8 || std::find(held.begin(), held.end(), folder) != held.end())
+        return;
+    held.push_back(folder);
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    // Kept open: the lock is this player's until it ends.
+    if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        printf_console("The persistent data folder '%s' is in use by another player of this game as well: the files "
+                       "the scripts write there are theirs to guard (a reader may meet the other player's half-written "
+                       "file); the player's own saves, its preferences, are written whole\n",
+                       ReplaceMalformedUTF8(folder).c_str());
 }

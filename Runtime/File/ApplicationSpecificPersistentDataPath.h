@@ -17,6 +17,13 @@ bool GetApplicationSpecificDataPathAppendix(const std::string& base, std::string
 // Under the system's persistent base only, never under the bundle cache's
 // base (HOME/Library/Caches), whose folders the cache may delete.
 std::string GetPersistentDataPathApplicationSpecific();
+
+// Holds the folder for this process's life (a lock on the folder itself, no
+// file made in it) and, when another player of the game holds it already,
+// says once that what the scripts write there is theirs to guard: two
+// players share the folder, and a script's plain files there are read and
+// written as the scripts do, with nothing between them.
+void HoldPersistentDataFolder(const std::string& folder);
 std::string GetTemporaryCachePathApplicationSpecific();
 
 // The name as folder names use it: after each byte that is neither letter,

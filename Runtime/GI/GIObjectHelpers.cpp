@@ -69,9 +69,10 @@ void GetMetaShaderPass(const Norvo::Material& material, const Prismal::Pass*& pa
     passIndex = -1;
     const Shader* shader = material.GetShader();
     const Prismal::IntShader* prismal = shader != nullptr ? shader->GetShader() : nullptr;
-    if (prismal == nullptr || prismal->GetActiveSubShaderIndex() < 0 || prismal->GetActiveSubShaderIndex() >= prismal->GetSubShaderCount())
+    const Prismal::SubShader* active = prismal != nullptr ? prismal->GetActiveSubShader() : nullptr;
+    if (active == nullptr)
         return;
-    const Prismal::SubShader& subShader = prismal->GetActiveSubShader();
+    const Prismal::SubShader& subShader = *active;
     for (int i = subShader.GetValidPassCount() - 1; i >= 0; --i)
     {
         const Prismal::Pass* candidate = subShader.GetPass(i);

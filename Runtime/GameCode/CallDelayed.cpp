@@ -68,11 +68,6 @@ DelayedCallManager::~DelayedCallManager()
     ThreadedCleanup();
 }
 
-Object* DelayedCallManager::PRODUCE(MemLabelId label, ObjectCreationMode mode)
-{
-    return ProduceObjectOfClass<DelayedCallManager>(label, mode);
-}
-
 void DelayedCallManager::RegisterClass()
 {
     RegisterObjectClass<DelayedCallManager>(kClassConcrete);

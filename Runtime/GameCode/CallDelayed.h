@@ -98,8 +98,6 @@ public:
     DelayedCallManager(MemLabelId label, ObjectCreationMode mode);
     ~DelayedCallManager() override;
 
-    static Object* PRODUCE(MemLabelId label, ObjectCreationMode mode);
-
     // Delayed destructions still happen here for objects that are alive.
     void MainThreadCleanup() override;
     void ThreadedCleanup() {}

@@ -91,11 +91,6 @@ int RemapFunctorTempRemapTable::GenerateInstanceID(int instanceID, TransferMetaF
     return found != m_Table.end() ? found->second : instanceID;
 }
 
-Object* ProduceClone(Object& source)
-{
-    return Object::Produce(source.GetClassID(), 0, kMemBaseObject, kObjectCreationMainThread);
-}
-
 Object* CollectAndProduceSingleObject(Object& source, TempRemapTable& table)
 {
     return ProduceBoundClone(source, table);

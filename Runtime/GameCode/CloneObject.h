@@ -40,4 +40,3 @@ void AwakeAndActivateClonedObjects(const TempRemapTable& table);
 void CollectAndProduceClonedIsland(Object& source, TempRemapTable& table);
 Transform* CollectAndProduceGameObjectHierarchy(Norvo::GameObject& source, Transform* sourceTransform, TempRemapTable& table);
 Object* CollectAndProduceSingleObject(Object& source, TempRemapTable& table);
-Object* ProduceClone(Object& source);

@@ -34,13 +34,6 @@ GpuProgramParameters* CreateGpuProgramOutput::TakeParams()
     return params;
 }
 
-ChannelAssigns* CreateGpuProgramOutput::TakeChannelAssigns()
-{
-    ChannelAssigns* assigns = m_ChannelAssigns;
-    m_ChannelAssigns = nullptr;
-    return assigns;
-}
-
 namespace
 {
     std::atomic<GpuProgramMaker> gMakers[kGpuProgramFamilyCount];

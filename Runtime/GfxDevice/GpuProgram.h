@@ -46,7 +46,6 @@ public:
     GpuProgramParameters* GetParams() const { return m_Params; }
     ChannelAssigns* GetChannelAssigns() const { return m_ChannelAssigns; }
     GpuProgramParameters* TakeParams();
-    ChannelAssigns* TakeChannelAssigns();
 
     GpuProgramParameters* m_Params = nullptr;
     ChannelAssigns* m_ChannelAssigns = nullptr;

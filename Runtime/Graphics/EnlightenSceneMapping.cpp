@@ -103,11 +103,6 @@ void EnlightenSceneMapping::GetRadiositySystemHashes(dynamic_array<Hash128>& out
         out[i] = m_Systems[i].radiositySystemHash;
 }
 
-void EnlightenSceneMapping::GetProbesetHashes(dynamic_array<Hash128>& out) const
-{
-    out.assign(m_Probesets.begin(), m_Probesets.end());
-}
-
 int EnlightenSceneMapping::GetSystemIdFromInputSystemHash(const Hash128& hash) const
 {
     for (size_t i = 0; i < m_Systems.size(); ++i)

@@ -102,7 +102,6 @@ public:
     const EnlightenRendererInformation* GetRenderersBegin(int systemId) const;
     int GetRenderersSize(int systemId) const;
     void GetRadiositySystemHashes(dynamic_array<Hash128>& out) const;
-    void GetProbesetHashes(dynamic_array<Hash128>& out) const;
 
     int GetSystemIdFromInputSystemHash(const Hash128& hash) const;
     bool RadiositySystemExists(const Hash128& hash) const;

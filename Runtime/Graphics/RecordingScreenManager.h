@@ -39,6 +39,7 @@ public:
     void SetShowCursor(bool show) override { shownRequests.push_back(show); }
     int GetLockCursor() const override { return lockMode; }
     void SetLockCursor(int mode) override { lockRequests.push_back(mode); }
+    void ReapplyCursor() override { ++reapplied; }
     bool IsStereoscopic() const override { return stereoscopic; }
 
     int width = 1280;
@@ -52,6 +53,7 @@ public:
     std::vector<Switch> switches;
     std::vector<bool> shownRequests;
     std::vector<int> lockRequests;
+    int reapplied = 0;
 
 private:
     ScreenManager* m_Previous;

@@ -55,11 +55,6 @@ namespace UI
         ThreadedCleanup();
     }
 
-    Object* RectTransform::PRODUCE(MemLabelId label, ObjectCreationMode mode)
-    {
-        return ProduceObjectOfClass<RectTransform>(label, mode);
-    }
-
     void RectTransform::RegisterClass()
     {
         RegisterObjectClass<RectTransform>(kClassSealed);

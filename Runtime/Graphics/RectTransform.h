@@ -63,7 +63,6 @@ namespace UI
         RectTransform(MemLabelId label, ObjectCreationMode mode);
         ~RectTransform() override;
 
-        static Object* PRODUCE(MemLabelId label, ObjectCreationMode mode);
         // The rename of the old anchored-position field and the message callbacks.
         static void InitializeClass();
         static void CleanupClass() {}

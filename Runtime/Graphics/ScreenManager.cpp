@@ -72,10 +72,7 @@ ScreenManager::Resolution ScreenManager::GetCurrentResolution()
 void ScreenManager::SetCursorInsideWindow(bool inside)
 {
     m_CursorInsideWindow = inside;
-    if (!GetShowCursor())
-        SetShowCursor(false);
-    else
-        SetShowCursor(GetLockCursor() != 1);
+    ReapplyCursor();
 }
 
 void ScreenManager::SetIsOrientationEnabled(int orientations, bool enabled)
@@ -112,15 +109,13 @@ int ScreenManager::FindClosestResolution(const Resolutions& resolutions, int wid
 void ScreenManager::SetAllowCursorHide(bool allow)
 {
     m_AllowCursorHide = allow;
-    if (!allow)
-        SetShowCursor(true);
+    ReapplyCursor();
 }
 
 void ScreenManager::SetAllowCursorLock(bool allow)
 {
     m_AllowCursorLock = allow;
-    if (!allow)
-        SetLockCursor(0);
+    ReapplyCursor();
 }
 
 void ScreenManager::EnableOrientationsFromPlayerSettings()

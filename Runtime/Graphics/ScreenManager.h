@@ -68,11 +68,26 @@ public:
     virtual Resolutions GetResolutions(int, bool) { return Resolutions(); }
     virtual Resolution GetSystemResolution() { return GetCurrentResolution(); }
     virtual Resolution GetCurrentResolution();
+    // The game's wishes (Cursor.visible, Cursor.lockState) are kept apart
+    // from what is applied: a lock hides the cursor without the game hiding
+    // it, and a lock the player forbids (paused, without the focus) comes
+    // back once it allows it again.
     virtual bool GetShowCursor() const { return true; }
     virtual void SetShowCursor(bool) {}
-    // CursorLockMode: 0 not locked.
+    // Whether the system cursor shows now: the wish, less a lock, and shown
+    // wherever it may not be hidden.
+    virtual bool IsCursorVisible() const { return GetShowCursor(); }
+    // CursorLockMode applied: 0 not locked; 0 while the lock is forbidden.
     virtual int GetLockCursor() const { return 0; }
+    // The game's wished mode, applied while the lock is allowed.
     virtual void SetLockCursor(int) {}
+    // Where a locked cursor is held, in desktop points from the top left:
+    // the pointer's place while it is locked. False while it is not.
+    virtual bool GetHeldCursorPoint(int& x, int& y) const
+    {
+        x = y = 0;
+        return false;
+    }
     virtual bool GetAllowLayeredRendering() const { return true; }
     virtual void SetAllowLayeredRendering(bool) {}
     virtual int GetScreenTimeout() const { return -1; }
@@ -80,7 +95,7 @@ public:
     virtual bool GetIsFocused() const { return true; }
     virtual void SetIsFocused(bool) {}
     virtual bool GetCursorInsideWindow() const { return m_CursorInsideWindow; }
-    // Stores the flag and re-applies cursor visibility.
+    // Stores the flag and re-applies the cursor.
     virtual void SetCursorInsideWindow(bool inside);
     virtual int GetWidth() const = 0;
     virtual int GetHeight() const = 0;
@@ -108,6 +123,8 @@ public:
     // -1 for an empty list; the nearest by width plus height distance, the
     // first of equals.
     static int FindClosestResolution(const Resolutions& resolutions, int width, int height);
+    // Each stores the permission and re-applies the cursor; neither changes
+    // the game's wishes.
     void SetAllowCursorHide(bool allow);
     void SetAllowCursorLock(bool allow);
     bool GetAllowCursorHide() const { return m_AllowCursorHide; }
@@ -123,6 +140,9 @@ public:
     LowerResBlitTexture& GetBlitTexture();
 
 protected:
+    // Shows or hides, locks or frees the system cursor from the game's
+    // wishes, the permissions and the pointer's place.
+    virtual void ReapplyCursor() {}
     // For the platform subclass at the end of every completed mode change.
     void SetIsFullScreenFlag(bool fullscreen) { m_IsFullScreen = fullscreen; }
     void InvokeDidSwitchResolutions()

@@ -92,33 +92,33 @@ SUITE(ScreenManagerTests)
         CHECK_EQUAL(0, ScreenManager::FindClosestResolution(tied, 200, 100));
     }
 
-    TEST(Cursor_PermissionsAndInsideWindowAskThePlatformAtOnce)
+    TEST(Cursor_PermissionsAndInsideWindowReapplyTheCursorAndKeepTheGamesWishes)
     {
         RecordingScreenManager screen;
-        screen.SetAllowCursorLock(true);
-        screen.SetAllowCursorHide(true);
-        CHECK(screen.lockRequests.empty() && screen.shownRequests.empty());
-        screen.SetAllowCursorLock(false);
-        screen.SetAllowCursorHide(false);
-        CHECK(screen.lockRequests == std::vector<int>{0});
-        CHECK(screen.shownRequests == std::vector<bool>{true});
-
         struct Case
         {
-            bool shown;
-            int lockMode;
-            bool expectedShow;
+            const char* change;
+            void (*apply)(ScreenManager&);
         };
-        const Case cases[] = {{true, 1, false}, {true, 0, true}, {true, 2, true}, {false, 0, false}};
+        const Case cases[] = {
+            {"lock allowed", [](ScreenManager& s) { s.SetAllowCursorLock(true); }},
+            {"lock forbidden", [](ScreenManager& s) { s.SetAllowCursorLock(false); }},
+            {"hiding allowed", [](ScreenManager& s) { s.SetAllowCursorHide(true); }},
+            {"hiding forbidden", [](ScreenManager& s) { s.SetAllowCursorHide(false); }},
+            {"pointer inside", [](ScreenManager& s) { s.SetCursorInsideWindow(true); }},
+            {"pointer outside", [](ScreenManager& s) { s.SetCursorInsideWindow(false); }},
+        };
         for (const Case& test : cases)
         {
-            screen.shownRequests.clear();
-            screen.showCursor = test.shown;
-            screen.lockMode = test.lockMode;
-            screen.SetCursorInsideWindow(true);
-            CHECK(screen.GetCursorInsideWindow());
-            CHECK(screen.shownRequests == std::vector<bool>{test.expectedShow});
+            screen.reapplied = 0;
+            screen.showCursor = true;
+            screen.lockMode = 1;
+            test.apply(screen);
+            CHECK_EQUAL(1, screen.reapplied);
+            // A lock forbidden or a pointer's place is no wish of the game's.
+            CHECK_EQUAL(0u, screen.lockRequests.size() + screen.shownRequests.size());
         }
+        CHECK(!screen.GetAllowCursorLock() && !screen.GetAllowCursorHide() && !screen.GetCursorInsideWindow());
     }
 
     TEST(Orientations_BitsAndTheDefaultOrientationMapping)

@@ -247,7 +247,6 @@ void Sprite::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     SpriteStoredRect rect(m_Rect);
     transfer.Transfer(rect, "m_Rect");
-    m_Rect = rect.rect;
     TRANSFER(m_Offset);
     TRANSFER(m_Border);
     TRANSFER(m_PixelsToUnits);

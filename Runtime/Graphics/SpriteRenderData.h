@@ -107,7 +107,6 @@ void SpriteRenderData::Transfer(TransferFunction& transfer)
     transfer.Align();
     SpriteStoredRect storedRect(textureRect);
     transfer.Transfer(storedRect, "textureRect");
-    textureRect = storedRect.rect;
     transfer.Transfer(textureRectOffset, "textureRectOffset");
     transfer.Transfer(settingsRaw, "settingsRaw");
     transfer.Transfer(uvTransform, "uvTransform");

@@ -1,10 +1,12 @@
 #pragma once
-// A rectangle as sprites store it: "Rectf" of type version 2.
+// A rectangle as sprites store it: "Rectf" of type version 2. It transfers
+// the live rectangle in place, so the type tree gives its fields their byte
+// offsets and animation binds them.
 #include "Runtime/Math/Rect.h"
 
 struct SpriteStoredRect
 {
-    explicit SpriteStoredRect(const Rectf& value) : rect(value) {}
+    explicit SpriteStoredRect(Rectf& value) : rect(value) {}
 
     static const char* GetTypeString() { return "Rectf"; }
     static bool MightContainPPtr() { return false; }
@@ -16,5 +18,5 @@ struct SpriteStoredRect
         rect.Transfer(transfer);
     }
 
-    Rectf rect;
+    Rectf& rect;
 };

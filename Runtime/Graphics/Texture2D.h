@@ -141,8 +141,8 @@ public:
     void Compress(bool highQuality);
     bool ResizeWithFormat(int width, int height, TextureFormat format, bool hasMipMap);
     bool LoadRawTextureData(const void* bytes, size_t size);
-    bool ExtractImageInternal(ImageReference* image, ImageReference::BlitMode mode, bool chooseLevelBySize, int imageIndex) const;
-    void ExtractCompressedImageInternal(uint8_t* destination, int destWidth, int destHeight, int imageIndex) const;
+    bool ExtractImageInternal(ImageReference* image, ImageReference::BlitMode mode, bool chooseLevelBySize,
+                              int imageIndex) const;
 
     // Cleared by the download layer for a texture without cross-domain
     // permission.

@@ -46,11 +46,6 @@ Transform::~Transform()
     ThreadedCleanup();
 }
 
-Object* Transform::PRODUCE(MemLabelId label, ObjectCreationMode mode)
-{
-    return ProduceObjectOfClass<Transform>(label, mode);
-}
-
 void Transform::RegisterClass()
 {
     RegisterObjectClass<Transform>(kClassConcrete);

@@ -54,8 +54,6 @@ public:
     // Neither detaches the children nor notifies: destruction detaches first.
     ~Transform() override;
 
-    static Object* PRODUCE(MemLabelId label, ObjectCreationMode mode);
-
     // Identity pose, then the first notification when attached.
     void Reset() override;
     // A root leaves its scene's root list.
@@ -183,7 +181,6 @@ public:
     void SetRotationWithoutNotification(const Quaternionf& rotation);
     void SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation);
     void SetPositionAndRotationSafe(const Vector3f& position, const Quaternionf& rotation);
-    void SetPositionAndRotationWithoutNotification(const Vector3f& position, const Quaternionf& rotation);
     void SetPositionAndRotationSafeWithoutNotification(const Vector3f& position, const Quaternionf& rotation);
     template<bool kNormalize, bool kNotify>
     void SetPositionAndRotationInternal(const Vector3f& position, const Quaternionf& rotation);
@@ -204,7 +201,6 @@ public:
     int CalculateTransformMatrixIterative(Matrix4x4f& matrix) const;
     Matrix4x4f GetLocalToWorldMatrix() const;
     Matrix4x4f GetWorldToLocalMatrix() const;
-    int CalculateLocalTransformMatrix(Matrix4x4f& matrix) const;
     Matrix4x4f GetLocalToWorldMatrixNoScale(Matrix4x4f& matrix) const;
     Matrix4x4f GetWorldToLocalMatrixNoScale(Matrix4x4f& matrix) const;
     int CalculateTransformMatrixDisableScale(Matrix4x4f& matrix) const;

@@ -380,11 +380,6 @@ void Transform::SetPositionAndRotationSafe(const Vector3f& position, const Quate
     SetPositionAndRotationInternal<true, true>(position, rotation);
 }
 
-void Transform::SetPositionAndRotationWithoutNotification(const Vector3f& position, const Quaternionf& rotation)
-{
-    SetPositionAndRotationInternal<false, false>(position, rotation);
-}
-
 void Transform::SetPositionAndRotationSafeWithoutNotification(const Vector3f& position, const Quaternionf& rotation)
 {
     SetPositionAndRotationInternal<true, false>(position, rotation);
@@ -555,12 +550,6 @@ Matrix4x4f Transform::GetWorldToLocalMatrix() const
     if (!m_Father.IsNull())
         MultiplyMatrices3x4(matrix, m_Father->GetWorldToLocalMatrix(), matrix);
     return matrix;
-}
-
-int Transform::CalculateLocalTransformMatrix(Matrix4x4f& matrix) const
-{
-    LocalMatrix(matrix);
-    return m_LocalTransformType;
 }
 
 Matrix4x4f Transform::GetLocalToWorldMatrixNoScale(Matrix4x4f& matrix) const

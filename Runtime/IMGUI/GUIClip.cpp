@@ -202,19 +202,6 @@ void GUIClipState::SetupDrawing(const GUIClip& clip)
     GUIStyle::SetGUIClipRect(m_VisibleRect);
 }
 
-void GUIClipState::LoadPixelMatrix(float left, float right, float top, float bottom, const Matrix4x4f& matrix)
-{
-    GfxDevice* device = GetGfxDevice();
-    if (device == nullptr)
-        return;
-    Matrix4x4f projection;
-    CalcPixelMatrix(Rectf(left, top, right - left, bottom - top), projection);
-    projection = projection * matrix;
-    ApplyTexelOffsetsToPixelMatrix(true, projection, IsActiveRenderTargetFlipped(*device));
-    device->SetProjectionMatrix(projection);
-    device->SetViewMatrix(Matrix4x4f::identity);
-}
-
 Vector2f GUIClipState::Unclip(const Vector2f& point) const
 {
     if (m_Stack.empty())

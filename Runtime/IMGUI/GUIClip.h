@@ -65,8 +65,6 @@ public:
     void SetAbsoluteMousePosition(const Vector2f& position) { m_AbsoluteMousePosition = position; }
     const Vector2f& GetAbsoluteMousePosition() const { return m_AbsoluteMousePosition; }
 
-    void LoadPixelMatrix(float left, float right, float top, float bottom, const Matrix4x4f& matrix);
-
     // p transformed by the matrix as a 2D point with z 0; (0, 0) when w
     // vanishes.
     static Vector2f TransformPoint(const Matrix4x4f& matrix, const Vector2f& point);

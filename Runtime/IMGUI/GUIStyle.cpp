@@ -92,14 +92,6 @@ Font* GUIStyle::GetCurrentFont() const
 
 void GUIStyle::SetDefaultFont(Font* value) { s_DefaultFont = value != nullptr ? value->GetInstanceID() : 0; }
 
-Font* GUIStyle::GetDefaultFont()
-{
-    if (Font* current = guistyle_detail::ResolveFont(s_DefaultFont))
-        return current;
-    s_DefaultFont = LoadBuiltinFontID();
-    return guistyle_detail::ResolveFont(s_DefaultFont);
-}
-
 Font* GUIStyle::GetBuiltinFont()
 {
     if (Font* current = guistyle_detail::ResolveFont(s_BuiltinFont))
@@ -119,16 +111,6 @@ float GUIStyle::GetLineHeight() const
     if (fontSize != 0 && current->m_FontSize != 0)
         return float(std::min(fontSize, 500)) * current->m_LineSpacing / float(current->m_FontSize);
     return current->m_LineSpacing;
-}
-
-Rectf GUIStyle::ClampRect(const Rectf& rect) const
-{
-    Rectf result = rect;
-    if (fixedWidth != 0.0F)
-        result.width = fixedWidth;
-    if (fixedHeight != 0.0F)
-        result.height = fixedHeight;
-    return result;
 }
 
 MonoBehaviour* LoadBuiltinSkinResource(BuiltinResourceManager& resources)

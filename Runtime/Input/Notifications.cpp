@@ -8,12 +8,12 @@ iPhoneRemoteNotification::~iPhoneRemoteNotification()
     NorvoStr().swap(m_SoundName);
 }
 
-int GetLocalNotificationCount() { return 0; }
-iPhoneLocalNotification* CopyLocalNotification(int) { return nullptr; }
-void ClearLocalNotifications() {}
+int GetLocalNotificationCount()
+{
+    return 0;
+}
 
-int GetRemoteNotificationCount() { return 0; }
-iPhoneRemoteNotification* CopyRemoteNotification(int) { return nullptr; }
-void ClearRemoteNotifications() {}
-void RegisterForNotifications(int, bool) {}
-int GetEnabledNotificationTypes() { return 0; }
+iPhoneRemoteNotification* CopyRemoteNotification(int)
+{
+    return nullptr;
+}

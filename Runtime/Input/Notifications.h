@@ -50,8 +50,6 @@ private:
 };
 
 int GetLocalNotificationCount();
-iPhoneLocalNotification* CopyLocalNotification(int index);
-void ClearLocalNotifications();
 
 class iPhoneRemoteNotification
 {
@@ -83,8 +81,4 @@ private:
     int m_Types;
 };
 
-int GetRemoteNotificationCount();
 iPhoneRemoteNotification* CopyRemoteNotification(int index);
-void ClearRemoteNotifications();
-void RegisterForNotifications(int types, bool flag);
-int GetEnabledNotificationTypes();

@@ -279,18 +279,6 @@ int TouchPhaseEmulation::GetActiveTouchCount() const
     return count;
 }
 
-int TouchPhaseEmulation::CalculateTapCount(std::int64_t microseconds, const Vector2f& position) const
-{
-    int tapCount = 0;
-    for (int i = 0; i < kMaxTouchCount; ++i)
-    {
-        const TouchImpl& touch = m_Touches[i];
-        if (touch.IsUsed() && touch.isMultitap(microseconds, position, m_DPI) && touch.tapCount > tapCount)
-            tapCount = touch.tapCount;
-    }
-    return tapCount;
-}
-
 bool TouchPhaseEmulation::IsExistingTouch(int pointerId) const
 {
     for (int i = 0; i < kMaxTouchCount; ++i)

@@ -87,7 +87,6 @@ public:
     // Used slots whose touch has not finished.
     int GetActiveTouchCount() const;
 
-    int CalculateTapCount(std::int64_t microseconds, const Vector2f& position) const;
     bool IsExistingTouch(int pointerId) const;
     // Slots with the pointer, in slot order, into slots (room for kMaxTouchCount).
     int FindByPointerId(TouchImpl** slots, int pointerId);

@@ -16,13 +16,12 @@
 #include <cstring>
 #include <limits>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 namespace
 {
     // Iterative: a text of nothing but brackets cannot exhaust the stack.
-    const unsigned kParseFlags = rapidjson::kParseIterativeFlag | kJSONNumberParseFlags;
+    const unsigned kParseFlags = rapidjson::kParseIterativeFlag;
     const size_t kParseStackCapacity = 1024;
     const char* const kVersionMember = "serializedVersion";
 
@@ -149,12 +148,13 @@ void JSONRead::Init(TransferInstructionFlags flags, const MemLabelId& label)
 
 void JSONRead::Parse(const char* text, size_t length, bool inSitu)
 {
-    if (inSitu && length == std::strlen(text))
-        m_Document->ParseInsitu<kParseFlags>(const_cast<char*>(text));
-    else
-        m_Document->Parse<kParseFlags>(text != nullptr ? text : "", length);
+    const rapidjson::ParseResult result = ParseJSONDocument<kParseFlags>(*m_Document, text != nullptr ? text : "",
+                                                                         length, inSitu && length == std::strlen(text),
+                                                                         &JSONAllocator::Shared());
+    m_ParseErrorCode = int(result.Code());
+    m_ParseErrorOffset = result.Offset();
     // A text that does not parse has no members to find.
-    if (m_Document->HasParseError())
+    if (result.IsError())
         m_Document->SetNull();
 }
 
@@ -165,12 +165,7 @@ JSONRead::~JSONRead()
 
 int JSONRead::GetParseErrorCode() const
 {
-    return int(m_Document->GetParseError());
-}
-
-size_t JSONRead::GetParseErrorOffset() const
-{
-    return m_Document->GetErrorOffset();
+    return m_ParseErrorCode;
 }
 
 bool JSONRead::RootIsObject() const
@@ -311,13 +306,6 @@ void JSONRead::ReportUnexpectedNodeType() const
     ErrorString("Unexpected node type.");
 }
 
-int JSONRead::StringOutputHandler(void* userData, unsigned char* bytes, unsigned long length)
-{
-    if (userData != nullptr && bytes != nullptr)
-        static_cast<std::string*>(userData)->append(reinterpret_cast<const char*>(bytes), length);
-    return 1;
-}
-
 void JSONRead::TransferTextReference(int& instanceID, const char* name, const char* typeName)
 {
     FieldState state;
@@ -351,7 +339,7 @@ void JSONRead::ReadCurrent(bool& value)
     else if (node->IsBool())
         value = node->GetBool();
     else if (node->IsString())
-        value = node->GetStringLength() == 4 && strncasecmp(node->GetString(), "true", 4) == 0;
+        value = node->GetStringLength() == 4 && StrNICmp(node->GetString(), "true", 4) == 0;
     else
         value = node->GetDouble() != 0.0;
 }

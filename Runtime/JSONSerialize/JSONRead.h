@@ -37,7 +37,6 @@ public:
 
     // RapidJSON's parse-error code (0 when the text parsed) and where it is.
     int GetParseErrorCode() const;
-    size_t GetParseErrorOffset() const;
     bool RootIsObject() const;
     const MemLabelId& GetMemLabel() const { return m_Label; }
 
@@ -123,10 +122,6 @@ public:
     const char* GetCurrentTypeName() const { return m_CurrentTypeName; }
     void ReportUnexpectedNodeType() const;
 
-    // A printer's output callback: appends the bytes to the std::string at
-    // userData.
-    static int StringOutputHandler(void* userData, unsigned char* bytes, unsigned long length);
-
 private:
     struct MetaEntry
     {
@@ -191,6 +186,8 @@ private:
     dynamic_array<MetaEntry> m_MetaStack;
     dynamic_array<const JSONValue*> m_GroupStack;
     JSONDocument* m_Document;
+    int m_ParseErrorCode = 0;
+    size_t m_ParseErrorOffset = 0;
     dynamic_array<int> m_Positions;
 };
 

@@ -15,12 +15,6 @@ Matrix3x3f& Matrix3x3f::SetIdentity()
     return *this;
 }
 
-Matrix3x3f& Matrix3x3f::SetZero()
-{
-    *this = zero;
-    return *this;
-}
-
 Matrix3x3f& Matrix3x3f::SetBasis(const Vector3f& x, const Vector3f& y, const Vector3f& z)
 {
     const Vector3f* columns[3] = {&x, &y, &z};

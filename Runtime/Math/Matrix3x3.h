@@ -46,7 +46,6 @@ public:
     }
 
     Matrix3x3f& SetIdentity();
-    Matrix3x3f& SetZero();
     // Columns x, y, z.
     Matrix3x3f& SetBasis(const Vector3f& x, const Vector3f& y, const Vector3f& z);
     // Rows x, y, z.

@@ -518,11 +518,6 @@ void TransformPoints3x4(const Matrix4x4f& m, const Vector3f* in, Vector3f* out, 
     TransformPoints3x4(m, in, sizeof(Vector3f), out, sizeof(Vector3f), count);
 }
 
-void CopyMatrixREF(const float* src, float* dst)
-{
-    std::memmove(dst, src, 16 * sizeof(float));
-}
-
 void TransposeMatrix4x4REF(const Matrix4x4f* src, Matrix4x4f* dst)
 {
     if (src != dst)

@@ -164,7 +164,6 @@ void TransformPoints3x3(const Matrix4x4f& m, const Vector3f* in, size_t inStride
 void TransformPoints3x4(const Matrix4x4f& m, const Vector3f* in, size_t inStride, Vector3f* out, size_t outStride, int count);
 
 // Plain reference forms; the products may write into either operand.
-void CopyMatrixREF(const float* src, float* dst);
 void TransposeMatrix4x4REF(const Matrix4x4f* src, Matrix4x4f* dst);
 void MultiplyMatrices4x4REF(const Matrix4x4f* lhs, const Matrix4x4f* rhs, Matrix4x4f* res);
 void MultiplyMatrixArray4x4REF(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* res, int count);

@@ -228,8 +228,3 @@ void BatchDeleteObjectInternal(const int* instanceIDs, unsigned n)
         CommitBatchDelete(batch);
     }
 }
-
-bool HasBatchDeleteObjects()
-{
-    return gBatchDeleteWorker != nullptr && gBatchDeleteWorker->HasPendingData();
-}

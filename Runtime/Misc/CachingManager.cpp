@@ -319,13 +319,6 @@ void GlobalCachingManager::ReadCacheIndices(CacheList& list, bool threaded)
     }
 }
 
-void GlobalCachingManager::ClearAllExpiredCaches()
-{
-    CacheList scratch;
-    ReadCacheIndices(scratch, false);
-    DestroyCaches(scratch);
-}
-
 void GlobalCachingManager::Dispose()
 {
     if (m_Caches == nullptr)

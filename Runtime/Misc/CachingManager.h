@@ -100,7 +100,6 @@ public:
     // Every cache folder but "Temp", in name order; expired ones deleted.
     static void ReadCacheIndices(CacheList& list, bool threaded);
     static void DestroyCaches(CacheList& list);
-    void ClearAllExpiredCaches();
     void Dispose();
     void RebuildAllCaches() { Dispose(); }
 

@@ -182,6 +182,25 @@ namespace
     {
         return reinterpret_cast<Func>(dlsym(handle, name));
     }
+
+    NorvoPluginFunctions LookupEntryPoints(void* library)
+    {
+        NorvoPluginFunctions functions;
+        functions.setGraphicsDevice = LookupEntryPoint<NorvoSetGraphicsDeviceFunc>(library, "NorvoSetGraphicsDevice");
+        functions.renderEvent = LookupEntryPoint<NorvoRenderEventFunc>(library, "NorvoRenderEvent");
+        functions.getAudioEffectDefinitions = LookupEntryPoint<NorvoGetAudioEffectDefinitionsFunc>(
+            library, "NorvoGetAudioEffectDefinitions");
+        functions.pluginLoad = LookupEntryPoint<NorvoPluginLoadFunc>(library, "NorvoPluginLoad");
+        functions.pluginUnload = LookupEntryPoint<NorvoPluginUnloadFunc>(library, "NorvoPluginUnload");
+        return functions;
+    }
+
+    bool HasAnEntryPoint(const NorvoPluginFunctions& functions)
+    {
+        return functions.setGraphicsDevice != nullptr || functions.renderEvent != nullptr ||
+               functions.getAudioEffectDefinitions != nullptr || functions.pluginLoad != nullptr ||
+               functions.pluginUnload != nullptr;
+    }
 }
 
 constinit HookSlot<PluginsBeforeUnloadHook> gPluginsBeforeUnloadHook;
@@ -215,17 +234,25 @@ const char* FindAndLoadNorvoPlugin(const core::string& name, void** handle)
         return resolved;
     }
 
-    NorvoPluginFunctions functions;
-    functions.setGraphicsDevice = LookupEntryPoint<NorvoSetGraphicsDeviceFunc>(library, "NorvoSetGraphicsDevice");
-    functions.renderEvent = LookupEntryPoint<NorvoRenderEventFunc>(library, "NorvoRenderEvent");
-    functions.getAudioEffectDefinitions =
-        LookupEntryPoint<NorvoGetAudioEffectDefinitionsFunc>(library, "NorvoGetAudioEffectDefinitions");
-    functions.pluginLoad = LookupEntryPoint<NorvoPluginLoadFunc>(library, "NorvoPluginLoad");
-    functions.pluginUnload = LookupEntryPoint<NorvoPluginUnloadFunc>(library, "NorvoPluginUnload");
-    RegisterPlugin(library, functions);
+    RegisterPlugin(library, LookupEntryPoints(library));
     if (handle != nullptr)
         *handle = library;
     return resolved;
+}
+
+bool RegisterPluginOpenedAt(const char* path)
+{
+    if (path == nullptr || path[0] == '\0')
+        return false;
+    // The reference taken here is the registry's, given back at the unload.
+    void* library = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
+    if (library == nullptr)
+        return false;
+    const NorvoPluginFunctions functions = LookupEntryPoints(library);
+    if (HasAnEntryPoint(functions) && RegisterPlugin(library, functions))
+        return true;
+    dlclose(library);
+    return false;
 }
 
 const char* FindAndLoadNorvoPlugin(const char* name, void** handle)
@@ -238,10 +265,10 @@ const char* FindAndLoadNorvoPluginMonoWrapper(const char* name)
     return FindAndLoadNorvoPlugin(name, nullptr);
 }
 
-void RegisterPlugin(void* handle, const NorvoPluginFunctions& functions)
+bool RegisterPlugin(void* handle, const NorvoPluginFunctions& functions)
 {
     if (!s_PluginRegistry.Add(handle, functions))
-        return;
+        return false;
 
     // In the registry before the load entry runs, so events broadcast
     // meanwhile reach the plug-in.
@@ -261,6 +288,7 @@ void RegisterPlugin(void* handle, const NorvoPluginFunctions& functions)
         functions.setGraphicsDevice(device->GetNativeGfxDevice(), device->GetRenderer(),
                                     kNorvoGfxDeviceEventInitialize);
     }
+    return true;
 }
 
 void PluginsInitializePreloadedPlugins()

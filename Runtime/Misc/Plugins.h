@@ -39,8 +39,17 @@ const char* FindAndLoadNorvoPlugin(const char* name, void** handle);
 // The native-library lookup the script runtime installs.
 const char* FindAndLoadNorvoPluginMonoWrapper(const char* name);
 
-// Registers a loaded library once per handle and runs its load entry.
-void RegisterPlugin(void* handle, const NorvoPluginFunctions& functions);
+// Registers a loaded library once per handle and runs its load entry;
+// false when the handle was registered already.
+bool RegisterPlugin(void* handle, const NorvoPluginFunctions& functions);
+
+// A library the script runtime opened by its own search (beside the script
+// assemblies, on the loader's path, through a library map), named by the
+// file the loader opened: registered as the plug-in files above are, once,
+// when it has one of the entry points; a library without any is no plug-in
+// and is left alone. Nothing is opened that the process has not loaded.
+// True when this call registered it.
+bool RegisterPluginOpenedAt(const char* path);
 
 // Loads the stored build settings' preloaded plug-ins, each followed by an
 // initialize event with the Null renderer.

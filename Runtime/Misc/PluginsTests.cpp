@@ -6,6 +6,7 @@
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Testing/TestDataPaths.h"
+#include <cstdio>
 #include <dlfcn.h>
 #include <fstream>
 #include <map>
@@ -335,5 +336,80 @@ SUITE(PluginsTests)
         FindAndLoadNorvoPlugin("RecorderA", nullptr);
         CHECK_EQUAL(2, gSearches["RecorderA"]);
         CHECK_EQUAL(1, PluginsGetCount());
+    }
+
+    // What the script runtime's own search opened: a plug-in is registered
+    // once, however often it is named, and also when the player's own
+    // search had opened it first; a library without entry points, one the
+    // process has not loaded and no path register nothing, and no
+    // reference taken is left over. Copies of the test plug-ins, which no
+    // other test has opened.
+    TEST_FIXTURE(PluginFixture, LibraryTheScriptRuntimeOpened_IsRegisteredOnceWhenItHasEntryPoints)
+    {
+        struct Case
+        {
+            const char* name;
+            std::string copyOf;
+            bool loadedBefore;
+            bool foundByThePlayerFirst;
+            std::vector<bool> registered;
+            const char* trace;
+        };
+        const Case cases[] = {
+            {"a plug-in, named twice",
+             TestDataPaths::RecorderPluginA(),
+             true,
+             false,
+             {true, false},
+             "A:load(renderer 4);"},
+            {"a plug-in the player's search found first",
+             TestDataPaths::RecorderPluginB(),
+             true,
+             true,
+             {false},
+             "B:load(renderer 4);"},
+            {"a library without entry points", TestDataPaths::EmptyPlugin(), true, false, {false}, ""},
+            {"a library not loaded", TestDataPaths::RecorderPluginA(), false, false, {false}, ""},
+            {"no path", "", false, false, {false}, ""},
+        };
+
+        const auto isLoaded = [](const std::string& path) {
+            void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+            if (handle != nullptr)
+                dlclose(handle);
+            return handle != nullptr;
+        };
+        int copies = 0;
+        for (const Case& c : cases)
+        {
+            std::printf("a library the script runtime opened, %s\n", c.name);
+            std::string path;
+            if (!c.copyOf.empty())
+            {
+                path = folder / ("copy" + std::to_string(copies++) + ".so");
+                std::ofstream(path, std::ios::binary) << std::ifstream(c.copyOf, std::ios::binary).rdbuf();
+            }
+            gPluginFiles["Copy"] = path;
+            gTrace.clear();
+            void* opened = c.loadedBefore ? dlopen(path.c_str(), RTLD_NOW) : nullptr;
+            CHECK_EQUAL(c.loadedBefore, opened != nullptr);
+            if (c.foundByThePlayerFirst)
+                FindAndLoadNorvoPlugin("Copy", nullptr);
+            const int countAtStart = PluginsGetCount();
+            int added = 0;
+            for (bool registered : c.registered)
+            {
+                const bool result = RegisterPluginOpenedAt(path.c_str());
+                CHECK_EQUAL(registered, result);
+                added += result ? 1 : 0;
+            }
+            CHECK_EQUAL(added, PluginsGetCount() - countAtStart);
+            CHECK_EQUAL(c.trace, gTrace);
+            UnloadAllPlugins();
+            if (opened != nullptr)
+                dlclose(opened);
+            if (!path.empty())
+                CHECK(!isLoaded(path));
+        }
     }
 }

@@ -161,11 +161,6 @@ void RuntimeInitializeOnSceneLoadedAfterAwake(int, AwakeFromLoadQueue&, int load
         manager->ExecuteInitializeOnLoad(kRuntimeInitializeAfterSceneLoad);
 }
 
-RuntimeInitializeOnLoadManager& GetRuntimeInitializeOnLoadManager()
-{
-    return static_cast<RuntimeInitializeOnLoadManager&>(GetManagerFromContext(ManagerContext::kRuntimeInitializeOnLoadManager));
-}
-
 RuntimeInitializeOnLoadManager* GetRuntimeInitializeOnLoadManagerPtr()
 {
     return static_cast<RuntimeInitializeOnLoadManager*>(GetManagerPtrFromContext(ManagerContext::kRuntimeInitializeOnLoadManager));

@@ -76,7 +76,6 @@ public:
 void RuntimeInitializeOnSceneLoadedBeforeAwake(int sceneHandle, AwakeFromLoadQueue& queue, int loadingMode);
 void RuntimeInitializeOnSceneLoadedAfterAwake(int sceneHandle, AwakeFromLoadQueue& queue, int loadingMode);
 
-RuntimeInitializeOnLoadManager& GetRuntimeInitializeOnLoadManager();
 RuntimeInitializeOnLoadManager* GetRuntimeInitializeOnLoadManagerPtr();
 
 void RegisterClass_RuntimeInitializeOnLoadManager();

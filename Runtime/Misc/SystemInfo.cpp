@@ -70,7 +70,6 @@ namespace systeminfo
         return platform == 3 || platform == 4 || platform == 5;
     }
 
-    bool IsHandheldPlatform() { return false; }
     bool SupportsAccelerometer() { return false; }
     bool SupportsLocationService() { return false; }
     bool SupportsVibration() { return false; }

@@ -29,7 +29,6 @@ namespace systeminfo
     bool IsPlatformStandalone(int platform);
     bool IsPlatformWebPlayer(int platform);
 
-    bool IsHandheldPlatform();
     bool SupportsAccelerometer();
     bool SupportsLocationService();
     bool SupportsVibration();

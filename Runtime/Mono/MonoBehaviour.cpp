@@ -53,11 +53,6 @@ namespace
 
 constinit HookSlot<MonoBehaviourGUIStateHooks> gMonoBehaviourGUIStateHooks;
 
-int GetMonoBehaviourInConstructor()
-{
-    return s_MonoBehaviourInConstructorCounter;
-}
-
 MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_ScriptCache(nullptr), m_Methods(nullptr), m_UpdateNode(this), m_FixedUpdateNode(this),
       m_LateUpdateNode(this), m_GUINode(this), m_OnRenderObjectNode(this), m_GUIState(nullptr), m_GUITargetDisplay(1),
@@ -104,11 +99,6 @@ bool MonoBehaviour::DoGUI(int layoutType, int skinMode, int display)
     if (state == nullptr)
         return false;
     return gui->MonoBehaviourDoGUI(display, *state, layoutType, skinMode, m_Methods[kGUI], PPtr<MonoBehaviour>(this));
-}
-
-Object* MonoBehaviour::PRODUCE(MemLabelId label, ObjectCreationMode mode)
-{
-    return ProduceObjectOfClass<MonoBehaviour>(label, mode);
 }
 
 void MonoBehaviour::RegisterClass()
@@ -501,21 +491,6 @@ void MonoBehaviour::CallUpdateMethod(int slot)
         return;
     if (HasMethod(slot) && IsGameObjectActiveHere())
         CallMethodPlain(slot);
-}
-
-void MonoBehaviour::SetupAwake()
-{
-    m_DidAwake = true;
-    if (HasMethod(kAwake))
-        CallMethodPlain(kAwake);
-}
-
-void MonoBehaviour::CallAwake()
-{
-    m_DidAwake = true;
-    const int self = GetInstanceID();
-    if (HasMethod(kAwake) && !CallMethodGuarded(kAwake) && OutlivedCall(this, self))
-        SetEnabled(false);
 }
 
 // Lifecycle.

@@ -25,7 +25,6 @@ class MonoBehaviour : public Behaviour
 public:
     MonoBehaviour(MemLabelId label, ObjectCreationMode mode);
     ~MonoBehaviour() override;
-    static Object* PRODUCE(MemLabelId label, ObjectCreationMode mode);
     static void InitializeClass();
     static void CleanupClass();
 
@@ -82,8 +81,6 @@ public:
     void LateUpdate() override { CallUpdateMethod(kLateUpdate); }
     void FixedUpdate() override { CallUpdateMethod(kFixedUpdate); }
     void CallUpdateMethod(int slot);
-    void SetupAwake();
-    void CallAwake();
     void RemoveNodesFromLists();
     // Main, then Start, once per behaviour; false when a call destroyed the
     // behaviour, which must then not be touched.
@@ -212,7 +209,5 @@ extern HookSlot<MonoBehaviourGUIStateHooks> gMonoBehaviourGUIStateHooks;
 
 // Reset, SmartReset, then (awake) AwakeFromLoad with mode 4.
 void ResetAndApplyDefaultReferencesOnNewMonoBehaviour(MonoBehaviour& behaviour, bool awake);
-// Nested script constructors running on this thread.
-int GetMonoBehaviourInConstructor();
 
 void RegisterClass_MonoBehaviour();

@@ -120,7 +120,8 @@ MonoManager::MonoManager(MemLabelId label, ObjectCreationMode mode)
     : ScriptingManager(label, mode), m_AssemblyImages(kMemManager), m_ClassIDToVTable(kMemManager)
 {
     // This runtime has no plug-in path callback; the library fallback asks
-    // the plug-in registry itself.
+    // the plug-in registry itself, and the import watcher registers what the
+    // runtime's own search found (ScriptPluginImports.h).
     free(gNativeLibsDir);
     gNativeLibsDir = strdup(AppendPathName(GetApplicationPath(), kNativeLibsFolder).c_str());
     if (!gFallbackHandlerRegistered && mono_get_root_domain() != nullptr)
@@ -144,22 +145,12 @@ MonoManager::~MonoManager()
     UninstallMonoScriptingClassSeam(m_InstalledClassSeam);
 }
 
-Object* MonoManager::PRODUCE(MemLabelId label, ObjectCreationMode mode)
-{
-    return ProduceObjectOfClass<MonoManager>(label, mode);
-}
-
 void MonoManager::RegisterClass()
 {
     RegisterObjectClass<MonoManager>(kClassConcrete);
 }
 
 NORVO_DEFINE_CLASS_REGISTRATION(MonoManager)
-
-MonoManager& GetMonoManager()
-{
-    return static_cast<MonoManager&>(GetManagerFromContext(ManagerContext::kMonoManager));
-}
 
 MonoManager* GetMonoManagerPtr()
 {
@@ -448,13 +439,13 @@ bool MonoManager::IsThisFileAnAssemblyThatCouldChange(const std::string& path) c
 
 MonoClass* MonoManager::GetMonoClass(const char* className, const char* nameSpace) const
 {
-    if (MonoClass* klass = mono_class_from_name(mono_get_corlib(), nameSpace, className))
+    if (MonoClass* klass = ClassFromScriptClassName(mono_get_corlib(), nameSpace, className))
         return klass;
     for (MonoImage* image : m_AssemblyImages)
     {
         if (image == nullptr)
             continue;
-        if (MonoClass* klass = mono_class_from_name(image, nameSpace, className))
+        if (MonoClass* klass = ClassFromScriptClassName(image, nameSpace, className))
             return klass;
     }
     return nullptr;
@@ -470,19 +461,6 @@ MonoClass* MonoManager::GetMonoClassCaseInsensitive(const char* className, const
             return klass;
     }
     return nullptr;
-}
-
-std::vector<MonoClass*> MonoManager::GetMonoClassesCaseInsensitive(const char* className) const
-{
-    std::vector<MonoClass*> classes;
-    for (MonoImage* image : m_AssemblyImages)
-    {
-        if (image == nullptr)
-            continue;
-        if (MonoClass* klass = mono_class_from_name_case(image, "", className))
-            classes.push_back(klass);
-    }
-    return classes;
 }
 
 MonoClass* MonoManager::GetMonoClassWithAssemblyName(const char* className, const char* nameSpace, const char* assemblyName) const
@@ -508,7 +486,7 @@ MonoClass* MonoManager::GetMonoClassWithAssemblyName(const char* className, cons
             mono_assembly_name_free(parsed);
         image = assembly != nullptr ? mono_assembly_get_image(assembly) : nullptr;
     }
-    return image != nullptr ? mono_class_from_name(image, nameSpace, className) : nullptr;
+    return ClassFromScriptClassName(image, nameSpace, className);
 }
 
 MonoClass* MonoManager::GetBuiltinMonoClass(const char* className, bool optional) const

@@ -52,7 +52,6 @@ public:
 
     MonoManager(MemLabelId label, ObjectCreationMode mode);
     ~MonoManager() override;
-    static Object* PRODUCE(MemLabelId label, ObjectCreationMode mode);
 
     void MainThreadCleanup() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
@@ -84,7 +83,6 @@ public:
 
     MonoClass* GetMonoClass(const char* className, const char* nameSpace) const;
     MonoClass* GetMonoClassCaseInsensitive(const char* className, const char* nameSpace) const;
-    std::vector<MonoClass*> GetMonoClassesCaseInsensitive(const char* className) const;
     MonoClass* GetMonoClassWithAssemblyName(const char* className, const char* nameSpace, const char* assemblyName) const;
     MonoClass* GetBuiltinMonoClass(const char* className, bool optional = false) const;
     MonoClass* GetBuiltinMonoClass(const char* className, const char* nameSpace, bool optional) const;
@@ -113,7 +111,6 @@ private:
     bool m_InstalledClassSeam = false;
 };
 
-MonoManager& GetMonoManager();
 MonoManager* GetMonoManagerPtr();
 
 // The per-class records while valid, else null.

@@ -10,6 +10,7 @@
 #include "Runtime/Mono/MonoPathContainer.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/ScriptDomainAllocationRoot.h"
+#include "Runtime/Mono/ScriptPluginImports.h"
 #include "Runtime/Mono/ScriptRuntimeNames.h"
 #include "Runtime/Mono/ScriptThreadExceptions.h"
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
@@ -429,6 +430,7 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
     WatchScriptThreadStarts();
     mono_norvo_liveness_watch_statics();
     InstallScriptProfilerCallbacks();
+    WatchScriptPluginImports();
     SetScriptArguments(argc, argv);
     HoldScriptHeapUnderAddressLimit();
     MonoDomain* domain = mono_jit_init_version(kRootDomainName, kRuntimeVersion);
@@ -529,7 +531,8 @@ void* mono_fallback_dlopen(const char* name, int, char** error, void*)
 {
     if (name == nullptr || name[0] == '/')
         return nullptr;
-    // A known plug-in first; the runtime has no plug-in path callback.
+    // A known plug-in first; the runtime has no plug-in path callback. What
+    // its own search opens never comes here: the import watcher registers it.
     const char* pluginPath = FindAndLoadNorvoPluginMonoWrapper(name);
     if (pluginPath != nullptr && pluginPath[0] != '\0')
     {
@@ -538,7 +541,7 @@ void* mono_fallback_dlopen(const char* name, int, char** error, void*)
     }
     std::string path = AppendPathName(gNativeLibsDir != nullptr ? gNativeLibsDir : "", name);
     void* handle = dlopen(path.c_str(), RTLD_NOW);
-    if (handle == nullptr && error != nullptr)
+    if (handle == nullptr && error != nullptr && !IsLookingUpAScriptImport())
         printf_console("Fallback handler could not load library %s\n", path.c_str());
     return handle;
 }
@@ -590,18 +593,6 @@ void InstallCrashHandlers()
 bool IsCrashReportRunning()
 {
     return gCrashReportRunning != 0;
-}
-
-void MonoPrintfRedirect(const char* format, va_list arguments)
-{
-    printf_consolev(LogType_Debug, format, arguments);
-}
-
-void ClearLogCallback()
-{
-    CallbackArray<GlobalCallbacks::LogMessageCallback>& callbacks = GlobalCallbacks::Get().logMessage;
-    while (callbacks.GetNumRegistered() != 0)
-        callbacks.Unregister(callbacks.GetCallback(0));
 }
 
 int RegisterUnloadDomainCallback(void (*callback)())

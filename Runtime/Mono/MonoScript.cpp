@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptClassIdentifier.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Serialize/Hash128Serialization.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -23,11 +24,6 @@ MonoScript::MonoScript(MemLabelId label, ObjectCreationMode mode)
 MonoScript::~MonoScript()
 {
     ThreadedCleanup();
-}
-
-Object* MonoScript::PRODUCE(MemLabelId label, ObjectCreationMode mode)
-{
-    return ProduceObjectOfClass<MonoScript>(label, mode);
 }
 
 void MonoScript::RegisterClass()
@@ -96,13 +92,14 @@ void MonoScript::RebuildFromAwake()
 
 void MonoScript::InitializeAndRegisterScript(MonoClass* klass)
 {
-    const NorvoStr className = scripting_class_get_name(klass);
-    const NorvoStr nameSpace = scripting_class_get_namespace(klass);
-    const NorvoStr assemblyName = AppendPathNameExtension(scripting_class_get_assemblyname(klass), "dll");
+    // A nested class is named as its identifier names it (Outer+Inner, the
+    // outermost class's namespace), so the awake finds the class itself.
+    std::string assemblyName, nameSpace, className;
+    GetScriptClassIdComponents(klass, assemblyName, nameSpace, className);
     SetScript(NorvoStr());
-    m_ClassName = className;
-    m_Namespace = nameSpace;
-    m_AssemblyName = assemblyName;
+    m_ClassName = NorvoStr(className.c_str(), className.size());
+    m_Namespace = NorvoStr(nameSpace.c_str(), nameSpace.size());
+    m_AssemblyName = AppendPathNameExtension(assemblyName, "dll");
     m_IsEditorScript = false;
     m_PropertiesHash.Reset();
     if (ScriptingManager* manager = GetScriptingManagerPtr())

@@ -13,7 +13,6 @@ class MonoScript : public TextAsset
 public:
     MonoScript(MemLabelId label, ObjectCreationMode mode);
     ~MonoScript() override;
-    static Object* PRODUCE(MemLabelId label, ObjectCreationMode mode);
 
     void MainThreadCleanup() override { Release(); }
     // Rebuilt here unless the loading thread already did it (mode bit 2).

@@ -16,6 +16,7 @@
 #include <mono/metadata/threads.h>
 #include <mono/utils/mono-error.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -45,8 +46,6 @@ namespace
     {
         return mono_type_get_type(mono_class_get_type(mono_object_get_class(object)));
     }
-
-    int s_DomainUniqueId = 0;
 }
 
 bool CheckThreadAttachedToScriptingRuntime()
@@ -207,14 +206,6 @@ bool IsMonoFieldPrivate(MonoClassField* field) { return IsMonoFieldPrivate(mono_
 bool IsMonoFieldProtected(MonoClassField* field) { return IsMonoFieldProtected(mono_field_get_flags(field)); }
 bool IsMonoFieldPublic(MonoClassField* field) { return IsMonoFieldPublic(mono_field_get_flags(field)); }
 
-bool IsAbsoluteFilePathSafe(const std::string& path)
-{
-    return path.size() >= 2 && path[1] == ':';
-}
-
-int MonoDomainGetUniqueId() { return s_DomainUniqueId; }
-void MonoDomainIncrementUniqueId() { ++s_DomainUniqueId; }
-
 void mono_runtime_object_init_exception(MonoObject* object, MonoException** exception)
 {
     // Tested before the walk: this Mono aborts when an unattached thread
@@ -293,6 +284,18 @@ namespace
     }
 }
 
+MonoClass* ClassFromScriptClassName(MonoImage* image, const char* nameSpace, const char* className)
+{
+    if (image == nullptr || className == nullptr)
+        return nullptr;
+    if (std::strchr(className, '+') == nullptr)
+        return mono_class_from_name(image, nameSpace, className);
+    // The runtime's own lookup takes nested classes joined by "/".
+    std::string runtimeName = className;
+    std::replace(runtimeName.begin(), runtimeName.end(), '+', '/');
+    return mono_class_from_name(image, nameSpace, runtimeName.c_str());
+}
+
 constinit HookSlot<MonoClassWithAssemblyNameLookup> gMonoClassWithAssemblyNameHook;
 
 MonoClass* GetMonoClassWithAssemblyName(const char* className, const char* nameSpace, const char* assemblyName)
@@ -316,7 +319,7 @@ MonoClass* GetMonoClassWithAssemblyName(const char* className, const char* nameS
         }, &search);
         image = search.image;
     }
-    return image != nullptr ? mono_class_from_name(image, nameSpace, className) : nullptr;
+    return ClassFromScriptClassName(image, nameSpace, className);
 }
 
 namespace Scripting

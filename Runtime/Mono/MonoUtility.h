@@ -48,10 +48,6 @@ inline bool IsMonoFieldPublic(uint32_t flags) { return (flags & 0xF) == kFieldAc
 bool IsMonoFieldPrivate(MonoClassField* field);
 bool IsMonoFieldProtected(MonoClassField* field);
 bool IsMonoFieldPublic(MonoClassField* field);
-bool IsAbsoluteFilePathSafe(const std::string& path);
-
-int MonoDomainGetUniqueId();
-void MonoDomainIncrementUniqueId();
 
 // Default construction: runs the class's own parameterless constructor with
 // the exception kept in the slot, never raised into native frames.
@@ -62,6 +58,10 @@ void mono_runtime_object_init_log_exception(MonoObject* object);
 typedef struct _MonoAssembly MonoAssembly;
 MonoAssembly* mono_load_assembly_from_any_monopath(const char* fileName);
 MonoMethod* mono_norvo_find_method(const char* assemblyFileName, const char* nameSpace, const char* className, const char* methodName);
+// The class a script class name names in the image: nested classes joined by
+// "+", outermost first (Outer+Inner), under the outermost one's namespace, as
+// script assets and class identifiers write them; null for none.
+MonoClass* ClassFromScriptClassName(MonoImage* image, const char* nameSpace, const char* className);
 // "mscorlib.dll" names the core library; other names a loaded assembly. The
 // script manager, while it exists, answers instead by its assembly slots.
 MonoClass* GetMonoClassWithAssemblyName(const char* className, const char* nameSpace, const char* assemblyName);

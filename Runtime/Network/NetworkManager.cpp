@@ -107,11 +107,6 @@ NetworkManager* GetNetworkManagerPtr()
     return dynamic_cast<NetworkManager*>(GetGameManagerIfExists(ManagerContext::kNetworkManager));
 }
 
-int GetInternetReachability()
-{
-    return 2;
-}
-
 void NetworkManager::NetworkError(const std::string& message) const
 {
     ErrorString(message);

@@ -421,7 +421,5 @@ private:
 
 NetworkManager& GetNetworkManager();
 NetworkManager* GetNetworkManagerPtr();
-// Always 2 (reachable through a local network) on this platform.
-int GetInternetReachability();
 
 void RegisterClass_NetworkManager();

@@ -59,12 +59,6 @@ bool Socket::SetBlocking(bool blocking)
     return !CheckError(SetNonBlockingFlag(m_Handle, blocking), "failed to set blocking mode");
 }
 
-bool Socket::SetIgnoreSIGPIPE(bool ignore)
-{
-    m_IgnoreSigPipe = ignore;
-    return true;
-}
-
 int Socket::SetSocketOption(int level, int option, void* value, size_t length)
 {
     return setsockopt(m_Handle, level, option, value, socklen_t(length));
@@ -130,11 +124,6 @@ bool Socket::WaitForHandle(int handle, bool forWriting, long milliseconds)
     }
 }
 
-bool Socket::WaitForAvailableSendBuffer(long milliseconds)
-{
-    return WaitForHandle(m_Handle, true, milliseconds);
-}
-
 bool Socket::WaitForAvailableRecvData(long milliseconds)
 {
     return WaitForHandle(m_Handle, false, milliseconds);
@@ -143,11 +132,6 @@ bool Socket::WaitForAvailableRecvData(long milliseconds)
 bool Socket::WouldBlockError()
 {
     return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINPROGRESS || errno == EINTR;
-}
-
-bool Socket::InterruptedError()
-{
-    return errno == EINTR;
 }
 
 int Socket::GetError()

@@ -32,8 +32,6 @@ public:
     static void Close(int handle);
     static bool SetBlocking(int handle, bool blocking);
     bool SetBlocking(bool blocking);
-    // Linux has no per-socket SIGPIPE switch: sends carry MSG_NOSIGNAL instead.
-    bool SetIgnoreSIGPIPE(bool ignore);
     int SetSocketOption(int level, int option, void* value, size_t length);
     int SetSocketOption(int level, int option, bool value);
     bool SetReuseAddress(bool reuse);
@@ -43,14 +41,12 @@ public:
     int Send(const void* data, size_t length, SendUserData* userData = nullptr);
     int Recv(void* data, size_t length, RecvUserData* userData = nullptr);
 
-    bool WaitForAvailableSendBuffer(long milliseconds);
     bool WaitForAvailableRecvData(long milliseconds);
     // True when the handle is ready within the time; a wait to read also ends
     // on hang-up or error, so the next receive sees the closed peer.
     static bool WaitForHandle(int handle, bool forWriting, long milliseconds);
 
     static bool WouldBlockError();
-    static bool InterruptedError();
     static int GetError();
     static void SetError(int error);
     // True for a failure: a negative result whose errno is not the ignored one.

@@ -29,23 +29,6 @@ namespace Lanvo
         return kRelayPrefixSize;
     }
 
-    bool ReadRelayPrefix(const uint8_t* in, size_t length, RelayPrefix& prefix)
-    {
-        if (length < kRelayPrefixSize)
-            return false;
-        prefix.peerNodeId = ReadBE16(in);
-        prefix.ownNodeId = ReadBE16(in + 2);
-        return true;
-    }
-
-    bool ReadPacketKind(const uint8_t* in, size_t length, uint16_t& kind)
-    {
-        if (length < 2)
-            return false;
-        kind = ReadBE16(in);
-        return true;
-    }
-
     size_t WriteSystemHeader(uint8_t* out, size_t capacity, const SystemHeader& header)
     {
         if (capacity < kSystemHeaderSize)
@@ -363,14 +346,6 @@ namespace Lanvo
         out[0] = header.channel;
         WriteBE16(out + 1, uint16_t(header.length & kMessageLengthMask) | (header.combined ? kCombinedFlag : 0));
         return WriteMessageHeaderTail(out, qosFlags, header);
-    }
-
-    bool PeekMessageChannel(const uint8_t* in, size_t length, uint8_t& channel)
-    {
-        if (length < 3)
-            return false;
-        channel = in[0];
-        return true;
     }
 
     bool ReadMessage(const uint8_t* in, size_t length, uint32_t qosFlags, MessageHeader& header,

@@ -47,10 +47,6 @@ namespace Lanvo
         uint16_t ownNodeId;
     };
     size_t WriteRelayPrefix(uint8_t* out, size_t capacity, const RelayPrefix& prefix);
-    bool ReadRelayPrefix(const uint8_t* in, size_t length, RelayPrefix& prefix);
-
-    // Bytes 0-1 of a packet: 0 for a system packet, else the connection id.
-    bool ReadPacketKind(const uint8_t* in, size_t length, uint16_t& kind);
 
     struct SystemHeader
     {
@@ -183,9 +179,6 @@ namespace Lanvo
     // Only the header, over the first bytes of a message already in place;
     // header.length is the whole message's length.
     size_t WriteMessageHeader(uint8_t* out, uint32_t qosFlags, const MessageHeader& header);
-    // The channel byte of the message at in, so that the caller can look its
-    // kind up before ReadMessage.
-    bool PeekMessageChannel(const uint8_t* in, size_t length, uint8_t& channel);
     // The header, and where the payload lies; fails when the length field is
     // below the header or beyond the bytes left.
     bool ReadMessage(const uint8_t* in, size_t length, uint32_t qosFlags, MessageHeader& header,

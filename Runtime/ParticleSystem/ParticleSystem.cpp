@@ -434,12 +434,6 @@ void ParticleSystem::Clear(bool updateBounds, bool keepPlaying)
     }
 }
 
-void ParticleSystem::AutoPrewarm()
-{
-    if (m_ReadOnlyState->prewarm && m_ReadOnlyState->looping)
-        Simulate(0.0F, true);
-}
-
 void ParticleSystem::KeepUpdating()
 {
     if (!ParticleGameObjectActive(*this))

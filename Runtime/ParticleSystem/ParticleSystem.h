@@ -46,7 +46,6 @@ public:
     void Pause();
     void Clear(bool updateBounds = true, bool keepPlaying = false);
     void Simulate(float t, bool restart);
-    void AutoPrewarm();
     void KeepUpdating();
     void Cull();
     void RendererBecameInvisible();

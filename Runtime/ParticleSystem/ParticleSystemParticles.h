@@ -80,9 +80,8 @@ public:
     void element_assign(size_t dst, size_t src);
     // source's particles into [pos, pos + source count); this store is
     // already sized for them.
-    void array_merge_preallocated(const ParticleSystemParticles& source, size_t pos, bool withAxis, bool withAccumulators);
-    void array_assign(const ParticleSystemParticles& source);
-    void array_lerp(const ParticleSystemParticles& a, const ParticleSystemParticles& b, float t);
+    void array_merge_preallocated(const ParticleSystemParticles& source, size_t pos, bool withAxis,
+                                  bool withAccumulators);
 
     // The store must hold n particles with the axis channel and both
     // accumulators on.

@@ -412,26 +412,3 @@ void SetPolynomialCurveToLinear(AnimationCurve& curve, OptimizedPolynomialCurve&
     curve.Assign(keys, keys + 2);
     optimized.BuildOptimizedCurve(curve, 1.0F);
 }
-
-bool IsValidPolynomialCurve(const AnimationCurve& curve)
-{
-    const int keys = curve.GetKeyCount();
-    if (keys >= 4)
-        return false;
-    if (keys < 2)
-        return true;
-    return std::fabs(curve.GetKey(0).time) <= kOptimizedEndTolerance &&
-           std::fabs(curve.GetKey(keys - 1).time - 1.0F) <= kOptimizedEndTolerance;
-}
-
-void ConstrainToPolynomialCurve(AnimationCurve& curve)
-{
-    if (curve.GetKeyCount() > 3)
-        curve.RemoveKeys(curve.begin() + 3, curve.end());
-    if (curve.GetKeyCount() >= 2)
-    {
-        curve.GetKey(0).time = 0.0F;
-        curve.GetKey(curve.GetKeyCount() - 1).time = 1.0F;
-        curve.InvalidateCache();
-    }
-}

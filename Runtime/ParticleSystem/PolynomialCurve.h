@@ -76,6 +76,3 @@ private:
 void SetPolynomialCurveToValue(AnimationCurve& curve, OptimizedPolynomialCurve& optimized, float value);
 // 0 to 1 over 0 to 1.
 void SetPolynomialCurveToLinear(AnimationCurve& curve, OptimizedPolynomialCurve& optimized);
-bool IsValidPolynomialCurve(const AnimationCurve& curve);
-// Drops keys past the third and pins the end keys to 0 and 1.
-void ConstrainToPolynomialCurve(AnimationCurve& curve);

@@ -179,6 +179,7 @@ void CollisionListener2D::AppendReport(const Collision2D& collision, int32_t mod
     ReportEntry& entry = m_ReportList.back();
     entry.collision = collision;
     entry.collision.m_ContactMode = mode;
+    entry.reportedMode = mode;
     entry.rigidbodyAID = InstanceIDOf2D(collision.m_RigidbodyA);
     entry.rigidbodyBID = InstanceIDOf2D(collision.m_RigidbodyB);
     entry.colliderAID = InstanceIDOf2D(collision.m_ColliderA);
@@ -231,8 +232,13 @@ void CollisionListener2D::ReportCollisions()
 void CollisionListener2D::SendReport(ReportEntry& entry)
 {
     Collision2D& collision = entry.collision;
+    // A handler earlier in the pass disabled, deactivated or destroyed a
+    // collider of the pair: it ended without a word, as its record does.
+    for (int colliderID : {entry.colliderAID, entry.colliderBID})
+        if (!IsColliderLive2D(ResolveReportObject2D<Collider2D>(colliderID)))
+            return;
     const bool trigger = collision.m_IsTriggerContact;
-    const MessageIdentifier& message = ReportMessage2D(collision.m_ContactMode, trigger);
+    const MessageIdentifier& message = ReportMessage2D(entry.reportedMode, trigger);
     const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
     const bool changeStops = settings != nullptr && settings->GetChangeStopsCallbacks();
 
@@ -270,7 +276,9 @@ void CollisionListener2D::SendReport(ReportEntry& entry)
                 break;
         }
 
-        if (recipient != nullptr && recipient->GetGameObjectPtr() != nullptr)
+        // Script messages reach active objects only.
+        if (recipient != nullptr && recipient->GetGameObjectPtr() != nullptr &&
+            recipient->GetGameObjectPtr()->IsActive())
         {
             MessageData data;
             if (!trigger)

@@ -70,6 +70,8 @@ private:
     struct ReportEntry
     {
         Collision2D collision;
+        // The mode the pass found: a handler may change the entry's since.
+        int32_t reportedMode;
         int rigidbodyAID;
         int rigidbodyBID;
         int colliderAID;

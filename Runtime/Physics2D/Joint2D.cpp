@@ -302,8 +302,9 @@ bool Joint2D::ExceedsBreakLimits(float inverseStep) const
         if (std::sqrt(force.x * force.x + force.y * force.y) > m_BreakForce)
             return true;
     }
-    // Signed: a negative reaction torque never breaks the joint.
-    return m_BreakTorque < kJoint2DInfinity && GetReactionTorque(timeStep) > m_BreakTorque;
+    // The torque's size, as the force's length: its sign only says which
+    // body owns the joint.
+    return m_BreakTorque < kJoint2DInfinity && std::fabs(GetReactionTorque(timeStep)) > m_BreakTorque;
 }
 
 NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(Joint2D)

@@ -78,16 +78,17 @@ SUITE(Joint2DTests)
         CHECK_EQUAL(0, SolverJointCount());
     }
 
-    TEST_FIXTURE(JointFixture, BreakTorque_ComparedWithItsSign)
+    TEST_FIXTURE(JointFixture, BreakTorque_ComparedByItsSize)
     {
         // The own body is the joint's first body, so spinning it forwards
         // runs the joint angle into its lower limit, which pushes back with a
-        // positive torque; the other way the limit's torque is negative.
+        // positive torque; the other way the limit's torque is negative, and
+        // breaks the joint as well.
         const struct
         {
             float spin;
             bool breaks;
-        } cases[] = {{600.0F, true}, {-600.0F, false}};
+        } cases[] = {{600.0F, true}, {-600.0F, true}, {0.0F, false}};
         for (const auto& c : cases)
         {
             Norvo::GameObject& wheel = Place("Wheel", 0.0F, 0.0F, {Rigidbody2D::kClassID, HingeJoint2D::kClassID});

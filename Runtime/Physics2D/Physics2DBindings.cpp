@@ -35,9 +35,9 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <deque>
 #include <iterator>
@@ -992,7 +992,7 @@ namespace
             return scriptClass + "_CUSTOM_" + member;
         const char* kind = member[0] == 'g' ? "_Get_Custom_Prop" : "_Set_Custom_Prop";
         member = member.substr(4);
-        member[0] = char(std::toupper(static_cast<unsigned char>(member[0])));
+        member[0] = ToUpper(member[0]);
         return scriptClass + kind + member;
     }
 

@@ -200,18 +200,6 @@ void MemoryProfiler::DestroyRoot(AllocationRootReference* root)
     }
 }
 
-void MemoryProfiler::RegisterAllocation(void* block, const MemLabelId& label, const char*, int, size_t size)
-{
-    AttributeAllocation(HeaderOf(block, GetMemoryManager().GetAllocator(label)), label, size);
-}
-
-void MemoryProfiler::UnregisterAllocation(void* block, size_t size, const MemLabelId& label)
-{
-    if (label.identifier == kMemMemoryProfilerId)
-        return;
-    DetachAllocation(HeaderOf(block, GetMemoryManager().GetAllocator(label)), size, label);
-}
-
 void MemoryProfiler::RegisterThreadEnd()
 {
     t_RootStackReaper.armed = true;

@@ -45,10 +45,9 @@ public:
     // set, destroys it and frees its record.
     void DestroyRoot(AllocationRootReference* root);
 
-    void RegisterAllocation(void* block, const MemLabelId& label, const char* file, int line, size_t size);
-    void UnregisterAllocation(void* block, size_t size, const MemLabelId& label);
-    // The same for a caller that already has the block's owner word (null:
-    // the allocator keeps none). Inline: most blocks have no owner.
+    // Gives a new block to its label's root, else the thread's current root,
+    // through the block's owner word (null: the allocator keeps none).
+    // Inline: most blocks have no owner.
     void AttributeAllocation(ProfilerAllocationHeader* header, const MemLabelId& label, size_t size)
     {
         if (header == nullptr)

@@ -190,8 +190,6 @@ void profiler_change_persistancy(int instanceID, bool wasPersistent, bool isPers
         gMemoryProfilerStats->ChangePersistancyflag(instanceID, wasPersistent, isPersistent);
 }
 
-unsigned GetUsedHeapSize() { return Saturated(GetMemoryManager().GetTotalAllocatedMemory()); }
-
 std::string GetMiniMemoryOverview()
 {
     const size_t objects = Object::ms_IDToPointer != nullptr ? Object::ms_IDToPointer->size() : 0;

@@ -68,7 +68,5 @@ void profiler_register_object(Object* object);
 void profiler_unregister_object(Object* object);
 void profiler_change_persistancy(int instanceID, bool wasPersistent, bool isPersistent);
 
-// The memory manager's total allocated bytes.
-unsigned GetUsedHeapSize();
 // "Allocated: <bytes>Objects: <table entries>".
 std::string GetMiniMemoryOverview();

@@ -136,7 +136,21 @@ void ProfilerConnection::HandleConnectionMessage(unsigned guid)
 void ProfilerConnection::HandleDisconnectionMessage(unsigned guid)
 {
     if (s_Instance != nullptr)
-        s_Instance->m_LastSwitchOf.erase(guid);
+        s_Instance->m_LastModeOf.erase(guid);
+}
+
+namespace
+{
+    // The modes the profiler has; a host's word sets no other bit.
+    constexpr uint32_t kModesAHostSets = kModeEnabled | kModePlaying | kModeDeepScripts | kModeEditing | kModeGPU;
+
+    // The mode a switch word sets. A player is always playing, and its loop
+    // records only in playing mode: a word without that bit would switch the
+    // profiler on and record nothing.
+    int ModeSetBy(uint32_t word)
+    {
+        return int(word & kModesAHostSets) | kModePlaying;
+    }
 }
 
 void ProfilerConnection::EnableProfilerMessage(const void* data, unsigned size, unsigned guid)
@@ -144,9 +158,10 @@ void ProfilerConnection::EnableProfilerMessage(const void* data, unsigned size, 
     // Shorter than its word: nothing to read.
     if (s_Instance == nullptr || data == nullptr || size < sizeof(uint32_t))
         return;
-    uint32_t mode = 0;
-    std::memcpy(&mode, data, sizeof(mode));
-    const bool enable = (mode & 1u) != 0;
+    uint32_t word = 0;
+    std::memcpy(&word, data, sizeof(word));
+    const int mode = ModeSetBy(word);
+    const bool enable = (mode & kModeEnabled) != 0;
     const unsigned targetBefore = s_Instance->m_Target;
     if (enable)
         s_Instance->m_Target = guid;
@@ -154,20 +169,18 @@ void ProfilerConnection::EnableProfilerMessage(const void* data, unsigned size, 
         return;
     NorvoProfiler& profiler = NorvoProfiler::Get();
     const int modeBefore = profiler.GetModeFlags();
-    // A player is always playing, and its loop records only in playing
-    // mode: a word without that bit would switch the profiler on and
-    // record nothing.
-    profiler.SetModeFlags(int(mode | kModePlaying));
+    profiler.SetModeFlags(mode);
     profiler.SetEnabled(enable);
     // Switching on takes the profiler for the sender, however it stood;
-    // switching off what is off changes nothing. A host that sends again the
-    // last word that took effect for it earns nothing by it, or sending it
-    // over and over would hold a slot.
+    // switching off what is off changes nothing. A host earns by the mode
+    // it sets, not by its word: words that set the mode it set last (1 and
+    // 3, or bits of no mode) earn nothing, however the target moved in
+    // between, or sending them in turn would hold a slot.
     if (!enable && s_Instance->m_Target == targetBefore && profiler.GetModeFlags() == modeBefore)
         return;
-    const auto last = s_Instance->m_LastSwitchOf.find(guid);
-    const bool repeated = last != s_Instance->m_LastSwitchOf.end() && last->second == mode;
-    s_Instance->m_LastSwitchOf[guid] = mode;
+    const auto last = s_Instance->m_LastModeOf.find(guid);
+    const bool repeated = last != s_Instance->m_LastModeOf.end() && last->second == mode;
+    s_Instance->m_LastModeOf[guid] = mode;
     if (!repeated)
         NoteTookEffect();
 }
@@ -223,15 +236,16 @@ void ProfilerConnection::HandleQueryFunctionCalleesMessage(const void* data, uns
 }
 
 // The instrumentation serves the profiler's host: from any other host these
-// take effect but earn nothing, or any host could keep its slot with them.
+// take effect but earn nothing, or any host could keep its slot with them;
+// from the target only what they change earns (the same function again, or
+// the same assemblies, changes nothing).
 void ProfilerConnection::HandleBeginInstrumentFunctionMessage(const void* data, unsigned size, unsigned guid)
 {
     const char* name = NameInPayload(data, size);
     const auto beginInstrumentFunction = gProfilerInstrumentationHooks.Get().beginInstrumentFunction;
     if (name == nullptr || beginInstrumentFunction == nullptr)
         return;
-    beginInstrumentFunction(name);
-    if (FromTarget(guid))
+    if (beginInstrumentFunction(name) && FromTarget(guid))
         NoteTookEffect();
 }
 
@@ -241,8 +255,7 @@ void ProfilerConnection::HandleEndInstrumentFunctionMessage(const void* data, un
     const auto endInstrumentFunction = gProfilerInstrumentationHooks.Get().endInstrumentFunction;
     if (name == nullptr || endInstrumentFunction == nullptr)
         return;
-    endInstrumentFunction(name);
-    if (FromTarget(guid))
+    if (endInstrumentFunction(name) && FromTarget(guid))
         NoteTookEffect();
 }
 
@@ -253,8 +266,7 @@ void ProfilerConnection::HandleSetAutoInstrumentedAssembliesMessage(const void* 
         return;
     int32_t assemblyTypes = 0;
     std::memcpy(&assemblyTypes, data, sizeof(assemblyTypes));
-    setAutoInstrumentedAssemblies(assemblyTypes);
-    if (FromTarget(guid))
+    if (setAutoInstrumentedAssemblies(assemblyTypes) && FromTarget(guid))
         NoteTookEffect();
 }
 

@@ -28,14 +28,15 @@ public:
 
     // What the script instrumentation offers the host
     // (gProfilerInstrumentationHooks); a missing entry leaves its requests
-    // unanswered.
+    // unanswered. The changes say whether they changed anything: only what
+    // changes earns the target's slot.
     struct InstrumentationProviders
     {
         void (*getSerializedProfilerFunctions)(std::vector<int32_t>& out) = nullptr;
         void (*getSerializedCalleeFunctions)(const char* name, std::vector<int32_t>& out) = nullptr;
-        void (*beginInstrumentFunction)(const char* name) = nullptr;
-        void (*endInstrumentFunction)(const char* name) = nullptr;
-        void (*setAutoInstrumentedAssemblies)(int32_t assemblyTypes) = nullptr;
+        bool (*beginInstrumentFunction)(const char* name) = nullptr;
+        bool (*endInstrumentFunction)(const char* name) = nullptr;
+        bool (*setAutoInstrumentedAssemblies)(int32_t assemblyTypes) = nullptr;
     };
 
     // Needs the player connection; without one there is nothing to wire.
@@ -66,8 +67,8 @@ private:
     void RemoveConnections();
 
     unsigned m_Target = kNoTarget;
-    // Each connected host's last switch word that took effect.
-    std::map<unsigned, uint32_t> m_LastSwitchOf;
+    // The mode each connected host's last switch that took effect set.
+    std::map<unsigned, int> m_LastModeOf;
 };
 
 extern HookSlot<ProfilerConnection::MemoryReportProviders> gProfilerMemoryReportHooks;

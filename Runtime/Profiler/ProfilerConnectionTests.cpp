@@ -10,6 +10,7 @@
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,9 +66,21 @@ namespace
         gInstrumentationCalls.push_back(std::string("callees ") + name);
         out.assign({51, 51});
     }
-    void FakeBegin(const char* name) { gInstrumentationCalls.push_back(std::string("begin ") + name); }
-    void FakeEnd(const char* name) { gInstrumentationCalls.push_back(std::string("end ") + name); }
-    void FakeAssemblies(int32_t types) { gInstrumentationCalls.push_back("assemblies " + std::to_string(types)); }
+    bool FakeBegin(const char* name)
+    {
+        gInstrumentationCalls.push_back(std::string("begin ") + name);
+        return true;
+    }
+    bool FakeEnd(const char* name)
+    {
+        gInstrumentationCalls.push_back(std::string("end ") + name);
+        return true;
+    }
+    bool FakeAssemblies(int32_t types)
+    {
+        gInstrumentationCalls.push_back("assemblies " + std::to_string(types));
+        return true;
+    }
 
     ProfilerInformation gLinkedFrame("Tests.LinkedFrame", kGroupOther);
 
@@ -228,8 +241,10 @@ SUITE(ProfilerConnectionTests)
     }
 
     // Switching the profiler earns a host its slot once per change it asks
-    // for: the same word again earns nothing, however the target moved in
-    // between, and an ignored switch-off leaves the last word as it was.
+    // for: a word that sets the mode it set last earns nothing, however the
+    // target moved in between (the same word, 1 and 3, which set the same
+    // mode since the player adds the playing bit, bits of no mode), and an
+    // ignored switch-off leaves the last mode as it was.
     TEST_FIXTURE(ProfilerLinkFixture, ASwitchWord_EarnsOncePerChange_NotPerRepetition)
     {
         testhost::TcpPeer hosts[2];
@@ -246,15 +261,23 @@ SUITE(ProfilerConnectionTests)
             bool earns;
         };
         const Step steps[] = {
-            {0, 1, true},  // on
-            {0, 1, false}, // on again
-            {1, 1, true},  // the other host takes it
-            {0, 1, false}, // takes it back with the same word
-            {0, 0, true},  // off, from the target
-            {0, 1, true},  // on again after off
-            {0, 17, true}, // another mode
-            {1, 0, false}, // off from a host that is not the target: ignored
-            {1, 1, false}, // its last word that took effect, again
+            {0, 1, true},            // on
+            {0, 1, false},           // on again
+            {0, 3, false},           // on with the playing bit: the same mode
+            {0, 1, false},           // and back
+            {1, 3, true},            // the other host takes it
+            {0, 3, false},           // takes it back with a word of its last mode
+            {1, 1, false},           // and the other with a word of its own
+            {0, 1 | 0x100, false},   // a bit of no mode
+            {0, 0x80000003u, false}, // a high bit of no mode
+            {0, 0, true},            // off, from the target
+            {0, 2, false},           // off again, with the playing bit
+            {0, 1, true},            // on again after off
+            {0, 17, true},           // another mode
+            {0, 19, false},          // the same, with the playing bit
+            {0, 5, true},            // scripts in depth instead
+            {1, 0, false},           // off from a host that is not the target: ignored
+            {1, 1, false},           // its last mode that took effect, again
         };
         for (const Step& step : steps)
         {
@@ -266,7 +289,11 @@ SUITE(ProfilerConnectionTests)
             REQUIRE CHECK(PollUntil([&] {
                 return connection->GetLastEarnedTime() >= before || connection->GetLastUnearnedTime() >= before;
             }));
-            CHECK_EQUAL(step.earns, connection->GetLastEarnedTime() >= before);
+            const bool earned = connection->GetLastEarnedTime() >= before;
+            if (earned != step.earns)
+                std::printf("host %d's word 0x%x %s\n", step.host, unsigned(step.word),
+                            earned ? "earned its slot" : "earned nothing");
+            CHECK_EQUAL(step.earns, earned);
         }
     }
 }

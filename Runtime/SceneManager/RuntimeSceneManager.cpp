@@ -31,6 +31,16 @@ namespace
     {
         return GetLastPathNameComponent(std::string(name.c_str(), name.size()));
     }
+
+    // A kept object a script since moved into a scene, or put under another
+    // object, is that scene's (or goes with its parent): no longer kept.
+    bool JoinedASceneSinceKept(Object& object)
+    {
+        if (!object.IsDerivedFrom(Norvo::GameObject::kClassID))
+            return false;
+        const Transform* transform = static_cast<Norvo::GameObject&>(object).GetTransformPtr();
+        return transform != nullptr && (transform->GetParent() != nullptr || transform->GetSceneInternal() != nullptr);
+    }
 }
 
 RuntimeSceneManager::RuntimeSceneManager()
@@ -122,15 +132,6 @@ int RuntimeSceneManager::GetLoadedSceneCount() const
     for (NorvoScene* scene : m_Scenes)
         count += scene->IsLoaded() ? 1 : 0;
     return count;
-}
-
-void RuntimeSceneManager::GetLoadedScenes(dynamic_array<NorvoScene*>& scenes) const
-{
-    for (NorvoScene* scene : m_Scenes)
-    {
-        if (scene->GetLoadingState() != NorvoScene::kNotLoaded)
-            scenes.push_back(scene);
-    }
 }
 
 void RuntimeSceneManager::GetScenes(const dynamic_array<int>& handles, dynamic_array<NorvoScene*>& scenes) const
@@ -310,7 +311,7 @@ void RuntimeSceneManager::CollectDontDestroyOnLoadObjects(std::set<int>& instanc
     {
         const int instanceID = m_DontDestroyOnLoad[i];
         Object* object = InstanceIDToObject(instanceID);
-        if (object == nullptr)
+        if (object == nullptr || JoinedASceneSinceKept(*object))
         {
             m_DontDestroyOnLoad[i] = m_DontDestroyOnLoad.back();
             m_DontDestroyOnLoad.pop_back();

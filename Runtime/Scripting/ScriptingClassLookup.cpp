@@ -56,14 +56,6 @@ namespace Scripting
         return ScriptingMethodMono::Null;
     }
 
-    MonoClass* GetFirstNonGenericParentClass(MonoClass* klass, MonoClass* stopClass)
-    {
-        MonoClass* current = klass;
-        while (current != nullptr && current != stopClass && (scripting_class_is_inflated(current) || scripting_class_is_generic(current)))
-            current = scripting_class_get_parent(current);
-        return current;
-    }
-
     int GetClassIDFromScriptingClass(MonoClass* klass)
     {
         if (!HasCoreScriptingClasses())

@@ -14,7 +14,6 @@ namespace Scripting
                                                    const char* methodName, int filter);
     // Only what the class and its ancestors below baseClass declare.
     ScriptingMethodMono GetOverrideMethodOnly(const char* name, MonoClass* klass, MonoClass* baseClass);
-    MonoClass* GetFirstNonGenericParentClass(MonoClass* klass, MonoClass* stopClass);
 
     // -1 for a class that maps to no engine class.
     int GetClassIDFromScriptingClass(MonoClass* klass);

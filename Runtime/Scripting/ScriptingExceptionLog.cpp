@@ -70,11 +70,14 @@ namespace Scripting
     constinit HookSlot<OutOfMemoryFunc> gScriptOutOfMemoryHook;
     constinit HookSlot<HeapExhaustedEndFunc> gScriptHeapExhaustedEndHook;
 
-    bool ScriptHeapHasRoom()
+    ScriptHeapAfterCollection CollectAndMeasureScriptHeap()
     {
         mono_gc_collect(mono_gc_max_generation());
+        ScriptHeapAfterCollection heap;
+        heap.heapBytes = mono_gc_get_heap_size();
         // Dropped at once: the next collection takes it back.
-        return mono_array_new(mono_domain_get(), mono_get_byte_class(), kScriptHeapRoomBytes) != nullptr;
+        heap.hasRoom = mono_array_new(mono_domain_get(), mono_get_byte_class(), kScriptHeapRoomBytes) != nullptr;
+        return heap;
     }
 
     bool SaysMemoryRanOut(const char* message)
@@ -124,8 +127,8 @@ namespace Scripting
                                                  info.errorNumber, info.sourceFile.c_str(), info.sourceLine, kLogExceptionMode,
                                                  instanceID, 0, nullptr);
         if (OutOfMemoryFunc outOfMemory = gScriptOutOfMemoryHook.Get();
-            outOfMemory != nullptr && IsOrWrapsOutOfMemory(exception) && !ScriptHeapHasRoom())
-            outOfMemory(info.message);
+            outOfMemory != nullptr && IsOrWrapsOutOfMemory(exception))
+            outOfMemory(info.message, CollectAndMeasureScriptHeap());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Hook.h"
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 struct StackTraceInfo
@@ -28,23 +29,28 @@ namespace Scripting
     // until replaced; null forgets it. Main thread.
     void SetUnloggedException(MonoException* exception);
 
+    // The script heap just after a full collection: whether it had room for
+    // kScriptHeapRoomBytes more, and its size.
+    struct ScriptHeapAfterCollection
+    {
+        bool hasRoom = false;
+        int64_t heapBytes = 0;
+    };
     // Called after an exception is logged that is, or was raised for, an
-    // OutOfMemoryException, when a full collection leaves the heap without
-    // room for kScriptHeapRoomBytes more: the scripts cannot go on, and each
-    // frame would log another until the collector ends the process. (One
-    // request larger than the heap could ever hold leaves room: it is logged
-    // as any other exception, and the game goes on.) The player installs its
-    // end; the argument is the logged message.
-    using OutOfMemoryFunc = void (*)(const std::string& message);
+    // OutOfMemoryException, with the heap as a full collection left it: the
+    // player judges whether the scripts can go on (one request larger than
+    // the heap could ever hold leaves room; refusals again and again while
+    // the heap cannot grow do not). The argument is the logged message.
+    using OutOfMemoryFunc = void (*)(const std::string& message, const ScriptHeapAfterCollection& heap);
     extern HookSlot<OutOfMemoryFunc> gScriptOutOfMemoryHook;
     bool IsOrWrapsOutOfMemory(MonoException* exception);
     constexpr size_t kScriptHeapRoomBytes = size_t(16) << 20;
-    // After a full collection. Main thread.
-    bool ScriptHeapHasRoom();
+    // Collects the whole heap, then measures it. Main thread.
+    ScriptHeapAfterCollection CollectAndMeasureScriptHeap();
 
     // Called when the script runtime stops on an error of its own that the
     // exhausted heap caused (a block it could not allocate), or after the
-    // hook above ran: the player ends at once with its code for a script out
+    // hook above judged the scripts out of memory: the player ends at once with its code for a script out
     // of memory, or returns false when no frame of the game has run (a
     // failed start, which keeps its own end). The argument is the runtime's
     // message.

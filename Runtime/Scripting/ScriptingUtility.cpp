@@ -167,17 +167,11 @@ namespace Scripting
         SetScriptingArrayObjectElementImpl(array, index, reinterpret_cast<MonoObject*>(string));
     }
 
-    void SetScriptingArrayTypeElementImpl(MonoArray* array, uint32_t index, MonoObject* type)
-    {
-        SetScriptingArrayObjectElementImpl(array, index, type);
-    }
-
     MonoObject** GetScriptingArrayObjectElementImpl(MonoArray* array, uint32_t index) { return ReferenceElement(array, index); }
     MonoString** GetScriptingArrayStringElementImpl(MonoArray* array, uint32_t index)
     {
         return reinterpret_cast<MonoString**>(ReferenceElement(array, index));
     }
-    MonoObject** GetScriptingArrayObjectStartImpl(MonoArray* array) { return ReferenceElement(array, 0); }
     MonoString** GetScriptingArrayStringStartImpl(MonoArray* array) { return GetScriptingArrayStringElementImpl(array, 0); }
     MonoObject* GetScriptingArrayObjectElementNoRefImpl(MonoArray* array, uint32_t index) { return *ReferenceElement(array, index); }
     MonoString* GetScriptingArrayStringElementNoRefImpl(MonoArray* array, uint32_t index)

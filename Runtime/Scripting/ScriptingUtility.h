@@ -51,10 +51,8 @@ namespace Scripting
     // index or type checks; callers check.
     void SetScriptingArrayObjectElementImpl(MonoArray* array, uint32_t index, MonoObject* object);
     void SetScriptingArrayStringElementImpl(MonoArray* array, uint32_t index, MonoString* string);
-    void SetScriptingArrayTypeElementImpl(MonoArray* array, uint32_t index, MonoObject* type);
     MonoObject** GetScriptingArrayObjectElementImpl(MonoArray* array, uint32_t index);
     MonoString** GetScriptingArrayStringElementImpl(MonoArray* array, uint32_t index);
-    MonoObject** GetScriptingArrayObjectStartImpl(MonoArray* array);
     MonoString** GetScriptingArrayStringStartImpl(MonoArray* array);
     MonoObject* GetScriptingArrayObjectElementNoRefImpl(MonoArray* array, uint32_t index);
     MonoString* GetScriptingArrayStringElementNoRefImpl(MonoArray* array, uint32_t index);

@@ -5,17 +5,11 @@
 #include "Runtime/Misc/UTF8.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 
-
 TextAsset::TextAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 
 TextAsset::~TextAsset()
 {
     ThreadedCleanup();
-}
-
-Object* TextAsset::PRODUCE(MemLabelId label, ObjectCreationMode mode)
-{
-    return ProduceObjectOfClass<TextAsset>(label, mode);
 }
 
 void TextAsset::RegisterClass()

@@ -12,7 +12,6 @@ class TextAsset : public NamedObject
 public:
     TextAsset(MemLabelId label, ObjectCreationMode mode);
     ~TextAsset() override;
-    static Object* PRODUCE(MemLabelId label, ObjectCreationMode mode);
 
     void AwakeFromLoad(AwakeFromLoadMode) override {}
 

@@ -74,11 +74,6 @@ bool SortBehaviourByExecutionOrderAndReverseInstanceID(int lhs, int rhs)
     return lhsOrder < rhsOrder;
 }
 
-bool SortBehaviourItemByExecutionOrderAndReverseInstanceID(const AwakeFromLoadQueue::Item& lhs, const AwakeFromLoadQueue::Item& rhs)
-{
-    return SortBehaviourByExecutionOrderAndReverseInstanceID(lhs.instanceID, rhs.instanceID);
-}
-
 bool SortItemByInstanceID(const AwakeFromLoadQueue::Item& lhs, const AwakeFromLoadQueue::Item& rhs)
 {
     return lhs.instanceID < rhs.instanceID;

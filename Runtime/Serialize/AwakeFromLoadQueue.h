@@ -83,6 +83,4 @@ private:
 bool SortBehaviourByExecutionOrder(int lhs, int rhs);
 // Equal orders put the higher instance ID first.
 bool SortBehaviourByExecutionOrderAndReverseInstanceID(int lhs, int rhs);
-bool SortBehaviourItemByExecutionOrderAndReverseInstanceID(const AwakeFromLoadQueue::Item& lhs,
-                                                           const AwakeFromLoadQueue::Item& rhs);
 bool SortItemByInstanceID(const AwakeFromLoadQueue::Item& lhs, const AwakeFromLoadQueue::Item& rhs);

@@ -173,7 +173,6 @@ public:
     // The caller holds m_IntegrationMutex; it is released on every path.
     // The object integrated, null when there was none or its awake destroyed it.
     Object* IntegrateObjectAndUnlockIntegrationMutexInternal(int instanceID);
-    void RegisterAndAwakeThreadedObjectAndUnlockIntegrationMutexInternal(const ThreadedAwakeData& data);
     void IntegrateAllThreadedObjects();
     void ExtractAwakeFromLoadQueue(AwakeFromLoadQueue& queue);
     void ExtractAwakeFromLoadQueue(const int* instanceIDs, unsigned long count, AwakeFromLoadQueue& queue);
@@ -202,7 +201,6 @@ public:
                         int readEndOffset);
     // Exact, case-sensitive bytes.
     bool HasMemoryOrCachedSerializedFile(const std::string& path);
-    void ResetHighestFileIDAtPath(const std::string& path);
     // Empty when the file opens or is missing.
     std::string GetLoadErrorMessageFromPath(const std::string& path);
     // Where and why a file that did not open is damaged, worded to follow
@@ -211,8 +209,6 @@ public:
 
     // Closing; indices and mappings stay.
     void UnloadStream(const std::string& path, bool freeDestroyedObjects);
-    void UnloadStreams();
-    void UnloadMemoryStreams();
     void UnloadNonDirtyStreams();
 
     // Detaching objects.

@@ -415,14 +415,6 @@ Object* PersistentManager::IntegrateObjectAndUnlockIntegrationMutexInternal(int 
     return Object::IDToPointer(instanceID);
 }
 
-void PersistentManager::RegisterAndAwakeThreadedObjectAndUnlockIntegrationMutexInternal(const ThreadedAwakeData& data)
-{
-    Object* object = data.object;
-    Object::RegisterInstanceID(object);
-    m_IntegrationMutex.Unlock();
-    AwakeFromLoadQueue::PersistentManagerAwakeSingleObject(*object, kAwakeLoadedFromFileOnThread);
-}
-
 void PersistentManager::IntegrateAllThreadedObjects()
 {
     AwakeFromLoadQueue queue(kMemTempAlloc);

@@ -6,6 +6,7 @@
 #include "Runtime/Serialize/Remapper.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/StoredStreamPath.h"
+#include "Runtime/Utilities/FileProblem.h"
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -88,7 +89,14 @@ StreamNameSpace& PersistentManager::GetStreamNameSpaceInternal(int index)
         opened = gameFile ? OpenGameFile(path.c_str()) : OpenStoredFile(path.c_str(), std::string());
         if (opened->IsRefused())
         {
-            if (nameSpace.loadError != -1)
+            // A game file may link anywhere: what it is refused for is said
+            // as the disk says it (a loop, a link through /proc/self/fd).
+            const std::string problem = gameFile && opened->GetState() == StoredFile::kRefusedOutside
+                                            ? DescribeFileProblem(absolutePath)
+                                            : std::string();
+            if (nameSpace.loadError != -1 && !problem.empty())
+                ErrorString(Format("The file '%s' %s; it is not loaded", path.c_str(), problem.c_str()));
+            else if (nameSpace.loadError != -1)
                 ErrorString(
                     opened->GetState() == StoredFile::kRefusedNotRegular
                         ? Format("The file '%s' is no regular file of the game (a pipe, a device, a folder or a "
@@ -205,14 +213,6 @@ bool PersistentManager::HasMemoryOrCachedSerializedFile(const std::string& path)
     return m_MemoryOrCachedPaths.count(path) != 0;
 }
 
-void PersistentManager::ResetHighestFileIDAtPath(const std::string& path)
-{
-    AutoLockRecordingWait lock(m_Mutex, gLockPersistentManagerMarker);
-    const int index = InsertPathNameInternal(path, true);
-    if (index != -1)
-        m_Streams[index].highestID = 0;
-}
-
 std::string PersistentManager::GetLoadErrorMessageFromPath(const std::string& path)
 {
     const int index = InsertPathNameInternal(path, true);
@@ -258,28 +258,6 @@ void PersistentManager::UnloadStream(const std::string& path, bool freeDestroyed
     CloseStreamInternal(index);
     Mutex::AutoLock pathsLock(m_MemoryOrCachedPathsMutex);
     m_MemoryOrCachedPaths.erase(path);
-}
-
-void PersistentManager::UnloadStreams()
-{
-    AutoLockRecordingWait lock(m_Mutex, gLockPersistentManagerMarker);
-    for (size_t index = 0; index < m_Streams.size(); ++index)
-    {
-        if (m_Streams[index].stream != nullptr)
-            CloseStreamInternal(int(index));
-    }
-}
-
-void PersistentManager::UnloadMemoryStreams()
-{
-    AutoLockRecordingWait lock(m_Mutex, gLockPersistentManagerMarker);
-    for (size_t index = 0; index < m_Streams.size(); ++index)
-    {
-        if (m_Streams[index].stream != nullptr && HasStreamFlag(*m_Streams[index].stream))
-            CloseStreamInternal(int(index));
-    }
-    Mutex::AutoLock pathsLock(m_MemoryOrCachedPathsMutex);
-    m_MemoryOrCachedPaths.clear();
 }
 
 void PersistentManager::UnloadNonDirtyStreams()

@@ -1,5 +1,6 @@
 #include "Runtime/Serialize/StoredStreamPath.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/FileProblem.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
@@ -212,6 +213,14 @@ namespace
         return Normalize(files.ToAbsolute(files.CurrentDirectory()), normalized) ? normalized : std::string();
     }
 
+    // The data archive wins over loose files beside it for every file it
+    // holds, whoever names the file: the player (its own game files) or a
+    // record (a stream, a clip's resource, an external). Both openers ask here.
+    bool DataArchiveServes(const std::string& absolute)
+    {
+        return !absolute.empty() && absolute[0] == '/' && GetFileSystem().DataArchiveHolds(absolute.c_str());
+    }
+
     // The path opened as its links lead, without waiting; -1 with errno set.
     int OpenAsLinksLead(const std::string& spelled)
     {
@@ -330,16 +339,20 @@ namespace
         if (!placed)
         {
             // Where the kernel placed it: inside one of the folders as the
-            // disk resolves them, or beside the game's own files as installed.
-            std::vector<std::string> resolvedFolders = GetInstallPlaces().Of(CurrentDataFolder());
-            for (const std::string& folder : folders)
-                resolvedFolders.push_back(ResolvedFolder(folder));
-            const std::string place = OpenedPlace(descriptor);
+            // disk resolves them, or in a folder a game file lies in as
+            // installed (that folder itself: not the tree below it, which an
+            // install of links may well be a user's own).
             std::string normalized;
-            const bool placeKnown = Normalize(place, normalized);
+            const bool placeKnown = Normalize(OpenedPlace(descriptor), normalized);
             bool inside = false;
-            for (const std::string& resolved : resolvedFolders)
+            for (const std::string& folder : folders)
+            {
+                const std::string resolved = ResolvedFolder(folder);
                 inside = inside || (placeKnown && !resolved.empty() && IsInside(normalized, resolved));
+            }
+            const std::string lyingIn = placeKnown ? DeleteLastPathNameComponent(normalized) : std::string();
+            for (const std::string& place : GetInstallPlaces().Of(CurrentDataFolder()))
+                inside = inside || (!lyingIn.empty() && lyingIn == place);
             if (!inside)
             {
                 close(descriptor);
@@ -436,8 +449,7 @@ std::shared_ptr<const StoredFile> OpenStoredFile(const char* path, const std::st
     if (hasObjectFolder)
         folders.push_back(objectFolder);
     std::shared_ptr<const StoredFile> opened;
-    // The data archive wins over loose files beside it for every file it holds.
-    if (absolute[0] == '/' && !files.DataArchiveHolds(absolute.c_str()))
+    if (absolute[0] == '/' && !DataArchiveServes(absolute))
     {
         std::string key = absolute;
         for (const std::string& folder : folders)
@@ -490,9 +502,11 @@ std::shared_ptr<const StoredFile> OpenGameFile(const char* path)
 {
     FileSystem& files = GetFileSystem();
     const std::string absolute = path != nullptr ? files.ToAbsolute(path) : std::string();
-    if (absolute.empty() || absolute[0] != '/' || files.DataArchiveHolds(absolute.c_str()))
+    if (absolute.empty() || absolute[0] != '/' || DataArchiveServes(absolute))
         return std::make_shared<StoredFile>(StoredFile::kServedByName, absolute, -1);
-    const int descriptor = OpenAsLinksLead(LookUpPathIgnoringCase(absolute));
+    // As its links lead, but not through /proc/self/fd (/dev/stdin and the
+    // like): that is whatever the player was handed, not a file installed.
+    const int descriptor = OpenWithoutDescriptorLinks(LookUpPathIgnoringCase(absolute));
     if (descriptor < 0)
     {
         std::shared_ptr<const StoredFile> failed = FailedOpen(errno, absolute);

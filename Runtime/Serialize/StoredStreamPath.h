@@ -81,13 +81,16 @@ bool IsGameFileName(const std::string& path);
 
 // One of the game's own files: an install may make it a link to anywhere (a
 // farm of links to copies elsewhere, a file moved to another disk and linked
-// back), so it is opened as its links lead; still without waiting, and only
-// as a regular file that is still there. A file the data archive holds is
-// served by name. Never null.
+// back), so it is opened as its links lead; still without waiting, only as a
+// regular file that is still there, and never through /proc/self/fd (a link
+// to /dev/stdin is what the player was handed, not a file of the game,
+// refused as outside). A file the data archive holds is served by name.
+// Never null.
 std::shared_ptr<const StoredFile> OpenGameFile(const char* path);
 
 // A game file opened and read as one: the folder it lies in as installed may
-// hold what the game's records name (the files beside it in a farm of links).
+// hold what the game's records name (the files beside it in a farm of links),
+// that folder only, not the folders below it.
 void AddGameInstallPlace(const StoredFile& gameFile);
 
 // The file a reading transfer reads from; empty for other transfers.

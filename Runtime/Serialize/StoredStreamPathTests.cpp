@@ -170,6 +170,17 @@ SUITE(StoredStreamPathTests)
         std::filesystem::create_symlink("/dev/zero", data + "/level3");
         std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(scope.heldDescriptor), data + "/level4");
         std::filesystem::create_symlink(data + "/level5", data + "/level5");
+        // Links to what the player was handed: another game's scene held
+        // open, and standard input made a regular file.
+        const std::string handed = other + "/level0";
+        std::fclose(std::fopen(handed.c_str(), "wb"));
+        const int handedDescriptor = open(handed.c_str(), O_RDONLY | O_CLOEXEC);
+        REQUIRE CHECK(handedDescriptor >= 0);
+        std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(handedDescriptor), data + "/level7");
+        std::filesystem::create_symlink("/dev/stdin", data + "/level8");
+        const int savedInput = dup(STDIN_FILENO);
+        REQUIRE CHECK(savedInput >= 0);
+        REQUIRE CHECK(dup2(handedDescriptor, STDIN_FILENO) == STDIN_FILENO);
         struct Opened
         {
             const char* path;
@@ -180,21 +191,43 @@ SUITE(StoredStreamPathTests)
             {"level1", StoredFile::kOpened},
             {"level2", StoredFile::kRefusedNotRegular},
             {"level3", StoredFile::kRefusedNotRegular},
-            {"level4", StoredFile::kRefusedNotRegular},
+            {"level4", StoredFile::kRefusedOutside},
             {"level5", StoredFile::kRefusedOutside},
             {"level6", StoredFile::kMissing},
+            {"level7", StoredFile::kRefusedOutside},
+            {"level8", StoredFile::kRefusedOutside},
         };
         for (const Opened& file : opened)
-            CHECK_EQUAL(int(file.state), int(OpenGameFile(file.path)->GetState()));
+        {
+            const StoredFile::State state = OpenGameFile(file.path)->GetState();
+            if (state != file.state)
+                std::printf("game file '%s' opened in state %d\n", file.path, int(state));
+            CHECK_EQUAL(int(file.state), int(state));
+        }
+        dup2(savedInput, STDIN_FILENO);
+        close(savedInput);
+        close(handedDescriptor);
 
         // Beside a game file as installed, a stream of its records is the
-        // game's; another place stays outside.
+        // game's; another place stays outside, and so do the folders below
+        // the one it lies in (a file moved to a user's folder and linked
+        // back gives the game that folder, not the user's tree under it).
         std::fclose(std::fopen((store + "/pixels.resS").c_str(), "wb"));
+        std::filesystem::create_directories(store + "/Music/Album");
+        for (const char* below : {"/Music/song.resource", "/Music/Album/track.resource"})
+            std::fclose(std::fopen((store + below).c_str(), "wb"));
         std::filesystem::create_symlink(store + "/pixels.resS", data + "/farmed.resS");
+        std::filesystem::create_directory_symlink(store + "/Music", data + "/music");
+        std::filesystem::create_symlink(store + "/Music/Album/track.resource", data + "/track.resource");
         CHECK(OpenStoredFile("farmed.resS", "level0")->IsRefused());
         AddGameInstallPlace(*OpenGameFile("level0"));
         CHECK(!OpenStoredFile("farmed.resS", "level0")->IsRefused());
-        for (const char* attack : {"secret.resS", "elsewhere/secret", "hop/../secret", "zero.resS", "held.resS"})
+        for (const char* attack : {"secret.resS", "elsewhere/secret", "hop/../secret", "zero.resS", "held.resS",
+                                   "music/song.resource", "music/Album/track.resource", "track.resource"})
+        {
+            if (!OpenStoredFile(attack, "level0")->IsRefused())
+                std::printf("'%s' read beside a game file installed elsewhere\n", attack);
             CHECK(OpenStoredFile(attack, "level0")->IsRefused());
+        }
     }
 }

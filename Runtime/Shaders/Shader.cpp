@@ -69,13 +69,13 @@ namespace
         static Prismal::Program* programs[kShaderTypeCount];
         for (Prismal::Program*& program : programs)
             program = nullptr;
-        if (gDefaultPrismalShader == nullptr || gDefaultPrismalShader->GetSubShaderCount() == 0)
-            return programs;
-        Prismal::SubShader& subShader = gDefaultPrismalShader->GetActiveSubShader();
-        if (subShader.GetValidPassCount() == 0)
+        const Prismal::SubShader* subShader = gDefaultPrismalShader != nullptr
+                                                  ? gDefaultPrismalShader->GetActiveSubShader()
+                                                  : nullptr;
+        if (subShader == nullptr || subShader->GetValidPassCount() == 0)
             return programs;
         for (int stage = 0; stage < kShaderTypeCount; ++stage)
-            programs[stage] = subShader.GetPass(0)->GetState().GetProgram(ShaderType(stage));
+            programs[stage] = subShader->GetPass(0)->GetState().GetProgram(ShaderType(stage));
         return programs;
     }
 
@@ -497,8 +497,10 @@ void Shader::HandleShadersWithErrors()
         if (shader == nullptr || shader->m_Shader == gDefaultPrismalShader || shader->m_Shader == nullptr)
             continue;
         shader->m_Shader->RemoveUnsupportedSubShaders();
-        if (shader->m_ShadowCasterPass != nullptr)
-            shader->FindShadowCasterPass();
+        // The active and per-path sub-shaders, the queue, the flags and the
+        // shadow caster pass counted the old list.
+        shader->PostLoad();
+        NoteShaderAvailabilityChanged();
         if (shader->m_Shader->GetSubShaderCount() == 0)
             AppendInstanceID(s_ShadersWithErrors, shader);
     }

@@ -20,11 +20,6 @@ TerrainData::TerrainData(MemLabelId label, ObjectCreationMode mode)
 
 TerrainData::~TerrainData() = default;
 
-Object* TerrainData::PRODUCE(MemLabelId label, ObjectCreationMode mode)
-{
-    return ProduceObjectOfClass<TerrainData>(label, mode);
-}
-
 void TerrainData::RegisterClass()
 {
     RegisterObjectClass<TerrainData>(kClassConcrete);

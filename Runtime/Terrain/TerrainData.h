@@ -46,7 +46,6 @@ public:
 
     TerrainData(MemLabelId label, ObjectCreationMode mode);
     ~TerrainData() override;
-    static Object* PRODUCE(MemLabelId label, ObjectCreationMode mode);
     static void InitializeClass() {}
     static void CleanupClass() {}
 
@@ -65,7 +64,6 @@ public:
     void NotifyUsers(ChangedFlags flags);
     void NotifyUsersOnTreeUpdated(int treeIndex);
     void SetLightmapIndexOnUsers(int lightmapIndex);
-
 
     SplatDatabase& GetSplatDatabase() { return m_SplatDatabase; }
     TreeDatabase& GetTreeDatabase() { return m_TreeDatabase; }

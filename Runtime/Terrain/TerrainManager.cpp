@@ -387,16 +387,3 @@ Norvo::GameObject* TerrainManager::CreateTerrainGameObject(TerrainData* data)
         physics->AttachTerrainCollider(gameObject, data);
     return &gameObject;
 }
-
-void TerrainManager::ReconnectTerrainData()
-{
-    dynamic_array<Terrain*> terrains(m_ActiveTerrains, kMemTempAlloc);
-    for (Terrain* terrain : terrains)
-    {
-        TerrainData* data = terrain->GetTerrainData();
-        if (data == nullptr || data->HasUser(terrain->GetGameObjectPtr()))
-            continue;
-        terrain->RemoveFromManager();
-        terrain->AddToManager();
-    }
-}

@@ -53,8 +53,6 @@ public:
     // A static game object "Terrain" with a transform and a terrain on the
     // data (null gives none).
     Norvo::GameObject* CreateTerrainGameObject(TerrainData* data);
-    // Terrains whose data lost them as users join it again.
-    void ReconnectTerrainData();
 
     static void AfterCullingOutputReady(const IndexList* visible, const RendererCullData* cullData);
 

@@ -23,6 +23,7 @@
 struct ProfilerInformation;
 class Texture;
 namespace Norvo { class Material; }
+typedef struct FT_FaceRec_* FT_Face;
 
 namespace TextRenderingPrivate
 {
@@ -65,7 +66,6 @@ namespace TextRenderingPrivate
 
         Font(MemLabelId label, ObjectCreationMode mode);
         ~Font() override;
-        static Object* PRODUCE(MemLabelId label, ObjectCreationMode mode);
 
         void Reset() override;
         void AwakeFromLoad(AwakeFromLoadMode mode) override;
@@ -89,6 +89,10 @@ namespace TextRenderingPrivate
                                                float& advance, unsigned int character, int size, float scale,
                                                unsigned int style, dynamic_array<std::uint8_t>& pixels);
         static bool HasCharacterDynamic(unsigned int character) { return character >= 32; }
+        // Whether a face this dynamic font draws from (its own, its
+        // fallbacks', the system's choice, the built-in font's) has a glyph
+        // for the character: the faces the atlas renders it from.
+        bool FacesDrawCharacter(unsigned int character, unsigned int style);
         // Family names of every operating-system face, styled ones with
         // " Bold", " Italic" or " Bold Italic" after them.
         static void GetOSFontNames(std::vector<std::string>& names);
@@ -103,11 +107,13 @@ namespace TextRenderingPrivate
             GetCharacterRenderInfo(code, 0, 0, vert, uv, flipped);
         }
         bool HasCharacterInTexture(unsigned int code, int size, unsigned int style);
-        // A dynamic font can render any printable code, whether or not its
-        // glyph is in the atlas yet.
+        // A dynamic font has what its faces draw, in the atlas yet or not; any
+        // other font what its atlas holds.
         bool HasCharacter(unsigned int code, int size, unsigned int style)
         {
-            return IsDynamic() ? HasCharacterDynamic(code) : HasCharacterInTexture(code, size, style);
+            if (IsDynamic())
+                return HasCharacterDynamic(code) && FacesDrawCharacter(code, style);
+            return HasCharacterInTexture(code, size, style);
         }
         float GetCharacterAdvance(unsigned int code, int size, unsigned int style) const;
         float GetTabWidth() const { return GetCharacterAdvance(32, 0, 0); }
@@ -195,11 +201,11 @@ namespace TextRenderingPrivate
             // Where the corner went, or size() when it was there already.
             size_t insert(const TexturePosition& corner)
             {
-                const auto at = std::lower_bound(m_Corners.begin(), m_Corners.end(), corner);
-                if (at != m_Corners.end() && *at == corner)
+                const size_t at = LowerBound(corner);
+                if (at != m_Corners.size() && m_Corners[at] == corner)
                     return m_Corners.size();
-                const auto inserted = m_Corners.insert(at, corner);
-                return size_t(inserted - m_Corners.begin());
+                m_Corners.insert(m_Corners.begin() + std::ptrdiff_t(at), corner);
+                return at;
             }
             void erase(size_t index) { m_Corners.erase(m_Corners.begin() + std::ptrdiff_t(index)); }
             void clear() { m_Corners.clear(); }
@@ -210,6 +216,21 @@ namespace TextRenderingPrivate
             bool operator==(const TexturePositions& other) const { return m_Corners == other.m_Corners; }
 
         private:
+            // std::lower_bound without its branches: which half a corner
+            // falls in is a coin toss the processor cannot learn.
+            size_t LowerBound(const TexturePosition& corner) const
+            {
+                const TexturePosition* first = m_Corners.data();
+                size_t length = m_Corners.size();
+                while (length > 1)
+                {
+                    const size_t half = length / 2;
+                    first = first[half - 1] < corner ? first + half : first;
+                    length -= half;
+                }
+                return size_t(first - m_Corners.data()) + size_t(length == 1 && *first < corner);
+            }
+
             std::vector<TexturePosition> m_Corners;
         };
 
@@ -252,6 +273,10 @@ namespace TextRenderingPrivate
         const CharacterInfo& GetDirectSlot(int slot) const { return m_AsciiCharacterRects[slot]; }
 
     private:
+        // The face the atlas renders the character from and its glyph there
+        // (written only when a face is found); null when none has it.
+        FT_Face FaceForCharacter(unsigned int character, unsigned int style, unsigned int& glyphIndex);
+
         struct LookupKey
         {
             unsigned int index;
@@ -267,6 +292,50 @@ namespace TextRenderingPrivate
         void TransferCharacterRects(TransferFunction& transfer);
         template<class TransferFunction>
         void TransferGridFont(TransferFunction& transfer);
+
+        // Where a caching pass uploads its glyphs, resolved once a pass.
+        struct AtlasUpload;
+        AtlasUpload ResolveAtlasUpload() const;
+        // A glyph as rendered: what GetCharacterBitmap answers.
+        struct GlyphImage
+        {
+            unsigned int width = 0;
+            unsigned int rows = 0;
+            unsigned int pitch = 0;
+            Rectf vert = Rectf(0.0F, 0.0F, 0.0F, 0.0F);
+            float advance = 0.0F;
+            bool hasImage = false;
+        };
+        GlyphImage RenderGlyph(unsigned int character, int size, float scale, unsigned int style);
+        bool AddCharacterToTexture(unsigned int character, int size, unsigned int style, const GlyphImage& glyph,
+                                   const std::uint8_t* image, const AtlasUpload& upload);
+
+        // A character of a caching pass waiting for its turn, in text order.
+        // A glyph missing from the atlas is rendered ahead into
+        // m_BatchPixels: rendering a batch, then placing it, keeps FreeType's
+        // code and the placing code each in the processor's caches while
+        // they run, where one glyph after another had them evict each other.
+        struct PendingCharacter
+        {
+            unsigned int character;
+            int size;
+            unsigned int style;
+            // The pass's largest size up to this character.
+            int largestSize;
+            LookupKey key;
+            bool renderedAhead;
+            GlyphImage glyph;
+            size_t pixelsAt;
+        };
+        // Nothing cached yet, and nothing in the texture yet: the character
+        // is rendered ahead unless an earlier one of the batch is the same.
+        void QueueCharacter(unsigned int character, int size, float scale, unsigned int style, int largestSize);
+        // Each character of the batch as the pass takes it: looked up, then
+        // placed when missing. False, with the largest size the pass had
+        // reached, when one does not fit; the batch is emptied either way.
+        bool PlacePendingCharacters(float scale, const AtlasUpload& upload, int& largestSizeAtFailure);
+        // The atlas's entry for the character, without marking it used.
+        const CharacterInfo* FindInTexture(unsigned int code, int size, unsigned int style) const;
 
         bool IsRectFree(const IntRect& rect) const;
         void ResetPackingData();
@@ -295,6 +364,17 @@ namespace TextRenderingPrivate
         std::vector<IntRect> m_UsedRects;
         // m_UsedRects' edges, laid out for the search's overlap tests.
         AtlasCellEdges m_CellEdges;
+        // The last glyph's rendering and its upright copy, kept so that a
+        // glyph does not allocate its own.
+        dynamic_array<std::uint8_t> m_GlyphPixels{kMemFont};
+        dynamic_array<std::uint8_t> m_UprightGlyphPixels{kMemFont};
+        std::vector<PendingCharacter> m_PendingCharacters;
+        dynamic_array<std::uint8_t> m_BatchPixels{kMemFont};
+        int m_RenderedAhead = 0;
+        // The batch's rendered keys by index, a bit each, for the check
+        // against rendering one twice.
+        static constexpr unsigned kPendingFilterBits = 1024;
+        std::uint64_t m_PendingFilter[kPendingFilterBits / 64] = {};
     };
 
     // Class registration entry of the text module.

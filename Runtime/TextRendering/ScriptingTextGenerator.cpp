@@ -59,23 +59,6 @@ namespace TextRenderingPrivate
         chars.resize_uninitialized(size_t(std::max(charCount, 0)));
     }
 
-    Vector3f ScriptingTextGenerator::GetTextOffset(Vector2f extents, float freeHeight, int anchor, Vector2f pivot, bool pixelCorrect)
-    {
-        float x = 0.0F, y = 0.0F;
-        if (anchor >= 0 && anchor <= 8)
-        {
-            const int column = anchor % 3, row = anchor / 3;
-            x = column == 0 ? 0.0F : column == 1 ? extents.x * 0.5F : extents.x;
-            y = row == 0 ? 0.0F : row == 1 ? freeHeight * 0.5F : freeHeight;
-            if (pixelCorrect)
-            {
-                x = std::floor(x + 0.5F);
-                y = std::floor(y + 0.5F);
-            }
-        }
-        return Vector3f(x - pivot.x * extents.x, y - (1.0F - pivot.y) * extents.y, 0.0F);
-    }
-
     void ScriptingTextGenerator::GetStringRenderInfo(const char* utf8Text, Font* font, ColorRGBA32 color, int fontSize,
                                                      float scaleFactor, float lineSpacing, int fontStyle, bool richText,
                                                      bool resizeForBestFit, int minSize, int maxSize, int verticalOverflow,

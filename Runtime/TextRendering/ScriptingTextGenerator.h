@@ -34,7 +34,6 @@ namespace TextRenderingPrivate
                                  bool useGlyphExtents);
         void InitVerts(int length);
         void InitCharAndLineInfo(int lineCount, int charCount);
-        static Vector3f GetTextOffset(Vector2f extents, float freeHeight, int anchor, Vector2f pivot, bool pixelCorrect);
 
         dynamic_array<UI::UIVertex> verts;
         dynamic_array<UICharInfo> chars;

@@ -55,8 +55,6 @@ namespace TextRenderingPrivate
         Rectf GetBounds() const;
         void SetMeshData(TextMeshGenerator& generator);
 
-        static void OffsetCharacters(Vector2f offset, UI::UIVertex* vertices, Vector2f* cursorPositions, int count);
-
         // Results.
         int GetVertexCount() const { return int(m_VertexWrite - m_VertexBase); }
         const dynamic_array<Vector2f>& GetCursorPositions() const { return m_CursorPositions; }
@@ -139,7 +137,4 @@ namespace TextRenderingPrivate
         UI::UIVertex* m_VertexWrite = nullptr;
         UI::UIVertex* m_VertexBase = nullptr;
     };
-
-    // Setup then ProcessString; false without processing when Setup failed and requireFit.
-    bool InternalStringGenerator(NativeTextGenerator& generator, bool requireFit);
 }

@@ -35,11 +35,6 @@ namespace TextRenderingPrivate
         }
     }
 
-    void TextMeshGenerator::SetDefaultFont(Font* font)
-    {
-        sDefaultTextFontID = font != nullptr ? font->GetInstanceID() : 0;
-    }
-
     size_t TextMeshGenerator::GetCachedCount()
     {
         return sTextMeshGenerators.size();

@@ -27,9 +27,6 @@ namespace TextRenderingPrivate
         static void GarbageCollect();
         static void Flush();
         static size_t GetCachedCount();
-        // The font used when a text user has none: the built-in "Arial.ttf"
-        // unless set (tests).
-        static void SetDefaultFont(Font* font);
 
         TextMeshGenerator(const TextUnit* text, int length, Font* font, int anchor, int alignment, float wrapWidth,
                           float tabSize, float lineSpacing, bool richText, bool pixelCorrect, ColorRGBA32 color,

@@ -55,11 +55,6 @@ const TextRenderingScriptingClasses& GetTextRenderingScriptingClasses()
     return *s_TextRenderingScriptingClasses;
 }
 
-const TextRenderingScriptingClasses* GetTextRenderingScriptingClassesPtr()
-{
-    return s_TextRenderingScriptingClasses;
-}
-
 void ExportTextRenderingBindings()
 {
     ExportGUITextBindings();

@@ -17,8 +17,6 @@ struct TextRenderingScriptingClasses
 // Filled on first use and again with the other modules' tables after every
 // assembly load.
 const TextRenderingScriptingClasses& GetTextRenderingScriptingClasses();
-// Null until first built.
-const TextRenderingScriptingClasses* GetTextRenderingScriptingClassesPtr();
 
 // Registers the calls of GUIText, TextMesh, Font and TextGenerator in that
 // order, and installs the font-texture-rebuilt callback.

@@ -23,9 +23,3 @@ bool Mutex::IsLocked()
     }
     return true;
 }
-
-void Mutex::BlockUntilUnlocked()
-{
-    Lock();
-    Unlock();
-}

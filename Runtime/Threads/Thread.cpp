@@ -172,8 +172,3 @@ void Thread::SetCurrentThreadProcessor(int processor)
 {
     ThreadHelper::SetThreadProcessor(nullptr, processor);
 }
-
-double Thread::GetThreadRunningTime(ThreadId thread)
-{
-    return ThreadHelper::GetThreadRunningTime(thread);
-}

@@ -48,7 +48,6 @@ public:
     static void Sleep(double seconds);
     // Affinity tag of the calling thread.
     static void SetCurrentThreadProcessor(int processor);
-    static double GetThreadRunningTime(ThreadId thread);
     // Threads run by this class that have not ended yet; a process that
     // exits with some left says how many on standard error.
     static int GetLiveCount();

@@ -89,15 +89,14 @@ std::vector<std::string> GetAllArguments()
     return all;
 }
 
-void PrintARGV()
+bool IsBatchmode()
 {
-    for (int i = 0; i < gArgc; ++i)
-        printf_console("%s\n", gArgv[i] ? gArgv[i] : "");
+    return gIsBatchmode;
 }
-
-bool IsBatchmode() { return gIsBatchmode; }
-void SetIsBatchmode(bool value) { gIsBatchmode = value; }
-bool IsAutomated() { return gIsAutomated; }
+void SetIsBatchmode(bool value)
+{
+    gIsBatchmode = value;
+}
 bool IsRunningUnitTests() { return gIsRunningUnitTests; }
 bool IsHumanControllingUs() { return !(gIsBatchmode || gIsAutomated); }
 

@@ -16,11 +16,9 @@ std::string GetValueTextForARGV(const std::string& name);
 int GetArgc();
 const char** GetArgv();
 std::vector<std::string> GetAllArguments();
-void PrintARGV();
 
 bool IsBatchmode();
 void SetIsBatchmode(bool value);
-bool IsAutomated();
 bool IsRunningUnitTests();
 // Neither batch mode nor an automated run.
 bool IsHumanControllingUs();

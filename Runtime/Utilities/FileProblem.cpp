@@ -3,7 +3,9 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace
@@ -22,17 +24,40 @@ namespace
     }
 }
 
+int OpenWithoutDescriptorLinks(const std::string& path)
+{
+    const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    open_how how;
+    memset(&how, 0, sizeof(how));
+    how.flags = flags;
+    how.resolve = RESOLVE_NO_MAGICLINKS;
+    const int descriptor = int(syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof(how)));
+    // A kernel without the call follows every link.
+    if (descriptor >= 0 || errno != ENOSYS)
+        return descriptor;
+    return open(path.c_str(), flags);
+}
+
 std::string DescribeFileProblem(const std::string& path)
 {
-    // Non-blocking: a FIFO in the file's place must not stall the caller.
-    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int descriptor = OpenWithoutDescriptorLinks(path);
     if (descriptor < 0)
     {
         const int error = errno;
         if (error == ENOENT)
             return DescribeMissing(path);
         if (error == ELOOP)
+        {
+            // What a plain open reaches, a loop does not.
+            const int through = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            if (through >= 0)
+            {
+                close(through);
+                return "leads through /proc/self/fd to a file the process was handed (as /dev/stdin does), not to a "
+                       "file on the disk";
+            }
             return "is a symbolic link that loops (" + std::string(strerror(error)) + ")";
+        }
         if (error == EISDIR)
             return "is a folder";
         return "cannot be read: " + std::string(strerror(error));

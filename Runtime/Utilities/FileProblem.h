@@ -2,9 +2,17 @@
 // Why a file on disk cannot be read, in the system's own terms, worded to
 // follow "The file '<path>' ...": "is missing", "is a folder", "is a symbolic
 // link that loops", "is a symbolic link to '<target>', which is missing",
-// "is not a regular file", "cannot be read: <the system's reason>". Empty when
-// the file opens for reading. It looks at the disk only: a file of a mounted
-// archive is the archive's business.
+// "is not a regular file", "leads through /proc/self/fd ...", "cannot be
+// read: <the system's reason>". Empty when the file opens for reading as
+// OpenWithoutDescriptorLinks opens it. It looks at the disk only: a file of a
+// mounted archive is the archive's business.
 #include <string>
 
 std::string DescribeFileProblem(const std::string& path);
+
+// Opens a file for reading without blocking (a pipe with no writer never
+// holds the caller), following links but not a link to a file a process
+// holds open (/proc/self/fd/N, /dev/stdin and the like): that leads to
+// whatever the process was handed, not to a place on the disk. -1 with errno
+// set, ELOOP for such a link as for a loop.
+int OpenWithoutDescriptorLinks(const std::string& path);

@@ -145,11 +145,6 @@ uint64_t File::GetFileLength()
     return m_Entry != nullptr && m_Entry->ioHandler != nullptr ? m_Entry->ioHandler->Size(*m_Entry) : 0;
 }
 
-bool File::SetFileLength(uint64_t length)
-{
-    return m_Accessor != nullptr && m_Accessor->SetLength(length);
-}
-
 bool File::Lock(LockMode mode, bool)
 {
     // On the kept entry itself: the lock's open file stays in it until kNoLock.
@@ -196,11 +191,6 @@ bool IsFileCreated(const std::string& path)
 bool IsPathCreated(const std::string& path)
 {
     return FileSystemEntry(path.c_str()).Exists();
-}
-
-bool isHiddenFile(const std::string& path)
-{
-    return FileSystemEntry(path.c_str()).isHidden();
 }
 
 bool IsFileOrDirectoryInUse(const std::string& path)

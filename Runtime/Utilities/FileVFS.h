@@ -43,7 +43,6 @@ public:
 
     // Measured by the handler the entry was bound to before the open.
     uint64_t GetFileLength();
-    bool SetFileLength(uint64_t length);
     // Never waits, whatever wait says.
     bool Lock(LockMode mode, bool wait);
     bool IsValid() const { return m_Entry != nullptr && m_Accessor != nullptr; }
@@ -67,7 +66,6 @@ bool IsDirectoryCreated(const std::string& path);
 // Made absolute; exists and is no directory.
 bool IsFileCreated(const std::string& path);
 bool IsPathCreated(const std::string& path);
-bool isHiddenFile(const std::string& path);
 bool IsFileOrDirectoryInUse(const std::string& path);
 uint64_t GetFileLength(const std::string& path);
 bool SetFileFlags(const std::string& path, uint32_t bitsToClear, uint32_t bitsToSet);

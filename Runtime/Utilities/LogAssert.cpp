@@ -7,9 +7,12 @@
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/LogConsole.h"
+#include "Runtime/Utilities/RepeatedLogEntries.h"
 #include "Runtime/Utilities/Stacktrace.h"
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <mutex>
 #include <cstring>
 #include <initializer_list>
@@ -72,6 +75,30 @@ namespace
     }
 
     const char* OrEmpty(const char* text) { return text ? text : ""; }
+
+    std::atomic<bool> gFoldRepeatedEntries{false};
+
+    // Never destroyed: threads may log while the process exits.
+    RepeatedLogEntries& RepeatedEntries()
+    {
+        static RepeatedLogEntries* entries = new RepeatedLogEntries();
+        return *entries;
+    }
+
+    double MonotonicSeconds()
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+
+    // Where the entries go that a count line stands for.
+    void WriteRepeatLines(const std::vector<std::string>& lines)
+    {
+        for (const std::string& line : lines)
+        {
+            printf_console("%s\n", line.c_str());
+            CleanLogHandler(LogType_Log, "%s\n\n", line.c_str());
+        }
+    }
 
     void WriteToConsole(int mode, const char* message, const std::string& consoleText, int errorNum, const char* file, int line)
     {
@@ -221,6 +248,21 @@ void DebugStringToFilePostprocessedStacktrace(const char* message, const char* s
 
     InvokeLogMessageCallbacks(message, stackTrace, type);
 
+    RepeatedLogEntries::Verdict repeats;
+    if (gFoldRepeatedEntries)
+    {
+        std::string key = std::to_string(int(type)) + '\0' + file + '\0' + std::to_string(line) + '\0' +
+                          std::to_string(errorNum) + '\0' + message + '\0' + stackTrace;
+        repeats = RepeatedEntries().Take(key, message, strippedStackTrace != nullptr ? strippedStackTrace : stackTrace,
+                                         MonotonicSeconds());
+        WriteRepeatLines(repeats.before);
+    }
+    if (!repeats.write)
+    {
+        gRecursionLock = false;
+        return;
+    }
+
     std::string consoleText(message);
     if (strippedStackTrace != nullptr)
     {
@@ -242,8 +284,20 @@ void DebugStringToFilePostprocessedStacktrace(const char* message, const char* s
         fullText += stackTrace;
         toConsole(fullText, errorNum, file, line, mode, objectInstanceID, identifier, logCallback);
     }
+    if (!repeats.after.empty())
+        WriteRepeatLines({repeats.after});
 
     gRecursionLock = false;
+}
+
+void FoldRepeatedLogEntries(bool fold)
+{
+    gFoldRepeatedEntries = fold;
+}
+
+void SayRepeatedLogEntryCounts()
+{
+    WriteRepeatLines(RepeatedEntries().TakeUnsaidCounts(MonotonicSeconds()));
 }
 
 void printf_consolev(LogType type, const char* format, va_list args)
@@ -280,11 +334,6 @@ void printf_console(const char* format, ...)
     va_start(args, format);
     printf_consolev(LogType_Debug, format, args);
     va_end(args);
-}
-
-void printf_console_log(const char* format, va_list args)
-{
-    printf_consolev(LogType_Log, format, args);
 }
 
 #define DEFINE_CONSOLE_ROUTINE(name, type) \

@@ -82,7 +82,6 @@ void DebugStringToFilePostprocessedStacktrace(const char* message, const char* s
 
 void printf_console(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void printf_consolev(LogType type, const char* format, va_list args);
-void printf_console_log(const char* format, va_list args);
 void InternalLogConsole(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void InternalWarningConsole(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void InternalAssertConsole(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -129,6 +128,15 @@ typedef void (*LogMessageCallbackFunc)(const char* message, const char* stackTra
 bool AddLogMessageCallback(LogMessageCallbackFunc callback);
 void RemoveLogMessageCallback(LogMessageCallbackFunc callback);
 bool IsLogMessageCallbackRegistered(LogMessageCallbackFunc callback);
+
+// Repeats of an entry folded into counts (RepeatedLogEntries.h) in what is
+// written: the console, the cleaned log and the clean-log handlers. The
+// log-message callbacks see every entry. Off until the player turns it on,
+// since suites count the entries they log. Main thread.
+void FoldRepeatedLogEntries(bool fold);
+// Writes the counts of folded repeats not said yet; the engine's clean-up
+// calls it before the log handlers go.
+void SayRepeatedLogEntryCounts();
 
 void SetStackTraceLogType(StackTraceLogType type);
 StackTraceLogType GetStackTraceLogType();

@@ -35,10 +35,16 @@ namespace
             if (value == name)
                 return;
         const int kept = int(GetStackTraceLogType());
-        printf_console(
-            "Ignoring -stackTraceLogType '%s': the types are None, ScriptOnly and Full; stack traces stay %s\n",
-            ReplaceMalformedUTF8(value).c_str(),
-            kept >= StackTraceLogNone && kept <= StackTraceLogFull ? kStackTraceLogTypeNames[kept] : "as they were");
+        const char* stays = kept >= StackTraceLogNone && kept <= StackTraceLogFull ? kStackTraceLogTypeNames[kept]
+                                                                                   : "as they were";
+        if (value.empty())
+            printf_console("Ignoring -stackTraceLogType: it has no value (the types are None, ScriptOnly and Full); "
+                           "stack traces stay %s\n",
+                           stays);
+        else
+            printf_console(
+                "Ignoring -stackTraceLogType '%s': the types are None, ScriptOnly and Full; stack traces stay %s\n",
+                ReplaceMalformedUTF8(value).c_str(), stays);
     }
 }
 

@@ -139,9 +139,6 @@ std::string GetStackFrameSymbolLine(int index, void* address)
     return FormatFrameLine(index, address);
 }
 
-void InitializeStackWalker() {}
-void CleanupStackWalker() {}
-
 __attribute__((noinline)) std::string GetStacktrace(int skipFrames)
 {
     Mutex::AutoLock lock(StacktraceMutex());

@@ -47,9 +47,6 @@ struct ManagedStackFrame
 };
 typedef dynamic_array<ManagedStackFrame> ManagedStackFrameArray;
 
-void InitializeStackWalker();
-void CleanupStackWalker();
-
 // The calling thread's stack as text, one line per frame, the first
 // skipFrames frames left out. Frames of compiled script code are described
 // by the script runtime. Serialized by one lock.

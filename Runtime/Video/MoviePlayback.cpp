@@ -322,7 +322,10 @@ bool MoviePlayback::LoadMovieData(WWW* download)
     download->LockPartialData();
     const size_t size = download->GetPartialSize();
     const std::uint8_t* data = download->GetPartialData();
-    if (size < size_t(kMinimumDownloadBytes) || data == nullptr)
+    // A download still coming is read from its first block on; a finished
+    // one whole, however short.
+    const bool enough = size >= size_t(kMinimumDownloadBytes) || (size > 0 && download->IsDownloadingDone());
+    if (!enough || data == nullptr)
     {
         download->UnlockPartialData();
         return false;
@@ -608,11 +611,6 @@ void MoviePlayback::Play()
 void MoviePlayback::Pause()
 {
     m_IsPlaying = false;
-    PauseChannel(true);
-}
-
-void MoviePlayback::PauseAudio()
-{
     PauseChannel(true);
 }
 

@@ -23,7 +23,7 @@ class MoviePlayback
 public:
     static const int kAudioBufferSize = 16384;
     static const int kReadChunkSize = 4096;
-    // Downloads are loaded once they hold this much.
+    // Downloads still coming are loaded once they hold this much.
     static const int kMinimumDownloadBytes = 16384;
 
     MoviePlayback();
@@ -34,7 +34,8 @@ public:
     // Parses the headers and prepares decoding from the start. Not owned:
     // the bytes must stay while the movie uses them.
     bool LoadMovieData(const std::uint8_t* data, long size);
-    // Keeps one reference to the download; false while it holds too little.
+    // Keeps one reference to the download; false while it holds too little
+    // and more is coming.
     bool LoadMovieData(WWW* download);
     // Points at grown data without parsing again.
     void ChangeMovieData(const std::uint8_t* data, long size);
@@ -50,8 +51,6 @@ public:
 
     void Play();
     void Pause();
-    // Pauses the sound only.
-    void PauseAudio();
     void Stop();
     void Rewind();
     void SetLoop(bool loop);

@@ -115,15 +115,17 @@ void FileSystem::MountDataFolderFileSystem(const char* dataFolder, const char* a
         Mutex::AutoLock lock(m_HandlersMutex);
         if (m_DataArchive != nullptr)
         {
-            printf_console("Player data archive is already mounted!");
+            printf_console("Player data archive is already mounted!\n");
             return;
         }
     }
     ArchiveFileSystem* archiveHandler = NORVO_NEW(ArchiveFileSystem, kMemFile)(dataFolder);
     if (!archiveHandler->MountArchive(archivePath, nullptr))
     {
+        // The line as it stands, then why on a line of its own.
         const std::string problem = DescribeFileProblem(archivePath);
-        printf_console("Failed to install Player data archive: %s! It %s\n", archivePath,
+        printf_console("Failed to install Player data archive: %s!\n", archivePath);
+        printf_console("The Player data archive %s %s\n", archivePath,
                        problem.empty() ? "is not a data archive this player reads, or its header is damaged"
                                        : problem.c_str());
         NORVO_DELETE(archiveHandler, kMemFile);

@@ -189,11 +189,6 @@ void NorvoWebRequestManager::CurlRelease()
         curl_global_cleanup();
 }
 
-int NorvoWebRequestManager::GetCurlRefCount()
-{
-    return State().curlRefCount.load();
-}
-
 void NorvoWebRequestManager::ScheduleJob(JobFunction function, void* data)
 {
     JobQueue* queue = CreateJobQueueIfNeeded();

@@ -38,7 +38,6 @@ public:
     static void CurlRelease();
     static bool BackendRetain() { return CurlRetain(); }
     static void BackendRelease() { CurlRelease(); }
-    static int GetCurlRefCount();
 
     // One job on the module's queue; the queue is made on first use when
     // graphics initialisation has not made it yet.

@@ -12,16 +12,18 @@
 #include "Runtime/Serialize/testing/ObjectFileWriter.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Samples/Shared/SampleSceneWriting.h"
+#include "Samples/Shared/SampleSoundBank.h"
 
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+const char* const kJukeboxBankFile = "sharedassets0.resource";
+
 namespace
 {
     const char* const kJukeboxSongName = "Song";
     const char* const kJukeboxToneName = "Tone";
-    const char* const kJukeboxBankFile = "sharedassets0.resource";
     const char* const kSceneFile = "level0";
     const char* const kSharedAssetsFile = "sharedassets0.assets";
     // The output's rate: the tone plays without resampling and the song is
@@ -59,47 +61,28 @@ namespace
         return frames;
     }
 
-    AudioClip& AddClip(SampleSceneObjects& scene, ObjectFileWriter& writer, std::int64_t pathID, const char* name,
-                       int bankEntry, std::uint64_t bankSize, bool tracker, float seconds)
-    {
-        AudioClip* clip = CreateObjectFromCode<AudioClip>();
-        clip->SetName(name);
-        clip->SetFormat(2, kRate, 16, seconds);
-        clip->SetTrackerFormat(tracker);
-        clip->SetSubsoundIndex(bankEntry);
-        StreamedResource resource;
-        resource.m_Source = kJukeboxBankFile;
-        resource.m_Size = bankSize;
-        clip->SetResource(resource);
-        scene.assets.push_back(clip);
-        writer.Add(pathID, *clip);
-        return *clip;
-    }
-
     // The bank of the song (entry 0) and the tone (entry 1), and the clips
     // that play them.
     bool WriteSharedAssets(const std::string& dataFolder, SampleSceneObjects& scene, JukeboxClips& clips)
     {
-        audiokit_testing::BankEntry song;
-        song.type = audiokit::kSoundTypeXM;
-        song.data = audiokit_testing::MakeXm(audiokit_testing::SimpleTrackerSong(4));
-        audiokit_testing::BankEntry tone;
-        tone.type = audiokit::kSoundTypeMPEG;
-        tone.data = audiokit_testing::MakeMp3(2, kRate, ToneFrames());
-        if (song.data.empty() || tone.data.empty())
-            return false;
-        const std::vector<std::uint8_t> bank = audiokit_testing::MakeBank({song, tone});
-        if (!audiokit_testing::WriteFileBytes(AppendPathName(dataFolder, kJukeboxBankFile), bank))
-            return false;
+        const std::vector<std::uint8_t> song = audiokit_testing::MakeXm(audiokit_testing::SimpleTrackerSong(4));
         // The song's stored length is the one the library estimates, as the kit's sound's.
-        const std::uint64_t songFrames = audiokit_testing::ModuleFramesWithLibrary(song.data, kRate);
+        const std::uint64_t songFrames = song.empty() ? 0 : audiokit_testing::ModuleFramesWithLibrary(song, kRate);
         if (songFrames == 0)
+            return false;
+        SampleSoundBank bank(kJukeboxBankFile);
+        clips.song = &bank.Add(kJukeboxSongName, audiokit::kSoundTypeXM, song, 2, kRate, songFrames);
+        clips.tone = &bank.Add(kJukeboxToneName, audiokit::kSoundTypeMPEG,
+                               audiokit_testing::MakeMp3(2, kRate, ToneFrames()), 2, kRate, kToneFrames);
+        scene.assets.push_back(clips.song);
+        scene.assets.push_back(clips.tone);
+        if (!bank.Write(dataFolder))
             return false;
 
         SerializedFileBuilder builder;
         ObjectFileWriter writer(builder);
-        clips.song = &AddClip(scene, writer, kSongClipID, kJukeboxSongName, 0, bank.size(), true, float(songFrames) / kRate);
-        clips.tone = &AddClip(scene, writer, kToneClipID, kJukeboxToneName, 1, bank.size(), false, float(kToneFrames) / kRate);
+        writer.Add(kSongClipID, *clips.song);
+        writer.Add(kToneClipID, *clips.tone);
         clips.script = &MakeSampleScript(scene, "Jukebox");
         writer.Add(kScriptID, *clips.script);
         writer.Write();

@@ -15,6 +15,9 @@ struct JukeboxStream
     std::string file;
 };
 
+// The bank's file in the data folder, which the data archive holds too.
+extern const char* const kJukeboxBankFile;
+
 // Writes "level0", "sharedassets0.assets" and the bank into the folder.
 // With a screenshot path the script takes one screenshot while the song
 // plays.

@@ -1,3 +1,4 @@
+using System.Collections;
 using NorvoEngine;
 
 // Spins its object about the world's up axis; optionally changes the
@@ -5,7 +6,8 @@ using NorvoEngine;
 // second of a fixed time step unless told otherwise) and quits after a
 // while, or leaves the process with an exit code then, or stops returning
 // from its update, or logs what its file handling meets or what activating
-// the main display gives (SPINNER_PROBE; for the player's own checks), or
+// the main display gives, or what its first frame drew, then hangs so that
+// frame stays shown (SPINNER_PROBE; for the player's own checks), or
 // refuses its first quits (SPINNER_CANCEL_QUITS, then quits by itself a few
 // frames after each). In a soak run it turns until the run's frames are done.
 public class Spinner : MonoBehaviour
@@ -42,6 +44,7 @@ public class Spinner : MonoBehaviour
     int m_QuitsToCancel;
     int m_QuitsCancelled;
     int m_FramesSinceCancel = -1;
+    bool m_HangsNow;
 
     void Awake()
     {
@@ -58,7 +61,9 @@ public class Spinner : MonoBehaviour
             Debug.Log("Spinner arguments: '" + string.Join("' '", System.Environment.GetCommandLineArgs()) + "'");
         int.TryParse(System.Environment.GetEnvironmentVariable("SPINNER_CANCEL_QUITS"), out m_QuitsToCancel);
         string probe = System.Environment.GetEnvironmentVariable("SPINNER_PROBE");
-        if (!string.IsNullOrEmpty(probe))
+        if (probe == "first frame")
+            StartCoroutine(ReadFirstFrame());
+        else if (!string.IsNullOrEmpty(probe))
             Debug.Log("Spinner probe " + probe + ": " + Probe(probe, System.Environment.GetEnvironmentVariable("SPINNER_PROBE_FILE")));
         Debug.Log("Spinner started");
     }
@@ -104,6 +109,43 @@ public class Spinner : MonoBehaviour
         {
             return "failed, " + e.GetType().Name + ": " + e.Message;
         }
+    }
+
+    // The screen as the first frame drew it, read back at its end, as the
+    // window checks' probe grids a screenshot (8 x 8 cells of mean luminance
+    // in 16 levels, rows from the top); then the game hangs in its next
+    // frame, which shows the first one.
+    IEnumerator ReadFirstFrame()
+    {
+        yield return new WaitForEndOfFrame();
+        int width = Screen.width, height = Screen.height;
+        Texture2D screen = new Texture2D(width, height, TextureFormat.RGB24, false);
+        screen.ReadPixels(new Rect(0, 0, width, height), 0, 0, false);
+        Color32[] pixels = screen.GetPixels32();
+        var grid = new System.Text.StringBuilder();
+        for (int cy = 0; cy < 8; ++cy)
+        {
+            for (int cx = 0; cx < 8; ++cx)
+            {
+                int x0 = cx * width / 8, x1 = (cx + 1) * width / 8;
+                int y0 = cy * height / 8, y1 = (cy + 1) * height / 8;
+                double total = 0.0;
+                for (int y = y0; y < y1; ++y)
+                {
+                    // The texture's rows run from the bottom.
+                    int row = (height - 1 - y) * width;
+                    for (int x = x0; x < x1; ++x)
+                    {
+                        Color32 p = pixels[row + x];
+                        total += 0.299 * p.r + 0.587 * p.g + 0.114 * p.b;
+                    }
+                }
+                int count = System.Math.Max((y1 - y0) * (x1 - x0), 1);
+                grid.Append(System.Math.Min(15, (int)(total / count) / 16).ToString("x"));
+            }
+        }
+        Debug.Log("Spinner probe first frame: frame " + Time.frameCount + ", " + width + " x " + height + ", grid " + grid);
+        m_HangsNow = true;
     }
 
     // A "save before you quit?" screen: the quit is refused while the game
@@ -167,10 +209,10 @@ public class Spinner : MonoBehaviour
         }
         if (SoakProbe.Step("SpinningCube"))
             Application.Quit();
-        if (hangAfterSeconds > 0.0f && m_Elapsed >= hangAfterSeconds)
+        if (m_HangsNow || (hangAfterSeconds > 0.0f && m_Elapsed >= hangAfterSeconds))
         {
             Debug.Log("Spinner hangs");
-            while (hangAfterSeconds > 0.0f)
+            while (m_HangsNow || hangAfterSeconds > 0.0f)
                 m_Elapsed += 1.0f;
         }
     }

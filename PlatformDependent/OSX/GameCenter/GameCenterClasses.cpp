@@ -50,8 +50,10 @@ namespace GameCenter
             gClasses[slot] = gamekit::FrameworkHasClass(kClassNames[slot]) ? kClassNames[slot] : nullptr;
     }
 
-    GKClass QueryGKLeaderboardViewControllerClass() { return Query(kLeaderboardViewController); }
-    GKClass QueryGKGameCenterViewControllerClass() { return Query(kGameCenterViewController); }
+    GKClass QueryGKLeaderboardViewControllerClass()
+    {
+        return Query(kLeaderboardViewController);
+    }
     GKClass QueryGKScoreClass() { return Query(kScore); }
     GKClass QueryGKAchievementClass() { return Query(kAchievement); }
     GKClass QueryGKAchievementDescriptionClass() { return Query(kAchievementDescription); }

@@ -8,7 +8,6 @@ namespace GameCenter
 
     void InitGCClasses();
     GKClass QueryGKLeaderboardViewControllerClass();
-    GKClass QueryGKGameCenterViewControllerClass();
     GKClass QueryGKScoreClass();
     GKClass QueryGKAchievementClass();
     GKClass QueryGKAchievementDescriptionClass();

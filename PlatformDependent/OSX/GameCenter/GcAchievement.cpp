@@ -198,8 +198,10 @@ namespace GameCenter
         });
     }
 
-    void GcAchievement::ShowDefaultAchievementBanner(bool show) { s_ShowBanner.store(show); }
-    bool GcAchievement::GetShowDefaultAchievementBanner() { return s_ShowBanner.load(); }
+    void GcAchievement::ShowDefaultAchievementBanner(bool show)
+    {
+        s_ShowBanner.store(show);
+    }
 
     bool GcAchievement::GetCachedProgress(const std::string& identifier, double& percent)
     {

@@ -20,7 +20,6 @@ namespace GameCenter
         static void ReportProgress(const std::string& identifier, double progress);
         static void ResetAllAchievements();
         static void ShowDefaultAchievementBanner(bool show);
-        static bool GetShowDefaultAchievementBanner();
 
         // The cached percent of an achievement; false when not cached.
         static bool GetCachedProgress(const std::string& identifier, double& percent);

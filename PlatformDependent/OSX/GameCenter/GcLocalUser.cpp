@@ -145,7 +145,6 @@ namespace GameCenter
         s_Instance = nullptr;
     }
 
-    void GcLocalUser::SetGameCenterSupported() { m_GameCenterSupported = QueryGKLocalPlayerClass() != nullptr; }
     bool GcLocalUser::IsGameCenterSupported() const { return m_GameCenterSupported; }
 
     void GcLocalUser::Authenticate()

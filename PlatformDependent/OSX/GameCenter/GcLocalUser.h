@@ -13,7 +13,6 @@ namespace GameCenter
     public:
         static GcLocalUser* GetInstance();
 
-        void SetGameCenterSupported();
         bool IsGameCenterSupported() const;
 
         void Authenticate();

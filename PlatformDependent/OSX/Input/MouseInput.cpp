@@ -37,6 +37,10 @@ void ClearMouseMoveState()
 {
     gAccumulatorX = gAccumulatorY = 0.0f;
     gMouseInput = false;
+    // SDL keeps its own sum of the motion, which a paused player never reads:
+    // the first frame after would get all of it at once.
+    int dx = 0, dy = 0;
+    gRelativeMouseSourceHook.Get()(dx, dy);
 }
 
 void InputProcessMouseMove(float dx, float dy)
@@ -105,6 +109,11 @@ void InputReadMouseState(bool readButtons)
 
 Vector2f GetGlobalMousePos()
 {
+    // A locked cursor stays where it is held however the mouse moves.
+    int x = 0, y = 0;
+    ScreenManager* screen = GetScreenManagerPtr();
+    if (screen != nullptr && screen->GetHeldCursorPoint(x, y))
+        return Vector2f(float(x), float(y));
     return gGlobalMouseSourceHook.Get()();
 }
 

@@ -22,9 +22,11 @@ void InputProcessMouseMove(float dx, float dy);
 void InputReadMouseState(bool readButtons = false);
 void InputReadMousePosition();
 Vector2f MacOSLocalPointToMousePos(const Vector2f& global);
+// The pointer's place in global display coordinates (y downwards); while
+// the cursor is locked, the point it is held at.
 Vector2f GetGlobalMousePos();
 
-// The accumulator and the HID-mouse flag back to rest.
+// The accumulator, SDL's relative motion and the HID-mouse flag back to rest.
 void ClearMouseMoveState();
 // Set while HID mice supply the movement.
 extern bool gMouseInput;

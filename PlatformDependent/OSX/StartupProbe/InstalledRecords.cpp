@@ -374,7 +374,8 @@ namespace startupprobe
                             NORVO_FIELD(PlayerCursorDrawing, draw)}));
             records.push_back(
                 SlotRecord("gPlayerCursorTextureHooks", gPlayerCursorTextureHooks,
-                           {NORVO_FIELD(PlayerCursorTextures, read), NORVO_FIELD(PlayerCursorTextures, blackTexture)}));
+                           {NORVO_FIELD(PlayerCursorTextures, describe), NORVO_FIELD(PlayerCursorTextures, read),
+                            NORVO_FIELD(PlayerCursorTextures, blackTexture)}));
             records.push_back(SlotRecord("gPlayerLogSettingsHook", gPlayerLogSettingsHook));
             records.push_back(SlotRecord("gPlayerPrefsDomainHook", gPlayerPrefsDomainHook));
             records.push_back(SlotRecord("gPlayerSettingsBundleHooks", gPlayerSettingsBundleHooks,

@@ -17,13 +17,18 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/IntShader.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
+#include "Runtime/Shaders/GpuPrograms/testing/GpuProgramEntryBuilder.h"
+#include "Runtime/Shaders/testing/ShaderAssetReading.h"
 #include "Runtime/Testing/TestSkip.h"
 #include <UnitTest++/UnitTest++.h>
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What a game's scripts do to the device, through the player's own frames
@@ -72,6 +77,30 @@ namespace PlayerClientDeviceFramesTestsDetail
                                            reinterpret_cast<const uint8_t*>(code) + std::strlen(code));
             shader->GetVariants() = {variant};
             shader->AwakeFromLoad(kAwakeDefault);
+            assets.push_back(shader);
+            return shader;
+        }
+
+        // A shader as the game's data would hold it: its text and its
+        // program entries, each both stages of one core-profile text and
+        // the keywords of its variant.
+        Shader* LoadShader(const std::string& text, const std::vector<std::pair<std::string, std::string>>& programs)
+        {
+            std::vector<std::vector<uint8_t>> entries;
+            for (const auto& program : programs)
+            {
+                GpuProgramEntryBuilder entry;
+                entry.programType = kShaderGpuProgramGLCore32;
+                entry.code = program.first;
+                if (!program.second.empty())
+                    entry.keywords = {program.second};
+                entry.sourceChannelMask = 1u << kShaderChannelVertex;
+                entry.channelBindings = {{kShaderChannelVertex, kVertexCompVertex}};
+                entries.push_back(entry.Build());
+            }
+            Shader* shader = static_cast<Shader*>(
+                Object::Produce(Shader::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+            shadertest::ReadShaderAsset(*shader, text, entries);
             assets.push_back(shader);
             return shader;
         }
@@ -128,6 +157,31 @@ namespace PlayerClientDeviceFramesTestsDetail
         Shader* shader;
     };
 
+    // Both stages of a core-profile program that paints the colour given
+    // as GLSL ("1.0, 0.0, 0.0"); a body that is no GLSL fails on the device.
+    std::string PaintingProgram(const std::string& colour, const std::string& vertexBody = "")
+    {
+        return "#version 150\n#ifdef VERTEX\nuniform mat4 glstate_matrix_mvp;\nin vec4 in_POSITION0;\n"
+               "void main() { " +
+               (vertexBody.empty() ? std::string("gl_Position = glstate_matrix_mvp * in_POSITION0;") : vertexBody) +
+               " }\n#endif\n#ifdef FRAGMENT\nout vec4 fragColor;\nvoid main() { fragColor = vec4(" + colour +
+               ", 1.0); }\n#endif\n";
+    }
+
+    // The forward rendering path, which a pass without a light mode serves.
+    const int kForwardPath = 2;
+
+    // A sub-shader of one pass whose two stages come from the variants of
+    // the program entries given.
+    std::string SubShaderOf(int lod, const char* queue, std::initializer_list<int> entries)
+    {
+        std::string variants;
+        for (int entry : entries)
+            variants += "SubProgram { GpuProgramIndex " + std::to_string(entry) + " } ";
+        return "SubShader { LOD " + std::to_string(lod) + " Tags { \"Queue\" = \"" + queue +
+               "\" } Pass { Cull Off Program \"vp\" { " + variants + "} Program \"fp\" { " + variants + "} } }\n";
+    }
+
     bool AHostIsConnected() { return true; }
     void DropMessage(unsigned, const std::vector<uint8_t>&) {}
 
@@ -168,6 +222,57 @@ SUITE(PlayerClientDeviceFramesTests)
         REQUIRE CHECK(scripts != nullptr);
         LoadComputeShader("ProbeCountUp", "CountUp", kCountUpKernel);
         CHECK_EQUAL("counters kept@4", PlayFrames("BuildPartialComputeUpload", 4, "ProbeCountUp"));
+    }
+
+    // A shader whose sub-shader in use has a program the device refuses is
+    // trimmed after the frame that drew with it: what is left keeps the
+    // active and per-path sub-shaders, queue and pass count of its own list
+    // (red, the sub-shader above the script's LOD limit of 250; green, the
+    // one below the trimmed one). With the last sub-shader trimmed, none is
+    // left within the limit: nothing draws, and the pass count and queue are
+    // those of the one left instead of a read of the trimmed one.
+    TEST_FIXTURE(ClientDeviceFixture, ShaderTrimmedOfASubShaderTheDeviceRefuses_KeepsItsIndicesWithinWhatIsLeft)
+    {
+        NORVO_SKIP_TEST_UNLESS(OnTheCoreDevice(), "needs the core device (PlayerClientDeviceFrames)");
+        REQUIRE CHECK(scripts != nullptr);
+        // Entries 0 and 1 paint red and green; 2 and 3 fail on the device:
+        // the first variant compiles as the shader loads and is dropped
+        // then, the keyword variant only as it first draws.
+        const std::string refused = PaintingProgram("0.0, 0.0, 1.0", "this is no GLSL");
+        const std::vector<std::pair<std::string, std::string>> programs = {{PaintingProgram("1.0, 0.0, 0.0"), ""},
+                                                                           {PaintingProgram("0.0, 1.0, 0.0"), ""},
+                                                                           {refused, ""},
+                                                                           {refused, "PROBE_REFUSED"}};
+        struct Case
+        {
+            const char* name;
+            std::string subShaders;
+            int subShadersLeft;
+            int forwardSubShader;
+            const char* expected;
+        };
+        const Case cases[] = {
+            {"ProbeTrimmedMiddle",
+             SubShaderOf(300, "AlphaTest", {0}) + SubShaderOf(200, "Transparent", {2, 3}) +
+                 SubShaderOf(100, "Geometry+1", {1}),
+             2, 1, "passes 1, queue 2001@1 passes 1, queue 2001, green@2"},
+            {"ProbeTrimmedLast", SubShaderOf(300, "AlphaTest", {0}) + SubShaderOf(200, "Transparent", {2, 3}), 1, -1,
+             "passes 1, queue 2450@1 passes 1, queue 2450, black@2"},
+        };
+        for (const Case& c : cases)
+        {
+            Shader* shader = LoadShader(
+                std::string("Shader \"") + c.name + "\" {\n" + c.subShaders + "Fallback Off\n}\n", programs);
+            REQUIRE CHECK(shader->GetShader() != nullptr &&
+                          shader->GetShader()->GetSubShaderCount() == c.subShadersLeft + 1);
+            CHECK_EQUAL(c.expected, PlayFrames("BuildTrimmedShaderView", 2, c.name));
+            const Prismal::IntShader* trimmed = shader->GetShader();
+            REQUIRE CHECK(trimmed != nullptr);
+            CHECK_EQUAL(c.subShadersLeft, trimmed->GetSubShaderCount());
+            CHECK(trimmed->GetActiveSubShader() != nullptr);
+            CHECK_EQUAL(c.forwardSubShader, trimmed->GetSubShaderIndexForPath(kForwardPath));
+            Call("Clear");
+        }
     }
 
     // A render texture grabbed by Graphics.Blit(null, ...) from the target
@@ -268,6 +373,29 @@ SUITE(PlayerClientDeviceFramesTests)
         }
         CHECK_EQUAL(1u, gGPUSampleNames.count("Halo.Render"));
         CHECK_EQUAL(1u, gGPUSampleNames.count("Flare.Render"));
+        gGPUSampleNames.clear();
+    }
+
+    // Frames in which a script warms every loaded shader up time the
+    // warm-up's draws under the warm-up's own sample.
+    TEST_FIXTURE(ClientDeviceFixture, GPUProfiledFrames_TimeTheShaderWarmUpUnderItsSample)
+    {
+        NORVO_SKIP_TEST_UNLESS(OnTheCoreDevice() && GetGraphicsCaps().supportsTimerQuery,
+                               "needs the core device with timer queries (PlayerClientDeviceFrames)");
+        REQUIRE CHECK(scripts != nullptr);
+        gGPUSampleNames.clear();
+        NorvoProfiler& profiler = NorvoProfiler::Get();
+        const int savedMode = profiler.GetModeFlags();
+        {
+            ScopedHook<ProfilerFrameSender> sent(gProfilerFrameSenderHook, &RecordGPUSampleNames);
+            profiler.SetModeFlags(savedMode | kModeEnabled | kModeGPU);
+            CHECK_EQUAL("", PlayFrames("BuildShaderWarmUp", 3));
+            profiler.SetModeFlags(savedMode);
+            // The last profiled frames are sent two frames on.
+            for (int i = 0; i < 3; ++i)
+                PlayerLoop(true, true, nullptr);
+        }
+        CHECK_EQUAL(1u, gGPUSampleNames.count("Shader.WarmupAllShaders"));
         gGPUSampleNames.clear();
     }
 

@@ -2,10 +2,13 @@
 #include "External/TextureCompressors/Crunch/CrnTestWriter.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptClassIdentifier.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <UnitTest++/UnitTest++.h>
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -61,6 +64,51 @@ SUITE(PlayerFrameScriptAssetsTests)
                     PlayFrames("BuildPartialClips", 1));
     }
 
+    // A script's legacy clip of a light's intensity, colour and range, and
+    // of a GUI texture's inset, moves them frame by frame: fields that live
+    // outside the component bind through the setters the Animator uses, or
+    // in place, instead of staying unbound.
+    TEST_FIXTURE(ScriptAssetsFixture, LegacyClipOfALightAndAnInset_MovesThemEachFrame)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("intensity=1.000 color=1.000,0.250,1.000 range=3.000 inset=5.000,6.000,20.000,8.000@1 "
+                    "intensity=3.000 color=1.000,0.750,1.000 range=5.000 inset=15.000,6.000,40.000,8.000@2",
+                    PlayFrames("BuildLightAndInsetCurves", 2));
+    }
+
+    // A behaviour class nested in another, added by a script to many
+    // objects, has one script asset that names the class itself (as its
+    // identifier does, Outer+Inner): a look-up by the short name finds the
+    // top-level class of that name, one by the nested name the nested
+    // class, and a legacy clip finds the nested class's asset by its type.
+    TEST_FIXTURE(ScriptAssetsFixture, NestedBehaviourAddedAtRunTime_HasOneScriptAssetNamingItself)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("short FrameProbe.ProbeNested, nested FrameProbe.ProbeOuter+ProbeNested, added "
+                    "FrameProbe.ProbeNested@0 level=1.000@1",
+                    PlayFrames("AddNestedBehaviours", 1));
+        std::string assets;
+        dynamic_array<Object*> found(kMemTempAlloc);
+        Object::FindObjectsOfType(MonoScript::kClassID, found);
+        std::vector<std::string> named;
+        for (Object* object : found)
+        {
+            MonoScript* script = static_cast<MonoScript*>(object);
+            const std::string className(script->GetScriptClassName().c_str());
+            if (className.find("ProbeNested") == std::string::npos)
+                continue;
+            MonoClass* klass = script->GetClass();
+            named.push_back(std::string(script->GetNameSpace().c_str()) + ":" + className + " is " +
+                            (klass != nullptr ? BuildScriptClassId(klass) : std::string("no class")));
+        }
+        std::sort(named.begin(), named.end());
+        for (const std::string& entry : named)
+            assets += entry + "; ";
+        CHECK_EQUAL("FrameProbe:ProbeNested is NorvoFrameProbeScripts:FrameProbe:ProbeNested; "
+                    "FrameProbe:ProbeOuter+ProbeNested is NorvoFrameProbeScripts:FrameProbe:ProbeOuter+ProbeNested; ",
+                    assets);
+    }
+
     // A legacy clip a script lengthens while its state plays: the state
     // plays on to the clip's new end instead of stopping at the old one.
     TEST_FIXTURE(ScriptAssetsFixture, ClipLengthenedWhileItsStatePlays_PlaysOnToTheNewEnd)
@@ -101,6 +149,23 @@ SUITE(PlayerFrameScriptAssetsTests)
         const bool playsFirst = animator->GetRuntimeAnimatorController() == overrides[0];
         CHECK_EQUAL(playsFirst ? "Override0 (played): 1; Override1: 0; " : "Override0: 0; Override1 (played): 1; ",
                     links);
+    }
+
+    // Parameters a script misspells or gives the wrong type are named in
+    // the log while the animator logs warnings, once each however often the
+    // script sets them; with its warnings off, nothing is logged.
+    TEST_FIXTURE(ScriptAssetsFixture, MisspeltAnimatorParameters_AreNamedWhileTheAnimatorLogsWarnings)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        logtest::LogCapture capture;
+        REQUIRE CHECK_EQUAL("set@2", PlayFrames("BuildMisspeltParameters", 2));
+        std::string named;
+        for (const logtest::CapturedLine& line : capture.Lines())
+            if (line.text.find("Parameter") != std::string::npos)
+                named += line.text.substr(0, line.text.find('\n')) + "; ";
+        CHECK_EQUAL("Parameter 'Sped' does not exist.; Parameter type 'Speed' does not match.; "
+                    "Parameter 'Landd' does not exist.; ",
+                    named);
     }
 
     // A mesh with float colours that a script grows by vertices without

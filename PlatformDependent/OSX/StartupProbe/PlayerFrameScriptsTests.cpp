@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Hook.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -23,6 +24,7 @@
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
 #include "Runtime/UI/testing/CanvasBatchCounts.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Utilities/TextUtil.h"
 #include <UnitTest++/UnitTest++.h>
 #include <algorithm>
@@ -39,6 +41,27 @@
 namespace PlayerFrameScriptsTestsDetail
 {
     using namespace startupprobe;
+
+    // The player's null device in the state of a device whose context is
+    // lost; it counts the frames begun and ended.
+    class LostNullDevice : public GfxDeviceNull
+    {
+    public:
+        bool IsValidState() override { return false; }
+        void BeginFrame() override
+        {
+            ++begun;
+            GfxDeviceNull::BeginFrame();
+        }
+        void EndFrame() override
+        {
+            ++ended;
+            GfxDeviceNull::EndFrame();
+        }
+
+        int begun = 0;
+        int ended = 0;
+    };
 
     std::string Call(MonoImage* scripts, const char* className, const char* method)
     {
@@ -263,6 +286,37 @@ SUITE(PlayerFrameScriptsTests)
     // A behaviour enabled from another script's OnGUI on a click's press is
     // called on the release in the same frame, before the frame's delayed
     // starts: its Start runs first all the same.
+    // A script's warm-up of every shader on a device in an invalid state
+    // stops as a collection's does: it ends the frame it began and warms,
+    // counts and reports nothing.
+    TEST_FIXTURE(FrameScriptsFixture, WarmupAllShaders_OnADeviceInAnInvalidState_EndsItsFrameAndWarmsNothing)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        LostNullDevice device;
+        std::string warmed, logged;
+        {
+            ScopedGfxDeviceForTests lost(&device);
+            logtest::LogCapture capture;
+            warmed = Call(scripts, "Scenes", "WarmUpAllShaders");
+            logged = capture.Text();
+        }
+        CHECK_EQUAL("ok", warmed);
+        const size_t summary = logged.find("Shader warmup:");
+        CHECK_EQUAL("", summary == std::string::npos ? std::string()
+                                                     : logged.substr(summary, logged.find('\n', summary) - summary));
+        CHECK_EQUAL(1, device.begun);
+        CHECK_EQUAL(1, device.ended);
+    }
+
+    // A web request's method given in lower case reads as the protocol word
+    // whatever the script runtime's culture: under Turkish, "options" and
+    // "link" stay OPTIONS and LINK instead of taking a dotted capital I.
+    TEST_FIXTURE(FrameScriptsFixture, WebRequestMethodsUnderATurkishCulture_AreTheProtocolWords)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("OPTIONS LINK GET POST", Call(scripts, "Scenes", "WebRequestMethodsUnderTurkish"));
+    }
+
     TEST_FIXTURE(FrameScriptsFixture, BehaviourEnabledFromOnGUI_RunsStartBeforeItsFirstOnGUI)
     {
         REQUIRE CHECK(scripts != nullptr);

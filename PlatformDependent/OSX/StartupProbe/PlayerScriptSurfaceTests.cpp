@@ -1,6 +1,8 @@
 #include "PlatformDependent/OSX/Input/EventConversion.h"
 #include "PlatformDependent/OSX/StartupProbe/ProbeAssemblies.h"
+#include "Platform/GameKit/GameKit.h"
 #include "Runtime/Application/PlayerLoop.h"
+#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
@@ -87,6 +89,13 @@ namespace PlayerScriptSurfaceTestsDetail
             GetInputManager().SetMousePosition(view.ConvertFromWindow(Vector2f(x, y)));
         }
 
+        // The pointer moved there, with the move's event a window queues.
+        static void MoveTo(float x, float y)
+        {
+            PointerAt(x, y);
+            QueuePointer(PlatformEventType::kMouseMoved, x, y);
+        }
+
         // The wheel over where the input manager has the pointer.
         static void Wheel(float lines)
         {
@@ -133,6 +142,20 @@ namespace PlayerScriptSurfaceTestsDetail
                 PlayerLoop(true, true, nullptr);
             return Gui("Take");
         }
+
+        // Frames as a window's player draws them: each batch frame, then the
+        // overlays' GUI repaint of the main display that a drawn frame ends
+        // with and a batch frame leaves out.
+        std::string PlayDrawn(int frames = 1)
+        {
+            for (int i = 0; i < frames; ++i)
+            {
+                PlayerLoop(true, true, nullptr);
+                if (gPlayerLoopCallbacks.IMGUIRenderOverlays != nullptr)
+                    gPlayerLoopCallbacks.IMGUIRenderOverlays(0);
+            }
+            return Gui("Take");
+        }
     };
 
     // The scripts of GenreSurfaceProbe.cs that work over the player's frames,
@@ -159,6 +182,67 @@ namespace PlayerScriptSurfaceTestsDetail
         }
 
         LocalHttpServer server;
+    };
+
+    // A player signed in to the game service's stand-in, with friends, other
+    // players, achievements and a leaderboard; the requests of the social
+    // scripts answered through the player's frames.
+    struct SocialFixture : SurfaceFixture
+    {
+        SocialFixture()
+        {
+            gamekit::testing::Account account;
+            account.local = gamekit::Player{"Me", "G:1", false};
+            account.friends = {gamekit::Player{"Ann", "G:2", true}};
+            account.others = {gamekit::Player{"Bob", "G:3", false}, gamekit::Player{"Cy", "G:4", false}};
+            gamekit::Achievement sixty;
+            sixty.identifier = "sixty";
+            sixty.percentComplete = 60;
+            gamekit::Achievement done;
+            done.identifier = "done";
+            done.percentComplete = 100;
+            done.completed = true;
+            done.lastReportedDate = 1700000000;
+            account.achievements = {sixty, done};
+            gamekit::AchievementDescription described;
+            described.identifier = "sixty";
+            described.title = "Sixty";
+            described.maximumPoints = 10;
+            account.descriptions = {described};
+            gamekit::Score big;
+            big.leaderboardIdentifier = "board";
+            big.value = std::int64_t(1) << 40;
+            big.playerID = "G:1";
+            big.formattedValue = "1T";
+            big.rank = 1;
+            account.scores = {big};
+            account.leaderboardTitle = "Best";
+            account.leaderboardMaxRange = 42;
+            gamekit::testing::SignIn(account);
+        }
+        ~SocialFixture()
+        {
+            gamekit::testing::WaitUntilIdle();
+            PlayerLoop(true, true, nullptr);
+            gamekit::testing::Reset();
+        }
+
+        // The request made, then the frames until its answer is said, at
+        // most 20 of them.
+        std::string Ask(const char* method)
+        {
+            const std::string requested = CallStatic(scripts, "ServiceProbe", "SocialSurface", method);
+            if (requested != "requested")
+                return requested;
+            std::string said;
+            for (int frame = 0; frame < 20 && said.empty(); ++frame)
+            {
+                gamekit::testing::WaitUntilIdle();
+                PlayerLoop(true, true, nullptr);
+                said = CallStatic(scripts, "ServiceProbe", "SocialSurface", "Take");
+            }
+            return said;
+        }
     };
 
     // The keyboard's usages of the keys the fields are driven with.
@@ -288,6 +372,9 @@ SUITE(PlayerScriptSurfaceTests)
              "3 True(10.00,1.00,0.00)(0.00,1.00,0.00)(-10.00,0.00,5.00) (1.00,0.00,0.00) True,True "
              "41.001.00 jpeg:True"},
             {"OlderCalls", "False,True/Locked/False,False/True Playground,0,True,False 20=20"},
+            // The near plane faces along the view, +z.
+            {"BlocksTexturesAndFrustums", "2.00,3.00,(1.0, 0.0, 0.0, 1.0),True RGBA(0.000, 1.000, 0.000, 1.000),2 "
+                                          "True,True,False,(0.00,0.00,1.00)"},
         };
         for (const Case& c : cases)
             CHECK_EQUAL(c.expected, CallStatic(scripts, "ServiceProbe", "Genre", c.method));
@@ -339,6 +426,54 @@ SUITE(PlayerScriptSurfaceTests)
         CHECK_EQUAL("a+b%26c%3dd%2f%c3%a9 a b&c", Frames("EscapedField"));
     }
 
+    // The request helpers send what their names say: a text posted as one
+    // url-encoded value, fields url-encoded, a form with its type, a text
+    // put as UTF-8, a head and a delete with no body, a texture read and a
+    // bundle asked for by version.
+    TEST_FIXTURE(GenreFramesFixture, WebRequestHelpers_SendWhatTheirNamesSay)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        for (const char* path : {"/text", "/fields", "/form", "/put", "/head", "/delete"})
+        {
+            LocalHttpServer::Response answer;
+            answer.body = std::string("at ") + (path + 1);
+            server.SetResponse(path, answer);
+        }
+        REQUIRE CHECK_EQUAL("sent GET True", Frames("SendHelperRequests", server.Url("").c_str()));
+        CHECK_EQUAL("POST 200 at text, POST 200 at fields, POST 200 at form, PUT 200 at put, HEAD 200 -, "
+                    "DELETE 200 -, GET 0 3x2",
+                    PlayUntilDone("HelperRequestsDone"));
+        struct Sent
+        {
+            const char* path;
+            const char* method;
+            const char* contentType;
+            const char* body;
+        };
+        const Sent expected[] = {
+            {"/text", "POST", "application/x-www-form-urlencoded", "a%3d1%26b+c"},
+            {"/fields", "POST", "application/x-www-form-urlencoded", "name=Ada+Lovelace&level=3%26up"},
+            {"/form", "POST", "application/x-www-form-urlencoded", "name=Ada+Lovelace"},
+            {"/put", "PUT", nullptr, "text \xc3\xa9"},
+            {"/head", "HEAD", nullptr, ""},
+            {"/delete", "DELETE", nullptr, ""},
+        };
+        const std::vector<LocalHttpServer::RecordedRequest> requests = server.GetRequests();
+        CHECK_EQUAL(6u, requests.size());
+        for (const Sent& sent : expected)
+        {
+            const LocalHttpServer::RecordedRequest* found = nullptr;
+            for (const LocalHttpServer::RecordedRequest& request : requests)
+                if (request.target == sent.path)
+                    found = &request;
+            REQUIRE CHECK(found != nullptr);
+            CHECK_EQUAL(sent.method, found->method);
+            if (sent.contentType != nullptr)
+                CHECK_EQUAL(sent.contentType, found->Header("Content-Type"));
+            CHECK_EQUAL(sent.body, found->body);
+        }
+    }
+
     // A downloaded movie is the download's movie texture, of the movie's
     // size once it is ready, with a length, and plays, loops and stops.
     TEST_FIXTURE(GenreFramesFixture, DownloadedMovie_IsAMovieTextureThatPlays)
@@ -375,6 +510,33 @@ SUITE(PlayerScriptSurfaceTests)
         ExpectLogMessageTriggeredByTest(LogType_Assert, "the probe's own check");
         ExpectLogMessageTriggeredByTest(LogType_Assert, "checked 3");
         CHECK_EQUAL("ok", Frames("Asserts"));
+    }
+
+    // The social calls of a game reach the game service and answer its
+    // callbacks with what the service holds: the signed-in player, friends,
+    // players by ID, descriptions, achievements (a date from its seconds),
+    // progress and a score reported, scores (a 64-bit value from its
+    // halves) and a leaderboard's title, range and scores.
+    TEST_FIXTURE(SocialFixture, SocialCalls_AnswerWithWhatTheServiceHolds)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        const struct
+        {
+            const char* method;
+            const char* said;
+        } steps[] = {
+            {"SignIn", "auth:True,Me,G:1,True,False"},
+            {"Friends", "friends:True,Ann/G:2/friend"},
+            {"Users", "users:Bob/G:3,Cy/G:4"},
+            {"Descriptions", "descriptions:sixty/Sixty/10"},
+            {"Achievements", "achievements:sixty/60/False/1970,done/100/True/2023"},
+            {"Progress", "progress:True"},
+            {"Report", "reported:True"},
+            {"Scores", "scores:1099511627776/G:1/1/1T"},
+            {"Board", "board:True,Best,42,1,1099511627776,False"},
+        };
+        for (const auto& step : steps)
+            CHECK_EQUAL(step.said, Ask(step.method));
     }
 
     // A menu laid out in an area: each control where the layout puts it
@@ -478,6 +640,38 @@ SUITE(PlayerScriptSurfaceTests)
         Click(100, 237);
         Click(430, 320);
         CHECK_EQUAL("tab:1 cell:3 level:4.270833 bar:10 big", Play());
+    }
+
+    // Repaints: the tooltip of the control under the pointer (none over no
+    // control), and a repeat button true in each repaint while it is held
+    // down under the pointer, not once it is let go or the pointer leaves.
+    TEST_FIXTURE(GuiFixture, Repaints_ShowTheTooltipAndRepeatWhileHeld)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("ok", Gui("Build", "GuiRepaints"));
+        MoveTo(50, 25);
+        CHECK_EQUAL("tip:Costs 5 gold repeats:0", PlayDrawn());
+        MoveTo(150, 25);
+        CHECK_EQUAL("tip:Your purse repeats:0", PlayDrawn());
+        MoveTo(300, 300);
+        CHECK_EQUAL("tip: repeats:0", PlayDrawn());
+        MoveTo(50, 75);
+        QueuePointer(PlatformEventType::kLeftMouseDown, 50, 75);
+        CHECK_EQUAL("tip: repeats:1 tip: repeats:2 tip: repeats:3", PlayDrawn(3));
+        // Dragged off it and back, still held.
+        PointerAt(300, 75);
+        QueuePointer(PlatformEventType::kLeftMouseDragged, 300, 75, 250, 0);
+        CHECK_EQUAL("tip: repeats:3", PlayDrawn());
+        PointerAt(50, 75);
+        QueuePointer(PlatformEventType::kLeftMouseDragged, 50, 75, -250, 0);
+        CHECK_EQUAL("tip: repeats:4", PlayDrawn());
+        QueuePointer(PlatformEventType::kLeftMouseUp, 50, 75);
+        CHECK_EQUAL("tip: repeats:4 tip: repeats:4", PlayDrawn(2));
+        // The textures it draws in each scale mode go where the mode puts them.
+        CHECK_EQUAL("StretchToFill 10,100,40,40 0,0,1,1; ScaleAndCrop 10,100,40,40 0.25,0,0.5,1; "
+                    "ScaleToFit 10,110,40,20 0,0,1,1; StretchToFill 0,0,10,40 0,0,1,1; "
+                    "ScaleAndCrop 0,0,10,40 0.4375,0,0.125,1; ScaleToFit 0,17.5,10,5 0,0,1,1",
+                    Gui("ScaledTextureRects"));
     }
 
     // The built-in skin and its styles by name, a style of a script's own,

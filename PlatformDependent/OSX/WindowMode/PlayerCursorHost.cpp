@@ -26,22 +26,9 @@ void PlayerCursorHost::RegisterTexture(Object* texture, const Cursors::CursorTex
     m_Textures[texture] = Texture{InstanceIDOf(texture), info, pixels};
 }
 
-const PlayerCursorHost::Texture* PlayerCursorHost::Find(Object* texture)
+const PlayerCursorHost::Texture* PlayerCursorHost::Registered(Object* texture) const
 {
-    if (texture == nullptr)
-        return nullptr;
-    // Read at every use: a game draws into its cursor textures.
-    Cursors::CursorTexture info;
-    std::vector<std::uint8_t> pixels;
-    const auto read = gPlayerCursorTextureHooks.Get().read;
-    if (read != nullptr && read(texture, info, pixels))
-    {
-        RegisterTexture(texture, info, pixels);
-        return &m_Textures[texture];
-    }
-    // What a test registered, or the last reading of a texture that can no
-    // longer be read.
-    auto found = m_Textures.find(texture);
+    auto found = texture != nullptr ? m_Textures.find(texture) : m_Textures.end();
     if (found != m_Textures.end() && found->second.instanceID == InstanceIDOf(texture))
         return &found->second;
     return nullptr;
@@ -49,7 +36,12 @@ const PlayerCursorHost::Texture* PlayerCursorHost::Find(Object* texture)
 
 bool PlayerCursorHost::GetTexture(Object* texture, Cursors::CursorTexture& out)
 {
-    const Texture* known = Find(texture);
+    // Asked at every frame of a software cursor: the texture's own ID and
+    // size, never its pixels.
+    const auto describe = gPlayerCursorTextureHooks.Get().describe;
+    if (texture != nullptr && describe != nullptr && describe(texture, out))
+        return true;
+    const Texture* known = Registered(texture);
     if (known == nullptr)
         return false;
     out = known->info;
@@ -58,7 +50,16 @@ bool PlayerCursorHost::GetTexture(Object* texture, Cursors::CursorTexture& out)
 
 bool PlayerCursorHost::ReadPixels(Object* texture, std::vector<std::uint8_t>& rgba)
 {
-    const Texture* known = Find(texture);
+    // Read at every use: a game draws into its cursor textures.
+    Cursors::CursorTexture info;
+    const auto read = gPlayerCursorTextureHooks.Get().read;
+    if (texture != nullptr && read != nullptr && read(texture, info, rgba))
+    {
+        RegisterTexture(texture, info, rgba);
+        return true;
+    }
+    // The last reading of a texture that can no longer be read.
+    const Texture* known = Registered(texture);
     if (known == nullptr)
         return false;
     rgba = known->pixels;
@@ -91,8 +92,9 @@ bool PlayerCursorHost::IsLoaded(int instanceID)
 
 bool PlayerCursorHost::GetShowCursor()
 {
+    // What shows, not what the game wished: a locked cursor is hidden.
     ScreenManager* screen = GetScreenManagerPtr();
-    return screen == nullptr || screen->GetShowCursor();
+    return screen == nullptr || screen->IsCursorVisible();
 }
 
 Vector2f PlayerCursorHost::GetMousePosition()

@@ -1,8 +1,9 @@
 #pragma once
 // What the player's cursors ask of their neighbours: the object table, the
 // screen manager's cursor visibility and the input manager's mouse. A
-// texture's size and pixels are read through the texture layer above this
-// library whenever the cursors ask for them, and the last reading is kept
+// texture's ID and size come from the texture itself, through the texture
+// layer above this library; its pixels are read back only when the cursors
+// ask for them (a hardware cursor made of it), and the last reading is kept
 // for a texture that can no longer be read. Draws are
 // recorded, and drawn by the GUI texture routine once the renderers, above
 // this library, have installed it.
@@ -21,9 +22,12 @@ struct PlayerCursorDrawing
 };
 extern HookSlot<PlayerCursorDrawing> gPlayerCursorDrawingHooks;
 
-// What the texture layer reads of a cursor texture; either entry may be null.
+// What the texture layer reads of a cursor texture; any entry may be null.
 struct PlayerCursorTextures
 {
+    // The texture's ID and size, without its pixels; false for an object
+    // that is no texture.
+    bool (*describe)(Object* texture, Cursors::CursorTexture& info) = nullptr;
     // The texture's ID and size and its RGBA32 pixels, rows bottom-up; false
     // for an object that is no readable texture.
     bool (*read)(Object* texture, Cursors::CursorTexture& info, std::vector<std::uint8_t>& pixels) = nullptr;
@@ -68,8 +72,8 @@ private:
         Cursors::CursorTexture info;
         std::vector<std::uint8_t> pixels;
     };
-    // Registered, or read now through the texture layer; null when neither.
-    const Texture* Find(Object* texture);
+    // What a test registered, or the last reading; null when neither.
+    const Texture* Registered(Object* texture) const;
     std::map<Object*, Texture> m_Textures;
     Object* m_BlackTexture = nullptr;
     std::vector<DrawCall> m_DrawCalls;

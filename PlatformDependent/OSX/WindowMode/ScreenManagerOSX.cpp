@@ -191,7 +191,7 @@ void ScreenManagerOSX::DidChangeScreenMode(int width, int height, bool fullscree
             samples = device->GetFramebufferSamples();
         device->SetScreenParams(width, height, samples);
     }
-    SetShowCursor(m_ShowCursor);
+    ReapplyCursor();
     if (device != nullptr && device->IsOpenGL())
         device->SetViewportAndClear(m_RenderingWidth, m_RenderingHeight);
     InvokeDidSwitchResolutions();
@@ -213,40 +213,61 @@ bool ScreenManagerOSX::SwitchToBatchmode()
 
 bool ScreenManagerOSX::ShouldCursorBeVisible() const
 {
-    return m_ShowCursor || !GetAllowCursorHide() || (!IsFullScreen() && !GetCursorInsideWindow());
+    return (m_ShowCursor && m_LockCursor != 1) || !GetAllowCursorHide() ||
+           (!IsFullScreen() && !GetCursorInsideWindow());
 }
 
 void ScreenManagerOSX::SetShowCursor(bool show)
 {
     m_ShowCursor = show;
+    ReapplyCursor();
+}
+
+void ScreenManagerOSX::SetLockCursor(int mode)
+{
+    m_LockWish = mode;
+    ReapplyCursor();
+}
+
+bool ScreenManagerOSX::GetHeldCursorPoint(int& x, int& y) const
+{
+    x = m_LockPointX;
+    y = m_LockPointY;
+    return m_LockCursor == 1;
+}
+
+void ScreenManagerOSX::HoldLockedCursor()
+{
+    if (m_LockCursor == 1)
+        GetDisplayServices().WarpCursor(m_LockPointX, m_LockPointY);
+}
+
+void ScreenManagerOSX::ReapplyCursor()
+{
+    const int mode = GetAllowCursorLock() ? m_LockWish : 0;
+    if (mode != m_LockCursor)
+    {
+        const bool wasLocked = m_LockCursor == 1;
+        m_LockCursor = mode;
+        if (mode == 1)
+        {
+            PlaceLockPoint();
+            GetDisplayServices().WarpCursor(m_LockPointX, m_LockPointY);
+            GetDisplayServices().SetRelativeMouseMode(true);
+        }
+        else
+        {
+            GetDisplayServices().SetRelativeMouseMode(false);
+            // Freed where it was held, not where the mouse's motion took it.
+            if (wasLocked)
+                GetDisplayServices().WarpCursor(m_LockPointX, m_LockPointY);
+        }
+    }
     const bool visible = ShouldCursorBeVisible();
     if (visible == m_CursorVisible)
         return;
     GetDisplayServices().SetCursorVisible(visible);
     m_CursorVisible = visible;
-}
-
-void ScreenManagerOSX::SetLockCursor(int mode)
-{
-    if (!GetAllowCursorLock())
-        mode = 0;
-    if (mode == m_LockCursor)
-        return;
-    m_LockCursor = mode;
-    if (mode == 1)
-    {
-        GetDisplayServices().WarpCursor(m_LockPointX, m_LockPointY);
-        GetDisplayServices().SetRelativeMouseMode(true);
-        // Hidden while locked; the game's own wish is kept for unlocking.
-        const bool wish = m_ShowCursor;
-        SetShowCursor(false);
-        m_ShowCursor = wish;
-    }
-    else
-    {
-        GetDisplayServices().SetRelativeMouseMode(false);
-        SetShowCursor(m_ShowCursor);
-    }
 }
 
 float ScreenManagerOSX::GetDPI() const

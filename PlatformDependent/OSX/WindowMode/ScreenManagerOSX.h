@@ -39,14 +39,19 @@ public:
 
     bool GetShowCursor() const override { return m_ShowCursor; }
     void SetShowCursor(bool show) override;
+    bool IsCursorVisible() const override { return m_CursorVisible; }
     int GetLockCursor() const override { return m_LockCursor; }
     void SetLockCursor(int mode) override;
+    bool GetHeldCursorPoint(int& x, int& y) const override;
+    // Once a frame: a locked cursor's pointer back at the lock point. SDL's
+    // raw relative mode on X11 only keeps the hidden pointer in the window,
+    // where the mouse would take it to an edge.
+    void HoldLockedCursor();
     int GetWidth() const override { return m_RenderingWidth; }
     int GetHeight() const override { return m_RenderingHeight; }
     float GetDPI() const override;
     void SetupScreenManagerEditor(float width, float height);
 
-    bool IsCursorVisible() const { return m_CursorVisible; }
     bool HasCapturedDisplays() const { return m_CapturedDisplays; }
     // 0 normal, 3 all hidden.
     int GetSystemUIMode() const { return m_SystemUIMode; }
@@ -63,15 +68,21 @@ protected:
         m_LockPointX = x;
         m_LockPointY = y;
     }
-    // Visible when the game shows it, hiding is not allowed, or (windowed) it is
-    // outside the window.
+    // Sets the lock point just before the cursor is locked; the display's
+    // own manager keeps the one set last.
+    virtual void PlaceLockPoint() {}
+    void ReapplyCursor() override;
+    // Visible when the game shows it and has not locked it, hiding is not
+    // allowed, or (windowed) it is outside the window.
     bool ShouldCursorBeVisible() const;
 
 private:
     static void AddResolution(Resolutions& list, const Resolution& mode, int preferredRefreshRate);
 
     DisplayID m_DisplayID = 0;
+    // The game's wishes, and what is applied.
     bool m_ShowCursor = true;
+    int m_LockWish = 0;
     int m_LockCursor = 0;
     bool m_CursorVisible = true;
     int m_SystemWidth = 480;

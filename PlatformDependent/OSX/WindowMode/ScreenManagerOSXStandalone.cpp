@@ -181,12 +181,6 @@ void ScreenManagerOSXStandalone::ReleaseWindow()
     m_Window = nullptr;
 }
 
-void ScreenManagerOSXStandalone::SetLionFullscreen(bool fullscreen)
-{
-    if (m_Window != nullptr && m_Window->IsNativeFullscreen() != fullscreen)
-        m_Window->SetNativeFullscreen(fullscreen);
-}
-
 void ScreenManagerOSXStandalone::ReleaseMode()
 {
     if (!SupportsLionFullscreen())
@@ -260,22 +254,18 @@ void ScreenManagerOSXStandalone::PreBlit()
     device->PreBlit(GetWidth(), GetHeight(), bounds.width, bounds.height);
 }
 
-void ScreenManagerOSXStandalone::SetLockCursor(int mode)
+void ScreenManagerOSXStandalone::PlaceLockPoint()
 {
-    if (mode == 1)
+    if (m_Window != nullptr)
     {
-        if (m_Window != nullptr)
-        {
-            const WindowRect frame = m_Window->GetFrame();
-            SetLockPoint(int(frame.x + frame.width * 0.5), int(frame.y + frame.height * 0.5));
-        }
-        else
-        {
-            const DisplayRect bounds = GetDisplayBounds();
-            SetLockPoint(int(bounds.x + bounds.width * 0.5), int(bounds.y + bounds.height * 0.5));
-        }
+        const WindowRect frame = m_Window->GetFrame();
+        SetLockPoint(int(frame.x + frame.width * 0.5), int(frame.y + frame.height * 0.5));
     }
-    ScreenManagerOSX::SetLockCursor(mode);
+    else
+    {
+        const DisplayRect bounds = GetDisplayBounds();
+        SetLockPoint(int(bounds.x + bounds.width * 0.5), int(bounds.y + bounds.height * 0.5));
+    }
 }
 
 bool ScreenManagerOSXStandalone::ActivateMultiDisplay()
@@ -319,14 +309,4 @@ void ScreenManagerOSXStandalone::WindowDidChangeState()
     const bool covered = m_Window->IsFullscreenByWindowManager();
     if (covered != IsFullScreen())
         RequestResolution(GetWidth(), GetHeight(), covered, 0);
-}
-
-void ScreenManagerOSXStandalone::WindowDidEnterFullScreen() { RequestResolution(GetWidth(), GetHeight(), true, 0); }
-
-void ScreenManagerOSXStandalone::WindowDidExitFullScreen()
-{
-    if (m_Window != nullptr)
-        m_Window->SetResizable(AllowResizeableWindow());
-    if (gShellGfxDeviceHook.Get() != nullptr)
-        RequestResolution(GetWidth(), GetHeight(), false, 0);
 }

@@ -21,7 +21,6 @@ public:
     ~ScreenManagerOSXStandalone() override;
 
     bool SetResolutionImmediate(int width, int height, bool fullscreen, int preferredRefreshRate) override;
-    void SetLockCursor(int mode) override;
     bool IsMultiDisplayEnabled() const override { return m_MultiDisplayEnabled; }
     // Limited to the desktop whenever full screen keeps the display mode.
     Resolutions GetResolutionList(int preferredRefreshRate, bool limitToSystem) const override;
@@ -30,7 +29,6 @@ public:
     // Makes the window on first use; without a display there is none.
     void CreateAndShowWindow(int width, int height, bool fullscreen);
     void ReleaseWindow();
-    void SetLionFullscreen(bool fullscreen);
     // The first call switches to full screen at the desktop size.
     bool ActivateMultiDisplay();
 
@@ -52,14 +50,16 @@ public:
     // the player's, which lifts the window's size limits and makes the
     // picture for the display; leaving it is the player's leaving.
     void WindowDidChangeState();
-    void WindowDidEnterFullScreen();
-    void WindowDidExitFullScreen();
 
     // A borderless window ("popupwindow").
     void SetPopUpWindow(bool popUp) { m_PopUpWindow = popUp; }
     // Batch mode never changes the mode.
     void SetBatchMode(bool batchMode) { m_BatchMode = batchMode; }
     PlatformWindow* GetWindow() const { return m_Window; }
+
+protected:
+    // The window's middle, or the display's without a window.
+    void PlaceLockPoint() override;
 
 private:
     DisplayRect GetDisplayBounds() const;

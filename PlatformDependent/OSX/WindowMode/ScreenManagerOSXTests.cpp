@@ -1,4 +1,6 @@
 #include "PlatformDependent/OSX/WindowMode/WindowModeTestFixture.h"
+#include "PlatformDependent/OSX/Input/MouseInput.h"
+#include "PlatformDependent/OSX/WindowMode/PlayerCursorHost.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include <UnitTest++/UnitTest++.h>
 
@@ -151,15 +153,14 @@ SUITE(ScreenManagerOSX)
         CHECK_EQUAL(64, manager.GetWidth());
     }
 
-    TEST_FIXTURE(WindowModeFixture, CursorLock_HidesAndRestoresTheGamesWish)
+    TEST_FIXTURE(WindowModeFixture, CursorLock_HidesWithoutChangingTheGamesWish)
     {
         struct Case
         {
             bool shown;
-            bool visibleWhileLocked;
             bool visibleAfterUnlock;
         };
-        const Case cases[] = {{true, false, true}, {false, false, false}};
+        const Case cases[] = {{true, true}, {false, false}};
         for (const Case& c : cases)
         {
             SetDesktop(1440, 900, 60, {});
@@ -167,23 +168,98 @@ SUITE(ScreenManagerOSX)
             manager.SetCursorInsideWindow(true);
             manager.SetShowCursor(c.shown);
             manager.SetLockCursor(1);
-            CHECK_EQUAL(c.visibleWhileLocked, manager.IsCursorVisible());
+            // Every windowed frame says where the pointer is.
+            for (int frame = 0; frame < 3; ++frame)
+                manager.SetCursorInsideWindow(true);
+            CHECK(!manager.IsCursorVisible());
             CHECK(displays.relativeMouse);
             CHECK_EQUAL(c.shown, manager.GetShowCursor());
+            displays.warps.clear();
             manager.SetLockCursor(0);
+            CHECK_EQUAL(c.shown, manager.GetShowCursor());
             CHECK_EQUAL(c.visibleAfterUnlock, manager.IsCursorVisible());
             CHECK(!displays.relativeMouse);
+            // Freed where it was held.
+            CHECK_EQUAL(1u, displays.warps.size());
         }
     }
 
-    TEST_FIXTURE(WindowModeFixture, CursorLock_NotAllowedStaysUnlocked)
+    TEST_FIXTURE(WindowModeFixture, CursorLock_ForbiddenKeepsTheGamesModeForWhenItIsAllowedAgain)
+    {
+        struct Case
+        {
+            bool lockedBeforeTheBan;
+        };
+        const Case cases[] = {{true}, {false}};
+        for (const Case& c : cases)
+        {
+            SetDesktop(1440, 900, 60, {});
+            displays.relativeMouse = false;
+            ScreenManagerOSX manager;
+            manager.SetCursorInsideWindow(true);
+            int x = 0, y = 0;
+            if (c.lockedBeforeTheBan)
+            {
+                manager.SetLockCursor(1);
+                CHECK(manager.GetHeldCursorPoint(x, y));
+            }
+            manager.SetAllowCursorLock(false);
+            if (!c.lockedBeforeTheBan)
+            {
+                displays.warps.clear();
+                manager.SetLockCursor(1);
+                CHECK(displays.warps.empty());
+            }
+            CHECK_EQUAL(0, manager.GetLockCursor());
+            CHECK(!manager.GetHeldCursorPoint(x, y));
+            CHECK(!displays.relativeMouse);
+            CHECK(manager.GetShowCursor() && manager.IsCursorVisible());
+
+            manager.SetAllowCursorLock(true);
+            CHECK_EQUAL(1, manager.GetLockCursor());
+            CHECK(manager.GetHeldCursorPoint(x, y));
+            CHECK(displays.relativeMouse);
+            CHECK(manager.GetShowCursor() && !manager.IsCursorVisible());
+        }
+    }
+
+    // The pointer's readers while locked: its place is the lock point (the
+    // display's middle without a window), and the software cursor is hidden.
+    TEST_FIXTURE(WindowModeFixture, CursorLock_HoldsThePointersPlaceAndHidesTheSoftwareCursor)
+    {
+        SetDesktop(1440, 900, 60, {});
+        ScreenManagerOSXStandalone& manager = InstallScreenManager();
+        ScopedHook pointer(
+            gGlobalMouseSourceHook, +[] { return Vector2f(5, 7); });
+        PlayerCursorHost host;
+        manager.SetCursorInsideWindow(true);
+        const struct
+        {
+            int mode;
+            Vector2f place;
+            bool softwareCursorShown;
+        } steps[] = {{0, Vector2f(5, 7), true}, {1, Vector2f(720, 450), false}, {0, Vector2f(5, 7), true}};
+        for (const auto& step : steps)
+        {
+            manager.SetLockCursor(step.mode);
+            CHECK(GetGlobalMousePos() == step.place);
+            CHECK_EQUAL(step.softwareCursorShown, host.GetShowCursor());
+            CHECK(manager.GetShowCursor());
+        }
+    }
+
+    TEST_FIXTURE(WindowModeFixture, CursorHidingForbidden_ShowsTheCursorAndKeepsTheGamesWish)
     {
         SetDesktop(1440, 900, 60, {});
         ScreenManagerOSX manager;
-        manager.SetAllowCursorLock(false);
-        manager.SetLockCursor(1);
-        CHECK_EQUAL(0, manager.GetLockCursor());
-        CHECK(displays.warps.empty());
+        manager.SetCursorInsideWindow(true);
+        manager.SetShowCursor(false);
+        CHECK(!manager.IsCursorVisible());
+        manager.SetAllowCursorHide(false);
+        CHECK(manager.IsCursorVisible());
+        CHECK(!manager.GetShowCursor());
+        manager.SetAllowCursorHide(true);
+        CHECK(!manager.IsCursorVisible());
     }
 
     TEST_FIXTURE(WindowModeFixture, DPI_EditorSizeAndBatchSwitch)

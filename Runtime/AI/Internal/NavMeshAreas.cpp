@@ -100,11 +100,6 @@ void NavMeshAreas::RegisterClass()
 
 NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(NavMeshAreas)
 
-NavMeshAreas& GetNavMeshAreas()
-{
-    return static_cast<NavMeshAreas&>(GetManagerFromContext(ManagerContext::kNavMeshAreas));
-}
-
 NavMeshAreas* GetNavMeshAreasPtr()
 {
     return dynamic_cast<NavMeshAreas*>(GetGameManagerIfExists(ManagerContext::kNavMeshAreas));

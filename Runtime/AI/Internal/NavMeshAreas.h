@@ -58,7 +58,6 @@ void NavMeshAreas::NavMeshAreaData::Transfer(TransferFunction& transfer)
     TRANSFER(cost);
 }
 
-NavMeshAreas& GetNavMeshAreas();
 NavMeshAreas* GetNavMeshAreasPtr();
 
 void RegisterClass_NavMeshAreas();

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Serialize/SerializedFileFormat.h"
 #include "Runtime/Serialize/testing/SerializedFileBuilder.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/FileVFS.h"
@@ -14,6 +15,12 @@ namespace
 {
     const std::int16_t kPreloadDataClassID = 150;
     const uint32_t kSerializedFileNode = 4;
+}
+
+void SetBuildVersion(Object& manager, const char* version)
+{
+    if (BuildSettings* settings = dynamic_cast<BuildSettings*>(&manager))
+        settings->m_Version = NorvoStr(version);
 }
 
 void SetDebugBuildFlag(Object& manager, bool debugBuild)
@@ -51,6 +58,9 @@ bool WriteGlobalManagers(const std::string& path, int omittedSlot, const Manager
         if (manager == nullptr)
             continue;
         manager->Reset();
+        // Written by this engine, as its serialized files say: the settings'
+        // own default is older than what the player gates messages on.
+        SetBuildVersion(*manager, kSerializedFileEngineVersion);
         if (customize)
             customize(slot, *manager);
         if (managers.FindType(classID) == nullptr)
@@ -76,7 +86,11 @@ bool PackIntoDataArchive(const std::string& folder, const std::vector<std::strin
     bool packed = creator.Initialize(AppendPathName(folder, kPlayerDataBundleFilename).c_str(), true, false) &&
                   creator.BeginBlock(kCompressionLz4, 5, 65536);
     for (const std::string& name : names)
-        packed = packed && creator.AppendDataFromFile(AppendPathName(folder, name).c_str(), name.c_str(), kSerializedFileNode);
+    {
+        const std::string extension = GetPathNameExtension(name);
+        const uint32_t flags = extension == "resource" || extension == "resS" ? 0 : kSerializedFileNode;
+        packed = packed && creator.AppendDataFromFile(AppendPathName(folder, name).c_str(), name.c_str(), flags);
+    }
     packed = packed && creator.Finalize(nullptr);
     if (removeLoose)
     {

@@ -11,7 +11,11 @@
 // shader texts from its own folder. Every sample's build settings list the
 // renderers its shaders run on and every scene it writes (the playground's
 // annex too), its name registry every shader it ships, and the playground's
-// Resources table the prefabs of its resources file. The
+// Resources table the prefabs of its resources file; every game's global
+// assets hold a script asset of each behaviour and scriptable-object class
+// of its assembly, which its script manager lists, and its network manager
+// the prefabs it holds (the playground's and a corpus game's Resources
+// prefabs, the annex's). The
 // engine's log goes to "<data folder>-build.log" beside the data folder; the
 // builder says on standard error only what is wrong with the sample, and each
 // error or warning the engine logged while it wrote that the list of known
@@ -34,12 +38,15 @@
 //       [-window resizable|fixed] [-build debug|release] [-engine-noise <file>]
 //       [-bundle-identifier <id>] (the player settings' bundle identifier, which names the game's folders and
 //       preferences; "com.Company.ProductName" by default)
+//       [-spatializer <name>] (the audio settings' spatializer plug-in, by its effect's name)
 #include "Runtime/Misc/UTF8.h"
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/Application/PlayerStartup.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
+#include "Runtime/Application/Tools/AssemblyScriptClasses.h"
 #include "Runtime/Application/Tools/DataFolderWriter.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Camera/testing/BuiltinLightMeshes.h"
 #include "Runtime/Graphics/Mesh/testing/BuiltinPrimitiveMeshes.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -72,6 +79,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mono/jit/jit.h>
+#include <mono/metadata/image.h>
+#include <mono/metadata/metadata.h>
+#include <mono/metadata/row-indexes.h>
 #include <mutex>
 #include <regex>
 #include <sstream>
@@ -217,6 +228,8 @@ namespace
         bool resizableWindow = false;
         // Empty keeps the settings' default.
         std::string bundleIdentifier;
+        // The audio settings' spatializer plug-in; empty names none.
+        std::string spatializer;
     };
 
     bool ParseFloat(const char* text, float& value)
@@ -245,6 +258,15 @@ namespace
             return false;
         const std::string widthText(text, separator);
         return ParseInt(widthText.c_str(), 1, 16384, width) && ParseInt(separator + 1, 1, 16384, height);
+    }
+
+    std::string MadeAbsolute(const std::string& path)
+    {
+        if (path.empty() || path[0] == '/')
+            return path;
+        std::error_code error;
+        const std::filesystem::path here = std::filesystem::current_path(error);
+        return error ? path : (here / path).lexically_normal().string();
     }
 
     bool ParseOptions(int argc, const char** argv, Options& options)
@@ -285,8 +307,11 @@ namespace
                 options.framework = value;
             else if (name == "-screenshot")
             {
-                options.spinner.screenshotPath = value;
-                options.playground.screenshotPath = value;
+                // The game resolves a relative name against its data
+                // folder; the one given means the folder the builder runs in.
+                const std::string path = MadeAbsolute(value);
+                options.spinner.screenshotPath = path;
+                options.playground.screenshotPath = path;
             }
             else if (name == "-stream-url")
                 options.stream.url = value;
@@ -358,6 +383,12 @@ namespace
                     return false;
                 options.bundleIdentifier = value;
             }
+            else if (name == "-spatializer")
+            {
+                if (value[0] == '\0')
+                    return false;
+                options.spatializer = value;
+            }
             else if (name == "-build")
             {
                 if (std::strcmp(value, "debug") != 0 && std::strcmp(value, "release") != 0)
@@ -427,6 +458,9 @@ namespace
         if (TagManager* tags = dynamic_cast<TagManager*>(&manager); tags != nullptr && gCorpusGame != nullptr)
             for (const auto& [index, name] : gCorpusGame->layers)
                 tags->RegisterLayer(std::uint32_t(index), NorvoStr(name.c_str()));
+        if (AudioManager* audio = dynamic_cast<AudioManager*>(&manager);
+            audio != nullptr && !options.spatializer.empty())
+            audio->SetSpatializerPlugin(options.spatializer);
         if (MonoManager* scripts = dynamic_cast<MonoManager*>(&manager))
             scripts->SetAssemblyNames({NorvoStr(kEngineAssemblyName), NorvoStr(), NorvoStr(kCSharpAssemblyName)});
         if (PlayerSettings* settings = dynamic_cast<PlayerSettings*>(&manager))
@@ -457,6 +491,55 @@ namespace
             ReportProblem("no built-in font (%s missing)", GetBuiltinFontSourcePath());
         return CreateDirectoryRecursive(resources) &&
                writer.WriteToFile(AppendPathName(resources, "norvo default resources"));
+    }
+
+    // The script classes the scene names that the game's assembly does not
+    // define, read from the assembly's type table (nothing is loaded or
+    // run): a game built so runs every such object without its script.
+    // False when the assembly cannot be read as one.
+    bool FindClassesTheAssemblyLacks(const std::string& assembly, const std::vector<std::string>& classes,
+                                     std::vector<std::string>& lacking)
+    {
+        // The runtime, without a script run: an image that fails to open is
+        // closed again, which needs it.
+        static MonoDomain* const domain = mono_jit_init_version("norvo-sample-builder", "v4.0.30319");
+        if (domain == nullptr)
+            return false;
+        MonoImageOpenStatus status = MONO_IMAGE_OK;
+        MonoImage* image = mono_image_open(assembly.c_str(), &status);
+        if (image == nullptr)
+            return false;
+        const MonoTableInfo* types = mono_image_get_table_info(image, MONO_TABLE_TYPEDEF);
+        std::vector<std::string> defined;
+        for (int row = 0; row < mono_table_info_get_rows(types); ++row)
+        {
+            uint32_t columns[MONO_TYPEDEF_SIZE];
+            mono_metadata_decode_row(types, row, columns, MONO_TYPEDEF_SIZE);
+            const std::string space = mono_metadata_string_heap(image, columns[MONO_TYPEDEF_NAMESPACE]);
+            const std::string name = mono_metadata_string_heap(image, columns[MONO_TYPEDEF_NAME]);
+            defined.push_back(space.empty() ? name : space + "." + name);
+        }
+        mono_image_close(image);
+        for (const std::string& wanted : classes)
+            if (std::find(defined.begin(), defined.end(), wanted) == defined.end())
+                lacking.push_back(wanted);
+        return true;
+    }
+
+    bool ScriptsHoldTheScenesClasses(const Options& options)
+    {
+        std::vector<std::string> lacking;
+        if (!FindClassesTheAssemblyLacks(options.scripts, SampleScriptClassesMade(), lacking))
+        {
+            ReportProblem("the scripts %s cannot be read as an assembly",
+                          ReplaceMalformedUTF8(options.scripts).c_str());
+            return false;
+        }
+        for (const std::string& name : lacking)
+            ReportProblem("the scripts %s define no class %s, which the scene's scripts name: the game would run "
+                          "without them",
+                          ReplaceMalformedUTF8(options.scripts).c_str(), name.c_str());
+        return lacking.empty();
     }
 
     // A built game carries the class library its assemblies reference, so
@@ -505,9 +588,7 @@ namespace
                ReadText(AppendPathName(folder, "TerrainAddPass.shader"), shaders.addPass) &&
                ReadText(AppendPathName(folder, "TerrainBaseMap.shader"), shaders.baseMap) &&
                ReadText(AppendPathName(folder, "TreeSoftOcclusion.shader"), shaders.tree) &&
-               ReadText(AppendPathName(folder, "TreeSoftOcclusionBillboard.shader"), shaders.treeBillboard) &&
-               ReadText(AppendPathName(folder, "BillboardTree.shader"), shaders.billboardTree) &&
-               ReadText(AppendPathName(folder, "BillboardTree.glsl"), shaders.billboardTreeGLSL);
+               ReadText(AppendPathName(folder, "TreeSoftOcclusionBillboard.shader"), shaders.treeBillboard);
     }
 
     // The scenes the builder writes, by build index ("level0" first).
@@ -520,23 +601,25 @@ namespace
         return {SampleName(sample)};
     }
 
-    // What a corpus game's writer wrote: the files to pack and its
-    // Resources table.
+    // What a corpus game's writer wrote: the files to pack, its Resources
+    // table and its prefabs.
     struct CorpusOutput
     {
         std::vector<std::string> files;
         std::vector<SampleResourceEntry> resources;
+        std::vector<SampleNetworkPrefab> prefabs;
     };
 
     bool WriteCorpusGame(const Options& options, const SampleShaderSources& sources, SampleShippedShaders& shipped,
                          CorpusOutput& output)
     {
-        CorpusGameWriter writer(options.dataFolder, sources);
+        CorpusGameWriter writer(options.dataFolder, options.sources, sources);
         if (!gCorpusGame->write(writer) || !writer.Write())
             return false;
         shipped = writer.Shipped();
         output.files = writer.WrittenFiles();
         output.resources = writer.ResourceTable();
+        output.prefabs = writer.NetworkPrefabs();
         return true;
     }
 
@@ -583,19 +666,41 @@ namespace
         if (!CreateDirectoryRecursive(folder) || !WriteScene(options, sources, terrainShaders, shipped, corpus))
             return false;
         const bool corpusGame = options.sample == SampleKind::kCorpus;
+        // A script asset of every script class of the game's assembly, as a
+        // build holds them, and the prefabs a network instantiation names.
+        std::vector<AssemblyScriptClass> scriptClasses;
+        std::string unreadable;
+        if (!ListAssemblyScriptClasses(options.scripts, AppendPathName(options.managed, kEngineAssemblyName),
+                                       scriptClasses, unreadable))
+        {
+            ReportProblem("%s", ReplaceMalformedUTF8(unreadable).c_str());
+            return false;
+        }
+        std::vector<SampleScriptClass> runtimeScripts;
+        for (const AssemblyScriptClass& scriptClass : scriptClasses)
+            runtimeScripts.push_back({scriptClass.nameSpace, scriptClass.name});
+        const std::vector<SampleNetworkPrefab> prefabs = playground ? PlaygroundNetworkPrefabs() : corpus.prefabs;
+        SerializedFileBuilder globalAssets;
+        AddEmptyPreloadList(globalAssets);
         bool listed = false;
         const auto listShaders = [&](SerializedFileBuilder& managers) {
             listed = ListSampleShaders(managers, "sharedassets0.assets", shipped) &&
                      (!playground || ListPlaygroundResources(managers)) &&
-                     (corpus.resources.empty() || ListSampleResources(managers, "resources.assets", corpus.resources));
+                     (corpus.resources.empty() ||
+                      ListSampleResources(managers, "resources.assets", corpus.resources)) &&
+                     ListSampleNetworkPrefabs(managers, prefabs) &&
+                     ListSampleRuntimeScripts(managers, globalAssets, kGlobalGameManagersAssetPath, runtimeScripts,
+                                              kCSharpAssemblyName);
         };
-        SerializedFileBuilder globalAssets;
-        AddEmptyPreloadList(globalAssets);
         std::vector<std::string> packed = {kGlobalGameManagersPath, kGlobalGameManagersAssetPath};
         if (corpusGame)
             packed.insert(packed.end(), corpus.files.begin(), corpus.files.end());
         else
             packed.insert(packed.end(), {"level0", "sharedassets0.assets"});
+        // The bank too, so that a record's file is read from the archive as
+        // well (the loose copy stays beside it).
+        if (options.sample == SampleKind::kJukebox)
+            packed.push_back(kJukeboxBankFile);
         if (playground)
         {
             const std::vector<std::string> annex = PlaygroundAnnexFiles();
@@ -613,6 +718,14 @@ namespace
     }
 }
 
+// The script runtime the assembly check starts keeps its own blocks to the
+// end (as every program that embeds it does): the leak checker of the
+// sanitizer tree passes over them.
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions()
+{
+    return "leak:libmonosgen-2.0.so\nleak:monoeg_malloc\nleak:monoeg_g_calloc\n";
+}
+
 int main(int argc, const char** argv)
 {
     Options options;
@@ -627,7 +740,8 @@ int main(int argc, const char** argv)
                 " [-screenshot-after-frames <n>] [-exit-code <n>] [-hang-after <s>] [-frame-rate <n>]"
                 " [-resolution <w>x<h>] [-fullscreen-resolution <w>x<h>] [-draw all|nothing] [-vsync-count <n>]"
                 " [-navigation-tiles <n>] [-stereo-separation <m>] [-view-probes on|off] [-window resizable|fixed]"
-                " [-build debug|release] [-bundle-identifier <id>] [-stream-url <url> -stream-file <path>]"
+                " [-build debug|release] [-bundle-identifier <id>] [-spatializer <name>]"
+                " [-stream-url <url> -stream-file <path>]"
                 " [-engine-noise <file>]\n",
                 ReplaceMalformedUTF8(argv[0]).c_str());
         return 2;
@@ -644,7 +758,7 @@ int main(int argc, const char** argv)
     // awake asks the managers a running game has.
     CreateMissingGlobalGameManagers();
     const bool existed = IsDirectoryCreated(options.dataFolder);
-    const bool written = WriteDataFolder(options);
+    const bool written = WriteDataFolder(options) && ScriptsHoldTheScenesClasses(options);
     if (!written)
     {
         // Nothing that a player would take for a whole game is left: a data

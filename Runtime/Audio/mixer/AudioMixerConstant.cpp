@@ -78,12 +78,6 @@ void DestroyAudioMixerConstant(AudioMixerConstant* constant, kinetra::memory::Al
     allocator.Deallocate(constant);
 }
 
-std::uint32_t GetAudioMixerParameterCount(const AudioMixerConstant& constant)
-{
-    const SnapshotConstant* snapshots = constant.snapshots.Get();
-    return snapshots != nullptr && constant.snapshotCount > 0 ? snapshots[0].valueCount : 0;
-}
-
 const char* GetAudioMixerBufferName(const char* buffer, std::uint32_t size, std::uint32_t index)
 {
     if (buffer == nullptr)

@@ -103,8 +103,6 @@ void DestroyAudioMixerConstant(AudioMixerConstant* constant, kinetra::memory::Al
 // names the first rule that fails.
 bool CheckAudioMixerConstant(const AudioMixerConstant& constant, core::string* brokenRule);
 
-// The parameter count N: the values of every snapshot.
-std::uint32_t GetAudioMixerParameterCount(const AudioMixerConstant& constant);
 // Entry i of a buffer of NUL-terminated names, or null past its end.
 const char* GetAudioMixerBufferName(const char* buffer, std::uint32_t size, std::uint32_t index);
 const char* GetAudioMixerGroupName(const AudioMixerConstant& constant, std::uint32_t group);

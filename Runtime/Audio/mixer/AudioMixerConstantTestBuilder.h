@@ -1,6 +1,7 @@
 #pragma once
-// Tests only: builds mixer constants from plain lists, and writes and reads
-// them in the stored layout, in either byte order.
+// Tests and the sample builder's corpus games only (never the player): builds
+// mixer constants from plain lists, and writes and reads them in the stored
+// layout, in either byte order.
 #include "Runtime/Audio/mixer/AudioMixerAllocator.h"
 #include "Runtime/Audio/mixer/AudioMixerConstant.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"

@@ -49,11 +49,6 @@ SoundManager* GetSoundManager()
     return s_CurrentSoundManager;
 }
 
-bool IsSoundKitRunning()
-{
-    return SoundKitOpenGate::IsOpen();
-}
-
 SampleClip* GetParentSampleClipFromInstance(const SoundHandle::Instance* instance)
 {
     return instance != nullptr ? instance->m_ParentClip : nullptr;
@@ -249,12 +244,6 @@ void SoundManager::ApplyLoopWindow(SampleClip* clip, audiokit::Sound* sound)
     if (!(end >= 2112.0f && end < 4294967040.0f))
         return;
     sound->setLoopPoints(2112, audiokit::kTimeUnitPCM, (unsigned int)end, audiokit::kTimeUnitPCM);
-}
-
-void SoundManager::SetLoopPointsForClip(SampleClip* clip, audiokit::Sound* sound)
-{
-    AUDIO_MAINTHREAD_CHECK();
-    ApplyLoopWindow(clip, sound);
 }
 
 SoundHandle SoundManager::GetHandleFromFMODSound(SoundHandle::Instance* instance, std::uint32_t flags, SampleClip*)
@@ -483,12 +472,6 @@ void SoundManager::RegisterModifiedClip(SampleClip* clip)
     AUDIO_MAINTHREAD_CHECK();
     if (clip != nullptr)
         m_ModifiedClips.push_back(clip->m_ModifiedClipsNode);
-}
-
-void SoundManager::UnregisterModifiedClip(SampleClip* clip)
-{
-    if (clip != nullptr)
-        clip->m_ModifiedClipsNode.RemoveFromList();
 }
 
 void SoundManager::OnExitPlayMode()

@@ -48,10 +48,8 @@ public:
     void DynamicUnload(SoundHandle::Instance* instance);
     void UnloadDynamicClip(SampleClip* clip);
     void RegisterModifiedClip(SampleClip* clip);
-    void UnregisterModifiedClip(SampleClip* clip);
     void OnExitPlayMode();
     static void OnExitPlayModeStatic();
-    void SetLoopPointsForClip(SampleClip* clip, audiokit::Sound* sound);
 
     struct Counters
     {
@@ -99,8 +97,6 @@ int LoadFMODSound(SoundHandle::Instance** result, const char* name, std::uint32_
 // The warning or error of a kit start that failed with result (the clip is
 // the object it concerns).
 void LogSoundStartFailure(int result, SampleClip* clip);
-// Whether a sound manager with a kit system exists (any thread).
-bool IsSoundKitRunning();
 int StartFMODRecord(audiokit::System* system, int driver, SoundHandle::Instance* instance, bool loop);
 void DestroySoundHandleInstance(SoundHandle::Instance* instance);
 SampleClip* GetParentSampleClipFromInstance(const SoundHandle::Instance* instance);

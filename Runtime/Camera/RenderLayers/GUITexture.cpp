@@ -228,7 +228,6 @@ void GUITexture::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Color, "m_Color", kGUITextureMetaFlags);
     SpriteStoredRect inset(m_PixelInset);
     transfer.Transfer(inset, "m_PixelInset");
-    m_PixelInset = inset.rect;
     transfer.Transfer(m_Borders.left, "m_LeftBorder");
     transfer.Transfer(m_Borders.right, "m_RightBorder");
     transfer.Transfer(m_Borders.top, "m_TopBorder");

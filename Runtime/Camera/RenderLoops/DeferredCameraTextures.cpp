@@ -99,7 +99,7 @@ RenderTexture* RenderBasePassDepth(const RenderLoopContext& context, RenderObjec
         const RenderObjectData& object = objects[index];
         Prismal::IntShader* shader = object.shader != nullptr ? object.shader->GetShader() : nullptr;
         const int subShaderIndex = shader != nullptr ? shader->GetSubShaderIndexForPath(kDeferredTexturesPathPrePass) : -1;
-        if (subShaderIndex < 0)
+        if (subShaderIndex < 0 || subShaderIndex >= shader->GetSubShaderCount())
             continue;
         const VisibleNode& node = *object.visibleNode;
         SetupLODFade(*device, passContext, node.lodFade);

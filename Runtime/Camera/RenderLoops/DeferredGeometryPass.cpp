@@ -80,7 +80,7 @@ int GetPathSubShaderIndex(const RenderObjectData& object, int shaderPath)
         return object.subShaderIndex;
     Prismal::IntShader* shader = object.shader != nullptr ? object.shader->GetShader() : nullptr;
     const int index = shader != nullptr ? shader->GetSubShaderIndexForPath(shaderPath) : -1;
-    return index >= 0 && index != kSubShaderNotChosen ? index : -1;
+    return index >= 0 && index != kSubShaderNotChosen && index < shader->GetSubShaderCount() ? index : -1;
 }
 
 Vector4f SetupShadowFadeAndAmbient(GfxDevice& device, const Camera& camera)

@@ -127,7 +127,7 @@ namespace skytest
         void AppendGrabPass(Norvo::Material& material)
         {
             Prismal::Pass* grab = NORVO_NEW(Prismal::Pass, kMemShader)(Prismal::Pass::kPassGrab);
-            material.GetShader()->GetShader()->GetActiveSubShader().AddPass(grab);
+            material.GetShader()->GetShader()->GetActiveSubShader()->AddPass(grab);
             grab->Release();
         }
 

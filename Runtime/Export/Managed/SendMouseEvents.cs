@@ -40,6 +40,8 @@ namespace NorvoEngine
         static readonly Hit[] s_Pressed = new Hit[kSlots];
         static readonly Hit[] s_Current = new Hit[kSlots];
         static Camera[] s_Cameras;
+        static readonly bool[] s_Hidden = new bool[kSlots];
+        static readonly DrawnLastFirst s_DrawnLastFirst = new DrawnLastFirst();
         static bool s_MouseUsed;
 
         const int kClearSkybox = 1, kClearSolidColor = 2;
@@ -75,8 +77,9 @@ namespace NorvoEngine
             if (s_Cameras == null || s_Cameras.Length != count)
                 s_Cameras = new Camera[count];
             count = Camera.GetAllCameras(s_Cameras);
-            Array.Sort(s_Cameras, 0, count, new DrawnLastFirst());
-            bool[] hidden = new bool[kSlots];
+            Array.Sort(s_Cameras, 0, count, s_DrawnLastFirst);
+            bool[] hidden = s_Hidden;
+            Array.Clear(hidden, 0, kSlots);
             for (int c = 0; c < count; c++)
             {
                 Camera camera = s_Cameras[c];

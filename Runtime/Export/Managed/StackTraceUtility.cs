@@ -56,7 +56,7 @@ namespace NorvoEngine
                 string line = rawLine.Trim();
                 if (line.Length == 0)
                     continue;
-                if (stripEngineInternalInformation && line.StartsWith("at NorvoEngine.StackTraceUtility"))
+                if (stripEngineInternalInformation && line.StartsWith("at NorvoEngine.StackTraceUtility", StringComparison.Ordinal))
                     continue;
                 result.Append(RewriteRuntimeFrame(line)).Append('\n');
             }
@@ -66,27 +66,27 @@ namespace NorvoEngine
         // "at N.C.M (args) [0x0001] in /path/File.cs:12" -> "N.C:M (args) (at File.cs:12)".
         static string RewriteRuntimeFrame(string line)
         {
-            if (!line.StartsWith("at "))
+            if (!line.StartsWith("at ", StringComparison.Ordinal))
                 return line;
             line = line.Substring(3);
             string location = null;
-            int inAt = line.LastIndexOf(" in ");
+            int inAt = line.LastIndexOf(" in ", StringComparison.Ordinal);
             if (inAt >= 0)
             {
                 location = line.Substring(inAt + 4).Trim();
                 line = line.Substring(0, inAt);
             }
-            int offsetAt = line.IndexOf(" [0x");
+            int offsetAt = line.IndexOf(" [0x", StringComparison.Ordinal);
             if (offsetAt >= 0)
                 line = line.Substring(0, offsetAt);
-            int parenthesis = line.IndexOf(" (");
+            int parenthesis = line.IndexOf(" (", StringComparison.Ordinal);
             string name = parenthesis >= 0 ? line.Substring(0, parenthesis) : line;
             string arguments = parenthesis >= 0 ? line.Substring(parenthesis) : "";
             int lastDot = name.LastIndexOf('.');
             if (lastDot > 0)
                 name = name.Substring(0, lastDot) + ":" + name.Substring(lastDot + 1);
             string frame = name + arguments;
-            if (location != null && !location.StartsWith("<"))
+            if (location != null && !location.StartsWith("<", StringComparison.Ordinal))
             {
                 int colon = location.LastIndexOf(':');
                 if (colon > 0)

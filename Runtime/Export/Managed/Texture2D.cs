@@ -126,6 +126,8 @@ namespace NorvoEngine
 
         public void Apply() { Apply(true, false); }
 
+        public void Apply(bool updateMipmaps) { Apply(updateMipmaps, false); }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void Apply(bool updateMipmaps, bool makeNoLongerReadable);
 

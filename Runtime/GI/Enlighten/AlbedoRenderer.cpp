@@ -252,15 +252,3 @@ bool RenderEmissive(int width, int height, const dynamic_array<AlbedoRendererObj
     PROFILER_AUTO(gRenderEmissive);
     return RenderToBuffer(kEmissiveTexture, width, height, objects, out, downsampleSteps, dilationPasses, renderType, postprocess, chartMask);
 }
-
-void PostprocessAlbedo(ImageReference& image, ColorRGBA32* out, int downsampleSteps, int dilationPasses, bool postprocess,
-                       const ChartMask* chartMask)
-{
-    Postprocess(image, out, downsampleSteps, dilationPasses, postprocess, chartMask);
-}
-
-void PostprocessEmissive(ImageReference& image, ColorRGBA32* out, int downsampleSteps, int dilationPasses, bool postprocess,
-                         const ChartMask* chartMask)
-{
-    Postprocess(image, out, downsampleSteps, dilationPasses, postprocess, chartMask);
-}

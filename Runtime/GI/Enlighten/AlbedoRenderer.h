@@ -42,11 +42,6 @@ bool RenderObjects(eRenderTextureType textureType, int width, int height, const 
 // False, with an error, without a graphics device or on the null device.
 bool RenderAlbedo(int width, int height, const dynamic_array<AlbedoRendererObject>& objects, ColorRGBA32* out, int downsampleSteps,
                   int dilationPasses, int renderType, bool postprocess, const ChartMask* chartMask);
-bool RenderEmissive(int width, int height, const dynamic_array<AlbedoRendererObject>& objects, ColorRGBA32* out, int downsampleSteps,
-                    int dilationPasses, int renderType, bool postprocess, const ChartMask* chartMask);
-// Dilated and reduced to (width >> downsampleSteps) × (height >> downsampleSteps)
-// when postprocess, else copied as it is.
-void PostprocessAlbedo(ImageReference& image, ColorRGBA32* out, int downsampleSteps, int dilationPasses, bool postprocess,
-                       const ChartMask* chartMask);
-void PostprocessEmissive(ImageReference& image, ColorRGBA32* out, int downsampleSteps, int dilationPasses, bool postprocess,
-                         const ChartMask* chartMask);
+bool RenderEmissive(int width, int height, const dynamic_array<AlbedoRendererObject>& objects, ColorRGBA32* out,
+                    int downsampleSteps, int dilationPasses, int renderType, bool postprocess,
+                    const ChartMask* chartMask);

@@ -64,9 +64,3 @@ void AtlasedSystem::UpdateGpuTexture()
             m_OutputRecord->m_Dirty[EnlightenRuntimeManager::GetDynamicTextureType(type)] = true;
     }
 }
-
-NorvoGPUTextureUpdater* AtlasedSystem::GetNorvoGPUTextureUpdater(Enlighten::OutputTextureType type) const
-{
-    Enlighten::IGpuTexture* texture = GetOutputTexture(type);
-    return texture != nullptr ? static_cast<NorvoGPUTextureUpdater*>(texture->GetUpdater()) : nullptr;
-}

@@ -22,7 +22,6 @@ public:
                                                   Enlighten::TextureFormat format) override;
     // Marks the atlas slots of the outputs with new texels dirty.
     void UpdateGpuTexture() override;
-    NorvoGPUTextureUpdater* GetNorvoGPUTextureUpdater(Enlighten::OutputTextureType type) const;
     DynamicOutputTextures* GetOutputRecord() const { return m_OutputRecord; }
 
 private:

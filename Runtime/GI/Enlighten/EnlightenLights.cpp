@@ -196,11 +196,14 @@ bool GetRectangleLightRotation(const Light& light, Quaternionf* out)
 }
 
 float GetNear(const Light&) { return 0.001f; }
-float GetFar(const Light& light) { return light.GetRange(); }
-float GetShadowBias(const Light& light) { return light.GetLightData().m_Shadows.m_Bias; }
-bool GetShadows(const Light& light) { return light.GetLightData().m_Shadows.m_Type != 0; }
-float GetPointRadius(const Light&) { return 0.0f; }
-float GetDirectionalSpread(const Light&) { return 0.0f; }
+float GetFar(const Light& light)
+{
+    return light.GetRange();
+}
+bool GetShadows(const Light& light)
+{
+    return light.GetLightData().m_Shadows.m_Type != 0;
+}
 
 bool IsValidLightForBaking(const Light& light)
 {

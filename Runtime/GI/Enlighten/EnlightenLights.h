@@ -57,8 +57,5 @@ Matrix4x4f GetLightTransformationMatrix(const Light& light);
 bool GetRectangleLightRotation(const Light& light, Quaternionf* out);
 float GetNear(const Light& light);
 float GetFar(const Light& light);
-float GetShadowBias(const Light& light);
 bool GetShadows(const Light& light);
-float GetPointRadius(const Light& light);
-float GetDirectionalSpread(const Light& light);
 bool IsValidLightForBaking(const Light& light);

@@ -131,7 +131,6 @@ public:
 
     void Clear();
     void ClearInputs();
-    void ClearHashes();
     void SetIsBakingLightmaps(bool baking);
 
     // Material inputs. Each scheduled system is rendered once, then the
@@ -173,9 +172,7 @@ public:
     void SyncRuntimeData(const core::string& dataFolder);
     void UpdateFromDataManager(const ProbeSetIndexMap& probeSetIndexMap);
     void RemoveRuntimeSystemAndProbeState(bool removeData);
-    void SetRenderingLightProbesCoefficients(LightProbes* probes) const;
     void SyncSystemState(const SortedHashArray<Hash128>& wanted) { RepairSystemState(wanted, true); }
-    void PurgeFromDataManager(const SortedHashArray<Hash128>& systems, const SortedHashArray<Hash128>& probeSets);
     void ReallocatePendingCoefficients(int count);
 
     // Cube maps: removals first (each flushed before its data goes), then
@@ -210,7 +207,6 @@ public:
     int GetSystemTexturePitch(const Geo::GeoGuid& systemGuid, int outputType) const;
     Texture2D* GetSystemTexture(const Hash128& radiositySystemHash, int slot) const;
     void PatchLightmapsOnLightmapSettings();
-    void MarkAtlasesForRendering();
     // Every record released and freed whatever its counts.
     void FreeAllocatedAtlases();
     const std::map<Hash128, DynamicOutputTextures*, SortByHashPred>& GetOutputTextures() const { return m_OutputTextures; }

@@ -146,19 +146,6 @@ void EnlightenRuntimeManager::RemoveRuntimeSystemAndProbeState(bool removeData)
     RepairProbeSetState(HashSet(kMemTempAlloc), removeData, ProbeSetIndexMap());
 }
 
-void EnlightenRuntimeManager::SetRenderingLightProbesCoefficients(LightProbes* probes) const
-{
-    if (probes != nullptr)
-        probes->SetRealtimeCoefficients(&m_ProbeCoefficients);
-}
-
-void EnlightenRuntimeManager::PurgeFromDataManager(const HashSet& systems, const HashSet& probeSets)
-{
-    FlushCommandsIfAny();
-    m_DataManager.PurgeSystems(systems);
-    m_DataManager.PurgeProbeSets(probeSets);
-}
-
 void EnlightenRuntimeManager::ReallocatePendingCoefficients(int count)
 {
     const size_t wanted = count > 0 ? size_t(count) : 0;

@@ -26,15 +26,9 @@ namespace legacyGL
     void DeleteSync(__GLsync* sync) { glDeleteSync(sync); }
     __GLsync* FenceSync(unsigned condition, unsigned flags) { return glFenceSync(condition, flags); }
     void GenFramebuffersEXT(int n, unsigned* names) { glGenFramebuffersEXT(n, names); }
-    void BindFramebufferEXT(unsigned target, unsigned name) { glBindFramebufferEXT(target, name); }
-    void BlitFramebufferEXT(int srcX0, int srcY0, int srcX1, int srcY1, int dstX0, int dstY0, int dstX1, int dstY1,
-                            unsigned mask, unsigned filter)
+    void BindFramebufferEXT(unsigned target, unsigned name)
     {
-        glBlitFramebufferEXT(srcX0, srcY0, srcX1, srcY1, dstX0, dstY0, dstX1, dstY1, mask, filter);
-    }
-    void FramebufferTexture2DEXT(unsigned target, unsigned attachment, unsigned textarget, unsigned texture, int level)
-    {
-        glFramebufferTexture2DEXT(target, attachment, textarget, texture, level);
+        glBindFramebufferEXT(target, name);
     }
     unsigned CheckFramebufferStatusEXT(unsigned target) { return glCheckFramebufferStatusEXT(target); }
     void FramebufferRenderbufferEXT(unsigned target, unsigned attachment, unsigned renderbuffertarget, unsigned renderbuffer)
@@ -48,17 +42,12 @@ namespace legacyGL
     {
         glRenderbufferStorageEXT(target, internalformat, width, height);
     }
-    void RenderbufferStorageMultisampleEXT(unsigned target, int samples, unsigned internalformat, int width, int height)
+    void DeleteRenderbuffersEXT(int n, const unsigned* names)
     {
-        glRenderbufferStorageMultisampleEXT(target, samples, internalformat, width, height);
+        glDeleteRenderbuffersEXT(n, names);
     }
-    void DeleteRenderbuffersEXT(int n, const unsigned* names) { glDeleteRenderbuffersEXT(n, names); }
-    void GenTextures(int n, unsigned* names) { glGenTextures(n, names); }
-    void BindTexture(unsigned target, unsigned name) { glBindTexture(target, name); }
-    void TexParameteri(unsigned target, unsigned name, int value) { glTexParameteri(target, name, value); }
-    void TexImage2D(unsigned target, int level, int internalformat, int width, int height, int border, unsigned format,
-                    unsigned type, const void* pixels)
+    void BindTexture(unsigned target, unsigned name)
     {
-        glTexImage2D(target, level, internalformat, width, height, border, format, type, pixels);
+        glBindTexture(target, name);
     }
 }

@@ -27,20 +27,12 @@ namespace legacyGL
     __GLsync* FenceSync(unsigned condition, unsigned flags);
     void GenFramebuffersEXT(int n, unsigned* names);
     void BindFramebufferEXT(unsigned target, unsigned name);
-    void BlitFramebufferEXT(int srcX0, int srcY0, int srcX1, int srcY1, int dstX0, int dstY0, int dstX1, int dstY1,
-                            unsigned mask, unsigned filter);
-    void FramebufferTexture2DEXT(unsigned target, unsigned attachment, unsigned textarget, unsigned texture, int level);
     unsigned CheckFramebufferStatusEXT(unsigned target);
     void FramebufferRenderbufferEXT(unsigned target, unsigned attachment, unsigned renderbuffertarget, unsigned renderbuffer);
     void DeleteFramebuffersEXT(int n, const unsigned* names);
     void GenRenderbuffersEXT(int n, unsigned* names);
     void BindRenderbufferEXT(unsigned target, unsigned name);
     void RenderbufferStorageEXT(unsigned target, unsigned internalformat, int width, int height);
-    void RenderbufferStorageMultisampleEXT(unsigned target, int samples, unsigned internalformat, int width, int height);
     void DeleteRenderbuffersEXT(int n, const unsigned* names);
-    void GenTextures(int n, unsigned* names);
     void BindTexture(unsigned target, unsigned name);
-    void TexParameteri(unsigned target, unsigned name, int value);
-    void TexImage2D(unsigned target, int level, int internalformat, int width, int height, int border, unsigned format,
-                    unsigned type, const void* pixels);
 }

@@ -166,8 +166,6 @@ bool GetUncompressedTextureFormatGL(TextureFormat format, bool sRGB, uint32_t* i
     return true;
 }
 
-const uint32_t* GetGLTextureDimensionTable() { return kDimensionTargets; }
-
 uint32_t GetGLTextureTarget(TextureDimension dimension)
 {
     return uint32_t(dimension) < 6 ? kDimensionTargets[dimension] : 0;
@@ -659,5 +657,3 @@ void UploadSparseTextureTileGL(GfxDevice& device, TextureID id, int tileX, int t
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, level, x, y, width, height, info.pixelFormat, info.pixelType, data);
 }
-
-bool HasSparseTextureGL(TextureID id) { return SparseTextures().count(id.m_ID) != 0; }

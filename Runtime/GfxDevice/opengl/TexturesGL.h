@@ -32,8 +32,6 @@ enum { kTextureFormatRowCountGL = 21 };
 // False for formats without a row.
 bool GetUncompressedTextureFormatGL(TextureFormat format, bool sRGB, uint32_t* internal, uint32_t* pixelFormat,
                                     uint32_t* pixelType);
-// GL targets by dimension: none, 1D, 2D, 3D, cube, any.
-const uint32_t* GetGLTextureDimensionTable();
 uint32_t GetGLTextureTarget(TextureDimension dimension);
 
 void InitializeTexturesGL();
@@ -73,7 +71,6 @@ SparseTextureInfo CreateSparseTextureGL(GfxDevice& device, TextureID id, int wid
                                         int mipCount, TextureColorSpace colorSpace);
 void UploadSparseTextureTileGL(GfxDevice& device, TextureID id, int tileX, int tileY, int level, const uint8_t* data,
                                int dataSize);
-bool HasSparseTextureGL(TextureID id);
 
 // The upload flag that defines every level anew (glTexImage, not glTexSubImage).
 enum : uint32_t { kUploadTextureFullSpecify = 2 };

@@ -106,22 +106,6 @@ void TimerQueriesGL::AddActiveTimerQuery(TimerQueryGL* query)
     m_Active.push_front(*query);
 }
 
-bool TimerQueriesGL::IsActive(const TimerQueryGL* query) const
-{
-    for (const TimerQueryGL& each : m_Active)
-        if (&each == query)
-            return true;
-    return false;
-}
-
-bool TimerQueriesGL::IsPolled(const TimerQueryGL* query) const
-{
-    for (const TimerQueryGL& each : m_Polled)
-        if (&each == query)
-            return true;
-    return false;
-}
-
 void TimerQueriesGL::BeginTimerQueries()
 {
     if (m_Running)
@@ -155,13 +139,6 @@ void TimerQueriesGL::EndTimerQueries()
     }
     m_BegunThisFrame = 0;
     m_Running = false;
-}
-
-void TimerQueriesGL::PollTimerQueries(bool wait)
-{
-    while (!m_Polled.empty())
-        if (!m_Polled.back().PollResult(m_Carried, wait))
-            return;
 }
 
 bool TimerQueriesGL::PollNextTimerQuery(bool wait)

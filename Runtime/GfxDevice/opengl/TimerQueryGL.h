@@ -41,14 +41,11 @@ public:
 
     void BeginTimerQueries();
     void EndTimerQueries();
-    void PollTimerQueries(bool wait);
     bool PollNextTimerQuery(bool wait);
     // Deletes the frame queries and the pooled names (context current).
     void Cleanup();
 
     int GetPooledCount() const { return m_PoolCount; }
-    bool IsActive(const TimerQueryGL* query) const;
-    bool IsPolled(const TimerQueryGL* query) const;
     int GetActiveCount() const { return int(m_Active.size_slow()); }
     int GetPolledCount() const { return int(m_Polled.size_slow()); }
     // Between BeginTimerQueries and EndTimerQueries.

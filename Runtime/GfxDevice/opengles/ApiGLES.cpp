@@ -741,15 +741,6 @@ GLenum ApiGLES::BindMemoryBuffer(GLuint buffer, gl::BufferTarget target)
     return BindBufferSlot(buffer, UpdateTarget(target));
 }
 
-void ApiGLES::UnbindMemoryBuffer(gl::BufferTarget target)
-{
-    if (!InRange(unsigned(target), gl::kPlainBufferTargetCount, "buffer target"))
-        return;
-    const gl::BufferTarget slot = UpdateTarget(target);
-    m_BufferBindings[slot] = 0;
-    glBindBuffer(translate->GetBufferTarget(slot), 0);
-}
-
 void ApiGLES::UnbindAfterUpdate(gl::BufferTarget slotTarget)
 {
     if (!CapsGLES().unbindAfterBufferUpdate)
@@ -758,8 +749,10 @@ void ApiGLES::UnbindAfterUpdate(gl::BufferTarget slotTarget)
     glBindBuffer(translate->GetBufferTarget(slotTarget), 0);
 }
 
-void ApiGLES::BindArrayBuffer(GLuint buffer) { BindBufferSlot(buffer, gl::kArrayBuffer); }
-void ApiGLES::BindReadBuffer(GLuint buffer) { BindBufferSlot(buffer, gl::kCopyReadBuffer); }
+void ApiGLES::BindArrayBuffer(GLuint buffer)
+{
+    BindBufferSlot(buffer, gl::kArrayBuffer);
+}
 void ApiGLES::BindDrawIndirectBuffer(GLuint buffer) { BindBufferSlot(buffer, gl::kDrawIndirectBuffer); }
 
 void ApiGLES::RebindElementArrayBuffer(GLuint buffer)

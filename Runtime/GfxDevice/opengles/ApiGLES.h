@@ -108,7 +108,6 @@ public:
     std::string GetExtensionString() const;
     const char* GetDriverString(gl::DriverQuery query) const;
     int QueryCap(GLenum pname) const;
-    FramebufferInfoGLES GetFramebufferInfo() const;
 
     void Submit(gl::SubmitMode mode);
     void DebugPushMarker(const char* text);
@@ -138,7 +137,6 @@ public:
     GLuint GetTextureBinding(unsigned unit) const;
     void BindSampler(int unit, GLuint sampler);
     GLenum BindMemoryBuffer(GLuint buffer, gl::BufferTarget target);
-    void UnbindMemoryBuffer(gl::BufferTarget target);
     void BindArrayBuffer(GLuint buffer);
     // Every indexed draw asks; most find the buffer bound already.
     void BindElementArrayBuffer(GLuint buffer)
@@ -146,7 +144,6 @@ public:
         if (!m_Caching || m_BufferBindings[gl::kElementArrayBuffer] != buffer)
             RebindElementArrayBuffer(buffer);
     }
-    void BindReadBuffer(GLuint buffer);
     void BindDrawIndirectBuffer(GLuint buffer);
     void BindUniformBuffer(unsigned index, GLuint buffer);
     void BindTransformFeedbackBuffer(unsigned index, GLuint buffer);

@@ -100,8 +100,11 @@ namespace
             printf_console("glGetString(GL_EXTENSIONS) - failure");
             return;
         }
-        for (const std::string& extension : extensions)
-            printf_console("%s\n", extension.c_str());
+        // One line, not one an extension: a window's log began with some
+        // two hundred of them. What the device then takes follows the options.
+        const bool noneTaken = HasARGV("no-extensions");
+        printf_console("Extensions: the driver reports %d%s\n", int(extensions.size()),
+                       noneTaken ? "; none is taken (-no-extensions)" : "");
     }
 
     bool DebugEntryPointsLoaded(const ApiGLES& api)

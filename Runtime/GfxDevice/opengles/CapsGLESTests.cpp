@@ -242,8 +242,11 @@ SUITE(CapsGLES)
     TEST_FIXTURE(FakeApiFixtureGLES, DriverReport_ListsExtensions_OrSaysTheListFailed)
     {
         InitOnly();
+        // The extensions counted on one line, none listed one a line.
         CHECK(initLog.find("Renderer: llvmpipe (LLVM 15.0.6, 256 bits)\nVendor:   Mesa\nVersion:  4.5 (Core Profile) "
-                           "Mesa 22.3.6\nGLES:     0\nGL_ARB_ES2_compatibility\n") != std::string::npos);
+                           "Mesa 22.3.6\nGLES:     0\nExtensions: the driver reports " +
+                           std::to_string(driver.extensions.size()) + "\n") != std::string::npos);
+        CHECK(initLog.find("\nGL_ARB_ES2_compatibility\n") == std::string::npos);
         CHECK(initLog.find("failure") == std::string::npos);
 
         driver.extensions.clear();

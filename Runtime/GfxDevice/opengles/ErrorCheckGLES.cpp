@@ -59,8 +59,3 @@ void GLESPreApiCallChecks(const ApiGLES* api, const char* function, const char* 
     if (gl::GetCurrentContext() == nullptr)
         Report(function, "no current context", file, line);
 }
-
-namespace GLESDebug
-{
-    void PrintGLEnum(std::ostream&, unsigned) {}
-}

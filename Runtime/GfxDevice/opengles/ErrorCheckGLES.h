@@ -8,8 +8,3 @@ class ApiGLES;
 
 void CheckOpenGLESError(const ApiGLES* api, const char* prefix, const char* file, long line);
 void GLESPreApiCallChecks(const ApiGLES* api, const char* function, const char* file, long line);
-
-namespace GLESDebug
-{
-    void PrintGLEnum(std::ostream& out, unsigned value);
-}

@@ -36,9 +36,4 @@ namespace gles
             total += entry.second.size;
         return total;
     }
-
-    int GetExternalAllocationCount()
-    {
-        return int(Entries().size());
-    }
 }

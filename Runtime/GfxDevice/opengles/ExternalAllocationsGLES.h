@@ -17,5 +17,4 @@ namespace gles
     void RegisterExternalAllocation(uint32_t key, size_t size, const void* owner);
     void UnregisterExternalAllocation(uint32_t key);
     size_t GetExternalAllocatedBytes();
-    int GetExternalAllocationCount();
 }

@@ -201,12 +201,6 @@ void GfxFramebufferGLES::SetBackBufferColorDepthSurface(RenderSurfaceBase* color
     MapDefaultSetup(GetFramebufferName(m_DefaultSetup));
 }
 
-void GfxFramebufferGLES::UpdateDefaultFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, GLuint fbo)
-{
-    CopySurfacesIntoDefaults(color, depth);
-    MapDefaultSetup(fbo);
-}
-
 void GfxFramebufferGLES::UpdateDefaultFramebufferViewport()
 {
     TakeScreenSize();
@@ -228,11 +222,6 @@ void GfxFramebufferGLES::EnsureDefaultFBOInited()
     window.hasDepth = true;
     if (m_DefaultFramebuffer != 0 && !(window == defaultKey))
         m_Framebuffers[window] = 0;
-}
-
-void GfxFramebufferGLES::RegisterExternalFBO(const GfxRenderTargetSetup& setup, GLuint fbo)
-{
-    m_Framebuffers[gles::MakeRenderTargetKey(setup)] = fbo;
 }
 
 // Framebuffer objects.

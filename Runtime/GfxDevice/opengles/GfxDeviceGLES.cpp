@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/TransformFeedbackSkinningGLES.h"
 #include "Runtime/GfxDevice/opengles/StateObjectsGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureEntryGLES.h"
 #include "Runtime/GfxDevice/opengles/TimerQueryGLES.h"
 #include "Runtime/GfxDevice/opengles/VertexStateGLES.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
@@ -144,6 +145,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
                 m_Api.DeleteSampler(sampler);
     // The back-buffer records belong to the framebuffer manager.
     m_BackBufferColor = m_BackBufferDepth = nullptr;
+    // Texture records name this device's GL textures: a later device would
+    // bind names its context never made.
+    gles::CleanupTextureEntries();
     delete m_Context;
     m_Context = nullptr;
     GraphicsContextHooksGL hooks = gGraphicsContextGLHooks.Get();
@@ -571,19 +575,7 @@ void GfxDeviceGLES::EndTimerQueries()
 }
 
 void GfxDeviceGLES::BeginProfileEvent(const char* name) { m_Api.DebugPushMarker(name); }
-void GfxDeviceGLES::EndProfileEvent() { m_Api.DebugPopMarker(); }
-
-namespace gles
+void GfxDeviceGLES::EndProfileEvent()
 {
-    GfxFramebufferGLES* GetFramebufferGLES()
-    {
-        GfxDevice* device = GetUncheckedRealGfxDevice();
-        if (device == nullptr)
-            return nullptr;
-        const GfxDeviceRenderer renderer = device->GetRenderer();
-        if (renderer != kGfxRendererOpenGLES20 && renderer != kGfxRendererOpenGLES3x &&
-            renderer != kGfxRendererOpenGLCore)
-            return nullptr;
-        return &static_cast<GfxDeviceGLES*>(device)->GetFramebuffer();
-    }
+    m_Api.DebugPopMarker();
 }

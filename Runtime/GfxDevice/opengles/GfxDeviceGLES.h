@@ -159,7 +159,6 @@ public:
     // dispatches and for random-write targets before draws.
     void SetComputeBuffer(ComputeBufferID buffer, int bind, ComputeBufferCounter counter, bool clearCounter,
                           bool recordRender, bool written);
-    void SetImageTexture(TextureID texture, int unit);
     // Null before Init.
     ComputeBuffersGLES* GetComputeBuffers() { return m_ComputeBuffers ? &*m_ComputeBuffers : nullptr; }
 
@@ -221,8 +220,6 @@ const char* GetGfxDeviceLevelNames();
 
 namespace gles
 {
-    // The framebuffer manager of the real device's current context.
-    GfxFramebufferGLES* GetFramebufferGLES();
     // Texture uploads bind through the device's unit cache while it lives.
     void InstallDeviceTextureBinder(bool install);
     // The glFinish after texture uploads that some drivers need, once per

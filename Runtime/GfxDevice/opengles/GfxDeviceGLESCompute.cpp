@@ -82,8 +82,6 @@ void GfxDeviceGLES::SetComputeBuffer(ComputeBufferID buffer, int bind, ComputeBu
     m_ComputeBuffers->Bind(buffer, bind, counter, clearCounter, recordRender, written);
 }
 
-void GfxDeviceGLES::SetImageTexture(TextureID texture, int unit) { gles::SetImageTexture(m_Api, *this, texture, unit); }
-
 // Dispatches and indirect draws.
 
 void GfxDeviceGLES::UpdateComputeResources(uint32_t texCount, const TextureID* textures,

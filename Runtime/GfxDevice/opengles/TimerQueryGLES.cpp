@@ -38,12 +38,6 @@ uint64_t TimerQueryGLES::ReadTimestamp() const
     return low;
 }
 
-uint64_t TimerQueryGLES::GetQueryResultImmediate()
-{
-    m_Timestamp = ReadTimestamp();
-    return m_Timestamp;
-}
-
 void TimerQueryGLES::Measure()
 {
     TimerQueriesGLES& queries = TimerQueriesGLES::Get();

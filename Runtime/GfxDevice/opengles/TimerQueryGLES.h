@@ -20,8 +20,6 @@ public:
 
     void Measure() override;
     uint64_t GetElapsed(uint32_t flags) override;
-    // Reads this query's timestamp now.
-    uint64_t GetQueryResultImmediate();
 
 private:
     friend class TimerQueriesGLES;

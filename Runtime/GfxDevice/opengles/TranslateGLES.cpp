@@ -539,8 +539,10 @@ namespace gl
         const uint32_t both = FormatDescGLES::kDepth | FormatDescGLES::kStencil;
         return (FormatFlags(format) & both) == both;
     }
-    bool IsFormatFloat(TexFormat format) { return (FormatFlags(format) & FormatDescGLES::kFloat) != 0; }
-    bool IsFormatHalf(TexFormat format) { return (FormatFlags(format) & FormatDescGLES::kHalf) != 0; }
+    bool IsFormatFloat(TexFormat format)
+    {
+        return (FormatFlags(format) & FormatDescGLES::kFloat) != 0;
+    }
     bool IsFormatIEEE754(TexFormat format)
     {
         return (FormatFlags(format) & (FormatDescGLES::kFloat | FormatDescGLES::kHalf)) != 0;

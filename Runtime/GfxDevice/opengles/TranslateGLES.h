@@ -167,7 +167,6 @@ namespace gl
 {
     bool IsFormatDepthStencil(TexFormat format);
     bool IsFormatFloat(TexFormat format);
-    bool IsFormatHalf(TexFormat format);
     bool IsFormatIEEE754(TexFormat format);
     bool IsFormatInteger(TexFormat format);
 }

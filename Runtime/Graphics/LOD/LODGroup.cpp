@@ -89,11 +89,6 @@ LODGroup::~LODGroup()
         ClearCachedRenderers();
 }
 
-Object* LODGroup::PRODUCE(MemLabelId label, ObjectCreationMode mode)
-{
-    return ProduceObjectOfClass<LODGroup>(label, mode);
-}
-
 void LODGroup::RegisterClass()
 {
     RegisterObjectClass<LODGroup>(kClassConcrete);

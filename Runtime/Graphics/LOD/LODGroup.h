@@ -55,7 +55,6 @@ public:
 
     LODGroup(MemLabelId label, ObjectCreationMode mode);
     ~LODGroup() override;
-    static Object* PRODUCE(MemLabelId label, ObjectCreationMode mode);
     static void InitializeClass();
     static void CleanupClass() {}
 
@@ -120,6 +119,5 @@ private:
     bool m_Enabled = true;
     dynamic_array<Renderer*> m_CachedRenderers;
 };
-
 
 void RegisterClass_LODGroup();

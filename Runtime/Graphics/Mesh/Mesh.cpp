@@ -222,11 +222,6 @@ void Mesh::DeleteGpuSkinSourceBuffers()
     }
 }
 
-void Mesh::InvalidateGpuSkinSourceBuffers()
-{
-    DeleteGpuSkinSourceBuffers();
-}
-
 void Mesh::ThreadedCleanup()
 {
     m_CollisionMesh.Cleanup();

@@ -122,7 +122,6 @@ public:
     void SetChannelsDirty(uint32_t channels, bool indices);
     // Raw helpers: change the layout in place (made exclusive first), no
     // state bits, no messages.
-    void CreateDefaultFormatChannel(int channel);
     void CreateCustomFormatChannel(int channel, int format, int dimension);
     void RemoveChannel(int channel);
     void InitChannelsToDefaultValues(uint32_t firstVertex, uint32_t count, uint32_t channels);
@@ -188,7 +187,6 @@ public:
     void ReloadToGfxDevice();
     void CheckIfBuffersLost() {}
     GfxBuffer* QueryGpuSkinSourceBuffer(int bonesPerVertex);
-    void InvalidateGpuSkinSourceBuffers();
     void MarkDynamic() { m_StateBits |= kDynamic; }
     // Copies of another mesh's vertices keep its colour byte order.
     void CopyColorsSwizzledBit(const Mesh& source)
@@ -251,8 +249,6 @@ private:
     int m_OwnerInstanceID = 0;
 };
 
-// Triangles (a, b, c), (a, c, d) per whole quad; a partial quad is ignored.
-void QuadsToTriangles(const uint16_t* quads, uint32_t count, dynamic_array<uint32_t>& out);
 // Appends the triangle form of every strip and quads sub-mesh to indexArray
 // and records where it went.
 void ConvertSubMeshesToTriangles(dynamic_array<SubMesh>& subMeshes, dynamic_array<uint16_t>& indexArray);

@@ -96,20 +96,6 @@ void GetBlendShapeVertices(Vector3f* deltaVertices, Vector3f* deltaNormals, Vect
     }
 }
 
-void UpdateBlendShapeFlags(BlendShape& frame, const dynamic_array<BlendShapeVertex>& vertices)
-{
-    frame.hasNormals = false;
-    frame.hasTangents = false;
-    if (!FrameRecordsInBlock(frame, vertices))
-        return;
-    for (uint32_t r = 0; r < frame.vertexCount; ++r)
-    {
-        const BlendShapeVertex& record = vertices[frame.firstVertex + r];
-        frame.hasNormals |= IsLongerThanEpsilon(AsVector(record.normal));
-        frame.hasTangents |= IsLongerThanEpsilon(AsVector(record.tangent));
-    }
-}
-
 void InitializeChannel(const core::string& name, int frameIndex, int frameCount, BlendShapeChannel& channel)
 {
     channel.name = name;

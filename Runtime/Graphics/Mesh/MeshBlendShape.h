@@ -14,7 +14,6 @@ void SetBlendShapeVertices(const Vector3f* deltaVertices, const Vector3f* deltaN
 // them are left out). Normals and tangents may be null.
 void GetBlendShapeVertices(Vector3f* deltaVertices, Vector3f* deltaNormals, Vector3f* deltaTangents,
                            const dynamic_array<BlendShapeVertex>& vertices, const BlendShape& frame, int vertexCount);
-void UpdateBlendShapeFlags(BlendShape& frame, const dynamic_array<BlendShapeVertex>& vertices);
 void InitializeChannel(const core::string& name, int frameIndex, int frameCount, BlendShapeChannel& channel);
 // "" for an index outside the channels.
 const char* GetChannelName(const BlendShapeData& data, int index);

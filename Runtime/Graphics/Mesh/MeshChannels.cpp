@@ -352,16 +352,6 @@ void Mesh::SetChannelsDirty(uint32_t channels, bool indices)
     NotifyObjectUsers(kDidModifyMesh);
 }
 
-void Mesh::CreateDefaultFormatChannel(int channel)
-{
-    if (!IsValidChannel(channel))
-    {
-        ErrorStringObject(Format("Invalid vertex channel %d", channel).c_str(), this);
-        return;
-    }
-    ResizeInPlace(1u << channel, VertexLayouts::kVertexChannelsDefault);
-}
-
 void Mesh::CreateCustomFormatChannel(int channel, int format, int dimension)
 {
     if (!IsValidChannel(channel) || format < 0 || format >= kChannelFormatCount || dimension < 1 || dimension > kMaxVertexChannelDimension)

@@ -76,11 +76,6 @@ namespace
     }
 }
 
-void QuadsToTriangles(const uint16_t* quads, uint32_t count, dynamic_array<uint32_t>& out)
-{
-    AppendQuadTriangles(quads, count, out);
-}
-
 void ConvertSubMeshesToTriangles(dynamic_array<SubMesh>& subMeshes, dynamic_array<uint16_t>& indexArray)
 {
     // The slices read below all lie in the original part of the array.

@@ -29,9 +29,9 @@ namespace
     inline void Store3(uint8_t* p, const float* v) { std::memcpy(p, v, 12); }
 
     // The vertex's pose: the bone's own matrix for one bone, else the blend
-    // into pose, summed in bone order like CalculateSkinPose and the SIMD
-    // families. All 16 elements are blended (the bottom row is never read) so
-    // the compiler can blend four at a time.
+    // into pose, summed in bone order like the SIMD families. All 16 elements
+    // are blended (the bottom row is never read) so the compiler can blend
+    // four at a time.
     template<int bones>
     inline const float* VertexPose(float* pose, const Matrix4x4f* matrices,
                                    const void* influences, int vertex)
@@ -64,29 +64,6 @@ namespace
             return pose;
         }
     }
-}
-
-const Matrix4x4f* CalculateSkinPose(Matrix4x4f& scratch, int weightsPerVertex, const Matrix4x4f* boneMatrices,
-                                    const int* boneIndex, const BoneInfluence2* influence2,
-                                    const BoneInfluence* influence4)
-{
-    if (weightsPerVertex == 1)
-        return &boneMatrices[*boneIndex];
-    if (weightsPerVertex != 2 && weightsPerVertex != 4)
-        return nullptr;
-    const float* weight = weightsPerVertex == 2 ? influence2->weight : influence4->weight;
-    const int* index = weightsPerVertex == 2 ? influence2->boneIndex : influence4->boneIndex;
-    // Upper 3x3 and translation only; the bottom row is never read.
-    for (int column = 0; column < 4; ++column)
-        for (int row = 0; row < 3; ++row)
-        {
-            int e = row + column * 4;
-            float sum = boneMatrices[index[0]][e] * weight[0] + boneMatrices[index[1]][e] * weight[1];
-            for (int k = 2; k < weightsPerVertex; ++k)
-                sum = sum + boneMatrices[index[k]][e] * weight[k];
-            scratch[e] = sum;
-        }
-    return &scratch;
 }
 
 template<int bones, bool normals, bool tangents>

@@ -116,12 +116,9 @@ public:
 
     // Bone poses and the animator binding.
     bool CalculateAnimatedPoses(Matrix4x4f* out, int count);
-    bool CalculateAnimatedPosesWithRoot(const Matrix4x4f& root, Matrix4x4f* out, int count);
-    bool CalculateSkinningMatrices(const Matrix4x4f& root, Matrix4x4f* out, int count);
     CalculateSkinMatricesTask* CreateSkinMatricesTask(Matrix4x4f* out, int count, bool withBindPoses, bool worldSpace);
     void CreateCachedAnimatorBinding();
     void ClearCachedAnimatorBinding();
-    Norvo::Component* GetAnimator();
     const dynamic_array<uint16_t>& GetOptBones();
     dynamic_array<uint16_t>& GetOptBonesWritable();
     uint16_t GetRootBoneAnimatorIndex() const { return m_RootBoneAnimatorIndex; }
@@ -131,8 +128,6 @@ public:
     // Skinning.
     static void UpdateAllSkinnedMeshes(UpdateType type, dynamic_array<SkinnedMeshRenderer*>* outRenderers);
     SkinMeshInfo* PrepareSkinCommon(int flags, JobBatchDispatcher* dispatcher);
-    SkinMeshInfo* PrepareSkin();
-    SkinMeshInfo* PrepareSkinGPU();
     bool DoesQualifyForGPUSkinning() const;
     void SkinMesh(SkinMeshInfo* info, bool lastGPUSkinThisFrame, GfxDevice& device, GeometryJobInstruction* instructions,
                   int& instructionCount);

@@ -56,27 +56,6 @@ bool SkinnedMeshRenderer::CalculateAnimatedPoses(Matrix4x4f* out, int count)
     return anyResolved;
 }
 
-bool SkinnedMeshRenderer::CalculateAnimatedPosesWithRoot(const Matrix4x4f& root, Matrix4x4f* out, int count)
-{
-    if (!CalculateAnimatedPoses(out, count))
-        return false;
-    for (int i = 0; i < count; ++i)
-        out[i] = root * out[i];
-    return true;
-}
-
-bool SkinnedMeshRenderer::CalculateSkinningMatrices(const Matrix4x4f& root, Matrix4x4f* out, int count)
-{
-    if (m_CachedMesh == nullptr || m_CachedMesh->GetBindposes().size() < size_t(count > 0 ? count : 0))
-        return false;
-    if (!CalculateAnimatedPoses(out, count))
-        return false;
-    const Matrix4x4f* bindPoses = m_CachedMesh->GetBindposes().data();
-    for (int i = 0; i < count; ++i)
-        out[i] = root * out[i] * bindPoses[i];
-    return true;
-}
-
 CalculateSkinMatricesTask* SkinnedMeshRenderer::CreateSkinMatricesTask(Matrix4x4f* out, int count, bool withBindPoses,
                                                                        bool worldSpace)
 {
@@ -162,13 +141,6 @@ void SkinnedMeshRenderer::ClearCachedAnimatorBinding()
     SyncFence(m_SkinMatricesFence);
     m_AnimatorBoneIndices.clear_and_free();
     m_CachedAnimator = nullptr;
-}
-
-Norvo::Component* SkinnedMeshRenderer::GetAnimator()
-{
-    if (m_CachedAnimator == nullptr)
-        CreateCachedAnimatorBinding();
-    return m_CachedAnimator;
 }
 
 const dynamic_array<uint16_t>& SkinnedMeshRenderer::GetOptBones()

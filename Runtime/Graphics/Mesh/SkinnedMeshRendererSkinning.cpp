@@ -239,22 +239,6 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkinCommon(int flags, JobBatchDispatch
     return info;
 }
 
-SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin()
-{
-    SkinMeshInfo* info = PrepareSkinCommon(0, nullptr);
-    if (info != nullptr && info->skinOnGpu)
-        info->gpuSourceBuffer = m_CachedMesh->QueryGpuSkinSourceBuffer(info->weightsPerVertex);
-    return info;
-}
-
-SkinMeshInfo* SkinnedMeshRenderer::PrepareSkinGPU()
-{
-    SkinMeshInfo* info = PrepareSkinCommon(kSkinPrepareAllowGPU, nullptr);
-    if (info != nullptr && info->skinOnGpu)
-        info->gpuSourceBuffer = m_CachedMesh->QueryGpuSkinSourceBuffer(info->weightsPerVertex);
-    return info;
-}
-
 void SkinnedMeshRenderer::SkinMesh(SkinMeshInfo* info, bool lastGPUSkinThisFrame, GfxDevice& device,
                                    GeometryJobInstruction* instructions, int& instructionCount)
 {

@@ -38,10 +38,3 @@ void ProceduralMaterialData::Clean()
     substanceData.reset();
     archiveData.reset();
 }
-
-SubstanceArchive* ProceduralMaterialData::GetSubstancePackage() const
-{
-    if (!archiveData || archiveData->GetOwnerInstanceID() == 0)
-        return nullptr;
-    return PPtr<SubstanceArchive>(archiveData->GetOwnerInstanceID());
-}

@@ -75,9 +75,6 @@ struct ProceduralMaterialData
     }
     // The loading behaviour keeps a disk cache (ProceduralCache.cpp).
     bool IsCaching() const;
-    // The package asset the archive data belongs to, loading it when
-    // needed; null without archive data or owner.
-    SubstanceArchive* GetSubstancePackage() const;
 
     // The disk cache of caching materials (ProceduralCache.cpp): the
     // folder named after the hash in the current cache (made when asked),

@@ -30,9 +30,6 @@ struct SubstanceEngineHooks
 
 extern HookSlot<SubstanceEngineHooks> gSubstanceEngineHooks;
 
-// The calls into our procedural kit: linking batches of loaded materials,
-// and the generation pass on a linked copy.
-SubstanceEngineHooks MakeProceduralKitEngineHooks();
 // A kit run-time context with the procedural system's callbacks; each
 // SubstanceSystem makes its own (null when the kit cannot make one).
 SubstanceContext* MakeProceduralKitContext();

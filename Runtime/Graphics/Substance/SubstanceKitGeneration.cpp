@@ -132,9 +132,4 @@ namespace
     }();
 }
 
-SubstanceEngineHooks MakeProceduralKitEngineHooks()
-{
-    return kProceduralKitEngineHooks;
-}
-
 constinit HookSlot<SubstanceEngineHooks> gSubstanceEngineHooks(kProceduralKitEngineHooks);

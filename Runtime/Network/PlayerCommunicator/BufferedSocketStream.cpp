@@ -108,13 +108,6 @@ void BufferedSocketStream::WaitForRecvSpace(long ms)
     m_Event.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_RecvBuffer.GetFree() != 0 || !m_Connected.load(); });
 }
 
-bool BufferedSocketStream::WaitForSendRoom(uint32_t size, long ms)
-{
-    std::unique_lock<std::mutex> lock(m_EventLock);
-    m_Event.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_SendBuffer.GetFree() >= size || !m_Connected.load(); });
-    return m_Connected.load() && m_SendBuffer.GetFree() >= size;
-}
-
 bool BufferedSocketStream::FillRecvbuffer()
 {
     if (!m_Connected.load() || m_RecvBuffer.GetFree() == 0)

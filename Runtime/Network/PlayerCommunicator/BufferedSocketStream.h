@@ -30,9 +30,6 @@ public:
     // The socket itself: false once the peer closed or Shutdown ran.
     bool IsSocketOpen() const { return m_Connected.load(); }
     bool CanSendNonblocking(uint32_t size) const { return m_SendBuffer.GetFree() >= size; }
-    // Waits up to ms for size bytes of room in the send ring; false when
-    // there is none then or the stream ended.
-    bool WaitForSendRoom(uint32_t size, long ms);
     bool Shutdown();
     // Moves bytes both ways for up to ms milliseconds; whether still connected.
     virtual bool Poll(uint64_t ms);

@@ -45,9 +45,10 @@ namespace
 
 GeneralConnection::Connection::Connection(int socketHandle, unsigned guid)
     : m_PendingHeader(), m_PendingData(nullptr), m_PendingCopySize(0), m_HasHeader(false), m_Copy(nullptr),
-      m_CopiedBytes(0), m_CopyCapacity(0), m_ConnectedSince(streamsocket::MonotonicNanoseconds()), m_QueuedBytes(0),
-      m_OwnMessageEnd(), m_OwnMessageEnds(0), m_FramesSkipped(0), m_LastAcknowledged(0), m_UnreadSince(0), m_Guid(guid),
-      m_HasStarted(false), m_LastEarnedTime(0), m_LastUnearnedTime(0), m_Dropped(false),
+      m_CopiedBytes(0), m_CopyCapacity(0), m_ConnectedSince(streamsocket::MonotonicNanoseconds()), m_RingBytes(0),
+      m_AcceptedBytes(0), m_BacklogBytes(0), m_OwnMessageEnd(), m_OwnMessageEnds(0), m_FramesSkipped(0),
+      m_LastAcknowledged(0), m_UnreadSince(0), m_Guid(guid), m_HasStarted(false), m_LastEarnedTime(0),
+      m_LastUnearnedTime(0), m_Dropped(false),
       m_Stream(new ThreadedSocketStream(socketHandle, kStreamBufferSize, kStreamBufferSize))
 {
 }
@@ -61,7 +62,10 @@ GeneralConnection::Connection::~Connection()
 }
 
 bool GeneralConnection::Connection::IsConnected() const { return m_Stream->IsConnected(); }
-bool GeneralConnection::Connection::HasBytesToSend() const { return m_Stream->GetSendBuffer().GetUsed() != 0; }
+bool GeneralConnection::Connection::HasBytesToSend() const
+{
+    return m_Stream->GetSendBuffer().GetUsed() != 0 || m_BacklogBytes.load() != 0;
+}
 
 void GeneralConnection::Connection::Drop(const char* reason)
 {
@@ -83,6 +87,28 @@ bool GeneralConnection::Connection::QueueWhole(const void* data, uint32_t size)
         size -= uint32_t(queued);
     }
     return true;
+}
+
+void GeneralConnection::Connection::MoveBacklogIntoRing()
+{
+    while (m_Backlog.GetUsed() != 0)
+    {
+        uint32_t length = 0;
+        const void* bytes = m_Backlog.Front(length);
+        const int queued = m_Stream->Send(bytes, length);
+        if (queued <= 0)
+            break;
+        m_Backlog.Consume(uint32_t(queued));
+        m_RingBytes += uint32_t(queued);
+    }
+    m_BacklogBytes.store(m_Backlog.GetUsed());
+}
+
+void GeneralConnection::Connection::SendWhatWaits()
+{
+    std::lock_guard<std::mutex> lock(m_SendLock);
+    if (m_Stream->IsSocketOpen())
+        MoveBacklogIntoRing();
 }
 
 void GeneralConnection::Connection::LogRepeated(HostLine kind, LogType type, const std::string& line)
@@ -112,40 +138,59 @@ void GeneralConnection::Connection::SendMessage(NetworkMessage& header, const vo
     // still read, and the poll reports it as closed.
     if (!m_Stream->IsSocketOpen())
         return;
+    MoveBacklogIntoRing();
     const uint32_t size = header.GetDataSize();
     const uint64_t total = uint64_t(size) + sizeof(NetworkMessage);
-    const bool frame = header.GetID() == kProfilerFrameDataMessage;
-    if (frame && (total > kStreamBufferSize || !m_Stream->CanSendNonblocking(uint32_t(total))))
+    // Behind what waits nothing goes into the ring, or the bytes of two
+    // messages would mix on the wire.
+    const bool intoTheRing = m_Backlog.GetUsed() == 0 && total <= kStreamBufferSize &&
+                             m_Stream->CanSendNonblocking(uint32_t(total));
+    if (header.GetID() == kProfilerFrameDataMessage)
     {
-        SkipProfileFrame();
-        return;
-    }
-    if (frame)
+        // A frame is worth sending only now: the next one replaces it.
+        if (!intoTheRing)
+        {
+            SkipProfileFrame();
+            return;
+        }
         m_FramesSkipped = 0;
-    if (total > kStreamBufferSize)
+    }
+    if (intoTheRing)
     {
-        ErrorString(Format("Not sending a message of %u bytes: a host's send buffer holds %u", size, unsigned(kStreamBufferSize)));
+        // The room is there: both parts go in without waiting.
+        if (!QueueWhole(&header, sizeof(header)) || !QueueWhole(data, size))
+        {
+            Drop("sending a message failed");
+            return;
+        }
+        m_RingBytes += total;
+    }
+    else if (m_Backlog.GetUsed() >= kMostWaitingBytes)
+    {
+        // What it asked for is an error; a line every host gets, a warning.
+        LogRepeated(kUnsentMessageLine, earnsWhenRead ? LogType_Error : LogType_Warning,
+                    Format("Not sending a message (ID %u) of %u bytes to development host %u: %llu bytes sent to it "
+                           "wait still, and nothing more waits once %u MiB do",
+                           unsigned(header.GetID()), size, m_Guid, (unsigned long long)m_Backlog.GetUsed(),
+                           unsigned(kMostWaitingBytes >> 20)));
         return;
     }
-    if (!m_Stream->WaitForSendRoom(uint32_t(total), kSendRoomWaitMs))
+    else if (!m_Backlog.Append(&header, sizeof(header), data, size))
     {
-        if (m_Stream->IsSocketOpen())
-            Drop("it does not read what is sent and its send buffer is full");
+        LogRepeated(kUnsentMessageLine, LogType_Error,
+                    Format("Not sending a message (ID %u) of %u bytes to development host %u: no memory to hold it",
+                           unsigned(header.GetID()), size, m_Guid));
         return;
     }
-    // The room is there: both parts go in without waiting.
-    if (!QueueWhole(&header, sizeof(header)) || !QueueWhole(data, size))
-    {
-        Drop("sending a message failed");
-        return;
-    }
-    m_QueuedBytes += total;
+    else
+        MoveBacklogIntoRing();
+    m_AcceptedBytes += total;
     if (!earnsWhenRead)
         return;
     if (m_OwnMessageEnds == kOwnMessageEnds)
-        m_OwnMessageEnd[kOwnMessageEnds - 1] = m_QueuedBytes;
+        m_OwnMessageEnd[kOwnMessageEnds - 1] = m_AcceptedBytes;
     else
-        m_OwnMessageEnd[m_OwnMessageEnds++] = m_QueuedBytes;
+        m_OwnMessageEnd[m_OwnMessageEnds++] = m_AcceptedBytes;
 }
 
 void GeneralConnection::Connection::NoteEarningMessage()
@@ -168,52 +213,66 @@ uint64_t GeneralConnection::Connection::AcknowledgedBytes()
     if (ioctl(m_Stream->GetHandle(), SIOCOUTQ, &inSocket) != 0 || inSocket < 0)
         return 0;
     const uint64_t outstanding = inRing + uint64_t(inSocket);
-    return outstanding >= m_QueuedBytes ? 0 : m_QueuedBytes - outstanding;
+    return outstanding >= m_RingBytes ? 0 : m_RingBytes - outstanding;
 }
 
 void GeneralConnection::Connection::NoteWhatThePeerRead()
 {
     // The line is logged, and sent on to the hosts, outside the send lock.
-    if (const uint64_t skipped = NoteAcknowledged(); skipped != kStillReads)
-        Drop(Format("it has taken nothing of what it asked for in %u s (%llu profiler frames skipped)",
-                    unsigned(kUnreadDropMs / 1000), (unsigned long long)skipped)
+    const ReadVerdict verdict = NoteAcknowledged();
+    if (verdict.readsNothing)
+        Drop(Format("it has taken nothing of what was sent to it in %u s (%llu bytes wait for it, %llu profiler "
+                    "frames skipped)",
+                    unsigned(kUnreadDropMs / 1000), (unsigned long long)verdict.waitingBytes,
+                    (unsigned long long)verdict.framesSkipped)
                  .c_str());
 }
 
-uint64_t GeneralConnection::Connection::NoteAcknowledged()
+GeneralConnection::Connection::ReadVerdict GeneralConnection::Connection::NoteAcknowledged()
 {
     std::lock_guard<std::mutex> lock(m_SendLock);
-    if (m_OwnMessageEnds == 0 || !m_Stream->IsSocketOpen())
+    ReadVerdict verdict;
+    // Everything sent is acknowledged, so nothing is to be asked of the
+    // socket (the look that saw it took what was read).
+    if (!m_Stream->IsSocketOpen() || m_LastAcknowledged >= m_AcceptedBytes)
     {
         m_UnreadSince = 0;
-        return kStillReads;
+        return verdict;
     }
     const uint64_t acknowledged = AcknowledgedBytes();
     const uint64_t now = streamsocket::MonotonicNanoseconds();
-    // What it asked for waits and it takes no byte more: it reads nothing,
-    // and a peer that reads nothing must not keep the player's rings full
-    // and its log busy for good. The count can only fall short for a
-    // moment, so only a count past the highest one is progress.
+    // Bytes wait for it and it takes no byte more: it reads nothing, and a
+    // peer that reads nothing must not keep the player's rings and backlog
+    // full and its log busy for good. One that reads however slowly takes
+    // some within the time. The count can only fall short for a moment, so
+    // only a count past the highest one is progress.
     if (acknowledged > m_LastAcknowledged)
     {
         m_LastAcknowledged = acknowledged;
         m_UnreadSince = 0;
     }
+    else if (acknowledged >= m_AcceptedBytes)
+        m_UnreadSince = 0;
     else if (m_UnreadSince == 0)
         m_UnreadSince = now;
     else if (now - m_UnreadSince >= uint64_t(kUnreadDropMs) * kMsNs)
-        return m_FramesSkipped;
+    {
+        verdict.readsNothing = true;
+        verdict.waitingBytes = m_AcceptedBytes - acknowledged;
+        verdict.framesSkipped = m_FramesSkipped;
+        return verdict;
+    }
     int read = 0;
     while (read < m_OwnMessageEnds && m_OwnMessageEnd[read] <= acknowledged)
         ++read;
     if (read == 0)
-        return kStillReads;
+        return verdict;
     std::copy(m_OwnMessageEnd + read, m_OwnMessageEnd + m_OwnMessageEnds, m_OwnMessageEnd);
     m_OwnMessageEnds -= read;
     // What it read before its start earns nothing.
     if (m_HasStarted.load())
         m_LastEarnedTime.store(streamsocket::MonotonicNanoseconds());
-    return kStillReads;
+    return verdict;
 }
 
 uint32_t GeneralConnection::Connection::TakeReceived(void* buffer, uint32_t size)
@@ -528,6 +587,7 @@ void GeneralConnection::Poll()
                 connection.NoteMessageThatEarnedNothing();
             connection.ReleaseReceivedMessage();
         }
+        connection.SendWhatWaits();
         connection.NoteWhatThePeerRead();
         if (!connection.IsConnected())
         {

@@ -3,6 +3,7 @@
 // Each host (peer) is a TCP connection with a threaded socket stream, known
 // by a 32-bit GUID. Messages are an 8-byte header and a payload; received
 // ones reach one handler per message ID on the thread that polls.
+#include "Runtime/Network/PlayerCommunicator/MessageBacklog.h"
 #include "Runtime/Network/PlayerCommunicator/RepeatedHostLine.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <atomic>
@@ -47,12 +48,14 @@ public:
         kMessageMagic = 0x4E8F,
         kVersion = 1048832,
         kStreamBufferSize = 8 * 1024 * 1024,
-        // How long a send waits for room in a peer's full ring before the
-        // peer counts as one that does not read.
-        kSendRoomWaitMs = 10,
-        // A host for which messages it asked for wait (the profiler's
-        // frames, say) and that has taken none of their bytes this long is
-        // dropped: it reads nothing of them.
+        // A message the send ring has no room for waits in the host's
+        // backlog while less than this waits there; the one that crosses it
+        // still waits whole, so a reply of any size goes out, in the pieces
+        // the ring takes as the host reads.
+        kMostWaitingBytes = 32 * 1024 * 1024,
+        // A host for which bytes wait and that has taken none of them this
+        // long is dropped: it reads nothing. One that reads slowly takes
+        // some all the time.
         kUnreadDropMs = 10000,
         // Larger announced payloads drop the peer: nothing the player takes
         // from a host comes near it.
@@ -90,6 +93,8 @@ public:
     {
         kSkippedFrameLine,
         kRefusedRequestLine,
+        // A message not sent for want of room in the backlog or memory.
+        kUnsentMessageLine,
         kHostLineCount
     };
 
@@ -110,14 +115,19 @@ public:
         explicit Connection(int socketHandle, unsigned guid = 0);
         ~Connection();
 
-        // Queues the whole message or nothing; never waits long: a peer
-        // whose send ring stays full is dropped, logged. A profiler frame
-        // without room is skipped, a line a minute about it.
-        // earnsWhenRead: a message for this host alone that it asked for in
-        // a shape the player serves, so the peer taking it shows that it
-        // reads; lines every host gets and answers to what fits no shape
-        // earn nothing.
+        // Queues the whole message or nothing, and never waits: what the
+        // send ring has no room for waits in the backlog, after what waits
+        // already, and goes into the ring as the peer reads (SendWhatWaits).
+        // A profiler frame that cannot go into the ring at once is skipped,
+        // and any message once kMostWaitingBytes wait, a line a minute
+        // about each. earnsWhenRead: a message for this host alone that it
+        // asked for in a shape the player serves, so the peer taking it
+        // shows that it reads; lines every host gets and answers to what
+        // fits no shape earn nothing.
         void SendMessage(NetworkMessage& header, const void* data, bool earnsWhenRead = true);
+        // Moves what waits in the backlog into the send ring, as far as it
+        // has room. Any thread; the poll calls it for every peer.
+        void SendWhatWaits();
         // The next whole message, or null without waiting: a partial one
         // stays in the receive ring (or its copy) until the rest arrives.
         // The payload stays valid until ReleaseReceivedMessage.
@@ -137,8 +147,8 @@ public:
         // A message that earned nothing: of no kind, no shape or no effect.
         void NoteMessageThatEarnedNothing();
         // Compares what the peer acknowledged with where the messages for
-        // it alone end; drops a peer that took nothing of those for
-        // kUnreadDropMs. Main thread.
+        // it alone end; drops a peer for which bytes wait and that took
+        // nothing of them for kUnreadDropMs. Main thread.
         void NoteWhatThePeerRead();
         bool HasStarted() const { return m_HasStarted.load(); }
         uint64_t GetConnectedSince() const { return m_ConnectedSince; }
@@ -162,22 +172,29 @@ public:
         // copySize: the room of a gathered copy, 0 for bytes the ring holds.
         const void* Deliver(NetworkMessage* out, void* data, uint32_t copySize);
         bool QueueWhole(const void* data, uint32_t size);
+        // Under the send lock: the backlog into the ring, as far as it goes.
+        void MoveBacklogIntoRing();
         // Under the send lock, for a frame without room: counts it and
         // warns, a line a minute.
         void SkipProfileFrame();
-        // Under the send lock: notes what the peer acknowledged; the frames
-        // skipped once it must be dropped for reading nothing, else
-        // kStillReads.
-        static constexpr uint64_t kStillReads = UINT64_MAX;
-        uint64_t NoteAcknowledged();
+        // Under the send lock: notes what the peer acknowledged, and
+        // whether it must be dropped for reading nothing.
+        struct ReadVerdict
+        {
+            bool readsNothing = false;
+            uint64_t waitingBytes = 0;
+            uint64_t framesSkipped = 0;
+        };
+        ReadVerdict NoteAcknowledged();
         void Drop(const char* reason);
-        // Under the send lock: the bytes queued in all that the peer has
-        // acknowledged, by the ring and the socket's own count of the bytes
-        // not yet acknowledged (read in the order that can only undercount).
+        // Under the send lock: the bytes put into the ring in all that the
+        // peer has acknowledged, by the ring and the socket's own count of
+        // the bytes not yet acknowledged (read in the order that can only
+        // undercount).
         uint64_t AcknowledgedBytes();
 
         // The ends of the messages for this host alone not yet acknowledged,
-        // oldest first, in the count of bytes queued; past the room the
+        // oldest first, in the count of bytes accepted; past the room the
         // newest end stands for the ones after it.
         enum
         {
@@ -196,13 +213,19 @@ public:
         uint32_t m_CopiedBytes;
         uint32_t m_CopyCapacity;
         uint64_t m_ConnectedSince;
-        uint64_t m_QueuedBytes;
+        // Bytes put into the send ring, and bytes accepted (the ring's and
+        // the backlog's) since the connection began.
+        uint64_t m_RingBytes;
+        uint64_t m_AcceptedBytes;
+        MessageBacklog m_Backlog;
+        // The backlog's size, for readers without the send lock.
+        std::atomic<uint64_t> m_BacklogBytes;
         uint64_t m_OwnMessageEnd[kOwnMessageEnds];
         int m_OwnMessageEnds;
         // Profiler frames skipped for want of room since a frame last went
         // in; what the peer had acknowledged at the last look, and since
-        // when it acknowledged no more with messages for it waiting (0:
-        // none wait).
+        // when it acknowledged no more with bytes for it waiting (0: none
+        // wait).
         uint64_t m_FramesSkipped;
         uint64_t m_LastAcknowledged;
         uint64_t m_UnreadSince;

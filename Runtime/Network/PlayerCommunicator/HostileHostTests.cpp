@@ -714,27 +714,81 @@ SUITE(HostileHostTests)
         const std::string line(64, 'x');
         PlayerConnection::Get().SendMessage(0, GeneralConnection::kLogMessage, line.data(), unsigned(line.size()));
         CHECK(PollUntil([] { return Hosts() == 0; }));
-        CHECK_EQUAL(0, log.CountOf("does not read what is sent"));
+        CHECK_EQUAL(0, log.CountOf("has taken nothing of what was sent"));
         CHECK_EQUAL(1, log.CountOf("closed the connection"));
     }
 
-    TEST_FIXTURE(HostileHostFixture, SnapshotRequestsNeverRead_DropTheHostWithoutLongFrames)
+    // A host that reads nothing of what it is sent: snapshot after snapshot
+    // it asked for, or the lines of a game that logs 48 MiB to every host.
+    // The frames stay short, what waits for it stays within the backlog's
+    // bound (the messages past it not sent, a line a minute), and it keeps
+    // its slot until the link's clock has gone kUnreadDropMs past the last
+    // byte it took, then is dropped.
+    TEST_FIXTURE(HostileHostFixture, AHostThatReadsNothing_IsDroppedOnceItTookNothingForTenSeconds_WhatWaitsBounded)
     {
-        testhost::TcpPeer attacker;
-        REQUIRE CHECK(Connect(attacker));
-        std::vector<uint8_t> requests;
-        for (int i = 0; i < 2000; ++i)
+        struct Case
         {
-            const std::vector<uint8_t> header = Header(GeneralConnection::kGetMemorySnapshotMessage, 0);
-            requests.insert(requests.end(), header.begin(), header.end());
+            const char* name;
+            bool asksForSnapshots;
+            const char* notSent;
+        };
+        const Case cases[] = {
+            {"2000 snapshot requests", true, "Not sending a message (ID 43) of 65536 bytes to development host"},
+            {"192 lines of 256 KiB to every host", false,
+             "Not sending a message (ID 100) of 262144 bytes to development host"},
+        };
+        for (const Case& c : cases)
+        {
+            testhost::TcpPeer attacker;
+            REQUIRE CHECK(Connect(attacker));
+            const unsigned guid = ConnectedGuids().back();
+            const size_t networkBefore = GetMemoryManager().GetAllocatedMemory(kMemNetwork);
+            ScopedLogCapture log;
+            if (c.asksForSnapshots)
+            {
+                std::vector<uint8_t> requests;
+                for (int i = 0; i < 2000; ++i)
+                {
+                    const std::vector<uint8_t> header = Header(GeneralConnection::kGetMemorySnapshotMessage, 0);
+                    requests.insert(requests.end(), header.begin(), header.end());
+                }
+                REQUIRE CHECK(attacker.SendBytes(requests.data(), requests.size()));
+            }
+            else
+            {
+                const std::string line(256 * 1024, 'x');
+                for (int i = 0; i < 192; ++i)
+                    PlayerConnection::Get().SendMessage(0, GeneralConnection::kLogMessage, line.data(),
+                                                        unsigned(line.size()));
+            }
+            // The attacker keeps its socket open and reads nothing.
+            CHECK(LongestFrameMs(5000, [&] {
+                      return testhost::PlayerTookWhatHostsSent({&attacker}) &&
+                             testhost::HostAcknowledgedAllItHolds(attacker, guid);
+                  }) < kLongestFrameMs);
+            CHECK(LongestFrameMs(100) < kLongestFrameMs);
+            const size_t held = GetMemoryManager().GetAllocatedMemory(kMemNetwork) - networkBefore;
+            std::printf("%s never read: %.1f MB held for the host\n", c.name, held / 1048576.0);
+            // The send ring's blocks (at most twice the most it holds), the
+            // backlog's bound, and the message that crossed it.
+            CHECK(held <=
+                  2 * size_t(GeneralConnection::kStreamBufferSize) + GeneralConnection::kMostWaitingBytes + (1u << 20));
+            CHECK_EQUAL(1, log.CountOf(c.notSent));
+            REQUIRE CHECK_EQUAL(1u, Hosts());
+
+            streamsocket::AdvanceMonotonicClockForTests(uint64_t(GeneralConnection::kUnreadDropMs - 1000) * 1000000ull);
+            PlayerConnection::Poll();
+            CHECK_EQUAL(1u, Hosts());
+            for (int second = 0; second < 60 && Hosts() != 0; ++second)
+            {
+                streamsocket::AdvanceMonotonicClockForTests(1000000000ull);
+                PlayerConnection::Poll();
+            }
+            CHECK_EQUAL(0u, Hosts());
+            CHECK_EQUAL(
+                1, log.CountOf("Dropping the host connection: it has taken nothing of what was sent to it in 10 s"));
+            CHECK(attacker.IsOpen());
         }
-        REQUIRE CHECK(attacker.SendBytes(requests.data(), requests.size()));
-        ScopedLogCapture log;
-        // The attacker keeps its socket open and reads nothing.
-        CHECK(LongestFrameMs(5000, [] { return Hosts() == 0; }) < kLongestFrameMs);
-        CHECK_EQUAL(0u, Hosts());
-        CHECK_EQUAL(1, log.CountOf("Dropping the host connection: it does not read what is sent and its send buffer is full"));
-        CHECK(attacker.IsOpen());
     }
 
     TEST_FIXTURE(HostileHostFixture, AHostThatReadsNothing_HoldsTheQuitForAtMostFiveSeconds)

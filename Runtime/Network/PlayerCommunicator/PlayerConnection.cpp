@@ -465,9 +465,10 @@ std::string MakeFileTransferRecord(const std::string& name, const void* data, un
 
 void TransferFileOverPlayerConnection(const std::string& name, const void* data, unsigned size, const void* prefix, unsigned prefixSize)
 {
-    printf_console("about to send file over playerconnection %s  with length %d\n", name.c_str(), int(size));
+    // A release game has no link: it sends nothing and says nothing.
     if (s_Instance == nullptr)
         return;
+    printf_console("about to send file over playerconnection %s  with length %d\n", name.c_str(), int(size));
     const std::string record = MakeFileTransferRecord(name, data, size, prefix, prefixSize);
     s_Instance->SendMessage(0, GeneralConnection::kFileTransferMessage, record.data(), unsigned(record.size()));
     if (s_Instance->GetMode() != PlayerConnection::kConnectMode)

@@ -275,10 +275,10 @@ SUITE(PlayerConnectionTests)
         const char data[10] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'};
         const char* kLine = "about to send file over playerconnection shot.png  with length 10\n";
         {
-            // No connection: the line alone.
+            // No connection (a release game): nothing is sent, nor said.
             logtest::LogCapture log;
             TransferFileOverPlayerConnection("shot.png", data, 10, nullptr, 0);
-            CHECK(log.Text().find(kLine) != std::string::npos);
+            CHECK(log.Text().find("about to send file") == std::string::npos);
         }
         // Turned on by the data folder's config file, whatever the default.
         WriteConfig("listen 42 0 0");

@@ -87,7 +87,7 @@ bool HostAcknowledgedAllSent(unsigned guid)
         return true;
     ThreadedSocketStream& stream = connection->GetStream();
     int unacknowledged = 0;
-    return stream.GetSendBuffer().GetUsed() == 0 &&
+    return !connection->HasBytesToSend() &&
            !(ioctl(stream.GetHandle(), SIOCOUTQ, &unacknowledged) == 0 && unacknowledged != 0);
 }
 

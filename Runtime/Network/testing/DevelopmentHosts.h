@@ -28,7 +28,7 @@ void ReadEverything(TcpPeer& host);
 // stages in it sees no byte between them.
 bool PlayerTookWhatHostsSent(const std::vector<const TcpPeer*>& senders);
 // Whether every byte the player queued for the host has left its ring
-// and been acknowledged.
+// and its backlog and been acknowledged.
 bool HostAcknowledgedAllSent(unsigned guid);
 // The same, or the host, which reads nothing, holds unread what a
 // socket takes without reading (its window is full): all its socket can

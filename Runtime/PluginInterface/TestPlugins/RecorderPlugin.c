@@ -136,6 +136,14 @@ static int RefuseCreate(NorvoAudioEffectState* state)
     return 1;
 }
 
+/* A unit of the spatializer made for a source, told to the trace. */
+static int SpatializerCreate(NorvoAudioEffectState* state)
+{
+    (void)state;
+    Trace("spatializer;", 0, 0);
+    return 0;
+}
+
 /* Adds its side-chain buffer to the input, so a test sees what it held. */
 static int SideChainProcess(NorvoAudioEffectState* state, float* in, float* out, unsigned int length,
                             int inchannels, int outchannels)
@@ -158,7 +166,8 @@ static NorvoAudioEffectDefinition s_Definitions[5] = {
     {sizeof(NorvoAudioEffectDefinition), sizeof(NorvoAudioParameterDefinition), NORVO_AUDIO_EFFECT_HOST_API_VERSION,
      1, 0, 0, 0, "Recorder Refuse", RefuseCreate, 0, 0, 0, 0, 0, 0, 0, 0},
     {sizeof(NorvoAudioEffectDefinition), sizeof(NorvoAudioParameterDefinition), NORVO_AUDIO_EFFECT_HOST_API_VERSION,
-     1, 0, 0, kNorvoAudioEffectDefinitionFlags_IsSpatializer, "Recorder Spatializer", 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     1, 0, 0, kNorvoAudioEffectDefinitionFlags_IsSpatializer, "Recorder Spatializer", SpatializerCreate, 0, 0, 0, 0, 0,
+     0, 0, 0},
     {sizeof(NorvoAudioEffectDefinition), sizeof(NorvoAudioParameterDefinition), NORVO_AUDIO_EFFECT_HOST_API_VERSION,
      1, 0, 0, kNorvoAudioEffectDefinitionFlags_IsSideChainTarget, "Recorder SideChain", 0, 0, 0, SideChainProcess, 0,
      0, 0, 0, 0}};

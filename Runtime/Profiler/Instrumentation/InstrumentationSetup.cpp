@@ -16,26 +16,33 @@ namespace
         if (profiler::InstrumentationManager* manager = profiler::InstrumentationManager::Get())
             manager->GetSerializedCalleeFunctions(name, out);
     }
-    // A host patches compiled code: each change it makes is logged.
-    void BeginFunction(const char* name)
+    // A host patches compiled code: each change it makes is logged, and
+    // whether it changed anything is the answer.
+    bool BeginFunction(const char* name)
     {
         profiler::InstrumentationManager* manager = profiler::InstrumentationManager::Get();
-        if (manager != nullptr && manager->BeginInstrumentFunction(name))
-            printf_console("A development host instruments the function %s\n", name);
+        if (manager == nullptr || manager->IsFunctionInstrumented(name) || !manager->BeginInstrumentFunction(name))
+            return false;
+        printf_console("A development host instruments the function %s\n", name);
+        return true;
     }
-    void EndFunction(const char* name)
+    bool EndFunction(const char* name)
     {
         profiler::InstrumentationManager* manager = profiler::InstrumentationManager::Get();
-        if (manager != nullptr && manager->EndInstrumentFunction(name))
-            printf_console("A development host ends instrumenting the function %s\n", name);
+        if (manager == nullptr || !manager->EndInstrumentFunction(name))
+            return false;
+        printf_console("A development host ends instrumenting the function %s\n", name);
+        return true;
     }
-    void AutoInstrumented(int32_t types)
+    bool AutoInstrumented(int32_t types)
     {
-        if (profiler::InstrumentationManager* manager = profiler::InstrumentationManager::Get())
-        {
-            manager->SetAutoInstrumentedAssemblies(profiler::InstrumentedAssemblyTypes(types));
-            printf_console("A development host sets the automatically instrumented assemblies to %d\n", int(types));
-        }
+        profiler::InstrumentationManager* manager = profiler::InstrumentationManager::Get();
+        const profiler::InstrumentedAssemblyTypes mask = profiler::InstrumentedAssemblyTypes(types);
+        if (manager == nullptr || manager->GetAutoInstrumentedAssemblies() == mask)
+            return false;
+        manager->SetAutoInstrumentedAssemblies(mask);
+        printf_console("A development host sets the automatically instrumented assemblies to %d\n", int(types));
+        return true;
     }
 }
 

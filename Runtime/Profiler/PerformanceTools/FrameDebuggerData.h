@@ -58,7 +58,6 @@ namespace FrameDebugger
         std::vector<Matrix> matrices;
 
         void Clear();
-        void Swap(ShaderProperties& other);
         void AddFloat(Prismal::FastPropertyName name, int stage, float value);
         void AddVector(Prismal::FastPropertyName name, int stage, const Vector4f& value);
         void AddMatrix(Prismal::FastPropertyName name, int stage, const Matrix4x4f& value);

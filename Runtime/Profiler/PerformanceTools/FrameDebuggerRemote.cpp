@@ -213,6 +213,19 @@ namespace FrameDebugger
             PlayerConnection::Get().NoteMessageTookEffect();
     }
 
+    // The limit and the display serve the host the debugger reports to: from
+    // any other they take effect but earn nothing.
+    bool IsFromItsHost(unsigned guid)
+    {
+        return FrameDebuggerData::Get().hostGuid == int(guid);
+    }
+
+    bool SameDisplayOptions(const DisplayOptions& a, const DisplayOptions& b)
+    {
+        return a.renderTargetIndex == b.renderTargetIndex && a.channels == b.channels && a.blackLevel == b.blackLevel &&
+               a.whiteLevel == b.whiteLevel;
+    }
+
     void InitializeRemote()
     {
         if (PlayerConnection::IsInitialized())
@@ -329,7 +342,9 @@ namespace FrameDebugger
                 if (IsSupported())
                 {
                     printf_console("Enabling Frame Debugger\n");
-                    if (!IsLocalEnabled() || FrameDebuggerData::Get().hostGuid != int(guid))
+                    // Taking it from another host moves where it reports, no
+                    // more: hosts taking it in turn would each earn a slot.
+                    if (!IsLocalEnabled())
                         NoteTookEffect();
                     SetEnabled(true, int(guid));
                 }
@@ -351,8 +366,10 @@ namespace FrameDebugger
                 {
                     const int32_t limit = reader.Read<int32_t>();
                     printf_console("Changing Frame Debugger Draw Call Limit to %d\n", limit);
+                    const bool changes = limit != GetDrawCallLimit();
                     SetDrawCallLimit(limit);
-                    NoteTookEffect();
+                    if (changes && IsFromItsHost(guid))
+                        NoteTookEffect();
                 }
                 break;
             case 3:
@@ -363,8 +380,10 @@ namespace FrameDebugger
                     const float black = reader.Read<float>();
                     const float white = reader.Read<float>();
                     printf_console("Setting Frame Debugger Render Target display options\n");
+                    const DisplayOptions before = FrameDebuggerData::Get().display;
                     SetRenderTargetDisplayOptions(index, channels, black, white);
-                    NoteTookEffect();
+                    if (!SameDisplayOptions(before, FrameDebuggerData::Get().display) && IsFromItsHost(guid))
+                        NoteTookEffect();
                 }
                 break;
             default:

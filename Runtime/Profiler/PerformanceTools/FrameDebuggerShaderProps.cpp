@@ -83,14 +83,6 @@ namespace FrameDebugger
         matrices.clear();
     }
 
-    void ShaderProperties::Swap(ShaderProperties& other)
-    {
-        textures.swap(other.textures);
-        floats.swap(other.floats);
-        vectors.swap(other.vectors);
-        matrices.swap(other.matrices);
-    }
-
     void ShaderProperties::AddFloat(Prismal::FastPropertyName name, int stage, float value)
     {
         if (Float* found = FindByName(floats, name))

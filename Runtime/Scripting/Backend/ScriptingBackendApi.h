@@ -66,7 +66,6 @@ MonoObject* scripting_object_new(MonoClass* klass);
 void scripting_object_init(MonoObject* object);
 void scripting_object_invoke_default_constructor(MonoObject* object, MonoException** exception);
 ScriptingMethodMono scripting_object_get_virtual_method(MonoObject* object, const ScriptingMethodMono& method);
-int scripting_object_get_size(MonoObject* object);
 MonoObject* scripting_value_box(MonoClass* klass, void* value);
 void* scripting_object_unbox(MonoObject* object);
 inline MonoArray* scripting_cast_object_to_array(MonoObject* object) { return reinterpret_cast<MonoArray*>(object); }
@@ -123,7 +122,6 @@ uint32_t scripting_field_get_offset(MonoClassField* field);
 const char* scripting_field_get_name(MonoClassField* field);
 MonoType* scripting_field_get_type(MonoClassField* field);
 uint32_t scripting_field_get_flags(MonoClassField* field);
-MonoClass* scripting_field_get_parent(MonoClassField* field);
 bool scripting_field_has_attribute(MonoClass* klass, MonoClassField* field, MonoClass* attribute);
 int scripting_type_get_type(MonoType* type);
 MonoClass* scripting_type_get_class_or_element_class(MonoType* type);
@@ -141,7 +139,6 @@ MonoDomain* scripting_domain_get();
 MonoThread* scripting_thread_current();
 MonoThread* scripting_thread_attach(MonoDomain* domain);
 void scripting_thread_detach(MonoThread* thread);
-bool scripting_is_debugger_attached();
 
 // Reachability walk of the unused-asset collector
 struct NorvoLivenessState;

@@ -1,7 +1,9 @@
 #include "Runtime/Serialize/SerializationCaching/CachedReader.h"
+#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include <algorithm>
+#include <set>
 
 namespace
 {
@@ -17,16 +19,31 @@ namespace
     const int kCorruptedFileLogMode = 0x8011;
 }
 
+namespace
+{
+    // The archive entries already named damaged; a game has a bounded set.
+    bool FirstReportOfDamagedEntry(const std::string& path)
+    {
+        static Mutex lock;
+        static std::set<std::string> reported;
+        Mutex::AutoLock held(lock);
+        if (reported.count(path) != 0 || reported.size() >= 4096)
+            return false;
+        reported.insert(path);
+        return true;
+    }
+}
+
 std::string FormatCorruptedFileMessage(const std::string& path)
 {
-    std::string message = "The file '" + path +
-                          "' is corrupted! Remove it and launch norvo again!\n[Position out of bounds!]";
     // A file of the data archive exists nowhere on disk under that name.
     const std::string entry = FileSystemIsMounted() ? GetFileSystem().DescribeDataArchiveEntry(path.c_str())
                                                     : std::string();
     if (!entry.empty())
-        message += "\nIt is " + entry + ".";
-    return message;
+        return FirstReportOfDamagedEntry(path)
+                   ? "The file '" + path + "' is damaged: it is " + entry + ", and reading it ends before what it names"
+                   : std::string();
+    return "The file '" + path + "' is corrupted! Remove it and launch norvo again!\n[Position out of bounds!]";
 }
 
 std::string FormatCorruptedMemoryStreamMessage()
@@ -127,7 +144,8 @@ void CachedReader::ReportCorruption()
 {
     const std::string message = m_Cacher->IsMemoryStream() ? FormatCorruptedMemoryStreamMessage()
                                                            : FormatCorruptedFileMessage(m_Cacher->GetPathName());
-    DebugStringToFile(message, 0, __FILE__, __LINE__, kCorruptedFileLogMode);
+    if (!message.empty())
+        DebugStringToFile(message, 0, __FILE__, __LINE__, kCorruptedFileLogMode);
 }
 
 std::uint64_t CachedReader::GetBytesLeftInRange() const

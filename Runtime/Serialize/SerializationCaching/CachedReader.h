@@ -94,7 +94,10 @@ private:
     ResourceImageGroup m_ResourceImageGroup;
 };
 
-// The corrupted-file text readers report for the source at path.
+// The corrupted-file text readers report for the source at path. A file of
+// the data archive lies nowhere on disk: it is named as the archive's entry,
+// with no advice to remove it, and only the first time in the process (each
+// reader of it would say it again); empty after that.
 std::string FormatCorruptedFileMessage(const std::string& path);
 // The same report for bytes read from memory, which no file holds.
 std::string FormatCorruptedMemoryStreamMessage();

@@ -68,7 +68,8 @@ void FileCacherRead::HandleFailedRead(void* dst, unsigned long size)
     const std::string problem = !held.empty() ? held : inArchive ? std::string() : DescribeFileProblem(m_Path);
     const std::string message = problem.empty() ? FormatCorruptedFileMessage(m_Path)
                                                 : "The file '" + m_Path + "' " + problem;
-    DebugStringToFile(message.c_str(), 0, __FILE__, __LINE__, kCorruptedFileLogMode);
+    if (!message.empty())
+        DebugStringToFile(message.c_str(), 0, __FILE__, __LINE__, kCorruptedFileLogMode);
 }
 
 void FileCacherRead::ReadIntoSlot(int slot, unsigned long block)

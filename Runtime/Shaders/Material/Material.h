@@ -129,7 +129,6 @@ namespace Norvo
         void SetShaderKeywords(const ShaderKeywordSet& set);
         void SetShaderKeywords(const NorvoStr& text);
         const NorvoStr& GetShaderKeywords() const { return m_ShaderKeywords; }
-        void DidModifyShaderKeywordSet();
         void EnableKeyword(const std::string& name);
         void DisableKeyword(const std::string& name);
         bool IsKeywordEnabled(const char* name);

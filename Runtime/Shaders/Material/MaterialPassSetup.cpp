@@ -153,17 +153,23 @@ namespace Norvo
     {
         Shader* shader = ResolveShaderWithDefault();
         Prismal::IntShader* runtime = shader != nullptr ? shader->GetShader() : nullptr;
-        if (runtime == nullptr)
-            return SetPassFast(nullptr, context, shader, passIndex, useCache);
-        Prismal::Pass* pass = runtime->GetSubShader(subShaderIndex).GetPass(passIndex);
+        // Indices a caller took before the shader was trimmed select nothing.
+        Prismal::Pass* pass = nullptr;
+        if (runtime != nullptr && subShaderIndex >= 0 && subShaderIndex < runtime->GetSubShaderCount())
+        {
+            const Prismal::SubShader& subShader = runtime->GetSubShader(subShaderIndex);
+            if (passIndex >= 0 && passIndex < subShader.GetValidPassCount())
+                pass = subShader.GetPass(passIndex);
+        }
         return SetPassFast(pass, context, shader, passIndex, useCache);
     }
 
     int Material::GetPassCount()
     {
         Shader* shader = ResolveShaderWithDefault();
-        if (shader == nullptr || shader->GetShader() == nullptr)
-            return 0;
-        return shader->GetShader()->GetActiveSubShader().GetValidPassCount();
+        const Prismal::SubShader* active = shader != nullptr && shader->GetShader() != nullptr
+                                               ? shader->GetShader()->GetActiveSubShader()
+                                               : nullptr;
+        return active != nullptr ? active->GetValidPassCount() : 0;
     }
 }

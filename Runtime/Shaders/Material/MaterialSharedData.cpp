@@ -259,11 +259,6 @@ namespace Norvo
         SetShaderKeywords(set);
     }
 
-    void Material::DidModifyShaderKeywordSet()
-    {
-        StoreKeywordSet(GetSharedMaterialData()->shaderKeywordSet);
-    }
-
     void Material::EnableKeyword(const std::string& name)
     {
         ShaderKeywordSet set = WritableSharedData().shaderKeywordSet;

@@ -3,24 +3,6 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
-void NorvoPropertySheet_MakeSortedTexEnvs(const NorvoPropertySheet::TexEnvMap& map,
-                                          std::vector<std::pair<Prismal::FastPropertyName, NorvoPropertySheet::NorvoTexEnv> >& out)
-{
-    NorvoPropertySheet_MakeSorted(map, out);
-}
-
-void NorvoPropertySheet_MakeSortedFloats(const NorvoPropertySheet::FloatMap& map,
-                                         std::vector<std::pair<Prismal::FastPropertyName, float> >& out)
-{
-    NorvoPropertySheet_MakeSorted(map, out);
-}
-
-void NorvoPropertySheet_MakeSortedColors(const NorvoPropertySheet::ColorMap& map,
-                                         std::vector<std::pair<Prismal::FastPropertyName, ColorRGBAf> >& out)
-{
-    NorvoPropertySheet_MakeSorted(map, out);
-}
-
 void NorvoPropertySheet::AssignDefinedPropertiesTo(ShaderPropertySheet& sheet) const
 {
     for (const auto& entry : m_Floats)

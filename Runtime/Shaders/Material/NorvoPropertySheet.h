@@ -98,13 +98,6 @@ void NorvoPropertySheet_MakeSorted(const std::map<Prismal::FastPropertyName, Val
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return std::strcmp(a.first.GetName(), b.first.GetName()) < 0; });
 }
 
-void NorvoPropertySheet_MakeSortedTexEnvs(const NorvoPropertySheet::TexEnvMap& map,
-                                          std::vector<std::pair<Prismal::FastPropertyName, NorvoPropertySheet::NorvoTexEnv> >& out);
-void NorvoPropertySheet_MakeSortedFloats(const NorvoPropertySheet::FloatMap& map,
-                                         std::vector<std::pair<Prismal::FastPropertyName, float> >& out);
-void NorvoPropertySheet_MakeSortedColors(const NorvoPropertySheet::ColorMap& map,
-                                         std::vector<std::pair<Prismal::FastPropertyName, ColorRGBAf> >& out);
-
 template<class Map, class TransferFunction>
 void NorvoPropertySheet::TransferMap(Map& map, const char* name, TransferFunction& transfer)
 {

@@ -34,8 +34,6 @@ namespace Prismal
 {
     constinit HookSlot<GrabPassServices> gGrabPassHooks;
 
-    GrabPassState& GetGrabPassState() { return gState; }
-
     void ApplyGrabPass(FastPropertyName textureName, ShaderPassContext& context)
     {
         int width = 0, height = 0;

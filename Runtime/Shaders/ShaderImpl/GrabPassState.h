@@ -36,7 +36,6 @@ namespace Prismal
         RenderTexture* unnamedTexture = nullptr;
         dynamic_array<NamedGrab> named;
     };
-    GrabPassState& GetGrabPassState();
 
     // Grabs what was rendered so far and publishes it for later passes.
     void ApplyGrabPass(FastPropertyName textureName, ShaderPassContext& context);

@@ -143,9 +143,10 @@ namespace Prismal
         m_RenderQueue = kDefaultRenderQueue;
         m_IgnoreProjector = false;
         m_DisableBatching = 0;
-        if (m_SubShaders.empty())
+        const SubShader* active = GetActiveSubShader();
+        if (active == nullptr)
             return;
-        const std::map<int, int>& tags = GetActiveSubShader().GetTags();
+        const std::map<int, int>& tags = active->GetTags();
         std::string value;
         if (FindTag(tags, "QUEUE", value))
         {
@@ -180,7 +181,10 @@ namespace Prismal
             return -1;
         if (activeSubShaderOnly)
         {
-            const auto& tags = GetActiveSubShader().GetTags();
+            const SubShader* active = GetActiveSubShader();
+            if (active == nullptr)
+                return -1;
+            const auto& tags = active->GetTags();
             auto found = tags.find(tag);
             return found != tags.end() ? found->second : -1;
         }

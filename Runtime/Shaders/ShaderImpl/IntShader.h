@@ -49,6 +49,9 @@ namespace Prismal
         // a line. Without a lookup every name is missing.
         void ResolveFallback(FindPrismalShaderFunc find, void* context);
         void LinkShader(FindPrismalShaderFunc find, void* context);
+        // Drops sub-shaders (and passes of them) the device cannot run. The
+        // summary below (active and per-path sub-shaders, queue, flags) still
+        // counts the old list: PostLoad recomputes it.
         void RemoveUnsupportedSubShaders();
         void PostLoad();
         void SetMaximumShaderLOD(int lod);
@@ -62,9 +65,19 @@ namespace Prismal
 
         int GetSubShaderCount() const { return (int)m_SubShaders.size(); }
         SubShader& GetSubShader(int index) const { return *m_SubShaders[index]; }
-        int GetSubShaderIndexForPath(int path) const { return m_SubShaderForPath[path]; }
+        // -1 for a path no sub-shader serves, or no path.
+        int GetSubShaderIndexForPath(int path) const
+        {
+            return path >= 0 && path < kRenderPathCount ? m_SubShaderForPath[path] : -1;
+        }
         int GetActiveSubShaderIndex() const { return m_ActiveSubShader; }
-        SubShader& GetActiveSubShader() const { return *m_SubShaders[m_ActiveSubShader]; }
+        // Null without sub-shaders.
+        SubShader* GetActiveSubShader() const
+        {
+            return m_ActiveSubShader >= 0 && m_ActiveSubShader < (int)m_SubShaders.size()
+                       ? m_SubShaders[m_ActiveSubShader]
+                       : nullptr;
+        }
         int GetMaximumShaderLOD() const { return m_MaximumLOD; }
         bool GetIgnoreProjector() const { return m_IgnoreProjector; }
         int GetDisableBatching() const { return m_DisableBatching; }

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/IntShader.h"
@@ -119,6 +120,7 @@ namespace
         const ChannelAssigns* channels = pass.ApplyPass(0, intShader.GetDefaultProperties(), *g_SharedPassContext, shader, 0);
         if (channels != nullptr)
             context.geometry->Draw(*channels);
+        gpu_time_sample();
     }
 
     WarmupContext* gResolveContext = nullptr;
@@ -275,6 +277,8 @@ void ShaderVariantCollection::WarmupAllShaders()
     if (device == nullptr)
         return;
     WarmupFrameScope frame(*device);
+    if (!device->IsValidState())
+        return;
     PROFILER_AUTO(gWarmupAllShadersProfile);
     const auto start = std::chrono::steady_clock::now();
     WarmupAllCounts counts;

@@ -43,11 +43,6 @@ namespace UI
         return *gUIScriptingClasses;
     }
 
-    UIScriptingClasses* GetUIScriptingClassesPtr()
-    {
-        return &GetUIScriptingClasses();
-    }
-
     void SendWillRenderCanvases()
     {
         const ScriptingMethodMono& method = GetUIScriptingClasses().sendWillRenderCanvases;

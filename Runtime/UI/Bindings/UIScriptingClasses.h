@@ -12,7 +12,6 @@ namespace UI
     };
 
     UIScriptingClasses& GetUIScriptingClasses();
-    UIScriptingClasses* GetUIScriptingClassesPtr();
     void InitializeUIScriptingClasses();
     void CleanupUIScriptingClasses();
     // The canvas manager's script call; installed by the module.

@@ -224,26 +224,6 @@ void ArchiveStorageReader::ComputeBlockOffsets()
     }
 }
 
-ReadResult ArchiveStorageReader::ReadBlocksAndDirectory(FileAccessor& accessor)
-{
-    FileAccessorArchiveStream stream(accessor);
-    ReadResult result = ReadBlocksInfo(stream, m_Header, m_BlocksInfo);
-    if (result != kReadOk)
-        return result;
-    ComputeBlockOffsets();
-    DirectoryInfo directory;
-    if (m_Header.flags & kArchiveDirectoryAfterBlocks)
-    {
-        result = ReadDirectoryInfo(stream, m_Header, directory);
-        if (result != kReadOk)
-            return result;
-        if (!NodesFitDataStream(directory, GetDataStreamSize()))
-            return kReadInvalid;
-    }
-    PublishDirectory(directory);
-    return kReadOk;
-}
-
 void ArchiveStorageReader::PublishDirectory(DirectoryInfo& directory)
 {
     m_Directory.nodes.swap(directory.nodes);

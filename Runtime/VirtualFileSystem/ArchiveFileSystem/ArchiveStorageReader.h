@@ -109,9 +109,6 @@ public:
     bool Enumerate(const char* prefix, dynamic_array<FileEntryInfo>* out, FileEnumerationFlag flags) const;
     // Some block is compressed and streamed.
     bool HasStreamBlocks() const;
-    // The blocks info and, with kArchiveDirectoryAfterBlocks, the directory
-    // from an accessor, for a header already known.
-    ArchiveStorageHeader::ReadResult ReadBlocksAndDirectory(FileAccessor& accessor);
 
     // Created on first use and shared by all blocks; null for types without one.
     Decompressor* GetDecompressor(uint32_t type);

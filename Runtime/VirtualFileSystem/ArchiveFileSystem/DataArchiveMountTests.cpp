@@ -90,7 +90,7 @@ SUITE(DataArchiveMountTests)
         Mount();
         CHECK_EQUAL(1u, console.Count());
         if (console.Count() == 1)
-            CHECK_EQUAL("Player data archive is already mounted!", console.Lines()[0].text);
+            CHECK_EQUAL("Player data archive is already mounted!\n", console.Lines()[0].text);
         CHECK_EQUAL("first", Content("globalgamemanagers"));
     }
 
@@ -103,12 +103,15 @@ SUITE(DataArchiveMountTests)
         WriteFile(archive, TestArchive::TextBytes("NorvoFS"));
         WriteFile(data + "/level0", TestArchive::TextBytes("only on disk"));
         Mount();
-        bool reported = false;
-        for (const logtest::CapturedLine& line : console.Lines())
-            reported = reported ||
-                       line.text == "Failed to install Player data archive: " + archive +
-                                        "! It is not a data archive this player reads, or its header is damaged\n";
-        CHECK(reported);
+        // The line as it stands, its cause on the next.
+        std::string reported = "not reported";
+        const auto& lines = console.Lines();
+        for (size_t i = 0; i + 1 < lines.size(); ++i)
+            if (lines[i].text == "Failed to install Player data archive: " + archive + "!\n")
+                reported = lines[i + 1].text;
+        CHECK_EQUAL("The Player data archive " + archive +
+                        " is not a data archive this player reads, or its header is damaged\n",
+                    reported);
         CHECK_EQUAL("only on disk", Content(data + "/level0"));
     }
 }

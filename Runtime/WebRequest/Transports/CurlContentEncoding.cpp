@@ -1,6 +1,5 @@
 #include "Runtime/WebRequest/Transports/CurlContentEncoding.h"
-
-#include <strings.h>
+#include "Runtime/Utilities/Word.h"
 
 namespace
 {
@@ -11,7 +10,7 @@ bool CurlContentEncoding::ParseEncodedLine(const char* line, size_t length, std:
 {
     static const char kName[] = "content-encoding:";
     const size_t nameLength = sizeof(kName) - 1;
-    if (length < nameLength || strncasecmp(line, kName, nameLength) != 0)
+    if (length < nameLength || StrNICmp(line, kName, nameLength) != 0)
         return false;
     size_t begin = nameLength;
     size_t end = length;
@@ -20,10 +19,10 @@ bool CurlContentEncoding::ParseEncodedLine(const char* line, size_t length, std:
     while (end > begin && IsSpace(line[end - 1]))
         --end;
     encoding.assign(line + begin, end - begin);
-    return !encoding.empty() && strcasecmp(encoding.c_str(), "identity") != 0;
+    return !encoding.empty() && StrICmp(encoding.c_str(), "identity") != 0;
 }
 
 bool CurlContentEncoding::IsAcceptEncodingHeader(const std::string& name)
 {
-    return strcasecmp(name.c_str(), "Accept-Encoding") == 0;
+    return StrICmp(name.c_str(), "Accept-Encoding") == 0;
 }

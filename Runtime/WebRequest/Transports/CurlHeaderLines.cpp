@@ -1,9 +1,9 @@
 #include "Runtime/WebRequest/Transports/CurlHeaderLines.h"
+#include "Runtime/Utilities/Word.h"
 
 #include <curl/curl.h>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 namespace
 {
@@ -147,11 +147,11 @@ bool CurlHeaderLines::Complete(const Field& field, std::vector<Field>& complete)
     const size_t colon = field.line.find(':');
     const std::string name = field.line.substr(0, colon);
     std::uint64_t length = 0;
-    if (!field.trailer && strcasecmp(name.c_str(), "Content-Length") == 0 &&
+    if (!field.trailer && StrICmp(name.c_str(), "Content-Length") == 0 &&
         !CurlHeaderField::ContentLength(field.line, length))
         return Refuse("the reply's header field " + Quoted(name) + " is not a length of digits alone within 64 bits: " +
                       Quoted(Trimmed(field.line, colon + 1, field.line.size())));
-    if (!field.trailer && strcasecmp(name.c_str(), "Content-Length") == 0)
+    if (!field.trailer && StrICmp(name.c_str(), "Content-Length") == 0)
     {
         // Either length could be the one meant: the body cannot be framed.
         if (m_HasLength && length != m_Length)
@@ -214,7 +214,7 @@ std::string CurlHeaderLines::ExplainTransferFailure(int curlCode, const char* cu
 
 bool CurlHeaderField::IsStatusLine(const std::string& line)
 {
-    return line.empty() || strncasecmp(line.c_str(), "HTTP/", 5) == 0;
+    return line.empty() || StrNICmp(line.c_str(), "HTTP/", 5) == 0;
 }
 
 bool CurlHeaderField::IsChunked(const std::string& line)
@@ -249,7 +249,7 @@ std::string CurlHeaderField::Quoted(const std::string& text)
 bool CurlHeaderField::ValueOf(const std::string& line, const char* name, std::string& value)
 {
     const size_t nameLength = std::char_traits<char>::length(name);
-    if (line.size() <= nameLength || line[nameLength] != ':' || strncasecmp(line.c_str(), name, nameLength) != 0)
+    if (line.size() <= nameLength || line[nameLength] != ':' || StrNICmp(line.c_str(), name, nameLength) != 0)
         return false;
     value = Trimmed(line, nameLength + 1, line.size());
     return true;
@@ -275,7 +275,7 @@ bool CurlHeaderField::UnaskedTransferCoding(const std::string& line, std::string
         // A coding's parameters follow a ';'.
         const size_t parameters = value.find(';', begin);
         const std::string name = Trimmed(value, begin, parameters < end ? parameters : end);
-        if (!name.empty() && strcasecmp(name.c_str(), "chunked") != 0)
+        if (!name.empty() && StrICmp(name.c_str(), "chunked") != 0)
         {
             coding = name;
             return true;

@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include <strings.h>
 
 namespace
 {
@@ -30,7 +29,7 @@ namespace
 
     bool IsWebScheme(const std::string& url)
     {
-        return strncasecmp(url.c_str(), "http://", 7) == 0 || strncasecmp(url.c_str(), "https://", 8) == 0;
+        return StrNICmp(url.c_str(), "http://", 7) == 0 || StrNICmp(url.c_str(), "https://", 8) == 0;
     }
 }
 

@@ -107,7 +107,6 @@ AvatarConstant* CreateAvatarConstant(skeleton::Skeleton* avatarSkeleton, skeleto
                                      skeleton::SkeletonPose* defaultPose, human::Human* human, skeleton::Skeleton* rootMotionSkeleton,
                                      int rootMotionBoneIndex, const math::trsX& rootMotionBoneX, memory::Allocator& allocator);
 void DestroyAvatarConstant(AvatarConstant* constant, memory::Allocator& allocator);
-void ClearAvatarConstant(AvatarConstant* constant, memory::Allocator& allocator);
 
 // Rebuilds what data stored before the given version lacks: the root-motion skeleton (1 and older)
 // and the reverse human map (2 and older). Entries outside the avatar skeleton are skipped; without

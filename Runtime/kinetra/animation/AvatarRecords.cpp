@@ -228,8 +228,6 @@ void DestroyAvatarConstant(AvatarConstant* constant, memory::Allocator& allocato
     AvatarFree(constant, allocator);
 }
 
-void ClearAvatarConstant(AvatarConstant*, memory::Allocator&) {}
-
 void AvatarConstantUpgrade(AvatarConstant* constant, int storedVersion, memory::Allocator& allocator)
 {
     const skeleton::Skeleton* avatar = constant->m_AvatarSkeleton.Get();

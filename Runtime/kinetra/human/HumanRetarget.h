@@ -34,10 +34,8 @@ void HumanFixEndPointsSkeletonPose(const Human* human, const skeleton::SkeletonP
                                    skeleton::SkeletonPose* otherPose, int bone);
 void HumanFixMidDoF(const Human* human, skeleton::SkeletonPose* localPose, skeleton::SkeletonPose* workPose, int topBone, int midBone,
                     float thresholdDegrees, int iterations);
-void HumanFixEndDoF(const Human* human, skeleton::SkeletonPose* localPose, skeleton::SkeletonPose* workPose, int midBone, int endBone,
-                    float thresholdDegrees, int iterations);
-void ReachGoalRotation(const Human* human, const math::_float4& goalRotation, int goal, skeleton::SkeletonPose* localPose,
-                       const skeleton::SkeletonPose* globalPose, skeleton::SkeletonPose* workPose);
+void HumanFixEndDoF(const Human* human, skeleton::SkeletonPose* localPose, skeleton::SkeletonPose* workPose,
+                    int midBone, int endBone, float thresholdDegrees, int iterations);
 void HumanFixTwist(const Human* human, skeleton::SkeletonPose* localPose, skeleton::SkeletonPose* workPose, int bone, int childBone,
                    const math::_float1& share);
 } // namespace human

@@ -329,9 +329,6 @@ void DestroyStateWorkspace(StateWorkspace* workspace, memory::Allocator& alloc)
     DestroyRecord(workspace, alloc);
 }
 
-StateOutput* CreateStateOutput(memory::Allocator& alloc) { return ConstructRecord<StateOutput>(alloc); }
-void DestroyStateOutput(StateOutput* output, memory::Allocator& alloc) { DestroyRecord(output, alloc); }
-
 const StateConstant* GetStateConstant(const StateMachineConstant& constant, std::uint32_t index)
 {
     return StateMachineEntry(constant.m_StateConstantArray, constant.m_StateConstantCount, index);

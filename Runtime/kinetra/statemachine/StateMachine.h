@@ -153,7 +153,6 @@ struct StateMachineConstant
     std::uint32_t m_MotionSetCount = 0;
 };
 
-
 struct StateMachineInput
 {
     float m_DeltaTime = 0.0f;
@@ -239,8 +238,6 @@ void DestroyStateMachineWorkspace(StateMachineWorkspace* workspace, memory::Allo
 StateWorkspace* CreateStateWorkspace(std::uint32_t motionSetCount, std::uint32_t workspaceNodeCount, std::uint32_t outputNodeCount,
                                      memory::Allocator& alloc);
 void DestroyStateWorkspace(StateWorkspace* workspace, memory::Allocator& alloc);
-StateOutput* CreateStateOutput(memory::Allocator& alloc);
-void DestroyStateOutput(StateOutput* output, memory::Allocator& alloc);
 
 // Lookups; every index is checked against its array.
 const StateConstant* GetStateConstant(const StateMachineConstant& constant, std::uint32_t index);

@@ -2,9 +2,29 @@
 
 const std::vector<CorpusGame>& CorpusGames()
 {
-    static const std::vector<CorpusGame> games = {ArenaGame(),   BreakoutGame(), CardsGame(),  CommuteGame(),
-                                                  FactoryGame(), GemsGame(),     HopperGame(), LevelsGame(),
-                                                  MazeGame(),    ShopGame(),     TowersGame()};
+    // One game a line, so that a new game is a line of its own.
+    // clang-format off
+    static const std::vector<CorpusGame> games = {
+        ArenaGame(),
+        BeatsGame(),
+        BreakoutGame(),
+        CardsGame(),
+        CircuitGame(),
+        CommuteGame(),
+        FactoryGame(),
+        FireworksGame(),
+        GemsGame(),
+        HillsGame(),
+        HopperGame(),
+        LevelsGame(),
+        MazeGame(),
+        RadioGame(),
+        RangeGame(),
+        SandboxGame(),
+        ShopGame(),
+        TowersGame(),
+    };
+    // clang-format on
     return games;
 }
 

@@ -7,14 +7,21 @@
 #include <vector>
 
 CorpusGame ArenaGame();
+CorpusGame BeatsGame();
 CorpusGame BreakoutGame();
 CorpusGame CardsGame();
+CorpusGame CircuitGame();
 CorpusGame CommuteGame();
 CorpusGame FactoryGame();
+CorpusGame FireworksGame();
 CorpusGame GemsGame();
+CorpusGame HillsGame();
 CorpusGame HopperGame();
 CorpusGame LevelsGame();
 CorpusGame MazeGame();
+CorpusGame RadioGame();
+CorpusGame RangeGame();
+CorpusGame SandboxGame();
 CorpusGame ShopGame();
 CorpusGame TowersGame();
 

@@ -1,4 +1,6 @@
 using System;
+using System.Collections.Generic;
+using System.Reflection;
 using NorvoEngine;
 
 // What every corpus game checks itself with: a line per check ("Check
@@ -57,11 +59,27 @@ public static class Verdict
         if (ended)
             return;
         ended = true;
+        CheckOwnModules();
         Debug.Log(game + " finished: " + checks + " checks, " + failed + " failed");
         if (failed == 0)
             Application.Quit();
         else
             Environment.Exit(3);
+    }
+
+    // A built game carries the modules its scripts use: none may come from
+    // the machine's own copies.
+    static void CheckOwnModules()
+    {
+        string own = System.IO.Path.Combine(Application.dataPath, "Managed") + "/";
+        List<string> outside = new List<string>();
+        foreach (Assembly module in AppDomain.CurrentDomain.GetAssemblies())
+        {
+            string location = module.IsDynamic ? "" : module.Location;
+            if (location != "" && !location.StartsWith(own, StringComparison.Ordinal))
+                outside.Add(module.GetName().Name + " from " + location);
+        }
+        Check("every module the game loaded comes from its own folder", outside.Count == 0, string.Join("; ", outside.ToArray()));
     }
 
     // A step that never comes ends the game with a failed check naming it.

@@ -1,5 +1,6 @@
 using System;
 using System.IO;
+using System.Runtime.InteropServices;
 using NorvoEngine;
 using NorvoEngine.SceneManagement;
 
@@ -21,9 +22,17 @@ using NorvoEngine.SceneManagement;
 //                  scene (the scene loaded again, its cube's Awake throwing);
 //                  a kept object quits 30 frames later
 //   huge request   asks for one array of OWN_GAME_BYTES bytes in its Start,
-//                  which throws; logs that its Update ran after it, and quits
+//                  which throws; logs that its Update ran after it, and quits;
+//                  with OWN_GAME_EVERY, asks again every that many frames,
+//                  OWN_GAME_TIMES times in all, each time first keeping
+//                  OWN_GAME_KEPT bytes more in 1 MB arrays (0 by default)
 //   fill the heap  keeps every array of OWN_GAME_BYTES bytes it makes, a
 //                  thousand a frame, and logs each frame's total
+//   repeats        for OWN_GAME_FRAMES frames: a behaviour's Update throws,
+//                  another's throws the same text from another place, a
+//                  static constructor's exception comes again in a third's,
+//                  and every fifth frame the first logs an error of its own
+//                  text; quits, saying how often each threw
 //   primitives     hides the cube and makes each primitive in a row across
 //                  the view, logging its mesh's size and where it shows on
 //                  the screen, and the screen's size and the camera's aspect;
@@ -34,8 +43,21 @@ using NorvoEngine.SceneManagement;
 //                  deletes every key; saves, and quits
 //   screenshot     takes a screenshot into Application.dataPath's
 //                  "shot.png" in its fifth frame, and quits three later
+//   software cursor
+//                  sets a software cursor (hot spot 4 4) of a 32 x 32
+//                  magenta texture uploaded without its CPU copy, waits for
+//                  the pointer at OWN_GAME_POINTER ("x y" from the window's
+//                  top left) and takes the screenshot OWN_GAME_SHOT there;
+//                  then sets one of a cyan texture that drops its copy just
+//                  after, plays 30 frames and takes "<OWN_GAME_SHOT>.dropped.png"
+//   plug-in        calls into the native plug-in it ships, "NorvoTestRecorder"
+//                  (the recorder of Runtime/PluginInterface/TestPlugins),
+//                  which answers with what the player told it; raises the
+//                  plug-in's render event 42 and plays a source through the
+//                  project's spatializer; logs what the plug-in had been told
+//                  on its first call, and then, the frame after, and quits
 // A probe that never ends is said after 600 frames (beyond the ones it
-// counts), and the game quits.
+// counts; the pointer's wait is bounded in real time), and the game quits.
 public class Spinner : MonoBehaviour
 {
     public float degreesPerSecond = 45.0f;
@@ -58,9 +80,19 @@ public class Spinner : MonoBehaviour
     int m_Frames = 0;
     int m_PaceRate = 1000;
     int m_PaceFrames = 0;
+    // The frames a probe counts, beyond which it is said never to end.
+    int m_CountedFrames = 0;
+    int m_Every = 0;
+    int m_Times = 0;
+    int m_Asked = 0;
+    long m_Kept = 0;
     float m_PaceRealStart;
     float m_PaceGameStart;
     int m_Ticks = 0;
+    Texture2D[] m_CursorTextures;
+    Vector2 m_Pointer;
+    int m_CursorStage = 0;
+    int m_CursorStageFrame = 0;
 
     static void Say(string line) { Debug.Log("Own game: " + line); }
 
@@ -76,12 +108,24 @@ public class Spinner : MonoBehaviour
             case "primitives": Primitives(); break;
             case "prefs": Prefs(); break;
             case "throws": Throws(); break;
+            case "software cursor": StartSoftwareCursor(); break;
+            case "plug-in": StartPlugIn(); break;
             case "huge request":
                 m_Bytes = long.Parse(Environment.GetEnvironmentVariable("OWN_GAME_BYTES"));
-                Say("asks for " + m_Bytes + " bytes");
-                s_Kept.Add(new byte[m_Bytes]);
+                m_Every = int.Parse(Environment.GetEnvironmentVariable("OWN_GAME_EVERY") ?? "0");
+                m_Times = int.Parse(Environment.GetEnvironmentVariable("OWN_GAME_TIMES") ?? "1");
+                m_Kept = long.Parse(Environment.GetEnvironmentVariable("OWN_GAME_KEPT") ?? "0");
+                m_CountedFrames = m_Every * m_Times;
+                if (m_Every == 0)
+                    AskHuge();
                 break;
             case "fill the heap": m_Bytes = long.Parse(Environment.GetEnvironmentVariable("OWN_GAME_BYTES")); break;
+            case "repeats":
+                m_CountedFrames = int.Parse(Environment.GetEnvironmentVariable("OWN_GAME_FRAMES"));
+                new GameObject("Repeater").AddComponent(typeof(Repeater));
+                new GameObject("Echo").AddComponent(typeof(Echo));
+                new GameObject("Reader").AddComponent(typeof(Reader));
+                break;
             default: Say("no such probe '" + m_Probe + "'"); Application.Quit(); break;
         }
     }
@@ -224,6 +268,74 @@ public class Spinner : MonoBehaviour
         Application.Quit();
     }
 
+    // Throws out of the caller: the request is larger than the heap.
+    void AskHuge()
+    {
+        for (long kept = 0; kept < m_Kept; kept += 1 << 20)
+            s_Kept.Add(new byte[1 << 20]);
+        ++m_Asked;
+        Say("asks for " + m_Bytes + " bytes, request " + m_Asked);
+        s_Kept.Add(new byte[m_Bytes]);
+    }
+
+    static Texture2D CursorTexture(Color32 colour)
+    {
+        Texture2D texture = new Texture2D(32, 32, TextureFormat.RGBA32, false);
+        Color32[] pixels = new Color32[32 * 32];
+        for (int i = 0; i < pixels.Length; ++i)
+            pixels[i] = colour;
+        texture.SetPixels32(pixels);
+        texture.Apply(false, false);
+        return texture;
+    }
+
+    void StartSoftwareCursor()
+    {
+        Time.captureFramerate = 30;
+        m_CursorTextures = new Texture2D[] { CursorTexture(new Color32(255, 0, 255, 255)),
+                                             CursorTexture(new Color32(0, 255, 255, 255)) };
+        m_CursorTextures[0].Apply(false, true);
+        Cursor.SetCursor(m_CursorTextures[0], new Vector2(4, 4), CursorMode.ForceSoftware);
+        string[] at = Environment.GetEnvironmentVariable("OWN_GAME_POINTER").Split(' ');
+        m_Pointer = new Vector2(float.Parse(at[0]), Screen.height - float.Parse(at[1]));
+        Say("software cursor set, waiting for the pointer");
+    }
+
+    // The screenshot is of the frame that asks for it: the next cursor is
+    // set two frames later.
+    void SoftwareCursor()
+    {
+        string shot = Environment.GetEnvironmentVariable("OWN_GAME_SHOT");
+        Vector3 mouse = Input.mousePosition;
+        if (m_CursorStage == 0 && Math.Abs(mouse.x - m_Pointer.x) <= 1.5f && Math.Abs(mouse.y - m_Pointer.y) <= 1.5f)
+        {
+            Say("the pointer is at " + mouse.x + " " + mouse.y);
+            m_CursorStage = 1;
+            m_CursorStageFrame = m_Frames;
+        }
+        else if (m_CursorStage == 0 && Time.realtimeSinceStartup > 40.0f)
+        {
+            Say("the pointer did not come in 40 s; it is at " + mouse.x + " " + mouse.y);
+            Application.Quit();
+        }
+        else if (m_CursorStage == 1 && m_Frames == m_CursorStageFrame + 3)
+            Application.CaptureScreenshot(shot);
+        else if (m_CursorStage == 1 && m_Frames == m_CursorStageFrame + 5)
+        {
+            Cursor.SetCursor(m_CursorTextures[1], new Vector2(4, 4), CursorMode.ForceSoftware);
+            m_CursorTextures[1].Apply(false, true);
+            m_CursorStage = 2;
+            m_CursorStageFrame = m_Frames;
+        }
+        else if (m_CursorStage == 2 && m_Frames == m_CursorStageFrame + 30)
+            Application.CaptureScreenshot(shot + ".dropped.png");
+        else if (m_CursorStage == 2 && m_Frames == m_CursorStageFrame + 33)
+        {
+            Say("software cursors shown");
+            Application.Quit();
+        }
+    }
+
     void StartPace()
     {
         string rate = Environment.GetEnvironmentVariable("OWN_GAME_RATE");
@@ -270,29 +382,72 @@ public class Spinner : MonoBehaviour
         Application.Quit();
     }
 
+    [DllImport("NorvoTestRecorder")]
+    static extern IntPtr RecorderPluginTakeTrace();
+
+    static string TakePlugInTrace() { return Marshal.PtrToStringAnsi(RecorderPluginTakeTrace()); }
+
+    string m_PlugInOnLoad;
+
+    void StartPlugIn()
+    {
+        try
+        {
+            m_PlugInOnLoad = TakePlugInTrace();
+        }
+        catch (DllNotFoundException e)
+        {
+            Say("plug-in not found: " + e.Message);
+            Application.Quit();
+            return;
+        }
+        GL.IssuePluginEvent(42);
+        AudioClip clip = AudioClip.Create("tone", 4800, 1, 48000, false);
+        float[] samples = new float[4800];
+        for (int i = 0; i < samples.Length; ++i)
+            samples[i] = Mathf.Sin(i * 0.05f) * 0.5f;
+        clip.SetData(samples, 0);
+        AudioSource source = gameObject.AddComponent<AudioSource>();
+        source.clip = clip;
+        source.loop = true;
+        source.spatialize = true;
+        source.Play();
+    }
+
     void Update()
     {
         ++m_Frames;
-        if (m_Probe == "pace")
-            Pace();
-        if (m_Probe == "huge request" && m_Frames == 3)
+        if (m_Probe == "plug-in" && m_Frames == 2 && m_PlugInOnLoad != null)
         {
-            Say("went on after the request it could not get, with " + s_Kept.Count + " arrays kept");
+            Say("plug-in told on its first call '" + m_PlugInOnLoad + "', then '" + TakePlugInTrace() + "'");
             Application.Quit();
         }
+        if (m_Probe == "pace")
+            Pace();
+        if (m_Probe == "software cursor")
+            SoftwareCursor();
+        if (m_Probe == "huge request" && m_Frames == m_CountedFrames + 3)
+        {
+            Say("went on after the " + (m_Asked == 1 ? "request" : m_Asked + " requests") + " it could not get");
+            Application.Quit();
+        }
+        if (m_Probe == "huge request" && m_Every > 0 && m_Frames % m_Every == 0 && m_Asked < m_Times)
+            AskHuge();
         if (m_Probe == "fill the heap")
         {
             for (int i = 0; i < 1000; ++i)
                 s_Kept.Add(new byte[m_Bytes]);
             Say("keeps " + s_Kept.Count * m_Bytes + " bytes");
         }
+        if (m_Probe == "repeats" && m_Frames == m_CountedFrames)
+            Application.Quit();
         if (m_Probe == "screenshot" && m_Frames == 5)
             Application.CaptureScreenshot(Path.Combine(Application.dataPath, "shot.png"));
         if (m_Probe == "primitives" && m_Frames == 5)
             Application.CaptureScreenshot(Environment.GetEnvironmentVariable("OWN_GAME_SHOT"));
         if ((m_Probe == "screenshot" || m_Probe == "primitives") && m_Frames == 8)
             Application.Quit();
-        if (m_Frames == 600 + m_PaceFrames)
+        if (m_Probe != "software cursor" && m_Frames == 600 + m_PaceFrames + m_CountedFrames)
         {
             Say("the probe '" + m_Probe + "' did not end in " + m_Frames + " frames");
             Application.Quit();
@@ -332,6 +487,62 @@ public class Thrower : MonoBehaviour
             m_From = "";
             throw new InvalidOperationException("Thrower's Update threw");
         }
+    }
+}
+
+// A static field whose initializer throws: every use raises the
+// runtime's TypeInitializationException again.
+public static class Broken
+{
+    public static readonly int Value = Make();
+
+    static int Make() { throw new InvalidOperationException("Broken's static constructor threw"); }
+}
+
+// Throws from its Update every frame; every fifth frame first logs an
+// error that names the frame.
+public class Repeater : MonoBehaviour
+{
+    public static int s_Updates = 0;
+
+    void Update()
+    {
+        ++s_Updates;
+        if (s_Updates % 5 == 0)
+            Debug.LogError("Repeater's frame " + s_Updates);
+        throw new InvalidOperationException("the same text every frame");
+    }
+
+    void OnApplicationQuit()
+    {
+        Debug.Log("Own game: Repeater threw " + s_Updates + " times, Echo " + Echo.s_Updates + ", Reader " +
+                  Reader.s_Updates);
+    }
+}
+
+// Reads Broken's field in every Update.
+public class Reader : MonoBehaviour
+{
+    public static int s_Updates = 0;
+
+    void Update()
+    {
+        ++s_Updates;
+        Read();
+    }
+
+    static int Read() { return Broken.Value; }
+}
+
+// Throws the Repeater's text from a place of its own.
+public class Echo : MonoBehaviour
+{
+    public static int s_Updates = 0;
+
+    void Update()
+    {
+        ++s_Updates;
+        throw new InvalidOperationException("the same text every frame");
     }
 }
 

@@ -38,6 +38,7 @@ public class Spinner : MonoBehaviour
     void Start()
     {
         Debug.Log("Storage: temporaryCachePath '" + Application.temporaryCachePath + "'");
+        Debug.Log("Storage: persistentDataPath '" + Application.persistentDataPath + "'");
         string set = Environment.GetEnvironmentVariable("PREFS_SET");
         if (!string.IsNullOrEmpty(set) && set.IndexOf('=') > 0)
         {

@@ -153,6 +153,46 @@ namespace FrameProbe
             return "ok";
         }
 
+        // A script that warms every loaded shader up in each frame's Update.
+        public static string BuildShaderWarmUp()
+        {
+            Make("WarmUp").AddComponent(typeof(WarmUpShadersEveryFrame));
+            return "ok";
+        }
+
+        // A camera of a 16 x 16 texture looking at a quad drawn with the named
+        // shader, which the script limits to LOD 250, each frame.
+        public static string BuildTrimmedShaderView(string shaderName)
+        {
+            Shader shader = null;
+            foreach (Object found in Resources.FindObjectsOfTypeAll(typeof(Shader)))
+                if (found.name == shaderName)
+                    shader = (Shader)found;
+            if (shader == null)
+                return "no shader " + shaderName;
+            shader.maximumLOD = 250;
+            const int layer = 29;
+            GameObject holder = Make("TrimmedView");
+            Camera camera = (Camera)holder.AddComponent(typeof(Camera));
+            camera.clearFlags = CameraClearFlags.SolidColor;
+            camera.backgroundColor = new Color(0, 0, 0, 1);
+            camera.cullingMask = 1 << layer;
+            camera.orthographic = true;
+            camera.orthographicSize = 1;
+            s_Target = new RenderTexture(16, 16, 16);
+            camera.targetTexture = s_Target;
+            camera.enabled = false;
+            GameObject quad = GameObject.CreatePrimitive(PrimitiveType.Quad);
+            quad.layer = layer;
+            quad.transform.parent = holder.transform;
+            quad.transform.localPosition = new Vector3(0, 0, 5);
+            quad.transform.localScale = new Vector3(4, 4, 1);
+            Material material = new Material(shader);
+            ((Renderer)quad.GetComponent(typeof(Renderer))).sharedMaterial = material;
+            ((ShowTrimmedShader)holder.AddComponent(typeof(ShowTrimmedShader))).material = material;
+            return "ok";
+        }
+
         static RenderTexture s_Target;
         static Material s_SavedSkybox;
         static bool s_SkyboxReplaced;
@@ -172,6 +212,44 @@ namespace FrameProbe
                 Object.DestroyImmediate(s_Target);
             s_Target = null;
             return cleared;
+        }
+    }
+
+    public class WarmUpShadersEveryFrame : MonoBehaviour
+    {
+        void Update() { Shader.WarmupAllShaders(); }
+    }
+
+    // Renders its camera, then logs its material's shader as the render left
+    // it: the material's pass count, the shader's queue and, from frame 2,
+    // the colour at the texture's centre.
+    public class ShowTrimmedShader : MonoBehaviour
+    {
+        public Material material;
+
+        void LateUpdate()
+        {
+            Camera camera = (Camera)GetComponent(typeof(Camera));
+            camera.Render();
+            int frame = FrameLog.Frame();
+            if (frame < 1 || frame > 2)
+                return;
+            string entry = "passes " + material.passCount + ", queue " + material.shader.renderQueue;
+            if (frame == 2)
+            {
+                RenderTexture previous = RenderTexture.active;
+                RenderTexture.active = camera.targetTexture;
+                Texture2D read = new Texture2D(16, 16, TextureFormat.ARGB32, false);
+                read.ReadPixels(new Rect(0, 0, 16, 16), 0, 0, false);
+                Color pixel = read.GetPixel(8, 8);
+                RenderTexture.active = previous;
+                Object.DestroyImmediate(read);
+                entry += ", " + (pixel.r > 0.5f && pixel.g < 0.1f && pixel.b < 0.1f ? "red"
+                                 : pixel.g > 0.5f && pixel.r < 0.1f && pixel.b < 0.1f ? "green"
+                                 : pixel.r < 0.1f && pixel.g < 0.1f && pixel.b < 0.1f ? "black"
+                                 : pixel.r + "," + pixel.g + "," + pixel.b);
+            }
+            FrameLog.Log(entry);
         }
     }
 

@@ -122,6 +122,76 @@ namespace FrameProbe
             return "ok";
         }
 
+        // A legacy clip of a child lamp's intensity (0 to 4), its colour's
+        // green (0 to 1) and its range (2 to 6), and of a child GUI
+        // texture's inset x and width (0 to 20 and 10 to 50), each linear
+        // over 2 s, played by the holder's animation and held at 0.5 in
+        // frame 1 and at 1.5 in frame 2. The light keeps its values in a
+        // record it may share, and the inset is stored through a wrapper:
+        // neither lies at an offset in its component.
+        public static string BuildLightAndInsetCurves()
+        {
+            GameObject holder = Make("LampHolder");
+            GameObject lamp = new GameObject("Lamp");
+            lamp.transform.parent = holder.transform;
+            Light light = (Light)lamp.AddComponent(typeof(Light));
+            light.color = new Color(1, 1, 1, 1);
+            light.intensity = 1;
+            light.range = 10;
+            GameObject badge = new GameObject("Badge");
+            badge.transform.parent = holder.transform;
+            ((GUITexture)badge.AddComponent(typeof(GUITexture))).pixelInset = new Rect(3, 6, 7, 8);
+            AnimationClip clip = new AnimationClip();
+            clip.name = "Flicker";
+            clip.legacy = true;
+            clip.SetCurve("Lamp", typeof(Light), "m_Intensity", Linear(0, 4));
+            clip.SetCurve("Lamp", typeof(Light), "m_Color.g", Linear(0, 1));
+            clip.SetCurve("Lamp", typeof(Light), "m_Range", Linear(2, 6));
+            clip.SetCurve("Badge", typeof(GUITexture), "m_PixelInset.x", Linear(0, 20));
+            clip.SetCurve("Badge", typeof(GUITexture), "m_PixelInset.width", Linear(10, 50));
+            Animation animation = (Animation)holder.AddComponent(typeof(Animation));
+            animation.AddClip(clip, "Flicker");
+            animation.Play("Flicker");
+            holder.AddComponent(typeof(HoldLightCurvesAt));
+            return "ok";
+        }
+
+        // Behaviours of a class nested in another added to twenty objects at
+        // run time, beside a top-level class of the same short name; each
+        // looked up by its name, and a legacy clip of the nested one's field
+        // held at 0.5 in frame 1.
+        public static string AddNestedBehaviours()
+        {
+            for (int i = 0; i < 20; ++i)
+                Make("Nested" + i).AddComponent(typeof(ProbeOuter.ProbeNested));
+            GameObject both = Make("BothNested");
+            both.AddComponent(typeof(ProbeNested));
+            both.AddComponent(typeof(ProbeOuter.ProbeNested));
+            FrameLog.Log("short " + TypeOf(both.GetComponent("ProbeNested")) + ", nested " +
+                         TypeOf(both.GetComponent("ProbeOuter+ProbeNested")) + ", added " +
+                         TypeOf(Make("AddedByName").AddComponent("ProbeNested")));
+            GameObject levelled = Make("Levelled");
+            levelled.AddComponent(typeof(ProbeOuter.ProbeNested));
+            AnimationClip clip = new AnimationClip();
+            clip.name = "Level";
+            clip.legacy = true;
+            clip.SetCurve("", typeof(ProbeOuter.ProbeNested), "level", Linear(0, 4));
+            Animation animation = (Animation)levelled.AddComponent(typeof(Animation));
+            animation.AddClip(clip, "Level");
+            animation.Play("Level");
+            levelled.AddComponent(typeof(HoldLightCurvesAt));
+            return "ok";
+        }
+
+        static string TypeOf(Component component) { return component == null ? "none" : component.GetType().FullName; }
+
+        // From `from` at 0 to `to` at 2, a straight line.
+        static AnimationCurve Linear(float from, float to)
+        {
+            float slope = (to - from) / 2;
+            return new AnimationCurve(new Keyframe(0, from, slope, slope), new Keyframe(2, to, slope, slope));
+        }
+
         static AnimationClip PartialClip(string name, string property, AnimationCurve curve)
         {
             AnimationClip clip = new AnimationClip();
@@ -178,6 +248,22 @@ namespace FrameProbe
             }
             swapper.overrides = s_Overrides;
             animator.runtimeAnimatorController = s_Overrides[0];
+            return "ok";
+        }
+
+        // A clone of the playground's character whose script, in frame 2,
+        // gives its animator a misspelt float (twice), a float as a bool and a
+        // misspelt trigger, then turns the animator's warnings off and
+        // misspells another.
+        public static string BuildMisspeltParameters()
+        {
+            GameObject character = GameObject.Find("Character");
+            if (character == null)
+                return "no Character";
+            GameObject clone = (GameObject)Object.Instantiate(character);
+            clone.name = "Misspelling";
+            clone.transform.parent = Make("MisspellingHolder").transform;
+            clone.AddComponent(typeof(SetMisspeltParameters));
             return "ok";
         }
 
@@ -260,6 +346,24 @@ namespace FrameProbe
                 s_Overrides[i] = null;
             }
             return "ok";
+        }
+    }
+
+    public class SetMisspeltParameters : MonoBehaviour
+    {
+        void Update()
+        {
+            if (FrameLog.Frame() != 2)
+                return;
+            Animator animator = (Animator)GetComponent(typeof(Animator));
+            animator.logWarnings = true;
+            animator.SetFloat("Sped", 1);
+            animator.SetFloat("Sped", 2);
+            animator.SetBool("Speed", true);
+            animator.SetTrigger("Landd");
+            animator.logWarnings = false;
+            animator.SetFloat("Spede", 1);
+            FrameLog.Log("set");
         }
     }
 
@@ -359,6 +463,61 @@ namespace FrameProbe
         {
             if (FrameLog.Frame() == 2)
                 FrameLog.Log("Leg.x=" + transform.Find("Leg").localPosition.x.ToString("F3"));
+        }
+    }
+
+    // A top-level behaviour of the same short name as the nested one.
+    public class ProbeNested : MonoBehaviour
+    {
+    }
+
+    public class ProbeOuter
+    {
+        // A behaviour class nested in another; on the object "Levelled" it
+        // logs the field its legacy clip animates, in frame 1.
+        public class ProbeNested : MonoBehaviour
+        {
+            public float level;
+
+            void LateUpdate()
+            {
+                if (name == "Levelled" && FrameLog.Frame() == 1)
+                    FrameLog.Log("level=" + level.ToString("F3"));
+            }
+        }
+    }
+
+    // Holds its animation's states at the frame's time and logs what the
+    // clip gave the lamp and the badge below it, when it has them.
+    public class HoldLightCurvesAt : MonoBehaviour
+    {
+        static readonly float[] kTimes = {0.5f, 1.5f};
+
+        void Update()
+        {
+            int frame = FrameLog.Frame();
+            if (frame < 1 || frame > kTimes.Length)
+                return;
+            foreach (AnimationState state in (Animation)GetComponent(typeof(Animation)))
+            {
+                state.speed = 0;
+                state.time = kTimes[frame - 1];
+            }
+        }
+
+        void LateUpdate()
+        {
+            int frame = FrameLog.Frame();
+            if (frame < 1 || frame > kTimes.Length)
+                return;
+            if (transform.Find("Lamp") == null)
+                return;
+            Light light = (Light)transform.Find("Lamp").GetComponent(typeof(Light));
+            Rect inset = ((GUITexture)transform.Find("Badge").GetComponent(typeof(GUITexture))).pixelInset;
+            FrameLog.Log("intensity=" + light.intensity.ToString("F3") + " color=" + light.color.r.ToString("F3") + "," +
+                         light.color.g.ToString("F3") + "," + light.color.b.ToString("F3") + " range=" +
+                         light.range.ToString("F3") + " inset=" + inset.x.ToString("F3") + "," + inset.y.ToString("F3") +
+                         "," + inset.width.ToString("F3") + "," + inset.height.ToString("F3"));
         }
     }
 

@@ -594,6 +594,37 @@ namespace FrameProbe
             return "ok";
         }
 
+        // The methods web requests of these names get while the script
+        // runtime's culture is Turkish, as it is under LANG=tr_TR.UTF-8:
+        // the culture's upper case of "i" is a dotted capital.
+        public static string WebRequestMethodsUnderTurkish()
+        {
+            System.Globalization.CultureInfo saved = System.Threading.Thread.CurrentThread.CurrentCulture;
+            System.Threading.Thread.CurrentThread.CurrentCulture = new System.Globalization.CultureInfo("tr-TR");
+            try
+            {
+                string methods = "options".ToUpper() == "OPTIONS" ? "not Turkish:" : "";
+                foreach (string name in new string[] {"options", "link", "get", "Post"})
+                {
+                    var request = new NorvoEngine.Experimental.Networking.NorvoWebRequest("http://127.0.0.1/", name);
+                    methods += " " + request.method;
+                    request.Dispose();
+                }
+                return methods.Trim();
+            }
+            finally
+            {
+                System.Threading.Thread.CurrentThread.CurrentCulture = saved;
+            }
+        }
+
+        // Every loaded shader warmed up at once, as a game's loading screen does.
+        public static string WarmUpAllShaders()
+        {
+            Shader.WarmupAllShaders();
+            return "ok";
+        }
+
         public static string Clear()
         {
             if (s_Override != null)

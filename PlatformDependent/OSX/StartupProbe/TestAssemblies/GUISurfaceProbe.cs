@@ -241,8 +241,59 @@ namespace ServiceProbe
 
         public static string Take() { return Heard.Take(); }
 
+        // Where DrawTexture puts an image twice as wide as high in a square
+        // and a tall rectangle, in each scale mode: the drawn rectangle, then
+        // the part of the image shown.
+        public static string ScaledTextureRects()
+        {
+            System.Reflection.MethodInfo scale = typeof(GUI).GetMethod(
+                "CalculateScaledTextureRects", System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Static);
+            if (scale == null)
+                return "no scaling";
+            List<string> seen = new List<string>();
+            foreach (Rect position in new[] { new Rect(10, 100, 40, 40), new Rect(0, 0, 10, 40) })
+            {
+                foreach (ScaleMode mode in new[] { ScaleMode.StretchToFill, ScaleMode.ScaleAndCrop, ScaleMode.ScaleToFit })
+                {
+                    object[] arguments = { position, mode, 2.0f, null, null };
+                    scale.Invoke(null, arguments);
+                    seen.Add(mode + " " + Box((Rect)arguments[3]) + " " + Box((Rect)arguments[4]));
+                }
+            }
+            return string.Join("; ", seen.ToArray());
+        }
+
+        static string Box(Rect r) { return r.x + "," + r.y + "," + r.width + "," + r.height; }
+
         // The skin and styles as OnGUI sees them, read in its next event.
         public static string Skin() { return SkinReader.seen; }
+    }
+
+    // What controls answer as they are drawn: the tooltip of the control
+    // under the pointer, a repeat button held down, textures drawn in each
+    // scale mode. Each repaint says what it saw.
+    public class GuiRepaints : GuiScene
+    {
+        int m_Repeats;
+        Texture2D m_Wide;
+
+        void OnGUI()
+        {
+            if (m_Wide == null)
+                m_Wide = new Texture2D(8, 4);
+            GUI.Button(new Rect(10, 10, 100, 30), new GUIContent("Buy", "Costs 5 gold"));
+            GUI.Label(new Rect(120, 10, 100, 30), new GUIContent("Coins", "Your purse"));
+            string tip = GUI.tooltip;
+            if (GUI.RepeatButton(new Rect(10, 60, 100, 30), "Hold"))
+                m_Repeats++;
+            GUI.DrawTexture(new Rect(10, 100, 40, 40), m_Wide, ScaleMode.ScaleToFit);
+            GUI.DrawTexture(new Rect(60, 100, 40, 40), m_Wide, ScaleMode.ScaleAndCrop);
+            GUI.DrawTexture(new Rect(110, 100, 40, 40), m_Wide, ScaleMode.StretchToFill, false, 2);
+            if (Event.current.type == EventType.Repaint)
+                Say("tip:" + tip + " repeats:" + m_Repeats);
+        }
+
+        void OnDestroy() { Object.DestroyImmediate(m_Wide); }
     }
 
     public class SkinReader : GuiScene

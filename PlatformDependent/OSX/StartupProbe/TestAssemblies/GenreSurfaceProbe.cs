@@ -2,6 +2,7 @@ using System;
 using System.Collections;
 using System.Collections.Generic;
 using NorvoEngine;
+using NorvoEngine.Experimental.Networking;
 using NorvoEngine.SceneManagement;
 using Object = NorvoEngine.Object;
 using Random = NorvoEngine.Random;
@@ -42,6 +43,40 @@ namespace ServiceProbe
                    F(Vector3.SignedAngle(Vector3.forward, Vector3.left, Vector3.up)) + " " +
                    F(Vector2.SignedAngle(Vector2.right, Vector2.up)) + "," + V(Vector2.Perpendicular(Vector2.right)) + " " +
                    V(Vector3.ProjectOnPlane(new Vector3(1, 1, 0), Vector3.up)) + "," + V(Vector3.Reflect(new Vector3(1, -1, 0), Vector3.up));
+        }
+
+        // A property block set by names (and the older Add names) read back
+        // by IDs, a texture applied without new mipmaps, and a camera's
+        // frustum: its planes as its matrices give them, a box ahead inside.
+        public static string BlocksTexturesAndFrustums()
+        {
+            MaterialPropertyBlock block = new MaterialPropertyBlock();
+            block.SetFloat("_Glow", 2);
+            block.AddColor("_Tint", Color.red);
+            block.AddFloat(Shader.PropertyToID("_Old"), 3);
+            Texture2D texture = new Texture2D(2, 2, TextureFormat.RGBA32, true);
+            block.SetTexture("_Decal", texture);
+            string blocks = F(block.GetFloat(Shader.PropertyToID("_Glow"))) + "," + F(block.GetFloat("_Old")) + "," +
+                            block.GetVector("_Tint") + "," + (block.GetTexture("_Decal") == texture);
+            texture.SetPixel(1, 1, Color.green);
+            texture.Apply(false);
+            string applied = texture.GetPixel(1, 1) + "," + texture.mipmapCount;
+            Object.DestroyImmediate(texture);
+
+            GameObject eye = new GameObject("Eye", typeof(Camera));
+            Camera camera = eye.GetComponent<Camera>();
+            camera.aspect = 1;
+            camera.fieldOfView = 90;
+            Plane[] planes = GeometryUtility.CalculateFrustumPlanes(camera);
+            Plane[] fromMatrices = GeometryUtility.CalculateFrustumPlanes(camera.projectionMatrix * camera.worldToCameraMatrix);
+            bool same = planes.Length == 6;
+            for (int i = 0; same && i < 6; i++)
+                same = planes[i].normal == fromMatrices[i].normal && Mathf.Approximately(planes[i].distance, fromMatrices[i].distance);
+            string frustum = same + "," + GeometryUtility.TestPlanesAABB(planes, new Bounds(new Vector3(0, 0, 10), Vector3.one)) + "," +
+                             GeometryUtility.TestPlanesAABB(planes, new Bounds(new Vector3(0, 0, -10), Vector3.one)) + "," +
+                             V(planes[4].normal);
+            Object.DestroyImmediate(eye);
+            return blocks + " " + applied + " " + frustum;
         }
 
         public static string Rotations()
@@ -246,6 +281,64 @@ namespace ServiceProbe
             string seen = s_Post.text + (string.IsNullOrEmpty(s_Post.error) ? "" : " error:" + s_Post.error);
             s_Post.Dispose();
             return seen;
+        }
+
+        static List<NorvoWebRequest> s_Requests;
+        static string s_TexturePath;
+
+        // A request of each helper's to the server under its own path (and a
+        // texture from a file the script saves), sent at once.
+        public static string SendHelperRequests(string baseUrl)
+        {
+            WWWForm form = new WWWForm();
+            form.AddField("name", "Ada Lovelace");
+            Dictionary<string, string> fields = new Dictionary<string, string>();
+            fields.Add("name", "Ada Lovelace");
+            fields.Add("level", "3&up");
+            Texture2D saved = new Texture2D(3, 2, TextureFormat.RGBA32, false);
+            s_TexturePath = System.IO.Path.Combine(Application.temporaryCachePath, "helper-texture.png");
+            System.IO.File.WriteAllBytes(s_TexturePath, saved.EncodeToPNG());
+            Object.DestroyImmediate(saved);
+            s_Requests = new List<NorvoWebRequest> {
+                NorvoWebRequest.Post(baseUrl + "/text", "a=1&b c"),
+                NorvoWebRequest.Post(baseUrl + "/fields", fields),
+                NorvoWebRequest.Post(baseUrl + "/form", form),
+                NorvoWebRequest.Put(baseUrl + "/put", "text é"),
+                NorvoWebRequest.Head(baseUrl + "/head"),
+                NorvoWebRequest.Delete(baseUrl + "/delete"),
+                NorvoWebRequest.GetTexture("file://" + s_TexturePath),
+            };
+            foreach (NorvoWebRequest request in s_Requests)
+                request.Send();
+            NorvoWebRequest bundle = NorvoWebRequest.GetAssetBundle(baseUrl + "/bundle", 7, 0);
+            string bundleForm = bundle.method + " " + (bundle.downloadHandler is DownloadHandlerAssetBundle);
+            bundle.Dispose();
+            return "sent " + bundleForm;
+        }
+
+        // Each request's method, status and what its handler holds, once all
+        // are done.
+        public static string HelperRequestsDone()
+        {
+            foreach (NorvoWebRequest request in s_Requests)
+                if (!request.isDone)
+                    return "waiting";
+            List<string> seen = new List<string>();
+            foreach (NorvoWebRequest request in s_Requests)
+            {
+                string held = "-";
+                if (request.downloadHandler is DownloadHandlerTexture)
+                {
+                    Texture2D texture = DownloadHandlerTexture.GetContent(request);
+                    held = texture != null ? texture.width + "x" + texture.height : "no texture";
+                }
+                else if (request.downloadHandler != null)
+                    held = request.downloadHandler.text;
+                seen.Add(request.method + " " + request.responseCode + " " + held);
+                request.Dispose();
+            }
+            System.IO.File.Delete(s_TexturePath);
+            return string.Join(", ", seen.ToArray());
         }
 
         public static string EscapedField() { return WWW.EscapeURL("a b&c=d/é") + " " + WWW.UnEscapeURL("a+b%26c"); }

@@ -312,7 +312,8 @@ namespace PrefabProbe
     // What a game has when it loads its next scene: objects its scripts made
     // with each of the hide flags, some kept with DontDestroyOnLoad, a kept
     // manager that hides itself, a kept root's child and a hidden root's
-    // plain child.
+    // plain child, and kept companions handed back to the level: one moved
+    // into its scene, one put under one of its objects.
     public static class KeptAcrossLoads
     {
         static readonly int[] s_Flags = {0, 1, 2, 4, 5, 8, 16, 32, 52, 61};
@@ -350,6 +351,12 @@ namespace PrefabProbe
                 GameObject plainChild = Make("plainChild", 0, false);
                 plainChild.transform.parent = hiddenRoot.transform;
                 made.AddRange(new GameObject[] {keptRoot, keptChild, hiddenRoot, plainChild});
+                GameObject movedBack = Make("movedBack", 0, true);
+                SceneManager.MoveGameObjectToScene(movedBack, SceneManager.GetActiveScene());
+                GameObject levelRoot = Make("levelRoot", 0, false);
+                GameObject parentedBack = Make("parentedBack", 0, true);
+                parentedBack.transform.parent = levelRoot.transform;
+                made.AddRange(new GameObject[] {movedBack, levelRoot, parentedBack});
                 s_Made = made.ToArray();
                 s_Names = new string[s_Made.Length];
                 for (int i = 0; i < s_Made.Length; ++i)

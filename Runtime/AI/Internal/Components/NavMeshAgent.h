@@ -119,7 +119,6 @@ public:
     bool HasPath() const;
     bool IsPathStale() const;
     bool IsPathValid() const;
-    bool IsPathPartial() const;
     void Stop();
     void Resume();
 

@@ -184,12 +184,6 @@ bool NavMeshAgent::IsPathValid() const
     return agent != nullptr && agent->corridor.isPathValid();
 }
 
-bool NavMeshAgent::IsPathPartial() const
-{
-    const dtCrowdAgent* agent = GetInternalAgent();
-    return agent != nullptr && agent->corridor.isPathPartial();
-}
-
 void NavMeshAgent::Stop()
 {
     if (CheckInCrowd("Stop"))

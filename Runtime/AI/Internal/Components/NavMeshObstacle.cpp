@@ -270,11 +270,6 @@ void NavMeshObstacle::FitExtents()
     m_ChangeFlags |= kSettingsChanged;
 }
 
-Vector3f NavMeshObstacle::GetWorldCenter() const
-{
-    return GetGameObjectPtr()->GetTransformPtr()->TransformPoint(m_Center);
-}
-
 Vector3f NavMeshObstacle::GetWorldExtents() const
 {
     const Vector3f s = AbsScale(*GetGameObjectPtr()->GetTransformPtr());

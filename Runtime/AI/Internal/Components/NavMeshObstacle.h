@@ -79,7 +79,6 @@ public:
     int& GetManagerIndex() { return m_ManagerIndex; }
     int GetManagerIndex() const { return m_ManagerIndex; }
 
-    Vector3f GetWorldCenter() const;
     Vector3f GetWorldExtents() const;
     void GetWorldCenterAndAxes(Vector3f& center, Vector3f axes[3]) const;
     void GetCarveData(NavMeshCarveData& data) const;

@@ -173,6 +173,16 @@ bool OffMeshLink::GetOccupied() const
     return manager != nullptr && manager->IsOffMeshConnectionOccupied(m_Connection);
 }
 
+// A link that follows its ends, or a registered one without a connection
+// yet (just registered, or without both ends until now), connects at the
+// manager's next update; a pending update the registration asked for is
+// never taken back.
+void OffMeshLink::MarkEndsChanged()
+{
+    if (m_AutoUpdatePositions || (m_ManagerIndex != -1 && m_Connection == 0))
+        m_UpdatePending = true;
+}
+
 Transform* OffMeshLink::GetStartTransform() const { return m_Start; }
 Transform* OffMeshLink::GetEndTransform() const { return m_End; }
 
@@ -181,7 +191,7 @@ void OffMeshLink::SetStartTransform(Transform* transform)
     if (m_Start.GetInstanceID() == (transform != nullptr ? transform->GetInstanceID() : 0))
         return;
     m_Start = transform;
-    m_UpdatePending = m_AutoUpdatePositions;
+    MarkEndsChanged();
 }
 
 void OffMeshLink::SetEndTransform(Transform* transform)
@@ -189,7 +199,7 @@ void OffMeshLink::SetEndTransform(Transform* transform)
     if (m_End.GetInstanceID() == (transform != nullptr ? transform->GetInstanceID() : 0))
         return;
     m_End = transform;
-    m_UpdatePending = m_AutoUpdatePositions;
+    MarkEndsChanged();
 }
 
 NORVO_DEFINE_CLASS_REGISTRATION(OffMeshLink)

@@ -58,6 +58,7 @@ public:
 
 private:
     bool IsActiveAndEnabled() const;
+    void MarkEndsChanged();
     void RecreateConnection();
     void AddConnection();
 

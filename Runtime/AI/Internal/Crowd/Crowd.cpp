@@ -743,14 +743,3 @@ bool dtCrowd::StorePathQueryInfo(int agent, dtPathQueryInfo* info)
     m_pathQueryInfos[m_pathQueryInfoCount++] = info;
     return true;
 }
-
-const dtPathQueryInfo* dtCrowd::FindPathQueryInfo(int agent) const
-{
-    for (int i = 0; i < m_pathQueryInfoCount; ++i)
-    {
-        const dtPathQueryRecord* record = m_pathQueryInfos[i]->getRecord();
-        if (record != nullptr && record->agentIdx == agent)
-            return m_pathQueryInfos[i];
-    }
-    return nullptr;
-}

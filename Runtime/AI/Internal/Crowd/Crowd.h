@@ -250,7 +250,6 @@ public:
     // Keeps one record per agent: replaces the agent's old one (freed) or
     // appends; false (and the record freed) when the list cannot grow.
     bool StorePathQueryInfo(int agent, dtPathQueryInfo* info);
-    const dtPathQueryInfo* FindPathQueryInfo(int agent) const;
 
     int getAgentCount() const { return m_maxAgents; }
     int getObstacleCount() const { return m_maxObstacles; }

@@ -230,7 +230,6 @@ ScriptingMethodMono scripting_object_get_virtual_method(MonoObject* object, cons
     return scripting_produce_method_from_backend(mono_object_get_virtual_method(object, method.monoMethod));
 }
 
-int scripting_object_get_size(MonoObject* object) { return int(mono_object_get_size(object)); }
 MonoObject* scripting_value_box(MonoClass* klass, void* value) { return mono_value_box(mono_domain_get(), klass, value); }
 void* scripting_object_unbox(MonoObject* object) { return mono_object_unbox(object); }
 
@@ -325,8 +324,10 @@ bool scripting_array_set_visible_length(MonoArray* array, uint32_t length, uint3
 uint32_t scripting_field_get_offset(MonoClassField* field) { return mono_field_get_offset(field); }
 const char* scripting_field_get_name(MonoClassField* field) { return mono_field_get_name(field); }
 MonoType* scripting_field_get_type(MonoClassField* field) { return mono_field_get_type(field); }
-uint32_t scripting_field_get_flags(MonoClassField* field) { return mono_field_get_flags(field); }
-MonoClass* scripting_field_get_parent(MonoClassField* field) { return mono_field_get_parent(field); }
+uint32_t scripting_field_get_flags(MonoClassField* field)
+{
+    return mono_field_get_flags(field);
+}
 
 bool scripting_field_has_attribute(MonoClass* klass, MonoClassField* field, MonoClass* attribute)
 {
@@ -363,8 +364,10 @@ MonoThread* scripting_thread_current()
     return mono_domain_get() != nullptr ? mono_thread_current() : nullptr;
 }
 MonoThread* scripting_thread_attach(MonoDomain* domain) { return mono_thread_attach(domain); }
-void scripting_thread_detach(MonoThread* thread) { mono_thread_detach(thread); }
-bool scripting_is_debugger_attached() { return mono_is_debugger_attached() != 0; }
+void scripting_thread_detach(MonoThread* thread)
+{
+    mono_thread_detach(thread);
+}
 
 NorvoLivenessState* scripting_liveness_calculation_begin(MonoClass* filter, uint32_t maxCount, ScriptingLivenessCallback callback,
                                                          void* userData, ScriptingWorldCallback onWorldStarted,

@@ -50,16 +50,28 @@ SUITE(OffMeshLinkTests)
         CHECK(link.GetBiDirectional() && link.GetActivated() && !link.GetAutoUpdatePositions());
     }
 
-    TEST_FIXTURE(LinkFixture, EndsGivenWithoutAutoUpdate_WaitForUpdatePositions)
+    // A registered link without a connection connects at the next update
+    // once it has both ends, auto update or not; a connected one without
+    // auto update keeps its connection when an end changes, until its
+    // positions are updated.
+    TEST_FIXTURE(LinkFixture, EndsGivenWithoutAutoUpdate_ConnectOnce_ThenWaitForUpdatePositions)
     {
         LoadGrid();
         OffMeshLink& link = New<OffMeshLink>();
         link.SetStartTransform(NewObject({}, Vector3f(2.0F, 0.0F, 2.0F)).GetTransformPtr());
-        link.SetEndTransform(NewObject({}, Vector3f(8.0F, 0.0F, 8.0F)).GetTransformPtr());
         manager.UpdateFrame(1.0F / 30.0F);
         CHECK_EQUAL(0u, (unsigned)link.GetConnection());
+        link.SetEndTransform(NewObject({}, Vector3f(8.0F, 0.0F, 8.0F)).GetTransformPtr());
+        manager.UpdateFrame(1.0F / 30.0F);
+        const dtRef first = link.GetConnection();
+        CHECK(Connection(link) != nullptr);
+        link.SetEndTransform(NewObject({}, Vector3f(6.0F, 0.0F, 2.0F)).GetTransformPtr());
+        manager.UpdateFrame(1.0F / 30.0F);
+        CHECK_EQUAL((unsigned long long)first, (unsigned long long)link.GetConnection());
+        CHECK_CLOSE(8.0F, link.GetEndPosition().x, 0.5F);
         link.UpdatePositions();
         CHECK(Connection(link) != nullptr);
+        CHECK_CLOSE(6.0F, link.GetEndPosition().x, 0.5F);
     }
 
     TEST_FIXTURE(LinkFixture, PendingLink_ConnectsAtTheNextFrame_ButNeverOnArea1)

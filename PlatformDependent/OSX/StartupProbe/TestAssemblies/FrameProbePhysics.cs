@@ -1,0 +1,174 @@
+using System;
+using NorvoEngine;
+using Object = NorvoEngine.Object;
+
+namespace FrameProbe
+{
+    // The physics probes' scenes, far from the game's own objects and from
+    // the other probes' scenes: each frame of the probe is one fixed step.
+    public static class PhysicsScenes
+    {
+        static readonly Vector3 kOrigin = new Vector3(-3000, 500, 0);
+        static GameObject s_Root;
+
+        static void StartScene()
+        {
+            Clear();
+            s_Root = new GameObject("PhysicsProbeRoot");
+            FrameLog.Start();
+        }
+
+        static GameObject Make(string name, float x, float y, Vector3 scale)
+        {
+            GameObject gameObject = new GameObject(name);
+            gameObject.transform.parent = s_Root.transform;
+            gameObject.transform.position = kOrigin + new Vector3(x, y, 0);
+            gameObject.transform.localScale = scale;
+            return gameObject;
+        }
+
+        // Seven 5 kg planks of 1 m, each fixed to the next, the first and the
+        // last also to the world, as a bridge is built; "0" leaves the
+        // bodies' solver iterations at the project's default.
+        public static string BuildFixedBridge(string iterations)
+        {
+            StartScene();
+            int count = int.Parse(iterations);
+            Rigidbody[] planks = new Rigidbody[7];
+            for (int i = 0; i < planks.Length; ++i)
+            {
+                GameObject plank = Make("Plank" + i, i, 0, new Vector3(1, 0.1f, 0.5f));
+                plank.AddComponent(typeof(BoxCollider));
+                planks[i] = (Rigidbody)plank.AddComponent(typeof(Rigidbody));
+                planks[i].mass = 5;
+                if (count > 0)
+                    planks[i].solverIterationCount = count;
+                FixedJoint joint = (FixedJoint)plank.AddComponent(typeof(FixedJoint));
+                if (i > 0)
+                    joint.connectedBody = planks[i - 1];
+            }
+            planks[planks.Length - 1].gameObject.AddComponent(typeof(FixedJoint));
+            ((BridgeSag)s_Root.AddComponent(typeof(BridgeSag))).planks = planks;
+            return "ok";
+        }
+
+        // A wheel on a hinge to the world whose limits stop its spin, either
+        // way, with a break torque the stop exceeds many times over.
+        public static string BuildStoppedWheels2D()
+        {
+            StartScene();
+            foreach (float spin in new float[] {720, -720})
+            {
+                GameObject wheel = Make(spin > 0 ? "Forwards" : "Backwards", spin > 0 ? 0 : 5, 0, Vector3.one);
+                wheel.AddComponent(typeof(BoxCollider2D));
+                Rigidbody2D body = (Rigidbody2D)wheel.AddComponent(typeof(Rigidbody2D));
+                body.gravityScale = 0;
+                HingeJoint2D hinge = (HingeJoint2D)wheel.AddComponent(typeof(HingeJoint2D));
+                JointAngleLimits2D limits = new JointAngleLimits2D();
+                limits.min = -30;
+                limits.max = 30;
+                hinge.limits = limits;
+                hinge.useLimits = true;
+                hinge.breakTorque = 10;
+                body.angularVelocity = spin;
+                wheel.AddComponent(typeof(LogJointBreak2D));
+            }
+            return "ok";
+        }
+
+        // Pooled bolts dropped onto the seam of two blocks, so that each
+        // meets both in one step; each bolt goes back to its pool (is
+        // deactivated) in its first collision message, 3-D or 2-D.
+        public static string BuildPooledBolts(string dimensions)
+        {
+            StartScene();
+            bool flat = dimensions == "2D";
+            for (int i = 0; i < 4; ++i)
+            {
+                float x = i * 4;
+                foreach (float side in new float[] {-0.5f, 0.5f})
+                {
+                    GameObject block = Make("Block", x + side, 0, new Vector3(1, 1, 1));
+                    if (flat)
+                        block.AddComponent(typeof(BoxCollider2D));
+                    else
+                        block.AddComponent(typeof(BoxCollider));
+                }
+                GameObject bolt = Make("Bolt" + i, x, 0.5f + 0.3f + 0.05f * i, new Vector3(0.4f, 0.4f, 0.4f));
+                if (flat)
+                {
+                    bolt.AddComponent(typeof(CircleCollider2D));
+                    bolt.AddComponent(typeof(Rigidbody2D));
+                }
+                else
+                {
+                    bolt.AddComponent(typeof(SphereCollider));
+                    bolt.AddComponent(typeof(Rigidbody));
+                }
+                bolt.AddComponent(typeof(ReturnToPoolOnHit));
+            }
+            return "ok";
+        }
+
+        public static string Clear()
+        {
+            if (s_Root != null)
+                Object.DestroyImmediate(s_Root);
+            s_Root = null;
+            ReturnToPoolOnHit.s_Hits = "";
+            return "ok";
+        }
+
+        public static string BoltHits() { return ReturnToPoolOnHit.s_Hits.Trim(); }
+    }
+
+    // The largest drop of any plank below where it was built, in
+    // millimetres, after the steps so far.
+    public class BridgeSag : MonoBehaviour
+    {
+        public Rigidbody[] planks;
+        float[] m_Heights;
+        public static float s_Millimetres;
+
+        void FixedUpdate()
+        {
+            if (m_Heights == null)
+            {
+                m_Heights = new float[planks.Length];
+                for (int i = 0; i < planks.Length; ++i)
+                    m_Heights[i] = planks[i].position.y;
+                s_Millimetres = 0;
+                return;
+            }
+            for (int i = 0; i < planks.Length; ++i)
+                s_Millimetres = Math.Max(s_Millimetres, (m_Heights[i] - planks[i].position.y) * 1000);
+        }
+
+        public static string Sag() { return s_Millimetres.ToString("0.0"); }
+    }
+
+    public class LogJointBreak2D : MonoBehaviour
+    {
+        void OnJointBreak2D(Joint2D joint) { FrameLog.Log("broke:" + name); }
+    }
+
+    // Every collision message a bolt gets: the first sends it back to its
+    // pool; any after it reaches an object the game put away.
+    public class ReturnToPoolOnHit : MonoBehaviour
+    {
+        public static string s_Hits = "";
+
+        void Hit(string message)
+        {
+            s_Hits += " " + name + ":" + message + (gameObject.activeSelf ? "" : ",pooled") + "@" + FrameLog.Frame();
+            gameObject.SetActive(false);
+        }
+
+        void OnCollisionEnter(Collision collision) { Hit("enter"); }
+        void OnCollisionStay(Collision collision) { Hit("stay"); }
+        void OnCollisionExit(Collision collision) { Hit("exit"); }
+        void OnCollisionEnter2D(Collision2D collision) { Hit("enter2D"); }
+        void OnCollisionStay2D(Collision2D collision) { Hit("stay2D"); }
+        void OnCollisionExit2D(Collision2D collision) { Hit("exit2D"); }
+    }
+}
