@@ -26,6 +26,11 @@ SUITE(PlayerScriptRowsAnimationTests)
         ExpectLogMessageTriggeredByTest(LogType_Warning,
                                         "Setting and getting IK Goals, Lookat and BoneLocalRotation should "
                                         "only be done in OnAnimatorIK or OnStateIK");
+        // The integer calls on the float and the missing name are each
+        // named once.
+        ExpectLogMessageTriggeredByTest(LogType_Warning, "Parameter type 'Hash -823668238' does not match.");
+        ExpectLogMessageTriggeredByTest(LogType_Warning, "Parameter type 'Speed' does not match.");
+        ExpectLogMessageTriggeredByTest(LogType_Warning, "Parameter 'NoSuchParameter' does not exist.");
         CHECK_EQUAL("26 rows", Call("ParameterRows"));
     }
 

@@ -30,8 +30,8 @@ SUITE(PlayerScriptRowsNetworkTests)
         CHECK_EQUAL("OnServerInitialized", Call("Heard"));
         ExpectLogMessageTriggeredByTest(LogType_Error,
                                         "Can't send RPC function because the target is not connected to the server.");
-        ExpectLogMessageTriggeredByTest(LogType_Error, "The object Crate must be a prefab in the project view.");
-        CHECK_EQUAL("12 rows", Call("ServerRows"));
+        ExpectLogMessageTriggeredByTest(LogType_Error, "The object RowsViewed must be a prefab in the project view.");
+        CHECK_EQUAL("13 rows", Call("ServerRows"));
         RunFrames(2);
         CHECK_EQUAL("destroyed:True", Call("MadeGone"));
         CHECK_EQUAL("", Call("Heard"));

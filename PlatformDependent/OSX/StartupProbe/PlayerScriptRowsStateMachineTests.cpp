@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/kinetra/animation/Clip.h"
 #include "Runtime/kinetra/animation/ClipMuscle.h"
 #include "Runtime/kinetra/animation/Controller.h"
@@ -164,6 +165,8 @@ SUITE(PlayerScriptRowsStateMachineTests)
         REQUIRE CHECK(controller != nullptr);
         REQUIRE CHECK_EQUAL("ok", Call("Build", "RowsMachine"));
         RunFrames(1);
+        // The float call on the integer "Count" is named.
+        ExpectLogMessageTriggeredByTest(LogType_Warning, "Parameter type 'Hash 1142451046' does not match.");
         CHECK_EQUAL("9 rows", Call("ParameterAndBehaviourRows"));
     }
 }

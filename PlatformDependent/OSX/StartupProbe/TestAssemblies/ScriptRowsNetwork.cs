@@ -126,9 +126,14 @@ namespace ScriptRows
             Network.SetLevelPrefix(1);
 
             // Only the prefabs the game's data lists for the network can be
-            // made on it; the game lists none.
+            // made on it: its crate is one, an object made in code is not.
             GameObject crate = Resources.Load<GameObject>("crate");
-            t.Expect("Network.Instantiate of a prefab not listed", Network.Instantiate(crate, new Vector3(9000, 0, 0), Quaternion.identity, 0), null);
+            GameObject made = Network.Instantiate(crate, new Vector3(9000, 0, 0), Quaternion.identity, 0) as GameObject;
+            t.Expect("Network.Instantiate of a listed prefab", made == null ? "null" : made.name + " at " + made.transform.position.x,
+                     "Crate(Clone) at 9000");
+            if (made != null)
+                made.transform.parent = s_Root.transform;
+            t.Expect("Network.Instantiate of an object made in code", Network.Instantiate(holder, Vector3.zero, Quaternion.identity, 0), null);
             Network.RemoveRPCs(s_View.viewID);
             Network.RemoveRPCs(me, 3);
             Network.RemoveRPCsInGroup(3);
