@@ -89,7 +89,6 @@ namespace FrameProbe
                 return "done:False";
             if (s_Download.error != null)
                 return "error:" + s_Download.error;
-            // The download's movie is what the player makes of it.
             MovieTexture movie = s_Download.movie;
             if (movie == null)
                 return "done:True movie:none";
