@@ -33,6 +33,12 @@ SUITE(PlayerScriptRowsWorldTests)
         CHECK_EQUAL("8 rows", Call("Particles"));
     }
 
+    TEST_FIXTURE(WorldRowsFixture, ParticleModules_PlanesBurstsSubEmittersAndCurrentValues)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("12 rows", Call("ParticleModules"));
+    }
+
     TEST_FIXTURE(WorldRowsFixture, TheWalkableGroundsQueries)
     {
         REQUIRE CHECK(scripts != nullptr);

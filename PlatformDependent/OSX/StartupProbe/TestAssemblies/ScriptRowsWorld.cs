@@ -183,6 +183,75 @@ namespace ScriptRows
             return t.Result();
         }
 
+        // The modules' slots a game fills by script: collision planes (six,
+        // an index outside them clamped to the nearest), bursts (four at
+        // most), sub-emitters by kind and slot, and a particle's size and
+        // colour as its modules make them at its age.
+        public static string ParticleModules()
+        {
+            RowTable t = new RowTable();
+            GameObject holder = Keep(new GameObject("RowsModules"));
+            holder.transform.position = new Vector3(6100, 0, 0);
+            ParticleSystem system = holder.AddComponent<ParticleSystem>();
+            system.Stop();
+            system.Clear();
+
+            ParticleSystem.CollisionModule collision = system.collision;
+            Transform floor = Keep(new GameObject("RowsPlaneFloor")).transform;
+            Transform wall = Keep(new GameObject("RowsPlaneWall")).transform;
+            t.Expect("maxPlaneCount", collision.maxPlaneCount, 6);
+            collision.SetPlane(0, floor);
+            collision.SetPlane(9, wall);
+            t.Expect("GetPlane of the slots set", collision.GetPlane(0) == floor && collision.GetPlane(5) == wall, true);
+            t.Expect("GetPlane of a slot not set", collision.GetPlane(1), null);
+            t.Expect("GetPlane below the slots", collision.GetPlane(-1) == floor, true);
+
+            ParticleSystem.EmissionModule emission = system.emission;
+            emission.SetBursts(new ParticleSystem.Burst[] {new ParticleSystem.Burst(0.5f, 3), new ParticleSystem.Burst(1, 2, 5)});
+            ParticleSystem.Burst[] bursts = new ParticleSystem.Burst[4];
+            int count = emission.GetBursts(bursts);
+            t.Expect("GetBursts", count + ":" + emission.burstCount + ":" + bursts[0].time + "/" + bursts[0].minCount + "-" + bursts[0].maxCount
+                         + ":" + bursts[1].time + "/" + bursts[1].minCount + "-" + bursts[1].maxCount,
+                     "2:2:0.5/3-3:1/2-5");
+            emission.SetBursts(new ParticleSystem.Burst[6]);
+            t.Expect("SetBursts past the four slots", emission.burstCount, 4);
+            t.Expect("GetBursts into a shorter array", emission.GetBursts(new ParticleSystem.Burst[1]), 1);
+
+            ParticleSystem born = Keep(new GameObject("RowsBorn")).AddComponent<ParticleSystem>();
+            ParticleSystem hit = Keep(new GameObject("RowsHit")).AddComponent<ParticleSystem>();
+            ParticleSystem died = Keep(new GameObject("RowsDied")).AddComponent<ParticleSystem>();
+            ParticleSystem.SubEmittersModule subEmitters = system.subEmitters;
+            subEmitters.birth0 = born;
+            subEmitters.collision1 = hit;
+            subEmitters.death0 = died;
+            t.Expect("sub-emitters by kind and slot",
+                     (subEmitters.birth0 == born) + "," + (subEmitters.birth1 == null) + "," + (subEmitters.collision1 == hit) + ","
+                         + (subEmitters.collision0 == null) + "," + (subEmitters.death0 == died),
+                     "True,True,True,True,True");
+
+            system.startLifetime = 4;
+            system.Emit(Vector3.zero, Vector3.zero, 0.5f, 4, new Color32(255, 255, 255, 255));
+            ParticleSystem.Particle[] particles = new ParticleSystem.Particle[1];
+            system.GetParticles(particles);
+            ParticleSystem.Particle born0 = particles[0];
+            t.Expect("GetCurrentSize without a size module", born0.GetCurrentSize(system), 0.5f);
+            t.Expect("GetCurrentColor without a colour module", born0.GetCurrentColor(system), new Color32(255, 255, 255, 255));
+            // At age 0: twice the curve's 0.25, and the gradient's red.
+            ParticleSystem.SizeOverLifetimeModule size = system.sizeOverLifetime;
+            size.enabled = true;
+            size.size = new ParticleSystem.MinMaxCurve(2, AnimationCurve.Linear(0, 0.25f, 1, 1));
+            t.Near("GetCurrentSize over its lifetime", born0.GetCurrentSize(system), 0.25f, 1e-4f);
+            Gradient gradient = new Gradient();
+            gradient.SetKeys(new GradientColorKey[] {new GradientColorKey(Color.red, 0), new GradientColorKey(Color.blue, 1)},
+                             new GradientAlphaKey[] {new GradientAlphaKey(1, 0), new GradientAlphaKey(1, 1)});
+            ParticleSystem.ColorOverLifetimeModule colour = system.colorOverLifetime;
+            colour.enabled = true;
+            colour.color = new ParticleSystem.MinMaxGradient(gradient);
+            t.Expect("GetCurrentColor over its lifetime", born0.GetCurrentColor(system), new Color32(255, 0, 0, 255));
+            system.Clear();
+            return t.Result();
+        }
+
         // The game's walkable ground runs from (1, 1) to (6, 6) round a hole
         // from (2.5, 2.5) to (4.5, 4.5).
         public static string NavigationQueries()
