@@ -80,6 +80,51 @@ SUITE(PlayerScriptRowsAnimationTests)
         CHECK_EQUAL("span:0.080 kept:True playback:Playback:0.000", Call("Recorded"));
     }
 
+    TEST_FIXTURE(AnimationRowsFixture, PlayableGraph_ConnectedWeightedAndDisconnected)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        ExpectLogMessageTriggeredByTest(
+            LogType_Error, "Cannot connect the playables: the connection would close a cycle in the graph");
+        CHECK_EQUAL("12 rows", Call("PlayableGraphRows"));
+    }
+
+    TEST_FIXTURE(AnimationRowsFixture, ControllerPlayable_ParametersByHashAndByName)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        // Each integer call on the float is named, by name or by hash.
+        for (const char* name : {"Speed", "Hash -823668238", "Speed", "Hash -823668238"})
+            ExpectLogMessageTriggeredByTest(LogType_Warning,
+                                            (std::string("Parameter type '") + name + "' does not match.").c_str());
+        CHECK_EQUAL("15 rows", Call("ControllerPlayableRows"));
+    }
+
+    // The animator plays the controller playable through the player's
+    // frames as it plays the controller: the same states, clips and fades.
+    TEST_FIXTURE(AnimationRowsFixture, ControllerPlayable_PlayedAndCrossFadedThroughTheFrames)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("ok", Call("BuildAnimator"));
+        REQUIRE CHECK_EQUAL("ok", Call("PlayControllerPlayable"));
+        RunFrames(2);
+        CHECK_EQUAL("Idle clips:", Call("PlayableState"));
+        Call("PlayableToMovingInFixedTime");
+        RunFrames(1);
+        CHECK_EQUAL("Moving clips:Walk:0.250,Run:0.750", Call("PlayableState"));
+        Call("PlayableCrossFadeToIdleInFixedTime");
+        RunFrames(2);
+        // "Idle" has no motion: no clips to fade to.
+        CHECK_EQUAL("Moving>Idle next: fade:True", Call("PlayableState"));
+        RunFrames(30);
+        CHECK_EQUAL("Idle clips:", Call("PlayableState"));
+        Call("PlayableCrossFadeToMoving");
+        RunFrames(2);
+        CHECK_EQUAL("Idle>Moving next:Walk,Run fade:True", Call("PlayableState"));
+        RunFrames(30);
+        Call("PlayablePlayIdle");
+        RunFrames(1);
+        CHECK_EQUAL("Idle clips:", Call("PlayableState"));
+    }
+
     TEST_FIXTURE(AnimationRowsFixture, OverrideController_ReplacesClipsByNameAndByClip)
     {
         REQUIRE CHECK(scripts != nullptr);

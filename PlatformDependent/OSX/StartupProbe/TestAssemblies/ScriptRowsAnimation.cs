@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using NorvoEngine;
+using NorvoEngine.Experimental.Director;
 using Object = NorvoEngine.Object;
 
 namespace ScriptRows
@@ -48,10 +49,17 @@ namespace ScriptRows
         static int s_Speed = Animator.StringToHash("Speed");
         static int s_Landed = Animator.StringToHash("Landed");
 
+        static readonly List<Playable> s_Playables = new List<Playable>();
+        static AnimatorControllerPlayable s_Played;
+
         public static string Clear()
         {
             if (s_Root != null)
                 Object.DestroyImmediate(s_Root);
+            foreach (Playable playable in s_Playables)
+                playable.Dispose();
+            s_Playables.Clear();
+            s_Played = null;
             AnimatorWatcher.Log.Clear();
             LegacyEventTaker.Log.Clear();
             return "ok";
@@ -83,6 +91,152 @@ namespace ScriptRows
             s_Animator.runtimeAnimatorController = controller;
             s_Root.AddComponent<AnimatorWatcher>();
             return "ok";
+        }
+
+        static T KeepPlayable<T>(T playable) where T : Playable
+        {
+            s_Playables.Add(playable);
+            return playable;
+        }
+
+        static AnimationClip ClipNamed(RuntimeAnimatorController controller, string name)
+        {
+            foreach (AnimationClip clip in controller.animationClips)
+                if (clip.name == name)
+                    return clip;
+            return null;
+        }
+
+        // A graph a script wires: a clip into a mixer, its weight, the
+        // cycle refused, and a port freed on both ends.
+        public static string PlayableGraphRows()
+        {
+            RowTable t = new RowTable();
+            AnimationMixerPlayable mixer = KeepPlayable(new AnimationMixerPlayable());
+            AnimationClipPlayable walk = KeepPlayable(new AnimationClipPlayable(ClipNamed(GameController(), "Walk")));
+            walk.speed = 2;
+            t.Expect("AnimationClipPlayable.speed", walk.speed, 2.0f);
+            t.Expect("Connect", Playable.Connect(walk, mixer), true);
+            t.Expect("inputCount and outputCount", mixer.inputCount + "," + walk.outputCount, "1,1");
+            t.Expect("GetInput and GetOutput", (mixer.GetInput(0) == walk) + "," + (walk.GetOutput(0) == mixer), "True,True");
+            t.Expect("GetInput past the inputs", mixer.GetInput(3), null);
+            t.Expect("GetInputs and GetOutputs", mixer.GetInputs().Length + "," + walk.GetOutputs().Length, "1,1");
+            List<Playable> inputs = new List<Playable>();
+            List<Playable> outputs = new List<Playable>();
+            mixer.GetInputs(inputs);
+            walk.GetOutputs(outputs);
+            t.Expect("GetInputs and GetOutputs into lists", inputs.Count + "," + (inputs[0] == walk) + "," + (outputs[0] == mixer), "1,True,True");
+            t.Expect("SetInputWeight", mixer.SetInputWeight(0, 0.75f) + "," + Text.Of(mixer.GetInputWeight(0)), "True,0.750");
+            t.Expect("Connect closing a cycle", Playable.Connect(mixer, walk), false);
+            Playable.Disconnect(mixer, 0);
+            t.Expect("Disconnect frees the port on both ends", mixer.inputCount + "," + (mixer.GetInput(0) == null) + "," + (walk.GetOutput(0) == null),
+                     "1,True,True");
+            AnimationPlayable plain = KeepPlayable(new AnimationPlayable());
+            t.Expect("AnimationPlayable.AddInput", plain.AddInput(walk), 0);
+            Playable own = KeepPlayable(new Playable());
+            own.state = PlayState.Paused;
+            t.Expect("state", own.state, PlayState.Paused);
+            return t.Result();
+        }
+
+        // A controller playable over the game's controller, not played: its
+        // parameters by name and hash, as the animator's.
+        public static string ControllerPlayableRows()
+        {
+            RowTable t = new RowTable();
+            RuntimeAnimatorController controller = GameController();
+            AnimatorControllerPlayable p = KeepPlayable(new AnimatorControllerPlayable(controller));
+            t.Expect("animatorController", p.animatorController == controller, true);
+            t.Expect("StringToHash", AnimatorControllerPlayable.StringToHash("Speed"), s_Speed);
+            t.Expect("parameterCount", p.parameterCount, 2);
+            List<string> parameters = new List<string>();
+            foreach (AnimatorControllerParameter parameter in p.parameters)
+                parameters.Add(parameter.name + ":" + parameter.type);
+            t.Expect("parameters", string.Join(",", parameters.ToArray()), "Landed:Bool,Speed:Float");
+            p.SetFloat("Speed", 0.25f);
+            t.Expect("SetFloat by name, GetFloat by hash", p.GetFloat(s_Speed), 0.25f);
+            p.SetFloat(s_Speed, 0.5f);
+            t.Expect("SetFloat by hash, GetFloat by name", p.GetFloat("Speed"), 0.5f);
+            p.SetBool("Landed", true);
+            t.Expect("SetBool by name, GetBool by hash", p.GetBool(s_Landed), true);
+            p.SetBool(s_Landed, false);
+            t.Expect("SetBool by hash, GetBool by name", p.GetBool("Landed"), false);
+            p.SetTrigger(s_Landed);
+            t.Expect("SetTrigger by hash", p.GetBool("Landed"), true);
+            p.ResetTrigger("Landed");
+            t.Expect("ResetTrigger by name", p.GetBool(s_Landed), false);
+            p.SetTrigger("Landed");
+            p.ResetTrigger(s_Landed);
+            t.Expect("SetTrigger by name, ResetTrigger by hash", p.GetBool("Landed"), false);
+            // An integer call on a float changes and reads nothing.
+            p.SetInteger("Speed", 3);
+            p.SetInteger(s_Speed, 4);
+            t.Expect("integer calls on a float", Text.Of(p.GetFloat("Speed")) + "," + p.GetInteger("Speed") + "," + p.GetInteger(s_Speed),
+                     "0.500,0,0");
+            t.Expect("IsParameterControlledByCurve", p.IsParameterControlledByCurve("Speed") + "," + p.IsParameterControlledByCurve(s_Speed),
+                     "False,False");
+            t.Expect("layers", p.layerCount + ":" + p.GetLayerName(0) + ":" + p.GetLayerIndex("Base Layer") + ":" + p.GetLayerIndex("No Layer"),
+                     "1:Base Layer:0:-1");
+            t.Expect("HasState", p.HasState(0, Animator.StringToHash("Idle")) + "," + p.HasState(0, Animator.StringToHash("Nope")), "True,False");
+            return t.Result();
+        }
+
+        // The script's animator plays a controller playable of the game's
+        // controller in place of the controller itself.
+        public static string PlayControllerPlayable()
+        {
+            s_Played = KeepPlayable(new AnimatorControllerPlayable(GameController()));
+            s_Played.SetFloat(s_Speed, 0.75f);
+            s_Animator.Play(s_Played);
+            return "ok";
+        }
+
+        public static string PlayableToMovingInFixedTime()
+        {
+            s_Played.PlayInFixedTime("Moving", 0, 0.25f);
+            return "ok";
+        }
+
+        public static string PlayableCrossFadeToIdleInFixedTime()
+        {
+            s_Played.CrossFadeInFixedTime("Idle", 0.5f, 0, 0);
+            return "ok";
+        }
+
+        public static string PlayableCrossFadeToMoving()
+        {
+            s_Played.CrossFade("Moving", 0.2f);
+            return "ok";
+        }
+
+        public static string PlayablePlayIdle()
+        {
+            s_Played.Play(Animator.StringToHash("Idle"), 0, 0);
+            return "ok";
+        }
+
+        static string StateName(AnimatorStateInfo state)
+        {
+            return state.IsName("Moving") ? "Moving" : state.IsName("Idle") ? "Idle" : "?";
+        }
+
+        // "<state> clips:<clip>:<weight>,..." or, in a fade,
+        // "<from>><to> next:<clips faded to> fade:<within it>".
+        public static string PlayableState()
+        {
+            AnimatorStateInfo state = s_Played.GetCurrentAnimatorStateInfo(0);
+            List<string> clips = new List<string>();
+            if (!s_Played.IsInTransition(0))
+            {
+                foreach (AnimatorClipInfo clip in s_Played.GetCurrentAnimatorClipInfo(0))
+                    clips.Add(clip.clip.name + ":" + Text.Of(clip.weight));
+                return StateName(state) + " clips:" + string.Join(",", clips.ToArray());
+            }
+            foreach (AnimatorClipInfo clip in s_Played.GetNextAnimatorClipInfo(0))
+                clips.Add(clip.clip.name);
+            AnimatorTransitionInfo fade = s_Played.GetAnimatorTransitionInfo(0);
+            return StateName(state) + ">" + StateName(s_Played.GetNextAnimatorStateInfo(0)) + " next:" + string.Join(",", clips.ToArray()) +
+                   " fade:" + (fade.normalizedTime > 0 && fade.normalizedTime < 1);
         }
 
         public static string Watched()
