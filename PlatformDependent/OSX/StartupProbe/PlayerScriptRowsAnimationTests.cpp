@@ -125,6 +125,14 @@ SUITE(PlayerScriptRowsAnimationTests)
         CHECK_EQUAL("Idle clips:", Call("PlayableState"));
     }
 
+    TEST_FIXTURE(AnimationRowsFixture, GenericAvatar_BuiltByScriptOverItsHierarchy)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("ok", Call("BuildAnimator"));
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Cannot find root motion transform 'NoSuchBone'");
+        CHECK_EQUAL("5 rows", Call("GenericAvatarRows"));
+    }
+
     TEST_FIXTURE(AnimationRowsFixture, OverrideController_ReplacesClipsByNameAndByClip)
     {
         REQUIRE CHECK(scripts != nullptr);

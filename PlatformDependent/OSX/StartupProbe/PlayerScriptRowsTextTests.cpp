@@ -43,7 +43,7 @@ SUITE(PlayerScriptRowsTextTests)
     TEST_FIXTURE(TextRowsFixture, CanvasesAndTheirRenderers)
     {
         REQUIRE CHECK(scripts != nullptr);
-        CHECK_EQUAL("10 rows", Call("Canvases"));
+        CHECK_EQUAL("12 rows", Call("Canvases"));
     }
 
     // A canvas's renderers are given their depths in drawing order as a

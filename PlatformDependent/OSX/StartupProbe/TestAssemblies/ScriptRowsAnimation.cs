@@ -181,6 +181,31 @@ namespace ScriptRows
             return t.Result();
         }
 
+        // A generic avatar built by script over a hierarchy it makes, given
+        // to its animator.
+        public static string GenericAvatarRows()
+        {
+            RowTable t = new RowTable();
+            GameObject rig = new GameObject("RowsRig");
+            rig.transform.parent = s_Root.transform;
+            GameObject hips = new GameObject("Hips");
+            hips.transform.parent = rig.transform;
+            new GameObject("Spine").transform.parent = hips.transform;
+            Avatar avatar = AvatarBuilder.BuildGenericAvatar(rig, "Hips");
+            t.Expect("BuildGenericAvatar", avatar != null && avatar.isValid, true);
+            t.Expect("isHuman of a generic avatar", avatar != null && avatar.isHuman, false);
+            Animator animator = rig.AddComponent<Animator>();
+            animator.avatar = avatar;
+            t.Expect("the animator's avatar", animator.avatar == avatar && !animator.isHuman, true);
+            // A root motion transform the hierarchy lacks is named; the
+            // avatar comes back empty.
+            Avatar without = AvatarBuilder.BuildGenericAvatar(rig, "NoSuchBone");
+            t.Expect("BuildGenericAvatar without its root motion transform", without != null && !without.isValid, true);
+            t.Throws("BuildGenericAvatar of no game object", () => AvatarBuilder.BuildGenericAvatar(null, "Hips"), typeof(NullReferenceException),
+                     "go is null");
+            return t.Result();
+        }
+
         // The script's animator plays a controller playable of the game's
         // controller in place of the controller itself.
         public static string PlayControllerPlayable()

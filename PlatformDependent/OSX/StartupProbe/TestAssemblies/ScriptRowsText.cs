@@ -236,6 +236,14 @@ namespace ScriptRows
             List<UIVertex> rebuilt = new List<UIVertex>();
             CanvasRenderer.CreateUIVertexStream(rebuilt, positions, colors, uv0, uv1, normals, tangents, indices);
             t.Expect("CreateUIVertexStream", rebuilt.Count + ":" + rebuilt[3].position.x + ":" + rebuilt[3].color.r, "6:3:255");
+
+            // A layout script may mark the rectangles it drives; only the
+            // editor keeps the mark, the player keeps none.
+            RectTransform driven = new GameObject("Driven").AddComponent<RectTransform>();
+            driven.SetParent(holder.transform, false);
+            t.Expect("drivenByObject of a rectangle no one drives", driven.drivenByObject, null);
+            driven.drivenByObject = canvas;
+            t.Expect("drivenByObject set in the player", driven.drivenByObject, null);
             return t.Result();
         }
 
