@@ -534,6 +534,9 @@ SUITE(PlayerScriptSurfaceTests)
             {"Report", "reported:True"},
             {"Scores", "scores:1099511627776/G:1/1/1T"},
             {"Board", "board:True,Best,42,1,1099511627776,False"},
+            {"BoardOfUsers", "board:True,Best,42,1,G:1"},
+            {"ResetAll", "reset:True"},
+            {"Views", "views:returned"},
         };
         for (const auto& step : steps)
             CHECK_EQUAL(step.said, Ask(step.method));

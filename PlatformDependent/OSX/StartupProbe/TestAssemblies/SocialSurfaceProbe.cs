@@ -109,6 +109,34 @@ namespace ServiceProbe
             return "requested";
         }
 
+        // Only the scores of the players named.
+        public static string BoardOfUsers()
+        {
+            ILeaderboard board = Social.CreateLeaderboard();
+            board.id = "board";
+            board.SetUserFilter(new string[] { "G:1" });
+            board.LoadScores(ok => Say("board:" + ok + "," + board.title + "," + board.maxRange + "," + board.scores.Length + "," +
+                                       (board.scores.Length > 0 ? board.scores[0].userID : "-")));
+            return "requested";
+        }
+
+        public static string ResetAll()
+        {
+            NorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform.ResetAllAchievements(ok => Say("reset:" + ok));
+            return "requested";
+        }
+
+        // The service's own views: a host without them shows nothing, and
+        // the calls return.
+        public static string Views()
+        {
+            Social.ShowAchievementsUI();
+            Social.ShowLeaderboardUI();
+            NorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform.ShowLeaderboardUI("board", TimeScope.Week);
+            NorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform.ShowDefaultAchievementCompletionBanner(true);
+            return "views:returned";
+        }
+
         public static string Board()
         {
             ILeaderboard board = Social.CreateLeaderboard();
