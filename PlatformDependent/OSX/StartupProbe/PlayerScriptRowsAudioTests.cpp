@@ -16,6 +16,15 @@ SUITE(PlayerScriptRowsAudioTests)
 {
     using namespace PlayerScriptRowsAudioTestsDetail;
 
+    TEST_FIXTURE(AudioRowsFixture, OldOutputSetters_ResetTheOutputWithTheirValue)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        for (const char* setting :
+             {"Setting AudioSettings.outputSampleRate", "Setting AudioSettings.speakerMode", "SetDSPBufferSize"})
+            ExpectLogMessageTriggeredByTest(LogType_Warning, (std::string(setting) + " is deprecated").c_str());
+        CHECK_EQUAL("5 rows", Call("OldOutputSetters"));
+    }
+
     TEST_FIXTURE(AudioRowsFixture, ClipsSourcesAndOutput)
     {
         REQUIRE CHECK(scripts != nullptr);

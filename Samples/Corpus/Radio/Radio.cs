@@ -155,6 +155,9 @@ public partial class Radio : MonoBehaviour
         Verdict.Check("the stations play into the music group", stationA.outputAudioMixerGroup == music[0] &&
                       stationB.outputAudioMixerGroup == music[0], "" + stationA.outputAudioMixerGroup);
         Verdict.Check("the music group belongs to the mixer", music[0].audioMixer == mixer, "" + music[0].audioMixer);
+        // A mixer routed into no other mixer's group plays to the listener.
+        mixer.outputAudioMixerGroup = null;
+        Verdict.Check("the mixer plays to the listener", mixer.outputAudioMixerGroup == null, "" + mixer.outputAudioMixerGroup);
         AudioMixerSnapshot night = mixer.FindSnapshot("Night");
         Verdict.Check("the mixer finds its Night snapshot", night != null && night.audioMixer == mixer, "" + night);
         float volume;

@@ -39,6 +39,26 @@ namespace ScriptRows
             return holder.AddComponent<AudioSource>();
         }
 
+        // The older setters of the output still take effect, each through
+        // a reset of the output with one value changed; the table puts the
+        // output back as it found it.
+        public static string OldOutputSetters()
+        {
+            RowTable t = new RowTable();
+            AudioConfiguration before = AudioSettings.GetConfiguration();
+            int rate = before.sampleRate == 22050 ? 24000 : 22050;
+            AudioSettings.outputSampleRate = rate;
+            t.Expect("outputSampleRate set", AudioSettings.GetConfiguration().sampleRate + "," + AudioSettings.outputSampleRate, rate + "," + rate);
+            AudioSpeakerMode mode = before.speakerMode == AudioSpeakerMode.Mono ? AudioSpeakerMode.Stereo : AudioSpeakerMode.Mono;
+            AudioSettings.speakerMode = mode;
+            t.Expect("speakerMode set", AudioSettings.GetConfiguration().speakerMode, mode);
+            AudioSettings.SetDSPBufferSize(512, 4);
+            t.Expect("SetDSPBufferSize", AudioSettings.GetConfiguration().dspBufferSize, 512);
+            t.Expect("the other values kept", AudioSettings.GetConfiguration().numRealVoices, before.numRealVoices);
+            t.Expect("Reset to the output found", AudioSettings.Reset(before) && AudioSettings.GetConfiguration().sampleRate == before.sampleRate, true);
+            return t.Result();
+        }
+
         public static string Settings()
         {
             RowTable t = new RowTable();
