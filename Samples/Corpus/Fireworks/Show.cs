@@ -245,6 +245,8 @@ public class Show : MonoBehaviour
                       mostCrackles <= Launcher.SparksPerBurst * Launcher.CracklesPerSpark, mostCrackles + " at most");
         Verdict.Equal("no sparkle and no crackle before a burst", "0 0", sparklesBeforeBursts + " " + cracklesBeforeBursts);
         Verdict.Check("sparks landed on the field", Field.sparksLanded > 0, "none");
+        Verdict.Check("the first spark's collision events name the field, on its top, facing up",
+                      Field.firstHitEvents > 0 && Field.firstHitOnTheField, Field.firstHitEvents + " events");
         Verdict.Check("no spark fell through the field", lowestSpark > -0.05f, "lowest " + lowestSpark);
 
         // What stays after a collection: a leak of 16 bytes a frame would
