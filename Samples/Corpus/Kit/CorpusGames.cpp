@@ -11,6 +11,7 @@ const std::vector<CorpusGame>& CorpusGames()
         CardsGame(),
         CircuitGame(),
         CommuteGame(),
+        ExpansionGame(),
         FactoryGame(),
         FireworksGame(),
         GemsGame(),
@@ -22,6 +23,7 @@ const std::vector<CorpusGame>& CorpusGames()
         RangeGame(),
         SandboxGame(),
         ShopGame(),
+        TavernGame(),
         TowersGame(),
     };
     // clang-format on

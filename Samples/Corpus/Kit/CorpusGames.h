@@ -12,6 +12,7 @@ CorpusGame BreakoutGame();
 CorpusGame CardsGame();
 CorpusGame CircuitGame();
 CorpusGame CommuteGame();
+CorpusGame ExpansionGame();
 CorpusGame FactoryGame();
 CorpusGame FireworksGame();
 CorpusGame GemsGame();
@@ -23,6 +24,7 @@ CorpusGame RadioGame();
 CorpusGame RangeGame();
 CorpusGame SandboxGame();
 CorpusGame ShopGame();
+CorpusGame TavernGame();
 CorpusGame TowersGame();
 
 // Every game of the corpus, and the one of a name (null for none).
