@@ -32,7 +32,7 @@ SUITE(PlayerScriptRowsApplicationTests)
     TEST_FIXTURE(ApplicationRowsFixture, System_DescribesTheMachine)
     {
         REQUIRE CHECK(scripts != nullptr);
-        CHECK_EQUAL("26 rows", Call("System"));
+        CHECK_EQUAL("27 rows", Call("System"));
     }
 
     TEST_FIXTURE(ApplicationRowsFixture, PreferencesAndProfiler)

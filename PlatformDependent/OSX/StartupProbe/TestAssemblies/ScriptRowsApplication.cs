@@ -126,6 +126,8 @@ namespace ScriptRows
                      SystemInfo.supportsVibration, "FalseFalseFalseFalse");
             t.Expect("deviceType", (int)SystemInfo.deviceType, 3);
             t.Expect("maxTextureSize", SystemInfo.maxTextureSize > 0, true);
+            // The player offers native plugins no global event queue.
+            t.Expect("NorvoEventQueueSystem.GetGlobalEventQueue", NorvoEventQueueSystem.GetGlobalEventQueue() == IntPtr.Zero, true);
             return t.Result();
         }
 
