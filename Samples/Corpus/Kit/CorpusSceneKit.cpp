@@ -82,6 +82,18 @@ CorpusFields& CorpusFields::String(const std::string& value)
     return *this;
 }
 
+CorpusFields& CorpusFields::Colour(const ColorRGBAf& value)
+{
+    m_Writes.push_back([value](StreamedBinaryWrite<false>& transfer) {
+        ColorRGBAf stored = value;
+        transfer.Transfer(stored.r, "r");
+        transfer.Transfer(stored.g, "g");
+        transfer.Transfer(stored.b, "b");
+        transfer.Transfer(stored.a, "a");
+    });
+    return *this;
+}
+
 CorpusFields& CorpusFields::Ints(const std::vector<std::int32_t>& values)
 {
     m_Writes.push_back([values](StreamedBinaryWrite<false>& transfer) {

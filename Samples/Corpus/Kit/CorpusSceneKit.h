@@ -36,6 +36,8 @@ public:
     CorpusFields& Int(std::int32_t value);
     CorpusFields& Bool(bool value);
     CorpusFields& String(const std::string& value);
+    // A colour, as a Color field stores it: red, green, blue and alpha.
+    CorpusFields& Colour(const ColorRGBAf& value);
     // A list or array of whole numbers.
     CorpusFields& Ints(const std::vector<std::int32_t>& values);
     // A reference to an object of the same file, the shared assets or the
