@@ -14,6 +14,7 @@ const std::vector<CorpusGame>& CorpusGames()
         FireworksGame(),
         GemsGame(),
         HopperGame(),
+        InventoryGame(),
         LevelsGame(),
         MazeGame(),
         RadioGame(),

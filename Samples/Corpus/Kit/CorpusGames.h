@@ -15,6 +15,7 @@ CorpusGame FactoryGame();
 CorpusGame FireworksGame();
 CorpusGame GemsGame();
 CorpusGame HopperGame();
+CorpusGame InventoryGame();
 CorpusGame LevelsGame();
 CorpusGame MazeGame();
 CorpusGame RadioGame();
