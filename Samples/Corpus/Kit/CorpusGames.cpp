@@ -13,6 +13,7 @@ const std::vector<CorpusGame>& CorpusGames()
         FactoryGame(),
         FireworksGame(),
         GemsGame(),
+        GhostGame(),
         HopperGame(),
         InventoryGame(),
         LevelsGame(),

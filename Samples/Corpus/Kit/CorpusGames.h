@@ -14,6 +14,7 @@ CorpusGame CommuteGame();
 CorpusGame FactoryGame();
 CorpusGame FireworksGame();
 CorpusGame GemsGame();
+CorpusGame GhostGame();
 CorpusGame HopperGame();
 CorpusGame InventoryGame();
 CorpusGame LevelsGame();
