@@ -31,6 +31,9 @@ namespace
     const char* const kCorpusResourcesFile = "resources.assets";
     const char* const kCorpusSoundBankFile = "sharedassets0.resource";
     const std::int64_t kCorpusShaderID = 1;
+    // A built game ships the "Standard" shader its primitives' default
+    // material is made from: the corpus's is the lit shader again.
+    const std::int64_t kCorpusStandardShaderID = 2;
     const std::int16_t kCorpusShaderClassID = 48;
     const std::int16_t kPreloadDataClassID = 150;
 }
@@ -503,6 +506,8 @@ bool CorpusGameWriter::Write()
     const std::vector<std::uint8_t> shader = SampleLitShaderBytes(m_Shaders, "Sample/Lit");
     m_AssetsBuilder.AddType(kCorpusShaderClassID);
     m_AssetsBuilder.AddObject(kCorpusShaderID, kCorpusShaderClassID, shader.data(), shader.size());
+    const std::vector<std::uint8_t> standard = SampleLitShaderBytes(m_Shaders, "Standard");
+    m_AssetsBuilder.AddObject(kCorpusStandardShaderID, kCorpusShaderClassID, standard.data(), standard.size());
     // The clips name the bank's size, known once it is written.
     if (!m_Sounds.Empty() && !m_Sounds.Write(m_DataFolder))
         return false;

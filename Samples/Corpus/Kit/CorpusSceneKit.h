@@ -203,7 +203,7 @@ private:
     SampleSceneObjects m_Assets;
     SerializedFileBuilder m_AssetsBuilder;
     ObjectFileWriter m_AssetsWriter;
-    std::int64_t m_NextAssetID = 2; // 1 is the lit shader
+    std::int64_t m_NextAssetID = 3; // 1 is the lit shader, 2 the "Standard" one
     std::vector<std::pair<const ::Object*, std::int64_t>> m_AssetIDs;
     std::vector<std::int64_t> m_Materials;
     Mesh* m_Cube = nullptr;
