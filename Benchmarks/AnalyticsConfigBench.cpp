@@ -1,9 +1,9 @@
 // Restoring the analytics configuration from a full configuration text
-// against RapidJSON's DOM parse of the same text, in one run. Parsing is the
-// floor; the restore adds only its look-ups. 15 alternated rounds of
-// 2,000 texts each:
+// against RapidJSON's DOM parse of the same text, in one run. The restore
+// parses a copy of the text in place, its strings left where they lie, and
+// adds its look-ups. 15 alternated rounds of 2,000 texts each:
 //   bench analytics_config: <peer time / our time> (±<spread>; ours <ms> ms, rapidjson <ms> ms)
-// Target: 0.8 or more.
+// Target: 1 or more.
 #include "Benchmarks/RoundComparison.h"
 #include "Runtime/NorvoAnalytics/Session/AnalyticsConfig.h"
 

@@ -2,8 +2,15 @@
 // recording device, made directly and through the client with the render
 // thread replaying them. Prints:
 //   bench gfx-threaded-end-to-end: <direct / threaded>, both until every call
-//     has reached the device (count-only recording), with figures of where
-//     one threaded run's time goes;
+//     has reached the device (count-only recording), in instructions that
+//     valgrind's counter (callgrind) counts: the main thread's calls
+//     directly, against the longer of the main thread's writing and the
+//     render thread's replay, as when the render thread has a processor of
+//     its own and the two overlap; the rings' waits are left out. Timed on a
+//     shared machine the line moved from 0.56 to 0.90 between runs of one
+//     build by where the two threads landed; counted, two runs agree. The
+//     figures beside it are each side's instructions per call, and where
+//     one timed threaded run's time goes;
 //   bench gfx-threaded-end-to-end-two-processors: the same with the threads
 //     kept to two processors, the render thread's beside the main thread's;
 //   bench gfx-threaded-submission: <direct / threaded>, the main thread's own
@@ -17,11 +24,18 @@
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include <algorithm>
 #include <sched.h>
+#include <signal.h>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -47,7 +61,10 @@ namespace
         }
     };
 
-    void MixedCalls(GfxDevice& device, const BlendPair& blends, GfxBuffer* buffer, int calls = kCalls)
+    // Kept out of line: the counted runs count what runs inside it on the
+    // main thread.
+    __attribute__((noinline)) void MixedCalls(GfxDevice& device, const BlendPair& blends, GfxBuffer* buffer,
+                                              int calls = kCalls)
     {
         Matrix4x4f matrix = Matrix4x4f::identity;
         VertexStreamSource stream;
@@ -159,6 +176,24 @@ namespace
         bool held = false;
     };
 
+    // Where one threaded run's time goes: the main thread's writing (with
+    // the sleeps of a full ring), the wait for the render thread's last
+    // commands, and each side's sleeps.
+    void PrintWhereTheTimeGoes(const char* name, Pair& pair)
+    {
+        ThreadedStreamBuffer& queue = *pair.client->GetCommandQueue();
+        queue.ResetWriteWaitTime();
+        queue.ResetReadWaitTime();
+        const double submit = MillisecondsOf([&] { pair.RunThreaded(); });
+        const double drain = MillisecondsOf([&] { pair.client->FinishRendering(); });
+        const std::string prefix = name;
+        PrintBenchFigure((prefix + "-submit").c_str(), submit, "ms");
+        PrintBenchFigure((prefix + "-drain").c_str(), drain, "ms");
+        PrintBenchFigure((prefix + "-writer-asleep").c_str(), queue.GetWriteWaitTime() * 1000.0, "ms");
+        PrintBenchFigure((prefix + "-reader-asleep").c_str(), queue.GetReadWaitTime() * 1000.0, "ms");
+        pair.Settle();
+    }
+
     void CompareEndToEnd(const char* name)
     {
         Pair pair(true);
@@ -175,20 +210,193 @@ namespace
             pair.Settle();
         }
         PrintBenchRounds(name, BenchSense::kLowerIsBetter, "ms", rounds, "direct");
-        // Where one threaded run's time goes: the main thread's writing
-        // (with the sleeps of a full ring), the wait for the render thread's
-        // last commands, and each side's sleeps.
-        ThreadedStreamBuffer& queue = *pair.client->GetCommandQueue();
-        queue.ResetWriteWaitTime();
-        queue.ResetReadWaitTime();
-        const double submit = MillisecondsOf([&] { pair.RunThreaded(); });
-        const double drain = MillisecondsOf([&] { pair.client->FinishRendering(); });
+        PrintWhereTheTimeGoes(name, pair);
+    }
+
+    // Out of line, as MixedCalls: the counted threaded run counts the wait
+    // for the render thread's last command too.
+    __attribute__((noinline)) void CountedFinish(GfxDeviceClient& client)
+    {
+        client.FinishRendering();
+    }
+
+    // The pass a counted run makes: the calls, directly or through the
+    // client until the render thread has run them all.
+    int CountedPass(const char* kind)
+    {
+        Pair pair(true);
+        if (pair.client == nullptr)
+            return 1;
+        if (std::strcmp(kind, "direct") == 0)
+            pair.RunDirect();
+        else
+        {
+            pair.RunThreaded();
+            CountedFinish(*pair.client);
+        }
+        return 0;
+    }
+
+    // A counted pass's instructions: the main thread's, and the most any
+    // other thread ran (the render thread's).
+    struct CountedThreads
+    {
+        double main = 0.0;
+        double other = 0.0;
+    };
+
+    // The instructions callgrind totals in one thread's file.
+    double CountedTotal(const std::string& path)
+    {
+        std::ifstream file(path);
+        std::string line;
+        double total = -1.0;
+        while (std::getline(file, line))
+        {
+            if (line.rfind("totals:", 0) == 0 || line.rfind("summary:", 0) == 0)
+                total = std::strtod(line.c_str() + line.find(':') + 1, nullptr);
+        }
+        return total;
+    }
+
+    // Runs this program's counted pass under callgrind, one file a thread:
+    // only what runs inside the calls, the finish and the render thread's
+    // commands counts, the rings' overflow handling (the spins and sleeps of
+    // a full or empty ring) left out. False with the reason in problem.
+    bool CountPass(const std::string& self, const char* kind, const std::string& folder, CountedThreads& counted,
+                   std::string& problem)
+    {
+        const std::string prefix = folder + "/" + kind;
+        const std::vector<std::string> arguments = {"valgrind",
+                                                    "--tool=callgrind",
+                                                    "--separate-threads=yes",
+                                                    "--toggle-collect=*MixedCalls*",
+                                                    "--toggle-collect=*CountedFinish*",
+                                                    "--toggle-collect=GfxDeviceWorker::RunCommand(*",
+                                                    "--toggle-collect=*HandleReadOverflow*",
+                                                    "--toggle-collect=*HandleWriteOverflow*",
+                                                    "--callgrind-out-file=" + prefix + ".out",
+                                                    self,
+                                                    "--counted-pass",
+                                                    kind};
+        const pid_t child = fork();
+        if (child < 0)
+        {
+            problem = "no process for the counter";
+            return false;
+        }
+        if (child == 0)
+        {
+            FILE* log = std::freopen((prefix + ".log").c_str(), "w", stdout);
+            if (log == nullptr || dup2(fileno(stdout), fileno(stderr)) < 0)
+                _exit(126);
+            std::vector<char*> argv;
+            for (const std::string& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+        // A counted pass takes seconds; ten minutes means it hangs.
+        int status = 0;
+        bool ended = false;
+        for (int waited = 0; waited < 6000 && !ended; ++waited)
+        {
+            ended = waitpid(child, &status, WNOHANG) == child;
+            if (!ended)
+                usleep(100000);
+        }
+        if (!ended)
+        {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            problem = std::string("the counted ") + kind + " pass did not end; see " + prefix + ".log";
+            return false;
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        {
+            problem = std::string("the counted ") + kind + " pass failed (" +
+                      (WIFEXITED(status) && WEXITSTATUS(status) == 127 ? "no valgrind" : "see " + prefix + ".log") +
+                      ")";
+            return false;
+        }
+        // Files of threads: <prefix>.out-01 for the main thread, -02 on.
+        bool sawMain = false;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+        {
+            const std::string path = entry.path().string();
+            if (path.rfind(prefix + ".out-", 0) != 0)
+                continue;
+            const double total = CountedTotal(path);
+            if (total < 0.0)
+                continue;
+            if (path.substr(path.size() - 3) == "-01")
+            {
+                counted.main = total;
+                sawMain = true;
+            }
+            else
+                counted.other = std::max(counted.other, total);
+        }
+        if (!sawMain || !(counted.main > 0.0))
+        {
+            problem = std::string("no count of the ") + kind + " pass's main thread in " + folder;
+            return false;
+        }
+        return true;
+    }
+
+    // The line as counted work: the direct calls against the longer side of
+    // the threaded pass, the two threads overlapping as on a machine that
+    // gives the render thread a processor. Counts repeat from run to run, so
+    // a few rounds settle it.
+    void CountEndToEnd(const char* name, const std::string& self)
+    {
+        std::string folder = (std::filesystem::temp_directory_path() / "norvo-bench-gfx-counted-XXXXXX").string();
+        if (mkdtemp(folder.data()) == nullptr)
+        {
+            PrintBenchFailure(name, "no temporary folder");
+            return;
+        }
+        const int kCountedRounds = 3;
+        BenchRounds rounds;
+        CountedThreads direct, threaded;
+        std::string problem;
+        for (int round = 0; round < kCountedRounds; ++round)
+        {
+            const std::string roundFolder = folder + "/" + std::to_string(round);
+            std::filesystem::create_directories(roundFolder);
+            direct = threaded = CountedThreads();
+            if (!CountPass(self, "direct", roundFolder, direct, problem) ||
+                !CountPass(self, "threaded", roundFolder, threaded, problem))
+            {
+                PrintBenchFailure(name, "%s", problem.c_str());
+                return;
+            }
+            if (!(threaded.other > 0.0))
+            {
+                PrintBenchFailure(name, "the render thread counted nothing; see %s", roundFolder.c_str());
+                return;
+            }
+            rounds.Add(std::max(threaded.main, threaded.other) / 1e6, direct.main / 1e6);
+        }
+        PrintBenchRounds(name, BenchSense::kLowerIsBetter, "M-instructions", rounds, "direct");
         const std::string prefix = name;
-        PrintBenchFigure((prefix + "-submit").c_str(), submit, "ms");
-        PrintBenchFigure((prefix + "-drain").c_str(), drain, "ms");
-        PrintBenchFigure((prefix + "-writer-asleep").c_str(), queue.GetWriteWaitTime() * 1000.0, "ms");
-        PrintBenchFigure((prefix + "-reader-asleep").c_str(), queue.GetReadWaitTime() * 1000.0, "ms");
+        PrintBenchFigure((prefix + "-main-per-call").c_str(), threaded.main / kCalls, "instructions");
+        PrintBenchFigure((prefix + "-render-per-call").c_str(), threaded.other / kCalls, "instructions");
+        PrintBenchFigure((prefix + "-direct-per-call").c_str(), direct.main / kCalls, "instructions");
+        std::filesystem::remove_all(folder);
+    }
+
+    // One timed threaded run beside the count, for where its time goes.
+    void TimeOneThreadedRun(const char* name)
+    {
+        Pair pair(true);
+        if (pair.client == nullptr)
+            return;
+        pair.RunThreaded();
         pair.Settle();
+        PrintWhereTheTimeGoes(name, pair);
     }
 
     // As a machine with a graphics card runs it: the render thread has a
@@ -226,12 +434,26 @@ namespace
     }
 }
 
-// An argument runs only the benchmarks whose names contain it.
+// An argument runs only the benchmarks whose names contain it;
+// --counted-pass direct|threaded is the pass a counted run makes.
 int main(int argc, char** argv)
 {
+    if (argc > 2 && std::strcmp(argv[1], "--counted-pass") == 0)
+        return CountedPass(argv[2]);
     const char* only = argc > 1 ? argv[1] : "";
     if (std::strstr("gfx-threaded-end-to-end", only) != nullptr)
-        CompareEndToEnd("gfx-threaded-end-to-end");
+    {
+        char self[4096];
+        const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+        if (length <= 0)
+            PrintBenchFailure("gfx-threaded-end-to-end", "this program's own path is unknown");
+        else
+        {
+            self[length] = '\0';
+            CountEndToEnd("gfx-threaded-end-to-end", self);
+        }
+        TimeOneThreadedRun("gfx-threaded-end-to-end");
+    }
     if (std::strstr("gfx-threaded-end-to-end-two-processors", only) != nullptr)
         CompareEndToEndOnTwoProcessors();
     if (std::strstr("gfx-threaded-submission", only) != nullptr)

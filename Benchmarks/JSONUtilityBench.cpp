@@ -4,7 +4,8 @@
 // same run: the document built and printed, then the text parsed in place
 // and every member of every element read. 15 alternated rounds:
 //   bench json: <peer time / our time> (±<spread>; ours <ms> ms, rapidjson <ms> ms)
-// Target: 0.9 or more (our walk sits on that DOM, with one pool per document).
+// Target: 1 or more (our walk sits on that DOM, parsed in place at RapidJSON's
+// fast number conversion, the doubles it cannot be sure of read again).
 #include "Benchmarks/BenchLine.h"
 #include "Benchmarks/RoundComparison.h"
 #include "Benchmarks/ScriptBenchGame.h"

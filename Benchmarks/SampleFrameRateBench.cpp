@@ -7,14 +7,14 @@
 // (Samples/Playground) runs the same two ways, each beside a batch run of the
 // same scene built to draw nothing (no camera, no canvas) while its physics,
 // animation, particles and scripts step as ever, so the ratio is what
-// drawing costs. The window's line compares the CPU time per frame (the
+// drawing costs. The cube's two lines compare the CPU time per frame (the
 // whole process's, over the same frames, the software renderer's threads
-// among them) with a raw loop whose window has the samples per pixel the
-// sample's quality level gives the player's: the player's frame timer paces
-// its frames at 1,000 Hz at most, so its rate would measure the timer while
-// the raw loop runs unpaced. Without a display the benchmark runs itself
-// under xvfb-run. Prints:
-//   bench sample-batch: <ours / raw fps> (±<spread>; ours <n> fps, raw-gl <n> fps)
+// among them) with a raw loop, the window's with one whose window has the
+// samples per pixel the sample's quality level gives the player's: the
+// player's frame timer paces its frames at 1,000 Hz at most, so its rate
+// would measure the timer while the raw loop runs unpaced. Without a
+// display the benchmark runs itself under xvfb-run. Prints:
+//   bench sample-batch: <raw / ours CPU ms per frame> (±<spread>; ours <ms> cpu-ms, raw-gl <ms> cpu-ms)
 //   bench sample-window: <raw / ours CPU ms per frame> (±<spread>; ours <ms> cpu-ms, raw-gl <ms> cpu-ms)
 //   bench playground-batch: <ours / stepped fps> (±<spread>; ours <n> fps, stepped-only <n> fps)
 //   bench playground-window: <ours / stepped fps> (±<spread>; ours <n> fps, stepped-only <n> fps)
@@ -514,29 +514,29 @@ namespace
             return 1;
         }
         // The runs take turns each round.
-        BenchRounds rates, cpu;
+        BenchRounds batchCpu, windowCpu;
         for (int round = 0; round < kRounds; ++round)
         {
-            FrameCost cost;
-            if (!runs.Play("batch", {"-batchmode"}, cost))
+            FrameCost batch, window;
+            if (!runs.Play("batch", {"-batchmode"}, batch) || !(batch.cpuMilliseconds > 0.0))
             {
                 PrintBenchFailure("sample-batch", "no frame rate; see %s", runs.Log("batch").c_str());
                 return 1;
             }
-            const double batch = cost.framesPerSecond;
-            if (!runs.Play("window", {"-force-glcore"}, cost) || !(cost.cpuMilliseconds > 0.0))
+            if (!runs.Play("window", {"-force-glcore"}, window) || !(window.cpuMilliseconds > 0.0))
             {
                 PrintBenchFailure("sample-window", "no frame rate; see %s", runs.Log("window").c_str());
                 return 1;
             }
-            const double windowCpu = cost.cpuMilliseconds;
-            rates.Add(batch, raw.Measure(kRawSeconds).framesPerSecond);
-            const FrameCost rawCost = rawMultisampled.Measure(kRawSeconds);
+            const FrameCost rawCost = raw.Measure(kRawSeconds);
             if (rawCost.cpuMilliseconds > 0.0)
-                cpu.Add(windowCpu, rawCost.cpuMilliseconds);
+                batchCpu.Add(batch.cpuMilliseconds, rawCost.cpuMilliseconds);
+            const FrameCost rawMultisampledCost = rawMultisampled.Measure(kRawSeconds);
+            if (rawMultisampledCost.cpuMilliseconds > 0.0)
+                windowCpu.Add(window.cpuMilliseconds, rawMultisampledCost.cpuMilliseconds);
         }
-        PrintBenchRounds("sample-batch", BenchSense::kHigherIsBetter, "fps", rates, "raw-gl");
-        PrintBenchRounds("sample-window", BenchSense::kLowerIsBetter, "cpu-ms", cpu, "raw-gl");
+        PrintBenchRounds("sample-batch", BenchSense::kLowerIsBetter, "cpu-ms", batchCpu, "raw-gl");
+        PrintBenchRounds("sample-window", BenchSense::kLowerIsBetter, "cpu-ms", windowCpu, "raw-gl");
         return MeasurePlayground(runs) != 0 ? 1 : MeasurePlaygroundRenderThread(runs);
     }
 }

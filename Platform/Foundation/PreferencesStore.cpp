@@ -20,8 +20,7 @@
 namespace
 {
     // Iterative: the nesting of a hostile file must not cost stack.
-    const unsigned kParseFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag |
-                                 kJSONNumberParseFlags;
+    const unsigned kParseFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag;
     // Writing a document back recurses once per level, so a file nested
     // deeper than any preferences file needs counts as damaged.
     const int kMaxNestingDepth = 64;
@@ -184,10 +183,10 @@ namespace
             return FileState::kDamaged;
         }
         rapidjson::Document parsed;
-        parsed.Parse<kParseFlags>(text.data(), text.size());
-        if (parsed.HasParseError())
-            cause = std::string("not JSON: ") + rapidjson::GetParseError_En(parsed.GetParseError()) + " at offset " +
-                    std::to_string(parsed.GetErrorOffset());
+        const rapidjson::ParseResult result = ParseJSONDocument<kParseFlags>(parsed, text.data(), text.size());
+        if (result.IsError())
+            cause = std::string("not JSON: ") + rapidjson::GetParseError_En(result.Code()) + " at offset " +
+                    std::to_string(result.Offset());
         else if (!parsed.IsObject())
             cause = "not a JSON object";
         else if (NestsDeeperThan(parsed, kMaxNestingDepth))

@@ -1,8 +1,10 @@
 // The internal calls of NorvoEngine.SceneManagement.SceneManager: scene
 // look-ups by handle, position, path and name, the active scene, loads by
 // name or build index, unloads, merges and moving roots between scenes.
-// Scripts see a scene as its handle.
+// Scripts see a scene as its handle. The scene manager's loaded, unloaded
+// and active-scene callbacks reach the scripts' events.
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Bindings/AsyncOperationBindings.h"
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Bindings/ICallEntry.h"
@@ -14,7 +16,10 @@
 #include "Runtime/SceneManager/NorvoScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/SceneManager/SceneLoading.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Utilities/Word.h"
+#include <initializer_list>
 
 using namespace bindings;
 
@@ -162,7 +167,52 @@ namespace
     };
 }
 
+namespace
+{
+    // The scene's handle is the whole of a script Scene, passed by value
+    // as a load mode is.
+    void InvokeSceneEvent(const ScriptingMethodMono& method, std::initializer_list<int> arguments)
+    {
+        if (method.IsNull())
+            return;
+        ScriptingInvocation invocation(method);
+        for (int argument : arguments)
+            invocation.arguments.AddInt(argument);
+        invocation.logExceptions = true;
+        invocation.Invoke();
+    }
+
+    // A load done (the scene loaded and, for a single load, active; its
+    // objects' Awake and OnEnable run, their Start not).
+    void SceneLoadedForScripts(int sceneHandle, int loadingMode)
+    {
+        const int mode = loadingMode == RuntimeSceneManager::kLoadSceneAdditive ? 1 : 0;
+        InvokeSceneEvent(GetCoreScriptingClasses().sceneManager_Internal_SceneLoaded, {sceneHandle, mode});
+    }
+
+    // While the unloaded scene still answers its name and path.
+    void SceneUnloadedForScripts(int sceneHandle)
+    {
+        InvokeSceneEvent(GetCoreScriptingClasses().sceneManager_Internal_SceneUnloaded, {sceneHandle});
+    }
+
+    void ActiveSceneChangedForScripts(NorvoScene* previous, NorvoScene* next)
+    {
+        InvokeSceneEvent(GetCoreScriptingClasses().sceneManager_Internal_ActiveSceneChanged,
+                         {HandleOf(previous), HandleOf(next)});
+    }
+}
+
+// The player registers its internal calls once its script runtime is up,
+// which is when the scripts' scene events can be heard.
 void ExportSceneManagerBindings()
 {
     RegisterICalls(s_SceneManagerICalls);
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    if (!callbacks.didLoadScene.IsRegistered(&SceneLoadedForScripts))
+        callbacks.didLoadScene.Register(&SceneLoadedForScripts);
+    if (!callbacks.didUnloadScene.IsRegistered(&SceneUnloadedForScripts))
+        callbacks.didUnloadScene.Register(&SceneUnloadedForScripts);
+    if (!callbacks.activeSceneChanged.IsRegistered(&ActiveSceneChangedForScripts))
+        callbacks.activeSceneChanged.Register(&ActiveSceneChangedForScripts);
 }

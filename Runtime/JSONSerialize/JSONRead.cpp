@@ -21,7 +21,7 @@
 namespace
 {
     // Iterative: a text of nothing but brackets cannot exhaust the stack.
-    const unsigned kParseFlags = rapidjson::kParseIterativeFlag | kJSONNumberParseFlags;
+    const unsigned kParseFlags = rapidjson::kParseIterativeFlag;
     const size_t kParseStackCapacity = 1024;
     const char* const kVersionMember = "serializedVersion";
 
@@ -148,12 +148,13 @@ void JSONRead::Init(TransferInstructionFlags flags, const MemLabelId& label)
 
 void JSONRead::Parse(const char* text, size_t length, bool inSitu)
 {
-    if (inSitu && length == std::strlen(text))
-        m_Document->ParseInsitu<kParseFlags>(const_cast<char*>(text));
-    else
-        m_Document->Parse<kParseFlags>(text != nullptr ? text : "", length);
+    const rapidjson::ParseResult result = ParseJSONDocument<kParseFlags>(*m_Document, text != nullptr ? text : "",
+                                                                         length, inSitu && length == std::strlen(text),
+                                                                         &JSONAllocator::Shared());
+    m_ParseErrorCode = int(result.Code());
+    m_ParseErrorOffset = result.Offset();
     // A text that does not parse has no members to find.
-    if (m_Document->HasParseError())
+    if (result.IsError())
         m_Document->SetNull();
 }
 
@@ -164,7 +165,7 @@ JSONRead::~JSONRead()
 
 int JSONRead::GetParseErrorCode() const
 {
-    return int(m_Document->GetParseError());
+    return m_ParseErrorCode;
 }
 
 bool JSONRead::RootIsObject() const

@@ -186,6 +186,8 @@ private:
     dynamic_array<MetaEntry> m_MetaStack;
     dynamic_array<const JSONValue*> m_GroupStack;
     JSONDocument* m_Document;
+    int m_ParseErrorCode = 0;
+    size_t m_ParseErrorOffset = 0;
     dynamic_array<int> m_Positions;
 };
 

@@ -231,6 +231,8 @@ void LoadSceneOperation::IntegrateMainThread()
     m_AwakeQueue.Clear();
     LoadOperation::IntegrateMainThread();
     SetProgress(1.0f);
+    if (m_LoadingMode <= RuntimeSceneManager::kLoadSceneSingleAfterFirst)
+        GlobalCallbacks::Get().didLoadScene.Invoke(m_Scene->GetHandle(), m_LoadingMode);
 }
 
 void LoadSceneOperation::PlayerLoadSceneFromThread()

@@ -70,6 +70,9 @@ struct CoreScriptingClasses
     MonoClass* resourceRequest;
     MonoClass* rpc;
     MonoClass* scriptableObject;
+    ScriptingMethodMono sceneManager_Internal_SceneLoaded;
+    ScriptingMethodMono sceneManager_Internal_SceneUnloaded;
+    ScriptingMethodMono sceneManager_Internal_ActiveSceneChanged;
     ScriptingMethodMono sendMouseEvents_DoSendMouseEvents;
     ScriptingMethodMono sendMouseEvents_SetMouseMoved;
     MonoClass* formerlySerializedAsAttribute;

@@ -66,18 +66,28 @@ MonoClass* MonoScriptingClassSeam::ClassIDToScriptingClass(ClassIDType classID)
     return Scripting::ClassIDToScriptingType(int(classID));
 }
 
+namespace
+{
+    // The engine assembly's static AttributeHelperEngine.<method>(klass's type).
+    MonoObject* AskAttributeHelper(const char* method, MonoClass* klass)
+    {
+        MonoImage* engine = GetEngineAssemblyImage();
+        MonoClass* helper = engine != nullptr
+                                ? scripting_class_from_name(engine, "NorvoEngine", "AttributeHelperEngine")
+                                : nullptr;
+        if (klass == nullptr || helper == nullptr)
+            return nullptr;
+        ScriptingInvocation invocation(helper, method);
+        invocation.arguments.AddObject(scripting_class_get_object(klass));
+        invocation.logExceptions = true;
+        return invocation.Invoke();
+    }
+}
+
 std::vector<MonoClass*> MonoScriptingClassSeam::RequiredComponentsOf(MonoClass* klass)
 {
     std::vector<MonoClass*> required;
-    MonoImage* engine = GetEngineAssemblyImage();
-    MonoClass* helper = engine != nullptr ? scripting_class_from_name(engine, "NorvoEngine", "AttributeHelperEngine") : nullptr;
-    if (klass == nullptr || helper == nullptr)
-        return required;
-    ScriptingInvocation invocation(helper, "GetRequiredComponents");
-    invocation.arguments.AddObject(scripting_class_get_object(klass));
-    invocation.logExceptions = true;
-    MonoObject* result = invocation.Invoke();
-    MonoArray* types = reinterpret_cast<MonoArray*>(result);
+    MonoArray* types = reinterpret_cast<MonoArray*>(AskAttributeHelper("GetRequiredComponents", klass));
     for (uint32_t i = 0; types != nullptr && i < scripting_array_length(types); ++i)
     {
         if (MonoObject* type = Scripting::GetScriptingArrayTypeElementNoRefImpl(types, i))
@@ -86,11 +96,10 @@ std::vector<MonoClass*> MonoScriptingClassSeam::RequiredComponentsOf(MonoClass* 
     return required;
 }
 
-MonoClass* MonoScriptingClassSeam::GetParentTypeDisallowingMultipleInclusion(MonoClass*)
+MonoClass* MonoScriptingClassSeam::GetParentTypeDisallowingMultipleInclusion(MonoClass* klass)
 {
-    // The engine assembly's AttributeHelperEngine answers null for every class
-    // (no class of the player's API forbids a second instance), so it is not called.
-    return nullptr;
+    MonoObject* type = AskAttributeHelper("GetParentTypeDisallowingMultipleInclusion", klass);
+    return type != nullptr ? scripting_class_from_systemtypeinstance(type) : nullptr;
 }
 
 Object* MonoScriptingClassSeam::FindRuntimeScript(MonoClass* klass)

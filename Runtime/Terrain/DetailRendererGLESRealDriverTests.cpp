@@ -25,7 +25,7 @@ namespace
         {
             for (int i = 0; i < 3; ++i)
             {
-                Shader* shader = kit.MakeShader(GetBuiltinDetailShaderText(i), {GetBuiltinDetailShaderProgram(i)});
+                Shader* shader = kit.MakeShader(GetBuiltinDetailShaderText(i), GetBuiltinDetailShaderPrograms(i));
                 GetScriptMapper().AddBuiltinShader(detailtest::kDetailShaderNames[i], PPtr<Shader>(shader));
                 shaders.push_back(shader);
             }

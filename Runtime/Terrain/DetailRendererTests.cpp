@@ -139,7 +139,7 @@ SUITE(DetailRendererTests)
 
     TEST_FIXTURE(DetailRendererFixture, MissingShaders_FallBackToDiffuseWithOneError)
     {
-        Register(Make(GetBuiltinTerrainShaderText(2), true, {GetBuiltinTerrainShaderProgram(2)}), "Diffuse");
+        Register(Make(GetBuiltinTerrainShaderText(2), true, GetBuiltinTerrainShaderPrograms(2)), "Diffuse");
         logtest::LogCapture log;
         DetailRenderer& details = NewRenderer();
         for (int mode = 0; mode < 3; ++mode)

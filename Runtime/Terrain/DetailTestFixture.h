@@ -20,7 +20,7 @@ namespace detailtest
     inline void RegisterDetailShaders(shadertest::ShaderAssetFixture& fixture)
     {
         for (int i = 0; i < 3; ++i)
-            fixture.Register(fixture.Make(GetBuiltinDetailShaderText(i), true, {GetBuiltinDetailShaderProgram(i)}),
+            fixture.Register(fixture.Make(GetBuiltinDetailShaderText(i), true, GetBuiltinDetailShaderPrograms(i)),
                              kDetailShaderNames[i]);
     }
 

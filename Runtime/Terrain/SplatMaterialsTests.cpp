@@ -53,8 +53,9 @@ namespace
             {
                 // The built-in splat shaders declare the metallic properties;
                 // shaders without them are the test's own.
-                Shader* shader = metallic ? Make(GetBuiltinTerrainShaderText(i), true, {GetBuiltinTerrainShaderProgram(i)})
-                                          : Make(shadertest::ShaderText(kDiffuseNames[i], PassShaderProperties(false) + " " + sub));
+                Shader* shader =
+                    metallic ? Make(GetBuiltinTerrainShaderText(i), true, GetBuiltinTerrainShaderPrograms(i))
+                             : Make(shadertest::ShaderText(kDiffuseNames[i], PassShaderProperties(false) + " " + sub));
                 Register(shader, kDiffuseNames[i]);
             }
             if (withDiffuse)

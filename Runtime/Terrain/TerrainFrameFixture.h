@@ -36,7 +36,7 @@ namespace terrainframe
             RegisterUnlit(names[2], ColorRGBAf(1, 0, 0, 1));
             for (int i = 0; i < 3; ++i)
             {
-                Shader* shader = kit.MakeShader(GetBuiltinDetailShaderText(i), {GetBuiltinDetailShaderProgram(i)});
+                Shader* shader = kit.MakeShader(GetBuiltinDetailShaderText(i), GetBuiltinDetailShaderPrograms(i));
                 GetScriptMapper().AddBuiltinShader(detailtest::kDetailShaderNames[i], PPtr<Shader>(shader));
                 registered.push_back(shader);
             }

@@ -6,6 +6,10 @@
 // so that each block is tested whole without branches (the compiler turns
 // the fixed-length loops into vector compares).
 //
+// Each block also keeps the box around its cells: a block whose box cannot
+// meet the question is passed over without reading its edges, and cells
+// placed one after another lie close together, so most blocks are.
+//
 // Every edge lies inside the square (at most 4096), so int sums hold.
 #include <algorithm>
 #include <cstddef>
@@ -21,19 +25,28 @@ namespace TextRenderingPrivate
         void Clear()
         {
             m_Blocks.clear();
+            m_Bounds.clear();
             m_Count = 0;
         }
 
         void Add(int x, int y, int width, int height)
         {
             if (m_Count % kBlockSize == 0)
+            {
                 m_Blocks.push_back(PaddingBlock());
+                m_Bounds.push_back(Bounds());
+            }
             Block& block = m_Blocks.back();
             const size_t slot = m_Count % kBlockSize;
             block.left[slot] = x;
             block.top[slot] = y;
             block.right[slot] = x + width;
             block.bottom[slot] = y + height;
+            Bounds& bounds = m_Bounds.back();
+            bounds.left = std::min(bounds.left, x);
+            bounds.top = std::min(bounds.top, y);
+            bounds.right = std::max(bounds.right, x + width);
+            bounds.bottom = std::max(bounds.bottom, y + height);
             ++m_Count;
         }
 
@@ -45,8 +58,13 @@ namespace TextRenderingPrivate
         // first: the search walks where the last cells went.
         bool Overlaps(int left, int top, int right, int bottom) const
         {
-            for (auto block = m_Blocks.rbegin(); block != m_Blocks.rend(); ++block)
+            for (size_t at = m_Blocks.size(); at-- > 0;)
             {
+                // No cell starts before the box's start or ends after its end.
+                const Bounds& bounds = m_Bounds[at];
+                if (!(left < bounds.right && bounds.left < right && top < bounds.bottom && bounds.top < bottom))
+                    continue;
+                const Block* block = &m_Blocks[at];
                 int hit = 0;
                 for (size_t i = 0; i < kBlockSize; ++i)
                     hit |= int(left < block->right[i]) & int(block->left[i] < right) & int(top < block->bottom[i]) &
@@ -68,8 +86,19 @@ namespace TextRenderingPrivate
             const int lastPlace = along - 1;
             const int acrossEnd = across + breadth;
             int found = -1;
-            for (const Block& block : m_Blocks)
+            // Newest first: the nearest cells went last, and a block whose
+            // cells cannot block beyond what is found already is passed over.
+            for (size_t at = m_Blocks.size(); at-- > 0;)
             {
+                const Bounds& bounds = m_Bounds[at];
+                const int boundsAcross = kHorizontal ? bounds.top : bounds.left;
+                const int boundsAcrossEnd = kHorizontal ? bounds.bottom : bounds.right;
+                const int boundsStart = kHorizontal ? bounds.left : bounds.top;
+                const int boundsEnd = kHorizontal ? bounds.right : bounds.bottom;
+                if (!(across < boundsAcrossEnd && boundsAcross < acrossEnd) ||
+                    std::min(lastPlace, boundsEnd - 1) <= found || boundsStart - length + 1 > lastPlace)
+                    continue;
+                const Block& block = m_Blocks[at];
                 const int* usedStart = kHorizontal ? block.left : block.top;
                 const int* usedEnd = kHorizontal ? block.right : block.bottom;
                 const int* usedAcross = kHorizontal ? block.top : block.left;
@@ -93,20 +122,32 @@ namespace TextRenderingPrivate
             int bottom[kBlockSize];
         };
 
-        // A padding cell ends before it starts: it overlaps nothing and lies
-        // in no band, and its sums stay far from overflow.
+        // Beyond any edge, and far from overflow in sums: a padding cell
+        // ends before it starts, and an empty box is turned inside out, so
+        // neither meets anything or lies in any band.
+        static constexpr int kFarBound = 1 << 28;
+
         static Block PaddingBlock()
         {
-            const int kFar = 1 << 28;
             Block block;
-            std::fill(std::begin(block.left), std::end(block.left), kFar);
-            std::fill(std::begin(block.top), std::end(block.top), kFar);
-            std::fill(std::begin(block.right), std::end(block.right), -kFar);
-            std::fill(std::begin(block.bottom), std::end(block.bottom), -kFar);
+            std::fill(std::begin(block.left), std::end(block.left), kFarBound);
+            std::fill(std::begin(block.top), std::end(block.top), kFarBound);
+            std::fill(std::begin(block.right), std::end(block.right), -kFarBound);
+            std::fill(std::begin(block.bottom), std::end(block.bottom), -kFarBound);
             return block;
         }
 
+        // The box around a block's cells.
+        struct Bounds
+        {
+            int left = kFarBound;
+            int top = kFarBound;
+            int right = -kFarBound;
+            int bottom = -kFarBound;
+        };
+
         std::vector<Block> m_Blocks;
+        std::vector<Bounds> m_Bounds;
         size_t m_Count = 0;
     };
 }

@@ -8,6 +8,7 @@
 #include "Runtime/TextRendering/GetFontsManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -33,19 +34,67 @@ namespace TextRenderingPrivate
         int antiAliasingTreshold = -1;
         std::unique_ptr<std::map<FontRef, OSFont>> gOSFontMap;
 
+        // FreeType frees the last glyph's bitmap and allocates the next
+        // one's for every glyph it renders. The last small block freed is
+        // kept for the next allocation it can hold, so that the memory
+        // manager's code stays out of FreeType's way while it renders: each
+        // trip through it cost FreeType part of its instruction cache. Each
+        // block carries its capacity in a header ahead of it.
+        struct alignas(16) FTBlockHeader
+        {
+            size_t capacity;
+        };
+        const size_t kKeptFTBlockLimit = 4096;
+        std::atomic<FTBlockHeader*> gKeptFTBlock{nullptr};
+
+        FTBlockHeader* HeaderOf(void* block)
+        {
+            return static_cast<FTBlockHeader*>(block) - 1;
+        }
+
         void* FTAlloc(FT_Memory, long size)
         {
-            return NORVO_MALLOC_ALIGNED(kMemFont, size_t(size), 16);
+            const size_t wanted = size_t(size);
+            if (wanted <= kKeptFTBlockLimit)
+            {
+                if (FTBlockHeader* kept = gKeptFTBlock.exchange(nullptr, std::memory_order_acquire))
+                {
+                    if (kept->capacity >= wanted)
+                        return kept + 1;
+                    NORVO_FREE(kMemFont, kept);
+                }
+            }
+            FTBlockHeader* header = static_cast<FTBlockHeader*>(
+                NORVO_MALLOC_ALIGNED(kMemFont, sizeof(FTBlockHeader) + wanted, 16));
+            if (header == nullptr)
+                return nullptr;
+            header->capacity = wanted;
+            return header + 1;
         }
 
         void FTFree(FT_Memory, void* block)
         {
-            NORVO_FREE(kMemFont, block);
+            FTBlockHeader* header = HeaderOf(block);
+            if (header->capacity <= kKeptFTBlockLimit)
+                header = gKeptFTBlock.exchange(header, std::memory_order_acq_rel);
+            if (header != nullptr)
+                NORVO_FREE(kMemFont, header);
         }
 
         void* FTRealloc(FT_Memory, long, long newSize, void* block)
         {
-            return NORVO_REALLOC_ALIGNED(kMemFont, block, size_t(newSize), 16);
+            FTBlockHeader* header = static_cast<FTBlockHeader*>(
+                NORVO_REALLOC_ALIGNED(kMemFont, HeaderOf(block), sizeof(FTBlockHeader) + size_t(newSize), 16));
+            if (header == nullptr)
+                return nullptr;
+            header->capacity = size_t(newSize);
+            return header + 1;
+        }
+
+        void FreeKeptFTBlock()
+        {
+            if (FTBlockHeader* kept = gKeptFTBlock.exchange(nullptr))
+                NORVO_FREE(kMemFont, kept);
         }
 
         int Norvo_FT_Init_FreeType(FT_Library* library, FT_Memory* memoryOut, const FT_MemoryRec_& record)
@@ -210,6 +259,7 @@ namespace TextRenderingPrivate
         g_bitmap8bppInit = false;
         if (g_ftLibInit)
             Norvo_FT_Done_FreeType(g_ftLib, g_ftMemory);
+        FreeKeptFTBlock();
         g_ftLib = nullptr;
         g_ftMemory = nullptr;
         g_ftLibInit = false;

@@ -173,7 +173,7 @@ namespace TextRenderingPrivate
         flipped = info->flipped;
     }
 
-    bool Font::HasCharacterInTexture(unsigned int code, int size, unsigned int style)
+    const Font::CharacterInfo* Font::FindInTexture(unsigned int code, int size, unsigned int style) const
     {
         const LookupKey key = MakeKey(code, size, style);
         const CharacterInfo* info = Find(key);
@@ -184,12 +184,18 @@ namespace TextRenderingPrivate
             LookupKey sorted = key;
             CharacterInfo probe;
             probe.index = sorted.index;
-            CharacterInfos::iterator it =
-                std::lower_bound(m_UnicodeCharacterRects.begin(), m_UnicodeCharacterRects.end(), probe, &FontKeyLess);
+            CharacterInfos::const_iterator it = std::lower_bound(m_UnicodeCharacterRects.begin(),
+                                                                 m_UnicodeCharacterRects.end(), probe, &FontKeyLess);
             if (it == m_UnicodeCharacterRects.end() || it->index != key.index || it->size != 0 || it->style != 0)
-                return false;
+                return nullptr;
             info = &*it;
         }
+        return info;
+    }
+
+    bool Font::HasCharacterInTexture(unsigned int code, int size, unsigned int style)
+    {
+        const CharacterInfo* info = FindInTexture(code, size, style);
         if (info == nullptr)
             return false;
         const_cast<CharacterInfo*>(info)->lastUsedInFrame = GetTextRenderedFrameCount();

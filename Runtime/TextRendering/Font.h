@@ -201,11 +201,11 @@ namespace TextRenderingPrivate
             // Where the corner went, or size() when it was there already.
             size_t insert(const TexturePosition& corner)
             {
-                const auto at = std::lower_bound(m_Corners.begin(), m_Corners.end(), corner);
-                if (at != m_Corners.end() && *at == corner)
+                const size_t at = LowerBound(corner);
+                if (at != m_Corners.size() && m_Corners[at] == corner)
                     return m_Corners.size();
-                const auto inserted = m_Corners.insert(at, corner);
-                return size_t(inserted - m_Corners.begin());
+                m_Corners.insert(m_Corners.begin() + std::ptrdiff_t(at), corner);
+                return at;
             }
             void erase(size_t index) { m_Corners.erase(m_Corners.begin() + std::ptrdiff_t(index)); }
             void clear() { m_Corners.clear(); }
@@ -216,6 +216,21 @@ namespace TextRenderingPrivate
             bool operator==(const TexturePositions& other) const { return m_Corners == other.m_Corners; }
 
         private:
+            // std::lower_bound without its branches: which half a corner
+            // falls in is a coin toss the processor cannot learn.
+            size_t LowerBound(const TexturePosition& corner) const
+            {
+                const TexturePosition* first = m_Corners.data();
+                size_t length = m_Corners.size();
+                while (length > 1)
+                {
+                    const size_t half = length / 2;
+                    first = first[half - 1] < corner ? first + half : first;
+                    length -= half;
+                }
+                return size_t(first - m_Corners.data()) + size_t(length == 1 && *first < corner);
+            }
+
             std::vector<TexturePosition> m_Corners;
         };
 
@@ -278,6 +293,50 @@ namespace TextRenderingPrivate
         template<class TransferFunction>
         void TransferGridFont(TransferFunction& transfer);
 
+        // Where a caching pass uploads its glyphs, resolved once a pass.
+        struct AtlasUpload;
+        AtlasUpload ResolveAtlasUpload() const;
+        // A glyph as rendered: what GetCharacterBitmap answers.
+        struct GlyphImage
+        {
+            unsigned int width = 0;
+            unsigned int rows = 0;
+            unsigned int pitch = 0;
+            Rectf vert = Rectf(0.0F, 0.0F, 0.0F, 0.0F);
+            float advance = 0.0F;
+            bool hasImage = false;
+        };
+        GlyphImage RenderGlyph(unsigned int character, int size, float scale, unsigned int style);
+        bool AddCharacterToTexture(unsigned int character, int size, unsigned int style, const GlyphImage& glyph,
+                                   const std::uint8_t* image, const AtlasUpload& upload);
+
+        // A character of a caching pass waiting for its turn, in text order.
+        // A glyph missing from the atlas is rendered ahead into
+        // m_BatchPixels: rendering a batch, then placing it, keeps FreeType's
+        // code and the placing code each in the processor's caches while
+        // they run, where one glyph after another had them evict each other.
+        struct PendingCharacter
+        {
+            unsigned int character;
+            int size;
+            unsigned int style;
+            // The pass's largest size up to this character.
+            int largestSize;
+            LookupKey key;
+            bool renderedAhead;
+            GlyphImage glyph;
+            size_t pixelsAt;
+        };
+        // Nothing cached yet, and nothing in the texture yet: the character
+        // is rendered ahead unless an earlier one of the batch is the same.
+        void QueueCharacter(unsigned int character, int size, float scale, unsigned int style, int largestSize);
+        // Each character of the batch as the pass takes it: looked up, then
+        // placed when missing. False, with the largest size the pass had
+        // reached, when one does not fit; the batch is emptied either way.
+        bool PlacePendingCharacters(float scale, const AtlasUpload& upload, int& largestSizeAtFailure);
+        // The atlas's entry for the character, without marking it used.
+        const CharacterInfo* FindInTexture(unsigned int code, int size, unsigned int style) const;
+
         bool IsRectFree(const IntRect& rect) const;
         void ResetPackingData();
         void GrowTexture(int largestSize);
@@ -305,6 +364,17 @@ namespace TextRenderingPrivate
         std::vector<IntRect> m_UsedRects;
         // m_UsedRects' edges, laid out for the search's overlap tests.
         AtlasCellEdges m_CellEdges;
+        // The last glyph's rendering and its upright copy, kept so that a
+        // glyph does not allocate its own.
+        dynamic_array<std::uint8_t> m_GlyphPixels{kMemFont};
+        dynamic_array<std::uint8_t> m_UprightGlyphPixels{kMemFont};
+        std::vector<PendingCharacter> m_PendingCharacters;
+        dynamic_array<std::uint8_t> m_BatchPixels{kMemFont};
+        int m_RenderedAhead = 0;
+        // The batch's rendered keys by index, a bit each, for the check
+        // against rendering one twice.
+        static constexpr unsigned kPendingFilterBits = 1024;
+        std::uint64_t m_PendingFilter[kPendingFilterBits / 64] = {};
     };
 
     // Class registration entry of the text module.

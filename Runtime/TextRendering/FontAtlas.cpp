@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace TextRenderingPrivate
 {
@@ -27,6 +28,10 @@ namespace TextRenderingPrivate
         // once, at the outermost level.
         int gAtlasRecursionDepth = 0;
         const std::uint32_t kMaxAtlasTextureSize = 4096;
+        // Glyphs rendered ahead of their placing, and the pixels they may
+        // hold, before the batch is placed.
+        const int kBatchGlyphs = 64;
+        const size_t kBatchBytes = 256 * 1024;
 
         std::uint32_t AtlasNextPowerOfTwo(std::uint32_t v)
         {
@@ -188,23 +193,51 @@ namespace TextRenderingPrivate
             ++m_NextPosition;
     }
 
+    struct Font::AtlasUpload
+    {
+        Texture2D* texture;
+        GfxDevice* device;
+        TextureColorSpace colorSpace;
+    };
+
+    Font::AtlasUpload Font::ResolveAtlasUpload() const
+    {
+        Texture2D* texture = ResolveAtlasTexture(m_Texture);
+        return AtlasUpload{texture, GetGfxDevice(),
+                           texture != nullptr ? AtlasUploadColorSpace(*texture) : kTexColorSpaceLinear};
+    }
+
     bool Font::AddCharacterToTexture(unsigned int character, int size, float scale, unsigned int style)
     {
-        unsigned int width = 0, rows = 0, pitch = 0;
-        Rectf vert(0.0F, 0.0F, 0.0F, 0.0F);
-        float advance = 0.0F;
-        dynamic_array<std::uint8_t> rendered(kMemTempAlloc);
-        const std::uint8_t* image =
-            GetCharacterBitmap(width, rows, pitch, vert, advance, character, size, scale, style | m_DefaultStyle, rendered);
-        if (image == nullptr && std::uint64_t(width) * rows != 0)
+        const GlyphImage glyph = RenderGlyph(character, size, scale, style);
+        return AddCharacterToTexture(character, size, style, glyph, m_GlyphPixels.data(), ResolveAtlasUpload());
+    }
+
+    Font::GlyphImage Font::RenderGlyph(unsigned int character, int size, float scale, unsigned int style)
+    {
+        GlyphImage glyph;
+        const std::uint8_t* image = GetCharacterBitmap(glyph.width, glyph.rows, glyph.pitch, glyph.vert, glyph.advance,
+                                                       character, size, scale, style | m_DefaultStyle, m_GlyphPixels);
+        glyph.hasImage = image != nullptr;
+        if (image == nullptr && std::uint64_t(glyph.width) * glyph.rows != 0)
         {
-            width = rows = 0;
-            advance = 0.0F;
+            glyph.width = glyph.rows = 0;
+            glyph.advance = 0.0F;
         }
+        return glyph;
+    }
+
+    bool Font::AddCharacterToTexture(unsigned int character, int size, unsigned int style, const GlyphImage& glyph,
+                                     const std::uint8_t* rendered, const AtlasUpload& upload)
+    {
+        unsigned int width = glyph.width, rows = glyph.rows, pitch = glyph.pitch;
+        Rectf vert = glyph.vert;
+        const float advance = glyph.advance;
+        const std::uint8_t* image = glyph.hasImage ? rendered : nullptr;
 
         // Stored never wider than tall, tightly packed.
         bool flipped = false;
-        dynamic_array<std::uint8_t> stored(kMemTempAlloc);
+        dynamic_array<std::uint8_t>& stored = m_UprightGlyphPixels;
         const std::uint8_t* pixels = image;
         if (image != nullptr && width > rows)
         {
@@ -265,15 +298,14 @@ namespace TextRenderingPrivate
 
         if (pixels != nullptr && width != 0 && rows != 0)
         {
-            Texture2D* texture = ResolveAtlasTexture(m_Texture);
-            GfxDevice* device = GetGfxDevice();
             const long long left = texX + pad, top = texY + pad;
             // An upload is only ever made inside the texture.
             const bool inside = left >= 0 && top >= 0 && left + width <= (long long)m_TexWidth && top + rows <= (long long)m_TexHeight;
-            if (texture != nullptr && device != nullptr && inside)
+            if (upload.texture != nullptr && upload.device != nullptr && inside)
             {
-                device->UploadTextureSubData2D(texture->GetTextureID(), pixels, int(std::uint64_t(width) * rows), 0, int(left),
-                                               int(top), int(width), int(rows), kTexFormatAlpha8, AtlasUploadColorSpace(*texture));
+                upload.device->UploadTextureSubData2D(upload.texture->GetTextureID(), pixels,
+                                                      int(std::uint64_t(width) * rows), 0, int(left), int(top),
+                                                      int(width), int(rows), kTexFormatAlpha8, upload.colorSpace);
             }
         }
 
@@ -328,6 +360,78 @@ namespace TextRenderingPrivate
         m_PackingSize = int(std::min(m_TexWidth, std::max(std::uint32_t(m_PackingSize), AtlasNextPowerOfTwo(std::uint32_t(4 * largestSize)))));
     }
 
+    void Font::QueueCharacter(unsigned int character, int size, float scale, unsigned int style, int largestSize)
+    {
+        PendingCharacter pending{character, size,         style, largestSize, MakeKey(character, size, style),
+                                 false,     GlyphImage(), 0};
+        bool known = FindInTexture(character, size, style) != nullptr;
+        // A glyph twice in one batch is rendered once, as the second would
+        // find the first in the atlas.
+        const unsigned filterBit = pending.key.index % kPendingFilterBits;
+        const std::uint64_t filterMask = std::uint64_t(1) << (filterBit % 64);
+        if (!known && (m_PendingFilter[filterBit / 64] & filterMask) != 0)
+        {
+            for (const PendingCharacter& earlier : m_PendingCharacters)
+                known = known || (earlier.renderedAhead && earlier.key.index == pending.key.index &&
+                                  earlier.key.size == pending.key.size && earlier.key.style == pending.key.style);
+        }
+        // An unknown rendering mode's error is logged once a glyph, as it is
+        // met: such glyphs are rendered at their turn.
+        const bool modeKnown = m_FontRenderingMode >= 0 && m_FontRenderingMode <= 3;
+        if (!known && modeKnown)
+        {
+            pending.glyph = RenderGlyph(character, size, scale, style);
+            pending.renderedAhead = true;
+            pending.pixelsAt = m_BatchPixels.size();
+            if (pending.glyph.hasImage)
+            {
+                m_BatchPixels.resize_uninitialized(pending.pixelsAt + m_GlyphPixels.size());
+                std::memcpy(m_BatchPixels.data() + pending.pixelsAt, m_GlyphPixels.data(), m_GlyphPixels.size());
+            }
+            m_PendingFilter[filterBit / 64] |= filterMask;
+            ++m_RenderedAhead;
+        }
+        m_PendingCharacters.push_back(pending);
+    }
+
+    bool Font::PlacePendingCharacters(float scale, const AtlasUpload& upload, int& largestSizeAtFailure)
+    {
+        bool placed = true;
+        for (const PendingCharacter& pending : m_PendingCharacters)
+        {
+            // A glyph rendered ahead was in neither the atlas nor the batch
+            // before it, so only the others are looked up (and marked used).
+            if (!pending.renderedAhead && HasCharacterInTexture(pending.character, pending.size, pending.style))
+                continue;
+            bool fits = false;
+            if (pending.renderedAhead)
+            {
+                fits = AddCharacterToTexture(pending.character, pending.size, pending.style, pending.glyph,
+                                             m_BatchPixels.data() + pending.pixelsAt, upload);
+            }
+            else
+            {
+                const GlyphImage glyph = RenderGlyph(pending.character, pending.size, scale, pending.style);
+                fits = AddCharacterToTexture(pending.character, pending.size, pending.style, glyph,
+                                             m_GlyphPixels.data(), upload);
+            }
+            if (!fits)
+            {
+                largestSizeAtFailure = pending.largestSize;
+                placed = false;
+                break;
+            }
+        }
+        m_PendingCharacters.clear();
+        std::fill(std::begin(m_PendingFilter), std::end(m_PendingFilter), 0);
+        if (m_BatchPixels.capacity() > kBatchBytes)
+            m_BatchPixels.clear_and_free();
+        else
+            m_BatchPixels.clear();
+        m_RenderedAhead = 0;
+        return placed;
+    }
+
     bool Font::CacheFontForText(const std::uint16_t* chars, int length, int size, float scale, unsigned int style,
                                 const std::vector<TextFormatChange>& changes)
     {
@@ -347,6 +451,8 @@ namespace TextRenderingPrivate
         const std::uint16_t* text = chars;
         int textLength = std::max(0, length);
         int largestSize = 0;
+        // Only a rebuild of the texture changes where glyphs go.
+        AtlasUpload upload = ResolveAtlasUpload();
 
         for (bool passComplete = false; !passComplete;)
         {
@@ -357,6 +463,7 @@ namespace TextRenderingPrivate
             base.size = size;
             stack.push_back(base);
             size_t nextChange = 0;
+            bool placingFailed = false;
             for (int i = 0;;)
             {
                 while (nextChange < changes.size() && changes[nextChange].startPosition <= i)
@@ -380,29 +487,44 @@ namespace TextRenderingPrivate
                     charSize = kMaxFontSize;
                 largestSize = std::max(largestSize, charSize);
                 const unsigned int character = text[i];
-                if (HasCharacterDynamic(character) && !HasCharacterInTexture(character, charSize, charStyle) &&
-                    !AddCharacterToTexture(character, charSize, scale, charStyle))
+                ++i;
+                if (!HasCharacterDynamic(character))
+                    continue;
+                // A character the atlas holds needs nothing more, unless it
+                // has to wait its turn behind characters to be placed.
+                if (m_PendingCharacters.empty() && HasCharacterInTexture(character, charSize, charStyle))
+                    continue;
+                QueueCharacter(character, charSize, scale, charStyle, largestSize);
+                if (m_RenderedAhead < kBatchGlyphs && m_BatchPixels.size() < kBatchBytes)
+                    continue;
+                if (!PlacePendingCharacters(scale, upload, largestSize))
                 {
-                    if (!collected)
-                    {
-                        collectedText.assign(chars, chars + textLength);
-                        CollectAllUsedCharacters(collectedText, collectedSizes, collectedStyles);
-                        collected = true;
-                        if (double(collectedText.size()) > 0.8 * double(m_CharacterRects.size()))
-                            GrowTexture(largestSize);
-                    }
-                    else
-                    {
-                        GrowTexture(largestSize);
-                    }
-                    if (!ResetCachedTexture())
-                        return false;
-                    text = collectedText.data();
-                    textLength = int(collectedText.size());
-                    passComplete = false;
+                    placingFailed = true;
                     break;
                 }
-                ++i;
+            }
+            if (!placingFailed && !PlacePendingCharacters(scale, upload, largestSize))
+                placingFailed = true;
+            if (placingFailed)
+            {
+                if (!collected)
+                {
+                    collectedText.assign(chars, chars + textLength);
+                    CollectAllUsedCharacters(collectedText, collectedSizes, collectedStyles);
+                    collected = true;
+                    if (double(collectedText.size()) > 0.8 * double(m_CharacterRects.size()))
+                        GrowTexture(largestSize);
+                }
+                else
+                {
+                    GrowTexture(largestSize);
+                }
+                if (!ResetCachedTexture())
+                    return false;
+                upload = ResolveAtlasUpload();
+                text = collectedText.data();
+                textLength = int(collectedText.size());
+                passComplete = false;
             }
         }
 

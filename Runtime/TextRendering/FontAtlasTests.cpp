@@ -5,6 +5,7 @@
 #include "Runtime/TextRendering/testing/FreeTypeFontFixture.h"
 #include "Runtime/TextRendering/TextFormatting.h"
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -338,6 +339,29 @@ SUITE(FontAtlasTests)
         CHECK(Entry('A') == nullptr);
         CHECK(Entry('W', 20 + round - 1) != nullptr);
         CHECK(Entry('W', 20) != nullptr);
+        for (const Font::CharacterInfo& info : dynamicFont->m_CharacterRects)
+            CHECK_EQUAL(2, info.lastUsedInFrame);
+    }
+
+    // Glyphs are rendered a batch ahead of their placing; the rebuild of a
+    // full atlas still counts only what the frame used up to the glyph that
+    // did not fit, so cached glyphs of the text after it do not make it grow.
+    TEST_FIXTURE(AtlasFixture, FullAtlasMidText_RebuildsFromWhatTheFrameUsedUpToTheGlyphThatDidNotFit)
+    {
+        dynamicFont->m_FontSize = 22;
+        dynamicFont->SetTexSizeForTests(128, 128);
+        REQUIRE CHECK(dynamicFont->ResetCachedTexture());
+        AdvanceToFrame(1);
+        const std::string cached = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        REQUIRE CHECK(Cache(cached));
+        CHECK_EQUAL(0, gAtlasRebuiltCalls);
+
+        AdvanceToFrame(2);
+        REQUIRE CHECK(Cache("!#$%&()*+,-." + cached.substr(0, 20)));
+        CHECK_EQUAL(1, gAtlasRebuiltCalls);
+        CHECK_EQUAL(128u, dynamicFont->GetTexWidth());
+        CHECK_EQUAL(128u, dynamicFont->GetTexHeight());
+        CHECK_EQUAL(32u, dynamicFont->m_CharacterRects.size());
         for (const Font::CharacterInfo& info : dynamicFont->m_CharacterRects)
             CHECK_EQUAL(2, info.lastUsedInFrame);
     }

@@ -25,6 +25,9 @@ namespace PlaygroundAnnexDetail
     const std::int64_t kLidID = 3;
     const std::int64_t kKeelID = 5;
 
+    // The path ID of the annex's prefab in its shared assets.
+    const std::int64_t kHullID = 1;
+
     const SampleResourceEntry kResources[] = {{"crate", kCrateID}, {"keel", kKeelID}};
 
     // Game objects stored active, so a load awakens them active.
@@ -57,6 +60,11 @@ bool ListPlaygroundResources(SerializedFileBuilder& managers)
                                std::vector<SampleResourceEntry>(std::begin(kResources), std::end(kResources)));
 }
 
+std::vector<SampleNetworkPrefab> PlaygroundNetworkPrefabs()
+{
+    return {{kResourcesFile, kCrateID}, {kResourcesFile, kKeelID}, {kAnnexAssetsFile, kHullID}};
+}
+
 bool WritePlaygroundAnnex(const std::string& dataFolder)
 {
     const Vector3f zero(0, 0, 0);
@@ -66,7 +74,7 @@ bool WritePlaygroundAnnex(const std::string& dataFolder)
                      }) &&
            WriteFile(AppendPathName(dataFolder, kAnnexAssetsFile),
                      [&](SampleSceneObjects& objects, ObjectFileWriter& writer) {
-                         AddSampleGameObject(objects, writer, 1, "Hull", zero, zero);
+                         AddSampleGameObject(objects, writer, kHullID, "Hull", zero, zero);
                      }) &&
            WriteFile(AppendPathName(dataFolder, kResourcesFile), [&](SampleSceneObjects& objects,
                                                                      ObjectFileWriter& writer) {

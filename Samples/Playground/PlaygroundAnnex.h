@@ -9,6 +9,7 @@
 
 class Object;
 class SerializedFileBuilder;
+struct SampleNetworkPrefab;
 
 // The scene names of the build settings, by build index: the playground's
 // own scene, then the annex.
@@ -22,6 +23,10 @@ std::vector<std::string> PlaygroundSceneNames();
 // Lists the prefabs in the Resources table of the global managers being
 // written; false when the file holds no resource manager.
 bool ListPlaygroundResources(SerializedFileBuilder& managers);
+
+// The prefabs the build holds, for the network manager's prefab table:
+// "Crate" and "Keel" of the Resources file and the annex's "Hull".
+std::vector<SampleNetworkPrefab> PlaygroundNetworkPrefabs();
 
 // Writes the annex's "level1" and "sharedassets1.assets", and the Resources
 // table's "resources.assets", into the folder.

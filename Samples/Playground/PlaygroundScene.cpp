@@ -34,7 +34,6 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Shaders/Material/Material.h"
-#include "Runtime/Shaders/GpuProgramEnums.h"
 #include "Runtime/Shaders/testing/BuiltinShaderResources.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -244,20 +243,13 @@ namespace
             builder.AddObject(shader.pathID, kShaderClassID, bytes.data(), bytes.size());
         }
 
-        // Each corner of a far tree's quad: its foot, its colour, where it
-        // reads the imposter and how far it is spread.
-        const std::vector<std::uint8_t> billboardProgram = SampleProgramEntry(
-            terrainShaders.billboardTreeGLSL, {{kShaderChannelVertex, kVertexCompVertex},
-                                               {kShaderChannelColor, kVertexCompColor},
-                                               {kShaderChannelTexCoord0, kVertexCompTexCoord0},
-                                               {kShaderChannelTexCoord1, kVertexCompTexCoord0 + 1}});
-        const std::vector<std::uint8_t> billboard = SampleShaderBytes(terrainShaders.billboardTree, {billboardProgram},
-                                                                      {});
+        const std::vector<std::uint8_t> billboard = SampleShaderBytes(GetBuiltinBillboardTreeShaderText(),
+                                                                      GetBuiltinBillboardTreeShaderPrograms(), {});
         builder.AddObject(kBillboardTreeShaderID, kShaderClassID, billboard.data(), billboard.size());
         for (int mode = 0; mode < kDetailShaderCount; ++mode)
         {
             const std::vector<std::uint8_t> detail = SampleShaderBytes(GetBuiltinDetailShaderText(mode),
-                                                                       {GetBuiltinDetailShaderProgram(mode)}, {});
+                                                                       GetBuiltinDetailShaderPrograms(mode), {});
             builder.AddObject(kFirstDetailShaderID + mode, kShaderClassID, detail.data(), detail.size());
         }
     }

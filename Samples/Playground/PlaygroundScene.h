@@ -46,10 +46,9 @@ struct PlaygroundLayout
 // The sample's own texts of the shaders the terrain engine draws with: the
 // terrain's first pass, the pass that adds further layers and the base
 // map's, which the terrain looks up by name; the tree's shader and the
-// billboard shader it names as its dependency; the billboard shader of far
-// trees, looked up by name, with its GLSL program. All but the last are
-// drawn by the lit shader's program. The detail shaders, also looked up by
-// name, are the built-in resource writer's.
+// billboard shader it names as its dependency. All are drawn by the lit
+// shader's program. The billboard shader of far trees and the detail
+// shaders, also looked up by name, are the built-in resource writer's.
 struct PlaygroundTerrainShaders
 {
     std::string firstPass;
@@ -57,8 +56,6 @@ struct PlaygroundTerrainShaders
     std::string baseMap;
     std::string tree;
     std::string treeBillboard;
-    std::string billboardTree;
-    std::string billboardTreeGLSL;
 };
 
 // Writes "level0" and "sharedassets0.assets" into the folder, and says which

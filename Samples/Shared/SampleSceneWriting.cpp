@@ -12,6 +12,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/testing/StreamedStoredForm.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
@@ -367,11 +368,13 @@ std::vector<std::uint8_t> SampleLitShaderBytes(const SampleShaderSources& source
 }
 
 std::vector<std::uint8_t>
-SampleProgramEntry(const std::string& glsl, const std::vector<std::pair<std::uint32_t, std::uint32_t>>& channelBindings)
+SampleProgramEntry(const std::string& glsl, const std::vector<std::pair<std::uint32_t, std::uint32_t>>& channelBindings,
+                   const std::vector<std::string>& keywords)
 {
     GpuProgramEntryBuilder program;
     program.programType = kSampleProgramType;
     program.code = glsl;
+    program.keywords = keywords;
     for (const auto& binding : channelBindings)
         program.sourceChannelMask |= 1u << binding.first;
     program.channelBindings = channelBindings;
@@ -458,6 +461,141 @@ bool ListSampleResources(SerializedFileBuilder& managers, const std::string& res
         managers.AddExternal(resourcesFile);
         ResourcesForm form{entries, std::int32_t(managers.GetExternals().size())};
         entry.data = WriteStoredForm<false>(form);
+        return true;
+    }
+    return false;
+}
+
+namespace
+{
+    // The global managers' network manager.
+    const std::int16_t kNetworkManagerClassID = 149;
+
+    // The index of the file among the managers' external files (from 1),
+    // added when it is not one yet.
+    std::int32_t ExternalIndex(SerializedFileBuilder& managers, const std::string& file)
+    {
+        const std::vector<SerializedFileBuilder::ExternalEntry>& externals = managers.GetExternals();
+        for (size_t i = 0; i < externals.size(); ++i)
+            if (externals[i].identifier.pathName == file)
+                return std::int32_t(i + 1);
+        managers.AddExternal(file);
+        return std::int32_t(managers.GetExternals().size());
+    }
+
+    // A GUID of the prefab's own: four FNV-1a hashes of its file and path
+    // ID, each from another start.
+    NorvoGUID PrefabGUID(const SampleNetworkPrefab& prefab)
+    {
+        const std::string key = prefab.file + ":" + std::to_string(prefab.pathID);
+        NorvoGUID guid;
+        for (std::uint32_t word = 0; word < 4; ++word)
+        {
+            std::uint32_t hash = 2166136261u ^ (word * 0x9E3779B9u);
+            for (unsigned char c : key)
+                hash = (hash ^ c) * 16777619u;
+            guid.data[word] = hash;
+        }
+        return guid;
+    }
+
+    // The manager's stored form starts with its settings (debug level and
+    // send rate), then the table: each GUID's four words and its prefab.
+    struct NetworkPrefabsForm
+    {
+        const std::vector<std::pair<NorvoGUID, std::pair<std::int32_t, std::int64_t>>>& table;
+
+        void Transfer(StreamedBinaryWrite<false>& transfer)
+        {
+            std::int32_t count = std::int32_t(table.size());
+            transfer.Transfer(count, "size");
+            for (const auto& [guid, prefab] : table)
+            {
+                for (std::uint32_t word : guid.data)
+                    transfer.Transfer(word, "data");
+                std::int32_t fileID = prefab.first;
+                std::int64_t pathID = prefab.second;
+                transfer.Transfer(fileID, "m_FileID");
+                transfer.Transfer(pathID, "m_PathID");
+            }
+        }
+    };
+
+    // The script manager's stored form starts with its run-time scripts.
+    struct RuntimeScriptsForm
+    {
+        std::int32_t fileIndex;
+        std::int64_t firstPathID;
+        std::int32_t count;
+
+        void Transfer(StreamedBinaryWrite<false>& transfer)
+        {
+            transfer.Transfer(count, "size");
+            for (std::int32_t i = 0; i < count; ++i)
+            {
+                std::int32_t fileID = fileIndex;
+                std::int64_t pathID = firstPathID + i;
+                transfer.Transfer(fileID, "m_FileID");
+                transfer.Transfer(pathID, "m_PathID");
+            }
+        }
+    };
+}
+
+bool ListSampleNetworkPrefabs(SerializedFileBuilder& managers, const std::vector<SampleNetworkPrefab>& prefabs)
+{
+    // The settings, then the empty table's count.
+    const size_t kSettingsBytes = 8;
+    for (SerializedFileBuilder::ObjectEntry& entry : managers.GetObjects())
+    {
+        if (entry.classID != kNetworkManagerClassID)
+            continue;
+        if (entry.data.size() != kSettingsBytes + 4)
+            return false;
+        std::vector<std::pair<NorvoGUID, std::pair<std::int32_t, std::int64_t>>> table;
+        for (const SampleNetworkPrefab& prefab : prefabs)
+            table.push_back({PrefabGUID(prefab), {ExternalIndex(managers, prefab.file), prefab.pathID}});
+        NetworkPrefabsForm form{table};
+        const dynamic_array<std::uint8_t> stored = WriteStoredForm<false>(form);
+        entry.data.resize_uninitialized(kSettingsBytes);
+        entry.data.insert(entry.data.end(), stored.begin(), stored.end());
+        return true;
+    }
+    return false;
+}
+
+bool ListSampleRuntimeScripts(SerializedFileBuilder& managers, SerializedFileBuilder& globalAssets,
+                              const std::string& globalAssetsFile, const std::vector<SampleScriptClass>& classes,
+                              const char* assemblyName)
+{
+    const std::int64_t kFirstScriptID = 2;
+    for (SerializedFileBuilder::ObjectEntry& entry : managers.GetObjects())
+    {
+        if (entry.classID != MonoManager::kClassID)
+            continue;
+        // The empty list's count, then the assembly names, which stay.
+        std::int32_t listed = -1;
+        if (entry.data.size() < sizeof(listed))
+            return false;
+        std::memcpy(&listed, entry.data.data(), sizeof(listed));
+        if (listed != 0)
+            return false;
+        if (!classes.empty() && globalAssets.FindType(MonoScript::kClassID) == nullptr)
+            globalAssets.AddType(MonoScript::kClassID);
+        for (size_t i = 0; i < classes.size(); ++i)
+        {
+            MonoScript* script = CreateObjectFromCode<MonoScript>();
+            script->SetName(classes[i].name.c_str());
+            script->InitializeAndRegisterScript(NorvoStr(), classes[i].name.c_str(), classes[i].nameSpace.c_str(),
+                                                assemblyName, false);
+            globalAssets.AddObject(kFirstScriptID + std::int64_t(i), *script);
+            DestroySingleObject(script);
+        }
+        RuntimeScriptsForm form{ExternalIndex(managers, globalAssetsFile), kFirstScriptID,
+                                std::int32_t(classes.size())};
+        dynamic_array<std::uint8_t> stored = WriteStoredForm<false>(form);
+        stored.insert(stored.end(), entry.data.begin() + sizeof(listed), entry.data.end());
+        entry.data = stored;
         return true;
     }
     return false;

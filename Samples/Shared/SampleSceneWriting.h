@@ -116,11 +116,12 @@ Norvo::Material& AddSampleMaterial(SampleSceneObjects& scene, ObjectFileWriter& 
 
 // The lit shader's stored form, for meshes with positions and normals.
 std::vector<std::uint8_t> SampleLitShaderBytes(const SampleShaderSources& sources, const char* shaderName);
-// One GPU program entry of the samples' program type: the GLSL text and
-// the vertex input each shader channel it reads feeds, as (channel, input).
+// One GPU program entry of the samples' program type: the GLSL text, the
+// vertex input each shader channel it reads feeds, as (channel, input), and
+// the keywords of the variant it is (which the loader reads from the entry).
 std::vector<std::uint8_t>
-SampleProgramEntry(const std::string& glsl,
-                   const std::vector<std::pair<std::uint32_t, std::uint32_t>>& channelBindings);
+SampleProgramEntry(const std::string& glsl, const std::vector<std::pair<std::uint32_t, std::uint32_t>>& channelBindings,
+                   const std::vector<std::string>& keywords = {});
 // A shader text with its program entries, named as its text names it; its
 // dependencies are shaders at those path IDs of the same file.
 std::vector<std::uint8_t> SampleShaderBytes(const std::string& shaderText,
@@ -172,6 +173,37 @@ struct SampleResourceEntry
 // resource manager.
 bool ListSampleResources(SerializedFileBuilder& managers, const std::string& resourcesFile,
                          std::vector<SampleResourceEntry> entries);
+
+// A prefab of the game that a network instantiation names: the file that
+// holds its root game object and the object's path ID there.
+struct SampleNetworkPrefab
+{
+    std::string file;
+    std::int64_t pathID;
+};
+
+// Lists the prefabs in the network manager's prefab table of the global
+// managers being written, as a build lists the prefabs it holds, each under
+// an asset GUID made from its file and path ID (so every copy of the game
+// names it alike); false when the file holds no network manager.
+bool ListSampleNetworkPrefabs(SerializedFileBuilder& managers, const std::vector<SampleNetworkPrefab>& prefabs);
+
+// A class of the game's assembly that a build makes a script asset for.
+struct SampleScriptClass
+{
+    std::string nameSpace;
+    std::string name;
+};
+
+// Stores a script asset of each class of the assembly in the global assets
+// being written (path IDs from 2, after their preload list) and lists them
+// as the run-time scripts of the script manager of the global managers
+// being written, as a build holds them, so a script finds a class by name
+// that no scene uses; false when the managers hold no script manager with
+// an empty list.
+bool ListSampleRuntimeScripts(SerializedFileBuilder& managers, SerializedFileBuilder& globalAssets,
+                              const std::string& globalAssetsFile, const std::vector<SampleScriptClass>& classes,
+                              const char* assemblyName);
 
 // Points the material at materialID, whose shader reference the object
 // writer wrote as null, at the shader stored as bytes at shaderID of the

@@ -5,7 +5,8 @@
 // Doubles that every JSON reader must read back to themselves from the text
 // its writer makes: most came back one step off under RapidJSON's default
 // number conversion (a quarter of random doubles do), the rest are the
-// edges (thirds, the smallest and largest magnitudes).
+// edges (thirds, the smallest and largest magnitudes, the fast path's
+// bounds).
 inline const double kJSONRoundTripDoubles[] = {
     0.1 + 0.2,
     486.60920000000007,
@@ -20,6 +21,14 @@ inline const double kJSONRoundTripDoubles[] = {
     5e-324,
     1.7976931348623157e308,
     1718000000.123456,
+    // The reader's fast conversion is exact up to 15 digits and a power of
+    // ten of 22 either way; these are just past it, and the fast conversion
+    // misses them.
+    93197419368162.27,
+    97546527389.20981,
+    5e-37,
+    1.7e44,
+    2.8000000000000003e23,
 };
 
 // A double's bits, which a check compares: equal doubles may differ (0 and

@@ -152,6 +152,9 @@ namespace
                 return;
             ScriptingInvocation invocation(target, call.name);
             GcScoreData score;
+            // A value parameter takes the value itself (the runtime reads it
+            // where the argument points), alive until the call.
+            std::uint32_t unsignedValue = 0;
             switch (call.kind)
             {
                 case GcScriptCall::kScoreArray:
@@ -162,12 +165,9 @@ namespace
                     invocation.arguments.AddStruct(&score);
                     break;
                 case GcScriptCall::kUnsigned:
-                {
-                    std::uint32_t value = call.unsignedValue;
-                    MonoClass* uint32Class = scripting_class_from_name(scripting_get_corlib(), "System", "UInt32");
-                    invocation.arguments.AddObject(scripting_value_box(uint32Class, &value));
+                    unsignedValue = call.unsignedValue;
+                    invocation.arguments.AddStruct(&unsignedValue);
                     break;
-                }
                 case GcScriptCall::kString:
                     invocation.arguments.AddString(call.text);
                     break;

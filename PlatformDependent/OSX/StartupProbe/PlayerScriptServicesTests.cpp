@@ -1,10 +1,22 @@
 #include "PlatformDependent/OSX/StartupProbe/ProbeAssemblies.h"
+#include "Runtime/Application/PlayerLoop.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntimeStartup.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include <UnitTest++/UnitTest++.h>
+#include <mono/metadata/attrdefs.h>
+#include <mono/metadata/class.h>
+#include <mono/metadata/image.h>
+#include <mono/metadata/metadata.h>
+#include <mono/metadata/tokentype.h>
 #include <string>
+#include <utility>
+#include <vector>
 
 // A game's own scripts on the object services of the player's script
 // runtime, after the player's own start-up: messages, destruction,
@@ -21,6 +33,29 @@ namespace PlayerScriptServicesTestsDetail
 
         MonoImage* scripts;
     };
+
+    // Every top-level, non-generic class of the game's assembly that
+    // derives from MonoBehaviour or ScriptableObject, as the runtime sees its
+    // hierarchy, with whether it is a scriptable object.
+    std::vector<std::pair<MonoClass*, bool>> ScriptClassesOfTheGame(MonoImage* game)
+    {
+        const CoreScriptingClasses& core = GetCoreScriptingClasses();
+        std::vector<std::pair<MonoClass*, bool>> classes;
+        const int rows = mono_image_get_table_rows(game, MONO_TABLE_TYPEDEF);
+        for (int row = 1; row <= rows; ++row)
+        {
+            MonoClass* klass = mono_class_get(game, MONO_TOKEN_TYPE_DEF | std::uint32_t(row));
+            if (klass == nullptr || mono_class_get_nesting_type(klass) != nullptr ||
+                std::string(mono_class_get_name(klass)).find('`') != std::string::npos ||
+                (mono_class_get_flags(klass) & MONO_TYPE_ATTR_INTERFACE) != 0)
+                continue;
+            if (mono_class_is_subclass_of(klass, core.scriptableObject, false))
+                classes.emplace_back(klass, true);
+            else if (mono_class_is_subclass_of(klass, core.monoBehaviour, false))
+                classes.emplace_back(klass, false);
+        }
+        return classes;
+    }
 
     unsigned char AllocatingUnderTheScriptDomain()
     {
@@ -75,6 +110,61 @@ SUITE(PlayerScriptServicesTests)
     {
         REQUIRE CHECK(scripts != nullptr);
         CHECK_EQUAL("Made (ServiceProbe.PlainData)", Call("ScriptableObjectToString"));
+    }
+
+    // A built game holds a script asset of every behaviour and scriptable-
+    // object class of its assembly, which its script manager lists: each is
+    // found by its class and by its name, bound to its class, of its kind.
+    TEST(RuntimeScripts_ListEveryScriptClassOfTheGamesAssembly)
+    {
+        REQUIRE CHECK(GetMonoManagerPtr() != nullptr);
+        MonoManager& manager = *GetMonoManagerPtr();
+        // The game's assembly is its slot's (after the engine's and the
+        // reserved one).
+        const int kGameSlot = 2;
+        REQUIRE CHECK(manager.GetAssemblyNames().size() > size_t(kGameSlot));
+        CHECK_EQUAL(kCSharpAssemblyName, manager.GetAssemblyNames()[kGameSlot]);
+        MonoImage* game = manager.GetAssemblyImage(kGameSlot);
+        REQUIRE CHECK(game != nullptr);
+        const std::vector<std::pair<MonoClass*, bool>> classes = ScriptClassesOfTheGame(game);
+        std::string names;
+        std::string missing;
+        for (const auto& [klass, scriptableObject] : classes)
+        {
+            const std::string name = scripting_class_get_name(klass);
+            names += (names.empty() ? "" : " ") + name;
+            MonoScript* byClass = manager.GetMonoScriptManager().FindRuntimeScript(klass);
+            MonoScript* byName = manager.GetMonoScriptManager().FindRuntimeScript(name);
+            const int kind = scriptableObject ? kMonoScriptTypeScriptableObject : kMonoScriptTypeMonoBehaviour;
+            if (byClass == nullptr || byName != byClass || byClass->GetClass() != klass ||
+                byClass->GetScriptType() != kind)
+                missing += (missing.empty() ? "" : " ") + name;
+        }
+        CHECK_EQUAL("", missing);
+        // The playground's scripts, the journal no scene holds among them.
+        CHECK_EQUAL("BallLanding BounceReporter CounterText FirstContactReporter Journal LegacyClipReporter "
+                    "PlaygroundDirector TerrainReporter",
+                    names);
+    }
+
+    // A scriptable object made by the name of a class of the game's that no
+    // scene uses: the class's own, its fields as it declares them.
+    TEST_FIXTURE(ServiceScriptsFixture, ScriptableObjectByName_IsMadeForAClassNoSceneUses)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("Journal Field notes 12 {\"title\":\"Field notes\",\"pages\":12,\"entries\":[\"first page\"]}",
+                    Call("ScriptableObjectByName"));
+    }
+
+    // A server instantiates a prefab the build holds over the network (the
+    // network manager's prefab table names it) and destroys a game object
+    // by its network view.
+    TEST_FIXTURE(ServiceScriptsFixture, NetworkInstantiate_OfAPrefabTheBuildHolds)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("Crate(Clone) (3.0, 4.0, 5.0) Lid True kept", Call("NetworkInstantiateOfAPrefab"));
+        PlayerLoop(true, true, nullptr);
+        CHECK_EQUAL("destroyed", Call("NetworkDestroyed"));
     }
 
     // An exception nothing catches ends the thread a script started, and a

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Serialize/SerializedFileFormat.h"
 #include "Runtime/Serialize/testing/SerializedFileBuilder.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/FileVFS.h"
@@ -14,6 +15,12 @@ namespace
 {
     const std::int16_t kPreloadDataClassID = 150;
     const uint32_t kSerializedFileNode = 4;
+}
+
+void SetBuildVersion(Object& manager, const char* version)
+{
+    if (BuildSettings* settings = dynamic_cast<BuildSettings*>(&manager))
+        settings->m_Version = NorvoStr(version);
 }
 
 void SetDebugBuildFlag(Object& manager, bool debugBuild)
@@ -51,6 +58,9 @@ bool WriteGlobalManagers(const std::string& path, int omittedSlot, const Manager
         if (manager == nullptr)
             continue;
         manager->Reset();
+        // Written by this engine, as its serialized files say: the settings'
+        // own default is older than what the player gates messages on.
+        SetBuildVersion(*manager, kSerializedFileEngineVersion);
         if (customize)
             customize(slot, *manager);
         if (managers.FindType(classID) == nullptr)

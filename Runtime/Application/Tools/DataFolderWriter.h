@@ -19,9 +19,15 @@ typedef std::function<void(int slot, Object& manager)> ManagerCustomizer;
 typedef std::function<void(SerializedFileBuilder& managers)> ManagersFinisher;
 
 // Every registered global game manager, except the one at omittedSlot (-1:
-// none), at path ID slot + 1.
+// none), at path ID slot + 1; the build settings carry this engine's
+// version (a customizer may set another with SetBuildVersion).
 bool WriteGlobalManagers(const std::string& path, int omittedSlot, const ManagerCustomizer& customize = ManagerCustomizer(),
                          const ManagersFinisher& finish = ManagersFinisher());
+
+// Sets the version of the engine the build settings say built the game,
+// which gates what the player tells older content; any other manager is
+// left alone.
+void SetBuildVersion(Object& manager, const char* version);
 
 // Sets the build settings' debug-build flag, which decides whether the game
 // opens its development-host link; any other manager is left alone.

@@ -11,7 +11,11 @@
 // shader texts from its own folder. Every sample's build settings list the
 // renderers its shaders run on and every scene it writes (the playground's
 // annex too), its name registry every shader it ships, and the playground's
-// Resources table the prefabs of its resources file. The
+// Resources table the prefabs of its resources file; every game's global
+// assets hold a script asset of each behaviour and scriptable-object class
+// of its assembly, which its script manager lists, and its network manager
+// the prefabs it holds (the playground's and a corpus game's Resources
+// prefabs, the annex's). The
 // engine's log goes to "<data folder>-build.log" beside the data folder; the
 // builder says on standard error only what is wrong with the sample, and each
 // error or warning the engine logged while it wrote that the list of known
@@ -40,6 +44,7 @@
 #include "Runtime/Application/PlayerStartup.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
+#include "Runtime/Application/Tools/AssemblyScriptClasses.h"
 #include "Runtime/Application/Tools/DataFolderWriter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Camera/testing/BuiltinLightMeshes.h"
@@ -583,9 +588,7 @@ namespace
                ReadText(AppendPathName(folder, "TerrainAddPass.shader"), shaders.addPass) &&
                ReadText(AppendPathName(folder, "TerrainBaseMap.shader"), shaders.baseMap) &&
                ReadText(AppendPathName(folder, "TreeSoftOcclusion.shader"), shaders.tree) &&
-               ReadText(AppendPathName(folder, "TreeSoftOcclusionBillboard.shader"), shaders.treeBillboard) &&
-               ReadText(AppendPathName(folder, "BillboardTree.shader"), shaders.billboardTree) &&
-               ReadText(AppendPathName(folder, "BillboardTree.glsl"), shaders.billboardTreeGLSL);
+               ReadText(AppendPathName(folder, "TreeSoftOcclusionBillboard.shader"), shaders.treeBillboard);
     }
 
     // The scenes the builder writes, by build index ("level0" first).
@@ -598,23 +601,25 @@ namespace
         return {SampleName(sample)};
     }
 
-    // What a corpus game's writer wrote: the files to pack and its
-    // Resources table.
+    // What a corpus game's writer wrote: the files to pack, its Resources
+    // table and its prefabs.
     struct CorpusOutput
     {
         std::vector<std::string> files;
         std::vector<SampleResourceEntry> resources;
+        std::vector<SampleNetworkPrefab> prefabs;
     };
 
     bool WriteCorpusGame(const Options& options, const SampleShaderSources& sources, SampleShippedShaders& shipped,
                          CorpusOutput& output)
     {
-        CorpusGameWriter writer(options.dataFolder, sources);
+        CorpusGameWriter writer(options.dataFolder, options.sources, sources);
         if (!gCorpusGame->write(writer) || !writer.Write())
             return false;
         shipped = writer.Shipped();
         output.files = writer.WrittenFiles();
         output.resources = writer.ResourceTable();
+        output.prefabs = writer.NetworkPrefabs();
         return true;
     }
 
@@ -661,14 +666,32 @@ namespace
         if (!CreateDirectoryRecursive(folder) || !WriteScene(options, sources, terrainShaders, shipped, corpus))
             return false;
         const bool corpusGame = options.sample == SampleKind::kCorpus;
+        // A script asset of every script class of the game's assembly, as a
+        // build holds them, and the prefabs a network instantiation names.
+        std::vector<AssemblyScriptClass> scriptClasses;
+        std::string unreadable;
+        if (!ListAssemblyScriptClasses(options.scripts, AppendPathName(options.managed, kEngineAssemblyName),
+                                       scriptClasses, unreadable))
+        {
+            ReportProblem("%s", ReplaceMalformedUTF8(unreadable).c_str());
+            return false;
+        }
+        std::vector<SampleScriptClass> runtimeScripts;
+        for (const AssemblyScriptClass& scriptClass : scriptClasses)
+            runtimeScripts.push_back({scriptClass.nameSpace, scriptClass.name});
+        const std::vector<SampleNetworkPrefab> prefabs = playground ? PlaygroundNetworkPrefabs() : corpus.prefabs;
+        SerializedFileBuilder globalAssets;
+        AddEmptyPreloadList(globalAssets);
         bool listed = false;
         const auto listShaders = [&](SerializedFileBuilder& managers) {
             listed = ListSampleShaders(managers, "sharedassets0.assets", shipped) &&
                      (!playground || ListPlaygroundResources(managers)) &&
-                     (corpus.resources.empty() || ListSampleResources(managers, "resources.assets", corpus.resources));
+                     (corpus.resources.empty() ||
+                      ListSampleResources(managers, "resources.assets", corpus.resources)) &&
+                     ListSampleNetworkPrefabs(managers, prefabs) &&
+                     ListSampleRuntimeScripts(managers, globalAssets, kGlobalGameManagersAssetPath, runtimeScripts,
+                                              kCSharpAssemblyName);
         };
-        SerializedFileBuilder globalAssets;
-        AddEmptyPreloadList(globalAssets);
         std::vector<std::string> packed = {kGlobalGameManagersPath, kGlobalGameManagersAssetPath};
         if (corpusGame)
             packed.insert(packed.end(), corpus.files.begin(), corpus.files.end());

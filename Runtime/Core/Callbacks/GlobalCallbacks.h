@@ -27,6 +27,9 @@ struct GlobalCallbacks
     // Around the awake of a loaded scene's objects: the scene's handle, its
     // awake queue and the loading mode.
     typedef void (*SceneAwakeCallback)(int sceneHandle, AwakeFromLoadQueue& queue, int loadingMode);
+    // A load done: the scene loaded (and active, for a single load), its
+    // objects awake and not yet started; the scene manager's loading mode.
+    typedef void (*SceneLoadedCallback)(int sceneHandle, int loadingMode);
 
     // A camera's visible index lists and renderer lists, five of each.
     typedef void (*CullingOutputReadyCallback)(const IndexList* visible, const RendererCullData* lists);
@@ -71,6 +74,7 @@ struct GlobalCallbacks
     // In a camera's stand-alone render, after the canvas slots and before
     // culling: the canvases hand that camera their geometry.
     CallbackArray<CameraCallback> standaloneCameraRender;       // 40
+    CallbackArray<SceneLoadedCallback> didLoadScene;            // 41
 
     static GlobalCallbacks& Get();
 };

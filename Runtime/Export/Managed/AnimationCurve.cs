@@ -14,6 +14,24 @@ namespace NorvoEngine
         public AnimationCurve(params Keyframe[] keys) { Init(keys); }
         public AnimationCurve() { Init(null); }
 
+        // A straight line from the first key to the second.
+        public static AnimationCurve Linear(float timeStart, float valueStart, float timeEnd, float valueEnd)
+        {
+            float tangent = timeEnd != timeStart ? (valueEnd - valueStart) / (timeEnd - timeStart) : 0;
+            return new AnimationCurve(new Keyframe(timeStart, valueStart, 0, tangent), new Keyframe(timeEnd, valueEnd, tangent, 0));
+        }
+
+        // Flat at both keys: it starts and ends slowly.
+        public static AnimationCurve EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd)
+        {
+            return new AnimationCurve(new Keyframe(timeStart, valueStart, 0, 0), new Keyframe(timeEnd, valueEnd, 0, 0));
+        }
+
+        public static AnimationCurve Constant(float timeStart, float timeEnd, float value)
+        {
+            return Linear(timeStart, value, timeEnd, value);
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void Init(Keyframe[] keys);
         ~AnimationCurve() { Cleanup(); }
@@ -60,7 +78,7 @@ namespace NorvoEngine
         public extern void SmoothTangents(int index, float weight);
 
         // The script's wrap-mode numbers.
-        public extern int preWrapMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        public extern int postWrapMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern WrapMode preWrapMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern WrapMode postWrapMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
     }
 }

@@ -3,11 +3,33 @@ using System.Runtime.CompilerServices;
 
 namespace NorvoEngine
 {
+    // What the game runs on; this player is the desktop player of OS X (1).
     public enum RuntimePlatform
     {
+        OSXEditor = 0,
         ZEZIvover = 1,
+        OSXPlayer = 1,
+        WindowsPlayer = 2,
+        OSXWebPlayer = 3,
+        OSXDashboardPlayer = 4,
+        WindowsWebPlayer = 5,
+        WindowsEditor = 7,
         IPhonePlayer = 8,
-        Android = 11
+        PS3 = 9,
+        XBOX360 = 10,
+        Android = 11,
+        LinuxPlayer = 13,
+        LinuxEditor = 16,
+        WebGLPlayer = 17,
+        WSAPlayerX86 = 18,
+        WSAPlayerX64 = 19,
+        WSAPlayerARM = 20,
+        WP8Player = 21,
+        BlackBerryPlayer = 22,
+        TizenPlayer = 23,
+        SamsungTVPlayer = 28,
+        WiiU = 30,
+        tvOS = 31
     }
 
     public enum ThreadPriority
@@ -70,6 +92,31 @@ namespace NorvoEngine
             remove { s_LogCallbackHandlerThreaded -= value; }
         }
 
+        // The level calls of older games, over the scene manager.
+        public static void LoadLevel(int index) { SceneManagement.SceneManager.LoadScene(index, SceneManagement.LoadSceneMode.Single); }
+        public static void LoadLevel(string name) { SceneManagement.SceneManager.LoadScene(name, SceneManagement.LoadSceneMode.Single); }
+        public static void LoadLevelAdditive(int index) { SceneManagement.SceneManager.LoadScene(index, SceneManagement.LoadSceneMode.Additive); }
+        public static void LoadLevelAdditive(string name) { SceneManagement.SceneManager.LoadScene(name, SceneManagement.LoadSceneMode.Additive); }
+        public static AsyncOperation LoadLevelAsync(int index) { return SceneManagement.SceneManager.LoadSceneAsync(index, SceneManagement.LoadSceneMode.Single); }
+        public static AsyncOperation LoadLevelAsync(string levelName) { return SceneManagement.SceneManager.LoadSceneAsync(levelName, SceneManagement.LoadSceneMode.Single); }
+        public static AsyncOperation LoadLevelAdditiveAsync(int index) { return SceneManagement.SceneManager.LoadSceneAsync(index, SceneManagement.LoadSceneMode.Additive); }
+        public static AsyncOperation LoadLevelAdditiveAsync(string levelName) { return SceneManagement.SceneManager.LoadSceneAsync(levelName, SceneManagement.LoadSceneMode.Additive); }
+        public static bool UnloadLevel(int index) { return SceneManagement.SceneManager.UnloadScene(index); }
+        public static bool UnloadLevel(string scenePath) { return SceneManagement.SceneManager.UnloadScene(scenePath); }
+        public static int loadedLevel { get { return SceneManagement.SceneManager.GetActiveScene().buildIndex; } }
+        public static string loadedLevelName { get { return SceneManagement.SceneManager.GetActiveScene().name; } }
+
+        public static bool isMobilePlatform
+        {
+            get
+            {
+                RuntimePlatform running = platform;
+                return running == RuntimePlatform.IPhonePlayer || running == RuntimePlatform.Android;
+            }
+        }
+
+        public static bool isConsolePlatform { get { return false; } }
+
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Quit();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void CancelQuit();
         public static extern bool isLoadingLevel { [MethodImpl(MethodImplOptions.InternalCall)] get; }
@@ -103,6 +150,8 @@ namespace NorvoEngine
         public static extern string absoluteURL { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_ExternalCall(string script);
         public static void ExternalCall(string functionName, params object[] args) { Internal_ExternalCall(functionName); }
+        // A page's script; a desktop player has no page to run it in.
+        public static void ExternalEval(string script) { Internal_ExternalCall(script); }
 
         public static extern string norvoVersion { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         [MethodImpl(MethodImplOptions.InternalCall)] internal static extern int GetBuildNorvoVersion();
@@ -120,7 +169,7 @@ namespace NorvoEngine
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void OpenURL(string url);
         [MethodImpl(MethodImplOptions.InternalCall)] internal static extern void ForceCrash(int mode);
         public static extern int targetFrameRate { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        public static extern int systemLanguage { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static extern SystemLanguage systemLanguage { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetLogCallbackDefined(bool defined);
         public static extern StackTraceLogType stackTraceLogType { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }

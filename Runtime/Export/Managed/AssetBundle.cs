@@ -58,6 +58,7 @@ namespace NorvoEngine
         public T LoadAsset<T>(string name) where T : Object { return (T)LoadAsset(name, typeof(T)); }
 
         public AssetBundleRequest LoadAssetAsync(string name) { return LoadAssetAsync(name, typeof(Object)); }
+        public AssetBundleRequest LoadAssetAsync<T>(string name) { return LoadAssetAsync(name, typeof(T)); }
         public AssetBundleRequest LoadAssetAsync(string name, Type type)
         {
             CheckArguments(name, type);

@@ -5,11 +5,23 @@ namespace NorvoEngine
 {
     internal static class AttributeHelperEngine
     {
-        // Editor-only scripts do not exist in a player build.
-        public static bool CheckIsEditorScript(Type klass) { return false; }
+        // A class of an assembly that says it is the editor's.
+        public static bool CheckIsEditorScript(Type klass)
+        {
+            return klass != null && klass.Assembly.IsDefined(typeof(AssemblyIsEditorAssembly), false);
+        }
 
-        // The first base class that forbids adding it twice; none in the player's API.
-        public static Type GetParentTypeDisallowingMultipleInclusion(Type type) { return null; }
+        // The class of the base chain (the class itself first) that says a
+        // game object holds at most one of it; null when none does.
+        public static Type GetParentTypeDisallowingMultipleInclusion(Type type)
+        {
+            for (Type t = type; t != null && t != typeof(MonoBehaviour); t = t.BaseType)
+            {
+                if (t.IsDefined(typeof(DisallowMultipleComponent), false))
+                    return t;
+            }
+            return null;
+        }
 
         // The components a class asks for through RequireComponent, its base classes' included; null for none.
         public static Type[] GetRequiredComponents(Type klass)

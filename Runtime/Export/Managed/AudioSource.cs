@@ -67,6 +67,24 @@ namespace NorvoEngine
         public extern bool isPlaying { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
         public void PlayOneShot(AudioClip clip) { PlayOneShot(clip, 1.0f); }
+
+        public static void PlayClipAtPoint(AudioClip clip, Vector3 position) { PlayClipAtPoint(clip, position, 1.0f); }
+
+        // A source of its own at the place, heard in 3-D, gone once the clip
+        // has played (at the time scale of the moment).
+        public static void PlayClipAtPoint(AudioClip clip, Vector3 position, float volume)
+        {
+            if (clip == null)
+                return;
+            GameObject gameObject = new GameObject("One shot audio");
+            gameObject.transform.position = position;
+            AudioSource source = (AudioSource)gameObject.AddComponent(typeof(AudioSource));
+            source.clip = clip;
+            source.spatialBlend = 1.0f;
+            source.volume = volume;
+            source.Play();
+            Object.Destroy(gameObject, clip.length * (Time.timeScale < 0.01f ? 0.01f : Time.timeScale));
+        }
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void PlayOneShot(AudioClip clip, float volumeScale);
 

@@ -6,6 +6,8 @@ namespace NorvoEngine
     {
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool CleanCache();
+
+        public static bool ClearCache() { return CleanCache(); }
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool CleanNamedCache(string name);
         [MethodImpl(MethodImplOptions.InternalCall)]

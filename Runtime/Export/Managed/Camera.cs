@@ -59,19 +59,19 @@ namespace NorvoEngine
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
-        public extern int renderingPath
+        public extern RenderingPath renderingPath
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
-        public extern int opaqueSortMode
+        public extern Rendering.OpaqueSortMode opaqueSortMode
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
-        public extern int transparencySortMode
+        public extern TransparencySortMode transparencySortMode
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;
@@ -89,13 +89,13 @@ namespace NorvoEngine
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
-        public extern int clearFlags
+        public extern CameraClearFlags clearFlags
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
-        public extern int cameraType
+        public extern CameraType cameraType
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;
@@ -107,7 +107,7 @@ namespace NorvoEngine
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
-        public extern int depthTextureMode
+        public extern DepthTextureMode depthTextureMode
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;
@@ -149,7 +149,7 @@ namespace NorvoEngine
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
-        public extern int actualRenderingPath
+        public extern RenderingPath actualRenderingPath
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
         }

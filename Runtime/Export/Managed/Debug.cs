@@ -22,6 +22,22 @@ namespace NorvoEngine
         public static void LogErrorFormat(string format, params object[] args) { LogError(string.Format(format, args)); }
 
         public static void DrawLine(Vector3 start, Vector3 end) { DrawLine(start, end, new Color(1, 1, 1, 1), 0.0f, true); }
+        public static void DrawLine(Vector3 start, Vector3 end, Color color, float duration) { DrawLine(start, end, color, duration, true); }
+        public static void DrawRay(Vector3 start, Vector3 dir) { DrawLine(start, start + dir, new Color(1, 1, 1, 1), 0.0f, true); }
+        public static void DrawRay(Vector3 start, Vector3 dir, Color color) { DrawLine(start, start + dir, color, 0.0f, true); }
+        public static void DrawRay(Vector3 start, Vector3 dir, Color color, float duration) { DrawLine(start, start + dir, color, duration, true); }
+        public static void DrawRay(Vector3 start, Vector3 dir, Color color, float duration, bool depthTest) { DrawLine(start, start + dir, color, duration, depthTest); }
+
+        // A failed condition logs an assertion (and goes on).
+        public static void Assert(bool condition) { if (!condition) LogAssertion("Assertion failed"); }
+        public static void Assert(bool condition, string message) { if (!condition) LogAssertion(message); }
+        public static void Assert(bool condition, object message) { if (!condition) LogAssertion(message); }
+        public static void AssertFormat(bool condition, string format, params object[] args)
+        {
+            if (!condition)
+                LogAssertion(string.Format(format, args));
+        }
+        public static void LogAssertionFormat(string format, params object[] args) { LogAssertion(string.Format(format, args)); }
         public static void DrawLine(Vector3 start, Vector3 end, Color color) { DrawLine(start, end, color, 0.0f, true); }
         public static void DrawLine(Vector3 start, Vector3 end, Color color, float duration, bool depthTest)
         {

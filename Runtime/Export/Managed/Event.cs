@@ -229,6 +229,97 @@ namespace NorvoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void Use();
 
+        // A key-down event from a key's name, as menus' shortcuts write them:
+        // "a", "return", "f1", "[+]" (the keypad), each name after any of
+        // the modifier marks & (Alt), ^ (Control), % (Command) and # (Shift).
+        public static Event KeyboardEvent(string key)
+        {
+            Event made = new Event(0);
+            made.type = EventType.KeyDown;
+            if (string.IsNullOrEmpty(key))
+                return made;
+            int at = 0;
+            EventModifiers modifiers = EventModifiers.None;
+            for (; at < key.Length; at++)
+            {
+                char mark = key[at];
+                if (mark == '&') modifiers |= EventModifiers.Alt;
+                else if (mark == '^') modifiers |= EventModifiers.Control;
+                else if (mark == '%') modifiers |= EventModifiers.Command;
+                else if (mark == '#') modifiers |= EventModifiers.Shift;
+                else break;
+            }
+            string name = key.Substring(at).ToLowerInvariant();
+            KeyCode code = KeyCode.None;
+            char character = '\0';
+            switch (name)
+            {
+                case "[0]": code = KeyCode.Keypad0; character = '0'; modifiers |= EventModifiers.Numeric; break;
+                case "[1]": code = KeyCode.Keypad1; character = '1'; modifiers |= EventModifiers.Numeric; break;
+                case "[2]": code = KeyCode.Keypad2; character = '2'; modifiers |= EventModifiers.Numeric; break;
+                case "[3]": code = KeyCode.Keypad3; character = '3'; modifiers |= EventModifiers.Numeric; break;
+                case "[4]": code = KeyCode.Keypad4; character = '4'; modifiers |= EventModifiers.Numeric; break;
+                case "[5]": code = KeyCode.Keypad5; character = '5'; modifiers |= EventModifiers.Numeric; break;
+                case "[6]": code = KeyCode.Keypad6; character = '6'; modifiers |= EventModifiers.Numeric; break;
+                case "[7]": code = KeyCode.Keypad7; character = '7'; modifiers |= EventModifiers.Numeric; break;
+                case "[8]": code = KeyCode.Keypad8; character = '8'; modifiers |= EventModifiers.Numeric; break;
+                case "[9]": code = KeyCode.Keypad9; character = '9'; modifiers |= EventModifiers.Numeric; break;
+                case "[.]": code = KeyCode.KeypadPeriod; character = '.'; modifiers |= EventModifiers.Numeric; break;
+                case "[/]": code = KeyCode.KeypadDivide; character = '/'; modifiers |= EventModifiers.Numeric; break;
+                case "[-]": code = KeyCode.KeypadMinus; character = '-'; modifiers |= EventModifiers.Numeric; break;
+                case "[+]": code = KeyCode.KeypadPlus; character = '+'; modifiers |= EventModifiers.Numeric; break;
+                case "[=]": code = KeyCode.KeypadEquals; character = '='; modifiers |= EventModifiers.Numeric; break;
+                case "[equals]": code = KeyCode.KeypadEquals; character = '='; modifiers |= EventModifiers.Numeric; break;
+                case "[enter]": code = KeyCode.KeypadEnter; character = '\n'; modifiers |= EventModifiers.Numeric; break;
+                case "up": code = KeyCode.UpArrow; modifiers |= EventModifiers.FunctionKey; break;
+                case "down": code = KeyCode.DownArrow; modifiers |= EventModifiers.FunctionKey; break;
+                case "left": code = KeyCode.LeftArrow; modifiers |= EventModifiers.FunctionKey; break;
+                case "right": code = KeyCode.RightArrow; modifiers |= EventModifiers.FunctionKey; break;
+                case "insert": code = KeyCode.Insert; modifiers |= EventModifiers.FunctionKey; break;
+                case "home": code = KeyCode.Home; modifiers |= EventModifiers.FunctionKey; break;
+                case "end": code = KeyCode.End; modifiers |= EventModifiers.FunctionKey; break;
+                case "pgup": code = KeyCode.PageUp; modifiers |= EventModifiers.FunctionKey; break;
+                case "page up": code = KeyCode.PageUp; modifiers |= EventModifiers.FunctionKey; break;
+                case "pgdown": code = KeyCode.PageDown; modifiers |= EventModifiers.FunctionKey; break;
+                case "page down": code = KeyCode.PageDown; modifiers |= EventModifiers.FunctionKey; break;
+                case "backspace": code = KeyCode.Backspace; modifiers |= EventModifiers.FunctionKey; break;
+                case "delete": code = KeyCode.Delete; modifiers |= EventModifiers.FunctionKey; break;
+                case "tab": code = KeyCode.Tab; break;
+                case "space": code = KeyCode.Space; character = ' '; break;
+                case "return": code = KeyCode.Return; character = '\n'; break;
+                case "escape": code = KeyCode.Escape; break;
+                default:
+                    if (name.Length == 1)
+                    {
+                        character = key[key.Length - 1];
+                        if (name[0] >= 'a' && name[0] <= 'z')
+                            code = KeyCode.A + (name[0] - 'a');
+                        else if (name[0] >= '0' && name[0] <= '9')
+                            code = KeyCode.Alpha0 + (name[0] - '0');
+                        else
+                            code = (KeyCode)name[0];
+                    }
+                    else if (name.Length >= 2 && name[0] == 'f' && char.IsDigit(name[1]))
+                    {
+                        int number;
+                        if (int.TryParse(name.Substring(1), out number) && number >= 1 && number <= 15)
+                        {
+                            code = KeyCode.F1 + (number - 1);
+                            modifiers |= EventModifiers.FunctionKey;
+                        }
+                    }
+                    else
+                    {
+                        Debug.LogError("Unable to find key name that matches '" + name + "'");
+                    }
+                    break;
+            }
+            made.keyCode = code;
+            made.character = character;
+            made.modifiers = modifiers;
+            return made;
+        }
+
         // Moves the oldest queued GUI event into outEvent; false when none.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool PopEvent(Event outEvent);

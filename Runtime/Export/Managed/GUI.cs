@@ -3,17 +3,88 @@ using System.Runtime.CompilerServices;
 
 namespace NorvoEngine
 {
-    // The immediate-mode GUI's script entry.
-    public class GUI
+    // The immediate-mode GUI's script entry: the state of the current OnGUI
+    // and the controls (GUIControls.cs, GUITextFields.cs, GUISliders.cs,
+    // GUIScrollViews.cs, GUIGrids.cs); windows below.
+    public partial class GUI
     {
         public delegate void WindowFunction(int id);
 
-        // The window code calls this to run one window's function.
+        static GUISkin s_Skin;
+
+        // The current skin; null sets the built-in one back.
+        public static GUISkin skin
+        {
+            get { GUIUtility.CheckOnGUI(); return s_Skin; }
+            set { GUIUtility.CheckOnGUI(); DoSetSkin(value); }
+        }
+
+        internal static GUISkin currentSkin { get { return s_Skin; } }
+
+        internal static void DoSetSkin(GUISkin newSkin)
+        {
+            if (newSkin == null)
+                newSkin = GUIUtility.GetDefaultSkin();
+            s_Skin = newSkin;
+            if (newSkin != null)
+                newSkin.MakeCurrent();
+        }
+
+        // Scales, turns or moves everything the GUI draws and reads.
+        public static Matrix4x4 matrix
+        {
+            get { return GUIClip.GetMatrix(); }
+            set { GUIClip.SetMatrix(value); }
+        }
+
+        // The window code calls this to run one window's function: in the
+        // window's skin and inside its own layout, which a layout event lays
+        // out to the window's size (given, or what its controls need).
         internal static void CallWindowDelegate(WindowFunction func, int id, GUISkin skin, int forceRect, float width,
                                                 float height, GUIStyle style)
         {
-            if (func != null)
-                func(id);
+            GUISkin previous = s_Skin;
+            Event current = Event.current;
+            if (current == null || current.m_Ptr == IntPtr.Zero)
+            {
+                // No event to lay out for: the function alone.
+                DoSetSkin(skin);
+                try
+                {
+                    if (func != null)
+                        func(id);
+                }
+                finally
+                {
+                    DoSetSkin(previous);
+                }
+                return;
+            }
+            bool layout = current.type == EventType.Layout;
+            if (layout)
+            {
+                GUILayoutOption[] options = forceRect != 0
+                    ? new GUILayoutOption[] { GUILayout.Width(width), GUILayout.Height(height) }
+                    : GUILayoutUtility.WindowOptions(id);
+                GUILayoutUtility.BeginWindow(id, style ?? GUIStyle.none, options);
+            }
+            else
+            {
+                GUILayoutUtility.BeginWindow(id, GUIStyle.none, null);
+            }
+            DoSetSkin(skin);
+            try
+            {
+                if (func != null)
+                    func(id);
+                if (layout)
+                    GUILayoutUtility.LayoutWindow(id, forceRect != 0);
+            }
+            finally
+            {
+                GUILayoutUtility.EndWindow();
+                DoSetSkin(previous);
+            }
         }
 
         public static Color color
@@ -67,12 +138,12 @@ namespace NorvoEngine
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_SetTooltip(string value);
         [MethodImpl(MethodImplOptions.InternalCall)] internal static extern string Internal_GetMouseTooltip();
 
-        public static void Label(Rect position, GUIContent content, GUIStyle style)
+        internal static void DoLabel(Rect position, GUIContent content, GUIStyle style)
         {
             INTERNAL_CALL_DoLabel(ref position, content, style.m_Ptr);
         }
 
-        public static bool Button(Rect position, GUIContent content, GUIStyle style)
+        internal static bool DoButton(Rect position, GUIContent content, GUIStyle style)
         {
             return INTERNAL_CALL_DoButton(ref position, content, style.m_Ptr);
         }
@@ -99,15 +170,101 @@ namespace NorvoEngine
         internal static extern bool usePageScrollbars { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         [MethodImpl(MethodImplOptions.InternalCall)] internal static extern void InternalRepaintEditorWindow();
 
+        // A window of the given rectangle; its function lays its controls out
+        // inside it (the rectangle is forced on the window's layout).
+        public static Rect Window(int id, Rect clientRect, WindowFunction func, string text)
+        {
+            GUIUtility.CheckOnGUI();
+            return DoWindow(id, clientRect, func, GUIContent.Temp(text), s_Skin.window, s_Skin, true);
+        }
+
+        public static Rect Window(int id, Rect clientRect, WindowFunction func, Texture image)
+        {
+            GUIUtility.CheckOnGUI();
+            return DoWindow(id, clientRect, func, GUIContent.Temp(image), s_Skin.window, s_Skin, true);
+        }
+
+        public static Rect Window(int id, Rect clientRect, WindowFunction func, GUIContent content)
+        {
+            GUIUtility.CheckOnGUI();
+            return DoWindow(id, clientRect, func, content, s_Skin.window, s_Skin, true);
+        }
+
+        public static Rect Window(int id, Rect clientRect, WindowFunction func, string text, GUIStyle style)
+        {
+            GUIUtility.CheckOnGUI();
+            return DoWindow(id, clientRect, func, GUIContent.Temp(text), style, s_Skin, true);
+        }
+
+        public static Rect Window(int id, Rect clientRect, WindowFunction func, Texture image, GUIStyle style)
+        {
+            GUIUtility.CheckOnGUI();
+            return DoWindow(id, clientRect, func, GUIContent.Temp(image), style, s_Skin, true);
+        }
+
+        public static Rect Window(int id, Rect clientRect, WindowFunction func, GUIContent title, GUIStyle style)
+        {
+            GUIUtility.CheckOnGUI();
+            return DoWindow(id, clientRect, func, title, style, s_Skin, true);
+        }
+
         public static Rect Window(int id, Rect clientRect, WindowFunction func, GUIContent title, GUIStyle style, GUISkin skin,
                                   bool forceRectOnLayout)
+        {
+            return DoWindow(id, clientRect, func, title, style, skin, forceRectOnLayout);
+        }
+
+        internal static Rect DoWindow(int id, Rect clientRect, WindowFunction func, GUIContent title, GUIStyle style,
+                                      GUISkin skin, bool forceRectOnLayout)
         {
             Rect result;
             INTERNAL_CALL_DoWindow(id, ref clientRect, func, title, style, skin, forceRectOnLayout, out result);
             return result;
         }
 
+        // A window in front of every other that takes all input while shown.
+        public static Rect ModalWindow(int id, Rect clientRect, WindowFunction func, string text)
+        {
+            GUIUtility.CheckOnGUI();
+            return DoModalWindow(id, clientRect, func, GUIContent.Temp(text), s_Skin.window, s_Skin);
+        }
+
+        public static Rect ModalWindow(int id, Rect clientRect, WindowFunction func, Texture image)
+        {
+            GUIUtility.CheckOnGUI();
+            return DoModalWindow(id, clientRect, func, GUIContent.Temp(image), s_Skin.window, s_Skin);
+        }
+
+        public static Rect ModalWindow(int id, Rect clientRect, WindowFunction func, GUIContent content)
+        {
+            GUIUtility.CheckOnGUI();
+            return DoModalWindow(id, clientRect, func, content, s_Skin.window, s_Skin);
+        }
+
+        public static Rect ModalWindow(int id, Rect clientRect, WindowFunction func, string text, GUIStyle style)
+        {
+            GUIUtility.CheckOnGUI();
+            return DoModalWindow(id, clientRect, func, GUIContent.Temp(text), style, s_Skin);
+        }
+
+        public static Rect ModalWindow(int id, Rect clientRect, WindowFunction func, Texture image, GUIStyle style)
+        {
+            GUIUtility.CheckOnGUI();
+            return DoModalWindow(id, clientRect, func, GUIContent.Temp(image), style, s_Skin);
+        }
+
+        public static Rect ModalWindow(int id, Rect clientRect, WindowFunction func, GUIContent content, GUIStyle style)
+        {
+            GUIUtility.CheckOnGUI();
+            return DoModalWindow(id, clientRect, func, content, style, s_Skin);
+        }
+
         public static Rect ModalWindow(int id, Rect clientRect, WindowFunction func, GUIContent title, GUIStyle style, GUISkin skin)
+        {
+            return DoModalWindow(id, clientRect, func, title, style, skin);
+        }
+
+        static Rect DoModalWindow(int id, Rect clientRect, WindowFunction func, GUIContent title, GUIStyle style, GUISkin skin)
         {
             Rect result;
             INTERNAL_CALL_DoModalWindow(id, ref clientRect, func, title, style, skin, out result);
@@ -115,6 +272,9 @@ namespace NorvoEngine
         }
 
         public static void DragWindow(Rect position) { INTERNAL_CALL_DragWindow(ref position); }
+
+        // The whole window drags.
+        public static void DragWindow() { DragWindow(new Rect(0, 0, 10000, 10000)); }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_DoWindow(int id, ref Rect clientRect, WindowFunction func, GUIContent title, GUIStyle style,

@@ -10,13 +10,28 @@ namespace NorvoEngine
     {
         internal IntPtr m_Ptr;
 
+        // The native style holds its font and images by instance ID only;
+        // these keep them loaded (an unload of unused assets sees them) for
+        // as long as the style lives.
+        Font m_FontInternal;
+        internal readonly Texture2D[] m_BackgroundsInternal = new Texture2D[8];
+
         public GUIStyle() { Init(); }
 
-        public GUIStyle(GUIStyle other) { InitCopy(other); }
+        public GUIStyle(GUIStyle other)
+        {
+            InitCopy(other);
+            m_FontInternal = other.m_FontInternal;
+            Array.Copy(other.m_BackgroundsInternal, m_BackgroundsInternal, m_BackgroundsInternal.Length);
+        }
 
-        // Called after the style's serialized fields were read.
+        // Called after the style's serialized fields were read (on the
+        // loading thread for a loaded skin): the font and images it names.
         internal void InternalOnAfterDeserialize()
         {
+            m_FontInternal = GetFontInternalDuringLoadingThread();
+            for (int i = 0; i < m_BackgroundsInternal.Length; i++)
+                m_BackgroundsInternal[i] = new GUIStyleState(this, GetStyleStatePtr(i), i).GetBackgroundInternalFromDeserialization();
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -28,7 +43,24 @@ namespace NorvoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void Cleanup();
 
-        public static GUIStyle none { get { return new GUIStyle(); } }
+        // A style that draws nothing and has no room of its own.
+        public static GUIStyle none { get { return s_None ?? (s_None = new GUIStyle()); } }
+        static GUIStyle s_None;
+
+        // A style of the current skin by its name, as games write "box".
+        public static implicit operator GUIStyle(string name)
+        {
+            if (GUI.currentSkin == null)
+            {
+                Debug.LogError("Unable to use a named GUIStyle without a current skin. Most likely you need to move your GUIStyle initialization code to OnGUI");
+                return none;
+            }
+            return GUI.currentSkin.GetStyle(name);
+        }
+
+        public override string ToString() { return string.Format("GUIStyle '{0}'", name); }
+
+        public bool isHeightDependantOnWidth { get { return fixedHeight == 0 && wordWrap && imagePosition != ImagePosition.ImageOnly; } }
 
         public extern string name
         {
@@ -37,21 +69,27 @@ namespace NorvoEngine
         }
 
         // States and offsets point into this style, which they keep alive.
-        public GUIStyleState normal { get { return State(0); } set { AssignStyleState(0, value.m_Ptr); } }
-        public GUIStyleState hover { get { return State(1); } set { AssignStyleState(1, value.m_Ptr); } }
-        public GUIStyleState active { get { return State(2); } set { AssignStyleState(2, value.m_Ptr); } }
-        public GUIStyleState focused { get { return State(3); } set { AssignStyleState(3, value.m_Ptr); } }
-        public GUIStyleState onNormal { get { return State(4); } set { AssignStyleState(4, value.m_Ptr); } }
-        public GUIStyleState onHover { get { return State(5); } set { AssignStyleState(5, value.m_Ptr); } }
-        public GUIStyleState onActive { get { return State(6); } set { AssignStyleState(6, value.m_Ptr); } }
-        public GUIStyleState onFocused { get { return State(7); } set { AssignStyleState(7, value.m_Ptr); } }
+        public GUIStyleState normal { get { return State(0); } set { AssignState(0, value); } }
+        public GUIStyleState hover { get { return State(1); } set { AssignState(1, value); } }
+        public GUIStyleState active { get { return State(2); } set { AssignState(2, value); } }
+        public GUIStyleState focused { get { return State(3); } set { AssignState(3, value); } }
+        public GUIStyleState onNormal { get { return State(4); } set { AssignState(4, value); } }
+        public GUIStyleState onHover { get { return State(5); } set { AssignState(5, value); } }
+        public GUIStyleState onActive { get { return State(6); } set { AssignState(6, value); } }
+        public GUIStyleState onFocused { get { return State(7); } set { AssignState(7, value); } }
+
+        void AssignState(int index, GUIStyleState state)
+        {
+            AssignStyleState(index, state.m_Ptr);
+            m_BackgroundsInternal[index] = state.background;
+        }
 
         public RectOffset border { get { return Offset(0); } set { AssignRectOffset(0, value.m_Ptr); } }
         public RectOffset margin { get { return Offset(1); } set { AssignRectOffset(1, value.m_Ptr); } }
         public RectOffset padding { get { return Offset(2); } set { AssignRectOffset(2, value.m_Ptr); } }
         public RectOffset overflow { get { return Offset(3); } set { AssignRectOffset(3, value.m_Ptr); } }
 
-        GUIStyleState State(int index) { return new GUIStyleState(this, GetStyleStatePtr(index)); }
+        GUIStyleState State(int index) { return new GUIStyleState(this, GetStyleStatePtr(index), index); }
         RectOffset Offset(int index) { return new RectOffset(this, GetRectOffsetPtr(index)); }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -63,7 +101,7 @@ namespace NorvoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void AssignRectOffset(int index, IntPtr source);
 
-        public extern int imagePosition
+        public extern ImagePosition imagePosition
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;
@@ -81,7 +119,7 @@ namespace NorvoEngine
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
-        public extern int clipping
+        public extern TextClipping clipping
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;
@@ -148,7 +186,11 @@ namespace NorvoEngine
         public Font font
         {
             get { return GetFontInternal(); }
-            set { SetFontInternal(value); }
+            set
+            {
+                SetFontInternal(value);
+                m_FontInternal = value;
+            }
         }
         [MethodImpl(MethodImplOptions.InternalCall)] extern void SetFontInternal(Font value);
         [MethodImpl(MethodImplOptions.InternalCall)] extern Font GetFontInternal();
@@ -199,6 +241,32 @@ namespace NorvoEngine
             Internal_Draw(content, ref arguments);
         }
 
+        public void Draw(Rect position, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+        {
+            Draw(position, GUIContent.none, isHover, isActive, on, hasKeyboardFocus);
+        }
+
+        public void Draw(Rect position, string text, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+        {
+            Draw(position, GUIContent.Temp(text), isHover, isActive, on, hasKeyboardFocus);
+        }
+
+        public void Draw(Rect position, Texture image, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+        {
+            Draw(position, GUIContent.Temp(image), isHover, isActive, on, hasKeyboardFocus);
+        }
+
+        // A text field's look: the selection between the two characters, or
+        // the cursor where they are one, while the control has the keyboard.
+        public void DrawWithTextSelection(Rect position, GUIContent content, int controlID, int firstSelectedCharacter,
+                                          int lastSelectedCharacter)
+        {
+            bool hasKeyboardFocus = GUIUtility.keyboardControl == controlID;
+            bool isActive = GUIUtility.hotControl == controlID;
+            DrawWithTextSelection(position, content, isActive, hasKeyboardFocus, firstSelectedCharacter,
+                                  lastSelectedCharacter, false);
+        }
+
         public void Draw(Rect position, GUIContent content, int controlID, bool on)
         {
             INTERNAL_CALL_Internal_Draw2(m_Ptr, ref position, content, controlID, on);
@@ -233,8 +301,9 @@ namespace NorvoEngine
             arguments.position = position;
             arguments.firstPos = firstSelectedCharacter;
             arguments.lastPos = lastSelectedCharacter;
-            arguments.cursorColor = new Color(0, 0, 0, 1);
-            arguments.selectionColor = new Color(0.5f, 0.5f, 1, 1);
+            // Light on the skin's dark fields.
+            arguments.cursorColor = new Color(1, 1, 1, 1);
+            arguments.selectionColor = new Color(0.24f, 0.48f, 0.9f, 0.6f);
             arguments.isHover = 0;
             arguments.isActive = isActive ? 1 : 0;
             arguments.on = 0;

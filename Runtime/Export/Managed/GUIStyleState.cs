@@ -11,13 +11,18 @@ namespace NorvoEngine
     {
         internal IntPtr m_Ptr;
         readonly GUIStyle m_SourceStyle;
+        // Which of the style's states this is; the style keeps its image.
+        readonly int m_Index;
+        // A state of its own keeps its image here.
+        Texture2D m_Background;
 
         public GUIStyleState() { Init(); }
 
-        internal GUIStyleState(GUIStyle sourceStyle, IntPtr source)
+        internal GUIStyleState(GUIStyle sourceStyle, IntPtr source, int index)
         {
             m_SourceStyle = sourceStyle;
             m_Ptr = source;
+            m_Index = index;
         }
 
         ~GUIStyleState()
@@ -34,7 +39,14 @@ namespace NorvoEngine
         public Texture2D background
         {
             get { return GetBackgroundInternal(); }
-            set { SetBackgroundInternal(value); }
+            set
+            {
+                SetBackgroundInternal(value);
+                if (m_SourceStyle != null)
+                    m_SourceStyle.m_BackgroundsInternal[m_Index] = value;
+                else
+                    m_Background = value;
+            }
         }
         [MethodImpl(MethodImplOptions.InternalCall)] extern void SetBackgroundInternal(Texture2D value);
         [MethodImpl(MethodImplOptions.InternalCall)] extern Texture2D GetBackgroundInternal();

@@ -9,6 +9,14 @@ namespace NorvoEngine
         public GameObject() { Internal_CreateGameObject(this, null); }
         public GameObject(string name) { Internal_CreateGameObject(this, name); }
 
+        // A game object of the name with those components added in order.
+        public GameObject(string name, params Type[] components)
+        {
+            Internal_CreateGameObject(this, name);
+            foreach (Type component in components)
+                AddComponent(component);
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern GameObject CreatePrimitive(PrimitiveType type);
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -120,6 +128,9 @@ namespace NorvoEngine
             return (Component[])GetComponentsInternal(type, false, true, includeInactive, true, null);
         }
         public int sceneHandle { get { int handle; INTERNAL_get_scene(out handle); return handle; } }
+
+        // The scene the game object is in; none for an asset's.
+        public SceneManagement.Scene scene { get { return new SceneManagement.Scene(sceneHandle); } }
 
         public T AddComponent<T>() where T : Component { return AddComponent(typeof(T)) as T; }
 

@@ -15,13 +15,48 @@ namespace NorvoEngine.SocialPlatforms.GameCenter
         internal GcScoreData m_LocalScore;
         internal uint m_MaxRange;
         internal string m_Title;
+        // The script's leaderboard the results fill.
+        readonly Impl.Leaderboard m_GenericLeaderboard;
+
+        internal GcLeaderboard(Impl.Leaderboard board) { m_GenericLeaderboard = board; }
 
         ~GcLeaderboard() { Dispose(); }
 
-        internal void SetScores(GcScoreData[] scoreDatas) { m_Scores = scoreDatas; }
-        internal void SetLocalScore(GcScoreData scoreData) { m_LocalScore = scoreData; }
-        internal void SetMaxRange(uint maxRange) { m_MaxRange = maxRange; }
-        internal void SetTitle(string title) { m_Title = title; }
+        internal bool Contains(Impl.Leaderboard board) { return m_GenericLeaderboard == board; }
+
+        // The engine calls these by name as the results arrive.
+        internal void SetScores(GcScoreData[] scoreDatas)
+        {
+            m_Scores = scoreDatas;
+            if (m_GenericLeaderboard == null)
+                return;
+            GcScoreData[] records = scoreDatas ?? new GcScoreData[0];
+            IScore[] scores = new IScore[records.Length];
+            for (int i = 0; i < records.Length; i++)
+                scores[i] = GameCenterPlatform.ToScore(records[i]);
+            m_GenericLeaderboard.SetScores(scores);
+        }
+
+        internal void SetLocalScore(GcScoreData scoreData)
+        {
+            m_LocalScore = scoreData;
+            if (m_GenericLeaderboard != null)
+                m_GenericLeaderboard.SetLocalUserScore(GameCenterPlatform.ToScore(scoreData));
+        }
+
+        internal void SetMaxRange(uint maxRange)
+        {
+            m_MaxRange = maxRange;
+            if (m_GenericLeaderboard != null)
+                m_GenericLeaderboard.SetMaxRange(maxRange);
+        }
+
+        internal void SetTitle(string title)
+        {
+            m_Title = title;
+            if (m_GenericLeaderboard != null)
+                m_GenericLeaderboard.SetTitle(title);
+        }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         internal extern void Internal_LoadScores(string category, int from, int count, int playerScope, int timeScope);

@@ -12,6 +12,12 @@ namespace NorvoEngine
             return planes;
         }
 
+        // The planes of what the camera sees.
+        public static Plane[] CalculateFrustumPlanes(Camera camera)
+        {
+            return CalculateFrustumPlanes(camera.projectionMatrix * camera.worldToCameraMatrix);
+        }
+
         static void Internal_ExtractPlanes(Plane[] planes, Matrix4x4 worldToProjectionMatrix)
         {
             INTERNAL_CALL_Internal_ExtractPlanes(planes, ref worldToProjectionMatrix);

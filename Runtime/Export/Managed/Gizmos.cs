@@ -6,6 +6,8 @@ namespace NorvoEngine
     public sealed class Gizmos
     {
         public static void DrawLine(Vector3 from, Vector3 to) { INTERNAL_CALL_DrawLine(ref from, ref to); }
+        public static void DrawRay(Ray r) { DrawLine(r.origin, r.origin + r.direction); }
+        public static void DrawRay(Vector3 from, Vector3 direction) { DrawLine(from, from + direction); }
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_DrawLine(ref Vector3 from, ref Vector3 to);
 
@@ -25,6 +27,13 @@ namespace NorvoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_DrawCube(ref Vector3 center, ref Vector3 size);
 
+        public static void DrawMesh(Mesh mesh) { DrawMesh(mesh, -1, Vector3.zero, Quaternion.identity, Vector3.one); }
+        public static void DrawMesh(Mesh mesh, Vector3 position) { DrawMesh(mesh, -1, position, Quaternion.identity, Vector3.one); }
+        public static void DrawMesh(Mesh mesh, Vector3 position, Quaternion rotation) { DrawMesh(mesh, -1, position, rotation, Vector3.one); }
+        public static void DrawMesh(Mesh mesh, Vector3 position, Quaternion rotation, Vector3 scale) { DrawMesh(mesh, -1, position, rotation, scale); }
+        public static void DrawWireMesh(Mesh mesh) { DrawWireMesh(mesh, -1, Vector3.zero, Quaternion.identity, Vector3.one); }
+        public static void DrawWireMesh(Mesh mesh, Vector3 position) { DrawWireMesh(mesh, -1, position, Quaternion.identity, Vector3.one); }
+        public static void DrawWireMesh(Mesh mesh, Vector3 position, Quaternion rotation) { DrawWireMesh(mesh, -1, position, rotation, Vector3.one); }
         public static void DrawMesh(Mesh mesh, int submeshIndex, Vector3 position, Quaternion rotation, Vector3 scale)
         {
             INTERNAL_CALL_DrawMesh(mesh, submeshIndex, ref position, ref rotation, ref scale);

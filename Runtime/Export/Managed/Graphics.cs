@@ -108,6 +108,25 @@ namespace NorvoEngine
         public static extern void DrawProceduralIndirect(MeshTopology topology, ComputeBuffer bufferWithArgs,
                                                          int argsOffset = 0);
 
+        public static void DrawTexture(Rect screenRect, Texture texture, Material mat = null)
+        {
+            DrawTexture(screenRect, texture, 0, 0, 0, 0, mat);
+        }
+
+        public static void DrawTexture(Rect screenRect, Texture texture, int leftBorder, int rightBorder, int topBorder,
+                                       int bottomBorder, Material mat = null)
+        {
+            DrawTexture(screenRect, texture, new Rect(0, 0, 1, 1), leftBorder, rightBorder, topBorder, bottomBorder, mat);
+        }
+
+        // White: the texture as it is.
+        public static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder,
+                                       int topBorder, int bottomBorder, Material mat = null)
+        {
+            DrawTexture(screenRect, texture, sourceRect, leftBorder, rightBorder, topBorder, bottomBorder,
+                        new Color32(255, 255, 255, 255), mat);
+        }
+
         public static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder,
                                        int topBorder, int bottomBorder, Color32 color, Material mat = null)
         {

@@ -26,7 +26,18 @@ namespace NorvoEngine
 #pragma warning restore 0169, 0649
         public int fingerId { get { return m_FingerId; } }
         public Vector2 position { get { return m_Position; } }
+        public Vector2 rawPosition { get { return m_RawPosition; } }
+        public Vector2 deltaPosition { get { return m_PositionDelta; } }
+        public float deltaTime { get { return m_TimeDelta; } }
         public int tapCount { get { return m_TapCount; } }
+        public TouchPhase phase { get { return (TouchPhase)m_Phase; } }
+        public TouchType type { get { return (TouchType)m_Type; } }
+        public float pressure { get { return m_Pressure; } }
+        public float maximumPossiblePressure { get { return m_maximumPossiblePressure; } }
+        public float radius { get { return m_Radius; } }
+        public float radiusVariance { get { return m_RadiusVariance; } }
+        public float altitudeAngle { get { return m_AltitudeAngle; } }
+        public float azimuthAngle { get { return m_AzimuthAngle; } }
     }
 
     public sealed class Input
@@ -91,14 +102,27 @@ namespace NorvoEngine
         public static extern int accelerationEventCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern Touch GetTouch(int index);
         public static extern int touchCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        // Every touch of the frame, as GetTouch gives them one by one.
+        public static Touch[] touches
+        {
+            get
+            {
+                int count = touchCount;
+                Touch[] all = new Touch[count];
+                for (int i = 0; i < count; i++)
+                    all[i] = GetTouch(i);
+                return all;
+            }
+        }
         public static extern bool eatKeyPressOnTextFieldFocus { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public static extern bool touchPressureSupported { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern bool stylusTouchSupported { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern bool multiTouchEnabled { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public static LocationService location { get { return s_Location; } }
         public static Compass compass { get { return s_Compass; } }
-        public static extern int deviceOrientation { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        public static extern int imeCompositionMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public static extern DeviceOrientation deviceOrientation { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static extern IMECompositionMode imeCompositionMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public static extern string compositionString { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern bool imeIsSelected { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static Vector2 compositionCursorPos

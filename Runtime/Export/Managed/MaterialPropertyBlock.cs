@@ -62,5 +62,28 @@ namespace NorvoEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void Clear();
+
+        // The same by the property's name.
+        public void SetFloat(string name, float value) { SetFloat(Shader.PropertyToID(name), value); }
+        public void SetVector(string name, Vector4 value) { SetVector(Shader.PropertyToID(name), value); }
+        public void SetColor(string name, Color value) { SetColor(Shader.PropertyToID(name), value); }
+        public void SetMatrix(string name, Matrix4x4 value) { SetMatrix(Shader.PropertyToID(name), value); }
+        public void SetTexture(string name, Texture value) { SetTexture(Shader.PropertyToID(name), value); }
+        public float GetFloat(string name) { return GetFloat(Shader.PropertyToID(name)); }
+        public Vector4 GetVector(string name) { return GetVector(Shader.PropertyToID(name)); }
+        public Matrix4x4 GetMatrix(string name) { return GetMatrix(Shader.PropertyToID(name)); }
+        public Texture GetTexture(string name) { return GetTexture(Shader.PropertyToID(name)); }
+
+        // The older names of the setters.
+        public void AddFloat(string name, float value) { SetFloat(name, value); }
+        public void AddFloat(int nameID, float value) { SetFloat(nameID, value); }
+        public void AddVector(string name, Vector4 value) { SetVector(name, value); }
+        public void AddVector(int nameID, Vector4 value) { SetVector(nameID, value); }
+        public void AddColor(string name, Color value) { SetColor(name, value); }
+        public void AddColor(int nameID, Color value) { SetColor(nameID, value); }
+        public void AddMatrix(string name, Matrix4x4 value) { SetMatrix(name, value); }
+        public void AddMatrix(int nameID, Matrix4x4 value) { SetMatrix(nameID, value); }
+        public void AddTexture(string name, Texture value) { SetTexture(name, value); }
+        public void AddTexture(int nameID, Texture value) { SetTexture(nameID, value); }
     }
 }

@@ -42,6 +42,9 @@ namespace NorvoEngine
         public extern void StopAllCoroutines();
 
         public void CancelInvoke() { Internal_CancelInvokeAll(); }
+
+        // Debug.Log, as behaviours write it.
+        public static void print(object message) { Debug.Log(message); }
         public bool IsInvoking() { return Internal_IsInvokingAll(); }
         public Coroutine StartCoroutine(IEnumerator routine) { return StartCoroutine_Auto(routine); }
         public Coroutine StartCoroutine(string methodName) { return StartCoroutine(methodName, null); }

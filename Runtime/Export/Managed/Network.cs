@@ -170,6 +170,18 @@ namespace NorvoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_Destroy(ref NetworkViewID viewID);
         public static void Destroy(NetworkViewID viewID) { INTERNAL_CALL_Destroy(ref viewID); }
+
+        // The game object's network view names what goes on every peer.
+        public static void Destroy(GameObject gameObject)
+        {
+            if (gameObject == null)
+                return;
+            NetworkView view = gameObject.GetComponent<NetworkView>();
+            if (view != null)
+                Destroy(view.viewID);
+            else
+                Debug.LogError("Couldn't destroy game object because no network view is attached to it.", gameObject);
+        }
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void DestroyPlayerObjects(NetworkPlayer playerID);
 

@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
+using System.Text;
 
 namespace NorvoEngine.Experimental.Networking
 {
@@ -56,6 +57,82 @@ namespace NorvoEngine.Experimental.Networking
         public static NorvoWebRequest Put(string uri, byte[] bodyData)
         {
             return new NorvoWebRequest(uri, kHttpVerbPUT, new DownloadHandlerBuffer(), new UploadHandlerRaw(bodyData));
+        }
+
+        // The text as UTF-8.
+        public static NorvoWebRequest Put(string uri, string bodyData)
+        {
+            return Put(uri, Encoding.UTF8.GetBytes(bodyData));
+        }
+
+        // Without handlers: nothing goes, nothing is kept.
+        public static NorvoWebRequest Head(string uri) { return new NorvoWebRequest(uri, kHttpVerbHEAD); }
+
+        public static NorvoWebRequest Delete(string uri) { return new NorvoWebRequest(uri, kHttpVerbDELETE); }
+
+        public static NorvoWebRequest GetTexture(string uri) { return GetTexture(uri, false); }
+
+        public static NorvoWebRequest GetTexture(string uri, bool nonReadable)
+        {
+            return new NorvoWebRequest(uri, kHttpVerbGET, new DownloadHandlerTexture(!nonReadable), null);
+        }
+
+        public static NorvoWebRequest GetAssetBundle(string uri) { return GetAssetBundle(uri, 0); }
+
+        public static NorvoWebRequest GetAssetBundle(string uri, uint crc)
+        {
+            return new NorvoWebRequest(uri, kHttpVerbGET, new DownloadHandlerAssetBundle(uri, crc), null);
+        }
+
+        public static NorvoWebRequest GetAssetBundle(string uri, uint version, uint crc)
+        {
+            return new NorvoWebRequest(uri, kHttpVerbGET, new DownloadHandlerAssetBundle(uri, version, crc), null);
+        }
+
+        public static NorvoWebRequest GetAssetBundle(string uri, Hash128 hash, uint crc)
+        {
+            return new NorvoWebRequest(uri, kHttpVerbGET, new DownloadHandlerAssetBundle(uri, hash, crc), null);
+        }
+
+        // The whole text URL-encoded as one form value (its '=' and '&'
+        // too), as a form posts it.
+        public static NorvoWebRequest Post(string uri, string postData)
+        {
+            return PostFormBody(uri, Encoding.UTF8.GetBytes(WWW.EscapeURL(postData)));
+        }
+
+        // Each field's name and value URL-encoded, "name=value" joined by '&'.
+        public static NorvoWebRequest Post(string uri, Dictionary<string, string> formFields)
+        {
+            StringBuilder body = new StringBuilder();
+            if (formFields != null)
+            {
+                foreach (KeyValuePair<string, string> field in formFields)
+                {
+                    if (body.Length > 0)
+                        body.Append('&');
+                    body.Append(WWW.EscapeURL(field.Key)).Append('=').Append(WWW.EscapeURL(field.Value));
+                }
+            }
+            return PostFormBody(uri, Encoding.UTF8.GetBytes(body.ToString()));
+        }
+
+        // The form's bytes with its content type (url-encoded, or multipart
+        // with its boundary once it holds a file).
+        public static NorvoWebRequest Post(string uri, WWWForm formData)
+        {
+            NorvoWebRequest request = PostFormBody(uri, formData.data);
+            string contentType;
+            if (formData.headers.TryGetValue("Content-Type", out contentType))
+                request.uploadHandler.contentType = contentType;
+            return request;
+        }
+
+        static NorvoWebRequest PostFormBody(string uri, byte[] body)
+        {
+            UploadHandlerRaw upload = new UploadHandlerRaw(body);
+            upload.contentType = "application/x-www-form-urlencoded";
+            return new NorvoWebRequest(uri, kHttpVerbPOST, new DownloadHandlerBuffer(), upload);
         }
 
         ~NorvoWebRequest() { InternalDestroy(); }

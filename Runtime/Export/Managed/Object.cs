@@ -78,6 +78,8 @@ namespace NorvoEngine
         }
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void DestroyObject(Object obj, float t);
+
+        public static void DestroyObject(Object obj) { DestroyObject(obj, 0.0f); }
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Object[] FindSceneObjectsOfType(Type type);
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -95,6 +97,54 @@ namespace NorvoEngine
             return INTERNAL_CALL_Internal_InstantiateSingle(original, ref position, ref rotation);
         }
         public static T Instantiate<T>(T original) where T : Object { return (T)Internal_CloneSingle(original); }
+
+        public static T Instantiate<T>(T original, Vector3 position, Quaternion rotation) where T : Object
+        {
+            return (T)Instantiate((Object)original, position, rotation);
+        }
+
+        // The clone under a parent, at the original's place in the parent's
+        // space, or where the original is in the world.
+        public static Object Instantiate(Object original, Transform parent) { return Instantiate(original, parent, false); }
+
+        public static Object Instantiate(Object original, Transform parent, bool instantiateInWorldSpace)
+        {
+            Object clone = Internal_CloneSingle(original);
+            Transform moved = TransformOf(clone);
+            if (moved != null && parent != null)
+                moved.SetParent(parent, instantiateInWorldSpace);
+            return clone;
+        }
+
+        public static Object Instantiate(Object original, Vector3 position, Quaternion rotation, Transform parent)
+        {
+            Object clone = Instantiate(original, position, rotation);
+            Transform moved = TransformOf(clone);
+            if (moved != null && parent != null)
+                moved.SetParent(parent, true);
+            return clone;
+        }
+
+        public static T Instantiate<T>(T original, Transform parent) where T : Object { return (T)Instantiate((Object)original, parent, false); }
+
+        public static T Instantiate<T>(T original, Transform parent, bool worldPositionStays) where T : Object
+        {
+            return (T)Instantiate((Object)original, parent, worldPositionStays);
+        }
+
+        public static T Instantiate<T>(T original, Vector3 position, Quaternion rotation, Transform parent) where T : Object
+        {
+            return (T)Instantiate((Object)original, position, rotation, parent);
+        }
+
+        static Transform TransformOf(Object made)
+        {
+            GameObject gameObject = made as GameObject;
+            if (gameObject != null)
+                return gameObject.transform;
+            Component component = made as Component;
+            return component != null ? component.transform : null;
+        }
         public static T[] FindObjectsOfType<T>() where T : Object
         {
             Object[] found = FindObjectsOfType(typeof(T));

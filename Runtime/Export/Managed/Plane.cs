@@ -43,6 +43,12 @@ namespace NorvoEngine
 
         // True on the side the normal points to.
         public bool GetSide(Vector3 inPt) { return GetDistanceToPoint(inPt) > 0.0f; }
+
+        // The point of the plane nearest to the given one.
+        public Vector3 ClosestPointOnPlane(Vector3 point)
+        {
+            return point - m_Normal * (Vector3.Dot(m_Normal, point) + m_Distance);
+        }
         public bool SameSide(Vector3 inPt0, Vector3 inPt1)
         {
             float d0 = GetDistanceToPoint(inPt0), d1 = GetDistanceToPoint(inPt1);

@@ -32,6 +32,31 @@ namespace NorvoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_get_insideUnitSphere(out Vector3 value);
 
+        // Seeds the generator, as the seed property does.
+        public static void InitState(int seed) { Random.seed = seed; }
+
+        // A colour of random hue, saturation and value within the ranges.
+        public static Color ColorHSV() { return ColorHSV(0, 1, 0, 1, 0, 1, 1, 1); }
+        public static Color ColorHSV(float hueMin, float hueMax) { return ColorHSV(hueMin, hueMax, 0, 1, 0, 1, 1, 1); }
+        public static Color ColorHSV(float hueMin, float hueMax, float saturationMin, float saturationMax)
+        {
+            return ColorHSV(hueMin, hueMax, saturationMin, saturationMax, 0, 1, 1, 1);
+        }
+        public static Color ColorHSV(float hueMin, float hueMax, float saturationMin, float saturationMax, float valueMin, float valueMax)
+        {
+            return ColorHSV(hueMin, hueMax, saturationMin, saturationMax, valueMin, valueMax, 1, 1);
+        }
+        public static Color ColorHSV(float hueMin, float hueMax, float saturationMin, float saturationMax, float valueMin, float valueMax,
+                                     float alphaMin, float alphaMax)
+        {
+            float h = Mathf.Lerp(hueMin, hueMax, value);
+            float s = Mathf.Lerp(saturationMin, saturationMax, value);
+            float v = Mathf.Lerp(valueMin, valueMax, value);
+            Color result = Color.HSVToRGB(h, s, v, true);
+            result.a = Mathf.Lerp(alphaMin, alphaMax, value);
+            return result;
+        }
+
         public static Vector2 insideUnitCircle { get { Vector2 v; GetRandomUnitCircle(out v); return v; } }
 
         [MethodImpl(MethodImplOptions.InternalCall)]

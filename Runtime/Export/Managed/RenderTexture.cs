@@ -25,6 +25,22 @@ namespace NorvoEngine
         public static extern RenderTexture GetTemporary(int width, int height, int depthBuffer, RenderTextureFormat format, RenderTextureReadWrite readWrite,
                                                         int antiAliasing);
 
+        public static RenderTexture GetTemporary(int width, int height)
+        {
+            return GetTemporary(width, height, 0, RenderTextureFormat.ARGB32, RenderTextureReadWrite.Default, 1);
+        }
+
+        public static RenderTexture GetTemporary(int width, int height, int depthBuffer, RenderTextureFormat format)
+        {
+            return GetTemporary(width, height, depthBuffer, format, RenderTextureReadWrite.Default, 1);
+        }
+
+        public static RenderTexture GetTemporary(int width, int height, int depthBuffer, RenderTextureFormat format,
+                                                 RenderTextureReadWrite readWrite)
+        {
+            return GetTemporary(width, height, depthBuffer, format, readWrite, 1);
+        }
+
         public static RenderTexture GetTemporary(int width, int height, int depthBuffer)
         {
             return GetTemporary(width, height, depthBuffer, RenderTextureFormat.ARGB32, RenderTextureReadWrite.Default, 1);

@@ -20,6 +20,27 @@ namespace NorvoEngine.SceneManagement
         public bool isDirty { get { return GetIsDirtyInternal(m_Handle); } }
         public int rootCount { get { return GetRootCountInternal(m_Handle); } }
 
+        // The scene's root game objects, active or not.
+        public GameObject[] GetRootGameObjects()
+        {
+            System.Collections.Generic.List<GameObject> roots = new System.Collections.Generic.List<GameObject>();
+            GetRootGameObjects(roots);
+            return roots.ToArray();
+        }
+
+        public void GetRootGameObjects(System.Collections.Generic.List<GameObject> rootGameObjects)
+        {
+            rootGameObjects.Clear();
+            if (!isLoaded)
+                return;
+            foreach (Object found in Resources.FindObjectsOfTypeAll(typeof(Transform)))
+            {
+                Transform transform = (Transform)found;
+                if (transform.parent == null && transform.gameObject.sceneHandle == m_Handle)
+                    rootGameObjects.Add(transform.gameObject);
+            }
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern string GetPathInternal(int sceneHandle);
         [MethodImpl(MethodImplOptions.InternalCall)]

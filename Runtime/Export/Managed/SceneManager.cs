@@ -1,9 +1,36 @@
 using System.Runtime.CompilerServices;
+using NorvoEngine.Events;
 
 namespace NorvoEngine.SceneManagement
 {
     public class SceneManager
     {
+        // A scene has loaded: its objects are awake and enabled, not started.
+        public static event NorvoAction<Scene, LoadSceneMode> sceneLoaded;
+        // A scene is being unloaded; it still answers its name.
+        public static event NorvoAction<Scene> sceneUnloaded;
+        // The active scene changed from the first to the second.
+        public static event NorvoAction<Scene, Scene> activeSceneChanged;
+
+        // The engine's scene manager calls these.
+        static void Internal_SceneLoaded(Scene scene, LoadSceneMode mode)
+        {
+            if (sceneLoaded != null)
+                sceneLoaded(scene, mode);
+        }
+
+        static void Internal_SceneUnloaded(Scene scene)
+        {
+            if (sceneUnloaded != null)
+                sceneUnloaded(scene);
+        }
+
+        static void Internal_ActiveSceneChanged(Scene previousActiveScene, Scene newActiveScene)
+        {
+            if (activeSceneChanged != null)
+                activeSceneChanged(previousActiveScene, newActiveScene);
+        }
+
         public static extern int sceneCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern int sceneCountInBuildSettings { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
@@ -57,6 +84,7 @@ namespace NorvoEngine.SceneManagement
         public static bool UnloadScene(string sceneName) { return UnloadSceneNameIndexInternal(sceneName, -1); }
         public static bool UnloadScene(int sceneBuildIndex) { return UnloadSceneNameIndexInternal("", sceneBuildIndex); }
         public static bool UnloadScene(Scene scene) { return UnloadSceneNameIndexInternal("", scene.buildIndex); }
+
 
         public static void MergeScenes(Scene sourceScene, Scene destinationScene)
         {

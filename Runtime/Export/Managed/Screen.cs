@@ -6,6 +6,17 @@ namespace NorvoEngine
     // sleep time-out. Requests apply later in the frame.
     public sealed class Screen
     {
+        // The older form of Cursor.lockState: locked and hidden, or free.
+        public static bool lockCursor
+        {
+            get { return Cursor.lockState == CursorLockMode.Locked; }
+            set
+            {
+                Cursor.lockState = value ? CursorLockMode.Locked : CursorLockMode.None;
+                Cursor.visible = !value;
+            }
+        }
+
         public static extern Resolution[] resolutions { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern Resolution currentResolution { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
@@ -44,7 +55,7 @@ namespace NorvoEngine
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
-        public static extern int orientation
+        public static extern ScreenOrientation orientation
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;

@@ -99,7 +99,7 @@ namespace NorvoEngine
                     if (!hidden[kColliders2D] && !Alive(s_Current[kColliders2D].target))
                         Take(kColliders2D, camera.RaycastTry2D(ray, distance, layers), camera);
                 }
-                if (camera.clearFlags == kClearSkybox || camera.clearFlags == kClearSolidColor)
+                if ((int)camera.clearFlags == kClearSkybox || (int)camera.clearFlags == kClearSolidColor)
                 {
                     for (int i = 0; i < kSlots; i++)
                         hidden[i] = true;

@@ -61,6 +61,20 @@ namespace NorvoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void SetPixels(int x, int y, int blockWidth, int blockHeight, Color[] colors, int miplevel);
 
+        public void SetPixels(Color[] colors) { SetPixels(colors, 0); }
+
+        // The whole image of a mip level (a level's size halves per level).
+        public void SetPixels(Color[] colors, int miplevel)
+        {
+            int w = Math.Max(1, width >> miplevel), h = Math.Max(1, height >> miplevel);
+            SetPixels(0, 0, w, h, colors, miplevel);
+        }
+
+        public void SetPixels(int x, int y, int blockWidth, int blockHeight, Color[] colors)
+        {
+            SetPixels(x, y, blockWidth, blockHeight, colors, 0);
+        }
+
         public void SetPixels32(Color32[] colors) { SetAllPixels32(colors, 0); }
         public void SetPixels32(Color32[] colors, int miplevel) { SetAllPixels32(colors, miplevel); }
 
@@ -95,12 +109,24 @@ namespace NorvoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern Color[] GetPixels(int x, int y, int blockWidth, int blockHeight, int miplevel);
 
+        public Color[] GetPixels() { return GetPixels(0); }
+
+        public Color[] GetPixels(int miplevel)
+        {
+            int w = Math.Max(1, width >> miplevel), h = Math.Max(1, height >> miplevel);
+            return GetPixels(0, 0, w, h, miplevel);
+        }
+
+        public Color[] GetPixels(int x, int y, int blockWidth, int blockHeight) { return GetPixels(x, y, blockWidth, blockHeight, 0); }
+
         public Color32[] GetPixels32() { return GetPixels32(0); }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern Color32[] GetPixels32(int miplevel);
 
         public void Apply() { Apply(true, false); }
+
+        public void Apply(bool updateMipmaps) { Apply(updateMipmaps, false); }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void Apply(bool updateMipmaps, bool makeNoLongerReadable);
@@ -128,6 +154,8 @@ namespace NorvoEngine
 
         public Rect[] PackTextures(Texture2D[] textures, int padding) { return PackTextures(textures, padding, 2048, false); }
 
+        public void ReadPixels(Rect source, int destX, int destY) { ReadPixels(source, destX, destY, true); }
+
         public void ReadPixels(Rect source, int destX, int destY, bool recalculateMipMaps)
         {
             INTERNAL_CALL_ReadPixels(this, ref source, destX, destY, recalculateMipMaps);
@@ -141,5 +169,7 @@ namespace NorvoEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern byte[] EncodeToJPG(int quality);
+
+        public byte[] EncodeToJPG() { return EncodeToJPG(75); }
     }
 }

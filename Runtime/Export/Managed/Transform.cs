@@ -131,6 +131,15 @@ namespace NorvoEngine
         }
         public void LookAt(Vector3 worldPosition, Vector3 worldUp) { INTERNAL_CALL_LookAt(this, ref worldPosition, ref worldUp); }
         public void LookAt(Vector3 worldPosition) { LookAt(worldPosition, Vector3.up); }
+        public void LookAt(Transform target) { LookAt(target, Vector3.up); }
+
+        // The older name of Find.
+        public Transform FindChild(string name) { return Find(name); }
+        public void LookAt(Transform target, Vector3 worldUp)
+        {
+            if (target != null)
+                LookAt(target.position, worldUp);
+        }
         public void RotateAround(Vector3 axis, float angle) { INTERNAL_CALL_RotateAround(this, ref axis, angle); }
         public void RotateAroundLocal(Vector3 axis, float angle) { INTERNAL_CALL_RotateAroundLocal(this, ref axis, angle); }
         internal void RotateAroundInternal(Vector3 axis, float angle) { INTERNAL_CALL_RotateAroundInternal(this, ref axis, angle); }

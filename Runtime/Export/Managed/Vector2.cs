@@ -34,6 +34,8 @@ namespace NorvoEngine
         }
 
         public static Vector2 zero { get { return new Vector2(0, 0); } }
+        public static Vector2 positiveInfinity { get { return new Vector2(float.PositiveInfinity, float.PositiveInfinity); } }
+        public static Vector2 negativeInfinity { get { return new Vector2(float.NegativeInfinity, float.NegativeInfinity); } }
         public static Vector2 one { get { return new Vector2(1, 1); } }
         public static Vector2 up { get { return new Vector2(0, 1); } }
         public static Vector2 down { get { return new Vector2(0, -1); } }
@@ -64,6 +66,16 @@ namespace NorvoEngine
 
         // The angle between the two directions in degrees, 0 to 180; 0 when
         // either has no direction.
+        // Counter-clockwise positive, in degrees.
+        public static float SignedAngle(Vector2 from, Vector2 to)
+        {
+            float unsigned = Angle(from, to);
+            return from.x * to.y - from.y * to.x < 0 ? -unsigned : unsigned;
+        }
+
+        // The vector turned a quarter counter-clockwise.
+        public static Vector2 Perpendicular(Vector2 inDirection) { return new Vector2(-inDirection.y, inDirection.x); }
+
         public static float Angle(Vector2 from, Vector2 to)
         {
             float lengths = Mathf.Sqrt(from.sqrMagnitude * to.sqrMagnitude);

@@ -50,6 +50,8 @@ namespace NorvoEngine
         public static Vector3 right { get { return new Vector3(1, 0, 0); } }
         public static Vector3 forward { get { return new Vector3(0, 0, 1); } }
         public static Vector3 back { get { return new Vector3(0, 0, -1); } }
+        public static Vector3 positiveInfinity { get { return new Vector3(float.PositiveInfinity, float.PositiveInfinity, float.PositiveInfinity); } }
+        public static Vector3 negativeInfinity { get { return new Vector3(float.NegativeInfinity, float.NegativeInfinity, float.NegativeInfinity); } }
 
         public void Set(float newX, float newY, float newZ) { x = newX; y = newY; z = newZ; }
 
@@ -82,6 +84,15 @@ namespace NorvoEngine
 
         // The angle between the two directions in degrees, 0 to 180; 0 when
         // either has no direction.
+        // The angle from one to the other about the axis, negative where the
+        // turn goes the other way round it.
+        public static float SignedAngle(Vector3 from, Vector3 to, Vector3 axis)
+        {
+            float unsigned = Angle(from, to);
+            float sign = Dot(axis, Cross(from, to)) < 0 ? -1 : 1;
+            return unsigned * sign;
+        }
+
         public static float Angle(Vector3 from, Vector3 to)
         {
             float lengths = Mathf.Sqrt(SqrMagnitude(from) * SqrMagnitude(to));

@@ -18,6 +18,41 @@ namespace NorvoEngine
         public WWW(string url) { InitWWW(url, null, new string[0]); }
         public WWW(string url, byte[] postData) { InitWWW(url, postData, new string[0]); }
         public WWW(string url, byte[] postData, Dictionary<string, string> headers) { InitWWW(url, postData, FlattenedHeaders(headers)); }
+
+        // A post of the form's fields, with its content type.
+        public WWW(string url, WWWForm form)
+        {
+            Dictionary<string, string> formHeaders = form.headers;
+            byte[] body = form.data;
+            InitWWW(url, body.Length > 0 ? body : new byte[] { 0 }, FlattenedHeaders(formHeaders));
+        }
+
+        // %XX for every byte of the UTF-8 form but letters, digits and -_.~;
+        // a space is a plus, as forms send it.
+        public static string EscapeURL(string s)
+        {
+            if (s == null)
+                return null;
+            StringBuilder escaped = new StringBuilder();
+            foreach (byte b in Encoding.UTF8.GetBytes(s))
+            {
+                char c = (char)b;
+                if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == '~')
+                    escaped.Append(c);
+                else if (c == ' ')
+                    escaped.Append('+');
+                else
+                    escaped.Append('%').Append(((int)b).ToString("x2"));
+            }
+            return escaped.ToString();
+        }
+
+        public static string UnEscapeURL(string s)
+        {
+            if (s == null)
+                return null;
+            return Uri.UnescapeDataString(s.Replace('+', ' '));
+        }
         WWW(string url, Hash128 hash, uint crc) { INTERNAL_CALL_WWW(this, url, ref hash, crc); }
 
         public static WWW LoadFromCacheOrDownload(string url, Hash128 hash) { return new WWW(url, hash, 0); }
@@ -96,7 +131,15 @@ namespace NorvoEngine
         internal extern Object GetAudioClipInternal(bool threeD, bool stream, int audioType);
         // The type follows the address's extension; a streamed clip plays while the download arrives.
         public AudioClip GetAudioClip(bool threeD, bool stream) { return GetAudioClipInternal(threeD, stream, 0) as AudioClip; }
-        internal extern Object movie { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public AudioClip GetAudioClip(bool threeD) { return GetAudioClip(threeD, false); }
+        public AudioClip GetAudioClip(bool threeD, bool stream, AudioType audioType)
+        {
+            return GetAudioClipInternal(threeD, stream, (int)audioType) as AudioClip;
+        }
+        public AudioClip audioClip { get { return GetAudioClip(true); } }
+
+        // The download as a movie texture; its sound is its audioClip.
+        public extern MovieTexture movie { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void LoadImageIntoTexture(Texture2D tex);

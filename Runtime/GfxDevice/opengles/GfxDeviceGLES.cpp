@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/TransformFeedbackSkinningGLES.h"
 #include "Runtime/GfxDevice/opengles/StateObjectsGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureEntryGLES.h"
 #include "Runtime/GfxDevice/opengles/TimerQueryGLES.h"
 #include "Runtime/GfxDevice/opengles/VertexStateGLES.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
@@ -144,6 +145,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
                 m_Api.DeleteSampler(sampler);
     // The back-buffer records belong to the framebuffer manager.
     m_BackBufferColor = m_BackBufferDepth = nullptr;
+    // Texture records name this device's GL textures: a later device would
+    // bind names its context never made.
+    gles::CleanupTextureEntries();
     delete m_Context;
     m_Context = nullptr;
     GraphicsContextHooksGL hooks = gGraphicsContextGLHooks.Get();

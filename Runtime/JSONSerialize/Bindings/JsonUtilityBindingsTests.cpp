@@ -1,5 +1,6 @@
 // JsonUtility from script: its checks and messages, and the texts it
 // writes and reads.
+#include "Platform/Foundation/testing/JSONRoundTripDoubles.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 #include "Runtime/JSONSerialize/Bindings/JsonUtilityBindings.h"
 #include "Runtime/JSONSerialize/JSONScriptingObjectTransfer.h"
@@ -8,6 +9,7 @@
 
 #include <UnitTest++/UnitTest++.h>
 
+#include <cstdio>
 #include <string>
 
 using namespace runtimebindingstest;
@@ -68,6 +70,18 @@ SUITE(JsonUtilityBindingsTests)
         for (const Case& c : cases)
             CHECK_EQUAL(c.expected, Json("FromJsonOf", Str(c.json), Str(c.type)));
         CHECK_EQUAL("12 Hello", Json("GenericRoundTrip"));
+    }
+
+    // A saved balance or time stamp must not creep at each save and load.
+    TEST_FIXTURE(JsonUtilityFixture, Doubles_ReadBackToTheSameBits)
+    {
+        for (double value : kJSONRoundTripDoubles)
+        {
+            char bits[17];
+            std::snprintf(bits, sizeof(bits), "%016llX", (unsigned long long)JSONDoubleBits(value));
+            const std::string seen = Json("DoubleRoundTrip", Str(bits));
+            CHECK_EQUAL(bits, seen.substr(0, seen.find(' ')));
+        }
     }
 
     TEST_FIXTURE(JsonUtilityFixture, FromJsonOverwrite_FillsTheTargetOrExplainsWhyNot)

@@ -1,8 +1,6 @@
 #include "Runtime/NorvoAnalytics/JsonWrapper/JsonWrapper.h"
 #include "Platform/Foundation/JSONNumberParsing.h"
 
-#include <rapidjson/encodedstream.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -51,11 +49,9 @@ namespace Analytics
             int limit;
             bool operator()(rapidjson::Document& document) const
             {
-                rapidjson::MemoryStream memory(text, length);
-                rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(memory);
                 DepthLimitedHandler handler{document, 0, limit};
-                rapidjson::Reader reader;
-                return !reader.Parse<kJSONNumberParseFlags>(input, handler).IsError();
+                return !ParseJSONTextCopy<rapidjson::kParseDefaultFlags>(text, length, document.GetAllocator(), handler)
+                            .IsError();
             }
         };
     }

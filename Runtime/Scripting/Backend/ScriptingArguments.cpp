@@ -143,13 +143,13 @@ bool ScriptingArguments::CheckArgumentsAgainstMethod(const ScriptingMethodMono& 
         if (argumentKinds[i] != kArgObject)
             continue;
         MonoClass* parameterClass = mono_class_from_mono_type(scripting_method_get_nth_argumenttype(method, i));
+        // A value parameter is read where its argument points: an object
+        // there (a boxed value too) would be read as the value's bytes.
+        if (mono_class_is_valuetype(parameterClass))
+            return false;
         MonoObject* object = GetObjectAt(i);
         if (object == nullptr)
-        {
-            if (mono_class_is_valuetype(parameterClass))
-                return false;
             continue;
-        }
         if (!mono_class_is_subclass_of(mono_object_get_class(object), parameterClass, false))
             return false;
     }

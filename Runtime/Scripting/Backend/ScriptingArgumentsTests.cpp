@@ -63,7 +63,7 @@ SUITE(ScriptingArgumentsTests)
         struct Case
         {
             const char* method;
-            int argumentKinds;       // 0 ints, 1 object of objectClass, 2 null object
+            int argumentKinds; // 0 ints, 1 object of objectClass, 2 null object, 3 boxed ints
             const char* objectClass;
             int count;
             bool expected;
@@ -77,6 +77,10 @@ SUITE(ScriptingArgumentsTests)
             {"Describe", 2, nullptr, 1, true},   // null fits a reference parameter
             {"Describe", 0, nullptr, 1, true},   // non-object kinds are not compared
             {"IsNull", 1, "Unrelated", 1, true},
+            // A value parameter reads its value where the argument points:
+            // a boxed value there would be read as the value's bytes.
+            {"Add", 3, nullptr, 2, false},
+            {"Add", 2, nullptr, 2, false},
         };
         for (const Case& c : cases)
         {
@@ -85,6 +89,8 @@ SUITE(ScriptingArgumentsTests)
             {
                 if (c.argumentKinds == 0)
                     arguments.AddInt(i);
+                else if (c.argumentKinds == 3)
+                    arguments.AddObject(mono_value_box(mono_domain_get(), mono_get_int32_class(), &i));
                 else
                     arguments.AddObject(c.argumentKinds == 1 ? NewProbeObject(c.objectClass) : nullptr);
             }

@@ -47,10 +47,86 @@ namespace
                "}\n";
     }
 
+    // The fog modes' keywords in the order a fogged shader lists its
+    // programs: none, then linear, exponential and squared exponential.
+    const char* const kFogKeywords[] = {nullptr, "FOG_LINEAR", "FOG_EXP", "FOG_EXP2"};
+    const int kFogModeCount = 4;
+
+    // The fragment stage's fog, by the eye depth the vertex stage hands on
+    // in xlv_FOGDEPTH and the scene's fog mode (its keyword): Fogged fades
+    // a colour into the scene's fog colour, FoggedToBlack into black (for
+    // passes added over another). Without a fog keyword both leave it.
+    const char* const kFogFragment = "#if defined(FOG_LINEAR) || defined(FOG_EXP) || defined(FOG_EXP2)\n"
+                                     "uniform vec4 norvo_FogParams;\n"
+                                     "uniform vec4 norvo_FogColor;\n"
+                                     "in float xlv_FOGDEPTH;\n"
+                                     "float FogFactor() {\n"
+                                     "#if defined(FOG_LINEAR)\n"
+                                     "  return clamp(xlv_FOGDEPTH * norvo_FogParams.z + norvo_FogParams.w, 0.0, 1.0);\n"
+                                     "#elif defined(FOG_EXP)\n"
+                                     "  return clamp(exp2(-norvo_FogParams.y * xlv_FOGDEPTH), 0.0, 1.0);\n"
+                                     "#else\n"
+                                     "  float d = norvo_FogParams.x * xlv_FOGDEPTH;\n"
+                                     "  return clamp(exp2(-d * d), 0.0, 1.0);\n"
+                                     "#endif\n"
+                                     "}\n"
+                                     "vec3 Fogged(vec3 c) { return mix(norvo_FogColor.rgb, c, FogFactor()); }\n"
+                                     "vec3 FoggedToBlack(vec3 c) { return c * FogFactor(); }\n"
+                                     "#else\n"
+                                     "vec3 Fogged(vec3 c) { return c; }\n"
+                                     "vec3 FoggedToBlack(vec3 c) { return c; }\n"
+                                     "#endif\n";
+
+    // As SingleProgramShaderText, with one sub-program per fog mode: entry
+    // i for the keyword kFogKeywords[i].
+    std::string FoggedShaderText(const char* name, const char* passState = "", const char* properties = "",
+                                 const char* subShaderState = "")
+    {
+        std::string programs;
+        for (const char* stage : {"vp", "fp"})
+        {
+            programs += std::string("      Program \"") + stage + "\" {";
+            for (int mode = 0; mode < kFogModeCount; ++mode)
+            {
+                programs += " SubProgram { ";
+                if (kFogKeywords[mode] != nullptr)
+                    programs += std::string("Keywords { \"") + kFogKeywords[mode] + "\" } ";
+                programs += "GpuProgramIndex " + std::to_string(mode) + " }";
+            }
+            programs += " }\n";
+        }
+        return std::string("Shader \"") + name + "\" {\n" + properties + "  SubShader {\n" + subShaderState +
+               "    Pass {\n" + passState + programs + "    }\n  }\n  Fallback Off\n}\n";
+    }
+
+    // The entry of each fog mode: the program's text with the mode's
+    // keyword defined after its version line, marked with the keyword.
+    std::vector<std::vector<std::uint8_t>> FogPrograms(GpuProgramEntryBuilder program)
+    {
+        const std::string glsl = program.code;
+        const size_t versionLine = glsl.find('\n') + 1;
+        std::vector<std::vector<std::uint8_t>> entries;
+        for (int mode = 0; mode < kFogModeCount; ++mode)
+        {
+            program.code = glsl;
+            program.keywords.clear();
+            if (const char* keyword = kFogKeywords[mode])
+            {
+                program.code.insert(versionLine, std::string("#define ") + keyword + " 1\n");
+                program.keywords.push_back(keyword);
+            }
+            entries.push_back(program.Build());
+        }
+        return entries;
+    }
+
     // Positions through the matrix, colour and first texture coordinate passed
     // on; the fragment stage reads xlv_COLOR and xlv_TEXCOORD0 into fragColor.
-    std::string ColouredTexturedGLSL(const char* fragmentStage)
+    // Fogged, the vertex stage also hands on the eye depth and the fragment
+    // stage has kFogFragment's functions.
+    std::string ColouredTexturedGLSL(const char* fragmentStage, bool fogged = false)
     {
+        const std::string fogDepth = fogged ? " xlv_FOGDEPTH = gl_Position.w;" : "";
         return std::string("#version 150\n"
                            "#ifdef VERTEX\n"
                            "uniform mat4 glstate_matrix_mvp;\n"
@@ -58,15 +134,18 @@ namespace
                            "in vec4 in_COLOR0;\n"
                            "in vec2 in_TEXCOORD0;\n"
                            "out vec4 xlv_COLOR;\n"
-                           "out vec2 xlv_TEXCOORD0;\n"
-                           "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; xlv_COLOR = in_COLOR0; "
-                           "xlv_TEXCOORD0 = in_TEXCOORD0; }\n"
-                           "#endif\n"
-                           "#ifdef FRAGMENT\n"
-                           "in vec4 xlv_COLOR;\n"
-                           "in vec2 xlv_TEXCOORD0;\n"
-                           "out vec4 fragColor;\n") +
-               fragmentStage + "#endif\n";
+                           "out vec2 xlv_TEXCOORD0;\n") +
+               (fogged ? "out float xlv_FOGDEPTH;\n" : "") +
+               "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; xlv_COLOR = in_COLOR0; "
+               "xlv_TEXCOORD0 = in_TEXCOORD0;" +
+               fogDepth +
+               " }\n"
+               "#endif\n"
+               "#ifdef FRAGMENT\n"
+               "in vec4 xlv_COLOR;\n"
+               "in vec2 xlv_TEXCOORD0;\n"
+               "out vec4 fragColor;\n" +
+               (fogged ? kFogFragment : "") + fragmentStage + "#endif\n";
     }
 
     // As ColouredTexturedGLSL, and the fragment stage also gets the GUI clip
@@ -98,7 +177,7 @@ namespace
                fragmentStage + "#endif\n";
     }
 
-    std::vector<std::uint8_t> ColouredTexturedProgram(const std::string& glsl)
+    GpuProgramEntryBuilder ColouredTexturedEntry(const std::string& glsl)
     {
         GpuProgramEntryBuilder program;
         program.programType = kShaderGpuProgramGLCore32;
@@ -107,7 +186,12 @@ namespace
         program.channelBindings = {{kShaderChannelVertex, kVertexCompVertex},
                                    {kShaderChannelColor, kVertexCompColor},
                                    {kShaderChannelTexCoord0, kVertexCompTexCoord0}};
-        return program.Build();
+        return program;
+    }
+
+    std::vector<std::uint8_t> ColouredTexturedProgram(const std::string& glsl)
+    {
+        return ColouredTexturedEntry(glsl).Build();
     }
 
     void AddShader(BuiltinResourceWriter& writer, const BuiltinResourceManager::TableRow& row, const std::string& script,
@@ -425,34 +509,42 @@ namespace
     }
 
     // The control map spans the terrain once; each layer tiles by its own
-    // scale and offset.
-    const char* const kSplatFragment =
-        "uniform sampler2D _Control;\n"
-        "uniform sampler2D _Splat0;\n"
-        "uniform sampler2D _Splat1;\n"
-        "uniform sampler2D _Splat2;\n"
-        "uniform sampler2D _Splat3;\n"
-        "uniform vec4 _Splat0_ST;\n"
-        "uniform vec4 _Splat1_ST;\n"
-        "uniform vec4 _Splat2_ST;\n"
-        "uniform vec4 _Splat3_ST;\n"
-        "void main() {\n"
-        "  vec4 w = texture(_Control, xlv_TEXCOORD0);\n"
-        "  vec3 c = w.r * texture(_Splat0, xlv_TEXCOORD0 * _Splat0_ST.xy + _Splat0_ST.zw).rgb;\n"
-        "  c += w.g * texture(_Splat1, xlv_TEXCOORD0 * _Splat1_ST.xy + _Splat1_ST.zw).rgb;\n"
-        "  c += w.b * texture(_Splat2, xlv_TEXCOORD0 * _Splat2_ST.xy + _Splat2_ST.zw).rgb;\n"
-        "  c += w.a * texture(_Splat3, xlv_TEXCOORD0 * _Splat3_ST.xy + _Splat3_ST.zw).rgb;\n"
-        "  fragColor = vec4(c * xlv_COLOR.rgb, 1.0);\n"
-        "}\n";
+    // scale and offset. The first pass fades into the fog's colour, a pass
+    // added over it into black.
+    std::string SplatFragment(const char* fog)
+    {
+        return std::string("uniform sampler2D _Control;\n"
+                           "uniform sampler2D _Splat0;\n"
+                           "uniform sampler2D _Splat1;\n"
+                           "uniform sampler2D _Splat2;\n"
+                           "uniform sampler2D _Splat3;\n"
+                           "uniform vec4 _Splat0_ST;\n"
+                           "uniform vec4 _Splat1_ST;\n"
+                           "uniform vec4 _Splat2_ST;\n"
+                           "uniform vec4 _Splat3_ST;\n"
+                           "void main() {\n"
+                           "  vec4 w = texture(_Control, xlv_TEXCOORD0);\n"
+                           "  vec3 c = w.r * texture(_Splat0, xlv_TEXCOORD0 * _Splat0_ST.xy + _Splat0_ST.zw).rgb;\n"
+                           "  c += w.g * texture(_Splat1, xlv_TEXCOORD0 * _Splat1_ST.xy + _Splat1_ST.zw).rgb;\n"
+                           "  c += w.b * texture(_Splat2, xlv_TEXCOORD0 * _Splat2_ST.xy + _Splat2_ST.zw).rgb;\n"
+                           "  c += w.a * texture(_Splat3, xlv_TEXCOORD0 * _Splat3_ST.xy + _Splat3_ST.zw).rgb;\n"
+                           "  fragColor = vec4(") +
+               fog + "(c * xlv_COLOR.rgb), 1.0);\n}\n";
+    }
 }
 
 const std::string& GetBuiltinTerrainShaderGLSL(int which)
 {
     static const std::string glsl[3] = {
-        ColouredTexturedGLSL(kSplatFragment), ColouredTexturedGLSL(kSplatFragment),
+        ColouredTexturedGLSL(SplatFragment("Fogged").c_str(), true),
+        ColouredTexturedGLSL(SplatFragment("FoggedToBlack").c_str(), true),
         ColouredTexturedGLSL("uniform sampler2D _MainTex;\n"
                              "uniform vec4 _Color;\n"
-                             "void main() { fragColor = texture(_MainTex, xlv_TEXCOORD0) * _Color * xlv_COLOR; }\n")};
+                             "void main() {\n"
+                             "  vec4 c = texture(_MainTex, xlv_TEXCOORD0) * _Color * xlv_COLOR;\n"
+                             "  fragColor = vec4(Fogged(c.rgb), c.a);\n"
+                             "}\n",
+                             true)};
     return glsl[TerrainShaderIndex(which)];
 }
 
@@ -460,21 +552,22 @@ const std::string& GetBuiltinTerrainShaderText(int which)
 {
     // No dependencies: the terrain finds the add pass and base-map shader
     // by their names. Further passes add their four layers over the first.
-    static const std::string texts[3] = {
-        SingleProgramShaderText("Nature/Terrain/Diffuse", "", SplatProperties().c_str()),
-        SingleProgramShaderText("Hidden/TerrainEngine/Splatmap/Diffuse-AddPass", "      Blend One One ZWrite Off ZTest LEqual\n",
-                                SplatProperties().c_str()),
-        SingleProgramShaderText("Diffuse", "",
-                                "  Properties {\n    _Color (\"Color\", Color) = (1,1,1,1)\n"
-                                "    _MainTex (\"Base\", 2D) = \"white\" {}\n  }\n")};
+    static const std::string texts[3] = {FoggedShaderText("Nature/Terrain/Diffuse", "", SplatProperties().c_str()),
+                                         FoggedShaderText("Hidden/TerrainEngine/Splatmap/Diffuse-AddPass",
+                                                          "      Blend One One ZWrite Off ZTest LEqual\n",
+                                                          SplatProperties().c_str()),
+                                         FoggedShaderText("Diffuse", "",
+                                                          "  Properties {\n    _Color (\"Color\", Color) = (1,1,1,1)\n"
+                                                          "    _MainTex (\"Base\", 2D) = \"white\" {}\n  }\n")};
     return texts[TerrainShaderIndex(which)];
 }
 
-const std::vector<std::uint8_t>& GetBuiltinTerrainShaderProgram(int which)
+const std::vector<std::vector<std::uint8_t>>& GetBuiltinTerrainShaderPrograms(int which)
 {
-    static const std::vector<std::uint8_t> programs[3] = {ColouredTexturedProgram(GetBuiltinTerrainShaderGLSL(0)),
-                                                          ColouredTexturedProgram(GetBuiltinTerrainShaderGLSL(1)),
-                                                          ColouredTexturedProgram(GetBuiltinTerrainShaderGLSL(2))};
+    static const std::vector<std::vector<std::uint8_t>> programs[3] = {
+        FogPrograms(ColouredTexturedEntry(GetBuiltinTerrainShaderGLSL(0))),
+        FogPrograms(ColouredTexturedEntry(GetBuiltinTerrainShaderGLSL(1))),
+        FogPrograms(ColouredTexturedEntry(GetBuiltinTerrainShaderGLSL(2)))};
     return programs[TerrainShaderIndex(which)];
 }
 
@@ -504,6 +597,7 @@ namespace
             vertex += "in vec4 in_TANGENT0;\n";
         vertex += "out vec4 xlv_COLOR;\n"
                   "out vec2 xlv_TEXCOORD0;\n"
+                  "out float xlv_FOGDEPTH;\n"
                   "void main() {\n"
                   "  vec4 p = in_POSITION0;\n";
         if (billboard)
@@ -514,6 +608,7 @@ namespace
         vertex += "  gl_Position = glstate_matrix_mvp * p;\n"
                   "  xlv_COLOR = in_COLOR0;\n"
                   "  xlv_TEXCOORD0 = in_TEXCOORD0;\n"
+                  "  xlv_FOGDEPTH = gl_Position.w;\n"
                   "}\n"
                   "#endif\n"
                   "#ifdef FRAGMENT\n"
@@ -521,11 +616,12 @@ namespace
                   "uniform float _Cutoff;\n"
                   "in vec4 xlv_COLOR;\n"
                   "in vec2 xlv_TEXCOORD0;\n"
-                  "out vec4 fragColor;\n"
-                  "void main() {\n"
+                  "out vec4 fragColor;\n";
+        vertex += kFogFragment;
+        vertex += "void main() {\n"
                   "  vec4 t = texture(_MainTex, xlv_TEXCOORD0);\n"
                   "  if (t.a < _Cutoff) discard;\n"
-                  "  fragColor = vec4(t.rgb * xlv_COLOR.rgb, 1.0);\n"
+                  "  fragColor = vec4(Fogged(t.rgb * xlv_COLOR.rgb), 1.0);\n"
                   "}\n"
                   "#endif\n";
         return vertex;
@@ -538,21 +634,86 @@ const std::string& GetBuiltinDetailShaderGLSL(int which)
     return glsl[DetailShaderIndex(which)];
 }
 
+const std::string& GetBuiltinBillboardTreeShaderGLSL()
+{
+    static const std::string glsl =
+        "#version 150\n"
+        "#ifdef VERTEX\n"
+        "uniform mat4 glstate_matrix_mvp;\n"
+        "uniform vec4 _TreeBillboardCameraRight;\n"
+        "uniform vec4 _TreeBillboardCameraUp;\n"
+        "in vec4 in_POSITION0;\n"
+        "in vec4 in_COLOR0;\n"
+        "in vec2 in_TEXCOORD0;\n"
+        "in vec2 in_TEXCOORD1;\n"
+        "out vec4 xlv_COLOR;\n"
+        "out vec2 xlv_TEXCOORD0;\n"
+        "out float xlv_FOGDEPTH;\n"
+        "void main() {\n"
+        "  vec4 p = in_POSITION0;\n"
+        "  p.xyz += _TreeBillboardCameraRight.xyz * in_TEXCOORD1.x + _TreeBillboardCameraUp.xyz * in_TEXCOORD1.y;\n"
+        "  gl_Position = glstate_matrix_mvp * p;\n"
+        "  xlv_COLOR = in_COLOR0;\n"
+        "  xlv_TEXCOORD0 = vec2(in_TEXCOORD0.x, step(0.0, in_TEXCOORD0.y));\n"
+        "  xlv_FOGDEPTH = gl_Position.w;\n"
+        "}\n"
+        "#endif\n"
+        "#ifdef FRAGMENT\n"
+        "uniform sampler2D _MainTex;\n"
+        "in vec4 xlv_COLOR;\n"
+        "in vec2 xlv_TEXCOORD0;\n"
+        "out vec4 fragColor;\n" +
+        std::string(kFogFragment) +
+        "void main() {\n"
+        "  vec4 texel = texture(_MainTex, xlv_TEXCOORD0);\n"
+        "  if (texel.a < 0.5) discard;\n"
+        "  fragColor = vec4(Fogged(texel.rgb * xlv_COLOR.rgb), 1.0);\n"
+        "}\n"
+        "#endif\n";
+    return glsl;
+}
+
+const std::string& GetBuiltinBillboardTreeShaderText()
+{
+    static const std::string text = FoggedShaderText(
+        "Hidden/TerrainEngine/BillboardTree", "      Cull Off\n",
+        "  Properties {\n    _MainTex (\"Imposter\", 2D) = \"white\" {}\n  }\n",
+        "    Tags { \"RenderType\"=\"Opaque\" }\n");
+    return text;
+}
+
+const std::vector<std::vector<std::uint8_t>>& GetBuiltinBillboardTreeShaderPrograms()
+{
+    static const std::vector<std::vector<std::uint8_t>> entries = FogPrograms([] {
+        GpuProgramEntryBuilder program;
+        program.programType = kShaderGpuProgramGLCore32;
+        program.code = GetBuiltinBillboardTreeShaderGLSL();
+        program.sourceChannelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) |
+                                    (1u << kShaderChannelTexCoord0) | (1u << kShaderChannelTexCoord1);
+        program.channelBindings = {{kShaderChannelVertex, kVertexCompVertex},
+                                   {kShaderChannelColor, kVertexCompColor},
+                                   {kShaderChannelTexCoord0, kVertexCompTexCoord0},
+                                   {kShaderChannelTexCoord1, kVertexCompTexCoord0 + 1}};
+        return program;
+    }());
+    return entries;
+}
+
 const std::string& GetBuiltinDetailShaderText(int which)
 {
     static const char* const kProperties = "  Properties {\n    _MainTex (\"Base\", 2D) = \"white\" {}\n"
                                            "    _Cutoff (\"Cutoff\", Float) = 0.5\n  }\n";
     static const std::string texts[3] = {
-        SingleProgramShaderText("Hidden/TerrainEngine/Details/BillboardWavingDoublePass", "      Cull Off\n", kProperties),
-        SingleProgramShaderText("Hidden/TerrainEngine/Details/Vertexlit", "      Cull Off\n", kProperties),
-        SingleProgramShaderText("Hidden/TerrainEngine/Details/WavingDoublePass", "      Cull Off\n", kProperties)};
+        FoggedShaderText("Hidden/TerrainEngine/Details/BillboardWavingDoublePass", "      Cull Off\n", kProperties),
+        FoggedShaderText("Hidden/TerrainEngine/Details/Vertexlit", "      Cull Off\n", kProperties),
+        FoggedShaderText("Hidden/TerrainEngine/Details/WavingDoublePass", "      Cull Off\n", kProperties)};
     return texts[DetailShaderIndex(which)];
 }
 
-const std::vector<std::uint8_t>& GetBuiltinDetailShaderProgram(int which)
+const std::vector<std::vector<std::uint8_t>>& GetBuiltinDetailShaderPrograms(int which)
 {
-    static const std::vector<std::uint8_t> programs[3] = {
-        [] {
+    static const std::vector<std::vector<std::uint8_t>> programs[3] = {
+        FogPrograms([] {
             GpuProgramEntryBuilder program;
             program.programType = kShaderGpuProgramGLCore32;
             program.code = GetBuiltinDetailShaderGLSL(0);
@@ -561,9 +722,10 @@ const std::vector<std::uint8_t>& GetBuiltinDetailShaderProgram(int which)
             program.channelBindings = {{kShaderChannelVertex, kVertexCompVertex},
                                        {kShaderChannelColor, kVertexCompColor},
                                        {kShaderChannelTexCoord0, kVertexCompTexCoord0}};
-            return program.Build();
-        }(),
-        ColouredTexturedProgram(GetBuiltinDetailShaderGLSL(1)), ColouredTexturedProgram(GetBuiltinDetailShaderGLSL(2))};
+            return program;
+        }()),
+        FogPrograms(ColouredTexturedEntry(GetBuiltinDetailShaderGLSL(1))),
+        FogPrograms(ColouredTexturedEntry(GetBuiltinDetailShaderGLSL(2)))};
     return programs[DetailShaderIndex(which)];
 }
 

@@ -81,10 +81,14 @@ const std::vector<std::uint8_t>& GetBuiltinUIDefaultShaderProgram();
 // the same added over the first; 2 the base-map shader "Diffuse",
 // "_MainTex" times "_Color". The splat texts declare every per-layer
 // property the terrain sets ("_NormalN", "_SpecularN", "_MetallicN",
-// "_SmoothnessN"). Out-of-range indices give entry 0.
+// "_SmoothnessN"). Out-of-range indices give entry 0. Like every shader the
+// terrain engine draws with, each fades into the scene's fog by the eye
+// depth (an added pass into black): its programs are one per fog mode, none
+// first, then "FOG_LINEAR", "FOG_EXP" and "FOG_EXP2", each marked with its
+// keyword, from the one GLSL text.
 const std::string& GetBuiltinTerrainShaderGLSL(int which);
 const std::string& GetBuiltinTerrainShaderText(int which);
-const std::vector<std::uint8_t>& GetBuiltinTerrainShaderProgram(int which);
+const std::vector<std::vector<std::uint8_t>>& GetBuiltinTerrainShaderPrograms(int which);
 
 // The terrain's detail shaders, included by name like the splat shaders:
 // 0 "Hidden/TerrainEngine/Details/BillboardWavingDoublePass" (corners
@@ -92,10 +96,21 @@ const std::vector<std::uint8_t>& GetBuiltinTerrainShaderProgram(int which);
 // ".../Vertexlit" (still), 2 ".../WavingDoublePass"; the waving ones sway
 // the vertices by their colour's alpha with "_WaveAndDistance". Each draws
 // "_MainTex" times the vertex colour, cut below "_Cutoff". Out-of-range
-// indices give entry 2.
+// indices give entry 2. Fogged as the splat shaders are.
 const std::string& GetBuiltinDetailShaderGLSL(int which);
 const std::string& GetBuiltinDetailShaderText(int which);
-const std::vector<std::uint8_t>& GetBuiltinDetailShaderProgram(int which);
+const std::vector<std::vector<std::uint8_t>>& GetBuiltinDetailShaderPrograms(int which);
+
+// The terrain's far-tree shader "Hidden/TerrainEngine/BillboardTree", found
+// by name like the splat shaders: each quad's corners start at the tree's
+// foot and spread along "_TreeBillboardCameraRight" and
+// "_TreeBillboardCameraUp" by the second texture coordinate; the first gives
+// the tree's column of the imposter "_MainTex" and, by its sign, the quad's
+// bottom or top; the imposter's clear texels are cut. Fogged as the splat
+// shaders are.
+const std::string& GetBuiltinBillboardTreeShaderGLSL();
+const std::string& GetBuiltinBillboardTreeShaderText();
+const std::vector<std::vector<std::uint8_t>>& GetBuiltinBillboardTreeShaderPrograms();
 
 // The frame debugger's render-target display "Hidden/FrameDebuggerRenderTargetDisplay":
 // pass 0 shows a 2-D "_MainTex", pass 1 a cube map, each between the black

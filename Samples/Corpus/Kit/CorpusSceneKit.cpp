@@ -320,9 +320,9 @@ bool CorpusFile::Write()
     return m_Builder.WriteToFile(AppendPathName(m_Game.m_DataFolder, m_FileName));
 }
 
-CorpusGameWriter::CorpusGameWriter(std::string dataFolder, const SampleShaderSources& shaders)
-    : m_DataFolder(std::move(dataFolder)), m_Shaders(shaders), m_AssetsWriter(m_AssetsBuilder),
-      m_Sounds(kCorpusSoundBankFile)
+CorpusGameWriter::CorpusGameWriter(std::string dataFolder, std::string sourceFolder, const SampleShaderSources& shaders)
+    : m_DataFolder(std::move(dataFolder)), m_SourceFolder(std::move(sourceFolder)), m_Shaders(shaders),
+      m_AssetsWriter(m_AssetsBuilder), m_Sounds(kCorpusSoundBankFile)
 {
     // Stands in for the built-in sprite material sprites draw with.
     m_SpriteMaterial = CreateObjectFromCode<Norvo::Material>();
@@ -357,6 +357,11 @@ std::int64_t CorpusGameWriter::AssetPathID(const ::Object& asset) const
 
 Norvo::Material& CorpusGameWriter::Material(const char* name, const ColorRGBAf& color)
 {
+    return Material(name, color, kCorpusShaderID);
+}
+
+Norvo::Material& CorpusGameWriter::Material(const char* name, const ColorRGBAf& color, std::int64_t shader)
+{
     for (const auto& [object, pathID] : m_AssetIDs)
         if (const Norvo::Material* material = dynamic_cast<const Norvo::Material*>(object))
             if (std::strcmp(material->GetName(), name) == 0)
@@ -364,7 +369,7 @@ Norvo::Material& CorpusGameWriter::Material(const char* name, const ColorRGBAf& 
     const std::int64_t pathID = m_NextAssetID++;
     Norvo::Material& material = AddSampleMaterial(m_Assets, m_AssetsWriter, pathID, name, color);
     m_AssetIDs.emplace_back(&material, pathID);
-    m_Materials.push_back(pathID);
+    m_Materials.emplace_back(pathID, shader);
     return material;
 }
 
@@ -388,8 +393,8 @@ Mesh& CorpusGameWriter::Sphere()
     return *m_Sphere;
 }
 
-Sprite& CorpusGameWriter::MakeSprite(const char* name, int width, int height, float pixelsPerUnit,
-                                     const std::function<ColorRGBA32(int, int)>& pixel)
+Texture2D& CorpusGameWriter::MakeTexture(const char* name, int width, int height,
+                                         const std::function<ColorRGBA32(int, int)>& pixel)
 {
     Texture2D* texture = CreateObjectFromCode<Texture2D>();
     texture->SetName(name);
@@ -400,9 +405,16 @@ Sprite& CorpusGameWriter::MakeSprite(const char* name, int width, int height, fl
             pixels[size_t(y * width + x)] = pixel(x, y);
     texture->SetPixels32(0, pixels.data(), int(pixels.size()));
     AddAsset(*texture);
+    return *texture;
+}
+
+Sprite& CorpusGameWriter::MakeSprite(const char* name, int width, int height, float pixelsPerUnit,
+                                     const std::function<ColorRGBA32(int, int)>& pixel)
+{
+    Texture2D& texture = MakeTexture(name, width, height, pixel);
     Sprite* sprite = CreateObjectFromCode<Sprite>();
     sprite->SetName(name);
-    sprite->Initialize(texture, Rectf(0, 0, float(width), float(height)), Vector2f(0.5f, 0.5f), pixelsPerUnit, 0,
+    sprite->Initialize(&texture, Rectf(0, 0, float(width), float(height)), Vector2f(0.5f, 0.5f), pixelsPerUnit, 0,
                        kSpriteMeshTypeFullRect, Vector4f::zero, false);
     AddAsset(*sprite);
     return *sprite;
@@ -445,6 +457,17 @@ std::vector<SampleResourceEntry> CorpusGameWriter::ResourceTable() const
     for (const auto& [path, pathID] : m_ResourceTable)
         entries.push_back({path, pathID});
     return entries;
+}
+
+std::vector<SampleNetworkPrefab> CorpusGameWriter::NetworkPrefabs() const
+{
+    std::vector<SampleNetworkPrefab> prefabs;
+    if (m_Resources == nullptr)
+        return prefabs;
+    for (const Norvo::GameObject* gameObject : m_Resources->m_Objects.gameObjects)
+        if (gameObject->GetTransformPtr()->GetParent() == nullptr)
+            prefabs.push_back({kCorpusResourcesFile, m_Resources->PathIDOf(*gameObject)});
+    return prefabs;
 }
 
 void CorpusGameWriter::StreamingAsset(const std::string& name, const std::string& text)
@@ -508,12 +531,14 @@ bool CorpusGameWriter::Write()
     m_AssetsBuilder.AddObject(kCorpusShaderID, kCorpusShaderClassID, shader.data(), shader.size());
     const std::vector<std::uint8_t> standard = SampleLitShaderBytes(m_Shaders, "Standard");
     m_AssetsBuilder.AddObject(kCorpusStandardShaderID, kCorpusShaderClassID, standard.data(), standard.size());
+    for (const auto& [pathID, bytes] : m_OtherShaders)
+        m_AssetsBuilder.AddObject(pathID, kCorpusShaderClassID, bytes.data(), bytes.size());
     // The clips name the bank's size, known once it is written.
     if (!m_Sounds.Empty() && !m_Sounds.Write(m_DataFolder))
         return false;
     m_AssetsWriter.Write();
-    for (std::int64_t material : m_Materials)
-        if (!PointSampleMaterialAtShader(m_AssetsBuilder, material, kCorpusShaderID))
+    for (const auto& [material, materialShader] : m_Materials)
+        if (!PointSampleMaterialAtShader(m_AssetsBuilder, material, materialShader))
             return false;
     m_Shipped = SampleShadersIn(m_AssetsBuilder);
     if (!m_AssetsBuilder.WriteToFile(AppendPathName(m_DataFolder, kCorpusSharedAssetsFile)))

@@ -6,6 +6,7 @@
 // written object by object, path IDs handed out in order; script behaviours
 // with their stored fields; and the files the builder then packs and lists.
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/testing/ObjectFileWriter.h"
@@ -22,6 +23,7 @@
 class AudioClip;
 class Camera;
 class Mesh;
+class Texture2D;
 class MonoScript;
 class Sprite;
 class CorpusFile;
@@ -149,11 +151,16 @@ private:
 class CorpusGameWriter
 {
 public:
-    CorpusGameWriter(std::string dataFolder, const SampleShaderSources& shaders);
+    // The game's own files (its shaders) come from its source folder.
+    CorpusGameWriter(std::string dataFolder, std::string sourceFolder, const SampleShaderSources& shaders);
     ~CorpusGameWriter();
 
     // Shared assets, made once each (a material once per name).
     Norvo::Material& Material(const char* name, const ColorRGBAf& color);
+    // The same drawn by a shader of the game's own (GameShader's path ID).
+    Norvo::Material& Material(const char* name, const ColorRGBAf& color, std::int64_t shader);
+    // A texture the pixel function fills (x, y from the bottom left).
+    Texture2D& MakeTexture(const char* name, int width, int height, const std::function<ColorRGBA32(int, int)>& pixel);
     Mesh& Cube();
     Mesh& Sphere();
     // A sprite of a texture the pixel function fills (x, y from the
@@ -169,6 +176,16 @@ public:
     // of that many channels at that rate, lasting that many frames.
     AudioClip& Sound(const char* name, audiokit::SoundType type, std::vector<std::uint8_t> file, int channels, int rate,
                      std::uint64_t frames);
+    // A shader of the game's folder: the text of "<file>.shader" and, for
+    // each keyword set in the order of the text's program indices, the GLSL
+    // of "<file>.glsl" with a define of each keyword of the set, stored as
+    // that set's variant; each program's vertex inputs bound by their names
+    // (in_POSITION0, in_NORMAL0, in_COLOR0, in_TEXCOORD0). Its path ID, for Material; 0,
+    // and the game left unwritten, when a file cannot be read.
+    std::int64_t GameShader(const char* file, const std::vector<std::vector<std::string>>& keywordSets);
+    // The terrain's splat, detail and far-tree shaders, which it finds by
+    // name, as a game with a terrain includes them.
+    void TerrainShaders();
 
     // The scene of the next build index.
     CorpusFile& Scene();
@@ -186,6 +203,9 @@ public:
     const std::vector<std::string>& WrittenFiles() const { return m_WrittenFiles; }
     const SampleShippedShaders& Shipped() const { return m_Shipped; }
     std::vector<SampleResourceEntry> ResourceTable() const;
+    // The prefabs the game holds, for the network manager's prefab table:
+    // the root game objects of the Resources file.
+    std::vector<SampleNetworkPrefab> NetworkPrefabs() const;
 
 private:
     friend class CorpusFile;
@@ -199,13 +219,17 @@ private:
     Norvo::Material& SpriteMaterial() { return *m_SpriteMaterial; }
 
     std::string m_DataFolder;
+    std::string m_SourceFolder;
     SampleShaderSources m_Shaders;
+    // Shaders beyond the lit one, stored as they are written.
+    std::vector<std::pair<std::int64_t, std::vector<std::uint8_t>>> m_OtherShaders;
     SampleSceneObjects m_Assets;
     SerializedFileBuilder m_AssetsBuilder;
     ObjectFileWriter m_AssetsWriter;
     std::int64_t m_NextAssetID = 3; // 1 is the lit shader, 2 the "Standard" one
     std::vector<std::pair<const ::Object*, std::int64_t>> m_AssetIDs;
-    std::vector<std::int64_t> m_Materials;
+    // Each material's path ID and its shader's.
+    std::vector<std::pair<std::int64_t, std::int64_t>> m_Materials;
     Mesh* m_Cube = nullptr;
     Mesh* m_Sphere = nullptr;
     Norvo::Material* m_SpriteMaterial = nullptr;

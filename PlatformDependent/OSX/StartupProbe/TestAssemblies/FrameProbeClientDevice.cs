@@ -106,7 +106,7 @@ namespace FrameProbe
                 return "no Sample/Lit shader";
             GameObject holder = Make("CountedCamera");
             Camera camera = (Camera)holder.AddComponent(typeof(Camera));
-            camera.clearFlags = 1;
+            camera.clearFlags = CameraClearFlags.Skybox;
             camera.cullingMask = 0;
             // Into a texture: the batch run has no display for the screen's cameras.
             s_Target = new RenderTexture(16, 16, 16);
@@ -131,7 +131,7 @@ namespace FrameProbe
             const int layer = 30;
             GameObject holder = Make("GlowCamera");
             Camera camera = (Camera)holder.AddComponent(typeof(Camera));
-            camera.clearFlags = 2;
+            camera.clearFlags = CameraClearFlags.SolidColor;
             camera.cullingMask = 1 << layer;
             s_Target = new RenderTexture(16, 16, 16);
             camera.targetTexture = s_Target;
@@ -174,7 +174,7 @@ namespace FrameProbe
             const int layer = 29;
             GameObject holder = Make("TrimmedView");
             Camera camera = (Camera)holder.AddComponent(typeof(Camera));
-            camera.clearFlags = 2;
+            camera.clearFlags = CameraClearFlags.SolidColor;
             camera.backgroundColor = new Color(0, 0, 0, 1);
             camera.cullingMask = 1 << layer;
             camera.orthographic = true;

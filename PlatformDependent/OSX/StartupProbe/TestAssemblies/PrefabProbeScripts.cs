@@ -398,7 +398,7 @@ namespace PrefabProbe
                 string report = "";
                 for (int i = 0; i < s_Made.Length; ++i)
                     report += (report.Length == 0 ? "" : " ") + s_Names[i] + "=" + FlagsOrGone(s_Made[i]);
-                return report + " manager:" + HiddenKeptManager.s_Levels;
+                return report + " manager:" + HiddenKeptManager.s_Levels + " events:" + HiddenKeptManager.s_Events;
             });
         }
 
@@ -416,16 +416,33 @@ namespace PrefabProbe
     }
 
     // A game's manager, kept across loads and hidden from the hierarchy, as
-    // managers that make themselves are; counts the loads it hears of.
+    // managers that make themselves are; counts the loads it hears of, and
+    // says the scene manager's events in their order.
     public class HiddenKeptManager : MonoBehaviour
     {
         public static int s_Levels;
+        public static string s_Events = "";
 
         void Awake()
         {
             DontDestroyOnLoad(gameObject);
             gameObject.hideFlags = HideFlags.HideInHierarchy;
+            SceneManager.sceneLoaded += Loaded;
+            SceneManager.sceneUnloaded += Unloaded;
+            SceneManager.activeSceneChanged += ActiveChanged;
         }
+
+        void OnDestroy()
+        {
+            SceneManager.sceneLoaded -= Loaded;
+            SceneManager.sceneUnloaded -= Unloaded;
+            SceneManager.activeSceneChanged -= ActiveChanged;
+        }
+
+        static void Say(string what) { s_Events += (s_Events.Length == 0 ? "" : ",") + what; }
+        void Loaded(Scene scene, LoadSceneMode mode) { Say("loaded " + scene.name + " " + mode + " level" + s_Levels); }
+        void Unloaded(Scene scene) { Say("unloaded " + scene.name); }
+        void ActiveChanged(Scene from, Scene to) { Say("active " + from.name + ">" + to.name); }
 
         void OnLevelWasLoaded(int level) { ++s_Levels; }
     }

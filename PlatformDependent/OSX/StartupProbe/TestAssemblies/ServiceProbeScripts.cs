@@ -180,6 +180,63 @@ namespace ServiceProbe
             return AskRootInConstructor.s_Asked;
         }
 
+        // A scriptable object of the game's own made by its class's name,
+        // a class no scene uses: its class, text and fields as declared.
+        public static string ScriptableObjectByName()
+        {
+            ScriptableObject made = ScriptableObject.CreateInstance("Journal");
+            if (made == null)
+                return "none";
+            Type type = made.GetType();
+            string text = type.Name + " " + type.GetField("title").GetValue(made) + " " +
+                          type.GetField("pages").GetValue(made) + " " + JsonUtility.ToJson(made);
+            Object.DestroyImmediate(made);
+            return text;
+        }
+
+        // The game's Resources prefab instantiated over the network by a
+        // server: the clone under its prefab's name, where it was asked to
+        // be, with its child.
+        public static string NetworkInstantiateOfAPrefab()
+        {
+            GameObject crate = Resources.Load<GameObject>("crate");
+            if (crate == null)
+                return "no crate";
+            NetworkConnectionError started = Network.InitializeServer(2, 0, false);
+            if (started != NetworkConnectionError.NoError)
+                return "server: " + started;
+            string text;
+            GameObject clone = Network.Instantiate(crate, new Vector3(3, 4, 5), Quaternion.identity, 0) as GameObject;
+            if (clone == null)
+                text = "none";
+            else
+            {
+                Transform lid = clone.transform.Find("Lid");
+                text = clone.name + " " + clone.transform.position + " " + (lid != null ? lid.name : "no lid") + " " +
+                       Network.isServer;
+                Object.DestroyImmediate(clone);
+            }
+            // A game object destroyed on every peer by its network view, as
+            // Destroy destroys, after the frame.
+            s_Viewed = new GameObject("Viewed", typeof(NetworkView));
+            s_Viewed.GetComponent<NetworkView>().viewID = Network.AllocateViewID();
+            Network.Destroy(s_Viewed);
+            return text + " " + (s_Viewed == null ? "destroyed" : "kept");
+        }
+
+        static GameObject s_Viewed;
+
+        // After a frame: the game object the network destroyed; the server
+        // stopped.
+        public static string NetworkDestroyed()
+        {
+            string text = s_Viewed == null ? "destroyed" : "kept";
+            if (s_Viewed != null)
+                Object.DestroyImmediate(s_Viewed);
+            Network.Disconnect();
+            return text;
+        }
+
         public static string ScriptableObjectToString()
         {
             PlainData made = ScriptableObject.CreateInstance<PlainData>();

@@ -26,15 +26,15 @@ public static class AnimationCurveProbe
     public static string WrapModes(int mode)
     {
         AnimationCurve curve = new AnimationCurve();
-        curve.preWrapMode = mode;
-        curve.postWrapMode = mode;
-        return curve.preWrapMode + " " + curve.postWrapMode;
+        curve.preWrapMode = (WrapMode)mode;
+        curve.postWrapMode = (WrapMode)mode;
+        return (int)curve.preWrapMode + " " + (int)curve.postWrapMode;
     }
 
     public static string Empty()
     {
         AnimationCurve curve = new AnimationCurve();
-        return curve.length + " " + curve.preWrapMode + " " + curve.postWrapMode + " " + curve.keys.Length + " " + Times(new AnimationCurve(null));
+        return curve.length + " " + (int)curve.preWrapMode + " " + (int)curve.postWrapMode + " " + curve.keys.Length + " " + Times(new AnimationCurve(null));
     }
 
     public static string SetKeys()

@@ -272,10 +272,10 @@ public static class GuiStyleProbe
     {
         GUIStyle style = new GUIStyle();
         style.name = "grün";
-        style.imagePosition = 2;
+        style.imagePosition = ImagePosition.ImageOnly;
         style.alignment = TextAnchor.LowerRight;
         style.wordWrap = true;
-        style.clipping = 1;
+        style.clipping = TextClipping.Clip;
         style.contentOffset = new Vector2(3, -4);
         ClipOffset().SetValue(style, new Vector2(5, 6), null);
         style.fixedWidth = 40;
@@ -293,7 +293,7 @@ public static class GuiStyleProbe
 
     public static string ReadBack(GUIStyle style)
     {
-        return style.name + " " + style.imagePosition + " " + (int)style.alignment + " " + style.wordWrap + " " + style.clipping +
+        return style.name + " " + (int)style.imagePosition + " " + (int)style.alignment + " " + style.wordWrap + " " + (int)style.clipping +
                " " + (int)style.contentOffset.x + "," + (int)style.contentOffset.y + " " + (int)((Vector2)ClipOffset().GetValue(style, null)).x +
                " " + (int)style.fixedWidth + " " + (int)style.fixedHeight + " " + style.stretchWidth + " " + style.stretchHeight + " " + style.fontSize + " " +
                (int)style.fontStyle + " " + style.richText + " " + style.padding.left + style.padding.right + style.padding.top +

@@ -38,6 +38,18 @@ public static class JsonUtilityProbe
         return OverwriteOf(json, new JsonBasic());
     }
 
+    // The double of these bits written and read back: the bits read and the
+    // text between.
+    public static string DoubleRoundTrip(string bits)
+    {
+        return ProbeCall.Try(() => {
+            var written = new JsonDoubleHolder { value = BitConverter.Int64BitsToDouble(Convert.ToInt64(bits, 16)) };
+            string text = JsonUtility.ToJson(written);
+            JsonDoubleHolder read = JsonUtility.FromJson<JsonDoubleHolder>(text);
+            return BitConverter.DoubleToInt64Bits(read.value).ToString("X16") + " " + text;
+        });
+    }
+
     public static string GenericRoundTrip()
     {
         return ProbeCall.Try(() => {
@@ -48,3 +60,4 @@ public static class JsonUtilityProbe
 }
 
 public class JsonBehaviour : MonoBehaviour { public int count = 3; }
+public class JsonDoubleHolder { public double value; }

@@ -409,9 +409,9 @@ public static class InputProbe
     }
     public static string Ime(int mode)
     {
-        Input.imeCompositionMode = mode;
+        Input.imeCompositionMode = (IMECompositionMode)mode;
         Input.compositionCursorPos = new Vector2(3, 4);
         Vector2 p = Input.compositionCursorPos;
-        return Input.imeCompositionMode + " " + Tenths(p.x) + " " + Tenths(p.y);
+        return (int)Input.imeCompositionMode + " " + Tenths(p.x) + " " + Tenths(p.y);
     }
 }
