@@ -101,6 +101,21 @@ MonoObject* scripting_method_invoke(const ScriptingMethodMono& method, MonoObjec
     return thrown != nullptr ? nullptr : result;
 }
 
+ScriptingPlainThunk scripting_method_get_plain_thunk(const ScriptingMethodMono& method)
+{
+    if (method.IsNull() || !method.isInstance)
+        return nullptr;
+    MonoMethodSignature* signature = mono_method_signature(method.monoMethod);
+    if (signature == nullptr || mono_signature_get_param_count(signature) != 0 ||
+        mono_type_get_type(mono_signature_get_return_type(signature)) != MONO_TYPE_VOID)
+        return nullptr;
+    MonoClass* klass = mono_method_get_class(method.monoMethod);
+    if (mono_class_is_valuetype(klass) || mono_norvo_class_is_generic(klass) || mono_norvo_class_is_inflated(klass) ||
+        norvo_mono_method_is_generic(method.monoMethod))
+        return nullptr;
+    return reinterpret_cast<ScriptingPlainThunk>(mono_method_get_unmanaged_thunk(method.monoMethod));
+}
+
 MonoClass* scripting_class_from_name(MonoImage* image, const char* nameSpace, const char* name)
 {
     return mono_class_from_name(image, nameSpace, name);
