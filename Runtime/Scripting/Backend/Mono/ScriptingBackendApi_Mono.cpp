@@ -11,6 +11,7 @@
 #include <mono/metadata/assembly.h>
 #include <mono/metadata/class.h>
 #include <mono/metadata/debug-helpers.h>
+#include <mono/metadata/loader.h>
 #include <mono/metadata/mono-gc.h>
 #include <mono/metadata/object.h>
 #include <mono/metadata/reflection.h>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
@@ -414,6 +416,22 @@ void scripting_set_internal_call_recorder(InternalCallRecorderFunc recorder, voi
     s_InternalCallRecorderData = userData;
 }
 
+namespace
+{
+    // Under preemptive suspension the runtime's switch to its safe region
+    // around a foreign call only finds that there is nothing to switch, a
+    // third of an empty call's cost; a call registered raw goes without it.
+    // The cooperative policies need the switch, or a call that waits would
+    // hold up every collection: there calls keep it. The runtime reads its
+    // policy from these once, as it starts.
+    bool RegistersCallsRaw()
+    {
+        const char* policy = std::getenv("MONO_THREADS_SUSPEND");
+        return policy != nullptr && std::strcmp(policy, "preemptive") == 0 &&
+               std::getenv("MONO_ENABLE_BLOCKING_TRANSITION") == nullptr;
+    }
+}
+
 void scripting_add_internal_call(const char* name, const void* function)
 {
     if (s_InternalCallRecorder != nullptr)
@@ -421,7 +439,10 @@ void scripting_add_internal_call(const char* name, const void* function)
         s_InternalCallRecorder(name, function, s_InternalCallRecorderData);
         return;
     }
-    mono_add_internal_call(name, function);
+    if (RegistersCallsRaw())
+        mono_dangerous_add_raw_internal_call(name, function);
+    else
+        mono_add_internal_call(name, function);
 }
 
 void scripting_add_internal_call(const char* name, const void* function, const InternalCallShape* shape)
