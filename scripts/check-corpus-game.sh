@@ -13,7 +13,8 @@
 # r,g,b<tab>at least<tab>what it shows" (scripts/png-probe.py share). In a
 # window, the steps of Samples/Corpus/<game>/input.txt, when there are
 # any, move the pointer, click, type and take the focus away and back as
-# the game's log asks (scripts/x11-input-steps.py).
+# the game's log asks (scripts/x11-input-steps.py); a session that has an
+# input-<session>.txt of its own takes those steps instead.
 #   check-corpus-game.sh <norvo-player> <game> <data folder> <corpus source folder> <sessions> <scratch folder>
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,7 +27,11 @@ work=$(mktemp -d "$6/corpus-$game.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 root=$(cd "$here/.." && pwd)
 facts="$root/Samples/Corpus/$game/picture.txt"
-steps="$root/Samples/Corpus/$game/input.txt"
+# session_steps <session>: the steps of the session's window runs, or nothing.
+session_steps() {
+  local own="$root/Samples/Corpus/$game/input-$1.txt"
+  if [ -f "$own" ]; then echo "$own"; elif [ -f "$root/Samples/Corpus/$game/input.txt" ]; then echo "$root/Samples/Corpus/$game/input.txt"; fi
+}
 failures=0
 fact_names=()
 fact_least=()
@@ -38,12 +43,13 @@ fail() { echo "FAIL $1"; [ -f "${2:-}" ] && cat "$2"; failures=$((failures + 1))
 play() {
   local way=$1 session=$2 name="$1-$2"
   shift 2
-  local log="$work/$name.log" status verdict
+  local log="$work/$name.log" status verdict steps
+  steps=$(session_steps "$session")
   HOME="$work/home-$way" SDL_AUDIODRIVER=dummy \
     timeout -s KILL 90 "$player" "$@" -datafolder "$data" -corpus-screenshot "$work/$name.png" >"$log" 2>&1 </dev/null &
   local pid=$!
   # A game a player plays with the pointer or the keys gets its steps in a window.
-  if [ -f "$steps" ] && [ "$way" != batch ]; then
+  if [ -n "$steps" ] && [ "$way" != batch ]; then
     python3 "$here/x11-input-steps.py" "$pid" "$log" "$steps" 60 >"$work/$name.input" 2>&1 ||
       fail "$game $name: the input's steps: $(cat "$work/$name.input")"
   fi

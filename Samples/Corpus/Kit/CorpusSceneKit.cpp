@@ -31,6 +31,9 @@ namespace
     const char* const kCorpusResourcesFile = "resources.assets";
     const char* const kCorpusSoundBankFile = "sharedassets0.resource";
     const std::int64_t kCorpusShaderID = 1;
+    // A built game ships the "Standard" shader its primitives' default
+    // material is made from: the corpus's is the lit shader again.
+    const std::int64_t kCorpusStandardShaderID = 2;
     const std::int16_t kCorpusShaderClassID = 48;
     const std::int16_t kPreloadDataClassID = 150;
 }
@@ -78,6 +81,18 @@ CorpusFields& CorpusFields::String(const std::string& value)
         NorvoStr stored(value.c_str());
         transfer.Transfer(stored, "value");
         transfer.Align();
+    });
+    return *this;
+}
+
+CorpusFields& CorpusFields::Colour(const ColorRGBAf& value)
+{
+    m_Writes.push_back([value](StreamedBinaryWrite<false>& transfer) {
+        ColorRGBAf stored = value;
+        transfer.Transfer(stored.r, "r");
+        transfer.Transfer(stored.g, "g");
+        transfer.Transfer(stored.b, "b");
+        transfer.Transfer(stored.a, "a");
     });
     return *this;
 }
@@ -519,6 +534,8 @@ bool CorpusGameWriter::Write()
     const std::vector<std::uint8_t> shader = SampleLitShaderBytes(m_Shaders, "Sample/Lit");
     m_AssetsBuilder.AddType(kCorpusShaderClassID);
     m_AssetsBuilder.AddObject(kCorpusShaderID, kCorpusShaderClassID, shader.data(), shader.size());
+    const std::vector<std::uint8_t> standard = SampleLitShaderBytes(m_Shaders, "Standard");
+    m_AssetsBuilder.AddObject(kCorpusStandardShaderID, kCorpusShaderClassID, standard.data(), standard.size());
     for (const auto& [pathID, bytes] : m_OtherShaders)
         m_AssetsBuilder.AddObject(pathID, kCorpusShaderClassID, bytes.data(), bytes.size());
     // The clips name the bank's size, known once it is written.

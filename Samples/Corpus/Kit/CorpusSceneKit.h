@@ -38,6 +38,8 @@ public:
     CorpusFields& Int(std::int32_t value);
     CorpusFields& Bool(bool value);
     CorpusFields& String(const std::string& value);
+    // A colour, as a Color field stores it: red, green, blue and alpha.
+    CorpusFields& Colour(const ColorRGBAf& value);
     // A list or array of whole numbers.
     CorpusFields& Ints(const std::vector<std::int32_t>& values);
     // A reference to an object of the same file, the shared assets or the
@@ -226,7 +228,7 @@ private:
     SampleSceneObjects m_Assets;
     SerializedFileBuilder m_AssetsBuilder;
     ObjectFileWriter m_AssetsWriter;
-    std::int64_t m_NextAssetID = 2; // 1 is the lit shader
+    std::int64_t m_NextAssetID = 3; // 1 is the lit shader, 2 the "Standard" one
     std::vector<std::pair<const ::Object*, std::int64_t>> m_AssetIDs;
     // Each material's path ID and its shader's.
     std::vector<std::pair<std::int64_t, std::int64_t>> m_Materials;
