@@ -14,6 +14,7 @@ const std::vector<CorpusGame>& CorpusGames()
         FactoryGame(),
         FireworksGame(),
         GemsGame(),
+        HeroGame(),
         HillsGame(),
         HopperGame(),
         LevelsGame(),

@@ -15,6 +15,7 @@ CorpusGame CommuteGame();
 CorpusGame FactoryGame();
 CorpusGame FireworksGame();
 CorpusGame GemsGame();
+CorpusGame HeroGame();
 CorpusGame HillsGame();
 CorpusGame HopperGame();
 CorpusGame LevelsGame();
