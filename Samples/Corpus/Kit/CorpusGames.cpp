@@ -23,6 +23,7 @@ const std::vector<CorpusGame>& CorpusGames()
         RangeGame(),
         SandboxGame(),
         ShopGame(),
+        StageGame(),
         TowersGame(),
     };
     // clang-format on
