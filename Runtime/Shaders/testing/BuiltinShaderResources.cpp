@@ -372,8 +372,9 @@ const std::string& GetBuiltinFontShaderGLSL()
 
 const std::string& GetBuiltinFontShaderText()
 {
-    static const std::string text =
-        SingleProgramShaderText("GUI/Text Shader", "      Blend SrcAlpha OneMinusSrcAlpha ZWrite Off Cull Off\n");
+    static const std::string text = SingleProgramShaderText(
+        "GUI/Text Shader", "      Blend SrcAlpha OneMinusSrcAlpha ZWrite Off Cull Off\n",
+        "  Properties {\n    _MainTex (\"Font Texture\", 2D) = \"white\" {}\n  }\n");
     return text;
 }
 

@@ -49,8 +49,9 @@ const std::string& GetBuiltinBlitCopyShaderText();
 const std::vector<std::uint8_t>& GetBuiltinBlitCopyShaderProgram();
 
 // The text shader "GUI/Text Shader" of "Font.shader": the vertex colour with
-// its alpha times the alpha of "_MainTex" (a glyph atlas), blended over
-// what is drawn without depth writes or culling.
+// its alpha times the alpha of "_MainTex" (a glyph atlas, a property it
+// declares, so a font's material hands its atlas on), blended over what is
+// drawn without depth writes or culling.
 const std::string& GetBuiltinFontShaderGLSL();
 const std::string& GetBuiltinFontShaderText();
 const std::vector<std::uint8_t>& GetBuiltinFontShaderProgram();

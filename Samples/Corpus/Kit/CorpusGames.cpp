@@ -11,6 +11,7 @@ const std::vector<CorpusGame>& CorpusGames()
         CardsGame(),
         CircuitGame(),
         CommuteGame(),
+        ExpansionGame(),
         FactoryGame(),
         FireworksGame(),
         GemsGame(),
@@ -24,6 +25,7 @@ const std::vector<CorpusGame>& CorpusGames()
         SandboxGame(),
         ShopGame(),
         StageGame(),
+        TavernGame(),
         TowersGame(),
     };
     // clang-format on

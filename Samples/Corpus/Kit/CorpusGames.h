@@ -12,6 +12,7 @@ CorpusGame BreakoutGame();
 CorpusGame CardsGame();
 CorpusGame CircuitGame();
 CorpusGame CommuteGame();
+CorpusGame ExpansionGame();
 CorpusGame FactoryGame();
 CorpusGame FireworksGame();
 CorpusGame GemsGame();
@@ -25,6 +26,7 @@ CorpusGame RangeGame();
 CorpusGame SandboxGame();
 CorpusGame ShopGame();
 CorpusGame StageGame();
+CorpusGame TavernGame();
 CorpusGame TowersGame();
 
 // Every game of the corpus, and the one of a name (null for none).

@@ -499,6 +499,11 @@ void CorpusGameWriter::StreamingAsset(const std::string& name, const std::string
     m_StreamingAssets.emplace_back(name, text);
 }
 
+void CorpusGameWriter::StreamingAsset(const std::string& name, const std::vector<std::uint8_t>& bytes)
+{
+    m_StreamingAssets.emplace_back(name, std::string(bytes.begin(), bytes.end()));
+}
+
 void CorpusGameWriter::MapInto(CorpusFile& file)
 {
     for (const auto& [asset, pathID] : m_AssetIDs)
@@ -586,9 +591,10 @@ bool CorpusGameWriter::Write()
     const std::string streamingAssets = AppendPathName(m_DataFolder, "StreamingAssets");
     for (const auto& [name, text] : m_StreamingAssets)
     {
+        const std::string path = AppendPathName(streamingAssets, name);
         std::ofstream file;
-        if (CreateDirectoryRecursive(streamingAssets))
-            file.open(AppendPathName(streamingAssets, name), std::ios::binary);
+        if (CreateDirectoryRecursive(DeleteLastPathNameComponent(path)))
+            file.open(path, std::ios::binary);
         file << text;
         file.close();
         if (!file)

@@ -193,8 +193,10 @@ public:
     // The Resources file; each listed object loads by its path.
     CorpusFile& Resources();
     void ListResource(const char* path, const CorpusObject& object);
-    // A file of the game's StreamingAssets folder, which stays loose.
+    // A file of the game's StreamingAssets folder, which stays loose; a
+    // name may hold folders ("Content/props.bundle").
     void StreamingAsset(const std::string& name, const std::string& text);
+    void StreamingAsset(const std::string& name, const std::vector<std::uint8_t>& bytes);
 
     // Writes every file; false with the file that could not be written.
     bool Write();
