@@ -174,13 +174,32 @@ template ClipOptType ClassifyCurve<float>(const AnimationCurveTpl<float>&, float
 template ClipOptType ClassifyCurve<Vector3f>(const AnimationCurveTpl<Vector3f>&, float, bool);
 template ClipOptType ClassifyCurve<Quaternionf>(const AnimationCurveTpl<Quaternionf>&, float, bool);
 
+namespace
+{
+size_t BuilderTransformCurveCount(const KinetraClipBuilder::CurveSet& set)
+{
+    return set.positionCurves.size() + set.rotationCurves.size() + set.eulerCurves.size() + set.scaleCurves.size();
+}
+
+// A set lays its values out kind by kind (positions, rotations, Euler
+// rotations, scales, floats, references), whatever order the curves came
+// in: each binding goes last among those of its kind and the kinds before
+// it, so the binding at each place names the values there. kindEnd counts
+// the curves of those kinds, the new one included.
+void InsertBuilderBinding(KinetraClipBuilder::CurveSet& set, const GenericBinding& binding, size_t kindEnd)
+{
+    set.bindings.insert(set.bindings.begin() + std::ptrdiff_t(kindEnd - 1), binding);
+}
+} // namespace
+
 void AddPositionCurveToClipBuilder(const AnimationCurveTpl<Vector3f>& curve, const NorvoStr& path, KinetraClipBuilder& builder, bool exact)
 {
     const ClipOptType type = ClassifyCurve(curve, builder.sampleRate, exact);
     if (type == kInvalidCurve)
         return;
-    builder.curves[type].positionCurves.push_back(&curve);
-    builder.curves[type].bindings.push_back(CreateTransformBinding(path, 1));
+    KinetraClipBuilder::CurveSet& set = builder.curves[type];
+    set.positionCurves.push_back(&curve);
+    InsertBuilderBinding(set, CreateTransformBinding(path, 1), set.positionCurves.size());
 }
 
 void AddRotationCurveToClipBuilder(const AnimationCurveTpl<Quaternionf>& curve, const NorvoStr& path, KinetraClipBuilder& builder, bool exact)
@@ -188,8 +207,9 @@ void AddRotationCurveToClipBuilder(const AnimationCurveTpl<Quaternionf>& curve, 
     const ClipOptType type = ClassifyCurve(curve, builder.sampleRate, exact);
     if (type == kInvalidCurve)
         return;
-    builder.curves[type].rotationCurves.push_back(&curve);
-    builder.curves[type].bindings.push_back(CreateTransformBinding(path, 2));
+    KinetraClipBuilder::CurveSet& set = builder.curves[type];
+    set.rotationCurves.push_back(&curve);
+    InsertBuilderBinding(set, CreateTransformBinding(path, 2), set.positionCurves.size() + set.rotationCurves.size());
 }
 
 void AddScaleCurveToClipBuilder(const AnimationCurveTpl<Vector3f>& curve, const NorvoStr& path, KinetraClipBuilder& builder, bool exact)
@@ -197,8 +217,11 @@ void AddScaleCurveToClipBuilder(const AnimationCurveTpl<Vector3f>& curve, const 
     const ClipOptType type = ClassifyCurve(curve, builder.sampleRate, exact);
     if (type == kInvalidCurve)
         return;
-    builder.curves[type].scaleCurves.push_back(&curve);
-    builder.curves[type].bindings.push_back(CreateTransformBinding(path, 3));
+    KinetraClipBuilder::CurveSet& set = builder.curves[type];
+    set.scaleCurves.push_back(&curve);
+    InsertBuilderBinding(set, CreateTransformBinding(path, 3),
+                         set.positionCurves.size() + set.rotationCurves.size() + set.eulerCurves.size() +
+                             set.scaleCurves.size());
 }
 
 void AddEulerCurveToClipBuilder(const AnimationCurveTpl<Vector3f>& curve, const NorvoStr& path, KinetraClipBuilder& builder, bool exact)
@@ -206,10 +229,11 @@ void AddEulerCurveToClipBuilder(const AnimationCurveTpl<Vector3f>& curve, const 
     const ClipOptType type = ClassifyCurve(curve, builder.sampleRate, exact);
     if (type == kInvalidCurve)
         return;
-    builder.curves[type].eulerCurves.push_back(&curve);
+    KinetraClipBuilder::CurveSet& set = builder.curves[type];
+    set.eulerCurves.push_back(&curve);
     GenericBinding binding = CreateTransformBinding(path, 4);
     binding.customType = std::uint8_t(int(curve.GetRotationOrder()) + 10);
-    builder.curves[type].bindings.push_back(binding);
+    InsertBuilderBinding(set, binding, set.positionCurves.size() + set.rotationCurves.size() + set.eulerCurves.size());
 }
 
 void AddGenericCurveToClipBuilder(const AnimationCurveTpl<float>& curve, const GenericBinding& binding, KinetraClipBuilder& builder, bool exact)
@@ -222,16 +246,19 @@ void AddGenericCurveToClipBuilder(const AnimationCurveTpl<float>& curve, const G
     }
     if (type == kInvalidCurve)
         return;
-    builder.curves[type].floatCurves.push_back(&curve);
-    builder.curves[type].bindings.push_back(binding);
+    KinetraClipBuilder::CurveSet& set = builder.curves[type];
+    set.floatCurves.push_back(&curve);
+    InsertBuilderBinding(set, binding, BuilderTransformCurveCount(set) + set.floatCurves.size());
 }
 
 void AddPPtrCurveToClipBuilder(const dynamic_array<PPtrKeyframe>& curve, const GenericBinding& binding, KinetraClipBuilder& builder)
 {
     if (curve.empty() || binding.classID == 4)
         return;
-    builder.curves[kStreamedCurve].pptrCurves.push_back(&curve);
-    builder.curves[kStreamedCurve].bindings.push_back(binding);
+    KinetraClipBuilder::CurveSet& set = builder.curves[kStreamedCurve];
+    set.pptrCurves.push_back(&curve);
+    InsertBuilderBinding(set, binding,
+                         BuilderTransformCurveCount(set) + set.floatCurves.size() + set.pptrCurves.size());
 }
 
 bool PrepareClipBuilder(KinetraClipBuilder& builder)

@@ -6,8 +6,10 @@
 #include "Runtime/kinetra/memory/KinetraAllocator.h"
 #include <UnitTest++/UnitTest++.h>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <string>
+#include <vector>
 
 using namespace kinetra;
 
@@ -172,6 +174,84 @@ SUITE(MuscleClipBuilderTests)
         AnimationClipSettings readBack;
         CstToAnimationClipSettings(constant, readBack);
         CHECK(readBack.m_LoopTime);
+    }
+
+    // A character's clip lists its curves as its author added them, kinds
+    // mixed: each binding must still name the values laid out at its place.
+    TEST(Build_BindsEveryCurveToItsOwnValues_WhateverOrderTheKindsCameIn)
+    {
+        struct Curve
+        {
+            char kind; // p position, r rotation, e euler, s scale, f float
+            const char* path;
+        };
+        const std::vector<std::vector<Curve>> orders = {
+            {{'e', "ArmL"}, {'e', "ArmR"}, {'p', "Body"}},
+            {{'f', "Light"}, {'s', "Head"}, {'e', "ArmL"}, {'r', "Neck"}, {'p', "Body"}},
+            {{'p', "Body"}, {'f', "Light"}, {'p', "Hips"}, {'e', "LegL"}, {'s', "Head"}, {'e', "LegR"}},
+        };
+        for (const std::vector<Curve>& order : orders)
+        {
+            KinetraClipBuilder builder;
+            builder.startTime = 0.0f;
+            builder.stopTime = 1.0f;
+            std::deque<AnimationCurveTpl<Vector3f>> vectors;
+            std::deque<AnimationCurveTpl<Quaternionf>> rotations;
+            std::deque<AnimationCurveTpl<float>> floats;
+            // Each curve ends at a value of its own, first component
+            // 10, 20, 30... by its place in the order.
+            for (size_t i = 0; i < order.size(); ++i)
+            {
+                const float end = 10.0f * float(i + 1);
+                const Curve& curve = order[i];
+                if (curve.kind == 'f')
+                {
+                    floats.push_back(MuscleTestFloatCurve({{0.0f, 0.0f}, {1.0f, end}}));
+                    GenericBinding binding = MuscleTestBinding(108, kinetra::processCRC32("m_Intensity"));
+                    binding.path = kinetra::processCRC32(curve.path);
+                    AddGenericCurveToClipBuilder(floats.back(), binding, builder, false);
+                }
+                else if (curve.kind == 'r')
+                {
+                    rotations.emplace_back();
+                    rotations.back().GetKeys().push_back(KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0, 0, 0, 1)));
+                    rotations.back().GetKeys().push_back(KeyframeTpl<Quaternionf>(1.0f, Quaternionf(end, 0, 0, 1)));
+                    AddRotationCurveToClipBuilder(rotations.back(), curve.path, builder, false);
+                }
+                else
+                {
+                    vectors.emplace_back();
+                    vectors.back().GetKeys().push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(0, 0, 0)));
+                    vectors.back().GetKeys().push_back(KeyframeTpl<Vector3f>(1.0f, Vector3f(end, 1, 2)));
+                    if (curve.kind == 'p')
+                        AddPositionCurveToClipBuilder(vectors.back(), curve.path, builder, false);
+                    else if (curve.kind == 'e')
+                        AddEulerCurveToClipBuilder(vectors.back(), curve.path, builder, false);
+                    else
+                        AddScaleCurveToClipBuilder(vectors.back(), curve.path, builder, false);
+                }
+            }
+            REQUIRE CHECK(PrepareClipBuilder(builder));
+            memory::ChainedAllocator allocator(4096);
+            NorvoEngine::Animation::AnimationClipBindingConstant bindings;
+            animation::ClipMuscleConstant* constant = BuildMuscleClip(builder, AnimationClipSettings(), false, bindings,
+                                                                      allocator);
+            REQUIRE CHECK(constant != nullptr);
+            REQUIRE CHECK_EQUAL(order.size(), bindings.genericBindings.size());
+            std::uint32_t value = 0;
+            for (const GenericBinding& binding : bindings.genericBindings)
+            {
+                size_t place = 0;
+                while (place < order.size() && kinetra::processCRC32(order[place].path) != binding.path)
+                    ++place;
+                REQUIRE CHECK(place < order.size());
+                const char kinds[] = {'?', 'p', 'r', 's', 'e'};
+                const char kind = binding.classID == 4 && binding.attribute < 5 ? kinds[binding.attribute] : 'f';
+                CHECK_EQUAL(order[place].kind, kind);
+                CHECK_CLOSE(10.0f * float(place + 1), EvaluateBuiltClip(*constant, 1.0f, value), 0.001f);
+                value += kind == 'r' ? 4 : kind == 'f' ? 1 : 3;
+            }
+        }
     }
 
     TEST(EmptyBuilder_BuildsOnlyWhenAsked)

@@ -20,6 +20,14 @@ namespace
 
     bool IsLinearSpaceActive() { return GetActiveColorSpace() == kColorSpaceLinear; }
 
+    // An empty sheet's arrays hold no storage (a null data pointer), which
+    // memcpy must not be handed even for no bytes.
+    void CopyBytes(unsigned char* dst, const void* src, size_t size)
+    {
+        if (size != 0)
+            memcpy(dst, src, size);
+    }
+
     Vector4f GammaToLinearRGB(const Vector4f& v)
     {
         return Vector4f(GammaToLinearSpace(v.x), GammaToLinearSpace(v.y), GammaToLinearSpace(v.z), v.w);
@@ -551,30 +559,20 @@ unsigned ShaderPropertySheet::GetSerializeSize() const
            RoundUp4((unsigned)m_Flags.size()) + (unsigned)m_Values.size();
 }
 
-namespace
-{
-    // An empty array has no storage to copy from.
-    void CopySheetArrayBytes(unsigned char* dst, const void* src, size_t size)
-    {
-        if (size != 0)
-            memcpy(dst, src, size);
-    }
-}
-
 void ShaderPropertySheet::SerializeTo(unsigned char* dst) const
 {
     const unsigned count = (unsigned)m_Names.size();
     memcpy(dst, m_Bounds, kFlatHeaderSize);
     dst += kFlatHeaderSize;
-    CopySheetArrayBytes(dst, m_Names.data(), 4 * count);
+    CopyBytes(dst, m_Names.data(), 4 * count);
     dst += 4 * count;
-    CopySheetArrayBytes(dst, m_Offsets.data(), 4 * m_Offsets.size());
+    CopyBytes(dst, m_Offsets.data(), 4 * m_Offsets.size());
     dst += 4 * m_Offsets.size();
     const unsigned flagBytes = RoundUp4((unsigned)m_Flags.size());
     memset(dst, 0, flagBytes);
-    CopySheetArrayBytes(dst, m_Flags.data(), m_Flags.size());
+    CopyBytes(dst, m_Flags.data(), m_Flags.size());
     dst += flagBytes;
-    CopySheetArrayBytes(dst, m_Values.data(), m_Values.size());
+    CopyBytes(dst, m_Values.data(), m_Values.size());
     dst += m_Values.size();
     memcpy(dst, &m_Hash, kFlatHashSize);
 }

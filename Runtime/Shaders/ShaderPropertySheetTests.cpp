@@ -481,6 +481,18 @@ SUITE(ShaderPropertySheetTests)
         CHECK_EQUAL(sheet->GetPropertyCount() + 1, copy.GetPropertyCount());
     }
 
+    // A command buffer's draw without a property block hands the render
+    // thread an empty sheet, whose arrays own no storage.
+    TEST(FlatForm_EmptySheet_RoundTripsWithNothingCopied)
+    {
+        ShaderPropertySheet empty(kMemShader);
+        std::vector<uint32_t> storage((empty.GetSerializeSize() + 3) / 4);
+        empty.SerializeTo(reinterpret_cast<unsigned char*>(storage.data()));
+        ShaderPropertySheet copy(kMemShader);
+        copy.SerializeFromExternal(reinterpret_cast<unsigned char*>(storage.data()), empty.GetSerializeSize());
+        CHECK_EQUAL(0, copy.GetPropertyCount());
+    }
+
     TEST_FIXTURE(SheetFixture, FlatForm_Malformed_IsRejected_AndLeavesTheSheetEmpty)
     {
         ShaderPropertySheet source(kMemShader);

@@ -456,8 +456,12 @@ namespace
             if (vSyncCount >= 0)
                 quality->SetVSyncCount(vSyncCount);
         if (TagManager* tags = dynamic_cast<TagManager*>(&manager); tags != nullptr && gCorpusGame != nullptr)
+        {
             for (const auto& [index, name] : gCorpusGame->layers)
                 tags->RegisterLayer(std::uint32_t(index), NorvoStr(name.c_str()));
+            for (size_t i = 0; i < gCorpusGame->tags.size(); ++i)
+                tags->RegisterTag(kCorpusFirstTag + std::uint32_t(i), NorvoStr(gCorpusGame->tags[i].c_str()));
+        }
         if (AudioManager* audio = dynamic_cast<AudioManager*>(&manager);
             audio != nullptr && !options.spatializer.empty())
             audio->SetSpatializerPlugin(options.spatializer);

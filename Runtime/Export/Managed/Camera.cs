@@ -406,6 +406,15 @@ namespace NorvoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern CommandBuffer[] GetCommandBuffers(int evt);
 
+        // The same by the event's name, as scripts write them.
+        public void AddCommandBuffer(CameraEvent evt, CommandBuffer buffer) { AddCommandBuffer((int)evt, buffer); }
+
+        public void RemoveCommandBuffer(CameraEvent evt, CommandBuffer buffer) { RemoveCommandBuffer((int)evt, buffer); }
+
+        public void RemoveCommandBuffers(CameraEvent evt) { RemoveCommandBuffers((int)evt); }
+
+        public CommandBuffer[] GetCommandBuffers(CameraEvent evt) { return GetCommandBuffers((int)evt); }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern bool IsFiltered(GameObject go);
 

@@ -1,24 +1,29 @@
 #pragma once
-// An animator controller of one layer over states without motion, its
-// parameters and transitions as a game's editor stores them: enough for a
-// script's parameters and triggers to move a character between states it
-// asks about by name.
+// Animator controllers as a game's editor stores them: parameters, layers
+// of states and the transitions between them, each state playing nothing,
+// one clip or a 1-D blend tree of clips by a float parameter, the state
+// machine behaviours of each state, and a layer's mask of the transforms it
+// animates; enough for a script's parameters and triggers to move a
+// character between states it asks about by name.
 #include <cstdint>
 #include <vector>
 
+class AnimationClip;
 class AnimatorController;
+class Object;
 
 struct CorpusAnimatorParameter
 {
     const char* name;
-    // kinetra::kValueFloat, kValueBool or kValueTrigger.
+    // kinetra::kValueFloat, kValueBool, kValueInt or kValueTrigger.
     std::uint32_t type;
 };
 
 // From a state to another when the parameter meets the condition
 // (kinetra::statemachine::kConditionIf, kConditionIfNot, kConditionGreater,
 // kConditionLess), or, without a parameter, once the state has played to its
-// exit time; a transition of duration 0 takes a frame.
+// exit time; a transition of duration 0 takes a frame, a longer one blends
+// the two states over that many seconds.
 struct CorpusAnimatorTransition
 {
     int from;
@@ -26,10 +31,43 @@ struct CorpusAnimatorTransition
     const char* parameter;
     std::uint32_t condition;
     float threshold;
+    float duration = 0.0f;
+};
+
+// A state plays no clip, one clip, or (with a blend parameter) a 1-D blend
+// tree of its clips at their thresholds; the clips are indices into the
+// controller's clip list. A state without a clip lasts a second.
+struct CorpusAnimatorState
+{
+    const char* name;
+    std::vector<int> clips = {};
+    const char* blendParameter = nullptr;
+    std::vector<float> thresholds = {};
+    // State machine behaviours (script assets of the game) sent the state's
+    // messages, in order.
+    std::vector<const Object*> behaviours = {};
+};
+
+// A layer over a state machine of its own, entered at its first state; its
+// weight (the first layer's is always 1) and, when it has any, the paths
+// under the animator of the only transforms it animates.
+struct CorpusAnimatorLayer
+{
+    const char* name;
+    std::vector<CorpusAnimatorState> states;
+    std::vector<CorpusAnimatorTransition> transitions;
+    float weight = 1.0f;
+    std::vector<const char*> mask = {};
 };
 
 // A live controller as loaded from its stored form (the caller destroys
-// it); the first state is the default one; every state lasts a second.
+// it; the clips and behaviours must outlive it).
+AnimatorController* MakeCorpusAnimatorController(const char* name,
+                                                 const std::vector<CorpusAnimatorParameter>& parameters,
+                                                 const std::vector<CorpusAnimatorLayer>& layers,
+                                                 const std::vector<AnimationClip*>& clips = {});
+
+// One layer, "Base Layer", over states without clips.
 AnimatorController* MakeCorpusAnimatorController(const char* name,
                                                  const std::vector<CorpusAnimatorParameter>& parameters,
                                                  const std::vector<const char*>& states,

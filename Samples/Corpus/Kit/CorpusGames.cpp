@@ -16,6 +16,7 @@ const std::vector<CorpusGame>& CorpusGames()
         FireworksGame(),
         GemsGame(),
         GhostGame(),
+        HeroGame(),
         HillsGame(),
         HopperGame(),
         InventoryGame(),
@@ -25,6 +26,7 @@ const std::vector<CorpusGame>& CorpusGames()
         RangeGame(),
         SandboxGame(),
         ShopGame(),
+        StageGame(),
         TavernGame(),
         TowersGame(),
     };

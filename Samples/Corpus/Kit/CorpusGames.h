@@ -17,6 +17,7 @@ CorpusGame FactoryGame();
 CorpusGame FireworksGame();
 CorpusGame GemsGame();
 CorpusGame GhostGame();
+CorpusGame HeroGame();
 CorpusGame HillsGame();
 CorpusGame HopperGame();
 CorpusGame InventoryGame();
@@ -26,6 +27,7 @@ CorpusGame RadioGame();
 CorpusGame RangeGame();
 CorpusGame SandboxGame();
 CorpusGame ShopGame();
+CorpusGame StageGame();
 CorpusGame TavernGame();
 CorpusGame TowersGame();
 

@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -339,6 +340,44 @@ void CorpusGameWriter::AddAsset(::Object& asset)
     m_AssetIDs.emplace_back(&asset, pathID);
 }
 
+const ::Object& CorpusGameWriter::ScriptAsset(const char* className, const CorpusFields& fields)
+{
+    const MonoScript& script = Script(className);
+    const std::int64_t scriptPathID = AssetPathID(script);
+    std::int16_t typeIndex = -1;
+    for (size_t i = 0; i < m_AssetScriptPathIDs.size(); ++i)
+        if (m_AssetScriptPathIDs[i] == scriptPathID)
+            typeIndex = std::int16_t(i);
+    if (typeIndex < 0)
+    {
+        typeIndex = std::int16_t(m_AssetScriptPathIDs.size());
+        m_AssetScriptPathIDs.push_back(scriptPathID);
+    }
+    // Only the object table's entry is live; its fields belong to a class
+    // the writing process does not load.
+    MonoBehaviour* asset = CreateObjectFromCode<MonoBehaviour>();
+    m_Assets.assets.push_back(asset);
+    const std::int64_t pathID = m_NextAssetID++;
+    m_AssetsWriter.MapToPathID(*asset, pathID);
+    m_AssetIDs.emplace_back(asset, pathID);
+    const int scriptID = script.GetInstanceID();
+    m_AssetsWriter.AddStored(pathID, MonoBehaviour::kClassID, typeIndex,
+                             [scriptID, fields](StreamedBinaryWrite<false>& transfer) {
+                                 PPtr<Object> owner;
+                                 transfer.Transfer(owner, "m_GameObject");
+                                 std::uint8_t enabled = 1;
+                                 transfer.Transfer(enabled, "m_Enabled");
+                                 transfer.Align();
+                                 PPtr<Object> scriptReference(scriptID);
+                                 transfer.Transfer(scriptReference, "m_Script");
+                                 NorvoStr name;
+                                 transfer.Transfer(name, "m_Name");
+                                 transfer.Align();
+                                 fields.Write(transfer);
+                             });
+    return *asset;
+}
+
 AudioClip& CorpusGameWriter::Sound(const char* name, audiokit::SoundType type, std::vector<std::uint8_t> file,
                                    int channels, int rate, std::uint64_t frames)
 {
@@ -542,6 +581,9 @@ bool CorpusGameWriter::Write()
     if (!m_Sounds.Empty() && !m_Sounds.Write(m_DataFolder))
         return false;
     m_AssetsWriter.Write();
+    // The script objects' classes are scripts of the same file.
+    for (std::int64_t scriptID : m_AssetScriptPathIDs)
+        m_AssetsBuilder.AddScriptType(0, scriptID);
     for (const auto& [material, materialShader] : m_Materials)
         if (!PointSampleMaterialAtShader(m_AssetsBuilder, material, materialShader))
             return false;

@@ -171,6 +171,9 @@ public:
     // Any other asset of the game (an animator controller, a clip, baked
     // navigation, a physics material).
     void AddAsset(::Object& asset);
+    // A script object of the game's own (a state machine behaviour of an
+    // animator controller) stored among the shared assets with its fields.
+    const ::Object& ScriptAsset(const char* className, const CorpusFields& fields = CorpusFields());
     // A clip of the game's sound bank, "sharedassets0.resource" beside the
     // scenes: a file of the kit's type (MP3, Ogg Vorbis, a tracker module)
     // of that many channels at that rate, lasting that many frames.
@@ -232,6 +235,7 @@ private:
     std::vector<std::pair<const ::Object*, std::int64_t>> m_AssetIDs;
     // Each material's path ID and its shader's.
     std::vector<std::pair<std::int64_t, std::int64_t>> m_Materials;
+    std::vector<std::int64_t> m_AssetScriptPathIDs;
     Mesh* m_Cube = nullptr;
     Mesh* m_Sphere = nullptr;
     Norvo::Material* m_SpriteMaterial = nullptr;
@@ -256,4 +260,11 @@ struct CorpusGame
     // Named layers beyond the built-in ones (index 8 and up), which scripts
     // look up by name.
     std::vector<std::pair<int, std::string>> layers = {};
+    // Tags beyond the built-in ones, numbered from kCorpusFirstTag in this
+    // order (CorpusObject::Tag).
+    std::vector<std::string> tags = {};
 };
+
+// The number of the first tag a game names itself, as a project's settings
+// number them.
+const unsigned kCorpusFirstTag = 20000;

@@ -9,9 +9,9 @@ public class StateEnterWithFloatLayer : StateMachineBehaviour
 
 public class StateMessagesDeclaredRight : StateMachineBehaviour
 {
-    public void OnStateEnter(Animator animator, AnimatorStateInfo info, int layer) {}
+    public override void OnStateEnter(Animator animator, AnimatorStateInfo info, int layer) {}
     public void OnStateUpdate(Animator animator, AnimatorStateInfo info, int layer, AnimatorControllerPlayable playable) {}
-    public void OnStateMachineEnter(Animator animator, int path) {}
+    public override void OnStateMachineEnter(Animator animator, int path) {}
     public void OnStateMachineExit(object animator, int path, AnimatorControllerPlayable playable) {}
 }
 
@@ -43,8 +43,8 @@ public class StateRecorder : StateMachineBehaviour
     protected virtual string Label { get { return "R"; } }
     protected virtual bool StopsOnExit { get { return false; } }
 
-    public void OnStateEnter(Animator animator, AnimatorStateInfo info, int layer) { StateCallLog.Add(Label + ".enter:" + layer); }
-    public void OnStateExit(Animator animator, AnimatorStateInfo info, int layer)
+    public override void OnStateEnter(Animator animator, AnimatorStateInfo info, int layer) { StateCallLog.Add(Label + ".enter:" + layer); }
+    public override void OnStateExit(Animator animator, AnimatorStateInfo info, int layer)
     {
         StateCallLog.Add(Label + ".exit:" + layer);
         if (StopsOnExit)
@@ -54,7 +54,7 @@ public class StateRecorder : StateMachineBehaviour
     {
         StateCallLog.Add(Label + ".update:" + layer + (playable == null ? ":none" : ":playable"));
     }
-    public void OnStateMachineEnter(Animator animator, int path) { StateCallLog.Add(Label + ".machineEnter:" + path); }
+    public override void OnStateMachineEnter(Animator animator, int path) { StateCallLog.Add(Label + ".machineEnter:" + path); }
     public void OnStateMachineExit(Animator animator, int path, AnimatorControllerPlayable playable)
     {
         StateCallLog.Add(Label + ".machineExit:" + path);
@@ -79,7 +79,7 @@ public class StateRecorderC : StateRecorder
 
 public class StateThrower : StateMachineBehaviour
 {
-    public void OnStateUpdate(Animator animator, AnimatorStateInfo info, int layer)
+    public override void OnStateUpdate(Animator animator, AnimatorStateInfo info, int layer)
     {
         StateCallLog.Add("thrower.update");
         throw new System.InvalidOperationException("state update failed");

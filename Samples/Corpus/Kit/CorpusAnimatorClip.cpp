@@ -1,0 +1,114 @@
+#include "Samples/Corpus/Kit/CorpusAnimatorClip.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/Animation/MuscleClipBuilder.h"
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/kinetra/animation/ClipMuscle.h"
+#include "Runtime/kinetra/memory/ChainedAllocator.h"
+
+#include <deque>
+
+namespace
+{
+    // The built clips point into these until the process ends.
+    kinetra::memory::ChainedAllocator& BuiltClips()
+    {
+        static kinetra::memory::ChainedAllocator allocator(1 << 16);
+        return allocator;
+    }
+
+    std::deque<AnimationCurveTpl<Vector3f>>& HeldVectorCurves()
+    {
+        static std::deque<AnimationCurveTpl<Vector3f>> curves;
+        return curves;
+    }
+
+    std::deque<AnimationCurveTpl<float>>& HeldFloatCurves()
+    {
+        static std::deque<AnimationCurveTpl<float>> curves;
+        return curves;
+    }
+
+    // The animator's motion curve at that index of the muscle table
+    // (MotionT.x .. MotionT.z, MotionQ.x .. MotionQ.w).
+    GenericBinding MotionBinding(std::uint32_t index)
+    {
+        GenericBinding binding;
+        binding.path = 0;
+        binding.classID = 95;
+        binding.customType = 8;
+        binding.attribute = index;
+        return binding;
+    }
+
+    // A straight line from 0 to end over the clip, or a constant.
+    AnimationCurveTpl<float>& Line(float length, float start, float end)
+    {
+        AnimationCurveTpl<float>& curve = HeldFloatCurves().emplace_back();
+        KeyframeTpl<float> first(0.0f, start), last(length, end);
+        first.outSlope = last.inSlope = (end - start) / length;
+        curve.GetKeys().push_back(first);
+        curve.GetKeys().push_back(last);
+        return curve;
+    }
+}
+
+AnimationClip* MakeCorpusAnimatorClip(const CorpusClip& description)
+{
+    AnimationClip* clip = CreateObjectFromCode<AnimationClip>();
+    clip->SetName(description.name);
+    KinetraClipBuilder builder;
+    for (const CorpusClipCurve& curve : description.curves)
+    {
+        AnimationCurveTpl<Vector3f>& held = HeldVectorCurves().emplace_back();
+        for (const CorpusClipKey& key : curve.keys)
+            held.GetKeys().push_back(KeyframeTpl<Vector3f>(key.time, key.value));
+        if (curve.euler)
+            AddEulerCurveToClipBuilder(held, curve.path, builder, false);
+        else
+            AddPositionCurveToClipBuilder(held, curve.path, builder, false);
+    }
+    if (description.rootMotion != Vector3f(0, 0, 0))
+    {
+        const Vector3f& motion = description.rootMotion;
+        const float position[3] = {motion.x, motion.y, motion.z};
+        for (std::uint32_t axis = 0; axis < 3; ++axis)
+            AddGenericCurveToClipBuilder(Line(description.length, 0.0f, position[axis]), MotionBinding(axis), builder,
+                                         false);
+        const float identity[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        for (std::uint32_t axis = 0; axis < 4; ++axis)
+            AddGenericCurveToClipBuilder(Line(description.length, identity[axis], identity[axis]),
+                                         MotionBinding(3 + axis), builder, false);
+    }
+    builder.startTime = 0.0f;
+    builder.stopTime = description.length;
+    builder.buildWithoutCurves = true;
+    if (!PrepareClipBuilder(builder))
+        return clip;
+    AnimationClipSettings settings;
+    settings.m_StopTime = description.length;
+    settings.m_LoopTime = description.loop;
+    NorvoEngine::Animation::AnimationClipBindingConstant bindings;
+    kinetra::animation::ClipMuscleConstant* built = BuildMuscleClip(builder, settings, false, bindings, BuiltClips());
+    if (built == nullptr)
+        return clip;
+    PatchMuscleClipWithInfo(nullptr, settings, false, built, BuiltClips());
+    clip->GetBindingConstant().genericBindings = bindings.genericBindings;
+    clip->EnsureMuscleClip() = *built;
+    clip->SetMuscleClipSize(1);
+
+    AnimationClip::Events events;
+    for (const CorpusClipEvent& event : description.events)
+    {
+        AnimationEvent stored;
+        stored.time = event.time;
+        stored.functionName = NorvoStr(event.function);
+        stored.data = NorvoStr(event.text.c_str());
+        stored.floatParameter = event.number;
+        stored.intParameter = event.whole;
+        events.push_back(stored);
+    }
+    clip->SetRuntimeEvents(events);
+    return clip;
+}
