@@ -11,6 +11,7 @@ const std::vector<CorpusGame>& CorpusGames()
         CardsGame(),
         CircuitGame(),
         CommuteGame(),
+        DerbyGame(),
         FactoryGame(),
         FireworksGame(),
         GemsGame(),

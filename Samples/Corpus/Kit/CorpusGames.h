@@ -12,6 +12,7 @@ CorpusGame BreakoutGame();
 CorpusGame CardsGame();
 CorpusGame CircuitGame();
 CorpusGame CommuteGame();
+CorpusGame DerbyGame();
 CorpusGame FactoryGame();
 CorpusGame FireworksGame();
 CorpusGame GemsGame();
