@@ -23,6 +23,7 @@ const std::vector<CorpusGame>& CorpusGames()
         RangeGame(),
         SandboxGame(),
         ShopGame(),
+        SprintGame(),
         TowersGame(),
     };
     // clang-format on

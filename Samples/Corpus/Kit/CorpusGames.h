@@ -24,6 +24,7 @@ CorpusGame RadioGame();
 CorpusGame RangeGame();
 CorpusGame SandboxGame();
 CorpusGame ShopGame();
+CorpusGame SprintGame();
 CorpusGame TowersGame();
 
 // Every game of the corpus, and the one of a name (null for none).
