@@ -62,6 +62,8 @@ public class RaceManager : MonoBehaviour
         {
             Verdict.Equal("the server starts on the check's port", NetworkConnectionError.NoError, Network.InitializeServer(1, port, false));
             Verdict.Check("the host is the server", Network.isServer && Network.peerType == NetworkPeerType.Server, Network.peerType.ToString());
+            // Kept by the server for whoever joins later, before the car.
+            GetComponent<NetworkView>().RPC("SetTrack", RPCMode.AllBuffered, "Riverside", 1);
             GameObject car = Network.Instantiate(carPrefab, new Vector3(-length / 2, 0.3f, 1), Quaternion.identity, 0) as GameObject;
             Verdict.Check("the host's car is on its grid", car != null && myCar == car.GetComponent<Car>(), car == null ? "none" : car.name);
             Debug.Log("Hosting the race: waiting for a guest");
@@ -111,11 +113,18 @@ public class RaceManager : MonoBehaviour
         }
         rival = car;
         if (hosting)
+        {
+            GetComponent<NetworkView>().RPC("Welcome", guest, "Blue");
             StartCoroutine(ReadyTheStart());
+        }
         else
+        {
             // The host's car was made before the guest joined: it comes
-            // from the server's buffer once the guest is in.
+            // from the server's buffer once the guest is in, after the
+            // track the host set before it.
             Verdict.Check("the host's car reaches the joined guest", Network.isClient && car.name == "Red", car.name);
+            Verdict.Equal("the buffered track came before the host's car", "Riverside 1", track);
+        }
     }
 
     void OnPlayerConnected(NetworkPlayer player)
@@ -181,6 +190,26 @@ public class RaceManager : MonoBehaviour
         hasFocus = focused;
         if (!focused)
             focusLosses++;
+    }
+
+    string track = "";
+    bool welcomed;
+
+    [RPC]
+    void SetTrack(string trackName, int laps)
+    {
+        Debug.Log("The track is " + trackName + ", " + laps + " lap");
+        track = trackName + " " + laps;
+    }
+
+    // Sent to the guest alone.
+    [RPC]
+    void Welcome(string carName, NetworkMessageInfo info)
+    {
+        Debug.Log("Welcome, " + carName);
+        Verdict.Check("the welcome comes to the guest from the host", !hosting && carName == "Blue" && info.sender != Network.player,
+                      (hosting ? "the host" : "the guest") + " heard it for " + carName);
+        welcomed = true;
     }
 
     [RPC]
@@ -324,6 +353,7 @@ public class RaceManager : MonoBehaviour
             return;
         Debug.Log("Left the race: " + info);
         Verdict.Check("the race was run", started && winner != "", winner);
+        Verdict.Check("the guest was welcomed", welcomed, "no welcome");
         StartCoroutine(EndAfterAFrame());
     }
 

@@ -18,13 +18,18 @@ public class Sprint : MonoBehaviour
 
     // The transport's channel kinds and event kinds, as it numbers them.
     const byte Reliable = 3;
+    const byte ReliableFragmented = 4;
     const byte StateUpdate = 6;
     const int DataEvent = 0;
     const int ConnectEvent = 1;
     const int DisconnectEvent = 2;
     const int Nothing = 3;
 
-    enum Message : byte { Hello = 1, Go = 2, Position = 3, Finished = 4, Result = 5 }
+    enum Message : byte { Hello = 1, Go = 2, Position = 3, Finished = 4, Result = 5, Track = 6 }
+
+    // The track's heights, one a metre, sent to the guest in one message
+    // larger than a packet.
+    const int TrackSamples = 2000;
 
     const float HostSpeed = 7.7f;
     const float GuestSpeed = 10.5f;
@@ -36,7 +41,9 @@ public class Sprint : MonoBehaviour
     int connectionId = -1;
     byte reliableChannel;
     byte stateChannel;
-    readonly byte[] buffer = new byte[1024];
+    byte trackChannel;
+    readonly byte[] buffer = new byte[16384];
+    bool trackRead;
 
     Transform mine;
     Transform rival;
@@ -76,6 +83,7 @@ public class Sprint : MonoBehaviour
         ConnectionConfigInternal config = new ConnectionConfigInternal();
         reliableChannel = config.AddChannel(Reliable);
         stateChannel = config.AddChannel(StateUpdate);
+        trackChannel = config.AddChannel(ReliableFragmented);
         HostTopologyInternal topology = new HostTopologyInternal(config, 1);
         hostId = NetworkTransport.AddHostWrapper(topology, "127.0.0.1", hosting ? port : 0, 0, 0);
         topology.Dispose();
@@ -197,19 +205,26 @@ public class Sprint : MonoBehaviour
             positionsRead++;
             return;
         }
-        if (channel != reliableChannel)
+        if (channel != (message == Message.Track ? trackChannel : reliableChannel))
             wrongChannels++;
         switch (message)
         {
             case Message.Hello:
                 Debug.Log("The guest says hello as " + reader.ReadString());
+                Send(trackChannel, Message.Track, WriteTrack);
                 StartCoroutine(ReadyTheStart());
+                break;
+            case Message.Track:
+                ReadTrack(reader, size);
                 break;
             case Message.Go:
                 float hostSpeed = reader.ReadSingle();
                 float guestSpeed = reader.ReadSingle();
                 Debug.Log("Go from the host");
-                StartCoroutine(Countdown(guestSpeed));
+                // The track comes on a channel of its own, in no order
+                // with this one: the guest starts once it has both.
+                startSpeed = guestSpeed;
+                StartWhenReady();
                 Verdict.Near("the host's speed as it sent it", HostSpeed, hostSpeed, 0);
                 break;
             case Message.Finished:
@@ -225,6 +240,41 @@ public class Sprint : MonoBehaviour
                 Verdict.Check("every message is of a known kind", false, "kind " + (int)message);
                 break;
         }
+    }
+
+    static short TrackHeight(int i)
+    {
+        return (short)((i * 7919) % 3001 - 1500);
+    }
+
+    static void WriteTrack(BinaryWriter writer)
+    {
+        writer.Write(TrackSamples);
+        for (int i = 0; i < TrackSamples; i++)
+            writer.Write(TrackHeight(i));
+    }
+
+    void ReadTrack(BinaryReader reader, int size)
+    {
+        int count = reader.ReadInt32();
+        int wrong = 0;
+        for (int i = 0; i < count && reader.BaseStream.Position + 2 <= size; i++)
+            if (reader.ReadInt16() != TrackHeight(i))
+                wrong++;
+        Debug.Log("The track came in " + size + " bytes");
+        Verdict.Check("the track's heights came whole, larger than a packet", count == TrackSamples && wrong == 0 &&
+                      size == 5 + 2 * TrackSamples && size > NetworkTransport.GetMaxPacketSize(),
+                      count + " heights, " + wrong + " wrong, " + size + " bytes");
+        trackRead = true;
+        StartWhenReady();
+    }
+
+    float startSpeed;
+
+    void StartWhenReady()
+    {
+        if (trackRead && startSpeed > 0 && !driving)
+            StartCoroutine(Countdown(startSpeed));
     }
 
     delegate void Payload(BinaryWriter writer);
