@@ -17,6 +17,7 @@ public class Car : MonoBehaviour
     [System.NonSerialized] public float farthestSeen = float.MinValue;
 
     float startX;
+    double lastStamp;
 
     void OnNetworkInstantiate(NetworkMessageInfo info)
     {
@@ -59,6 +60,9 @@ public class Car : MonoBehaviour
             stream.Serialize(ref finished);
             return;
         }
+        if (info.timestamp < lastStamp)
+            readInOrder = false;
+        lastStamp = info.timestamp;
         float seenDistance = 0;
         int seenFrames = 0;
         bool seenFinished = false;

@@ -1,18 +1,19 @@
 // The two-player race over the legacy network layer: a track of two lanes,
 // the race's manager with a network view of the scene, and the car prefab
 // of the Resources file that each peer instantiates over the network: one
-// view syncing its transform, another its script's state.
+// view syncing its transform reliably and by deltas, another its script's
+// state unreliably.
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Samples/Corpus/Kit/CorpusGames.h"
 
 namespace derby
 {
-    NetworkView& AddView(CorpusObject& object, Norvo::Component& observed)
+    NetworkView& AddView(CorpusObject& object, Norvo::Component& observed, int synchronization)
     {
         NetworkView& view = object.Add<NetworkView>();
         view.SetObserved(&observed);
-        view.SetStateSynchronization(NetworkView::kReliableDeltaCompressed);
+        view.SetStateSynchronization(synchronization);
         return view;
     }
 
@@ -22,8 +23,9 @@ namespace derby
         CorpusFile& resources = game.Resources();
         CorpusObject car = resources.Object("Car", Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(1.2f, 0.6f, 0.8f));
         car.Draw(cube, game.Material("Paint", ColorRGBAf(0.8f, 0.8f, 0.8f, 1))).Script("Car");
-        AddView(car, *car.gameObject().GetTransformPtr());
-        AddView(car, const_cast<Norvo::Component&>(static_cast<const Norvo::Component&>(car.Behaviour("Car"))));
+        AddView(car, *car.gameObject().GetTransformPtr(), NetworkView::kReliableDeltaCompressed);
+        AddView(car, const_cast<Norvo::Component&>(static_cast<const Norvo::Component&>(car.Behaviour("Car"))),
+                NetworkView::kUnreliable);
         game.ListResource("Car", car);
 
         CorpusFile& scene = game.Scene();

@@ -303,6 +303,8 @@ public class RaceManager : MonoBehaviour
         Verdict.Equal("the rival's frames as its driver counted them", hosting ? winnerFrames : 63, rival == null ? -1 : rival.frames);
         Verdict.Equal("this peer's frames", hosting ? 63 : winnerFrames, myCar.frames);
         if (hosting)
+            Verdict.Check("the guest's ping is measured", Network.GetAveragePing(guest) >= 0, Network.GetAveragePing(guest) + " ms");
+        if (hosting)
         {
             Verdict.Screenshot();
             yield return null;
