@@ -10,6 +10,8 @@ public class Car : MonoBehaviour
     [System.NonSerialized] public int frames;
     [System.NonSerialized] public bool finished;
     [System.NonSerialized] public bool driving;
+    [System.NonSerialized] public Vector3 velocity;
+    [System.NonSerialized] public Quaternion steer = Quaternion.identity;
 
     // What the other peer's state brought, for the race's checks.
     [System.NonSerialized] public int statesRead;
@@ -43,10 +45,13 @@ public class Car : MonoBehaviour
             return;
         frames++;
         distance = Mathf.Min(distance + speed * Time.deltaTime, RaceManager.Instance.length);
+        velocity = new Vector3(speed, 0, 0);
+        steer = Quaternion.Euler(0, frames, 0);
         transform.position = new Vector3(startX + distance, transform.position.y, transform.position.z);
         if (distance >= RaceManager.Instance.length)
         {
             finished = true;
+            velocity = Vector3.zero;
             RaceManager.Instance.CrossedTheLine(this);
         }
     }
@@ -58,6 +63,8 @@ public class Car : MonoBehaviour
             stream.Serialize(ref distance);
             stream.Serialize(ref frames);
             stream.Serialize(ref finished);
+            stream.Serialize(ref velocity);
+            stream.Serialize(ref steer);
             return;
         }
         if (info.timestamp < lastStamp)
@@ -69,6 +76,8 @@ public class Car : MonoBehaviour
         stream.Serialize(ref seenDistance);
         stream.Serialize(ref seenFrames);
         stream.Serialize(ref seenFinished);
+        stream.Serialize(ref velocity);
+        stream.Serialize(ref steer);
         if (seenDistance < distance || seenFrames < frames)
             readInOrder = false;
         distance = seenDistance;

@@ -269,6 +269,10 @@ public class RaceManager : MonoBehaviour
         foreach (KeyValuePair<string, int> entry in finishers)
             if (best == "" || entry.Value < finishers[best])
                 best = entry.Key;
+        // The guest leaves on the result: the podium goes first.
+        Car first = best == myCar.name ? myCar : rival;
+        GetComponent<NetworkView>().RPC("Podium", RPCMode.Others, first.transform.position, Quaternion.Euler(0, 90, 0),
+                                        first.GetComponent<NetworkView>().viewID);
         GetComponent<NetworkView>().RPC("Result", RPCMode.All, best, finishers[best]);
     }
 
@@ -280,6 +284,18 @@ public class RaceManager : MonoBehaviour
         winnerFrames = frames;
         Verdict.Equal("the faster car wins", "Blue", winner);
         StartCoroutine(AfterTheRace());
+    }
+
+    // The winner's place, heading and view, to the guest.
+    [RPC]
+    void Podium(Vector3 spot, Quaternion facing, NetworkViewID winnerView)
+    {
+        NetworkView view = NetworkView.Find(winnerView);
+        Debug.Log("On the podium: " + (view == null ? "no car" : view.name));
+        Verdict.Check("the podium names the winner's car by its view", view != null && view.GetComponent<Car>() == myCar,
+                      view == null ? "none" : view.name);
+        Verdict.Near("the podium's spot, a vector argument", length / 2, spot.x, 0.001f);
+        Verdict.Near("the podium's heading, a rotation argument", 90, facing.eulerAngles.y, 0.01f);
     }
 
     // Both of the rival's views brought its last state: the script's
@@ -302,6 +318,12 @@ public class RaceManager : MonoBehaviour
                       rival == null ? "gone" : rival.statesRead + " states");
         Verdict.Equal("the rival's frames as its driver counted them", hosting ? winnerFrames : 63, rival == null ? -1 : rival.frames);
         Verdict.Equal("this peer's frames", hosting ? 63 : winnerFrames, myCar.frames);
+        if (rival != null)
+        {
+            Verdict.Equal("the rival's last velocity, a vector of its state", Vector3.zero, rival.velocity);
+            Verdict.Check("the rival's steer, a rotation of its state", Quaternion.Angle(rival.steer, Quaternion.Euler(0, rival.frames, 0)) < 0.01f,
+                          rival.steer.eulerAngles + " after " + rival.frames + " frames");
+        }
         if (hosting)
             Verdict.Check("the guest's ping is measured", Network.GetAveragePing(guest) >= 0, Network.GetAveragePing(guest) + " ms");
         if (hosting)
