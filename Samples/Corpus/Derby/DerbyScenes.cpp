@@ -1,5 +1,6 @@
-// The two-player race over the legacy network layer: a track of two lanes,
-// the race's manager with a network view of the scene, and the car prefab
+// The two-player race over the legacy network layer: a lobby holding the
+// race's manager with a network view of the scene, a track of two lanes
+// both peers load from the lobby, and the car prefab
 // of the Resources file that each peer instantiates over the network: one
 // view syncing its transform reliably and by deltas, another its script's
 // state unreliably.
@@ -28,6 +29,18 @@ namespace derby
                 NetworkView::kUnreliable);
         game.ListResource("Car", car);
 
+        // The lobby, where the race's kept manager starts the network.
+        CorpusFile& lobby = game.Scene();
+        lobby.MainCamera(Vector3f(0, 1, -10), Vector3f(0, 0, 0), ColorRGBAf(0.1f, 0.1f, 0.12f, 1));
+        CorpusObject race = lobby.Object("Race");
+        race.Script("RaceManager", CorpusFields().Reference(&car.gameObject()).Float(16.0f));
+        NetworkView& view = race.Add<NetworkView>();
+        view.SetStateSynchronization(NetworkView::kStateSyncOff);
+        NetworkViewID sceneID;
+        sceneID.SetSceneID(1);
+        view.SetViewID(sceneID);
+
+        // The track, which both peers load when the host says so.
         CorpusFile& scene = game.Scene();
         scene.MainCamera(Vector3f(4, 9, -9), Vector3f(45, 0, 0), ColorRGBAf(0.35f, 0.55f, 0.8f, 1));
         scene.Sun(Vector3f(50, 30, 0));
@@ -35,18 +48,11 @@ namespace derby
             .Draw(cube, game.Material("Asphalt", ColorRGBAf(0.3f, 0.3f, 0.32f, 1)));
         scene.Object("Finish", Vector3f(8, 0.01f, 0), Vector3f(0, 0, 0), Vector3f(0.4f, 0.02f, 5))
             .Draw(cube, game.Material("Chalk", ColorRGBAf(0.95f, 0.95f, 0.95f, 1)));
-        CorpusObject race = scene.Object("Race");
-        race.Script("RaceManager", CorpusFields().Reference(&car.gameObject()).Float(16.0f));
-        NetworkView& view = race.Add<NetworkView>();
-        view.SetStateSynchronization(NetworkView::kStateSyncOff);
-        NetworkViewID sceneID;
-        sceneID.SetSceneID(1);
-        view.SetViewID(sceneID);
         return true;
     }
 }
 
 CorpusGame DerbyGame()
 {
-    return {"Derby", {"Derby"}, &derby::WriteDerby};
+    return {"Derby", {"Lobby", "Derby"}, &derby::WriteDerby};
 }

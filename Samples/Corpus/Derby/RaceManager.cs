@@ -1,10 +1,13 @@
 using System.Collections;
 using System.Collections.Generic;
 using NorvoEngine;
+using NorvoEngine.SceneManagement;
 
-// The race between two peers on 127.0.0.1: the host starts the server and
-// puts its car on the grid; the guest joins on the port the check hands
-// over and puts its own there. The host starts the race by an RPC to all,
+// The race between two peers on 127.0.0.1: the host starts the server in
+// the lobby and has every peer load the track by a buffered RPC (the
+// network's messages held while it loads); the guest joins on the port the
+// check hands over and loads the track the same way. Each puts its car on
+// the grid once the track is loaded. The host starts the race by an RPC to all,
 // each peer drives its own car, tells the server its frames when it
 // crosses the line, and the server calls the result to everyone.
 public class RaceManager : MonoBehaviour
@@ -64,10 +67,7 @@ public class RaceManager : MonoBehaviour
             Verdict.Check("the host is the server", Network.isServer && Network.peerType == NetworkPeerType.Server, Network.peerType.ToString());
             // Kept by the server for whoever joins later, before the car.
             GetComponent<NetworkView>().RPC("SetTrack", RPCMode.AllBuffered, "Riverside", 1);
-            GameObject car = Network.Instantiate(carPrefab, new Vector3(-length / 2, 0.3f, 1), Quaternion.identity, 0) as GameObject;
-            Verdict.Check("the host's car is on its grid", car != null && myCar == car.GetComponent<Car>(), car == null ? "none" : car.name);
-            Debug.Log("Hosting the race: waiting for a guest");
-            WaitFor("a guest");
+            GetComponent<NetworkView>().RPC("LoadTrack", RPCMode.AllBuffered, "Derby", 1);
         }
         else
         {
@@ -140,9 +140,41 @@ public class RaceManager : MonoBehaviour
     {
         Debug.Log("Joined the race");
         Verdict.Check("the guest is a client", Network.isClient && !Network.isServer, Network.peerType.ToString());
-        GameObject car = Network.Instantiate(carPrefab, new Vector3(-length / 2, 0.3f, -1), Quaternion.identity, 0) as GameObject;
-        Verdict.Check("the guest's car is on its grid", car != null && myCar == car.GetComponent<Car>(), car == null ? "none" : car.name);
-        WaitFor("the start");
+        WaitFor("the track");
+    }
+
+    [RPC]
+    void LoadTrack(string level, int prefix)
+    {
+        Debug.Log("Loading " + level + " with prefix " + prefix);
+        StartCoroutine(LoadTrackLevel(level, prefix));
+    }
+
+    // No state goes out and no message is handled while the level loads,
+    // so what the server sends next meets the loaded track.
+    IEnumerator LoadTrackLevel(string level, int prefix)
+    {
+        Network.SetSendingEnabled(0, false);
+        Network.isMessageQueueRunning = false;
+        Network.SetLevelPrefix(prefix);
+        SceneManager.LoadScene(level);
+        yield return null;
+        yield return null;
+        Verdict.Equal("the " + (hosting ? "host" : "guest") + " plays on the track", level, SceneManager.GetActiveScene().name);
+        Verdict.Check("the kept manager came along", Instance == this && GetComponent<NetworkView>() != null, "lost");
+        Network.isMessageQueueRunning = true;
+        Network.SetSendingEnabled(0, true);
+        float lane = hosting ? 1 : -1;
+        GameObject car = Network.Instantiate(carPrefab, new Vector3(-length / 2, 0.3f, lane), Quaternion.identity, 0) as GameObject;
+        Verdict.Check("the " + (hosting ? "host's" : "guest's") + " car is on its grid", car != null && myCar == car.GetComponent<Car>(),
+                      car == null ? "none" : car.name);
+        if (hosting)
+        {
+            Debug.Log("Hosting the race: waiting for a guest");
+            WaitFor("a guest");
+        }
+        else
+            WaitFor("the start");
     }
 
     void OnFailedToConnect(NetworkConnectionError error)
