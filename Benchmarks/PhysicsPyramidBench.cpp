@@ -308,12 +308,20 @@ namespace
     }
 }
 
-// With "<rounds>" that many rounds are run (one, for profiling).
+// With "<rounds>" at least that many rounds are run. With "ours" or
+// "bullet" that side's pyramid runs once and nothing is printed, for a
+// profiler's count of one side's work (valgrind --tool=callgrind).
 int main(int argc, char** argv)
 {
-    const int rounds = argc == 2 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 5;
+    const std::string only = argc == 2 ? argv[1] : "";
+    const int rounds = std::atoi(only.c_str()) > 0 ? std::atoi(only.c_str()) : 5;
     if (!StartPhysicsForBench("physics-pyramid"))
         return 1;
+    if (only == "ours" || only == "bullet")
+    {
+        (only == "ours" ? RunComponentPyramid : RunPlainBulletPyramid)();
+        return 0;
+    }
     BenchCandidate ours{RunComponentPyramid};
     BenchCandidate peer{RunPlainBulletPyramid};
     MeasureRounds(rounds, ours, peer);

@@ -13,12 +13,13 @@
 # r,g,b<tab>at least<tab>what it shows" (scripts/png-probe.py share). In a
 # window, the steps of Samples/Corpus/<game>/input.txt, when there are
 # any, move the pointer, click, type and take the focus away and back as
-# the game's log asks (scripts/x11-input-steps.py). A game of two peers
-# (one with Samples/Corpus/<game>/expected-guest.log) plays each run as the
-# host ("-corpus-peer host") beside a guest in batch mode ("-corpus-peer
-# join") the check starts once the host's log says the game started, both
-# on a free port of 127.0.0.1 the system hands the check ("-corpus-port");
-# the guest's log is judged against expected-guest.log.
+# the game's log asks (scripts/x11-input-steps.py); a session that has an
+# input-<session>.txt of its own takes those steps instead. A game of two
+# peers (one with Samples/Corpus/<game>/expected-guest.log) plays each run
+# as the host ("-corpus-peer host") beside a guest in batch mode
+# ("-corpus-peer join") the check starts once the host's log says the game
+# started, both on a free port of 127.0.0.1 the system hands the check
+# ("-corpus-port"); the guest's log is judged against expected-guest.log.
 #   check-corpus-game.sh <norvo-player> <game> <data folder> <corpus source folder> <sessions> <scratch folder>
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -31,8 +32,12 @@ work=$(mktemp -d "$6/corpus-$game.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 root=$(cd "$here/.." && pwd)
 facts="$root/Samples/Corpus/$game/picture.txt"
-steps="$root/Samples/Corpus/$game/input.txt"
 guest_log="$root/Samples/Corpus/$game/expected-guest.log"
+# session_steps <session>: the steps of the session's window runs, or nothing.
+session_steps() {
+  local own="$root/Samples/Corpus/$game/input-$1.txt"
+  if [ -f "$own" ]; then echo "$own"; elif [ -f "$root/Samples/Corpus/$game/input.txt" ]; then echo "$root/Samples/Corpus/$game/input.txt"; fi
+}
 failures=0
 fact_names=()
 fact_least=()
@@ -68,7 +73,8 @@ start_guest() {
 play() {
   local way=$1 session=$2 name="$1-$2"
   shift 2
-  local log="$work/$name.log" status verdict peer=() port="" guest_pid=""
+  local log="$work/$name.log" status verdict steps peer=() port="" guest_pid=""
+  steps=$(session_steps "$session")
   if [ -f "$guest_log" ]; then
     port=$(free_port)
     peer=(-corpus-peer host -corpus-port "$port")
@@ -78,7 +84,7 @@ play() {
   local pid=$!
   [ -n "$port" ] && start_guest "guest-$name" "$log" "$port"
   # A game a player plays with the pointer or the keys gets its steps in a window.
-  if [ -f "$steps" ] && [ "$way" != batch ]; then
+  if [ -n "$steps" ] && [ "$way" != batch ]; then
     python3 "$here/x11-input-steps.py" "$pid" "$log" "$steps" 60 >"$work/$name.input" 2>&1 ||
       fail "$game $name: the input's steps: $(cat "$work/$name.input")"
   fi

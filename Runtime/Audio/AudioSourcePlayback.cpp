@@ -357,11 +357,14 @@ bool AudioSource::IsPlaying() const
     SoundChannelInstance* channel = m_Channel.GetInstance();
     if (channel == nullptr)
         return false;
+    // The mixer marks a channel ended at its end or its scheduled end, a
+    // frame before the end's callback lets the channel go: a script reading
+    // the audio clock past the end sees a source that plays no more.
     bool playing = false;
     if (channel->isPlaying(&playing) != 0)
         return false;
     if (!m_IsPaused)
-        return true;
+        return playing;
     return playing && !channel->m_Paused;
 }
 

@@ -209,7 +209,7 @@ intptr_t Texture::GetNativeTexturePtr()
 
 void Texture::Release()
 {
-    if (--m_RefCount == 0)
+    if (--m_RefCount == 0 && GetCachedScriptingObject() == nullptr)
         DestroySingleObject(this);
 }
 

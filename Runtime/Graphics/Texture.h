@@ -74,8 +74,10 @@ public:
 
     intptr_t GetNativeTexturePtr();
 
-    // The count is not atomic; the release that takes it from 1 to 0
-    // destroys the texture.
+    // The engine's holders of a texture (a download handler). The count is
+    // not atomic; the release that takes it from 1 to 0 destroys the
+    // texture unless a script holds it too: then it is the script's, as a
+    // texture it made is, until it destroys it or lets it go.
     void Retain() { ++m_RefCount; }
     void Release();
     int GetRefCount() const { return m_RefCount; }

@@ -87,8 +87,13 @@ void Transform::RecalculateTransformType()
     }
 }
 
+// A root's value is returned straight from its field: the loop's result
+// leaves in registers through two narrow stores and one wide load, a stalled
+// forward that cost a script's position read twice the call around it.
 Vector3f Transform::GetPosition() const
 {
+    if (m_Father.IsNull())
+        return m_LocalPosition;
     Vector3f position = m_LocalPosition;
     for (const Transform* ancestor = m_Father; ancestor != nullptr; ancestor = ancestor->m_Father)
         position = ancestor->m_LocalRotation * Scale(position, ancestor->m_LocalScale) + ancestor->m_LocalPosition;
@@ -97,6 +102,8 @@ Vector3f Transform::GetPosition() const
 
 Quaternionf Transform::GetRotation() const
 {
+    if (m_Father.IsNull())
+        return m_LocalRotation;
     Quaternionf rotation = m_LocalRotation;
     for (const Transform* ancestor = m_Father; ancestor != nullptr; ancestor = ancestor->m_Father)
         rotation = ancestor->m_LocalRotation * rotation;

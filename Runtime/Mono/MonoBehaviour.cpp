@@ -444,7 +444,12 @@ void MonoBehaviour::CallMethodPlain(int slot)
     MonoException* exception = nullptr;
     MonoObject* instance = GetCachedScriptingObject();
     const int sample = mono_profiler_begin(method.monoMethod, nullptr, instance);
-    scripting_method_invoke(method, instance, s_NoArguments, &exception);
+    // The method's thunk goes without the runtime's general invocation,
+    // which was more than half of an empty Update's call.
+    if (const ScriptingPlainThunk thunk = m_ScriptCache->GetPlainThunk(slot))
+        thunk(instance, &exception);
+    else
+        scripting_method_invoke(method, instance, s_NoArguments, &exception);
     mono_profiler_end(sample);
     if (exception != nullptr)
         Scripting::LogException(exception, GetInstanceID(), std::string());

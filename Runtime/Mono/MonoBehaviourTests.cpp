@@ -288,6 +288,48 @@ SUITE(MonoBehaviourTests)
         CHECK_EQUAL("First Second", Calls());
     }
 
+    // A frame's calls go through the method's own entry where its shape
+    // allows one; every other shape keeps the general invocation.
+    TEST_FIXTURE(SceneFixture, Lifecycle_UpdateOfEachShape_RunsEveryFrame)
+    {
+        struct Case
+        {
+            const char* className;
+            const char* calls;
+        };
+        const Case cases[] = {
+            {"UpdateReturnsNumber", "Number"},
+            {"UpdateReturnsVector", "Vector"},
+            {"GenericUpdate", "Generic Int32"},
+            {"OverriddenUpdate", "Override OverriddenUpdate"},
+            {"EmptyUpdate", ""},
+        };
+        for (const Case& c : cases)
+        {
+            Norvo::GameObject& gameObject = Make(c.className);
+            AddScript(gameObject, c.className);
+            Frame();
+            CHECK_EQUAL(c.calls, Calls());
+            Frame();
+            CHECK_EQUAL(c.calls, Calls());
+            gameObjects.clear();
+            DestroyObjectHighLevel(&gameObject);
+        }
+    }
+
+    TEST_FIXTURE(SceneFixture, Lifecycle_ThrowInUpdate_LogsEachFrameAndTheNextScriptStillRuns)
+    {
+        Norvo::GameObject& gameObject = Make("Thrower");
+        AddScriptAsset(gameObject, Script("ThrowInUpdate", -10));
+        AddScriptAsset(gameObject, Script("SecondInOrder", 10));
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            ExpectLogMessageTriggeredByTest(LogType_Log, "InvalidOperationException: update failed");
+            Frame();
+            CHECK_EQUAL("Throw Second", Calls());
+        }
+    }
+
     TEST_FIXTURE(SceneFixture, AddComponent_ThroughTheObjectModel_AddsRequirementsThenBindsAndWakes)
     {
         REQUIRE CHECK(GetScriptingClassSeam() != nullptr);

@@ -315,6 +315,16 @@ MonoScriptCache::~MonoScriptCache()
         deleter(serializationCache);
 }
 
+void MonoScriptCache::NoPlainThunk(MonoObject*, MonoException**) {}
+
+ScriptingPlainThunk MonoScriptCache::MakePlainThunk(int slot) const
+{
+    // Two threads may both make it: the runtime hands both the same entry.
+    const ScriptingPlainThunk thunk = scripting_method_get_plain_thunk(methods[size_t(slot)]);
+    plainThunks[size_t(slot)].store(thunk != nullptr ? thunk : kNoPlainThunk, std::memory_order_release);
+    return thunk;
+}
+
 void MonoScriptCache::Retain()
 {
     ScriptingManager* manager = GetScriptingManagerPtr();
@@ -392,6 +402,7 @@ MonoScriptCache* CreateMonoScriptCache(const std::string& classIdentifier, MonoC
     if (Norvo::GameObject::s_MessageHandler != nullptr)
         messageCount = Norvo::GameObject::GetMessageHandler().GetMessageCount();
     cache->methods.resize_initialized(size_t(kMessageSlotBase + messageCount), ScriptingMethodMono::Null);
+    cache->plainThunks.reset(new std::atomic<ScriptingPlainThunk>[cache->methods.size()]());
 
     std::vector<ScriptingMethodMono> methods;
     CollectMethods(klass, methods);

@@ -5,9 +5,12 @@
 // with a wrong signature is ever called) and, later, its serialization
 // queues. Reference counted; registered with the scripting manager by hash.
 #include "Runtime/Core/Hook.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
 #include "Runtime/Utilities/NorvoStr.h"
 #include "Runtime/Utilities/dynamic_array.h"
+#include <atomic>
+#include <memory>
 #include <string>
 
 class Object;
@@ -74,6 +77,9 @@ struct MonoScriptCache
     bool isStateMachineBehaviour;
     bool isSharedBetweenAnimators;
     CachedSerializationData* serializationCache;
+    // Per slot, the method's thunk once a plain call asked for it
+    // (kNoPlainThunk where its shape has none); any attached thread may ask.
+    std::unique_ptr<std::atomic<ScriptingPlainThunk>[]> plainThunks;
 
     MonoScriptCache();
     ~MonoScriptCache();
@@ -87,6 +93,20 @@ struct MonoScriptCache
     void Release();
     int RefCount() const { return refCount; }
     const ScriptingMethodMono& GetMethod(int slot) const { return methods[size_t(slot)]; }
+    // The slot's thunk (scripting_method_get_plain_thunk), made on the first
+    // ask; null where the method takes the general invocation.
+    ScriptingPlainThunk GetPlainThunk(int slot) const
+    {
+        const ScriptingPlainThunk thunk = plainThunks[size_t(slot)].load(std::memory_order_acquire);
+        if (thunk == nullptr)
+            return MakePlainThunk(slot);
+        return thunk != kNoPlainThunk ? thunk : nullptr;
+    }
+
+private:
+    static void NoPlainThunk(MonoObject*, MonoException**);
+    static constexpr ScriptingPlainThunk kNoPlainThunk = &NoPlainThunk;
+    ScriptingPlainThunk MakePlainThunk(int slot) const;
 };
 
 // The managed serializer frees a cache's serialization queues through this

@@ -181,18 +181,19 @@ namespace
     class Metadata
     {
     public:
-        bool Open(const std::string& path, std::string& error)
+        // `role` names the file as the builder's messages do ("the scripts").
+        bool Open(const std::string& path, const char* role, std::string& error)
         {
             std::ifstream file(path, std::ios::binary);
             if (!file)
             {
-                error = "could not read " + path;
+                error = std::string(role) + " " + path + " could not be read";
                 return false;
             }
             m_Bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
             if (!ReadTables())
             {
-                error = path + " is no assembly whose metadata can be read";
+                error = std::string(role) + " " + path + " cannot be read as an assembly";
                 return false;
             }
             return true;
@@ -514,7 +515,7 @@ bool ListAssemblyScriptClasses(const std::string& gameAssembly, const std::strin
     classes.clear();
     Metadata game;
     Metadata engine;
-    if (!game.Open(gameAssembly, error) || !engine.Open(engineAssembly, error))
+    if (!game.Open(gameAssembly, "the scripts", error) || !engine.Open(engineAssembly, "the engine assembly", error))
         return false;
     const Lineage lineage(engine);
     for (std::uint32_t row = 1; row <= game.Rows(kTypeDef); ++row)

@@ -1,6 +1,8 @@
 #include "Runtime/AssetBundles/testing/BundleArchiveWriter.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleUtility.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include <algorithm>
 
 BundleArchiveWriter::BundleArchiveWriter(const char* bundleName, const char* nodeName) : m_Bundle(nullptr)
 {
@@ -38,8 +40,23 @@ Object& BundleArchiveWriter::Make(File& file, ClassIDType classID)
     Object* object = Object::Produce(classID, 0, kMemBaseObject, kObjectCreationMainThread);
     object->Reset();
     object->AwakeFromLoad(kAwakeDefault);
-    file.writer.Add(file.nextPathID++, *object);
+    Place(file, *object);
     return *object;
+}
+
+void BundleArchiveWriter::Place(File& file, Object& object)
+{
+    file.placed.emplace_back(&object, file.nextPathID);
+    file.writer.Add(file.nextPathID++, object);
+}
+
+BundleArchiveWriter::File& BundleArchiveWriter::FileOf(const Object& object)
+{
+    for (std::unique_ptr<File>& file : m_Files)
+        for (const auto& [placed, pathID] : file->placed)
+            if (placed == &object)
+                return *file;
+    return *m_Files.front();
 }
 
 Transform& BundleArchiveWriter::MakeGameObject(File& file, const char* name, Transform* parent)
@@ -62,9 +79,14 @@ Transform& BundleArchiveWriter::AddGameObject(const char* name, Transform* paren
     return MakeGameObject(*m_Files.front(), name, parent);
 }
 
+Transform& BundleArchiveWriter::AddSceneObject(const char* name, Transform* parent)
+{
+    return MakeGameObject(*m_Files.back(), name, parent);
+}
+
 Norvo::Component& BundleArchiveWriter::AddComponent(Transform& owner, ClassIDType classID)
 {
-    Norvo::Component& component = static_cast<Norvo::Component&>(Make(*m_Files.front(), classID));
+    Norvo::Component& component = static_cast<Norvo::Component&>(Make(FileOf(*owner.GetGameObjectPtr()), classID));
     owner.GetGameObjectPtr()->AddComponentInternal(&component);
     return component;
 }
@@ -79,10 +101,11 @@ void BundleArchiveWriter::AppendHierarchy(Transform& transform, std::vector<Obje
         AppendHierarchy(*transform.GetChild(i), out);
 }
 
-void BundleArchiveWriter::AddPrefab(const char* path, Transform& root)
+void BundleArchiveWriter::AddPrefab(const char* path, Transform& root, const std::vector<Object*>& refersTo)
 {
     std::vector<Object*> run;
     AppendHierarchy(root, run);
+    run.insert(run.end(), refersTo.begin(), refersTo.end());
     AssetBundle::AssetInfo info;
     info.preloadIndex = std::int32_t(m_Bundle->m_PreloadTable.size());
     info.preloadSize = std::int32_t(run.size());
@@ -92,8 +115,40 @@ void BundleArchiveWriter::AddPrefab(const char* path, Transform& root)
     m_Bundle->m_Container.insert(AssetBundle::Container::value_type(NorvoStr(path), info));
 }
 
+void BundleArchiveWriter::AddAsset(Object& asset)
+{
+    m_Assets.push_back(&asset);
+    Place(*m_Files.front(), asset);
+}
+
+void BundleArchiveWriter::ListAsset(const char* path, Object& asset, const std::vector<Object*>& refersTo)
+{
+    AssetBundle::AssetInfo info;
+    info.preloadIndex = std::int32_t(m_Bundle->m_PreloadTable.size());
+    info.preloadSize = std::int32_t(1 + refersTo.size());
+    info.asset = PPtr<Object>(asset.GetInstanceID());
+    m_Bundle->m_PreloadTable.push_back(PPtr<Object>(asset.GetInstanceID()));
+    for (Object* object : refersTo)
+        m_Bundle->m_PreloadTable.push_back(PPtr<Object>(object->GetInstanceID()));
+    m_Bundle->m_Container.insert(AssetBundle::Container::value_type(NorvoStr(path), info));
+}
+
+void BundleArchiveWriter::MapToExternal(const Object& object, const std::string& path, std::int64_t pathID)
+{
+    for (std::unique_ptr<File>& file : m_Files)
+        file->writer.MapToExternal(object, path, pathID);
+}
+
 TestArchive::Bytes BundleArchiveWriter::Build()
 {
+    // Each file reaches the others where the loaded bundle mounts them,
+    // under the prefix its first file names.
+    const std::string prefix = GetAbsoluteAssetBundlePrefix(m_Files.front()->nodeName);
+    for (std::unique_ptr<File>& file : m_Files)
+        for (const std::unique_ptr<File>& other : m_Files)
+            if (other != file)
+                for (const auto& [object, pathID] : other->placed)
+                    file->writer.MapToExternal(*object, prefix + other->nodeName, pathID);
     for (std::unique_ptr<File>& file : m_Files)
         file->writer.Write();
     DestroyLive();
@@ -116,6 +171,11 @@ void BundleArchiveWriter::DestroyLive()
             DestroyObjectHighLevel(root);
         file->roots.clear();
     }
+    // Sprites before the textures they hold.
+    std::reverse(m_Assets.begin(), m_Assets.end());
+    for (Object* asset : m_Assets)
+        DestroySingleObject(asset);
+    m_Assets.clear();
     if (m_Bundle != nullptr)
         DestroySingleObject(m_Bundle);
     m_Bundle = nullptr;

@@ -4,14 +4,17 @@
 // game objects and components made here, each written by its own transfer
 // function. Each prefab's entry lists its whole hierarchy as its preload
 // run. A scene bundle's first file is its scene's shared assets, and its
-// scene file follows. For the suites that load prefabs and scenes from
-// bundles.
+// scene file follows; the scene's objects refer to the shared assets as a
+// build's do, through the path the bundle mounts them at. For the suites
+// that load prefabs and scenes from bundles, and the sample games whose
+// content comes in bundles.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/testing/ObjectFileWriter.h"
 #include "Runtime/Serialize/testing/SerializedFileBuilder.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/testing/TestArchiveBuilder.h"
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -33,13 +36,25 @@ public:
     BundleArchiveWriter(const BundleArchiveWriter&) = delete;
     BundleArchiveWriter& operator=(const BundleArchiveWriter&) = delete;
 
-    // A game object with a transform, under parent when given.
+    // A game object with a transform, under parent when given, in the
+    // bundle's first file (a prefab's, or a scene bundle's shared assets).
     Transform& AddGameObject(const char* name, Transform* parent = nullptr);
-    // A component of the class on owner's game object.
+    // A game object of a scene bundle's scene, a root of it without parent.
+    Transform& AddSceneObject(const char* name, Transform* parent = nullptr);
+    // A component of the class on owner's game object, in owner's file.
     Norvo::Component& AddComponent(Transform& owner, ClassIDType classID);
     // The hierarchy under root is the bundle's asset at path (lower case,
-    // as a build stores it).
-    void AddPrefab(const char* path, Transform& root);
+    // as a build stores it), read with the assets it refers to.
+    void AddPrefab(const char* path, Transform& root, const std::vector<Object*>& refersTo = {});
+    // An asset the caller made (a texture, a sprite), in the first file;
+    // the writer destroys it with the rest.
+    void AddAsset(Object& asset);
+    // The asset is the bundle's asset at path, read with the objects it
+    // refers to (a sprite's texture), which the bundle holds.
+    void ListAsset(const char* path, Object& asset, const std::vector<Object*>& refersTo = {});
+    // References to the object, in every file, point at pathID of the file
+    // at path (the built-in resources, say).
+    void MapToExternal(const Object& object, const std::string& path, std::int64_t pathID);
 
     // The archive, uncompressed; the live objects are gone after.
     TestArchive::Bytes Build();
@@ -54,13 +69,17 @@ private:
         ObjectFileWriter writer;
         std::int64_t nextPathID = 1;
         std::vector<Norvo::GameObject*> roots;
+        std::vector<std::pair<const Object*, std::int64_t>> placed;
     };
 
     Object& Make(File& file, ClassIDType classID);
+    void Place(File& file, Object& object);
     Transform& MakeGameObject(File& file, const char* name, Transform* parent);
+    File& FileOf(const Object& object);
     void AppendHierarchy(Transform& transform, std::vector<Object*>& out) const;
     void DestroyLive();
 
     std::vector<std::unique_ptr<File>> m_Files;
+    std::vector<Object*> m_Assets;
     AssetBundle* m_Bundle;
 };

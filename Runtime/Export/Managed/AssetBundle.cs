@@ -87,6 +87,15 @@ namespace NorvoEngine
             return LoadAssetWithSubAssets_Internal("", type);
         }
 
+        public T[] LoadAllAssets<T>() where T : Object
+        {
+            Object[] found = LoadAllAssets(typeof(T));
+            T[] typed = new T[found.Length];
+            for (int i = 0; i < found.Length; i++)
+                typed[i] = (T)found[i];
+            return typed;
+        }
+
         public AssetBundleRequest LoadAllAssetsAsync() { return LoadAllAssetsAsync(typeof(Object)); }
         public AssetBundleRequest LoadAllAssetsAsync(Type type)
         {

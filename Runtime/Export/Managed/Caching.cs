@@ -15,6 +15,11 @@ namespace NorvoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int GetVersionFromCache(string url);
         public static bool IsVersionCached(string url, Hash128 hash) { return INTERNAL_CALL_IsVersionCached(url, ref hash); }
+        // A version number is the hash WWW.LoadFromCacheOrDownload makes of it.
+        public static bool IsVersionCached(string url, int version)
+        {
+            return IsVersionCached(url, new Hash128(0, 0, 0, (uint)version));
+        }
         public static bool MarkAsUsed(string url, Hash128 hash) { return INTERNAL_CALL_MarkAsUsed(url, ref hash); }
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern bool INTERNAL_CALL_IsVersionCached(string url, ref Hash128 hash);

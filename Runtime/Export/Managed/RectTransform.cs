@@ -48,6 +48,34 @@ namespace NorvoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_set_pivot(ref Vector2 value);
 
+        // The rectangle's corners, clockwise from its bottom left: in its own
+        // space, or through the transform into the world.
+        public void GetLocalCorners(Vector3[] fourCornersArray)
+        {
+            if (fourCornersArray == null || fourCornersArray.Length < 4)
+            {
+                Debug.LogError("Calling GetLocalCorners with an array that is null or has less than 4 elements.");
+                return;
+            }
+            Rect r = rect;
+            fourCornersArray[0] = new Vector3(r.x, r.y, 0);
+            fourCornersArray[1] = new Vector3(r.x, r.yMax, 0);
+            fourCornersArray[2] = new Vector3(r.xMax, r.yMax, 0);
+            fourCornersArray[3] = new Vector3(r.xMax, r.y, 0);
+        }
+
+        public void GetWorldCorners(Vector3[] fourCornersArray)
+        {
+            if (fourCornersArray == null || fourCornersArray.Length < 4)
+            {
+                Debug.LogError("Calling GetWorldCorners with an array that is null or has less than 4 elements.");
+                return;
+            }
+            GetLocalCorners(fourCornersArray);
+            for (int i = 0; i < 4; i++)
+                fourCornersArray[i] = TransformPoint(fourCornersArray[i]);
+        }
+
         // Layout components are not driven in the player: always null and 0.
         public extern Object drivenByObject { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern int drivenProperties { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }

@@ -25,6 +25,13 @@ bool scripting_method_has_attribute(const ScriptingMethodMono& method, MonoClass
 MonoClass* scripting_method_get_class(const ScriptingMethodMono& method);
 MonoObject* scripting_method_invoke(const ScriptingMethodMono& method, MonoObject* target, ScriptingArguments& arguments,
                                     MonoException** exception);
+// A method's own entry for native callers: thunk(target, &exception) runs
+// what scripting_method_invoke runs for an instance method that takes and
+// returns nothing, its exception caught into the second argument, without
+// the runtime's general invocation around it. Null for a method of another
+// shape, a generic one or one of a value type or generic class.
+typedef void (*ScriptingPlainThunk)(MonoObject* target, MonoException** exception);
+ScriptingPlainThunk scripting_method_get_plain_thunk(const ScriptingMethodMono& method);
 
 // Classes
 MonoClass* scripting_class_from_name(MonoImage* image, const char* nameSpace, const char* name);

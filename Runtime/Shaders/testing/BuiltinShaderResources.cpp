@@ -372,8 +372,9 @@ const std::string& GetBuiltinFontShaderGLSL()
 
 const std::string& GetBuiltinFontShaderText()
 {
-    static const std::string text =
-        SingleProgramShaderText("GUI/Text Shader", "      Blend SrcAlpha OneMinusSrcAlpha ZWrite Off Cull Off\n");
+    static const std::string text = SingleProgramShaderText(
+        "GUI/Text Shader", "      Blend SrcAlpha OneMinusSrcAlpha ZWrite Off Cull Off\n",
+        "  Properties {\n    _MainTex (\"Font Texture\", 2D) = \"white\" {}\n  }\n");
     return text;
 }
 
@@ -433,13 +434,41 @@ const std::vector<std::uint8_t>& GetBuiltinGUIClipShaderProgram(int which)
     return programs[which < 0 || which > 2 ? 0 : which];
 }
 
+// A canvas's vertices come in its root's own space, where its renderers'
+// clip rectangles are given: a clipped batch ("_UseClipRect" set) keeps only
+// what lies within "_ClipRect" (x and y low, z and w high, edges included).
 const std::string& GetBuiltinUIDefaultShaderGLSL()
 {
-    static const std::string glsl = ColouredTexturedGLSL(
+    static const std::string glsl =
+        "#version 150\n"
+        "#ifdef VERTEX\n"
+        "uniform mat4 glstate_matrix_mvp;\n"
+        "in vec4 in_POSITION0;\n"
+        "in vec4 in_COLOR0;\n"
+        "in vec2 in_TEXCOORD0;\n"
+        "out vec4 xlv_COLOR;\n"
+        "out vec2 xlv_TEXCOORD0;\n"
+        "out vec2 xlv_CANVAS;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; xlv_COLOR = in_COLOR0; "
+        "xlv_TEXCOORD0 = in_TEXCOORD0; xlv_CANVAS = in_POSITION0.xy; }\n"
+        "#endif\n"
+        "#ifdef FRAGMENT\n"
         "uniform sampler2D _MainTex;\n"
         "uniform vec4 _Color;\n"
         "uniform vec4 _TextureSampleAdd;\n"
-        "void main() { fragColor = (texture(_MainTex, xlv_TEXCOORD0) + _TextureSampleAdd) * xlv_COLOR * _Color; }\n");
+        "uniform float _UseClipRect;\n"
+        "uniform vec4 _ClipRect;\n"
+        "in vec4 xlv_COLOR;\n"
+        "in vec2 xlv_TEXCOORD0;\n"
+        "in vec2 xlv_CANVAS;\n"
+        "out vec4 fragColor;\n"
+        "void main() {\n"
+        "  fragColor = (texture(_MainTex, xlv_TEXCOORD0) + _TextureSampleAdd) * xlv_COLOR * _Color;\n"
+        "  vec2 inside = step(_ClipRect.xy, xlv_CANVAS) * step(xlv_CANVAS, _ClipRect.zw);\n"
+        "  if (_UseClipRect > 0.5 && inside.x * inside.y == 0.0)\n"
+        "    discard;\n"
+        "}\n"
+        "#endif\n";
     return glsl;
 }
 

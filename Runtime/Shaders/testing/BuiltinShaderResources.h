@@ -49,8 +49,9 @@ const std::string& GetBuiltinBlitCopyShaderText();
 const std::vector<std::uint8_t>& GetBuiltinBlitCopyShaderProgram();
 
 // The text shader "GUI/Text Shader" of "Font.shader": the vertex colour with
-// its alpha times the alpha of "_MainTex" (a glyph atlas), blended over
-// what is drawn without depth writes or culling.
+// its alpha times the alpha of "_MainTex" (a glyph atlas, a property it
+// declares, so a font's material hands its atlas on), blended over what is
+// drawn without depth writes or culling.
 const std::string& GetBuiltinFontShaderGLSL();
 const std::string& GetBuiltinFontShaderText();
 const std::vector<std::uint8_t>& GetBuiltinFontShaderProgram();
@@ -68,7 +69,8 @@ const std::string& GetBuiltinGUIClipShaderText(int which);
 const std::vector<std::uint8_t>& GetBuiltinGUIClipShaderProgram(int which);
 // The canvas shader "UI/Default" of "UI/UI-Default.shader": "_MainTex"
 // (plus "_TextureSampleAdd") times the vertex colour times "_Color",
-// blended over what is drawn without depth writes or culling.
+// blended over what is drawn without depth writes or culling; a batch with
+// "_UseClipRect" set draws only within "_ClipRect" of the canvas's space.
 const std::string& GetBuiltinUIDefaultShaderGLSL();
 const std::string& GetBuiltinUIDefaultShaderText();
 const std::vector<std::uint8_t>& GetBuiltinUIDefaultShaderProgram();

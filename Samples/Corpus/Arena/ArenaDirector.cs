@@ -19,6 +19,11 @@ public class ArenaDirector : MonoBehaviour
         goal = GameObject.CreatePrimitive(PrimitiveType.Cube);
         goal.name = "Goal";
         goal.transform.position = new Vector3(4.5f, 0.5f, -5.0f);
+        // Painted red, as a post is: the colour of the material it came with.
+        Renderer post = goal.GetComponent<Renderer>();
+        Verdict.Check("the primitive goal post comes with a material", post.sharedMaterial != null, "none");
+        if (post.sharedMaterial != null)
+            post.material.color = new Color(0.9f, 0.15f, 0.15f, 1);
         rearCamera.rect = new Rect(0.7f, 0.7f, 0.28f, 0.28f);
         minimap = new RenderTexture(64, 64, 16);
         minimapCamera.targetTexture = minimap;

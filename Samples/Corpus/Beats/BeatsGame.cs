@@ -11,7 +11,7 @@ public class BeatsGame : MonoBehaviour
     enum Phase { Title, Playing, Scored }
 
     // A note of the chart: its beat and lane, and when its key is asked for
-    // (beats ahead) or recorded as pressed (seconds off the beat).
+    // (seconds ahead) or recorded as pressed (seconds off the beat).
     struct Entry
     {
         public double beat;
@@ -27,13 +27,14 @@ public class BeatsGame : MonoBehaviour
         }
     }
 
-    // Early notes are asked for this long before the beat, late ones on it.
-    const double EarlyPrompt = 0.45;
+    // Early notes are asked for this long before the beat, late ones on it;
+    // a window's play is practice, whose wider window takes either press.
+    const double EarlyPrompt = 1.0;
 
     // The pause menu comes after note 2, the focus is taken away after note 4.
     static readonly Entry[] WindowChart = {
-        new Entry(2, 0, EarlyPrompt), new Entry(4, 3, 0), new Entry(7, 2, EarlyPrompt), new Entry(9, 1, 0),
-        new Entry(14, 4, EarlyPrompt)
+        new Entry(5, 0, EarlyPrompt), new Entry(8, 3, 0), new Entry(13, 2, EarlyPrompt), new Entry(17, 1, 0),
+        new Entry(22, 4, EarlyPrompt)
     };
     static readonly Entry[] RecordedChart = {
         new Entry(2, 0, 0.0), new Entry(3, 1, -0.09), new Entry(4, 2, 0.08), new Entry(5, 3, -0.2),
@@ -57,6 +58,7 @@ public class BeatsGame : MonoBehaviour
         judge = FindObjectOfType<Judge>();
         Autoplay autoplay = FindObjectOfType<Autoplay>();
         bool live = !Application.isBatchmode;
+        Judge.HitWindow = live ? Judge.PracticeWindow : Judge.NormalWindow;
         Entry[] chart = live ? WindowChart : RecordedChart;
         foreach (Entry entry in chart)
             judge.Add(entry.beat, entry.lane, live ? entry.promptOrOffset : 0);

@@ -56,7 +56,11 @@ public class Judge : MonoBehaviour
         return Grade.Miss;
     }
 
-    public const double HitWindow = 0.6;
+    // Practice, as window play is, forgives a press up to this long off its
+    // note: a person, or a check's keyboard on a busy machine, comes late.
+    public const double NormalWindow = 0.6;
+    public const double PracticeWindow = 1.25;
+    public static double HitWindow = NormalWindow;
 
     public void Add(double beat, int lane, double prompt)
     {

@@ -10,7 +10,7 @@ public class NoteSpawner : MonoBehaviour
     public float unitsPerBeat = 2.0f;
 
     const float LineY = -3.0f;
-    const double BeatsAhead = 2.0;
+    const double BeatsAhead = 5.0;
 
     readonly Queue<GameObject> pool = new Queue<GameObject>();
     readonly Dictionary<Judge.Note, GameObject> shown = new Dictionary<Judge.Note, GameObject>();

@@ -12,11 +12,14 @@ const std::vector<CorpusGame>& CorpusGames()
         CircuitGame(),
         CommuteGame(),
         DerbyGame(),
+        ExpansionGame(),
         FactoryGame(),
         FireworksGame(),
         GemsGame(),
+        GhostGame(),
         HillsGame(),
         HopperGame(),
+        InventoryGame(),
         LevelsGame(),
         MazeGame(),
         RadioGame(),
@@ -24,6 +27,7 @@ const std::vector<CorpusGame>& CorpusGames()
         SandboxGame(),
         ShopGame(),
         SprintGame(),
+        TavernGame(),
         TowersGame(),
     };
     // clang-format on

@@ -13,11 +13,14 @@ CorpusGame CardsGame();
 CorpusGame CircuitGame();
 CorpusGame CommuteGame();
 CorpusGame DerbyGame();
+CorpusGame ExpansionGame();
 CorpusGame FactoryGame();
 CorpusGame FireworksGame();
 CorpusGame GemsGame();
+CorpusGame GhostGame();
 CorpusGame HillsGame();
 CorpusGame HopperGame();
+CorpusGame InventoryGame();
 CorpusGame LevelsGame();
 CorpusGame MazeGame();
 CorpusGame RadioGame();
@@ -25,6 +28,7 @@ CorpusGame RangeGame();
 CorpusGame SandboxGame();
 CorpusGame ShopGame();
 CorpusGame SprintGame();
+CorpusGame TavernGame();
 CorpusGame TowersGame();
 
 // Every game of the corpus, and the one of a name (null for none).

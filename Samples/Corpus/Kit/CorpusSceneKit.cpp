@@ -31,6 +31,9 @@ namespace
     const char* const kCorpusResourcesFile = "resources.assets";
     const char* const kCorpusSoundBankFile = "sharedassets0.resource";
     const std::int64_t kCorpusShaderID = 1;
+    // A built game ships the "Standard" shader its primitives' default
+    // material is made from: the corpus's is the lit shader again.
+    const std::int64_t kCorpusStandardShaderID = 2;
     const std::int16_t kCorpusShaderClassID = 48;
     const std::int16_t kPreloadDataClassID = 150;
 }
@@ -78,6 +81,18 @@ CorpusFields& CorpusFields::String(const std::string& value)
         NorvoStr stored(value.c_str());
         transfer.Transfer(stored, "value");
         transfer.Align();
+    });
+    return *this;
+}
+
+CorpusFields& CorpusFields::Colour(const ColorRGBAf& value)
+{
+    m_Writes.push_back([value](StreamedBinaryWrite<false>& transfer) {
+        ColorRGBAf stored = value;
+        transfer.Transfer(stored.r, "r");
+        transfer.Transfer(stored.g, "g");
+        transfer.Transfer(stored.b, "b");
+        transfer.Transfer(stored.a, "a");
     });
     return *this;
 }
@@ -460,6 +475,11 @@ void CorpusGameWriter::StreamingAsset(const std::string& name, const std::string
     m_StreamingAssets.emplace_back(name, text);
 }
 
+void CorpusGameWriter::StreamingAsset(const std::string& name, const std::vector<std::uint8_t>& bytes)
+{
+    m_StreamingAssets.emplace_back(name, std::string(bytes.begin(), bytes.end()));
+}
+
 void CorpusGameWriter::MapInto(CorpusFile& file)
 {
     for (const auto& [asset, pathID] : m_AssetIDs)
@@ -514,6 +534,8 @@ bool CorpusGameWriter::Write()
     const std::vector<std::uint8_t> shader = SampleLitShaderBytes(m_Shaders, "Sample/Lit");
     m_AssetsBuilder.AddType(kCorpusShaderClassID);
     m_AssetsBuilder.AddObject(kCorpusShaderID, kCorpusShaderClassID, shader.data(), shader.size());
+    const std::vector<std::uint8_t> standard = SampleLitShaderBytes(m_Shaders, "Standard");
+    m_AssetsBuilder.AddObject(kCorpusStandardShaderID, kCorpusShaderClassID, standard.data(), standard.size());
     for (const auto& [pathID, bytes] : m_OtherShaders)
         m_AssetsBuilder.AddObject(pathID, kCorpusShaderClassID, bytes.data(), bytes.size());
     // The clips name the bank's size, known once it is written.
@@ -544,9 +566,10 @@ bool CorpusGameWriter::Write()
     const std::string streamingAssets = AppendPathName(m_DataFolder, "StreamingAssets");
     for (const auto& [name, text] : m_StreamingAssets)
     {
+        const std::string path = AppendPathName(streamingAssets, name);
         std::ofstream file;
-        if (CreateDirectoryRecursive(streamingAssets))
-            file.open(AppendPathName(streamingAssets, name), std::ios::binary);
+        if (CreateDirectoryRecursive(DeleteLastPathNameComponent(path)))
+            file.open(path, std::ios::binary);
         file << text;
         file.close();
         if (!file)

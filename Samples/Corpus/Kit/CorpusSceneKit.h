@@ -38,6 +38,8 @@ public:
     CorpusFields& Int(std::int32_t value);
     CorpusFields& Bool(bool value);
     CorpusFields& String(const std::string& value);
+    // A colour, as a Color field stores it: red, green, blue and alpha.
+    CorpusFields& Colour(const ColorRGBAf& value);
     // A list or array of whole numbers.
     CorpusFields& Ints(const std::vector<std::int32_t>& values);
     // A reference to an object of the same file, the shared assets or the
@@ -190,8 +192,10 @@ public:
     // The Resources file; each listed object loads by its path.
     CorpusFile& Resources();
     void ListResource(const char* path, const CorpusObject& object);
-    // A file of the game's StreamingAssets folder, which stays loose.
+    // A file of the game's StreamingAssets folder, which stays loose; a
+    // name may hold folders ("Content/props.bundle").
     void StreamingAsset(const std::string& name, const std::string& text);
+    void StreamingAsset(const std::string& name, const std::vector<std::uint8_t>& bytes);
 
     // Writes every file; false with the file that could not be written.
     bool Write();
@@ -224,7 +228,7 @@ private:
     SampleSceneObjects m_Assets;
     SerializedFileBuilder m_AssetsBuilder;
     ObjectFileWriter m_AssetsWriter;
-    std::int64_t m_NextAssetID = 2; // 1 is the lit shader
+    std::int64_t m_NextAssetID = 3; // 1 is the lit shader, 2 the "Standard" one
     std::vector<std::pair<const ::Object*, std::int64_t>> m_AssetIDs;
     // Each material's path ID and its shader's.
     std::vector<std::pair<std::int64_t, std::int64_t>> m_Materials;

@@ -1,5 +1,4 @@
 using System;
-using System.Reflection;
 using NorvoEngine;
 using Object = NorvoEngine.Object;
 
@@ -90,10 +89,7 @@ namespace FrameProbe
                 return "done:False";
             if (s_Download.error != null)
                 return "error:" + s_Download.error;
-            // The download's movie is what the player makes of it; scripts of
-            // this engine reach it through the property the engine binds.
-            PropertyInfo property = typeof(WWW).GetProperty("movie", BindingFlags.Instance | BindingFlags.NonPublic);
-            MovieTexture movie = property.GetValue(s_Download, null) as MovieTexture;
+            MovieTexture movie = s_Download.movie;
             if (movie == null)
                 return "done:True movie:none";
             return "done:True ready:" + movie.isReadyToPlay + " duration:" + (movie.duration > 0 ? "known" : "unknown") + " size:" +

@@ -11,6 +11,7 @@
 #include <mono/metadata/assembly.h>
 #include <mono/metadata/class.h>
 #include <mono/metadata/debug-helpers.h>
+#include <mono/metadata/loader.h>
 #include <mono/metadata/mono-gc.h>
 #include <mono/metadata/object.h>
 #include <mono/metadata/reflection.h>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
@@ -99,6 +101,21 @@ MonoObject* scripting_method_invoke(const ScriptingMethodMono& method, MonoObjec
     if (exception != nullptr)
         *exception = reinterpret_cast<MonoException*>(thrown);
     return thrown != nullptr ? nullptr : result;
+}
+
+ScriptingPlainThunk scripting_method_get_plain_thunk(const ScriptingMethodMono& method)
+{
+    if (method.IsNull() || !method.isInstance)
+        return nullptr;
+    MonoMethodSignature* signature = mono_method_signature(method.monoMethod);
+    if (signature == nullptr || mono_signature_get_param_count(signature) != 0 ||
+        mono_type_get_type(mono_signature_get_return_type(signature)) != MONO_TYPE_VOID)
+        return nullptr;
+    MonoClass* klass = mono_method_get_class(method.monoMethod);
+    if (mono_class_is_valuetype(klass) || mono_norvo_class_is_generic(klass) || mono_norvo_class_is_inflated(klass) ||
+        norvo_mono_method_is_generic(method.monoMethod))
+        return nullptr;
+    return reinterpret_cast<ScriptingPlainThunk>(mono_method_get_unmanaged_thunk(method.monoMethod));
 }
 
 MonoClass* scripting_class_from_name(MonoImage* image, const char* nameSpace, const char* name)
@@ -399,6 +416,22 @@ void scripting_set_internal_call_recorder(InternalCallRecorderFunc recorder, voi
     s_InternalCallRecorderData = userData;
 }
 
+namespace
+{
+    // Under preemptive suspension the runtime's switch to its safe region
+    // around a foreign call only finds that there is nothing to switch, a
+    // third of an empty call's cost; a call registered raw goes without it.
+    // The cooperative policies need the switch, or a call that waits would
+    // hold up every collection: there calls keep it. The runtime reads its
+    // policy from these once, as it starts.
+    bool RegistersCallsRaw()
+    {
+        const char* policy = std::getenv("MONO_THREADS_SUSPEND");
+        return policy != nullptr && std::strcmp(policy, "preemptive") == 0 &&
+               std::getenv("MONO_ENABLE_BLOCKING_TRANSITION") == nullptr;
+    }
+}
+
 void scripting_add_internal_call(const char* name, const void* function)
 {
     if (s_InternalCallRecorder != nullptr)
@@ -406,7 +439,10 @@ void scripting_add_internal_call(const char* name, const void* function)
         s_InternalCallRecorder(name, function, s_InternalCallRecorderData);
         return;
     }
-    mono_add_internal_call(name, function);
+    if (RegistersCallsRaw())
+        mono_dangerous_add_raw_internal_call(name, function);
+    else
+        mono_add_internal_call(name, function);
 }
 
 void scripting_add_internal_call(const char* name, const void* function, const InternalCallShape* shape)

@@ -117,3 +117,39 @@ public class LDRImageEffect : MonoBehaviour
     [ImageEffectTransformsToLDR]
     void OnRenderImage(RenderTexture source, RenderTexture destination) { LifecycleLog.Add("LDR"); }
 }
+
+// Update in the shapes a frame's call meets: one that throws, one that
+// returns a value, one of a generic base class, one overridden.
+public class ThrowInUpdate : MonoBehaviour
+{
+    void Update() { LifecycleLog.Add("Throw"); throw new InvalidOperationException("update failed"); }
+}
+
+public class UpdateReturnsNumber : MonoBehaviour
+{
+    int Update() { LifecycleLog.Add("Number"); return 7; }
+}
+
+public class UpdateReturnsVector : MonoBehaviour
+{
+    Vector3 Update() { LifecycleLog.Add("Vector"); return new Vector3(1, 2, 3); }
+}
+
+public class GenericUpdateBase<T> : MonoBehaviour
+{
+    void Update() { LifecycleLog.Add("Generic " + typeof(T).Name); }
+}
+
+public class GenericUpdate : GenericUpdateBase<int>
+{
+}
+
+public class VirtualUpdateBase : MonoBehaviour
+{
+    protected virtual void Update() { LifecycleLog.Add("Base"); }
+}
+
+public class OverriddenUpdate : VirtualUpdateBase
+{
+    protected override void Update() { LifecycleLog.Add("Override " + GetType().Name); }
+}
