@@ -371,6 +371,8 @@ public class RaceManager : MonoBehaviour
             yield return null;
             Verdict.Check("the guest's car left with the guest", rival == null, "kept");
             Network.Disconnect();
+            Verdict.Check("the host hears its own server close", serverClosed && Network.peerType == NetworkPeerType.Disconnected,
+                          "heard " + serverClosed + ", " + Network.peerType);
             Verdict.End();
         }
         else
@@ -403,8 +405,12 @@ public class RaceManager : MonoBehaviour
         guestLeft = true;
     }
 
+    bool serverClosed;
+
     void OnDisconnectedFromServer(NetworkDisconnection info)
     {
+        if (hosting)
+            serverClosed = true;
         if (hosting || Verdict.Ended)
             return;
         Debug.Log("Left the race: " + info);
