@@ -14,7 +14,12 @@
 # window, the steps of Samples/Corpus/<game>/input.txt, when there are
 # any, move the pointer, click, type and take the focus away and back as
 # the game's log asks (scripts/x11-input-steps.py); a session that has an
-# input-<session>.txt of its own takes those steps instead.
+# input-<session>.txt of its own takes those steps instead. A game of two
+# peers (one with Samples/Corpus/<game>/expected-guest.log) plays each run
+# as the host ("-corpus-peer host") beside a guest in batch mode
+# ("-corpus-peer join") the check starts once the host's log says the game
+# started, both on a free port of 127.0.0.1 the system hands the check
+# ("-corpus-port"); the guest's log is judged against expected-guest.log.
 #   check-corpus-game.sh <norvo-player> <game> <data folder> <corpus source folder> <sessions> <scratch folder>
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -27,6 +32,7 @@ work=$(mktemp -d "$6/corpus-$game.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 root=$(cd "$here/.." && pwd)
 facts="$root/Samples/Corpus/$game/picture.txt"
+guest_log="$root/Samples/Corpus/$game/expected-guest.log"
 # session_steps <session>: the steps of the session's window runs, or nothing.
 session_steps() {
   local own="$root/Samples/Corpus/$game/input-$1.txt"
@@ -39,15 +45,44 @@ fail() { echo "FAIL $1"; [ -f "${2:-}" ] && cat "$2"; failures=$((failures + 1))
 
 [ -d "$data" ] || { echo "FAIL no data folder $data"; exit 1; }
 
+# A port of 127.0.0.1 no one holds, for a game of two peers: the system's
+# pick, let go for the host to take (two checks at once get two ports).
+free_port() {
+  python3 -c 'import socket
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])'
+}
+
+# The guest of a two-peer run: started in batch mode once the host's log
+# says the game started (at most 60 s), judged once it ends.
+# start_guest <name> <host log> <port>; sets guest_pid.
+start_guest() {
+  local name=$1 host_log=$2 port=$3 waited=0
+  until grep -q "^$game started" "$host_log" 2>/dev/null || [ "$waited" -ge 600 ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  HOME="$work/home-$name" SDL_AUDIODRIVER=dummy \
+    timeout -s KILL 90 "$player" -batchmode -datafolder "$data" -corpus-peer join -corpus-port "$port" \
+    >"$work/$name.log" 2>&1 </dev/null &
+  guest_pid=$!
+}
+
 # play <way> <session> [player options...]
 play() {
   local way=$1 session=$2 name="$1-$2"
   shift 2
-  local log="$work/$name.log" status verdict steps
+  local log="$work/$name.log" status verdict steps peer=() port="" guest_pid=""
   steps=$(session_steps "$session")
+  if [ -f "$guest_log" ]; then
+    port=$(free_port)
+    peer=(-corpus-peer host -corpus-port "$port")
+  fi
   HOME="$work/home-$way" SDL_AUDIODRIVER=dummy \
-    timeout -s KILL 90 "$player" "$@" -datafolder "$data" -corpus-screenshot "$work/$name.png" >"$log" 2>&1 </dev/null &
+    timeout -s KILL 90 "$player" "$@" "${peer[@]}" -datafolder "$data" -corpus-screenshot "$work/$name.png" >"$log" 2>&1 </dev/null &
   local pid=$!
+  [ -n "$port" ] && start_guest "guest-$name" "$log" "$port"
   # A game a player plays with the pointer or the keys gets its steps in a window.
   if [ -n "$steps" ] && [ "$way" != batch ]; then
     python3 "$here/x11-input-steps.py" "$pid" "$log" "$steps" 60 >"$work/$name.input" 2>&1 ||
@@ -55,6 +90,18 @@ play() {
   fi
   wait "$pid"
   status=$?
+  if [ -n "$guest_pid" ]; then
+    wait "$guest_pid"
+    local guest_status=$?
+    local guest_verdict
+    if ! guest_verdict=$(python3 "$here/check-corpus-log.py" "$work/guest-$name.log" "$guest_status" "$root" "$game" \
+      "$session" guest); then
+      fail "$game guest of $name: $guest_verdict" "$work/guest-$name.log"
+    else
+      [ -n "$guest_verdict" ] && echo "$guest_verdict" | sed "s/^/note $game guest of $name: /"
+      echo "ok   $game guest of $name"
+    fi
+  fi
   if ! verdict=$(python3 "$here/check-corpus-log.py" "$log" "$status" "$root" "$game" "$session" "$way"); then
     fail "$game $name: $verdict" "$log"
     return

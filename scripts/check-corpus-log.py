@@ -9,7 +9,8 @@ when Samples/Corpus/waiting-for-mends.txt lists it ("<game><tab><what><tab><the 
 the ways "all", "window" (only the runs in a window) or "batch"); a listed check that now passes in a way it is listed for
 fails the run, so the list is cleared once its mend lands. Beside the game's own checks, the
 lines of Samples/Corpus/<game>/expected.log (one regular expression a line, "{session}" standing for the session's
-number, "#" starting a comment) must match whole log lines in that order; the log must hold no error, warning or
+number, "#" starting a comment; for the guest peer of a game of two, the way "guest", expected-guest.log) must
+match whole log lines in that order; the log must hold no error, warning or
 empty entry beyond the samples' allowed list (scripts/player-log-kinds.py), no script exception and no sanitizer
 report. Prints one line per problem and per check that waits, and exits 1 when there is a problem.
 """
@@ -76,7 +77,7 @@ def judge(log_path, status, root, game, session, way):
 
     waiting = {what: mend for name, what, mend, ways in
                read_table(os.path.join(root, 'Samples', 'Corpus', 'waiting-for-mends.txt'), 4)
-               if name == game and ways in ('all', 'batch' if way == 'batch' else 'window')}
+               if name == game and ways in ('all', 'batch' if way in ('batch', 'guest') else 'window')}
     passed = [m.group(1) for m in map(PASSED.fullmatch, lines) if m]
     failed = [(m.group(1), m.group(2)) for m in map(FAILED.fullmatch, lines) if m]
     for what, seen in failed:
@@ -98,7 +99,8 @@ def judge(log_path, status, root, game, session, way):
         problems.append('exit code %d, not %d' % (status, wanted))
 
     at = 0
-    for pattern in expected_patterns(os.path.join(root, 'Samples', 'Corpus', game, 'expected.log'), session):
+    expected = 'expected-guest.log' if way == 'guest' else 'expected.log'
+    for pattern in expected_patterns(os.path.join(root, 'Samples', 'Corpus', game, expected), session):
         expression = re.compile(pattern)
         while at < len(lines) and not expression.fullmatch(lines[at]):
             at += 1

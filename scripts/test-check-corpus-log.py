@@ -8,7 +8,9 @@ its checks in a window: a clean run passes; a failed check not listed, a
 listed one that passes in its way, a wrong exit code, a verdict line that
 miscounts, lines out of their expected order, an empty log entry and a
 script exception each fail it, naming the problem; a listed check failing
-in its way passes with a note.
+in its way passes with a note. The guest of a game of two peers (the way
+"guest") is judged against expected-guest.log: its own lines pass, the
+host's fail it.
 """
 import os
 import shutil
@@ -53,6 +55,8 @@ def main():
         os.makedirs(game)
         with open(os.path.join(game, 'expected.log'), 'w') as expected:
             expected.write('# planted\nPlanted started\nSession {session} begins\nPlanted finished: [0-9]+ checks, [0-9]+ failed\n')
+        with open(os.path.join(game, 'expected-guest.log'), 'w') as expected:
+            expected.write('Planted started\nJoined the host\nPlanted finished: [0-9]+ checks, [0-9]+ failed\n')
         with open(os.path.join(root, 'Samples', 'Corpus', 'waiting-for-mends.txt'), 'w') as waiting:
             waiting.write('# planted\nPlanted\tthe window waits\ta planted mend\twindow\n')
 
@@ -80,6 +84,13 @@ def main():
                         'Planted finished: 1 checks, 0 failed')
         status, out = run(passes, 0)
         expect(status == 1 and 'passes now' in out, 'a listed check that passes in its way fails the run', out)
+
+        guest = log_of('Planted started', 'Joined the host', 'Check passed: the floor holds',
+                       'Planted finished: 1 checks, 0 failed')
+        status, out = run(guest, 0, way='guest')
+        expect(status == 0 and out == '', 'a guest\'s run passes by the guest\'s lines', out)
+        status, out = run(clean, 0, way='guest')
+        expect(status == 1 and 'Joined the host' in out, 'the host\'s lines fail a guest\'s run, named', out)
 
         cases = [
             ('a failed check not listed',

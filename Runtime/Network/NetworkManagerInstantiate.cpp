@@ -416,7 +416,17 @@ void NetworkManager::DestroyPlayerObjects(int player)
         return true;
     });
     for (const NetworkViewID& id : owned)
-        DestroyDelayed(id);
+    {
+        // A game object of several views leaves with the first one's
+        // destroy: its other views are out of the lists by then.
+        bool listed = false;
+        ForEachNetworkViewSource(*this, [&](const NetworkView& view) {
+            listed = view.GetViewID() == id;
+            return !listed;
+        });
+        if (listed)
+            DestroyDelayed(id);
+    }
     if (owned.empty())
         LogString("No objects for the given player ID were deleted " + std::to_string(player));
 }

@@ -11,6 +11,7 @@ const std::vector<CorpusGame>& CorpusGames()
         CardsGame(),
         CircuitGame(),
         CommuteGame(),
+        DerbyGame(),
         ExpansionGame(),
         FactoryGame(),
         FireworksGame(),
@@ -27,6 +28,7 @@ const std::vector<CorpusGame>& CorpusGames()
         SandboxGame(),
         ShopGame(),
         StageGame(),
+        SprintGame(),
         TavernGame(),
         TowersGame(),
     };

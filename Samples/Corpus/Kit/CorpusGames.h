@@ -12,6 +12,7 @@ CorpusGame BreakoutGame();
 CorpusGame CardsGame();
 CorpusGame CircuitGame();
 CorpusGame CommuteGame();
+CorpusGame DerbyGame();
 CorpusGame ExpansionGame();
 CorpusGame FactoryGame();
 CorpusGame FireworksGame();
@@ -28,6 +29,7 @@ CorpusGame RangeGame();
 CorpusGame SandboxGame();
 CorpusGame ShopGame();
 CorpusGame StageGame();
+CorpusGame SprintGame();
 CorpusGame TavernGame();
 CorpusGame TowersGame();
 

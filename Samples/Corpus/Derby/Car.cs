@@ -1,0 +1,99 @@
+using NorvoEngine;
+
+// A car of the race: the peer that owns it drives it down its lane; the
+// other peer sees it through the network views (the transform's state, and
+// this script's distance, frames and finish flag in OnSerializeNetworkView).
+public class Car : MonoBehaviour
+{
+    [System.NonSerialized] public float speed;
+    [System.NonSerialized] public float distance;
+    [System.NonSerialized] public int frames;
+    [System.NonSerialized] public bool finished;
+    [System.NonSerialized] public bool driving;
+    [System.NonSerialized] public Vector3 velocity;
+    [System.NonSerialized] public Quaternion steer = Quaternion.identity;
+
+    // What the other peer's state brought, for the race's checks.
+    [System.NonSerialized] public int statesRead;
+    [System.NonSerialized] public bool readInOrder = true;
+    [System.NonSerialized] public float farthestSeen = float.MinValue;
+
+    float startX;
+    double lastStamp;
+
+    void OnNetworkInstantiate(NetworkMessageInfo info)
+    {
+        NetworkView view = GetComponent<NetworkView>();
+        // On the host its own car is red; on the guest the one it does not own.
+        bool hostCar = view.isMine == Network.isServer;
+        name = hostCar ? "Red" : "Blue";
+        GetComponent<Renderer>().material.color = hostCar ? new Color(0.85f, 0.15f, 0.1f) : new Color(0.1f, 0.3f, 0.9f);
+        startX = transform.position.x;
+        RaceManager.Instance.Register(this, view.isMine);
+    }
+
+    public void Drive(float carSpeed)
+    {
+        speed = carSpeed;
+        driving = true;
+    }
+
+    void Update()
+    {
+        NetworkView view = GetComponent<NetworkView>();
+        if (view == null || !view.isMine || !driving || finished)
+            return;
+        frames++;
+        distance = Mathf.Min(distance + speed * Time.deltaTime, RaceManager.Instance.length);
+        velocity = new Vector3(speed, 0, 0);
+        steer = Quaternion.Euler(0, frames, 0);
+        transform.position = new Vector3(startX + distance, transform.position.y, transform.position.z);
+        if (distance >= RaceManager.Instance.length)
+        {
+            finished = true;
+            velocity = Vector3.zero;
+            RaceManager.Instance.CrossedTheLine(this);
+        }
+    }
+
+    void OnSerializeNetworkView(BitStream stream, NetworkMessageInfo info)
+    {
+        if (stream.isWriting)
+        {
+            stream.Serialize(ref distance);
+            stream.Serialize(ref frames);
+            stream.Serialize(ref finished);
+            stream.Serialize(ref velocity);
+            stream.Serialize(ref steer);
+            return;
+        }
+        if (info.timestamp < lastStamp)
+            readInOrder = false;
+        lastStamp = info.timestamp;
+        float seenDistance = 0;
+        int seenFrames = 0;
+        bool seenFinished = false;
+        stream.Serialize(ref seenDistance);
+        stream.Serialize(ref seenFrames);
+        stream.Serialize(ref seenFinished);
+        stream.Serialize(ref velocity);
+        stream.Serialize(ref steer);
+        if (seenDistance < distance || seenFrames < frames)
+            readInOrder = false;
+        distance = seenDistance;
+        frames = seenFrames;
+        finished = seenFinished;
+        statesRead++;
+    }
+
+    void LateUpdate()
+    {
+        NetworkView view = GetComponent<NetworkView>();
+        if (view == null || view.isMine)
+            return;
+        float x = transform.position.x;
+        if (x < farthestSeen - 0.0001f)
+            readInOrder = false;
+        farthestSeen = Mathf.Max(farthestSeen, x);
+    }
+}
