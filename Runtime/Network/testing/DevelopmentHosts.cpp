@@ -2,6 +2,8 @@
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
 #include "Runtime/Network/PlayerCommunicator/ThreadedSocketStream.h"
 #include <chrono>
+#include <cstdio>
+#include <limits>
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -21,23 +23,51 @@ bool ConnectToPlayer(TcpPeer& host)
            PollPlayerUntil([&] { return PlayerConnection::Get().GetConnectionCount() == before + 1; });
 }
 
-double LongestPlayerFrameMs(long ms, const std::function<bool()>& done)
+namespace DevelopmentHostsDetail
+{
+// The calling thread's time on a processor and waiting for one, in
+// nanoseconds since it started; false where the kernel keeps no such
+// count.
+bool ReadThreadSchedule(uint64_t& running, uint64_t& runnable)
+{
+    FILE* file = std::fopen("/proc/thread-self/schedstat", "r");
+    if (file == nullptr)
+        return false;
+    unsigned long long onProcessor = 0, waitingForOne = 0;
+    const bool read = std::fscanf(file, "%llu %llu", &onProcessor, &waitingForOne) == 2;
+    std::fclose(file);
+    running = onProcessor;
+    runnable = waitingForOne;
+    return read;
+}
+}
+
+double LongestPlayerFrameWaitMs(long ms, const std::function<bool()>& done)
 {
     double longest = 0.0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end && !done())
     {
+        uint64_t runningBefore = 0, runnableBefore = 0, runningAfter = 0, runnableAfter = 0;
+        if (!DevelopmentHostsDetail::ReadThreadSchedule(runningBefore, runnableBefore))
+            return std::numeric_limits<double>::infinity();
         const auto start = std::chrono::steady_clock::now();
         PlayerConnection::Poll();
-        const double frame =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        longest = frame > longest ? frame : longest;
+        const uint64_t wall = uint64_t(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
+        if (!DevelopmentHostsDetail::ReadThreadSchedule(runningAfter, runnableAfter))
+            return std::numeric_limits<double>::infinity();
+        // What is left of the poll's time once its work and its turns in
+        // the queue for a processor are taken out: its waits.
+        const uint64_t busy = (runningAfter - runningBefore) + (runnableAfter - runnableBefore);
+        const double waited = wall > busy ? double(wall - busy) / 1e6 : 0.0;
+        longest = waited > longest ? waited : longest;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return longest;
 }
 
-bool ServedAsARealHost(TcpPeer& host, long waitMs)
+bool ServedAsARealHost(TcpPeer& host)
 {
     const uint32_t enable = 1;
     if (!host.Connect(PlayerConnection::Get().GetListenPort()) ||
@@ -46,7 +76,7 @@ bool ServedAsARealHost(TcpPeer& host, long waitMs)
         return false;
     Message reply;
     bool served = false;
-    LongestPlayerFrameMs(waitMs, [&] {
+    LongestPlayerFrameWaitMs(kWaitMs, [&] {
         return served = host.ReceiveMessage(reply, 0) && reply.id == GeneralConnection::kMemorySnapshotDataMessage;
     });
     return served;
@@ -89,6 +119,18 @@ bool HostAcknowledgedAllSent(unsigned guid)
     int unacknowledged = 0;
     return stream.GetSendBuffer().GetUsed() == 0 &&
            !(ioctl(stream.GetHandle(), SIOCOUTQ, &unacknowledged) == 0 && unacknowledged != 0);
+}
+
+bool GotNothing(TcpPeer& host, unsigned guid, const std::vector<const TcpPeer*>& senders)
+{
+    return PollPlayerUntil([&] { return PlayerTookWhatHostsSent(senders) && HostAcknowledgedAllSent(guid); }) &&
+           host.StaysQuiet(0);
+}
+
+unsigned NewestHostGuid()
+{
+    const auto connections = PlayerConnection::Get().CopyConnections();
+    return connections.empty() ? 0 : connections.back().first;
 }
 
 bool HostAcknowledgedAllItHolds(const TcpPeer& host, unsigned guid)
