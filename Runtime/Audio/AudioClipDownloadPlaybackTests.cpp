@@ -64,7 +64,7 @@ SUITE(AudioClipDownloadPlaybackTests)
     {
         AudioManager* manager = StartKit(1024, "download.wav");
         REQUIRE CHECK(manager != nullptr && manager->GetFMODSystem() != nullptr);
-        LocalHttpServer server(LocalHttpServer::kHttp, 30.0);
+        LocalHttpServer server;
         server.SetResponse("/tone.ogg", HeldOggTone());
         WWW* download = WWW::Create(server.Url("/tone.ogg").c_str(), nullptr, -1, WWW::Headers(), Hash128(), 0);
 
@@ -110,7 +110,7 @@ SUITE(AudioClipDownloadPlaybackTests)
         const int frames = 2 * kRate;
         const std::vector<std::uint8_t> wav = audiokit_testing::MakeWav(
             2, kRate, 16, audiokit_testing::SineFrames(2, kRate, size_t(frames), kToneHz, 0.5f));
-        LocalHttpServer server(LocalHttpServer::kHttp, 30.0);
+        LocalHttpServer server;
         LocalHttpServer::Response whole;
         whole.body.assign(wav.begin(), wav.end());
         server.SetResponse("/tone.wav", whole);
