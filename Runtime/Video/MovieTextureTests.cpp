@@ -173,14 +173,7 @@ SUITE(MovieTextureTests)
         AudioModule module;
         MovieTexture* texture = static_cast<MovieTexture*>(module.CreateMovieTextureFromWWW(*download));
         REQUIRE CHECK(texture != nullptr);
-        const std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() +
-                                                               std::chrono::seconds(20);
-        while (!texture->IsLoaded() && std::chrono::steady_clock::now() < deadline)
-        {
-            texture->ReadyToPlay();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        CHECK(texture->IsLoaded());
+        CHECK(testwait::StepUntil([&] { texture->ReadyToPlay(); }, [&] { return texture->IsLoaded(); }));
         texture->Play();
         device.ClearEntries();
         CHECK(testwait::StepUntil([] { BaseVideoTexture::UpdateVideoTextures(); },
