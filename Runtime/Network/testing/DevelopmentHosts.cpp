@@ -1,9 +1,8 @@
 #include "Runtime/Network/testing/DevelopmentHosts.h"
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
 #include "Runtime/Network/PlayerCommunicator/ThreadedSocketStream.h"
+#include "Runtime/Testing/ThreadSchedule.h"
 #include <chrono>
-#include <cstdio>
-#include <limits>
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -23,44 +22,15 @@ bool ConnectToPlayer(TcpPeer& host)
            PollPlayerUntil([&] { return PlayerConnection::Get().GetConnectionCount() == before + 1; });
 }
 
-namespace DevelopmentHostsDetail
-{
-// The calling thread's time on a processor and waiting for one, in
-// nanoseconds since it started; false where the kernel keeps no such
-// count.
-bool ReadThreadSchedule(uint64_t& running, uint64_t& runnable)
-{
-    FILE* file = std::fopen("/proc/thread-self/schedstat", "r");
-    if (file == nullptr)
-        return false;
-    unsigned long long onProcessor = 0, waitingForOne = 0;
-    const bool read = std::fscanf(file, "%llu %llu", &onProcessor, &waitingForOne) == 2;
-    std::fclose(file);
-    running = onProcessor;
-    runnable = waitingForOne;
-    return read;
-}
-}
-
 double LongestPlayerFrameWaitMs(long ms, const std::function<bool()>& done)
 {
     double longest = 0.0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end && !done())
     {
-        uint64_t runningBefore = 0, runnableBefore = 0, runningAfter = 0, runnableAfter = 0;
-        if (!DevelopmentHostsDetail::ReadThreadSchedule(runningBefore, runnableBefore))
-            return std::numeric_limits<double>::infinity();
-        const auto start = std::chrono::steady_clock::now();
+        const testwait::OwnTime frame;
         PlayerConnection::Poll();
-        const uint64_t wall = uint64_t(
-            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
-        if (!DevelopmentHostsDetail::ReadThreadSchedule(runningAfter, runnableAfter))
-            return std::numeric_limits<double>::infinity();
-        // What is left of the poll's time once its work and its turns in
-        // the queue for a processor are taken out: its waits.
-        const uint64_t busy = (runningAfter - runningBefore) + (runnableAfter - runnableBefore);
-        const double waited = wall > busy ? double(wall - busy) / 1e6 : 0.0;
+        const double waited = frame.WaitedMs();
         longest = waited > longest ? waited : longest;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
