@@ -44,6 +44,7 @@
 #include "Runtime/Camera/RendererSceneOcclusionLink.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/CloudWebServices/CloudServiceHandler.h"
+#include "Runtime/CloudWebServices/Session/SessionEventManager.h"
 #include "Runtime/Core/Hook.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Dynamics/CharacterController.h"
@@ -464,6 +465,8 @@ namespace startupprobe
                  NORVO_FIELD(ScriptingStringHooks, newFromUTF16), NORVO_FIELD(ScriptingStringHooks, newEmpty)}));
             records.push_back(SlotRecord("gScriptOutOfMemoryHook", Scripting::gScriptOutOfMemoryHook));
             records.push_back(SlotRecord("gScriptReferenceClearerHook", gScriptReferenceClearerHook));
+            records.push_back(SlotRecord("gSessionEventJobLeftTheWorkHook",
+                                         NorvoEngine::CloudWebService::gSessionEventJobLeftTheWorkHook));
             records.push_back(SlotRecord("gShaderInstanceIDHook", Prismal::gShaderInstanceIDHook));
             records.push_back(SlotRecord("gShaderPropertySheetTextureHook", gShaderPropertySheetTextureHook));
             records.push_back(SlotRecord("gShaderStateFailureHooks", Prismal::gShaderStateFailureHooks,
