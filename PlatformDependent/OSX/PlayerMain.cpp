@@ -20,6 +20,8 @@
 #include "Runtime/Application/PlayerLoop.h"
 #include "Runtime/Application/PlayerShutdown.h"
 #include "Runtime/Application/PlayerStartup.h"
+#include "Runtime/Application/ScriptOutOfMemory.h"
+#include "Runtime/Allocator/OutOfMemoryReport.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/opengl/GraphicsContextGL.h"
@@ -114,6 +116,18 @@ namespace
         const ssize_t written = write(STDERR_FILENO, lines.data(), lines.size());
         (void)written;
         _exit(status);
+    }
+
+    // A request the engine cannot go without was refused (the report above
+    // names it): the process ends with the code of a script's lack of memory
+    // instead of handing the caller a null it would crash on. Nothing is
+    // cleaned up, as that would ask the same heap again.
+    void EndOnEngineOutOfMemory(size_t size)
+    {
+        s_PlayerEndsProcess = true;
+        printf_console("The player ran out of memory (a request of %zu bytes was refused): it ends with exit code %d\n",
+                       size, kScriptOutOfMemoryExitCode);
+        _exit(kScriptOutOfMemoryExitCode);
     }
 
     // The threads the start has started (jobs, reads, audio, the script
@@ -432,6 +446,7 @@ bool StartPlayerProcess(int argc, const char** argv)
 {
     MakeConfigurationFolderAbsolute();
     SetupFileLimits();
+    gOutOfMemoryEndHook.Install(&EndOnEngineOutOfMemory);
     gLocalFileHandlerFactoryHook.Install(&MakeLocalFileSystemOSX);
     RuntimeInitialize();
     // The disk handler learns where the application lies; the folders the

@@ -16,6 +16,7 @@
 #include "PlatformDependent/OSX/WindowMode/ScreenManagerOSXStandalone.h"
 #include "PlatformDependent/OSX/WindowMode/ShellGfxDevice.h"
 #include "Runtime/AI/Internal/NavMesh/NavMeshAlloc.h"
+#include "Runtime/Allocator/OutOfMemoryReport.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/AnimatorSampleHook.h"
@@ -369,6 +370,7 @@ namespace startupprobe
             records.push_back(SlotRecord("gNullDeviceDynamicVBOHook", gNullDeviceDynamicVBOHook));
             records.push_back(SlotRecord("gObjectDestroyedHook", gObjectDestroyedHook));
             records.push_back(SlotRecord("gObjectInstanceIDHook", gObjectInstanceIDHook));
+            records.push_back(SlotRecord("gOutOfMemoryEndHook", gOutOfMemoryEndHook));
             records.push_back(
                 SlotRecord("gPlayerCursorDrawingHooks", gPlayerCursorDrawingHooks,
                            {NORVO_FIELD(PlayerCursorDrawing, begin), NORVO_FIELD(PlayerCursorDrawing, end),
