@@ -598,6 +598,36 @@ elif grep -qn '^$' "$work/clean.txt"; then
 else
   echo "ok   cleaned log without blank lines"
 fi
+# The cleaned log ends with the engine's clean-up: an entry the game's
+# scripts write later (a finalizer run as the script runtime ends) goes to
+# the console only.
+cat >"$work/LateLog.cs" <<'CS'
+public class Spinner : NorvoEngine.MonoBehaviour
+{
+    class LogsWhenFinalized
+    {
+        ~LogsWhenFinalized() { NorvoEngine.Debug.Log("Finalized after the engine"); }
+    }
+    static LogsWhenFinalized s_Kept = new LogsWhenFinalized();
+    void Start() { NorvoEngine.Debug.Log("Spinner started " + (s_Kept != null)); }
+    void Update() { NorvoEngine.Application.Quit(); }
+}
+CS
+copy_game late-log
+if mcs -nologo -target:library -r:"$managed/NorvoEngine.dll" -out:"$game/Managed/Assembly-CSharp.dll" "$work/LateLog.cs" >/dev/null; then
+  log="$work/late-log.log"
+  timeout -s KILL 60 "$player" -batchmode -cleanedLogFile "$work/late-clean.txt" -datafolder "$game" >"$log" 2>&1 </dev/null
+  status=$?
+  if [ "$status" -ne 0 ] || ! grep -qx "Finalized after the engine" "$log"; then
+    fail "a finalizer's entry after the engine: exit code $status, or no entry in the console" "$log"
+  elif ! grep -qx "Spinner started True" "$work/late-clean.txt" || grep -q "Finalized after the engine" "$work/late-clean.txt"; then
+    fail "the cleaned log does not end with the engine: the finalizer's entry is in it, or the game's own is not" "$work/late-clean.txt"
+  else
+    echo "ok   the cleaned log ends with the engine's clean-up"
+  fi
+else
+  fail "the late-logging script does not compile"
+fi
 if [ "$host0_before" -eq 0 ] && [ -e /dev/shm/NorvoRemoteGameNScreen0 ]; then
   rm -f /dev/shm/NorvoRemoteGameNScreen0
   fail "a bad host number attached to host 0"
