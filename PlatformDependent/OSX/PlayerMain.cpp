@@ -130,6 +130,22 @@ namespace
         _exit(kScriptOutOfMemoryExitCode);
     }
 
+    // A start that failed for want of memory can leave a thread of the
+    // script runtime stuck where it stopped (its error's own line needed
+    // memory too, and it waits for ever instead), which the clean-up waits
+    // for: past this bound the process ends as the start failed, without it.
+    const unsigned kFailedStartCleanupSeconds = 10;
+
+    void FailedStartCleanupBoundOver(int)
+    {
+        static const char kLine[] =
+            "The clean-up after the failed start did not end within 10 s; the player ends with exit code 1\n";
+        static_assert(kFailedStartCleanupSeconds == 10, "the line names the bound");
+        const ssize_t written = write(STDERR_FILENO, kLine, sizeof(kLine) - 1);
+        (void)written;
+        _exit(1);
+    }
+
     // The threads the start has started (jobs, reads, audio, the script
     // runtime's) are stopped first: exit() destroys the statics they use.
     [[noreturn]] void FailStartup(const char* line)
@@ -138,6 +154,11 @@ namespace
         printf_console("%s", line);
         if (s_EngineStartBegun)
         {
+            struct sigaction bound = {};
+            bound.sa_handler = FailedStartCleanupBoundOver;
+            sigemptyset(&bound.sa_mask);
+            sigaction(SIGALRM, &bound, nullptr);
+            alarm(kFailedStartCleanupSeconds);
             PlayerCleanupAfterFailedStart();
             DestroyRemainingContextsGL();
         }
