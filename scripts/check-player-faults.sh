@@ -598,6 +598,36 @@ elif grep -qn '^$' "$work/clean.txt"; then
 else
   echo "ok   cleaned log without blank lines"
 fi
+# The cleaned log ends with the engine's clean-up: an entry the game's
+# scripts write later (a finalizer run as the script runtime ends) goes to
+# the console only.
+cat >"$work/LateLog.cs" <<'CS'
+public class Spinner : NorvoEngine.MonoBehaviour
+{
+    class LogsWhenFinalized
+    {
+        ~LogsWhenFinalized() { NorvoEngine.Debug.Log("Finalized after the engine"); }
+    }
+    static LogsWhenFinalized s_Kept = new LogsWhenFinalized();
+    void Start() { NorvoEngine.Debug.Log("Spinner started " + (s_Kept != null)); }
+    void Update() { NorvoEngine.Application.Quit(); }
+}
+CS
+copy_game late-log
+if mcs -nologo -target:library -r:"$managed/NorvoEngine.dll" -out:"$game/Managed/Assembly-CSharp.dll" "$work/LateLog.cs" >/dev/null; then
+  log="$work/late-log.log"
+  timeout -s KILL 60 "$player" -batchmode -cleanedLogFile "$work/late-clean.txt" -datafolder "$game" >"$log" 2>&1 </dev/null
+  status=$?
+  if [ "$status" -ne 0 ] || ! grep -qx "Finalized after the engine" "$log"; then
+    fail "a finalizer's entry after the engine: exit code $status, or no entry in the console" "$log"
+  elif ! grep -qx "Spinner started True" "$work/late-clean.txt" || grep -q "Finalized after the engine" "$work/late-clean.txt"; then
+    fail "the cleaned log does not end with the engine: the finalizer's entry is in it, or the game's own is not" "$work/late-clean.txt"
+  else
+    echo "ok   the cleaned log ends with the engine's clean-up"
+  fi
+else
+  fail "the late-logging script does not compile"
+fi
 if [ "$host0_before" -eq 0 ] && [ -e /dev/shm/NorvoRemoteGameNScreen0 ]; then
   rm -f /dev/shm/NorvoRemoteGameNScreen0
   fail "a bad host number attached to host 0"
@@ -1032,7 +1062,7 @@ else
     log="$work/tight-$percent.log"
     (ulimit -v "$limit" && exec timeout -s KILL 60 "$optimised" -batchmode -datafolder "$work/quits") >"$log" 2>&1 </dev/null
     status=$?
-    if [ "$status" -eq 71 ] && grep -q "^A script ran out of memory (" "$log"; then
+    if [ "$status" -eq 71 ] && grep -qE "^(A script|The player) ran out of memory \(" "$log"; then
       :
     elif [ "$status" -eq 1 ] && grep -q "^The thread '.*' could not be started: " "$log"; then
       refused=$((refused + 1))
@@ -1047,6 +1077,36 @@ else
   done
   [ "$refused" -gt 0 ] && echo "ok   tight address space: a refused thread ends the start, named ($refused of 5 limits)" ||
     fail "tight address space: no limit of 50-90% of $at_rest kB refused a thread"
+  # Limits from tight to loose, up to where the script runtime starts: each
+  # run ends with a code and a line that says why, never by a signal. Under
+  # the tightest the launcher finds no room for the player's executable
+  # (which the exec would end by SIGSEGV), then the loader none for a
+  # library, then the engine's heap refuses a request it cannot go without
+  # (once a crash in the report itself). These take the same room whatever
+  # the processors, unlike the threads that follow.
+  swept=0
+  for limit in 2048 $(seq 8192 8192 114688); do
+    log="$work/swept-$limit.log"
+    # The limit set by prlimit, which is the process it sets: a tool that
+    # maps its own libraries under a limit this tight would fail first.
+    timeout -s KILL 60 prlimit --as=$((limit * 1024)) "$optimised" -batchmode -datafolder "$work/quits" >"$log" 2>&1 </dev/null
+    status=$?
+    case "$status" in
+      0) said=. ;;
+      1) said="^(norvo-player: the address space limit of $limit kB leaves no room to start the player '.*', which maps [0-9]+ kB with its loader: it ends with exit code 1|The thread '.*' could not be started: .*|Failed to .*|The script runtime cannot go on after the error above.*|The process ends with exit code 1 from a library the player calls.*|Error: Garbage collector could not allocate [0-9]+ bytes of memory for .*)$" ;;
+      71) said="^(A script|The player) ran out of memory \\(" ;;
+      127) said=": error while loading shared libraries: .*: failed to map segment from shared object$" ;;
+      *) said="" ;;
+    esac
+    if [ -z "$said" ]; then
+      fail "address space of $limit kB: exit code $status" "$log"
+    elif ! grep -qE "$said" "$log"; then
+      fail "address space of $limit kB: exit code $status without a line saying why" "$log"
+    else
+      swept=$((swept + 1))
+    fi
+  done
+  [ "$swept" -eq 15 ] && echo "ok   address space limits from 2 MB to 112 MB: each ends with a code and a line saying why"
   # A script that allocates without bound, with room for a few frames.
   cat >"$work/Hungry.cs" <<'CS'
 public class Spinner : NorvoEngine.MonoBehaviour

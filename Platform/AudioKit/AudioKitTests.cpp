@@ -2,6 +2,7 @@
 #include "Platform/AudioKit/testing/AudioKitTestFixture.h"
 #include "Platform/AudioKit/testing/AudioKitTestBuilder.h"
 #include "Platform/AudioKit/testing/AudioKitTrackerBuilder.h"
+#include "Runtime/Testing/EventWait.h"
 
 #include <UnitTest++/UnitTest++.h>
 #include <vorbis/vorbisfile.h>
@@ -213,11 +214,10 @@ TEST_FIXTURE(KitFixture, MissingFile_Is23BlockingAndAnOpenErrorWhenNonBlocking)
     CHECK(sound == nullptr);
     REQUIRE CHECK_EQUAL(int(kOK), int(system->createSound(Path("none.wav").c_str(), kModeSoftware | kModeNonBlocking, nullptr, &sound)));
     OpenState state = kOpenStateLoading;
-    for (int i = 0; i < 500 && state == kOpenStateLoading; ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    testwait::Until([&] {
         CHECK_EQUAL(int(kOK), int(sound->getOpenState(&state, nullptr, nullptr)));
-    }
+        return state != kOpenStateLoading;
+    });
     CHECK_EQUAL(int(kOpenStateError), int(state));
     CHECK_EQUAL(int(kOK), int(sound->release()));
 }
@@ -247,11 +247,10 @@ TEST_FIXTURE(KitFixture, NonBlockingBank_OpensOnTheWorkerWithItsSubSounds)
     Sound* fsb = nullptr;
     REQUIRE CHECK_EQUAL(int(kOK), int(system->createSound(Path("data.res").c_str(), kModeSoftware | kModeCreateSample | kModeNonBlocking, &ex, &fsb)));
     OpenState state = kOpenStateLoading;
-    for (int i = 0; i < 1000 && state == kOpenStateLoading; ++i)
-    {
+    testwait::Until([&] {
         fsb->getOpenState(&state, nullptr, nullptr);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+        return state != kOpenStateLoading;
+    });
     REQUIRE CHECK_EQUAL(int(kOpenStateReady), int(state));
     int count = 0;
     fsb->getNumSubSounds(&count);
@@ -863,11 +862,10 @@ TEST_FIXTURE(KitFixture, NoOutputDevice_FallsBackToNoSoundAndTheClockRuns)
     system->getOutput(&output);
     CHECK_EQUAL(int(kOutputNoSound), int(output));
     unsigned int lo = 0;
-    for (int i = 0; i < 200 && lo < 2048; ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testwait::Until([&] {
         system->getDSPClock(nullptr, &lo);
-    }
+        return lo >= 2048;
+    });
     CHECK(lo >= 2048);
     if (old)
         setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
@@ -887,14 +885,10 @@ TEST_FIXTURE(KitFixture, WavFileFromTheEnvironment_TakesTheRealTimeMix)
     Channel* ch = nullptr;
     system->playSound(kChannelFree, sound, false, &ch);
     std::vector<float> out;
-    for (int i = 0; i < 400; ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    CHECK(testwait::Until([&] {
         out = ReadFloatWav(path);
-        if (std::count(out.begin(), out.end(), 0.25f) >= 4096)
-            break;
-    }
-    CHECK(std::count(out.begin(), out.end(), 0.25f) >= 4096);
+        return std::count(out.begin(), out.end(), 0.25f) >= 4096;
+    }));
 }
 
 TEST_FIXTURE(KitFixture, ReleaseWhileTheMixerRuns_NeverFreesWhatABlockStillUses)
@@ -963,8 +957,7 @@ TEST_FIXTURE(KitFixture, SdlDummyDriver_MixesThroughTheDevice)
     system->getMasterChannelGroup(&master);
     master->addDSP(dsp, nullptr);
     s_CountedSamples = 0;
-    for (int i = 0; i < 400 && s_CountedSamples < 4096; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testwait::Until([] { return s_CountedSamples >= 4096; });
     CHECK(s_CountedSamples >= 4096);
     // Released while the device mixes: returns once the mixer is done with it.
     CHECK_EQUAL(int(kOK), int(dsp->release()));

@@ -5,6 +5,7 @@
 #include "Runtime/Export/WWWCurl.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/WebRequest/testing/LocalHttpServer.h"
+#include "Runtime/Testing/EventWait.h"
 
 #include <cstring>
 #include <string>
@@ -242,12 +243,8 @@ namespace
         // finished stream is loadable only after a frame's update.
         static bool WaitDone(WWW& download)
         {
-            for (int i = 0; i < 2000 && !download.IsDone(); ++i)
-            {
-                Thread::Sleep(0.005);
-                NorvoWebStream::UpdateAllNorvoWebStreams();
-            }
-            return download.IsDone();
+            return testwait::StepUntil([] { NorvoWebStream::UpdateAllNorvoWebStreams(); },
+                                       [&] { return download.IsDone(); });
         }
 
         LocalHttpServer server;

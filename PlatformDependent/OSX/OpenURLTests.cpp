@@ -1,5 +1,6 @@
 #include "PlatformDependent/OSX/OpenURL.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include "Runtime/Testing/EventWait.h"
 #include <UnitTest++/UnitTest++.h>
 #include <fstream>
 #include <sstream>
@@ -30,8 +31,7 @@ namespace
         std::string WaitForLaunch()
         {
             const std::string record = folder / "launch0";
-            for (int i = 0; i < 1000 && access(record.c_str(), F_OK) != 0; ++i)
-                usleep(10000);
+            testwait::Until([&] { return access(record.c_str(), F_OK) == 0; });
             std::ifstream in(record);
             std::stringstream text;
             text << in.rdbuf();

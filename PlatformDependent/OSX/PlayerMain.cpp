@@ -20,6 +20,8 @@
 #include "Runtime/Application/PlayerLoop.h"
 #include "Runtime/Application/PlayerShutdown.h"
 #include "Runtime/Application/PlayerStartup.h"
+#include "Runtime/Application/ScriptOutOfMemory.h"
+#include "Runtime/Allocator/OutOfMemoryReport.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/opengl/GraphicsContextGL.h"
@@ -116,6 +118,34 @@ namespace
         _exit(status);
     }
 
+    // A request the engine cannot go without was refused (the report above
+    // names it): the process ends with the code of a script's lack of memory
+    // instead of handing the caller a null it would crash on. Nothing is
+    // cleaned up, as that would ask the same heap again.
+    void EndOnEngineOutOfMemory(size_t size)
+    {
+        s_PlayerEndsProcess = true;
+        printf_console("The player ran out of memory (a request of %zu bytes was refused): it ends with exit code %d\n",
+                       size, kScriptOutOfMemoryExitCode);
+        _exit(kScriptOutOfMemoryExitCode);
+    }
+
+    // A start that failed for want of memory can leave a thread of the
+    // script runtime stuck where it stopped (its error's own line needed
+    // memory too, and it waits for ever instead), which the clean-up waits
+    // for: past this bound the process ends as the start failed, without it.
+    const unsigned kFailedStartCleanupSeconds = 10;
+
+    void FailedStartCleanupBoundOver(int)
+    {
+        static const char kLine[] =
+            "The clean-up after the failed start did not end within 10 s; the player ends with exit code 1\n";
+        static_assert(kFailedStartCleanupSeconds == 10, "the line names the bound");
+        const ssize_t written = write(STDERR_FILENO, kLine, sizeof(kLine) - 1);
+        (void)written;
+        _exit(1);
+    }
+
     // The threads the start has started (jobs, reads, audio, the script
     // runtime's) are stopped first: exit() destroys the statics they use.
     [[noreturn]] void FailStartup(const char* line)
@@ -124,6 +154,11 @@ namespace
         printf_console("%s", line);
         if (s_EngineStartBegun)
         {
+            struct sigaction bound = {};
+            bound.sa_handler = FailedStartCleanupBoundOver;
+            sigemptyset(&bound.sa_mask);
+            sigaction(SIGALRM, &bound, nullptr);
+            alarm(kFailedStartCleanupSeconds);
             PlayerCleanupAfterFailedStart();
             DestroyRemainingContextsGL();
         }
@@ -432,6 +467,7 @@ bool StartPlayerProcess(int argc, const char** argv)
 {
     MakeConfigurationFolderAbsolute();
     SetupFileLimits();
+    gOutOfMemoryEndHook.Install(&EndOnEngineOutOfMemory);
     gLocalFileHandlerFactoryHook.Install(&MakeLocalFileSystemOSX);
     RuntimeInitialize();
     // The disk handler learns where the application lies; the folders the

@@ -1,5 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "PlatformDependent/OSX/TimeSinceStartup.h"
+#include "Runtime/Testing/EventWait.h"
 
 namespace
 {
@@ -44,7 +45,7 @@ SUITE(TimeSinceStartupTests)
         const double wallStart = GetTimeSinceStartup();
         double cpu = cpuStart;
         volatile double sink = 0.0;
-        while (cpu - cpuStart < 0.01 && GetTimeSinceStartup() - wallStart < 10.0)
+        while (cpu - cpuStart < 0.01 && GetTimeSinceStartup() - wallStart < double(testwait::kEventBound.count()))
         {
             for (int i = 0; i < 10000; ++i)
                 sink = sink + 1.0;

@@ -239,5 +239,6 @@ inline MemoryManager& GetMemoryManager()
     return manager ? *manager : CreateMemoryManagerOnFirstUse();
 }
 
-// Writes the out-of-memory report; the caller then returns null.
+// Writes the out-of-memory report, then ends the process where the player
+// asks (gOutOfMemoryEndHook); otherwise the caller returns null.
 void OutOfMemoryError(size_t size, size_t align, const MemLabelId& label, int line, const char* file);

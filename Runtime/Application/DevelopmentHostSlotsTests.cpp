@@ -303,7 +303,7 @@ SUITE(DevelopmentHostSlots)
                         at >= (uint64_t(good.size()) + 1) * 10 * kSecondNs + 2 * kSecondNs)
                     {
                         good.emplace_back(new testhost::TcpPeer);
-                        result.served += testhost::ServedAsARealHost(*good.back(), 3000) ? 1 : 0;
+                        result.served += testhost::ServedAsARealHost(*good.back()) ? 1 : 0;
                     }
                 }
                 InstallPlayerConnectionLogging(false);

@@ -10,6 +10,7 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
+#include "Runtime/Testing/EventWait.h"
 #include <vector>
 
 using namespace bundletest;
@@ -34,8 +35,7 @@ namespace
         CacheFixture() : cache(GetCachingManager().GetCurrentCache())
         {
             version.hashData.bytes[0] = 7;
-            for (int i = 0; i < 20000 && !cache.IsReady(); ++i)
-                Thread::Sleep(0.001);
+            testwait::Until([&] { return cache.IsReady(); });
             archive = BundleArchive(kLzmaStream, "CAB-castle", BundleFileBytes("castle"));
         }
 

@@ -6,6 +6,7 @@
 #include "Runtime/Misc/CachingTestFixture.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/FileVFS.h"
+#include "Runtime/Testing/EventWait.h"
 #include <vector>
 
 using namespace bundletest;
@@ -92,8 +93,7 @@ namespace
     {
         CachedDownloadFixture() : cache(GetCachingManager().GetCurrentCache())
         {
-            for (int i = 0; i < 20000 && !cache.IsReady(); ++i)
-                Thread::Sleep(0.001);
+            testwait::Until([&] { return cache.IsReady(); });
             version.hashData.bytes[5] = 1;
             url = WriteBytes("level.bundle", BundleArchive(kLzmaStream, "CAB-level", BundleFileBytes("level")));
             LocalFileWWW::s_Log = &log;
@@ -181,12 +181,7 @@ SUITE(WWWCachedTests)
             UnloadAssetBundle(*stored, true);
 
         WWWCached* www = new WWWCached(url.c_str(), version, 0);
-        for (int i = 0; i < 20000 && !www->IsDone(); ++i)
-        {
-            GetPreloadManager().UpdatePreloading();
-            Thread::Sleep(0.0005);
-        }
-        CHECK(www->IsDone());
+        CHECK(testwait::StepUntil([] { GetPreloadManager().UpdatePreloading(); }, [&] { return www->IsDone(); }));
         CHECK(GetAssetBundleManager().FindAssetBundleWithName("level") != nullptr);
         www->Cancel();
         CHECK(GetAssetBundleManager().FindAssetBundleWithName("level") == nullptr);

@@ -7,6 +7,7 @@
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioSourceTestFixture.h"
 #include "Runtime/WebRequest/testing/LocalHttpServer.h"
+#include "Runtime/Testing/EventWait.h"
 #include <chrono>
 #include <thread>
 
@@ -64,7 +65,7 @@ SUITE(AudioClipDownloadPlaybackTests)
     {
         AudioManager* manager = StartKit(1024, "download.wav");
         REQUIRE CHECK(manager != nullptr && manager->GetFMODSystem() != nullptr);
-        LocalHttpServer server(LocalHttpServer::kHttp, 30.0);
+        LocalHttpServer server;
         server.SetResponse("/tone.ogg", HeldOggTone());
         WWW* download = WWW::Create(server.Url("/tone.ogg").c_str(), nullptr, -1, WWW::Headers(), Hash128(), 0);
 
@@ -73,11 +74,7 @@ SUITE(AudioClipDownloadPlaybackTests)
         AudioClip* clip = static_cast<AudioClip*>(module.CreateAudioClipFromWWW(*download, false, true, 0));
         REQUIRE CHECK(clip != nullptr);
         clips.push_back(clip);
-        const std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() +
-                                                               std::chrono::seconds(20);
-        while (!clip->ReadyToPlay() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        REQUIRE CHECK(clip->ReadyToPlay());
+        REQUIRE CHECK(testwait::Until([&] { return clip->ReadyToPlay(); }));
 
         AudioSource& source = NewSource();
         source.SetSpatialBlendMix(0.0f);
@@ -110,16 +107,12 @@ SUITE(AudioClipDownloadPlaybackTests)
         const int frames = 2 * kRate;
         const std::vector<std::uint8_t> wav = audiokit_testing::MakeWav(
             2, kRate, 16, audiokit_testing::SineFrames(2, kRate, size_t(frames), kToneHz, 0.5f));
-        LocalHttpServer server(LocalHttpServer::kHttp, 30.0);
+        LocalHttpServer server;
         LocalHttpServer::Response whole;
         whole.body.assign(wav.begin(), wav.end());
         server.SetResponse("/tone.wav", whole);
         WWW* download = WWW::Create(server.Url("/tone.wav").c_str(), nullptr, -1, WWW::Headers(), Hash128(), 0);
-        const std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() +
-                                                               std::chrono::seconds(20);
-        while (!download->IsDone() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        REQUIRE CHECK(download->IsDone());
+        REQUIRE CHECK(testwait::Until([&] { return download->IsDone(); }));
 
         // As a script's GetAudioClip(false, false) makes it.
         AudioModule module;

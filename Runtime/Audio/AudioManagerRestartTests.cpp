@@ -9,6 +9,7 @@
 #include "Runtime/Audio/sound/SoundHandle.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include "Runtime/Testing/EventWait.h"
 #include <atomic>
 #include <cstdio>
 #include <cstdint>
@@ -69,13 +70,12 @@ namespace AudioManagerRestartTestsDetail
         template<class Pred>
         bool UpdateUntil(AudioManager& manager, Pred pred)
         {
-            for (int pass = 0; pass < 1000 && !pred(); ++pass)
-            {
-                manager.UpdateSoundManager();
-                manager.GetFMODSystem()->update();
-                Thread::Sleep(0.002);
-            }
-            return pred();
+            return testwait::StepUntil(
+                [&] {
+                    manager.UpdateSoundManager();
+                    manager.GetFMODSystem()->update();
+                },
+                pred);
         }
 
         logtest::TemporaryFolder folder;

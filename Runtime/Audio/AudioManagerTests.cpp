@@ -10,6 +10,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include "Runtime/Testing/EventWait.h"
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -254,9 +255,7 @@ SUITE(AudioManagerTests)
         CHECK_EQUAL(int(audiokit::kOutputNoSound), int(kind));
         const double start = manager->GetDSPTime();
         // The no-sound output mixes in real time on its own thread.
-        for (int wait = 0; wait < 500 && manager->GetDSPTime() <= start; ++wait)
-            Thread::Sleep(0.01);
-        CHECK(manager->GetDSPTime() > start);
+        CHECK(testwait::Until([&] { return manager->GetDSPTime() > start; }));
     }
 
     TEST_FIXTURE(AudioManagerFixture, OutputDeviceThatCannotOpen_FallsBackToTheNoSoundOutputWithTheError)

@@ -13,6 +13,7 @@
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Testing/EventWait.h"
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -183,17 +184,15 @@ SUITE(AudioScriptFilterTests)
         Shape();
         int blocks = 0;
         std::string shape;
-        // The mixer thread runs in real time; a loaded machine may hold it up to a few seconds.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (blocks < 3 && std::chrono::steady_clock::now() < deadline)
-        {
-            Thread::Sleep(0.005);
+        // The mixer thread runs in real time; a loaded machine may hold it up for seconds.
+        testwait::Until([&] {
             const std::string taken = Shape();
             const int count = atoi(taken.substr(taken.rfind(' ') + 1).c_str());
             if (count > 0)
                 shape = taken;
             blocks += count;
-        }
+            return blocks >= 3;
+        });
         CHECK(blocks >= 3);
         // Every block is one of the kit's: its frames times two channels.
         CHECK_EQUAL("2048 2", shape.substr(0, shape.rfind(' ')));
@@ -209,13 +208,11 @@ SUITE(AudioScriptFilterTests)
         Frame(0);
         ScriptingInvocation take(scriptmanagertest::GameClass("", "ThrowsOnceAudioFilter"), "Take");
         std::string seen;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (atoi(seen.c_str()) < 3 && std::chrono::steady_clock::now() < deadline)
-        {
-            Thread::Sleep(0.005);
+        testwait::Until([&] {
             MonoObject* result = take.Invoke();
             seen = result != nullptr ? scripting_cpp_string_for(reinterpret_cast<MonoString*>(result)) : std::string();
-        }
+            return atoi(seen.c_str()) >= 3;
+        });
         // The script goes on getting blocks after its exception reached the handler.
         CHECK(atoi(seen.c_str()) >= 3);
         CHECK_EQUAL("1", seen.substr(seen.find(' ') + 1));
@@ -234,17 +231,15 @@ SUITE(AudioScriptFilterTests)
         ScriptingInvocation take(scriptmanagertest::GameClass("", "StreamedClipThroughFilter"), "Take");
         int reads = 0;
         int blocks = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while ((reads < 3 || blocks < 3) && std::chrono::steady_clock::now() < deadline)
-        {
-            Thread::Sleep(0.01);
+        testwait::Until([&] {
             Frame(0);
             MonoObject* result = take.Invoke();
             const std::string seen = result != nullptr ? scripting_cpp_string_for(reinterpret_cast<MonoString*>(result))
                                                        : std::string();
             reads = atoi(seen.c_str());
             blocks = atoi(seen.c_str() + seen.find(' ') + 1);
-        }
+            return reads >= 3 && blocks >= 3;
+        });
         CHECK(reads >= 3);
         CHECK(blocks >= 3);
     }

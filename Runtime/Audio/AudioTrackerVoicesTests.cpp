@@ -9,6 +9,8 @@
 #include "Runtime/Audio/AudioSourceTestFixture.h"
 #include "Runtime/Audio/sound/SoundHandle.h"
 #include "Runtime/Testing/ResidentMemory.h"
+#include "Runtime/Testing/EventWait.h"
+#include "Runtime/Testing/ThreadSchedule.h"
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -49,17 +51,19 @@ namespace AudioTrackerVoicesTestsDetail
         // One main-thread frame of the manager ended, as the player's frame
         // ends, with the memory manager's upkeep (frees other threads made of
         // main-thread blocks), then the rest of 10 ms; the frame's own
-        // milliseconds.
+        // milliseconds, its turns in the queue for a processor left out, so
+        // other work on the machine lengthens it not.
         double TimedFrame(AudioManager& manager, const std::function<void()>& work = nullptr)
         {
             const auto start = std::chrono::steady_clock::now();
+            const testwait::OwnTime frame;
             if (work)
                 work();
             Frame(manager, 0);
             GetMemoryManager().FrameMaintenance(false);
-            const auto end = std::chrono::steady_clock::now();
+            const double own = frame.OwnMs();
             std::this_thread::sleep_until(start + std::chrono::milliseconds(10));
-            return std::chrono::duration<double, std::milli>(end - start).count();
+            return own;
         }
 
         // Frames until the mixer's clock has moved on by `blocks` whole
@@ -72,7 +76,7 @@ namespace AudioTrackerVoicesTestsDetail
             REQUIRE CHECK(kit->getDSPBufferSize(&blockFrames, &blockCount) == audiokit::kOK);
             const std::uint64_t target = MixerClock(*kit) + std::uint64_t(blocks) * blockFrames;
             const auto waitStart = std::chrono::steady_clock::now();
-            while (MixerClock(*kit) < target && std::chrono::steady_clock::now() - waitStart < std::chrono::seconds(30))
+            while (MixerClock(*kit) < target && std::chrono::steady_clock::now() - waitStart < testwait::kEventBound)
                 TimedFrame(manager);
             CHECK(MixerClock(*kit) >= target);
         }
@@ -150,7 +154,7 @@ SUITE(AudioTrackerVoicesTests)
                 return true;
             };
             bool landed = false;
-            while (!(landed = allPlayOn()) && std::chrono::steady_clock::now() - waitStart < std::chrono::seconds(30))
+            while (!(landed = allPlayOn()) && std::chrono::steady_clock::now() - waitStart < testwait::kEventBound)
                 longestFrame = std::max(longestFrame, TimedFrame(*manager));
             const double landing = std::chrono::duration<double>(std::chrono::steady_clock::now() - waitStart).count();
             const std::int64_t peak = meter.PeakAboveStart();

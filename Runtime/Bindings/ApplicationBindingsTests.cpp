@@ -12,6 +12,7 @@
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include "Runtime/Testing/EventWait.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -69,13 +70,10 @@ namespace ApplicationBindingsTestsDetail
         ++*static_cast<std::atomic<int>*>(logged);
     }
 
-    // At most ten seconds.
+    // The bound of an event at most.
     bool WaitUntil(const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-        return done();
+        return testwait::Until(done);
     }
 
     void* LogFromPlainThread(void*)

@@ -14,6 +14,7 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/WebRequest/testing/LocalHttpServer.h"
+#include "Runtime/Testing/EventWait.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -175,14 +176,8 @@ namespace
 
         bool RunUntilRequestDone()
         {
-            for (int frame = 0; frame < 20000; ++frame)
-            {
-                if (Bundles("RequestDone") == "True")
-                    return true;
-                GetPreloadManager().UpdatePreloading();
-                Thread::Sleep(0.0005);
-            }
-            return false;
+            return testwait::StepUntil([] { GetPreloadManager().UpdatePreloading(); },
+                                       [&] { return Bundles("RequestDone") == "True"; });
         }
 
         // The server answers the level's URL with the archive; returns the URL.
@@ -196,9 +191,7 @@ namespace
 
         static bool CacheReady()
         {
-            for (int i = 0; i < 20000 && !GetCachingManager().GetIsReady(); ++i)
-                Thread::Sleep(0.001);
-            return GetCachingManager().GetIsReady();
+            return testwait::Until([] { return GetCachingManager().GetIsReady(); });
         }
 
         // The game's cached download of the URL, run to its end; its result,
@@ -207,12 +200,8 @@ namespace
         std::string FetchThroughCache(const std::string& url, const char* version)
         {
             CHECK_EQUAL("started", Bundles("CacheOrDownload", Str(url.c_str()), Str(version)));
-            bool done = false;
-            for (int frame = 0; frame < 20000 && !(done = Bundles("CacheOrDownloadDone") == "True"); ++frame)
-            {
-                GetPreloadManager().UpdatePreloading();
-                Thread::Sleep(0.0005);
-            }
+            const bool done = testwait::StepUntil([] { GetPreloadManager().UpdatePreloading(); },
+                                                  [&] { return Bundles("CacheOrDownloadDone") == "True"; });
             if (!done)
                 return "not done";
             return Bundles("CacheOrDownloadResult", Str(url.c_str()), Str(version));
@@ -372,7 +361,7 @@ SUITE(AssetBundleBindingsTests)
     {
         ScopedBundleIdentifier identifier("com.acme.space");
         cachetest::ScopedCacheHome home;
-        LocalHttpServer server(LocalHttpServer::kHttp, 20.0);
+        LocalHttpServer server;
         const std::string url = ServeLevel(server);
         REQUIRE CHECK(CacheReady());
 
@@ -399,7 +388,7 @@ SUITE(AssetBundleBindingsTests)
             return;
         }
         cachetest::ScopedCacheHome home;
-        LocalHttpServer server(LocalHttpServer::kHttp, 20.0);
+        LocalHttpServer server;
         const std::string url = ServeLevel(server);
         REQUIRE CHECK(CacheReady());
         CHECK_EQUAL("False", ProbeOf("CachingProbe", "Versions", Str(url.c_str()), Str(kVersion)).substr(0, 5));
@@ -424,7 +413,7 @@ SUITE(AssetBundleBindingsTests)
     TEST_FIXTURE(BundleFileFixture, LoadFromCacheOrDownload_WhenItsJobAndTheFrameMakeTheLoadingManagerAtOnce_Ends)
     {
         cachetest::ScopedCacheHome home;
-        LocalHttpServer server(LocalHttpServer::kHttp, 20.0);
+        LocalHttpServer server;
         const std::string url = ServeLevel(server);
         REQUIRE CHECK(CacheReady());
 

@@ -3,6 +3,7 @@
 #include "Runtime/Misc/CachingTestFixture.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/FileVFS.h"
+#include "Runtime/Testing/EventWait.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -40,8 +41,7 @@ namespace
 
     void WaitUntilReady(Cache& cache)
     {
-        for (int i = 0; i < 20000 && !cache.IsReady(); ++i)
-            Thread::Sleep(0.001);
+        testwait::Until([&] { return cache.IsReady(); });
     }
 
     struct CachingBindingsFixture : scriptframetest::ScriptFrameFixture

@@ -7,6 +7,7 @@
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/WebRequest/testing/LocalHttpServer.h"
+#include "Runtime/Testing/EventWait.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -217,7 +218,7 @@ SUITE(UtilsBindingsTests)
     // error and its headers, never the redirect's Location.
     TEST_FIXTURE(ScriptFrameFixture, BuiltInTransport_RedirectedDownload_TakesTheFinalAnswer)
     {
-        LocalHttpServer server(LocalHttpServer::kHttp, 4.0);
+        LocalHttpServer server;
         LocalHttpServer::Response page;
         page.body = "page";
         server.SetResponse("/page", page);
@@ -239,13 +240,8 @@ SUITE(UtilsBindingsTests)
         {
             const std::string url = server.Url(c.path);
             REQUIRE CHECK_EQUAL("ok", Utils("Start", Str(url.c_str()), Obj(nullptr), Obj(nullptr)));
-            std::string state = Utils("State");
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
-            while (state.compare(0, 4, "True") != 0 && std::chrono::steady_clock::now() < deadline)
-            {
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                state = Utils("State");
-            }
+            std::string state;
+            testwait::Until([&] { return (state = Utils("State")).compare(0, 4, "True") == 0; });
             CHECK_EQUAL("True " + std::string(c.error) + " " + url, state);
             const std::string headers = Utils("Headers");
             // Both final bodies are four bytes; the redirects' "moved" is five.

@@ -6,6 +6,7 @@
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/WebRequest/testing/LocalHttpServer.h"
+#include "Runtime/Testing/EventWait.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -52,7 +53,7 @@ namespace
 
     struct HandlerFixture
     {
-        HandlerFixture() : server(LocalHttpServer::kHttp, 4.0)
+        HandlerFixture()
         {
             gPersistentRoot = TestFiles::FreshSessionDirectory("persistent");
             handler = NORVO_NEW(CloudServiceHandler, kMemCloudService)();
@@ -67,28 +68,20 @@ namespace
 
         std::string ServicePath(const char* name) { return gPersistentRoot + "/Norvo/p1/Analytics/" + name; }
 
-        // Frames until the listener heard of count downloads; two seconds at most.
+        // Frames until the listener heard of count downloads (the bound of
+        // an event at most).
         bool TickUntilDownloads(size_t count)
         {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-            while (listener.downloads.size() < count && std::chrono::steady_clock::now() < deadline)
-            {
-                handler->PlayerLoopHandler();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-            return listener.downloads.size() >= count;
+            return testwait::StepUntil([&] { handler->PlayerLoopHandler(); },
+                                       [&] { return listener.downloads.size() >= count; });
         }
 
-        // Frames until the server took count requests; the given seconds at most.
-        bool TickUntilRequests(size_t count, int seconds)
+        // Frames until the server took count requests (the bound of an event
+        // at most).
+        bool TickUntilRequests(size_t count)
         {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-            while (server.GetRequestCount() < count && std::chrono::steady_clock::now() < deadline)
-            {
-                handler->PlayerLoopHandler();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-            return server.GetRequestCount() >= count;
+            return testwait::StepUntil([&] { handler->PlayerLoopHandler(); },
+                                       [&] { return server.GetRequestCount() >= count; });
         }
 
         LocalHttpServer::Response Answer(int status, const std::string& body, const char* etag)
@@ -283,7 +276,7 @@ SUITE(CloudServiceHandlerTests)
         CloudEventInfo* event = CloudEventInfo::Create("{\"e\":1}", 7, kCloudEventFlagsNone);
         CHECK(handler->QueueEvent(event));
         event->Release();
-        TickUntilRequests(1, 2);
+        TickUntilRequests(1);
         REQUIRE CHECK_EQUAL(1u, server.GetRequestCount());
         CHECK_EQUAL("{\"header\":{\"s\":1},\"events\":[{\"e\":1}]}", server.GetRequests()[0].body);
         CHECK_EQUAL("g", server.GetRequests()[0].Header("X-Game"));
@@ -317,7 +310,7 @@ SUITE(CloudServiceHandlerTests)
             CHECK(handler->StartEventDispatcher(config, headers));
             handler->PlayerLoopHandler();
         }
-        TickUntilRequests(kEvents, 10);
+        TickUntilRequests(kEvents);
         CHECK_EQUAL(kEvents, server.GetRequestCount());
     }
 }

@@ -7,6 +7,7 @@
 #include "Runtime/WebRequest/testing/MalformedReplies.h"
 #include "Runtime/Testing/ResidentMemory.h"
 #include "Runtime/WebRequest/testing/ScopedTransferLimits.h"
+#include "Runtime/Testing/EventWait.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -26,9 +27,7 @@ namespace
     // Bounded wait; the test server's watchdog bounds the transfer too.
     bool WaitDone(WWW& download)
     {
-        for (int i = 0; i < 1000 && !download.IsDone(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return download.IsDone();
+        return testwait::Until([&] { return download.IsDone(); });
     }
 
     std::string Body(WWW& download)
@@ -188,7 +187,7 @@ SUITE(WWWCurl)
     // encoded length it announces.
     TEST(UnaskedCodingsFoldedFieldsAndLowerCaseLengths_AreRefusedFromTheHeader)
     {
-        LocalHttpServer server(LocalHttpServer::kHttp, 20.0);
+        LocalHttpServer server;
         const LocalHttpServer::Response bomb = LocalHttpServer::TransferCodedGzip(std::string(64u << 20, '\0'));
         LocalHttpServer::Response folded = LocalHttpServer::Gzipped("hello");
         folded.headers = {{"Content-Encoding", "identity\r\n gzip"}};
@@ -239,7 +238,7 @@ SUITE(WWWCurl)
     // each with a line naming the URL and the field.
     TEST(HeaderAndTrailerFaults_StopTheDownloadWithALineNamingTheField)
     {
-        LocalHttpServer server(LocalHttpServer::kHttp, 20.0);
+        LocalHttpServer server;
         auto lying = [](const char* length) {
             LocalHttpServer::Response response;
             response.generatedBodySize = 300ull << 20;
@@ -303,7 +302,7 @@ SUITE(WWWCurl)
     // true limit or cause, and a sound neighbour of each is read.
     TEST(MalformedReplies_AreRefusedNamingTheirCause)
     {
-        LocalHttpServer server(LocalHttpServer::kHttp, 20.0);
+        LocalHttpServer server;
         for (const webtest::MalformedReply& c : webtest::MalformedReplies())
         {
             server.SetResponse(c.path, c.response);
@@ -323,19 +322,20 @@ SUITE(WWWCurl)
         }
     }
 
-    TEST(IdleTimeout_FailsAOneByteASecondServer)
+    // One byte, then ten seconds of silence (far past the half second's
+    // timer on any machine, and short of the 30 s a download waits by
+    // default): only the idle limit ends the download with its error.
+    TEST(IdleTimeout_FailsAServerThatFallsSilent)
     {
         ScopedTransferLimits limits(0.5, 0);
-        LocalHttpServer server(LocalHttpServer::kHttp, 10.0);
-        LocalHttpServer::Response trickle;
-        trickle.body = "0123456789";
-        trickle.trickleChunk = 1;
-        trickle.trickleDelayMs = 1000;
-        server.SetResponse("/slow", trickle);
-        const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+        LocalHttpServer server;
+        LocalHttpServer::Response silent;
+        silent.body = "01";
+        silent.trickleChunk = 1;
+        silent.trickleDelayMs = 10000;
+        server.SetResponse("/slow", silent);
         WWW* download = Start(server.Url("/slow"));
         REQUIRE CHECK(WaitDone(*download));
-        CHECK(std::chrono::steady_clock::now() - start < std::chrono::seconds(3));
         REQUIRE CHECK(download->GetError() != nullptr);
         CHECK_EQUAL("Download timed out: no data for 0.5 seconds", std::string(download->GetError()));
         CHECK(download->GetSize() <= 2u);
@@ -348,7 +348,7 @@ SUITE(WWWCurl)
     {
         const std::uint64_t megabyte = 1024 * 1024;
         ScopedTransferLimits limits(0.0, 16 * megabyte);
-        LocalHttpServer server(LocalHttpServer::kHttp, 20.0);
+        LocalHttpServer server;
         struct Case
         {
             const char* path;
@@ -443,7 +443,7 @@ SUITE(WWWCurl)
     // download thread grows the body under.
     TEST(PartialDataThroughTheBase_GrowsWhileTheServerStillSends_UnderTheDownloadThreadsLock)
     {
-        LocalHttpServer server(LocalHttpServer::kHttp, 20.0);
+        LocalHttpServer server;
         LocalHttpServer::Response halves;
         halves.body = std::string(40000, 'a') + std::string(40000, 'b');
         // Unannounced, so the block grows as the body comes.
@@ -453,13 +453,12 @@ SUITE(WWWCurl)
         server.SetResponse("/halves", halves);
         WWW* download = Start(server.Url("/halves"));
         size_t arrived = 0;
-        for (int i = 0; i < 2000 && arrived < 40000; ++i)
-        {
+        testwait::Until([&] {
             download->LockPartialData();
             arrived = download->GetPartialSize();
             download->UnlockPartialData();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+            return arrived >= 40000;
+        });
         REQUIRE CHECK_EQUAL(40000u, arrived);
         CHECK(!download->IsDone());
         {

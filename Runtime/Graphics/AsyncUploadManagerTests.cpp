@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/TextureTestFixture.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include "Runtime/Testing/EventWait.h"
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -22,11 +23,7 @@ namespace
         ~UploadFixture() override
         {
             // Leave the shared manager idle, without a ring.
-            for (int i = 0; i < 10000 && !manager.IsIdle(); ++i)
-            {
-                manager.AsyncResourceUpload(device, 33, 4);
-                usleep(20);
-            }
+            testwait::StepUntil([&] { manager.AsyncResourceUpload(device, 33, 4); }, [&] { return manager.IsIdle(); });
         }
 
         // A data file of bytes whose value is their offset's low byte.

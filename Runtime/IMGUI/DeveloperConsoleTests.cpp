@@ -9,6 +9,7 @@
 #include "Runtime/TextRendering/Font.h"
 
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include "Runtime/Testing/EventWait.h"
 
 #include <UnitTest++/UnitTest++.h>
 #include <atomic>
@@ -177,9 +178,7 @@ SUITE(DeveloperConsoleTests)
         Mutex& pending = console->GetPendingLockForTests();
         pending.Lock();
         std::thread worker([] { ErrorString("a worker's error at shutdown"); });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (DeveloperConsoleLogCallsInProgress() == 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
+        testwait::Until([] { return DeveloperConsoleLogCallsInProgress() != 0; });
         CHECK_EQUAL(1, DeveloperConsoleLogCallsInProgress());
 
         std::atomic<bool> cleanedUp{false};

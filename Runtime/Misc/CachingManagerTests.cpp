@@ -7,6 +7,7 @@
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/Testing/EventWait.h"
 #include <atomic>
 #include <cerrno>
 #include <sys/stat.h>
@@ -26,8 +27,7 @@ namespace
         // The current cache's own scan is over before entries appear.
         CachingFixture()
         {
-            for (int i = 0; i < 20000 && !cache.IsReady(); ++i)
-                Thread::Sleep(0.001);
+            testwait::Until([&] { return cache.IsReady(); });
         }
 
         std::string MakeEntry(const std::string& name, std::int32_t stamp, size_t dataBytes = 10)
@@ -199,9 +199,7 @@ SUITE(CachingManagerTests)
         const std::string expired = MakeEntry("c-expired", now - Cache::kMaxExpirationDelay - 100, 10);
         Cache scanned;
         scanned.ReadCacheIndex(cache.GetName(), true);
-        for (int i = 0; i < 20000 && !scanned.IsReady(); ++i)
-            Thread::Sleep(0.001);
-        CHECK(scanned.IsReady());
+        CHECK(testwait::Until([&] { return scanned.IsReady(); }));
         std::vector<std::string> paths;
         for (const Cache::CachedFile& file : scanned.GetIndexForTests())
             paths.push_back(GetLastPathNameComponent(file.path));

@@ -5,6 +5,7 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/WebRequest/testing/LocalHttpServer.h"
+#include "Runtime/Testing/EventWait.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -201,13 +202,10 @@ SUITE(CoroutineTests)
         BeginFrame();
         CHECK(Start("Download", String(server.Url("/late").c_str())) != nullptr);
         EndFrame();
-        // Frames go on in real time until the coroutine ends, at most 20 s
-        // (a loaded machine can hold the download's threads that long).
-        while (host.GetActiveCoroutineCount() > 0 && std::chrono::steady_clock::now() - started < std::chrono::seconds(20))
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            Frames(1);
-        }
+        // Frames go on in real time until the coroutine ends (the bound of an
+        // event at most: a loaded machine can hold the download's threads
+        // for seconds).
+        testwait::StepUntil([&] { Frames(1); }, [&] { return host.GetActiveCoroutineCount() == 0; });
         const std::chrono::steady_clock::duration waited = std::chrono::steady_clock::now() - started;
 
         CHECK_EQUAL(0, host.GetActiveCoroutineCount());

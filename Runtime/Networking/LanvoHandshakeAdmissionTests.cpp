@@ -504,7 +504,8 @@ SUITE(LanvoHandshakeAdmission)
     }
 
     // What a real peer sees when its address holds its share: a disconnect
-    // "no resources" that ends its connect at once, not a time-out.
+    // "no resources" that ends its connect before its time-out would, which
+    // the error tells apart however long the machine took.
     TEST(PeerPastItsAddressesShare_IsToldNoResources)
     {
         LanvoConnectionConfig config = QuickConfig();
@@ -514,11 +515,9 @@ SUITE(LanvoHandshakeAdmission)
         REQUIRE CHECK(Handshake(first, host).first != 0);
         uint8_t error = 0;
         REQUIRE CHECK(second.User().Connect("127.0.0.1", host.Port(), 0, error) != 0);
-        const uint32_t start = Lanvo::GetCurrentTimeStamp();
-        const PoppedEvent event = PumpUntilEvent(second, {&host, &first, &second}, 1000);
+        const PoppedEvent event = PumpUntilEvent(second, {&host, &first, &second});
         CHECK_EQUAL(int(Lanvo::kRecDisconnect), int(event.kind));
         CHECK_EQUAL(int(Lanvo::kNetErrNoResources), int(event.error));
-        CHECK(Lanvo::GetCurrentTimeStamp() - start < 500);
     }
 
     // With the handshake half full, requests from more addresses than the

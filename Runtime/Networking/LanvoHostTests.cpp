@@ -358,7 +358,7 @@ SUITE(LanvoHostTests)
         next.fragmentIndex = 0;
         next.fragmentCount = 1;
         raw.SendTo(host.Port(), UserPacket(link, Message(Lanvo::kQosFragmented, next, Bytes(5, 90))));
-        PoppedEvent event = PumpUntilEvent(host, {&host}, 1500, 0xFFFF);
+        PoppedEvent event = PumpUntilEvent(host, {&host}, kEventWaitMs, 0xFFFF);
         CHECK_EQUAL(int(Lanvo::kRecData), int(event.kind));
         CHECK_EQUAL(0, int(event.error));
         CHECK(event.data == Bytes(5, 90));
@@ -507,7 +507,7 @@ SUITE(LanvoHostTests)
         std::vector<uint8_t> message = Bytes(300);
         uint8_t error = 0;
         REQUIRE CHECK(a.User().Send(ids.first, 0, message.data(), 300, error));
-        PoppedEvent small = PumpUntilEvent(b, {&a, &b}, 1500, 200);
+        PoppedEvent small = PumpUntilEvent(b, {&a, &b}, kEventWaitMs, 200);
         CHECK_EQUAL(int(Lanvo::kRecData), int(small.kind));
         CHECK_EQUAL(int(Lanvo::kNetErrMessageTooLong), int(small.error));
         CHECK_EQUAL(300, int(small.size));
@@ -601,7 +601,7 @@ SUITE(LanvoHostTests)
         REQUIRE CHECK_EQUAL(1, int(ids.first));
         b.reset();
         logtest::LogCapture capture;
-        PoppedEvent event = PumpUntilEvent(a, {&a}, 1500);
+        PoppedEvent event = PumpUntilEvent(a, {&a}, kEventWaitMs);
         CHECK_EQUAL(int(Lanvo::kRecDisconnect), int(event.kind));
         CHECK_EQUAL(int(Lanvo::kNetErrTimeout), int(event.error));
         CHECK(LoggedText(capture, "Log: connection {1} has been disconnected by timeout; address {127.0.0.1:" + std::to_string(port) + "}\n"));

@@ -58,7 +58,8 @@ namespace lanvomanagertests
     }
 
     // Runs the main-thread passes until done answers true; false on time-out.
-    bool PumpUntil(NetLibraryManager& manager, const std::function<bool()>& done, uint32_t milliseconds = 1500)
+    bool PumpUntil(NetLibraryManager& manager, const std::function<bool()>& done,
+                   uint32_t milliseconds = lanvotest::kEventWaitMs)
     {
         uint32_t start = Lanvo::GetCurrentTimeStamp();
         while (Lanvo::GetCurrentTimeStamp() - start < milliseconds)
@@ -72,7 +73,8 @@ namespace lanvomanagertests
     }
 
     // Pops until the event comes, running passes meanwhile.
-    Popped PumpUntilEvent(NetLibraryManager& manager, Lanvo::RecEventType kind, uint32_t milliseconds = 1500)
+    Popped PumpUntilEvent(NetLibraryManager& manager, Lanvo::RecEventType kind,
+                          uint32_t milliseconds = lanvotest::kEventWaitMs)
     {
         Popped event;
         PumpUntil(manager, [&] {

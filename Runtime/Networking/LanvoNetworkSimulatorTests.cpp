@@ -90,7 +90,7 @@ SUITE(LanvoNetworkSimulatorTests)
         CHECK_EQUAL(2u, simulator.QueuedCount());
         std::vector<int> order;
         const uint32_t start = Lanvo::GetCurrentTimeStamp();
-        while (order.size() < 2 && Lanvo::GetCurrentTimeStamp() - start < 1000)
+        while (order.size() < 2 && Lanvo::GetCurrentTimeStamp() - start < 60000)
         {
             while (Lanvo::SimulationPackets* slot = simulator.GetSendPackets(Lanvo::GetCurrentTimeStamp()))
             {
@@ -120,10 +120,12 @@ SUITE(LanvoNetworkSimulatorTests)
             REQUIRE CHECK(simulator.AddSendPacket(link.connection, bytes, sizeof(bytes)));
         }
         std::vector<int> order;
-        uint32_t start = Lanvo::GetCurrentTimeStamp();
-        while (order.size() < size_t(count) && Lanvo::GetCurrentTimeStamp() - start < 1500)
+        // The wheel is collected at every millisecond from the last packet's
+        // add on, by a clock of the test's own: a late turn of this thread
+        // would otherwise show as a packet held too long.
+        const uint32_t start = Lanvo::GetCurrentTimeStamp();
+        for (uint32_t now = start; order.size() < size_t(count) && now - start < 1500; ++now)
         {
-            uint32_t now = Lanvo::GetCurrentTimeStamp();
             while (Lanvo::SimulationPackets* slot = simulator.GetSendPackets(now))
             {
                 for (Lanvo::SimulatedPacket* packet = slot->First(); packet; packet = slot->Next(packet))
@@ -137,7 +139,6 @@ SUITE(LanvoNetworkSimulatorTests)
                 }
                 simulator.ReleasePackets(*slot);
             }
-            usleep(1000);
         }
         REQUIRE CHECK_EQUAL(count, int(order.size()));
         for (int i = 0; i < count; ++i)

@@ -126,8 +126,9 @@ SUITE(LanvoRelayTests)
             host.User().ConnectAsNetworkHost("127.0.0.1", relay.Port(), 0x1122334455667788ull, 5, 0, error);
             CHECK_EQUAL(0, int(error));
             CHECK_EQUAL(int(Lanvo::kRelayConnecting), int(host.User().GetRelayHost().state.load()));
-            CHECK(PumpUntil({&host}, [&] { return host.User().GetRelayHost().state.load() == c.afterReply; }, 1500,
-                            [&] { relay.Serve(); }));
+            CHECK(PumpUntil(
+                {&host}, [&] { return host.User().GetRelayHost().state.load() == c.afterReply; }, kEventWaitMs,
+                [&] { relay.Serve(); }));
             if (c.mode == FakeRelay::kSilent)
                 CHECK_EQUAL(9, relay.registrations);
             else
@@ -222,10 +223,13 @@ SUITE(LanvoRelayTests)
             uint16_t id = a.User().ConnectToNetworkPeer("127.0.0.1", relay.Port(), 0, 0, 99, 2, 8, 0, 1.0f, error);
             REQUIRE CHECK_EQUAL(1, int(id));
             PoppedEvent event;
-            PumpUntil({&a}, [&] {
-                event = a.Pop();
-                return event.kind != Lanvo::kRecNothing;
-            }, 1500, [&] { relay.Serve(); });
+            PumpUntil(
+                {&a},
+                [&] {
+                    event = a.Pop();
+                    return event.kind != Lanvo::kRecNothing;
+                },
+                kEventWaitMs, [&] { relay.Serve(); });
             CHECK_EQUAL(int(Lanvo::kRecDisconnect), int(event.kind));
             CHECK_EQUAL(int(c.error), int(event.error));
             CHECK(LoggedRelay(capture, c.message));
@@ -248,13 +252,16 @@ SUITE(LanvoRelayTests)
         REQUIRE CHECK(id != 0);
         bool connectedA = false;
         uint16_t idB = 0;
-        CHECK(PumpUntil({&a, &b}, [&] {
-            connectedA = connectedA || a.Pop().kind == Lanvo::kRecConnect;
-            PoppedEvent fromB = b.Pop();
-            if (fromB.kind == Lanvo::kRecConnect)
-                idB = fromB.connection;
-            return connectedA && idB != 0;
-        }, 1500, [&] { relay.Serve(); }));
+        CHECK(PumpUntil(
+            {&a, &b},
+            [&] {
+                connectedA = connectedA || a.Pop().kind == Lanvo::kRecConnect;
+                PoppedEvent fromB = b.Pop();
+                if (fromB.kind == Lanvo::kRecConnect)
+                    idB = fromB.connection;
+                return connectedA && idB != 0;
+            },
+            kEventWaitMs, [&] { relay.Serve(); }));
         REQUIRE CHECK(connectedA && idB != 0);
         CHECK_EQUAL(int(Lanvo::kRelayReported), int(a.User().GetNetConnection(id).relay.state));
         CHECK_EQUAL(int(bNode), int(a.User().GetNetConnection(id).relay.peerNodeId));
@@ -263,13 +270,16 @@ SUITE(LanvoRelayTests)
         CHECK(a.User().Send(id, 0, hello, 3, error));
         CHECK(b.User().Send(idB, 0, hello, 2, error));
         PoppedEvent atB, atA;
-        PumpUntil({&a, &b}, [&] {
-            if (atB.kind == Lanvo::kRecNothing)
-                atB = b.Pop();
-            if (atA.kind == Lanvo::kRecNothing)
-                atA = a.Pop();
-            return atA.kind != Lanvo::kRecNothing && atB.kind != Lanvo::kRecNothing;
-        }, 1500, [&] { relay.Serve(); });
+        PumpUntil(
+            {&a, &b},
+            [&] {
+                if (atB.kind == Lanvo::kRecNothing)
+                    atB = b.Pop();
+                if (atA.kind == Lanvo::kRecNothing)
+                    atA = a.Pop();
+                return atA.kind != Lanvo::kRecNothing && atB.kind != Lanvo::kRecNothing;
+            },
+            kEventWaitMs, [&] { relay.Serve(); });
         CHECK(atB.data == std::vector<uint8_t>(hello, hello + 3));
         CHECK(atA.data == std::vector<uint8_t>(hello, hello + 2));
         CHECK(relay.forwarded > 4);

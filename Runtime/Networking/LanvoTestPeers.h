@@ -10,6 +10,7 @@
 #include "Runtime/Networking/LanvoUtilities.h"
 #include "Runtime/Networking/LanvoVirtualUserHost.h"
 #include "Runtime/Networking/LanvoWireFormat.h"
+#include "Runtime/Testing/EventWait.h"
 #include <arpa/inet.h>
 #include <functional>
 #include <initializer_list>
@@ -84,10 +85,14 @@ namespace lanvotest
         bool m_Open = false;
     };
 
+    // A wait for an event that must come: the event's bound, far past any
+    // machine's need. A wait that must run out names its own short time.
+    constexpr uint32_t kEventWaitMs = uint32_t(std::chrono::milliseconds(testwait::kEventBound).count());
+
     // Pumps every peer (and the extra step, when given) until done answers
     // true or the time is up; false on time-out.
-    inline bool PumpUntil(std::initializer_list<Peer*> peers, const std::function<bool()>& done, uint32_t milliseconds = 1500,
-                          const std::function<void()>& extra = nullptr)
+    inline bool PumpUntil(std::initializer_list<Peer*> peers, const std::function<bool()>& done,
+                          uint32_t milliseconds = kEventWaitMs, const std::function<void()>& extra = nullptr)
     {
         uint32_t start = Lanvo::GetCurrentTimeStamp();
         while (Lanvo::GetCurrentTimeStamp() - start < milliseconds)
@@ -104,8 +109,8 @@ namespace lanvotest
     }
 
     // Pumps until who pops something other than "nothing".
-    inline PoppedEvent PumpUntilEvent(Peer& who, std::initializer_list<Peer*> peers, uint32_t milliseconds = 1500,
-                                      uint16_t bufferSize = 4000)
+    inline PoppedEvent PumpUntilEvent(Peer& who, std::initializer_list<Peer*> peers,
+                                      uint32_t milliseconds = kEventWaitMs, uint16_t bufferSize = 4000)
     {
         PoppedEvent event;
         PumpUntil(peers, [&] {

@@ -167,7 +167,8 @@ namespace lanvowshosttests
         }
 
         // Passes of the server and of the serviced clients until done.
-        bool PumpUntil(std::initializer_list<WsClient*> clients, const std::function<bool()>& done, uint32_t milliseconds = 1500)
+        bool PumpUntil(std::initializer_list<WsClient*> clients, const std::function<bool()>& done,
+                       uint32_t milliseconds = kEventWaitMs)
         {
             uint32_t start = Lanvo::GetCurrentTimeStamp();
             while (Lanvo::GetCurrentTimeStamp() - start < milliseconds)
@@ -184,7 +185,7 @@ namespace lanvowshosttests
             return done();
         }
 
-        Popped PumpUntilEvent(std::initializer_list<WsClient*> clients, uint32_t milliseconds = 1500)
+        Popped PumpUntilEvent(std::initializer_list<WsClient*> clients, uint32_t milliseconds = kEventWaitMs)
         {
             Popped event;
             PumpUntil(clients, [&] {
@@ -321,7 +322,7 @@ SUITE(LanvoWsHostTests)
                     takeArrived(++pass % 4 == 0 ? 1 : 0);
                     return client.Unsent() == 0 && capture.Text().find(kDropped) != std::string::npos;
                 },
-                5000);
+                kEventWaitMs);
             CHECK(capture.Text().find(kDropped) != std::string::npos);
             // The dropped events went back through the pool: the received
             // events' release queue has the main thread alone as producer.
@@ -334,7 +335,7 @@ SUITE(LanvoWsHostTests)
                 takeArrived(kFrames);
                 return !arrived.empty() && arrived.back() == kFrames;
             },
-            3000);
+            kEventWaitMs);
         REQUIRE CHECK(!arrived.empty());
         CHECK_EQUAL(kFrames, arrived.back());
         // Some were dropped: fewer than all frames and the last.
@@ -428,7 +429,7 @@ SUITE(LanvoWsHostTests)
         }));
         // Only the lively one is serviced from here on, so only it answers
         // the pings; the disconnect time-out is 200 ms.
-        Popped gone = fixture.PumpUntilEvent({&lively}, 1500);
+        Popped gone = fixture.PumpUntilEvent({&lively}, kEventWaitMs);
         CHECK_EQUAL(int(Lanvo::kRecDisconnect), int(gone.kind));
         CHECK_EQUAL(0, int(gone.error));
         fixture.PumpUntil({&lively}, [] { return false; }, 400);

@@ -7,6 +7,7 @@
 #include "Runtime/PreloadManager/PreloadManagerTestOperation.h"
 #include <atomic>
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
+#include "Runtime/Testing/EventWait.h"
 #include <vector>
 
 using namespace PreloadTesting;
@@ -18,23 +19,14 @@ namespace
     template<class Condition>
     bool RunFramesUntil(PreloadManager& manager, Condition condition)
     {
-        for (int frame = 0; frame < 20000; ++frame)
-        {
-            if (condition())
-                return true;
-            manager.UpdatePreloading();
-            Thread::Sleep(0.0005);
-        }
-        return condition();
+        return testwait::StepUntil([&] { manager.UpdatePreloading(); }, condition);
     }
 
     // Waits for the loading thread alone, without integrating anything.
     template<class Condition>
     bool WaitForLoadingThread(Condition condition)
     {
-        for (int round = 0; round < 20000 && !condition(); ++round)
-            Thread::Sleep(0.0005);
-        return condition();
+        return testwait::Until(condition);
     }
 
     bool IsPerformed(PreloadManagerOperation* operation)
@@ -376,8 +368,7 @@ SUITE(PreloadManager)
                 jobs.Initialize();
             jobs.ScheduleJob(&WorkerFirstUse::Run, &worker);
             onMain = &GetPreloadManager();
-            for (int round = 0; round < 20000 && worker.used.load() == nullptr; ++round)
-                Thread::Sleep(0.0005);
+            testwait::Until([&] { return worker.used.load() != nullptr; });
             met = race.Met();
         }
         CHECK(met);

@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
 #include "Runtime/Network/PlayerCommunicator/StreamSocketUtility.h"
+#include "Runtime/Network/testing/DevelopmentHosts.h"
 #include "Runtime/Network/testing/LoopbackPlayerConnection.h"
 #include "Runtime/Network/testing/TestHost.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
@@ -100,12 +101,13 @@ SUITE(ProfilerConnectionTests)
         CHECK(firstGuid != ProfilerConnection::kNoTarget);
         // A host that merely connects takes nothing from the first.
         REQUIRE CHECK(ConnectHost(second));
+        const unsigned secondHostGuid = testhost::NewestHostGuid();
         CHECK_EQUAL(firstGuid, link->GetTarget());
 
         ProfilerFrameData frame(1, 7);
         link->SendFrameDataToEditor(frame);
         CHECK(ReceivesFrame(first, testhost::kWaitMs));
-        CHECK(second.StaysQuiet(50));
+        CHECK(testhost::GotNothing(second, secondHostGuid));
 
         NorvoProfiler& profiler = NorvoProfiler::Get();
         SendEnable(second, 1);
@@ -120,14 +122,13 @@ SUITE(ProfilerConnectionTests)
         SendEnable(first, 0);
         const uint8_t half[2] = {0, 0};
         second.SendMessage(GeneralConnection::kEnableProfilerMessage, half, 2);
-        for (int i = 0; i < 20; ++i)
-            PlayerConnection::Poll();
+        CHECK(PollUntil([&] { return testhost::PlayerTookWhatHostsSent({&first, &second}); }));
         CHECK_EQUAL(secondGuid, link->GetTarget());
         CHECK_EQUAL(1, profiler.GetModeFlags() & 1);
 
         link->SendFrameDataToEditor(frame);
         CHECK(ReceivesFrame(second, testhost::kWaitMs));
-        CHECK(first.StaysQuiet(50));
+        CHECK(testhost::GotNothing(first, firstGuid));
 
         SendEnable(second, 0);
         CHECK(PollUntil([&] { return (profiler.GetModeFlags() & 1) == 0; }));
@@ -171,7 +172,9 @@ SUITE(ProfilerConnectionTests)
         testhost::TcpPeer first, second;
         // The first host to connect is the target.
         REQUIRE CHECK(ConnectHost(second));
+        const unsigned secondGuid = testhost::NewestHostGuid();
         REQUIRE CHECK(ConnectHost(first));
+        const unsigned firstGuid = testhost::NewestHostGuid();
         struct Case
         {
             uint16_t request;
@@ -185,20 +188,12 @@ SUITE(ProfilerConnectionTests)
             first.SendMessage(c.request, nullptr, 0);
             second.SendMessage(c.request, nullptr, 0);
             testhost::Message reply;
-            bool answered = false;
-            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(testhost::kWaitMs);
-            while (!answered && std::chrono::steady_clock::now() < end)
-            {
-                PlayerConnection::Poll();
-                answered = !second.StaysQuiet(5) && second.ReceiveMessage(reply);
-            }
+            const bool answered = PollUntil([&] { return !second.StaysQuiet(0) && second.ReceiveMessage(reply); });
             REQUIRE CHECK(answered);
             CHECK_EQUAL(c.reply, reply.id);
             CHECK_EQUAL(c.replyBytes, reply.payload.size());
-            for (int i = 0; i < 10; ++i)
-                PlayerConnection::Poll();
-            CHECK(second.StaysQuiet(50));
-            CHECK(first.StaysQuiet(50));
+            CHECK(testhost::GotNothing(second, secondGuid, {&first, &second}));
+            CHECK(testhost::GotNothing(first, firstGuid, {&first, &second}));
         }
     }
 
@@ -214,7 +209,9 @@ SUITE(ProfilerConnectionTests)
         gInstrumentationCalls.clear();
         testhost::TcpPeer asker, target;
         REQUIRE CHECK(ConnectHost(target));
+        const unsigned targetGuid = testhost::NewestHostGuid();
         REQUIRE CHECK(ConnectHost(asker));
+        const unsigned askerGuid = testhost::NewestHostGuid();
 
         const char name[] = "Door.Open";
         const char unterminated[4] = {'D', 'o', 'o', 'r'};
@@ -227,8 +224,7 @@ SUITE(ProfilerConnectionTests)
         asker.SendMessage(GeneralConnection::kSetAutoInstrumentedAssembliesMessage, &assemblies, 2);
         asker.SendMessage(GeneralConnection::kSetAutoInstrumentedAssembliesMessage, &assemblies, 4);
         CHECK(PollUntil([] { return gInstrumentationCalls.size() >= 4; }));
-        for (int i = 0; i < 10; ++i)
-            PlayerConnection::Poll();
+        CHECK(PollUntil([&] { return testhost::PlayerTookWhatHostsSent({&asker}); }));
         const std::vector<std::string> expected = {"callees Door.Open", "begin Door.Open", "end Door.Open", "assemblies 3"};
         CHECK(gInstrumentationCalls == expected);
 
@@ -236,8 +232,8 @@ SUITE(ProfilerConnectionTests)
         REQUIRE CHECK(target.ReceiveMessage(reply));
         CHECK_EQUAL(uint16_t(GeneralConnection::kInstrumentationFunctionListMessage), reply.id);
         CHECK_EQUAL(8u, reply.payload.size());
-        CHECK(target.StaysQuiet(50));
-        CHECK(asker.StaysQuiet(50));
+        CHECK(testhost::GotNothing(target, targetGuid, {&asker}));
+        CHECK(testhost::GotNothing(asker, askerGuid, {&asker}));
     }
 
     // Switching the profiler earns a host its slot once per change it asks

@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/PersistentManagerTestFixture.h"
 #include "Runtime/Serialize/testing/ObjectFileWriter.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Testing/EventWait.h"
 #include <string>
 #include <vector>
 
@@ -181,27 +182,20 @@ namespace loadtest
 
         void Write(const std::string& name, FileContents& contents) { WriteFile(name, contents.Build()); }
 
-        // Integration steps until the operation is done, at most maxFrames.
-        static bool RunUntilDone(PreloadManagerOperation& operation, int maxFrames = 20000)
+        // Integration steps until the operation is done (the bound of an
+        // event at most).
+        static bool RunUntilDone(PreloadManagerOperation& operation)
         {
-            for (int frame = 0; frame < maxFrames && !operation.IsDone(); ++frame)
-            {
-                GetPreloadManager().UpdatePreloading();
-                if (!operation.IsDone())
-                    Thread::Sleep(0.0005);
-            }
-            return operation.IsDone();
+            return testwait::StepUntil([] { GetPreloadManager().UpdatePreloading(); },
+                                       [&] { return operation.IsDone(); });
         }
         // Waits (stepping with budget 0, which integrates nothing) until the
         // loading thread has performed the operation.
-        static bool WaitUntilPerformed(PreloadManagerOperation& operation, int maxFrames = 20000)
+        static bool WaitUntilPerformed(PreloadManagerOperation& operation)
         {
-            for (int frame = 0; frame < maxFrames && operation.GetStatus() == PreloadManagerOperation::kStatusWaiting; ++frame)
-            {
-                GetPreloadManager().UpdatePreloadingSingleStep(PreloadManager::kStepNone, 0);
-                Thread::Sleep(0.0005);
-            }
-            return operation.GetStatus() != PreloadManagerOperation::kStatusWaiting;
+            return testwait::StepUntil(
+                [] { GetPreloadManager().UpdatePreloadingSingleStep(PreloadManager::kStepNone, 0); },
+                [&] { return operation.GetStatus() != PreloadManagerOperation::kStatusWaiting; });
         }
 
         static int CountOfClass(ClassIDType classID)

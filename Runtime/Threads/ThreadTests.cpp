@@ -4,6 +4,7 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Testing/EventWait.h"
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -212,9 +213,7 @@ SUITE(Thread)
     {
         Probe probe;
         probe.thread.Run(RecordAndReturn, &probe);
-        for (int i = 0; i < 20000 && probe.thread.IsRunning(); ++i)
-            Thread::Sleep(0.0005);
-        CHECK(!probe.thread.IsRunning());
+        CHECK(testwait::Until([&] { return !probe.thread.IsRunning(); }));
         CHECK(probe.finished.load());
         probe.thread.WaitForExit(false);
     }

@@ -194,6 +194,8 @@ SUITE(LogAssertTests)
         }
     }
 
+    // The engine clean-up's call of it is guarded in a player's run
+    // (PlayerFaultRuns: a finalizer's entry stays out of the cleaned log).
     TEST(ReleaseLogHandlers_EndsTheCleanedLogAndForgetsTheConsolePath)
     {
         TemporaryFolder folder;

@@ -13,6 +13,7 @@
 #include "Runtime/Video/testing/MovieTestEncoder.h"
 #include "Runtime/Video/VideoTestFixture.h"
 #include "Runtime/WebRequest/testing/LocalHttpServer.h"
+#include "Runtime/Testing/EventWait.h"
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -158,7 +159,7 @@ SUITE(MovieTextureTests)
     TEST_FIXTURE(VideoFixture, StreamedMovieOfADownload_ShowsPicturesBeforeTheBodyHasArrived)
     {
         const std::vector<std::uint8_t> bytes = LongMovie(false, 90);
-        LocalHttpServer server(LocalHttpServer::kHttp, 30.0);
+        LocalHttpServer server;
         LocalHttpServer::Response held;
         held.body.assign(bytes.begin(), bytes.end());
         held.holdBodyAfter = bytes.size() / 2;
@@ -172,22 +173,11 @@ SUITE(MovieTextureTests)
         AudioModule module;
         MovieTexture* texture = static_cast<MovieTexture*>(module.CreateMovieTextureFromWWW(*download));
         REQUIRE CHECK(texture != nullptr);
-        const std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() +
-                                                               std::chrono::seconds(20);
-        while (!texture->IsLoaded() && std::chrono::steady_clock::now() < deadline)
-        {
-            texture->ReadyToPlay();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        CHECK(texture->IsLoaded());
+        CHECK(testwait::StepUntil([&] { texture->ReadyToPlay(); }, [&] { return texture->IsLoaded(); }));
         texture->Play();
         device.ClearEntries();
-        for (int frame = 0; frame < 200 && device.CountOf("UploadTextureSubData2D") == 0; ++frame)
-        {
-            BaseVideoTexture::UpdateVideoTextures();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        CHECK(device.CountOf("UploadTextureSubData2D") > 0u);
+        CHECK(testwait::StepUntil([] { BaseVideoTexture::UpdateVideoTextures(); },
+                                  [&] { return device.CountOf("UploadTextureSubData2D") > 0u; }));
         CHECK(!download->IsDone());
 
         server.ReleaseHeld();

@@ -4,7 +4,10 @@
 // SIGINT ignored) or end the process by its default action. This small
 // static executable blocks the quit signals first, then starts the player
 // in its own process: a blocked signal stays pending across the exec, and
-// the player takes it once its handlers are in place.
+// the player takes it once its handlers are in place. Under an address
+// space limit too tight for the player's executable it says so and ends,
+// where the exec would end by SIGSEGV.
+#include "PlatformDependent/OSX/Launcher/ExecutableRoom.h"
 #include "PlatformDependent/OSX/Launcher/LauncherHandOver.h"
 #include <errno.h>
 #include <limits.h>
@@ -12,6 +15,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 static const int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -30,6 +34,28 @@ static unsigned long BlockQuitSignals(sigset_t* before)
         if (sigismember(before, kQuitSignals[i]) == 0)
             blocked |= 1UL << (kQuitSignals[i] - 1);
     return blocked;
+}
+
+// Beyond the executable's and its loader's segments the kernel maps a
+// stack and pages of its own, and the loader its first mappings.
+static const size_t kRoomBesideTheSegments = 4u << 20;
+
+// Ends the launcher when the address space limit leaves less room than
+// `path` maps to start.
+static void EndIfTheLimitLeavesNoRoomFor(const char* path)
+{
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return;
+    const size_t mapped = ExecutableMappedBytes(path);
+    if (mapped == 0 || limit.rlim_cur >= mapped + kRoomBesideTheSegments)
+        return;
+    fprintf(
+        stderr,
+        "norvo-player: the address space limit of %lu kB leaves no room to start the player '%s', which maps %lu kB "
+        "with its loader: it ends with exit code 1\n",
+        (unsigned long)(limit.rlim_cur / 1024), path, (unsigned long)(mapped / 1024));
+    exit(1);
 }
 
 int main(int argc, char** argv)
@@ -68,9 +94,11 @@ int main(int argc, char** argv)
                 *slash = '\0';
         }
         strcat(besideTree, "/" NORVO_LAUNCHER_PLAYER_FROM_TREE);
+        EndIfTheLimitLeavesNoRoomFor(besideTree);
         execv(besideTree, argv);
         besideError = errno;
     }
+    EndIfTheLimitLeavesNoRoomFor(NORVO_PLAYER_BUILT_AT);
     execv(NORVO_PLAYER_BUILT_AT, argv);
     fprintf(stderr, "norvo-player: the player cannot be started: '%s': %s, '%s': %s\n", besideTree,
             strerror(besideError), NORVO_PLAYER_BUILT_AT, strerror(errno));

@@ -16,6 +16,7 @@
 #include "PlatformDependent/OSX/WindowMode/ScreenManagerOSXStandalone.h"
 #include "PlatformDependent/OSX/WindowMode/ShellGfxDevice.h"
 #include "Runtime/AI/Internal/NavMesh/NavMeshAlloc.h"
+#include "Runtime/Allocator/OutOfMemoryReport.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/AnimatorSampleHook.h"
@@ -44,6 +45,7 @@
 #include "Runtime/Camera/RendererSceneOcclusionLink.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/CloudWebServices/CloudServiceHandler.h"
+#include "Runtime/CloudWebServices/Session/SessionEventManager.h"
 #include "Runtime/Core/Hook.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Dynamics/CharacterController.h"
@@ -368,6 +370,7 @@ namespace startupprobe
             records.push_back(SlotRecord("gNullDeviceDynamicVBOHook", gNullDeviceDynamicVBOHook));
             records.push_back(SlotRecord("gObjectDestroyedHook", gObjectDestroyedHook));
             records.push_back(SlotRecord("gObjectInstanceIDHook", gObjectInstanceIDHook));
+            records.push_back(SlotRecord("gOutOfMemoryEndHook", gOutOfMemoryEndHook));
             records.push_back(
                 SlotRecord("gPlayerCursorDrawingHooks", gPlayerCursorDrawingHooks,
                            {NORVO_FIELD(PlayerCursorDrawing, begin), NORVO_FIELD(PlayerCursorDrawing, end),
@@ -464,6 +467,8 @@ namespace startupprobe
                  NORVO_FIELD(ScriptingStringHooks, newFromUTF16), NORVO_FIELD(ScriptingStringHooks, newEmpty)}));
             records.push_back(SlotRecord("gScriptOutOfMemoryHook", Scripting::gScriptOutOfMemoryHook));
             records.push_back(SlotRecord("gScriptReferenceClearerHook", gScriptReferenceClearerHook));
+            records.push_back(SlotRecord("gSessionEventJobLeftTheWorkHook",
+                                         NorvoEngine::CloudWebService::gSessionEventJobLeftTheWorkHook));
             records.push_back(SlotRecord("gShaderInstanceIDHook", Prismal::gShaderInstanceIDHook));
             records.push_back(SlotRecord("gShaderPropertySheetTextureHook", gShaderPropertySheetTextureHook));
             records.push_back(SlotRecord("gShaderStateFailureHooks", Prismal::gShaderStateFailureHooks,

@@ -48,7 +48,7 @@ namespace PlayerDownloadPollTestsDetail
 
     struct DownloadPollFixture
     {
-        DownloadPollFixture() : scripts(LoadProbeAssembly("frameScripts")), server(LocalHttpServer::kHttp, 60.0)
+        DownloadPollFixture() : scripts(LoadProbeAssembly("frameScripts"))
         {
             const std::pair<const char*, std::string> bodies[] = {{"/image.png", Png3x2()},
                                                                   {"/tone.wav", Wav()},

@@ -4,6 +4,7 @@
 #include "Runtime/Audio/sound/SoundTestFixture.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include "Runtime/Testing/EventWait.h"
 #include <cstring>
 #include <string>
 #include <thread>
@@ -88,14 +89,14 @@ SUITE(SoundManagerTests)
         SoundHandle handle = manager->GetHandle(resource, 1, kNonBlockingSampleMode, 0, nullptr, false);
         REQUIRE CHECK(handle.IsValid());
         std::vector<int> states{int(SoundHandleAPI::GetLoadState(handle))};
-        for (int pass = 0; pass < 1000 && states.back() != SoundHandleShared::kLoaded; ++pass)
-        {
-            Thread::Sleep(0.002);
-            system->update();
-            manager->Update();
-            if (states.back() != int(SoundHandleAPI::GetLoadState(handle)))
-                states.push_back(int(SoundHandleAPI::GetLoadState(handle)));
-        }
+        testwait::StepUntil(
+            [&] {
+                system->update();
+                manager->Update();
+                if (states.back() != int(SoundHandleAPI::GetLoadState(handle)))
+                    states.push_back(int(SoundHandleAPI::GetLoadState(handle)));
+            },
+            [&] { return states.back() == SoundHandleShared::kLoaded; });
         CHECK(states == std::vector<int>({1, 2, 3}));
         CHECK_EQUAL(40u, SoundHandleAPI::GetLengthPCM(handle));
         CHECK_EQUAL(1, int(manager->GetLoadedSounds().size_slow()));
@@ -200,13 +201,13 @@ SUITE(SoundManagerTests)
         CHECK(channel->IsCancelledBeforeStart());
         handle.Release();
         // The update that sees the sound loaded disposes and destroys it with its channel.
-        for (int pass = 0; pass < 1000 && channel.IsValid(); ++pass)
-        {
-            Thread::Sleep(0.002);
-            system->update();
-            manager->Update();
-            CHECK_EQUAL(0, ChannelsPlaying());
-        }
+        testwait::StepUntil(
+            [&] {
+                system->update();
+                manager->Update();
+                CHECK_EQUAL(0, ChannelsPlaying());
+            },
+            [&] { return !channel.IsValid(); });
         CHECK(!channel.IsValid());
         CHECK_EQUAL(0, SoundChannelInstance::GetLiveCount());
         CHECK(manager->GetLoadedSounds().empty() && manager->GetDisposedSounds().empty());
@@ -287,7 +288,8 @@ SUITE(SoundManagerTests)
         double started = GetTimeSinceStartup();
         manager->FlushDisposedSounds();
         CHECK(manager->GetDisposedSounds().empty());
-        CHECK(GetTimeSinceStartup() - started < 5.0);
+        // It ends: the sound's open is waited for, not a time.
+        CHECK(GetTimeSinceStartup() - started < double(testwait::kEventBound.count()));
         CHECK_EQUAL(liveInstancesAtStart, SoundHandle::Instance::GetLiveCount());
     }
 

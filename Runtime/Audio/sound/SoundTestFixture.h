@@ -11,6 +11,7 @@
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include "Runtime/Testing/EventWait.h"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -71,18 +72,17 @@ public:
         return audiokit_testing::MakeBank(bank);
     }
 
-    // Updates the manager and the kit until pred holds, for at most about
-    // two seconds (the kit opens non-blocking sounds on its own thread).
+    // Updates the manager and the kit until pred holds (the bound of an
+    // event at most: the kit opens non-blocking sounds on its own thread).
     template<class Pred>
-    bool UpdateUntil(Pred pred, int passes = 1000)
+    bool UpdateUntil(Pred pred)
     {
-        for (int i = 0; i < passes && !pred(); ++i)
-        {
-            Thread::Sleep(0.002);
-            manager->Update();
-            system->update();
-        }
-        return pred();
+        return testwait::StepUntil(
+            [&] {
+                manager->Update();
+                system->update();
+            },
+            pred);
     }
 
     int ChannelsPlaying()

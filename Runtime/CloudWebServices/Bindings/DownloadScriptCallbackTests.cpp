@@ -6,6 +6,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/WebRequest/testing/LocalHttpServer.h"
+#include "Runtime/Testing/EventWait.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -27,7 +28,7 @@ namespace
 
     struct DownloadCallbackFixture : CloudServiceScriptFixture
     {
-        DownloadCallbackFixture() : server(LocalHttpServer::kHttp, 4.0)
+        DownloadCallbackFixture()
         {
             LocalHttpServer::Response tagged;
             tagged.body = "tagged body";
@@ -43,17 +44,13 @@ namespace
 
         std::string Url(const char* path) { return server.Url(path); }
 
-        // Frames until the service's download queue is empty; two seconds at most.
+        // Frames until the service's download queue is empty (the bound of an
+        // event at most).
         bool TickUntilIdle()
         {
             CloudServiceHandler* handler = manager->GetCloudService(1);
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-            while (handler->GetQueuedDownloadCount() != 0 && std::chrono::steady_clock::now() < deadline)
-            {
-                handler->PlayerLoopHandler();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-            return handler->GetQueuedDownloadCount() == 0;
+            return testwait::StepUntil([&] { handler->PlayerLoopHandler(); },
+                                       [&] { return handler->GetQueuedDownloadCount() == 0; });
         }
 
         LocalHttpServer server;

@@ -2,6 +2,7 @@
 
 #include "PlatformDependent/OSX/TimeSinceStartup.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Testing/EventWait.h"
 #include "Runtime/CloudWebServices/CloudServiceConfig.h"
 #include "Runtime/CloudWebServices/CloudServiceTestDoubles.h"
 #include "Runtime/CloudWebServices/CloudServiceTestFiles.h"
@@ -82,8 +83,7 @@ namespace
     struct DispatcherFixture
     {
         // workBytes: how much of the work buffer the dispatcher is given.
-        explicit DispatcherFixture(unsigned long workBytes = sizeof(buffer))
-            : server(LocalHttpServer::kHttp, 4.0), dispatcher(client)
+        explicit DispatcherFixture(unsigned long workBytes = sizeof(buffer)) : dispatcher(client)
         {
             GetFileSystem().MountHandler(&files);
             FileSystemEntry(kRoot).CreateAsDir();
@@ -119,30 +119,25 @@ namespace
             return std::string(container.m_FolderName.c_str());
         }
 
-        // Frames until the server saw count requests and none is in flight;
-        // bounded by two seconds.
+        // Frames until the server saw count requests and none is in flight
+        // (the bound of an event at most).
         bool PumpUntilRequests(size_t count)
         {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-            while (std::chrono::steady_clock::now() < deadline)
-            {
-                dispatcher.PlayerLoopHandler();
-                if (server.GetRequestCount() >= count && !client.HasRequest())
-                    return true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-            return false;
+            return testwait::StepUntil([&] { dispatcher.PlayerLoopHandler(); },
+                                       [&] { return server.GetRequestCount() >= count && !client.HasRequest(); });
         }
 
-        // A few frames, for showing that nothing more is sent.
-        void PumpFor(int milliseconds)
+        // A few frames, for showing that nothing more is sent, then frames
+        // until no request is in flight: one they started has reached the
+        // server, however slowly the machine runs.
+        void PumpFrames(int frames)
         {
-            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-            while (std::chrono::steady_clock::now() < end)
+            for (int i = 0; i < frames; ++i)
             {
                 dispatcher.PlayerLoopHandler();
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
+            testwait::StepUntil([&] { dispatcher.PlayerLoopHandler(); }, [&] { return !client.HasRequest(); });
         }
 
         std::string Header(size_t request, const char* name)
@@ -166,7 +161,7 @@ namespace
             ArchiveSession(events);
             if (!dispatcher.Start(config) || !PumpUntilRequests(events.size()))
                 return {};
-            PumpFor(20);
+            PumpFrames(20);
             std::vector<std::string> bodies;
             if (server.GetRequestCount() == events.size())
                 for (size_t i = 0; i < events.size(); ++i)
@@ -260,7 +255,7 @@ SUITE(DataDispatcherTests)
         REQUIRE CHECK(initialized);
         REQUIRE CHECK(dispatcher.Start(config));
         CHECK_EQUAL(1u, scheduler.m_ScheduleJobCount);
-        PumpFor(30);
+        PumpFrames(30);
         CHECK_EQUAL(0u, server.GetRequestCount());
         CHECK(dispatcher.IsReady());
     }
@@ -271,7 +266,7 @@ SUITE(DataDispatcherTests)
         ArchiveSession({"{\"a\":1}"});
         REQUIRE CHECK(dispatcher.Start(config));
         REQUIRE CHECK(PumpUntilRequests(1));
-        PumpFor(20);
+        PumpFrames(20);
         REQUIRE CHECK_EQUAL(1u, server.GetRequestCount());
         const std::string body = Body(0);
         CHECK_EQUAL("{\"header\":{\"h\":1},\"events\":[{\"a\":1}]}", body);
@@ -321,7 +316,7 @@ SUITE(DataDispatcherTests)
         ArchiveSession({"{\"n\":1}", "{\"n\":2}"});
         REQUIRE CHECK(dispatcher.Start(config));
         REQUIRE CHECK(PumpUntilRequests(1));
-        PumpFor(20);
+        PumpFrames(20);
         REQUIRE CHECK_EQUAL(1u, server.GetRequestCount());
         CHECK_EQUAL("2", Header(0, "event_count"));
         CHECK_EQUAL("{\"header\":{\"h\":1},\"events\":[{\"n\":1},{\"n\":2}]}", Body(0));
@@ -343,7 +338,7 @@ SUITE(DataDispatcherTests)
             CHECK_EQUAL(expectedWaits[attempt], dispatcher.GetWaitDelay());
             // One second short of the wait sends nothing.
             gTestNow += expectedWaits[attempt] - 1;
-            PumpFor(10);
+            PumpFrames(10);
             CHECK_EQUAL(attempt + 1, server.GetRequestCount());
             gTestNow += 1;
         }
@@ -359,7 +354,7 @@ SUITE(DataDispatcherTests)
         server.SetResponse("/events", Status(200));
         gTestNow += 5;
         REQUIRE CHECK(PumpUntilRequests(5));
-        PumpFor(10);
+        PumpFrames(10);
         CHECK(!dispatcher.IsWaiting());
         CHECK_EQUAL(0u, dispatcher.GetNetworkRetryIndex());
         CHECK(ArchiveIsEmpty());
@@ -385,7 +380,7 @@ SUITE(DataDispatcherTests)
         ArchiveSession(events);
         REQUIRE CHECK(dispatcher.Start(config));
         REQUIRE CHECK(PumpUntilRequests(20));
-        PumpFor(20);
+        PumpFrames(20);
         CHECK_EQUAL(20u, server.GetRequestCount());
         CHECK_EQUAL("20", Header(19, "continuous_request"));
         REQUIRE CHECK(dispatcher.IsWaiting());
@@ -394,7 +389,7 @@ SUITE(DataDispatcherTests)
         REQUIRE CHECK(PumpUntilRequests(21));
         CHECK_EQUAL("1", Header(20, "continuous_request"));
         CHECK_EQUAL("{\"header\":{\"h\":1},\"events\":[{\"n\":20}]}", Body(20));
-        PumpFor(10);
+        PumpFrames(10);
         CHECK(ArchiveIsEmpty());
     }
 
@@ -405,7 +400,7 @@ SUITE(DataDispatcherTests)
         files.aged = ArchiveSession({"{\"old\":1}"});
         files.agedSeconds = gTestEpoch - 101;
         REQUIRE CHECK(dispatcher.Start(config));
-        PumpFor(20);
+        PumpFrames(20);
         CHECK_EQUAL(0u, server.GetRequestCount());
         CHECK(ArchiveIsEmpty());
         CHECK_EQUAL(1u, dispatcher.GetExpiredSessionsDropped());
@@ -438,7 +433,7 @@ SUITE(DataDispatcherTests)
         files.undeletable = folder;
         REQUIRE CHECK(dispatcher.Start(config));
         REQUIRE CHECK(PumpUntilRequests(2));
-        PumpFor(30);
+        PumpFrames(30);
         REQUIRE CHECK_EQUAL(2u, server.GetRequestCount());
         CHECK(Body(1).find("delete_failed") != std::string::npos);
         CHECK_EQUAL("1", Header(1, "event_count"));
@@ -447,12 +442,12 @@ SUITE(DataDispatcherTests)
         // Later searches only try to delete it.
         REQUIRE CHECK(dispatcher.Stop());
         REQUIRE CHECK(dispatcher.Start(config));
-        PumpFor(30);
+        PumpFrames(30);
         CHECK_EQUAL(2u, server.GetRequestCount());
         files.undeletable.clear();
         REQUIRE CHECK(dispatcher.Stop());
         REQUIRE CHECK(dispatcher.Start(config));
-        PumpFor(10);
+        PumpFrames(10);
         CHECK_EQUAL(2u, server.GetRequestCount());
         CHECK(ArchiveIsEmpty());
     }
@@ -509,7 +504,7 @@ SUITE(DataDispatcherTests)
         CHECK_EQUAL(1u, TestFiles::CountFolders(kRoot));
         gTestNow += DataDispatcher::kDefaultRetrySeconds;
         REQUIRE CHECK(PumpUntilRequests(2));
-        PumpFor(20);
+        PumpFrames(20);
         CHECK_EQUAL(2u, server.GetRequestCount());
         CHECK_EQUAL(Body(0), Body(1));
         CHECK_EQUAL(Header(0, "data_block_id"), Header(1, "data_block_id"));
@@ -539,12 +534,8 @@ SUITE(DataDispatcherTests)
         char buffer2[2048];
         REQUIRE CHECK(restarted.Initialize(kRoot, buffer2, sizeof(buffer2), scheduler2));
         REQUIRE CHECK(restarted.Start(config));
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while ((server.GetRequestCount() < 4 || client.HasRequest()) && std::chrono::steady_clock::now() < deadline)
-        {
-            restarted.PlayerLoopHandler();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        testwait::StepUntil([&] { restarted.PlayerLoopHandler(); },
+                            [&] { return server.GetRequestCount() >= 4 && !client.HasRequest(); });
         REQUIRE CHECK_EQUAL(4u, server.GetRequestCount());
         CHECK_EQUAL("{\"header\":{\"h\":1},\"events\":[{\"n\":1}]}", Body(2));
         CHECK_EQUAL("{\"header\":{\"h\":1},\"events\":[{\"n\":2}]}", Body(3));
@@ -560,7 +551,7 @@ SUITE(DataDispatcherTests)
         openContainer.m_FolderName = open.c_str();
         dispatcher.OnSessionContainerArchived(openContainer);
         REQUIRE CHECK(dispatcher.Start(config));
-        PumpFor(20);
+        PumpFrames(20);
         CHECK_EQUAL(0u, server.GetRequestCount());
         CHECK_EQUAL(1u, TestFiles::CountFolders(kRoot));
     }
@@ -580,7 +571,7 @@ SUITE(DataDispatcherTests)
         CHECK(container.m_HeldByDispatcher || container.IsEmpty());
         CHECK(!dispatcher.IsReady() || container.IsEmpty());
         REQUIRE CHECK(PumpUntilRequests(1));
-        PumpFor(10);
+        PumpFrames(10);
         CHECK_EQUAL("{\"header\":{\"h\":1},\"events\":[{\"live\":1}]}", Body(0));
         CHECK(container.IsEmpty());
         CHECK(!container.IsInUse());

@@ -20,6 +20,8 @@ namespace CloudWebService
         }
     }
 
+    constinit HookSlot<SessionEventJobLeftTheWorkHook> gSessionEventJobLeftTheWorkHook;
+
     SessionEventManager::SessionEventManager() {}
 
     bool SessionEventManager::IsAcceptingEvents() const
@@ -317,6 +319,8 @@ namespace CloudWebService
         CloudEventInfo* event = static_cast<CloudEventInfo*>(data);
         SessionEventManager* manager = event->m_Owner;
         manager->ProcessEventQueueJob(*event);
+        if (const SessionEventJobLeftTheWorkHook leftTheWork = gSessionEventJobLeftTheWorkHook.Get())
+            leftTheWork();
         event->Release();
     }
 

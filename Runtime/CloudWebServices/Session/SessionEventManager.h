@@ -3,6 +3,7 @@
 // calls and the frame tick run on the main thread; events, flushes and
 // expiries are jobs on the service's single worker.
 #include "Runtime/CloudWebServices/Container/SessionContainer.h"
+#include "Runtime/Core/Hook.h"
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -13,6 +14,12 @@ namespace CloudWebService
 {
     class ICloudJobScheduler;
     class ICloudDataProducerListener;
+
+    // Called on the worker by an event job once it has let go of the
+    // container work and before it lets go of its event: suites hold the job
+    // there to order what a Stop waiting on that work sees.
+    using SessionEventJobLeftTheWorkHook = void (*)();
+    extern HookSlot<SessionEventJobLeftTheWorkHook> gSessionEventJobLeftTheWorkHook;
 
     class SessionEventManager
     {

@@ -4,6 +4,7 @@
 #include "Runtime/CloudWebServices/CloudServiceTestDoubles.h"
 #include "Runtime/CloudWebServices/CloudServiceTestFiles.h"
 #include "Runtime/CloudWebServices/Session/SessionEventManager.h"
+#include "Runtime/Testing/EventWait.h"
 
 #include <atomic>
 #include <chrono>
@@ -106,12 +107,12 @@ namespace CloudWebService
                 std::unique_lock<std::mutex> lock(mutex);
                 entered = true;
                 changed.notify_all();
-                changed.wait_for(lock, std::chrono::seconds(5), [this] { return released; });
+                changed.wait_for(lock, testwait::kEventBound, [this] { return released; });
             }
             bool WaitUntilHeld()
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                return changed.wait_for(lock, std::chrono::seconds(5), [this] { return entered; });
+                return changed.wait_for(lock, testwait::kEventBound, [this] { return entered; });
             }
             void Release()
             {
@@ -127,6 +128,16 @@ namespace CloudWebService
             bool entered = false;
             bool released = false;
         };
+
+        namespace SessionEventManagerTestsDetail
+        {
+            std::atomic<bool> gStopReturned{false};
+            void HoldTheJobUntilTheStopReturned()
+            {
+                testwait::Until([] { return gStopReturned.load(); });
+            }
+        }
+        using namespace SessionEventManagerTestsDetail;
 
         struct SessionEventManagerFixture : ManagerRig
         {
@@ -506,21 +517,27 @@ namespace CloudWebService
 
         // A Stop that waits on the container work of an event job running on
         // the worker gets the work once the job is over: it finds no job
-        // pending and archives the container the job added to.
+        // pending and archives the container the job added to. The job is
+        // held once it let go of the work until the Stop has returned, so
+        // the Stop always gets the work before the job's next step.
         TEST_FIXTURE(SessionEventManagerFixture, SessionEventManager_StopWaitingOnARunningEventJob_ArchivesItsContainer)
         {
             // The worker held inside the event job, which holds the work.
             WorkerHoldingListener blocking(true);
             CloudJobScheduler worker;
             REQUIRE CHECK(StartOnWorker(worker, blocking, "sessionInfo", 10, 60));
+            gStopReturned = false;
+            ScopedHook<SessionEventJobLeftTheWorkHook> holdTheJob(gSessionEventJobLeftTheWorkHook,
+                                                                  &HoldTheJobUntilTheStopReturned);
             CHECK(QueueEvent(kArchiveOnAdd));
             REQUIRE CHECK(blocking.WaitUntilHeld());
 
-            std::thread stopper([&] { manager.Stop(); });
+            std::thread stopper([&] {
+                manager.Stop();
+                gStopReturned = true;
+            });
             while (manager.GetState() != SessionEventManager::kStopped)
                 std::this_thread::yield();
-            // Stop waits on the work the held job has.
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
             blocking.Release();
             stopper.join();
             CHECK(worker.Close());

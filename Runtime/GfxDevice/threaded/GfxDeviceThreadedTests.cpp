@@ -1342,16 +1342,43 @@ SUITE(GfxDeviceThreadedTests)
         CHECK((std::vector<std::string>{"EndFrame()"}) == Lines());
     }
 
-    void HoldTheRenderThread(int) { Thread::Sleep(0.3); }
+    // The render thread stays at its marker until the main thread has
+    // waited for room in the queue for a while, however late either thread
+    // gets there: the wait is then as long as the test needs on any machine.
+    struct WriterWaitHold
+    {
+        static void NoteWriterWait(bool aboutToSleep)
+        {
+            if (aboutToSleep && !writerWaiting.load())
+            {
+                writerWaitStart = std::chrono::steady_clock::now();
+                writerWaiting.store(true);
+            }
+        }
+        static void HoldTheRenderThread(int)
+        {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!writerWaiting.load() && std::chrono::steady_clock::now() < giveUp)
+                Thread::Sleep(0.001);
+            while (writerWaiting.load() && std::chrono::steady_clock::now() - writerWaitStart < kHold)
+                Thread::Sleep(0.001);
+        }
+        static constexpr std::chrono::milliseconds kHold{300};
+        static inline std::atomic<bool> writerWaiting{false};
+        static inline std::chrono::steady_clock::time_point writerWaitStart;
+    };
 
     // The time the main thread spent waiting for room in a full command
     // queue is the render thread's, not the client frame's.
     TEST_FIXTURE(ClientFixture, ClientFrameTime_LeavesOutTheWaitsForRoomInTheQueue)
     {
         REQUIRE CHECK(client != nullptr && client->IsThreaded());
+        WriterWaitHold::writerWaiting.store(false);
+        client->GetCommandQueue()->SetWriteWaitCallback(&WriterWaitHold::NoteWriterWait);
+        client->ResetFrameStats();
         const auto start = std::chrono::steady_clock::now();
         client->BeginFrameStats();
-        client->InsertCustomMarkerCallback(&HoldTheRenderThread, 0);
+        client->InsertCustomMarkerCallback(&WriterWaitHold::HoldTheRenderThread, 0);
         // A chunk of geometry of more bytes than the queue holds while the
         // render thread sleeps.
         DynamicVBO& vbo = client->GetDynamicVBO();
@@ -1362,11 +1389,15 @@ SUITE(GfxDeviceThreadedTests)
         vbo.ReleaseChunk(chunk, vertices, 0);
         client->EndFrameStats();
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        client->GetCommandQueue()->SetWriteWaitCallback(nullptr);
         const double waited = client->GetCommandQueue()->GetWriteWaitTime();
+        REQUIRE CHECK(WriterWaitHold::writerWaiting.load());
         CHECK(waited >= 0.2);
+        // The frame's own time lies inside the elapsed time, the waits left
+        // out; a frame that kept them would be longer by all of them.
         const double frame = client->GetFrameStats().GetClientFrameTime();
         CHECK(frame >= 0.0);
-        CHECK(frame <= elapsed - waited + 0.05);
+        CHECK(frame <= elapsed - waited + 0.001);
         Flush();
     }
 

@@ -5,7 +5,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
+#include "Runtime/Allocator/AllocationHeader.h"
+#include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Graphics/Mesh/MeshSkinning.h"
 #include "Runtime/Math/Random/Rand.h"
 #include "Runtime/Math/Vector3.h"
@@ -28,7 +32,8 @@ namespace
     class MeshSkinningPerformance
     {
     public:
-        MeshSkinningPerformance() : jobs(kMemSkinning), blocks(kMemSkinning)
+        // The jobs' storage under `jobsLabel`; the other blocks under skinning's.
+        explicit MeshSkinningPerformance(MemLabelId jobsLabel = kMemSkinning) : jobs(jobsLabel), blocks(kMemSkinning)
         {
             jobs.reserve(1);
             blocks.reserve(1);
@@ -143,26 +148,102 @@ namespace
     };
 }
 
+namespace MeshSkinningPerformanceTestsDetail
+{
+    // Aligns a block to what is asked and never further (a request for 16
+    // bytes lands 16 past a 32-byte boundary), where the engine's heaps
+    // often give more: storage on a cache line is there only when asked for.
+    class OnlyAsAlignedAsAskedAllocator : public BaseAllocator
+    {
+    public:
+        OnlyAsAlignedAsAskedAllocator() : BaseAllocator("OnlyAsAlignedAsAsked") {}
+        ~OnlyAsAlignedAsAskedAllocator() override
+        {
+            for (const auto& [block, raw] : m_Raw)
+                MemoryManager::LowLevelFree(raw, 0);
+        }
+
+        void* Allocate(size_t size, int align) override
+        {
+            const uintptr_t alignment = uintptr_t(align);
+            void* raw = MemoryManager::LowLevelAllocate(size + AllocationHeader::kHeaderSize + 3 * alignment);
+            if (raw == nullptr)
+                return nullptr;
+            const uintptr_t afterHeader = reinterpret_cast<uintptr_t>(raw) + AllocationHeader::kHeaderSize;
+            const uintptr_t start = (afterHeader + 2 * alignment - 1) / (2 * alignment) * (2 * alignment) + alignment;
+            void* block = AllocationHeader::InitUnpadded(reinterpret_cast<void*>(start - AllocationHeader::kHeaderSize),
+                                                         size);
+            m_Raw[block] = raw;
+            return block;
+        }
+        void* Reallocate(void* block, size_t size, int align) override
+        {
+            void* moved = Allocate(size, align);
+            if (moved == nullptr || block == nullptr)
+                return moved;
+            const size_t oldSize = GetRequestedPtrSize(block);
+            memcpy(moved, block, oldSize < size ? oldSize : size);
+            Deallocate(block);
+            return moved;
+        }
+        void Deallocate(void* block) override
+        {
+            const auto found = m_Raw.find(block);
+            if (found == m_Raw.end())
+                return;
+            MemoryManager::LowLevelFree(found->second, 0);
+            m_Raw.erase(found);
+        }
+        bool Contains(const void* block) const override { return m_Raw.count(const_cast<void*>(block)) != 0; }
+        size_t GetPtrSize(const void* block) const override { return GetRequestedPtrSize(block); }
+        size_t GetRequestedPtrSize(const void* block) const override
+        {
+            return AllocationHeader::GetHeader(block)->GetRequestedSize();
+        }
+        ProfilerAllocationHeader* GetProfilerHeader(const void* block) const override
+        {
+            return AllocationHeader::GetProfilerHeader(block);
+        }
+
+    private:
+        std::unordered_map<void*, void*> m_Raw;
+    };
+}
+
 SUITE(MeshSkinningPerformanceWorkloadTests)
 {
+    using namespace MeshSkinningPerformanceTestsDetail;
+
     // The workload the timed tests measure: 100 jobs on cache-line aligned
-    // storage, four blocks each, every destination guarded past its end.
+    // storage, four blocks each, every destination guarded past its end. The
+    // jobs' storage comes from an allocator that aligns no further than it is
+    // asked, so the line is the workload's own request.
     TEST(Workload_Holds100AlignedJobsOfFourBlocks_GuardedPastTheirEnd)
     {
-        MeshSkinningPerformance<4, true, true> workload;
-        CHECK_EQUAL(size_t(kJobCount), workload.Jobs().size());
-        CHECK_EQUAL(size_t(4 * kJobCount), workload.BlockCount());
-        CHECK_EQUAL(0u, unsigned(reinterpret_cast<uintptr_t>(workload.Jobs().data()) % 64));
-        int outOfRange = 0, unguarded = 0;
-        for (const SkinMeshInfo& job : workload.Jobs())
+        OnlyAsAlignedAsAskedAllocator allocator;
+        MemoryManager& manager = GetMemoryManager();
+        const MemLabelId label = manager.AddCustomAllocator(&allocator);
+        void* probe = NORVO_MALLOC_ALIGNED(label, 64, 16);
+        CHECK(reinterpret_cast<uintptr_t>(probe) % 64 != 0);
+        NORVO_FREE(label, probe);
+
         {
-            outOfRange += job.vertexCount < 2000 || job.vertexCount > 4999;
-            const uint8_t* end = job.destVertices + 40 * job.vertexCount;
-            for (int i = 0; i < 128; ++i)
-                unguarded += end[i] != 0xCC;
+            MeshSkinningPerformance<4, true, true> workload(label);
+            CHECK_EQUAL(size_t(kJobCount), workload.Jobs().size());
+            CHECK_EQUAL(size_t(4 * kJobCount), workload.BlockCount());
+            CHECK_EQUAL(0u, unsigned(reinterpret_cast<uintptr_t>(workload.Jobs().data()) % 64));
+            int outOfRange = 0, unguarded = 0;
+            for (const SkinMeshInfo& job : workload.Jobs())
+            {
+                outOfRange += job.vertexCount < 2000 || job.vertexCount > 4999;
+                const uint8_t* end = job.destVertices + 40 * job.vertexCount;
+                for (int i = 0; i < 128; ++i)
+                    unguarded += end[i] != 0xCC;
+            }
+            CHECK_EQUAL(0, outOfRange);
+            CHECK_EQUAL(0, unguarded);
         }
-        CHECK_EQUAL(0, outOfRange);
-        CHECK_EQUAL(0, unguarded);
+        manager.RemoveCustomAllocator(label);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/Testing/EventWait.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -625,12 +626,7 @@ SUITE(ProceduralMaterialObjectTests)
         PreloadManager manager;
         NotingOperation* operation = new NotingOperation(*material);
         manager.AddToQueue(operation);
-        for (int frame = 0; frame < 20000 && !operation->IsDone(); ++frame)
-        {
-            manager.UpdatePreloading();
-            Thread::Sleep(0.0005);
-        }
-        REQUIRE CHECK(operation->IsDone());
+        REQUIRE CHECK(testwait::StepUntil([&] { manager.UpdatePreloading(); }, [&] { return operation->IsDone(); }));
         CHECK(operation->generatedWhenIntegrated);
         CHECK(!operation->processingWhenIntegrated);
         CHECK_EQUAL(0, material->GetQueuedRebuilds());

@@ -6,6 +6,7 @@
 #include "Runtime/Testing/TestSkip.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Testing/EventWait.h"
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -429,8 +430,7 @@ SUITE(JobQueueTests)
                                                         JobQueue::kNormalQueuePriority),
                               false);
         CHECK_EQUAL(64, counter.load());
-        for (int wait = 0; wait < 500 && queue.GetSleepingWorkerCount() < 4; ++wait)
-            Thread::Sleep(0.01);
+        testwait::Until([&] { return queue.GetSleepingWorkerCount() >= 4; });
         CHECK_EQUAL(4u, queue.GetSleepingWorkerCount());
         queue.Shutdown(JobQueue::kShutdownImmediate);
     }

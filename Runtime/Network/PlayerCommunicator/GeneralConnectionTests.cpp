@@ -230,12 +230,17 @@ SUITE(GeneralConnectionTests)
     TEST_FIXTURE(ConnectionFixture, SendingWhileThePeerIsRemoved_NeverTouchesAGoneConnection)
     {
         std::atomic<bool> stop(false);
+        std::atomic<int> sends(0);
         std::thread sender([&] {
             const char text[] = "log line";
             while (!stop.load())
+            {
                 connection.SendMessage(0, GeneralConnection::kLogMessage, text, sizeof(text));
+                ++sends;
+            }
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // The peer goes while the sender is well under way.
+        testwait::Until([&] { return sends.load() >= 100; });
         connection.Disconnect(1);
         CHECK_EQUAL(0u, connection.GetConnectionCount());
         stop.store(true);

@@ -9,6 +9,7 @@
 #include "Runtime/Network/testing/TestHost.h"
 #include "Runtime/Profiler/ProfilerConnection.h"
 #include "Runtime/Profiler/ProfilerFrameData.h"
+#include "Runtime/Testing/EventWait.h"
 #include "Runtime/Testing/ResidentMemory.h"
 #include <arpa/inet.h>
 #include <atomic>
@@ -26,13 +27,19 @@
 #include <thread>
 #include <vector>
 
-// Hosts that try to freeze or take over the game: every frame must stay
-// short while they hold their sockets.
+// Hosts that try to freeze or take over the game: no frame may wait on
+// them while they hold their sockets.
 namespace HostileHostTestsDetail
 {
-    const double kLongestFrameMs = 100.0;
+// What a poll may wait in all: a send's wait for room in a full ring
+// (10 ms) and the locks it shares with the socket threads, far below a
+// wait on a host's socket.
+const double kLongestFrameWaitMs = 100.0;
 
-    void LargeSnapshot(std::vector<unsigned char>& out) { out.assign(64 * 1024, 0x5A); }
+void LargeSnapshot(std::vector<unsigned char>& out)
+{
+    out.assign(64 * 1024, 0x5A);
+}
 
     struct HostileHostFixture
     {
@@ -70,14 +77,13 @@ namespace HostileHostTestsDetail
         }
         static bool Connect(testhost::TcpPeer& host) { return testhost::ConnectToPlayer(host); }
 
-        // Runs frames (a poll, then a short pause) for ms or until done()
-        // holds; the longest poll in milliseconds.
+        // Runs frames (a poll, then a short pause) until done() holds
+        // (kWaitMs at most); the longest a poll waited in milliseconds.
         template<class Done>
-        static double LongestFrameMs(long ms, Done done)
+        static double LongestFrameWaitMs(Done done)
         {
-            return testhost::LongestPlayerFrameMs(ms, done);
+            return testhost::LongestPlayerFrameWaitMs(testhost::kWaitMs, done);
         }
-        static double LongestFrameMs(long ms) { return testhost::LongestPlayerFrameMs(ms); }
         // Whether every byte the senders sent has reached the player and
         // been taken by a poll, and every byte the player queued has gone
         // onto its socket and been acknowledged.
@@ -103,18 +109,16 @@ namespace HostileHostTestsDetail
             return true;
         }
 
-        static bool ServedAsARealHost(testhost::TcpPeer& host, long waitMs = 5000)
-        {
-            return testhost::ServedAsARealHost(host, waitMs);
-        }
+        static bool ServedAsARealHost(testhost::TcpPeer& host) { return testhost::ServedAsARealHost(host); }
 
         testhost::DevelopmentDataFolder folder;
         ScopedHook<ProfilerConnection::MemoryReportProviders> keepMemoryReports{gProfilerMemoryReportHooks,
                                                                                 gProfilerMemoryReportHooks.Get()};
     };
 
-    // Connects that the listener never accepts, started without waiting:
-    // once its queue is full, a further connect gets no answer.
+    // Connects that the listener never accepts, started without waiting,
+    // until its queue is full (a backlog of 5 takes 6): a further connect
+    // gets no answer.
     std::vector<int> FillAcceptQueue(unsigned short port)
     {
         std::vector<int> handles;
@@ -131,7 +135,7 @@ namespace HostileHostTestsDetail
             connect(handle, reinterpret_cast<sockaddr*>(&address), sizeof(address));
             handles.push_back(handle);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        testhost::WaitForConnectionsWaitingAt(port, 6);
         return handles;
     }
 
@@ -158,12 +162,12 @@ namespace HostileHostTestsDetail
         ~ShortHostLimits() { PlayerConnection::SetHostLimitsForTests(PlayerConnection::HostLimits()); }
     };
 
-    // The first of the hosts that the player closed, or null.
-    testhost::TcpPeer* FirstClosed(const std::vector<std::unique_ptr<testhost::TcpPeer>>& hosts, long waitMs)
+    // The first of the hosts that the player closed, once one is (kWaitMs
+    // at most), or null.
+    testhost::TcpPeer* FirstClosed(const std::vector<std::unique_ptr<testhost::TcpPeer>>& hosts)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-        for (;;)
-        {
+        testhost::TcpPeer* closed = nullptr;
+        testwait::Until([&] {
             for (const auto& peer : hosts)
             {
                 // What it was sent is skipped; closed is the end after it.
@@ -172,12 +176,11 @@ namespace HostileHostTestsDetail
                 while ((got = recv(peer->GetHandle(), bytes, sizeof(bytes), MSG_DONTWAIT)) > 0)
                 {}
                 if (got == 0)
-                    return peer.get();
+                    return (closed = peer.get()) != nullptr;
             }
-            if (std::chrono::steady_clock::now() > end)
-                return nullptr;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+            return false;
+        });
+        return closed;
     }
 
     std::vector<const testhost::TcpPeer*> Senders(const std::vector<std::unique_ptr<testhost::TcpPeer>>& hosts)
@@ -216,6 +219,8 @@ SUITE(HostileHostTests)
         {
             testhost::TcpPeer attacker, good;
             REQUIRE CHECK(Connect(attacker));
+            const auto attackerLink = PlayerConnection::Get().GetConnection(ConnectedGuids().back());
+            REQUIRE CHECK(attackerLink != nullptr);
             REQUIRE CHECK(Connect(good));
             std::vector<uint8_t> bytes = Header(GeneralConnection::kLogMessage, c.announced);
             bytes.resize(c.sent, 0x41);
@@ -225,9 +230,23 @@ SUITE(HostileHostTests)
             const uint32_t enable = 1;
             REQUIRE CHECK(good.SendMessage(GeneralConnection::kEnableProfilerMessage, &enable, 4));
             REQUIRE CHECK(good.SendMessage(GeneralConnection::kGetMemorySnapshotMessage, nullptr, 0));
-            CHECK(LongestFrameMs(400) < kLongestFrameMs);
+            // Frames until the good host has its answer and the attacker's
+            // bytes lie in the player's ring, then ten more over them: the
+            // attacker's message stays unfinished.
             testhost::Message reply;
-            CHECK(good.ReceiveMessage(reply, 500) && reply.id == GeneralConnection::kMemorySnapshotDataMessage);
+            bool answered = false;
+            int framesOverTheAttackersBytes = 0;
+            CHECK(LongestFrameWaitMs([&] {
+                      answered = answered || good.ReceiveMessage(reply, 0);
+                      int unacknowledged = 0, unread = 0;
+                      const bool inTheRing = ioctl(attacker.GetHandle(), SIOCOUTQ, &unacknowledged) == 0 &&
+                                             unacknowledged == 0 &&
+                                             ioctl(attackerLink->GetStream().GetHandle(), FIONREAD, &unread) == 0 &&
+                                             unread == 0;
+                      framesOverTheAttackersBytes += answered && inTheRing ? 1 : 0;
+                      return framesOverTheAttackersBytes > 10;
+                  }) < kLongestFrameWaitMs);
+            CHECK(answered && reply.id == GeneralConnection::kMemorySnapshotDataMessage);
             CHECK_EQUAL(2u, Hosts());
 
             // Gone mid-message, the attacker leaves no message and no host.
@@ -260,7 +279,7 @@ SUITE(HostileHostTests)
             {
                 hosts.emplace_back(new testhost::TcpPeer);
                 REQUIRE CHECK(Connect(*hosts.back()));
-                BoundSends(*hosts.back(), 10);
+                BoundSends(*hosts.back(), long(testwait::kEventBound.count()));
             }
             const size_t networkBefore = GetMemoryManager().GetAllocatedMemory(kMemNetwork);
             for (const auto& [from, to] :
@@ -272,12 +291,7 @@ SUITE(HostileHostTests)
                     senders.emplace_back([&, peer = host.get(), from = from, to = to] {
                         sent += peer->SendBytes(bytes.data() + from, to - from) ? 1 : 0;
                     });
-                const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-                while (sent.load() < kHosts && std::chrono::steady_clock::now() < end)
-                {
-                    PlayerConnection::Poll();
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                }
+                testwait::StepUntil([] { PlayerConnection::Poll(); }, [&] { return sent.load() == kHosts; });
                 for (std::thread& sender : senders)
                     sender.join();
                 REQUIRE CHECK_EQUAL(kHosts, sent.load());
@@ -319,11 +333,15 @@ SUITE(HostileHostTests)
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - realStart).count());
         CHECK(slept >= 30000000ull);
         CHECK(slept <= real);
+        const auto realBefore = std::chrono::steady_clock::now();
         const uint64_t before = streamsocket::MonotonicNanoseconds();
         streamsocket::AdvanceMonotonicClockForTests(5000000000ull);
         const uint64_t after = streamsocket::MonotonicNanoseconds();
+        const uint64_t realBetween = uint64_t(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - realBefore)
+                .count());
         CHECK(after - before >= 5000000000ull);
-        CHECK(after - before < 6000000000ull);
+        CHECK(after - before <= 5000000000ull + realBetween);
     }
 
     // Sixteen sockets that never say a word take every slot; once they have
@@ -340,11 +358,11 @@ SUITE(HostileHostTests)
         REQUIRE CHECK(FramesThenClockMovedOn(ShortHostLimits::kGraceMs + 100));
         ScopedLogCapture log;
         testhost::TcpPeer host;
-        CHECK(ServedAsARealHost(host, 5000));
+        CHECK(ServedAsARealHost(host));
         CHECK_EQUAL(size_t(PlayerConnection::kMaxConnectedHosts), Hosts());
         CHECK_EQUAL(1, log.CountOf("nothing of the link came from it in 1.0 s and every slot is taken"));
         // The host dropped is the first of the silent ones, and it is closed.
-        CHECK(FirstClosed(silent, 2000) == silent.front().get());
+        CHECK(FirstClosed(silent) == silent.front().get());
     }
 
     // Sixteen hosts keep sending, well inside the idle time, messages that
@@ -401,12 +419,12 @@ SUITE(HostileHostTests)
 
             ScopedLogCapture log;
             testhost::TcpPeer host;
-            const bool served = ServedAsARealHost(host, 3000);
+            const bool served = ServedAsARealHost(host);
             std::printf("sixteen hosts sending %s every %u ms: a real host %s\n", c.name, ShortHostLimits::kIdleMs / 4,
                         served ? "was served" : "was refused");
             CHECK(served);
             CHECK_EQUAL(1, log.CountOf("nothing of the link came from it in 1.0 s and every slot is taken"));
-            CHECK(FirstClosed(strangers, 2000) == strangers.front().get());
+            CHECK(FirstClosed(strangers) == strangers.front().get());
             strangers.clear();
             filler.Close();
             host.Close();
@@ -495,7 +513,7 @@ SUITE(HostileHostTests)
                 goOn();
                 PlayerConnection::Poll();
                 real.emplace_back(new testhost::TcpPeer);
-                served += ServedAsARealHost(*real.back(), 3000) ? 1 : 0;
+                served += ServedAsARealHost(*real.back()) ? 1 : 0;
             }
             std::printf("sixteen hosts sending %s: real hosts served %d of %d\n", c.name, served, kTries);
             CHECK_EQUAL(kTries, served);
@@ -555,7 +573,7 @@ SUITE(HostileHostTests)
             }
             ScopedLogCapture log;
             testhost::TcpPeer host;
-            const bool served = ServedAsARealHost(host, 3000);
+            const bool served = ServedAsARealHost(host);
             const bool viewerKept = PlayerConnection::Get().GetConnection(viewerGuid) != nullptr;
             std::printf("a viewer of a quiet game, %s: a real host %s, the viewer %s\n", c.name,
                         served ? "served" : "refused", viewerKept ? "kept" : "dropped");
@@ -566,7 +584,7 @@ SUITE(HostileHostTests)
             const std::string line = "after the real host came";
             PlayerConnection::Get().SendMessage(0, GeneralConnection::kLogMessage, line.data(), unsigned(line.size()));
             testhost::Message message;
-            CHECK(viewer.ReceiveMessage(message, 2000) && message.id == GeneralConnection::kLogMessage);
+            CHECK(viewer.ReceiveMessage(message) && message.id == GeneralConnection::kLogMessage);
             strangers.clear();
             viewer.Close();
             host.Close();
@@ -639,7 +657,12 @@ SUITE(HostileHostTests)
                 REQUIRE CHECK(FramesThenClockMovedOn(0));
             }
             else
-                LongestFrameMs(200);
+            {
+                // Its window is full: no byte can move, so frames only give
+                // a wrong earning its chance.
+                for (int i = 0; i < 50; ++i)
+                    PlayerConnection::Poll();
+            }
             const bool earned = connection->GetLastEarnedTime() >= moved;
             std::printf("a host that started, %s: %s\n", c.name, earned ? "earned" : "earned nothing");
             CHECK_EQUAL(c.earns, earned);
@@ -659,7 +682,7 @@ SUITE(HostileHostTests)
         REQUIRE CHECK(Connect(viewer));
         const uint32_t enable = 1;
         REQUIRE CHECK(viewer.SendMessage(GeneralConnection::kEnableProfilerMessage, &enable, 4));
-        LongestFrameMs(50);
+        REQUIRE CHECK(PollUntil([&] { return AllSentIsTaken({&viewer}); }));
         std::vector<std::unique_ptr<testhost::TcpPeer>> strangers;
         for (int i = 1; i < PlayerConnection::kMaxConnectedHosts; ++i)
         {
@@ -695,7 +718,7 @@ SUITE(HostileHostTests)
         CHECK_EQUAL(size_t(PlayerConnection::kMaxConnectedHosts), Hosts());
         CHECK_EQUAL(0, log.CountOf("PlayerConnection refused"));
         CHECK_EQUAL(1, log.CountOf("nothing of the link came from it in 1.0 s and every slot is taken"));
-        CHECK(FirstClosed(strangers, 2000) == strangers.front().get());
+        CHECK(FirstClosed(strangers) == strangers.front().get());
     }
 
     // A host that closes in the middle of a message it sent is logged as
@@ -706,11 +729,19 @@ SUITE(HostileHostTests)
         REQUIRE CHECK(Connect(host));
         std::vector<uint8_t> bytes = Header(GeneralConnection::kLogMessage, 16u << 20);
         bytes.resize(8 + (3u << 20), 0x41);
+        const auto connection = PlayerConnection::Get().GetConnection(ConnectedGuids().back());
+        REQUIRE CHECK(connection != nullptr);
+        ThreadedSocketStream& stream = connection->GetStream();
         REQUIRE CHECK(host.SendBytes(bytes.data(), bytes.size()));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // Every byte in the player's ring, then its reader sees the close.
+        REQUIRE CHECK(testwait::Until([&] {
+            int unacknowledged = 0, unread = 0;
+            return ioctl(host.GetHandle(), SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0 &&
+                   ioctl(stream.GetHandle(), FIONREAD, &unread) == 0 && unread == 0;
+        }));
         ScopedLogCapture log;
         host.Close();
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        REQUIRE CHECK(testwait::Until([&] { return !stream.IsSocketOpen(); }));
         const std::string line(64, 'x');
         PlayerConnection::Get().SendMessage(0, GeneralConnection::kLogMessage, line.data(), unsigned(line.size()));
         CHECK(PollUntil([] { return Hosts() == 0; }));
@@ -762,11 +793,12 @@ SUITE(HostileHostTests)
                                                         unsigned(line.size()));
             }
             // The attacker keeps its socket open and reads nothing.
-            CHECK(LongestFrameMs(5000, [&] {
+            CHECK(LongestFrameWaitMs([&] {
                       return testhost::PlayerTookWhatHostsSent({&attacker}) &&
                              testhost::HostAcknowledgedAllItHolds(attacker, guid);
-                  }) < kLongestFrameMs);
-            CHECK(LongestFrameMs(100) < kLongestFrameMs);
+                  }) < kLongestFrameWaitMs);
+            int frames = 0;
+            CHECK(LongestFrameWaitMs([&] { return ++frames > 20; }) < kLongestFrameWaitMs);
             const size_t held = GetMemoryManager().GetAllocatedMemory(kMemNetwork) - networkBefore;
             std::printf("%s never read: %.1f MB held for the host\n", c.name, held / 1048576.0);
             // The send ring's blocks (at most twice the most it holds), the
@@ -800,13 +832,16 @@ SUITE(HostileHostTests)
         for (int i = 0; i < 2; ++i)
             PlayerConnection::Get().SendMessage(0, GeneralConnection::kLogMessage, line.data(), unsigned(line.size()));
         ScopedLogCapture log;
-        const auto start = std::chrono::steady_clock::now();
         const uint64_t clockStart = streamsocket::MonotonicNanoseconds();
         // The connection's clock runs about ten times fast while the quit
-        // waits: the five seconds pass in half a second.
+        // waits, up to half a second past its five, then at the pace of
+        // real time: however late the quit looks, the clock stands near
+        // five seconds and a half, where a quit that waits longer than five
+        // seconds still waits.
+        const uint64_t kFastUpToNs = 5500000000ull;
         std::atomic<bool> quit(false);
         std::thread clock([&] {
-            while (!quit.load())
+            while (!quit.load() && streamsocket::MonotonicNanoseconds() - clockStart < kFastUpToNs)
             {
                 streamsocket::AdvanceMonotonicClockForTests(10000000ull);
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -817,8 +852,9 @@ SUITE(HostileHostTests)
         clock.join();
         const uint64_t waitedNs = streamsocket::MonotonicNanoseconds() - clockStart;
         CHECK(waitedNs >= 5000000000ull);
-        CHECK(waitedNs < 7000000000ull);
-        CHECK(std::chrono::steady_clock::now() - start < std::chrono::seconds(7));
+        // Past the fast clock, the quit's last 50 ms pause and how late it
+        // wakes in real time: far below the next second of a longer wait.
+        CHECK(waitedNs < 8000000000ull);
         CHECK_EQUAL(1, log.CountOf("Not waiting longer for development hosts to read what was sent"));
         CHECK_EQUAL(0u, Hosts());
         CHECK(PlayerConnection::Get().HasBytesToSend() == false);
@@ -840,22 +876,32 @@ SUITE(HostileHostTests)
         REQUIRE CHECK_EQUAL(1u, Hosts());
 
         const std::vector<int> fillers = FillAcceptQueue(host.GetPort());
+        REQUIRE CHECK(testhost::ConnectionsWaitingAt(host.GetPort()) >= 6);
         close(accepted);
         {
             ScopedLogCapture log;
-            CHECK(LongestFrameMs(1500) < kLongestFrameMs);
+            // Five seconds and a half of the link's clock in steps, each with
+            // the frames that follow it: an attempt at the full queue, given
+            // up after four seconds, and the next one.
+            CHECK(LongestFrameWaitMs([] { return Hosts() == 0; }) < kLongestFrameWaitMs);
+            for (int step = 0; step < 5; ++step)
+            {
+                streamsocket::AdvanceMonotonicClockForTests(1100000000ull);
+                int frames = 0;
+                CHECK(LongestFrameWaitMs([&] { return ++frames > 20; }) < kLongestFrameWaitMs);
+            }
             CHECK_EQUAL(0u, Hosts());
         }
         for (int handle : fillers)
             close(handle);
         // Room again: a later attempt gets through.
         std::vector<int> taken;
-        CHECK(LongestFrameMs(8000, [&] {
+        CHECK(LongestFrameWaitMs([&] {
                   const int handle = host.Accept(0);
                   if (handle >= 0)
                       taken.push_back(handle);
                   return Hosts() == 1;
-              }) < kLongestFrameMs);
+              }) < kLongestFrameWaitMs);
         CHECK_EQUAL(1u, Hosts());
         PlayerConnection::Cleanup();
         for (int handle : taken)
@@ -873,7 +919,7 @@ SUITE(HostileHostTests)
                 hosts.emplace_back(new testhost::TcpPeer);
                 REQUIRE CHECK(hosts.back()->Connect(PlayerConnection::Get().GetListenPort()));
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            REQUIRE CHECK(testhost::WaitForConnectionsWaitingAt(PlayerConnection::Get().GetListenPort(), group));
             PlayerConnection::Poll();
             CHECK_EQUAL(hosts.size(), Hosts());
         }
@@ -882,7 +928,7 @@ SUITE(HostileHostTests)
         testhost::TcpPeer late[2];
         for (testhost::TcpPeer& host : late)
             REQUIRE CHECK(host.Connect(PlayerConnection::Get().GetListenPort()));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        REQUIRE CHECK(testhost::WaitForConnectionsWaitingAt(PlayerConnection::Get().GetListenPort(), 2));
         ScopedLogCapture log;
         PlayerConnection::Poll();
         CHECK_EQUAL(size_t(PlayerConnection::kMaxConnectedHosts), Hosts());
@@ -891,7 +937,7 @@ SUITE(HostileHostTests)
         for (testhost::TcpPeer& host : late)
         {
             uint8_t byte = 0;
-            CHECK(!host.ReceiveBytes(&byte, 1, 1000));
+            CHECK(!host.ReceiveBytes(&byte, 1));
             CHECK(!host.StaysQuiet(0));
         }
     }

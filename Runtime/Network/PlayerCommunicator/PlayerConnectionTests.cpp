@@ -3,6 +3,7 @@
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
 #include "Runtime/Network/testing/LoopbackPlayerConnection.h"
 #include "Runtime/Network/testing/TestHost.h"
+#include "Runtime/Testing/EventWait.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Utilities/Word.h"
@@ -60,9 +61,7 @@ namespace PlayerConnectionTestsDetail
 
     bool WaitFor(const std::atomic<bool>& flag)
     {
-        for (int i = 0; i < 10000 && !flag.load(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return flag.load();
+        return testwait::Until([&] { return flag.load(); });
     }
 
     bool HoldGameLine(LogType, const char*, va_list)
@@ -321,14 +320,13 @@ SUITE(PlayerConnectionTests)
         std::thread connector([&] {
             std::string text;
             std::chrono::steady_clock::time_point first;
-            while (announcements < 3 && listener.Receive(text, 5000))
+            while (announcements < 3 && listener.Receive(text))
             {
                 if (++announcements == 1)
                     first = std::chrono::steady_clock::now();
             }
             firstToThird = std::chrono::steady_clock::now() - first;
-            for (int attempt = 0; attempt < 100 && !host.Connect(port); ++attempt)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            testwait::Until([&] { return host.Connect(port); });
         });
         const auto start = std::chrono::steady_clock::now();
         PlayerConnection::Initialize(folder.Path(), false);

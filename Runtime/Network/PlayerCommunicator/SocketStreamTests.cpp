@@ -3,27 +3,11 @@
 #include "Runtime/Network/PlayerCommunicator/GeneralConnection.h"
 #include "Runtime/Network/PlayerCommunicator/ThreadedSocketStream.h"
 #include "Runtime/Network/testing/TestHost.h"
+#include "Runtime/Testing/EventWait.h"
 #include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
-
-namespace
-{
-    // Polls the condition for up to two seconds.
-    template<class Condition>
-    bool Eventually(Condition condition)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(testhost::kWaitMs);
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-}
 
 SUITE(SocketStreamTests)
 {
@@ -39,7 +23,7 @@ SUITE(SocketStreamTests)
         REQUIRE CHECK(host.SendBytes(sent.data(), sent.size()));
         host.Close();
 
-        CHECK(Eventually([&] { return stream.IsArtificiallyConnected(); }));
+        CHECK(testwait::Until([&] { return stream.IsArtificiallyConnected(); }));
         CHECK(stream.IsConnected());
         std::vector<uint8_t> received(100);
         CHECK(stream.RecvAll(received.data(), 100, 0));
@@ -79,13 +63,18 @@ SUITE(SocketStreamTests)
         int handle = -1;
         REQUIRE CHECK(testhost::MakeConnectedPair(host, handle));
         std::unique_ptr<ThreadedSocketStream> stream(new ThreadedSocketStream(handle, 1 << 20, 1 << 20));
+        // Room for the writer to go idle; a slower start only tests an
+        // earlier state.
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        // The destruction wakes the idle threads: it ends within the bound
+        // of an event, not the time a wait of theirs runs out.
         const auto start = std::chrono::steady_clock::now();
         stream.reset();
-        CHECK(std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500));
+        CHECK(std::chrono::steady_clock::now() - start < testwait::kEventBound);
         // The host sees the end of the stream.
         uint8_t byte = 0;
-        CHECK(!host.ReceiveBytes(&byte, 1, 500));
+        CHECK(!host.ReceiveBytes(&byte, 1));
+        CHECK(!host.StaysQuiet(0));
     }
 
     TEST(BufferedStream_FullSendRingTakesNothing_CanSendNonblockingSaysSo)
@@ -136,11 +125,11 @@ SUITE(SocketStreamTests)
                 return stream.GetSendBuffer().GetUsed() == 0;
             };
             REQUIRE CHECK(stream.SendAll(message.data(), uint32_t(cut), 0));
-            REQUIRE CHECK(Eventually(sendOn));
+            REQUIRE CHECK(testwait::Until(sendOn));
             testhost::Message received;
             CHECK(!host.ReceiveMessage(received, 100));
             REQUIRE CHECK(stream.SendAll(message.data() + cut, uint32_t(message.size() - cut), 0));
-            REQUIRE CHECK(Eventually(sendOn));
+            REQUIRE CHECK(testwait::Until(sendOn));
             CHECK(host.ReceiveMessage(received));
             CHECK_EQUAL(int(GeneralConnection::kMemorySnapshotDataMessage), int(received.id));
             CHECK(received.payload == payload);

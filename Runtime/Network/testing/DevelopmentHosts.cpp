@@ -1,6 +1,7 @@
 #include "Runtime/Network/testing/DevelopmentHosts.h"
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
 #include "Runtime/Network/PlayerCommunicator/ThreadedSocketStream.h"
+#include "Runtime/Testing/ThreadSchedule.h"
 #include <chrono>
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
@@ -21,23 +22,22 @@ bool ConnectToPlayer(TcpPeer& host)
            PollPlayerUntil([&] { return PlayerConnection::Get().GetConnectionCount() == before + 1; });
 }
 
-double LongestPlayerFrameMs(long ms, const std::function<bool()>& done)
+double LongestPlayerFrameWaitMs(long ms, const std::function<bool()>& done)
 {
     double longest = 0.0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end && !done())
     {
-        const auto start = std::chrono::steady_clock::now();
+        const testwait::OwnTime frame;
         PlayerConnection::Poll();
-        const double frame =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        longest = frame > longest ? frame : longest;
+        const double waited = frame.WaitedMs();
+        longest = waited > longest ? waited : longest;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return longest;
 }
 
-bool ServedAsARealHost(TcpPeer& host, long waitMs)
+bool ServedAsARealHost(TcpPeer& host)
 {
     const uint32_t enable = 1;
     if (!host.Connect(PlayerConnection::Get().GetListenPort()) ||
@@ -46,7 +46,7 @@ bool ServedAsARealHost(TcpPeer& host, long waitMs)
         return false;
     Message reply;
     bool served = false;
-    LongestPlayerFrameMs(waitMs, [&] {
+    LongestPlayerFrameWaitMs(kWaitMs, [&] {
         return served = host.ReceiveMessage(reply, 0) && reply.id == GeneralConnection::kMemorySnapshotDataMessage;
     });
     return served;
@@ -89,6 +89,18 @@ bool HostAcknowledgedAllSent(unsigned guid)
     int unacknowledged = 0;
     return !connection->HasBytesToSend() &&
            !(ioctl(stream.GetHandle(), SIOCOUTQ, &unacknowledged) == 0 && unacknowledged != 0);
+}
+
+bool GotNothing(TcpPeer& host, unsigned guid, const std::vector<const TcpPeer*>& senders)
+{
+    return PollPlayerUntil([&] { return PlayerTookWhatHostsSent(senders) && HostAcknowledgedAllSent(guid); }) &&
+           host.StaysQuiet(0);
+}
+
+unsigned NewestHostGuid()
+{
+    const auto connections = PlayerConnection::Get().CopyConnections();
+    return connections.empty() ? 0 : connections.back().first;
 }
 
 bool HostAcknowledgedAllItHolds(const TcpPeer& host, unsigned guid)

@@ -12,14 +12,18 @@ namespace testhost
 bool PollPlayerUntil(const std::function<bool()>& condition);
 // Connects and waits for the player to count the host.
 bool ConnectToPlayer(TcpPeer& host);
-// Frames (a poll, then 2 ms) for ms or until done() holds; the longest
-// poll in milliseconds.
-double LongestPlayerFrameMs(
+// Frames (a poll, then 2 ms) for ms or until done() holds; the longest a
+// poll waited, in milliseconds: its time less its work and its turns in the
+// queue for a processor, so other work on the machine moves it not, and a
+// poll held by a host's socket shows all it was held. Infinite where the
+// kernel keeps no count of a thread's turns.
+double LongestPlayerFrameWaitMs(
     long ms, const std::function<bool()>& done = [] { return false; });
 // Connects as a real host does, switches the profiler on and asks for a
-// memory snapshot: whether the snapshot came within waitMs, which only
-// catches a host left waiting for good, on a loaded machine too.
-bool ServedAsARealHost(TcpPeer& host, long waitMs = 5000);
+// memory snapshot: whether the snapshot came, frames polled until it does
+// (kWaitMs at most, which only ends the wait of a host left waiting for
+// good).
+bool ServedAsARealHost(TcpPeer& host);
 // Takes and drops whatever the player sent the host.
 void ReadEverything(TcpPeer& host);
 // Whether every byte the senders sent has reached the player and been
@@ -30,6 +34,14 @@ bool PlayerTookWhatHostsSent(const std::vector<const TcpPeer*>& senders);
 // Whether every byte the player queued for the host has left its ring
 // and its backlog and been acknowledged.
 bool HostAcknowledgedAllSent(unsigned guid);
+// Whether the host (the player's peer guid) got nothing: polls until the
+// player took what the senders sent and the host acknowledged all the
+// player queued for it (kWaitMs at most), then looks at what its socket
+// holds. So a host is judged on all that was sent before, however slowly
+// the machine runs, where a short wait would pass on a late message.
+bool GotNothing(TcpPeer& host, unsigned guid, const std::vector<const TcpPeer*>& senders = {});
+// The GUID of the host that connected last.
+unsigned NewestHostGuid();
 // The same, or the host, which reads nothing, holds unread what a
 // socket takes without reading (its window is full): all its socket can
 // acknowledge has been.

@@ -1,6 +1,7 @@
 #include "Runtime/Network/testing/TestHost.h"
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
@@ -146,6 +147,32 @@ namespace testhost
         if (m_Handle < 0 || !WaitReadable(m_Handle, ms))
             return -1;
         return accept(m_Handle, nullptr, nullptr);
+    }
+
+    int ConnectionsWaitingAt(unsigned short port)
+    {
+        FILE* table = std::fopen("/proc/net/tcp", "r");
+        if (table == nullptr)
+            return -1;
+        char line[512];
+        int waiting = -1;
+        // "sl: local remote state tx_queue:rx_queue ...": a listening
+        // socket's rx_queue is its accept queue.
+        while (waiting < 0 && std::fgets(line, sizeof(line), table) != nullptr)
+        {
+            unsigned address = 0, localPort = 0, state = 0, sent = 0, queued = 0;
+            if (std::sscanf(line, " %*u: %8X:%4X %*8X:%*4X %2X %8X:%8X", &address, &localPort, &state, &sent,
+                            &queued) == 5 &&
+                localPort == port && state == 0x0A)
+                waiting = int(queued);
+        }
+        std::fclose(table);
+        return waiting;
+    }
+
+    bool WaitForConnectionsWaitingAt(unsigned short port, int count)
+    {
+        return testwait::Until([&] { return ConnectionsWaitingAt(port) >= count; });
     }
 
     bool MakeConnectedPair(TcpPeer& hostSide, int& playerHandle)

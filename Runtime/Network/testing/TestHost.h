@@ -3,6 +3,7 @@
 // connects or listens, sends raw bytes or whole messages and reads them
 // back, and listeners for datagrams. Every wait is bounded; the sockets close
 // with the objects.
+#include "Runtime/Testing/EventWait.h"
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -11,22 +12,16 @@
 
 namespace testhost
 {
-    const long kWaitMs = 2000;
+// A wait for bytes or a peer that must come: the event's bound, far past
+// any machine's need. A wait that must run out (nothing arrives) names
+// its own short time.
+const long kWaitMs = long(std::chrono::duration_cast<std::chrono::milliseconds>(testwait::kEventBound).count());
 
-    // Calls poll() until condition() holds, for at most kWaitMs.
-    template<class Poll, class Condition>
-    bool PollUntil(Poll poll, Condition condition)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-        for (;;)
-        {
-            poll();
-            if (condition())
-                return true;
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+// Calls poll() until condition() holds, for at most kWaitMs.
+template<class Poll, class Condition>
+bool PollUntil(Poll poll, Condition condition)
+{
+    return testwait::StepUntil(poll, condition);
     }
 
     struct Message
@@ -87,6 +82,13 @@ namespace testhost
         int m_Handle = -1;
         unsigned short m_Port = 0;
     };
+
+    // How many connections wait in the accept queue of the socket listening
+    // at port (IPv4), as the kernel counts them; -1 when none listens there.
+    // A connect returns before the listener's side has queued it.
+    int ConnectionsWaitingAt(unsigned short port);
+    // Until at least count connections wait there (kWaitMs at most).
+    bool WaitForConnectionsWaitingAt(unsigned short port, int count);
 
     // A connected pair: the peer side for the test, the handle for the code.
     bool MakeConnectedPair(TcpPeer& hostSide, int& playerHandle);

@@ -45,13 +45,8 @@ namespace
         }
         bool Receive(testhost::Message& reply)
         {
-            bool received = false;
-            for (int i = 0; i < 200 && !received; ++i)
-            {
-                PlayerConnection::Poll();
-                received = !host.StaysQuiet(5) && host.ReceiveMessage(reply);
-            }
-            return received;
+            return testhost::PollUntil([] { PlayerConnection::Poll(); },
+                                       [&] { return !host.StaysQuiet(0) && host.ReceiveMessage(reply); });
         }
         template<class Condition>
         bool PollUntil(Condition condition)

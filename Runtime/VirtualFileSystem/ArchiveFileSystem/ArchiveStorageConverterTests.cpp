@@ -10,6 +10,7 @@
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageConverter.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/testing/TestArchiveBuilder.h"
+#include "Runtime/Testing/EventWait.h"
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -310,13 +311,8 @@ SUITE(ArchiveStorageConverterTests)
             ArchiveStorageConverter converter(&listener, true);
             CHECK_EQUAL(0, Feed(converter, incoming, 8192));
             int result = 0;
-            // Generous: a loaded machine may run the worker late.
-            for (int attempt = 0; attempt < 6000 && result == 0; ++attempt)
-            {
-                result = converter.ProcessData(incoming.data(), 1);
-                if (result == 0)
-                    Thread::Sleep(0.005);
-            }
+            // A loaded machine may run the worker late.
+            testwait::Until([&] { return (result = converter.ProcessData(incoming.data(), 1)) != 0; });
             CHECK_EQUAL(-1, result);
             CHECK(!converter.FinalizeTargetArchive(nullptr));
         }
@@ -347,9 +343,7 @@ SUITE(ArchiveStorageConverterTests)
         listener.pauseSeconds = 0.2;
         ArchiveStorageConverter converter(&listener, true);
         CHECK_EQUAL(0, Feed(converter, incoming, 16384, 0, 65536));
-        for (int attempt = 0; attempt < 15000 && !converter.IsHeaderProcessed(); ++attempt)
-            Thread::Sleep(0.002);
-        CHECK(converter.IsHeaderProcessed());
+        CHECK(testwait::Until([&] { return converter.IsHeaderProcessed(); }));
         maxBuffered = 0;
         CHECK_EQUAL(0, Feed(converter, incoming, 16384, 65536));
         CHECK(converter.FinalizeTargetArchive(nullptr));

@@ -179,7 +179,7 @@ SUITE(WebRequestBindingsTests)
     TEST_FIXTURE(WebRequestBindingsFixture, Timeout_SetByTheScript_LetsItsRequestStaySilentThatLong)
     {
         ScopedTransferLimits playerLimit(1.0, 0);
-        LocalHttpServer server(LocalHttpServer::kHttp, 30.0);
+        LocalHttpServer server;
         LocalHttpServer::Response poll;
         poll.body = "news";
         poll.answerDelayMs = 2500;

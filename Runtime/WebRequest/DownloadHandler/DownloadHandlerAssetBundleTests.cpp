@@ -4,6 +4,7 @@
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/WebRequest/DownloadHandler/DownloadHandlerAssetBundle.h"
 #include "Runtime/WebRequest/Tests/WebRequestLiveFixture.h"
+#include "Runtime/Testing/EventWait.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -27,8 +28,7 @@ namespace
     {
         BundleDownloadFixture()
         {
-            for (int i = 0; i < 20000 && !GetCachingManager().GetCurrentCache().IsReady(); ++i)
-                Thread::Sleep(0.001);
+            testwait::Until([] { return GetCachingManager().GetCurrentCache().IsReady(); });
             version.hashData.bytes[0] = 9;
             const TestArchive::Bytes bytes = BundleArchive(kLz4Chunks, "CAB-castle", BundleFileBytes("castle"));
             archive.assign(bytes.begin(), bytes.end());

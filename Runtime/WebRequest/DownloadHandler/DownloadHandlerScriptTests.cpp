@@ -1,6 +1,7 @@
 #include "Runtime/WebRequest/DownloadHandler/DownloadHandlerScript.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/WebRequest/Tests/WebRequestLiveFixture.h"
+#include "Runtime/Testing/EventWait.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -118,11 +119,7 @@ SUITE(DownloadHandlerScript)
         for (size_t i = 0; i < body.size(); ++i)
             body[i] = static_cast<char>('a' + i % 26);
         std::thread writer([&] { handler->OnReceiveData(body.data(), body.size()); });
-        for (int i = 0; i < 2000 && log.data.size() < body.size(); ++i)
-        {
-            handler->InvokeScript();
-            Thread::Sleep(0.001);
-        }
+        testwait::StepUntil([&] { handler->InvokeScript(); }, [&] { return log.data.size() >= body.size(); });
         writer.join();
         handler->InvokeScript();
         CHECK(log.data == body);

@@ -9,11 +9,6 @@
 namespace WebRequestBoundsTestsDetail
 {
     const std::uint64_t kMegabyte = 1024 * 1024;
-
-    double SecondsSince(std::chrono::steady_clock::time_point start)
-    {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
 }
 
 SUITE(NorvoWebRequestBounds)
@@ -21,41 +16,40 @@ SUITE(NorvoWebRequestBounds)
     using namespace WebRequestBoundsTestsDetail;
 
     // No overall time-out is set: only the silence between bytes ends the
-    // slow one, and a steady one finishes.
-    TEST_FIXTURE(WebRequestLiveFixture, IdleTimeout_FailsASilentTrickle_AndLetsASteadyOneFinish)
+    // one whose second byte comes ten seconds after its first (far past the
+    // half second's timer on any machine, and short of the 30 s a request
+    // waits by default), and a steady one finishes.
+    TEST_FIXTURE(WebRequestLiveFixture, IdleTimeout_FailsATrickleThatFallsSilent_AndLetsASteadyOneFinish)
     {
         ScopedTransferLimits limits(0.5, 0);
         struct Case
         {
             const char* path;
+            const char* body;
             int delayMs;
             WebError expected;
         };
         const Case cases[] = {
-            {"/one-byte-a-second", 1000, kWebErrorRequestTimeout},
-            {"/steady", 20, kWebErrorOK},
+            {"/one-byte-then-silence", "01", 10000, kWebErrorRequestTimeout},
+            {"/steady", "0123456789", 20, kWebErrorOK},
         };
         for (const Case& c : cases)
         {
             // One server each: it answers one connection at a time.
-            LocalHttpServer server(LocalHttpServer::kHttp, 10.0);
+            LocalHttpServer server;
             LocalHttpServer::Response trickle;
-            trickle.body = "0123456789";
+            trickle.body = c.body;
             trickle.trickleChunk = 1;
             trickle.trickleDelayMs = c.delayMs;
             server.SetResponse(c.path, trickle);
             NorvoWebRequest* request = NewRequest(server.Url(c.path));
             CountingDownloadHandler* handler = AttachBuffer(request);
-            const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
             REQUIRE CHECK(Run(request));
             CHECK_EQUAL(c.expected, request->GetErrorCode());
             if (c.expected == kWebErrorOK)
                 CHECK_EQUAL("0123456789", handler->GetText());
             else
-            {
-                CHECK(SecondsSince(start) < 3.0);
                 CHECK(handler->GetLength() <= 2u);
-            }
         }
     }
 
@@ -77,7 +71,7 @@ SUITE(NorvoWebRequestBounds)
     TEST_FIXTURE(WebRequestLiveFixture, BodyOverItsLimit_FailsAndBuffersNothingPastIt)
     {
         ScopedTransferLimits limits(0.0, 16 * kMegabyte);
-        LocalHttpServer server(LocalHttpServer::kHttp, 20.0);
+        LocalHttpServer server;
         struct Case
         {
             const char* path;

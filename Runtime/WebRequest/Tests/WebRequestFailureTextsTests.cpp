@@ -18,7 +18,7 @@ SUITE(NorvoWebRequestFailureTexts)
     TEST_FIXTURE(WebRequestLiveFixture, ServerFailures_EachGetTheirOwnCodeAndLine)
     {
         ScopedTransferLimits limits(0.0, 1024 * 1024);
-        LocalHttpServer server(LocalHttpServer::kHttp, 20.0);
+        LocalHttpServer server;
         auto lying = [](const char* length) {
             LocalHttpServer::Response response;
             response.body = "abc";
@@ -125,7 +125,7 @@ SUITE(NorvoWebRequestFailureTexts)
     // names the true limit or cause, and a sound neighbour of each is read.
     TEST_FIXTURE(WebRequestLiveFixture, MalformedReplies_AreRefusedNamingTheirCause)
     {
-        LocalHttpServer server(LocalHttpServer::kHttp, 20.0);
+        LocalHttpServer server;
         for (const webtest::MalformedReply& c : webtest::MalformedReplies())
         {
             server.SetResponse(c.path, c.response);
@@ -152,7 +152,7 @@ SUITE(NorvoWebRequestFailureTexts)
     TEST_FIXTURE(WebRequestLiveFixture, Trailers_AreReadButNeverTakenAsHeaders)
     {
         ScopedTransferLimits limits(0.0, 1024 * 1024);
-        LocalHttpServer server(LocalHttpServer::kHttp, 20.0);
+        LocalHttpServer server;
         LocalHttpServer::Response response;
         response.body = "hello";
         response.chunked = true;

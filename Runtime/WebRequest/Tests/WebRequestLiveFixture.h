@@ -9,6 +9,7 @@
 #include "Runtime/WebRequest/NorvoWebRequestManager.h"
 #include "Runtime/WebRequest/testing/LocalHttpServer.h"
 #include "Runtime/WebRequest/UploadHandler/UploadHandlerRaw.h"
+#include "Runtime/Testing/EventWait.h"
 
 #include <chrono>
 #include <string>
@@ -74,7 +75,7 @@ struct WebRequestLiveFixture
     // Begins and waits until the job has ended; false after the time limit,
     // which only bounds a hang: a sanitizer build on a busy machine can take
     // seconds over one request.
-    bool Run(NorvoWebRequest* request, double seconds = 30.0)
+    bool Run(NorvoWebRequest* request, double seconds = double(testwait::kEventBound.count()))
     {
         NorvoWebRequestAsyncOperation* operation = request->BeginWithOperation();
         const bool finished = WaitForJobs(seconds);
@@ -83,7 +84,7 @@ struct WebRequestLiveFixture
         return finished && request->IsDone();
     }
 
-    static bool WaitForJobs(double seconds = 30.0)
+    static bool WaitForJobs(double seconds = double(testwait::kEventBound.count()))
     {
         const std::chrono::steady_clock::time_point deadline =
             std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(

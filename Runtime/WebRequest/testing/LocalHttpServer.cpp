@@ -168,7 +168,7 @@ bool LocalHttpServer::RecordedRequest::HasHeader(const std::string& name) const
 }
 
 LocalHttpServer::LocalHttpServer(Scheme scheme, double watchdogSeconds)
-    : m_Scheme(scheme), m_WatchdogSeconds(watchdogSeconds)
+    : m_Scheme(scheme), m_LastConnection(std::chrono::steady_clock::now()), m_WatchdogSeconds(watchdogSeconds)
 {
     if (scheme == kHttps && !SetUpTls())
         return;
@@ -360,14 +360,20 @@ void LocalHttpServer::Stop()
 
 void LocalHttpServer::Watch(double seconds)
 {
+    const auto idle = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(seconds));
     std::unique_lock<std::mutex> lock(m_Mutex);
-    if (!m_Changed.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return m_Stopping.load(); }))
+    // A connection that came meanwhile moves the time out on.
+    while (!m_Changed.wait_until(lock, m_LastConnection + idle, [&] { return m_Stopping.load(); }))
     {
+        if (std::chrono::steady_clock::now() < m_LastConnection + idle)
+            continue;
         m_WatchdogFired.store(true);
         lock.unlock();
         RaiseStop();
         const char wake = 1;
         (void)!write(m_WakePipe[1], &wake, 1);
+        return;
     }
 }
 
@@ -383,11 +389,18 @@ void LocalHttpServer::Serve()
         connection.socket = accept(m_ListenSocket, nullptr, nullptr);
         if (connection.socket < 0)
             continue;
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_LastConnection = std::chrono::steady_clock::now();
+        }
         if (m_Scheme == kHttps)
         {
             connection.tls = SSL_new(static_cast<SSL_CTX*>(m_TlsContext));
             SSL_set_fd(connection.tls, connection.socket);
-            timeval timeout = {1, 0};
+            // A client that refuses the certificate closes at once; one
+            // that stalls in the handshake is let go after the bound of an
+            // event, however slowly a busy machine runs the client.
+            timeval timeout = {long(testwait::kEventBound.count()), 0};
             setsockopt(connection.socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
             if (SSL_accept(connection.tls) <= 0)
             {
@@ -556,8 +569,9 @@ bool LocalHttpServer::SendBodyRange(Connection& connection, const Response& resp
     {
         if (!SendBodyPart(connection, response, response.body.substr(offset, std::min(piece, end - offset))))
             return false;
+        // A pause that the server's stop ends, as every wait of its own.
         if (response.trickleDelayMs > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(response.trickleDelayMs));
+            WaitBeforeAnswering(response.trickleDelayMs);
     }
     return !m_Stopping.load();
 }

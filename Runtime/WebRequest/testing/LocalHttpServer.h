@@ -3,8 +3,12 @@
 // records every raw request and answers from scripted responses: status,
 // headers and body, sent whole, chunked, trickled or stalled. HTTPS uses a
 // test authority and a 127.0.0.1 certificate made in memory at start. A
-// watchdog stops the server when a test runs past its time.
+// watchdog stops the server once no connection has come for its time (a
+// client that hangs): a test as slow as a busy machine makes it is served
+// to its end.
+#include "Runtime/Testing/EventWait.h"
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -91,8 +95,9 @@ public:
         kHttps
     };
 
-    // Starts the thread; the watchdog fires after watchdogSeconds.
-    explicit LocalHttpServer(Scheme scheme = kHttp, double watchdogSeconds = 5.0);
+    // Starts the thread; the watchdog fires after watchdogSeconds without a
+    // connection, by default the bound of an event.
+    explicit LocalHttpServer(Scheme scheme = kHttp, double watchdogSeconds = double(testwait::kEventBound.count()));
     ~LocalHttpServer();
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
@@ -119,7 +124,7 @@ public:
 
     std::vector<RecordedRequest> GetRequests();
     size_t GetRequestCount();
-    // Waits up to the watchdog's time for count requests.
+    // Waits for count requests, up to the watchdog's time.
     bool WaitForRequests(size_t count);
     // Lets held responses go, now and from then on.
     void ReleaseHeld();
@@ -160,6 +165,9 @@ private:
     std::map<std::string, Response> m_Responses;
     std::vector<RecordedRequest> m_Requests;
     bool m_HeldReleased = false;
+    // When the last connection came (or the server started), for the
+    // watchdog.
+    std::chrono::steady_clock::time_point m_LastConnection;
     std::atomic<bool> m_Stopping{false};
     std::atomic<bool> m_WatchdogFired{false};
     double m_WatchdogSeconds;

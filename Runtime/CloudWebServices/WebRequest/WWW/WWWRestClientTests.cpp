@@ -1,6 +1,7 @@
 #include "Runtime/CloudWebServices/WebRequest/RestDownloader.h"
 #include "Runtime/CloudWebServices/WebRequest/WWW/WWWRestClient.h"
 #include "Runtime/WebRequest/testing/LocalHttpServer.h"
+#include "Runtime/Testing/EventWait.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -36,19 +37,13 @@ namespace
 
     struct RestClientFixture
     {
-        RestClientFixture() : server(LocalHttpServer::kHttp, 2.0), downloader(&listener) { client.SetDownloader(downloader); }
+        RestClientFixture() : downloader(&listener) { client.SetDownloader(downloader); }
 
-        // Polls as the frame loop would, bounded by two seconds.
+        // Polls as the frame loop would, until the listener heard (the
+        // bound of an event at most).
         bool PollUntilDelivered()
         {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-            while (listener.calls == 0 && std::chrono::steady_clock::now() < deadline)
-            {
-                client.PlayerLoopHandler();
-                if (listener.calls == 0)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-            return listener.calls > 0;
+            return testwait::StepUntil([&] { client.PlayerLoopHandler(); }, [&] { return listener.calls > 0; });
         }
 
         bool Get(const std::string& path)
@@ -235,7 +230,7 @@ SUITE(WWWRestClient)
 
     TEST_FIXTURE(RestClientFixture, SecondPerform_ReplacesTheFirstWithoutTellingTheDownloader)
     {
-        LocalHttpServer slow(LocalHttpServer::kHttp, 2.0);
+        LocalHttpServer slow;
         LocalHttpServer::Response held = Answer(200, "first");
         held.held = true;
         slow.SetResponse("/held", held);
