@@ -13,9 +13,9 @@ namespace ScriptRows
 
         static string Name(AnimatorStateInfo info) { return info.IsName("Calm") ? "Calm" : info.IsName("Busy") ? "Busy" : "?"; }
 
-        public void OnStateEnter(Animator animator, AnimatorStateInfo info, int layer) { Log.Add("enter:" + Name(info) + "@" + StateMachineRows.Frame); }
-        public void OnStateUpdate(Animator animator, AnimatorStateInfo info, int layer) { Log.Add("update:" + Name(info) + "@" + StateMachineRows.Frame); }
-        public void OnStateExit(Animator animator, AnimatorStateInfo info, int layer) { Log.Add("exit:" + Name(info) + "@" + StateMachineRows.Frame); }
+        public override void OnStateEnter(Animator animator, AnimatorStateInfo info, int layer) { Log.Add("enter:" + Name(info) + "@" + StateMachineRows.Frame); }
+        public override void OnStateUpdate(Animator animator, AnimatorStateInfo info, int layer) { Log.Add("update:" + Name(info) + "@" + StateMachineRows.Frame); }
+        public override void OnStateExit(Animator animator, AnimatorStateInfo info, int layer) { Log.Add("exit:" + Name(info) + "@" + StateMachineRows.Frame); }
     }
 
     public class FrameCounter : MonoBehaviour
