@@ -1070,7 +1070,7 @@ else
         fail "address space of $percent% ($limit kB): no step named after the thread" "$log"
     elif [ "$status" -ne 0 ] && [ "$status" -ne 1 ]; then
       fail "address space of $percent% ($limit kB of $at_rest): exit code $status" "$log"
-    elif [ "$status" -eq 1 ] && ! grep -qE "^(Failed to |The script runtime cannot go on after the error above|The process ends with exit code 1 from a library the player calls)" "$log"; then
+    elif [ "$status" -eq 1 ] && ! grep -qE "^(Failed to |The script runtime cannot go on after the error above|The script runtime cannot start: |The process ends with exit code 1 from a library the player calls)" "$log"; then
       fail "address space of $percent% ($limit kB of $at_rest): exit code 1 without a line saying why" "$log"
     fi
     threads_ended "$log" || fail "address space of $percent%: threads left running at the exit" "$log"
@@ -1093,7 +1093,7 @@ else
     status=$?
     case "$status" in
       0) said=. ;;
-      1) said="^(norvo-player: the address space limit of $limit kB leaves no room to start the player '.*', which maps [0-9]+ kB with its loader: it ends with exit code 1|The thread '.*' could not be started: .*|Failed to .*|The script runtime cannot go on after the error above.*|The process ends with exit code 1 from a library the player calls.*|Error: Garbage collector could not allocate [0-9]+ bytes of memory for .*)$" ;;
+      1) said="^(norvo-player: the address space limit of $limit kB leaves no room to start the player '.*', which maps [0-9]+ kB with its loader: it ends with exit code 1|The thread '.*' could not be started: .*|Failed to .*|The script runtime cannot go on after the error above.*|The script runtime cannot start: .*|The process ends with exit code 1 from a library the player calls.*|Error: Garbage collector could not allocate [0-9]+ bytes of memory for .*)$" ;;
       71) said="^(A script|The player) ran out of memory \\(" ;;
       127) said=": error while loading shared libraries: .*: failed to map segment from shared object$" ;;
       *) said="" ;;

@@ -127,6 +127,17 @@ namespace
         raise(signal);
     }
 
+    // Set while the runtime starts: an abort then is the runtime refusing
+    // to go on (an allocation of its own refused on a tight address space),
+    // a failed start rather than a crash.
+    volatile sig_atomic_t gScriptRuntimeStarting = 0;
+
+    struct ScriptRuntimeStartingScope
+    {
+        ScriptRuntimeStartingScope() { gScriptRuntimeStarting = 1; }
+        ~ScriptRuntimeStartingScope() { gScriptRuntimeStarting = 0; }
+    };
+
     void HandleSignal(int signal, siginfo_t*, void* context)
     {
         // A crash inside the report (its stack walk, the heap) ends it.
@@ -139,6 +150,14 @@ namespace
         ArmCrashBound(kCrashReportSeconds);
         printf_console("Receiving unhandled NULL exception\n");
         PrintStackTraceOSX(context);
+        if (signal == SIGABRT && gScriptRuntimeStarting != 0)
+        {
+            static const char kLine[] =
+                "The script runtime cannot go on after the error above; the player ends with exit code 1\n";
+            const ssize_t written = write(STDERR_FILENO, kLine, sizeof(kLine) - 1);
+            (void)written;
+            _exit(1);
+        }
         // Not abort(): the script runtime's handler would take that for a
         // crash of its own and start a report that can wait for ever.
         EndAsKilledBy(signal);
@@ -209,24 +228,53 @@ namespace
     // for the engine's threads and its own memory, a full heap is an
     // OutOfMemoryException of the script that asked. The user's own
     // collector options hold over this.
+    // The room an address-space limit leaves beside what the process maps
+    // now; false without a limit (or where it cannot be read).
+    bool AddressSpaceLeft(unsigned long long& limitBytes, unsigned long long& left)
+    {
+        rlimit limit = {};
+        if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+            return false;
+        unsigned long long mappedPages = 0;
+        FILE* statm = fopen("/proc/self/statm", "r");
+        if (statm == nullptr)
+            return false;
+        const bool read = fscanf(statm, "%llu", &mappedPages) == 1;
+        fclose(statm);
+        if (!read)
+            return false;
+        const unsigned long long mapped = mappedPages * (unsigned long long)(sysconf(_SC_PAGESIZE));
+        limitBytes = limit.rlim_cur;
+        left = limit.rlim_cur > mapped ? limit.rlim_cur - mapped : 0;
+        return true;
+    }
+
+    // What the runtime maps to start, its heap held as below (45 MB
+    // measured), with room for its messages: with less it fails inside its
+    // own start-up, where a refusal of the text of its error spins for ever.
+    const unsigned long long kScriptRuntimeStartRoom = 48ull << 20;
+
+    bool RoomToStartScriptRuntime()
+    {
+        unsigned long long limit = 0;
+        unsigned long long left = 0;
+        if (!AddressSpaceLeft(limit, left) || left >= kScriptRuntimeStartRoom)
+            return true;
+        printf_console("The script runtime cannot start: the address space limit of %llu kB leaves %llu kB, less "
+                       "than the %llu kB it needs\n",
+                       limit / 1024, left / 1024, kScriptRuntimeStartRoom / 1024);
+        return false;
+    }
+
     void HoldScriptHeapUnderAddressLimit()
     {
         if (getenv("MONO_GC_PARAMS") != nullptr)
             return;
-        rlimit limit = {};
-        if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        unsigned long long limit = 0;
+        unsigned long long left = 0;
+        if (!AddressSpaceLeft(limit, left))
             return;
-        unsigned long long mappedPages = 0;
-        FILE* statm = fopen("/proc/self/statm", "r");
-        if (statm == nullptr)
-            return;
-        const bool read = fscanf(statm, "%llu", &mappedPages) == 1;
-        fclose(statm);
-        if (!read)
-            return;
-        const unsigned long long mapped = mappedPages * (unsigned long long)(sysconf(_SC_PAGESIZE));
         const unsigned long long kSmallestHeap = 16ull << 20;
-        const unsigned long long left = limit.rlim_cur > mapped ? limit.rlim_cur - mapped : 0;
         // The collector takes whole pages.
         const unsigned long long heap = std::max(left / 3, kSmallestHeap) & ~4095ull;
         // The concurrent collector, short of memory in the middle of its
@@ -368,6 +416,7 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
     if (s_MonoDomainContainer == nullptr)
         s_MonoDomainContainer = NORVO_NEW_AS_ROOT(MonoDomainContainer, kMemMono, "MonoDomain", "MonoDomain");
     ScriptDomainAllocationRoot root;
+    const ScriptRuntimeStartingScope starting;
 
     // The engine calls into the runtime from its own threads without marking
     // blocking regions, so the cooperative suspend checks of the default
@@ -407,6 +456,8 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
                   ScriptRuntimeFolderPath(configPath).c_str());
     mono_set_assemblies_path(JoinMonoAssembliesPath(runtimePaths).c_str());
     MonoPathContainer::SetMonoPaths(monoPaths);
+    if (!RoomToStartScriptRuntime())
+        return false;
     mono_config_parse(nullptr);
     mono_trace_set_log_handler(LogScriptRuntimeMessage, nullptr);
     // Before the runtime's own handlers, which hand it crashes outside

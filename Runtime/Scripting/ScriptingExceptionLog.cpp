@@ -255,9 +255,13 @@ void PrintStackTraceOSX(void* signalContext)
     void* frames[256] = {};
     size_t count = mono_norvo_backtrace_from_context(signalContext, frames, 256);
     printf_console("Obtained %zu stack frames.\n", count);
+    // A crash before the runtime made its domain (its configuration read on
+    // a tight address space) has no managed frames, and asking for them
+    // faults inside the runtime.
+    const bool runtimeStarted = mono_get_root_domain() != nullptr;
     for (size_t i = 0; i < count; ++i)
     {
-        char* managed = mono_pmip(frames[i]);
+        char* managed = runtimeStarted ? mono_pmip(frames[i]) : nullptr;
         const char* name = managed;
         char* demangled = nullptr;
         Dl_info symbol;
