@@ -12,16 +12,13 @@ namespace ScriptRows
     public static class DeviceRows
     {
         const int kLayer = 30;
-        static readonly List<Object> s_Made = new List<Object>();
+        static readonly MadeObjects s_Made = new MadeObjects();
         static Camera s_Camera;
         static Light s_Light;
         static int s_SavedQuality = -1;
 
         public static string Clear()
         {
-            foreach (Object made in s_Made)
-                if (made != null)
-                    Object.DestroyImmediate(made);
             s_Made.Clear();
             if (s_SavedQuality >= 0)
                 QualitySettings.SetQualityLevel(s_SavedQuality, false);
@@ -31,8 +28,7 @@ namespace ScriptRows
 
         static T Keep<T>(T made) where T : Object
         {
-            s_Made.Add(made);
-            return made;
+            return s_Made.Keep(made);
         }
 
         static Material FindMaterial(string name)

@@ -16,22 +16,11 @@ namespace ScriptRows
     // calls a game's code keeps that a player does nothing with.
     public static class ExtraRows
     {
-        static readonly List<Object> s_Made = new List<Object>();
+        static readonly MadeObjects s_Made = new MadeObjects();
 
-        public static string Clear()
-        {
-            foreach (Object made in s_Made)
-                if (made != null)
-                    Object.DestroyImmediate(made);
-            s_Made.Clear();
-            return "ok";
-        }
+        public static string Clear() { return s_Made.Clear(); }
 
-        static T Keep<T>(T made) where T : Object
-        {
-            s_Made.Add(made);
-            return made;
-        }
+        static T Keep<T>(T made) where T : Object { return s_Made.Keep(made); }
 
         public static string Devices()
         {

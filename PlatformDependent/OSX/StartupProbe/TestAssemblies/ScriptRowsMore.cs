@@ -33,16 +33,13 @@ namespace ScriptRows
     public static class MoreRows
     {
         static GameObject s_Root;
-        static readonly List<Object> s_Made = new List<Object>();
+        static readonly MadeObjects s_Made = new MadeObjects();
         static int s_Quality = -1;
 
         public static string Clear()
         {
             if (s_Root != null)
                 Object.DestroyImmediate(s_Root);
-            foreach (Object made in s_Made)
-                if (made != null)
-                    Object.DestroyImmediate(made);
             s_Made.Clear();
             if (s_Quality >= 0)
                 QualitySettings.SetQualityLevel(s_Quality, false);
@@ -64,8 +61,7 @@ namespace ScriptRows
 
         static T Keep<T>(T made) where T : Object
         {
-            s_Made.Add(made);
-            return made;
+            return s_Made.Keep(made);
         }
 
         // The level file the test placed among the game's objects.

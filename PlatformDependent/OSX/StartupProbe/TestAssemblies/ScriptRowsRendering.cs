@@ -11,22 +11,11 @@ namespace ScriptRows
     // textures; sprites cut from a texture and shown by a sprite renderer.
     public static class Rendering
     {
-        static readonly List<Object> s_Made = new List<Object>();
+        static readonly MadeObjects s_Made = new MadeObjects();
 
-        public static string Clear()
-        {
-            foreach (Object made in s_Made)
-                if (made != null)
-                    Object.DestroyImmediate(made);
-            s_Made.Clear();
-            return "ok";
-        }
+        public static string Clear() { return s_Made.Clear(); }
 
-        static T Keep<T>(T made) where T : Object
-        {
-            s_Made.Add(made);
-            return made;
-        }
+        static T Keep<T>(T made) where T : Object { return s_Made.Keep(made); }
 
         static string Row(Matrix4x4 m, int row)
         {

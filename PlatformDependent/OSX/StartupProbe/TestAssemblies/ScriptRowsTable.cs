@@ -2,9 +2,32 @@ using System;
 using System.Collections.Generic;
 using System.Globalization;
 using NorvoEngine;
+using Object = NorvoEngine.Object;
 
 namespace ScriptRows
 {
+    // What a row area's scripts made, destroyed when the probe clears the
+    // area between its tests.
+    public sealed class MadeObjects
+    {
+        readonly List<Object> m_Made = new List<Object>();
+
+        public T Keep<T>(T made) where T : Object
+        {
+            m_Made.Add(made);
+            return made;
+        }
+
+        public string Clear()
+        {
+            foreach (Object made in m_Made)
+                if (made != null)
+                    Object.DestroyImmediate(made);
+            m_Made.Clear();
+            return "ok";
+        }
+    }
+
     // What a table of script calls saw against what each row should give.
     // A case answers "<n> rows" when every row gave what it should, and
     // names each row that did not with what it saw.

@@ -13,7 +13,7 @@ namespace ScriptRows
     // realtime lighting's settings and a ping.
     public static class WorldRows
     {
-        static readonly List<Object> s_Made = new List<Object>();
+        static readonly MadeObjects s_Made = new MadeObjects();
         static CullingGroup s_Group;
         static readonly List<string> s_GroupEvents = new List<string>();
 
@@ -23,17 +23,13 @@ namespace ScriptRows
                 s_Group.Dispose();
             s_Group = null;
             s_GroupEvents.Clear();
-            foreach (Object made in s_Made)
-                if (made != null)
-                    Object.DestroyImmediate(made);
             s_Made.Clear();
             return "ok";
         }
 
         static T Keep<T>(T made) where T : Object
         {
-            s_Made.Add(made);
-            return made;
+            return s_Made.Keep(made);
         }
 
         // A 33 x 33 heightmap over 100 x 20 x 100 that rises evenly along x.
