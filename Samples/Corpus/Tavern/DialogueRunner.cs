@@ -159,7 +159,10 @@ public class DialogueRunner : MonoBehaviour
             return;
         }
         if (screenshotAt == Time.frameCount)
+        {
             Verdict.Screenshot();
+            Debug.Log(prompt);
+        }
         Type();
         KeyCode key = Pressed();
         if (key != KeyCode.None)
@@ -286,10 +289,18 @@ public class DialogueRunner : MonoBehaviour
         picked = Mathf.Clamp(picked + by, 0, line.replies.Length - 1);
         picks++;
         window.Picked = picked;
-        Ask("Pick " + picks + ": reply " + (picked + 1) + " of " + line.replies.Length);
-        // After the third pick the window holds still for its picture.
-        if (picks == 3)
-            screenshotAt = Time.frameCount + 3;
+        string pick = "Pick " + picks + ": reply " + (picked + 1) + " of " + line.replies.Length;
+        if (picks != 3)
+        {
+            Ask(pick);
+            return;
+        }
+        // After the third pick the window holds still for its picture, and
+        // the pick is said once it is taken: a key the log asks for next
+        // cannot move the window on before it, however slow the frames.
+        prompt = pick;
+        promptSince = Time.realtimeSinceStartup;
+        screenshotAt = Time.frameCount + 3;
     }
 
     void Answer()
