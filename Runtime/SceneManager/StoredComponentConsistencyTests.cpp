@@ -56,6 +56,14 @@ namespace StoredComponentConsistencyTestsDetail
     }
 
     const Row kRows[] = {
+        {"ParticleSystem: duration into 0.1 .. 100000", kParticles,
+         [](Object& o) { Particles(o).GetReadOnlyState().lengthInSec = 0.0F; },
+         [](Object& o) { return Particles(o).GetLengthInSec(); }, 0.1F},
+        {"ParticleSystem: start delay at least 0", kParticles, [](Object& o) { Particles(o).SetStartDelay(-5.0F); },
+         [](Object& o) { return Particles(o).GetStartDelay(); }, 0.0F},
+        {"ParticleSystem: playback speed at least 0", kParticles,
+         [](Object& o) { Particles(o).SetPlaybackSpeed(-2.0F); },
+         [](Object& o) { return Particles(o).GetPlaybackSpeed(); }, 0.0F},
         {"InitialModule: start lifetime into 0.05 .. 100000", kParticles,
          [](Object& o) { Particles(o).GetInitialModule().startLifetime.SetScalar(-3.0F); },
          [](Object& o) { return Particles(o).GetInitialModule().startLifetime.scalar; }, 0.05F},
