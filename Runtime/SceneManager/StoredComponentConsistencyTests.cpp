@@ -2,11 +2,8 @@
 #include "Runtime/AI/Internal/Components/NavMeshAgent.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/SceneManager/LoadingTestFixture.h"
-#include "Runtime/Serialize/ObjectTransferUtility.h"
-#include "Runtime/Serialize/TransferUtility.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/testing/StoredFieldInPlace.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,17 +13,10 @@
 // the navigation agent's when it is awoken after the load.
 namespace StoredComponentConsistencyTestsDetail
 {
-    // Writes a field of the object's own stored form through the place the
-    // type tree records for it, around the setters (which clamp already).
     template<class T>
     void StoreField(Object& object, const char* path, T value)
     {
-        TypeTree tree;
-        GenerateTypeTree(object, &tree, kNoTransferInstructionFlags);
-        const TypeTreeIterator node = FindAttributeInTypeTreeNoArrays(tree.Root(), path);
-        REQUIRE CHECK(!node.IsNull() && node.ByteOffset() != TypeTree::kNoByteOffset &&
-                      node->m_ByteSize == int(sizeof(T)));
-        std::memcpy(reinterpret_cast<char*>(&object) + node.ByteOffset(), &value, sizeof(T));
+        CHECK(StoreFieldInPlace(object, path, value));
     }
 
     enum Family
