@@ -7,12 +7,16 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/testing/SerializedFileBuilder.h"
+#include "Runtime/Serialize/testing/StoredFieldInPlace.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Utilities/Word.h"
 #include <cstring>
+#include <limits>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -84,13 +88,16 @@ namespace
                 AddManager(slot, GetManagerContext().m_ManagerClassIDs[slot]);
         }
 
-        // The stored form of a new manager of the class.
-        void AddManager(int slot, ClassIDType classID)
+        // The stored form of a new manager of the class; store changes its
+        // fields before it is written.
+        void AddManager(int slot, ClassIDType classID, void (*store)(Object&) = nullptr)
         {
             dynamic_array<std::uint8_t> data(kMemTempAlloc);
             if (Object* manager = Object::Produce(classID, 0, kMemBaseObject, kObjectCreationMainThread))
             {
                 manager->Reset();
+                if (store != nullptr)
+                    store(*manager);
                 WriteObjectToVector(*manager, &data, kNoTransferInstructionFlags);
                 DestroySingleObject(manager);
             }
@@ -482,5 +489,56 @@ SUITE(GlobalGameManagerLoadingTests)
         CHECK_EQUAL(timeManagers.size() >= 2, text.find("Multiple managers are loaded of type: TimeManager\n") != std::string::npos);
         CHECK_EQUAL(inputManagers.empty(), text.find("No managers are loaded of type: InputManager\n") != std::string::npos);
         CHECK(text.find("ClusterInputManager") == std::string::npos);
+    }
+
+    // A game's stored time settings out of range come out of the player's
+    // load in range: a fixed step of 0 or below (or no number) would have the
+    // fixed-step loop take steps for ever.
+    TEST_FIXTURE(GlobalManagersFixture, SecondStage_StoredFixedStepOutOfRange_IsClampedAsTheConsistencyPassDoes)
+    {
+        struct Row
+        {
+            const char* what;
+            void (*store)(Object&);
+            float step;
+            float maximum;
+        };
+        const Row rows[] = {
+            {"step 0", [](Object& o) { CHECK(StoreFieldInPlace(o, "Fixed Timestep", 0.0F)); }, 0.0001F, 0.3333333F},
+            {"negative step", [](Object& o) { CHECK(StoreFieldInPlace(o, "Fixed Timestep", -0.02F)); }, 0.0001F,
+             0.3333333F},
+            {"step that is no number",
+             [](Object& o) { CHECK(StoreFieldInPlace(o, "Fixed Timestep", std::numeric_limits<float>::quiet_NaN())); },
+             0.0001F, 0.3333333F},
+            {"step of a minute",
+             [](Object& o) {
+                 CHECK(StoreFieldInPlace(o, "Fixed Timestep", 60.0F));
+                 CHECK(StoreFieldInPlace(o, "Maximum Allowed Timestep", 0.1F));
+             },
+             10.0F, 10.0F},
+            {"maximum below the step",
+             [](Object& o) {
+                 CHECK(StoreFieldInPlace(o, "Fixed Timestep", 0.05F));
+                 CHECK(StoreFieldInPlace(o, "Maximum Allowed Timestep", 0.01F));
+             },
+             0.05F, 0.05F},
+        };
+        for (const Row& row : rows)
+        {
+            GlobalManagerFiles file;
+            file.AddManager(ManagerContext::kTimeManager, TimeManager::kClassID, row.store);
+            file.AddPreloadList({});
+            CHECK(file.Write());
+            ClearContext();
+            CHECK_EQUAL(
+                "", PlayerLoadGlobalManagers(file.managersPath, file.assetsPath, 1u << ManagerContext::kTimeManager));
+            const TimeManager* time = static_cast<TimeManager*>(GetManagerPtrFromContext(ManagerContext::kTimeManager));
+            REQUIRE CHECK(time != nullptr);
+            CHECK_EQUAL(std::string(row.what) + ": " + std::to_string(row.step),
+                        std::string(row.what) + ": " + std::to_string(time->GetFixedDeltaTime()));
+            CHECK_EQUAL(std::string(row.what) + ": " + std::to_string(row.maximum),
+                        std::string(row.what) + ": " + std::to_string(time->GetMaximumDeltaTime()));
+            file.Unload();
+        }
     }
 }
