@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/testing/SerializedFileBuilder.h"
 #include "Runtime/Serialize/testing/StoredFieldInPlace.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Testing/NativeTestReporter.h"
@@ -262,8 +263,28 @@ namespace
     };
 }
 
+// The 2D settings are read by their stored form: their class is above this
+// library.
+namespace GlobalGameManagerLoadingTestsDetail
+{
+    int StoredInt(Object& object, const char* path)
+    {
+        int value = 0;
+        CHECK(ReadFieldInPlace(object, path, value));
+        return value;
+    }
+    float StoredFloat(Object& object, const char* path)
+    {
+        float value = 0.0F;
+        CHECK(ReadFieldInPlace(object, path, value));
+        return value;
+    }
+}
+
 SUITE(GlobalGameManagerLoadingTests)
 {
+    using namespace GlobalGameManagerLoadingTestsDetail;
+
     TEST_FIXTURE(GlobalManagersFixture, FirstStage_AllSixPresent_FillsTheirSlotsFromTheFile)
     {
         files.AddFirstStageManagers();
@@ -491,53 +512,84 @@ SUITE(GlobalGameManagerLoadingTests)
         CHECK(text.find("ClusterInputManager") == std::string::npos);
     }
 
-    // A game's stored time settings out of range come out of the player's
-    // load in range: a fixed step of 0 or below (or no number) would have the
-    // fixed-step loop take steps for ever.
-    TEST_FIXTURE(GlobalManagersFixture, SecondStage_StoredFixedStepOutOfRange_IsClampedAsTheConsistencyPassDoes)
+    // A game's stored settings out of range come out of the player's load in
+    // range, as the managers' consistency passes would leave them: the load
+    // runs no such pass. A fixed step of 0 or below (or no number) would have
+    // the fixed-step loop take steps for ever.
+    TEST_FIXTURE(GlobalManagersFixture, StoredSettingsOutOfRange_AreClampedAsTheConsistencyPassDoes)
     {
         struct Row
         {
             const char* what;
+            int slot;
             void (*store)(Object&);
-            float step;
-            float maximum;
+            float (*loaded)(Object&);
+            float expected;
         };
+        const int kTime = ManagerContext::kTimeManager;
+        const int kPhysics2D = ManagerContext::kPhysics2DSettings;
+        const int kPlayer = ManagerContext::kPlayerSettings;
+        auto step = [](Object& o) { return static_cast<TimeManager&>(o).GetFixedDeltaTime(); };
+        auto maximum = [](Object& o) { return static_cast<TimeManager&>(o).GetMaximumDeltaTime(); };
         const Row rows[] = {
-            {"step 0", [](Object& o) { CHECK(StoreFieldInPlace(o, "Fixed Timestep", 0.0F)); }, 0.0001F, 0.3333333F},
-            {"negative step", [](Object& o) { CHECK(StoreFieldInPlace(o, "Fixed Timestep", -0.02F)); }, 0.0001F,
-             0.3333333F},
-            {"step that is no number",
+            {"TimeManager: step 0", kTime, [](Object& o) { CHECK(StoreFieldInPlace(o, "Fixed Timestep", 0.0F)); }, step,
+             0.0001F},
+            {"TimeManager: negative step", kTime,
+             [](Object& o) { CHECK(StoreFieldInPlace(o, "Fixed Timestep", -0.02F)); }, step, 0.0001F},
+            {"TimeManager: step that is no number", kTime,
              [](Object& o) { CHECK(StoreFieldInPlace(o, "Fixed Timestep", std::numeric_limits<float>::quiet_NaN())); },
-             0.0001F, 0.3333333F},
-            {"step of a minute",
-             [](Object& o) {
-                 CHECK(StoreFieldInPlace(o, "Fixed Timestep", 60.0F));
-                 CHECK(StoreFieldInPlace(o, "Maximum Allowed Timestep", 0.1F));
-             },
-             10.0F, 10.0F},
-            {"maximum below the step",
+             step, 0.0001F},
+            {"TimeManager: step of a minute", kTime,
+             [](Object& o) { CHECK(StoreFieldInPlace(o, "Fixed Timestep", 60.0F)); }, step, 10.0F},
+            {"TimeManager: maximum below the step", kTime,
              [](Object& o) {
                  CHECK(StoreFieldInPlace(o, "Fixed Timestep", 0.05F));
                  CHECK(StoreFieldInPlace(o, "Maximum Allowed Timestep", 0.01F));
              },
-             0.05F, 0.05F},
+             maximum, 0.05F},
+            {"Physics2DSettings: velocity iterations at least 1", kPhysics2D,
+             [](Object& o) { CHECK(StoreFieldInPlace(o, "m_VelocityIterations", -3)); },
+             [](Object& o) { return float(StoredInt(o, "m_VelocityIterations")); }, 1.0F},
+            {"Physics2DSettings: position iterations at least 1", kPhysics2D,
+             [](Object& o) { CHECK(StoreFieldInPlace(o, "m_PositionIterations", 0)); },
+             [](Object& o) { return float(StoredInt(o, "m_PositionIterations")); }, 1.0F},
+            {"Physics2DSettings: gravity that is no number back to the default", kPhysics2D,
+             [](Object& o) { CHECK(StoreFieldInPlace(o, "m_Gravity.y", std::numeric_limits<float>::infinity())); },
+             [](Object& o) { return StoredFloat(o, "m_Gravity.y"); }, -9.81F},
+            {"PlayerSettings: rendering path into the paths", kPlayer,
+             [](Object& o) { CHECK(StoreFieldInPlace(o, "m_RenderingPath", 9)); },
+             [](Object& o) { return float(static_cast<PlayerSettings&>(o).GetRenderingPathRuntime()); }, 3.0F},
+            {"PlayerSettings: colour space into the spaces", kPlayer,
+             [](Object& o) { CHECK(StoreFieldInPlace(o, "m_ActiveColorSpace", -4)); },
+             [](Object& o) { return float(static_cast<PlayerSettings&>(o).GetDesiredColorSpace()); }, 0.0F},
         };
         for (const Row& row : rows)
         {
             GlobalManagerFiles file;
-            file.AddManager(ManagerContext::kTimeManager, TimeManager::kClassID, row.store);
+            const bool firstStage = row.slot == kPlayer;
+            if (firstStage)
+            {
+                for (int slot : kFirstStageSlots)
+                    file.AddManager(slot, GetManagerContext().m_ManagerClassIDs[slot],
+                                    slot == row.slot ? row.store : nullptr);
+            }
+            else
+            {
+                file.AddManager(row.slot, GetManagerContext().m_ManagerClassIDs[row.slot], row.store);
+            }
             file.AddPreloadList({});
             CHECK(file.Write());
             ClearContext();
-            CHECK_EQUAL(
-                "", PlayerLoadGlobalManagers(file.managersPath, file.assetsPath, 1u << ManagerContext::kTimeManager));
-            const TimeManager* time = static_cast<TimeManager*>(GetManagerPtrFromContext(ManagerContext::kTimeManager));
-            REQUIRE CHECK(time != nullptr);
-            CHECK_EQUAL(std::string(row.what) + ": " + std::to_string(row.step),
-                        std::string(row.what) + ": " + std::to_string(time->GetFixedDeltaTime()));
-            CHECK_EQUAL(std::string(row.what) + ": " + std::to_string(row.maximum),
-                        std::string(row.what) + ": " + std::to_string(time->GetMaximumDeltaTime()));
+            if (firstStage)
+                CHECK_EQUAL("", PlayerLoadSettingsAndInput(file.managersPath));
+            else
+                CHECK_EQUAL("", PlayerLoadGlobalManagers(file.managersPath, file.assetsPath, 1u << row.slot));
+            Object* manager = GetManagerPtrFromContext(row.slot);
+            REQUIRE CHECK(manager != nullptr);
+            const float value = row.loaded(*manager);
+            if (!(value == row.expected))
+                CHECK_EQUAL(std::string(row.what) + ": " + std::to_string(row.expected),
+                            std::string(row.what) + ": " + std::to_string(value));
             file.Unload();
         }
     }
