@@ -263,8 +263,8 @@ namespace
     };
 }
 
-// The 2D settings are read by their stored form: their class is above this
-// library.
+// The 2D settings and the audio manager are read by their stored form: their
+// classes are above this library.
 namespace GlobalGameManagerLoadingTestsDetail
 {
     int StoredInt(Object& object, const char* path)
@@ -278,6 +278,12 @@ namespace GlobalGameManagerLoadingTestsDetail
         float value = 0.0F;
         CHECK(ReadFieldInPlace(object, path, value));
         return value;
+    }
+    template<class T>
+    void StoreAudio(Object& audioManager, const char* path, T value)
+    {
+        CHECK(StoreFieldInPlace(audioManager, path, value));
+        CHECK(StoreFieldInPlace(audioManager, "m_DisableAudio", true));
     }
 }
 
@@ -529,6 +535,7 @@ SUITE(GlobalGameManagerLoadingTests)
         const int kTime = ManagerContext::kTimeManager;
         const int kPhysics2D = ManagerContext::kPhysics2DSettings;
         const int kPlayer = ManagerContext::kPlayerSettings;
+        const int kAudio = ManagerContext::kAudioManager;
         auto step = [](Object& o) { return static_cast<TimeManager&>(o).GetFixedDeltaTime(); };
         auto maximum = [](Object& o) { return static_cast<TimeManager&>(o).GetMaximumDeltaTime(); };
         const Row rows[] = {
@@ -556,6 +563,28 @@ SUITE(GlobalGameManagerLoadingTests)
             {"Physics2DSettings: gravity that is no number back to the default", kPhysics2D,
              [](Object& o) { CHECK(StoreFieldInPlace(o, "m_Gravity.y", std::numeric_limits<float>::infinity())); },
              [](Object& o) { return StoredFloat(o, "m_Gravity.y"); }, -9.81F},
+            // Stored with the sound off, so that the test starts no output.
+            {"AudioManager: volume into 0 .. 1", kAudio, [](Object& o) { StoreAudio(o, "m_Volume", 5.0F); },
+             [](Object& o) { return StoredFloat(o, "m_Volume"); }, 1.0F},
+            {"AudioManager: rolloff scale into 0 .. 10", kAudio,
+             [](Object& o) { StoreAudio(o, "Rolloff Scale", -1.0F); },
+             [](Object& o) { return StoredFloat(o, "Rolloff Scale"); }, 0.0F},
+            {"AudioManager: Doppler factor into 0 .. 10", kAudio,
+             [](Object& o) { StoreAudio(o, "Doppler Factor", 50.0F); },
+             [](Object& o) { return StoredFloat(o, "Doppler Factor"); }, 10.0F},
+            {"AudioManager: speaker mode into 1 .. 7", kAudio,
+             [](Object& o) { StoreAudio(o, "Default Speaker Mode", 0); },
+             [](Object& o) { return float(StoredInt(o, "Default Speaker Mode")); }, 1.0F},
+            {"AudioManager: sample rate at most 96000", kAudio,
+             [](Object& o) { StoreAudio(o, "m_SampleRate", 500000); },
+             [](Object& o) { return float(StoredInt(o, "m_SampleRate")); }, 96000.0F},
+            {"AudioManager: buffer into 0 .. 8192", kAudio, [](Object& o) { StoreAudio(o, "m_DSPBufferSize", -256); },
+             [](Object& o) { return float(StoredInt(o, "m_DSPBufferSize")); }, 0.0F},
+            {"AudioManager: virtual voices into 1 .. 4095", kAudio,
+             [](Object& o) { StoreAudio(o, "m_VirtualVoiceCount", 1000000); },
+             [](Object& o) { return float(StoredInt(o, "m_VirtualVoiceCount")); }, 4095.0F},
+            {"AudioManager: real voices into 1 .. 255", kAudio, [](Object& o) { StoreAudio(o, "m_RealVoiceCount", 0); },
+             [](Object& o) { return float(StoredInt(o, "m_RealVoiceCount")); }, 1.0F},
             {"PlayerSettings: rendering path into the paths", kPlayer,
              [](Object& o) { CHECK(StoreFieldInPlace(o, "m_RenderingPath", 9)); },
              [](Object& o) { return float(static_cast<PlayerSettings&>(o).GetRenderingPathRuntime()); }, 3.0F},
