@@ -1,5 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/AI/Internal/Components/NavMeshAgent.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/SceneManager/LoadingTestFixture.h"
 #include "Runtime/Serialize/testing/StoredFieldInPlace.h"
@@ -10,7 +11,8 @@
 // Components stored with values out of range, loaded by the scene manager as
 // a game's scene is: the checks the load runs bring each value back into its
 // range. The particle system's module checks run as its stored form is read;
-// the navigation agent's when it is awoken after the load.
+// the navigation agent's and the scene's render settings' when they are
+// awoken after the load.
 namespace StoredComponentConsistencyTestsDetail
 {
     template<class T>
@@ -22,7 +24,9 @@ namespace StoredComponentConsistencyTestsDetail
     enum Family
     {
         kParticles,
-        kAgent
+        kAgent,
+        kRender,
+        kFamilyCount
     };
 
     struct Row
@@ -43,6 +47,10 @@ namespace StoredComponentConsistencyTestsDetail
     NavMeshAgent& Agent(Object& object)
     {
         return static_cast<NavMeshAgent&>(object);
+    }
+    RenderSettings& Render(Object& object)
+    {
+        return static_cast<RenderSettings&>(object);
     }
 
     const Row kRows[] = {
@@ -156,10 +164,27 @@ namespace StoredComponentConsistencyTestsDetail
          [](Object& o) { return Agent(o).GetHeight(); }, 0.00001F},
         {"NavMeshAgent: radius above 0", kAgent, [](Object& o) { StoreField(o, "m_Radius", 0.0F); },
          [](Object& o) { return Agent(o).GetRadius(); }, 0.00001F},
+        {"RenderSettings: fog density into 0 .. 1", kRender, [](Object& o) { StoreField(o, "m_FogDensity", 3.0F); },
+         [](Object& o) { return Render(o).GetFogDensity(); }, 1.0F},
+        {"RenderSettings: linear fog ends after it starts", kRender,
+         [](Object& o) {
+             StoreField(o, "m_LinearFogStart", 50.0F);
+             StoreField(o, "m_LinearFogEnd", 10.0F);
+         },
+         [](Object& o) { return Render(o).GetLinearFogEnd(); }, 50.01F},
+        {"RenderSettings: halo strength into 0 .. 1", kRender,
+         [](Object& o) { StoreField(o, "m_HaloStrength", -1.0F); },
+         [](Object& o) { return Render(o).GetHaloStrength(); }, 0.0F},
+        {"RenderSettings: reflection resolution at least 2", kRender,
+         [](Object& o) { StoreField(o, "m_DefaultReflectionResolution", 0); },
+         [](Object& o) { return float(Render(o).GetDefaultReflectionResolution()); }, 2.0F},
+        {"RenderSettings: reflection bounces into 1 .. 5", kRender,
+         [](Object& o) { StoreField(o, "m_ReflectionBounces", 40); },
+         [](Object& o) { return float(Render(o).GetReflectionBounces()); }, 5.0F},
     };
 
-    const char* const kObjectNames[] = {"StoredParticles", "StoredAgent"};
-    const ClassIDType kClassIDs[] = {ParticleSystem::kClassID, NavMeshAgent::kClassID};
+    const char* const kObjectNames[] = {"StoredParticles", "StoredAgent", nullptr};
+    const ClassIDType kClassIDs[] = {ParticleSystem::kClassID, NavMeshAgent::kClassID, RenderSettings::kClassID};
 
     struct StoredConsistencyFixture : loadtest::LoadingFixture
     {
@@ -168,19 +193,23 @@ namespace StoredComponentConsistencyTestsDetail
         void WriteLevel(const char* file)
         {
             loadtest::FileContents level;
-            Object* components[2];
-            for (int family = 0; family < 2; ++family)
+            Object* components[kFamilyCount];
+            for (int family = 0; family < kRender; ++family)
             {
                 Transform* owner = level.AddGameObject(kObjectNames[family]);
                 components[family] = level.AddComponent<Norvo::Component>(*owner, kClassIDs[family]);
             }
+            // The scene's own render settings, a level manager.
+            components[kRender] = level.Add(RenderSettings::kClassID);
             for (const Row& row : kRows)
                 row.store(*components[row.family]);
             Write(file, level);
         }
 
-        Object* LoadedComponent(Family family)
+        Object* LoadedComponent(Family family, const NorvoScene& scene)
         {
+            if (family == kRender)
+                return scene.GetLevelGameManager(ManagerContext::kRenderSettings);
             Norvo::GameObject* gameObject = static_cast<Norvo::GameObject*>(FindNamed(kObjectNames[family]));
             return gameObject != nullptr ? gameObject->QueryComponentImplementation(kClassIDs[family]) : nullptr;
         }
@@ -202,8 +231,10 @@ SUITE(StoredComponentConsistencyTests)
         CHECK(RunUntilDone(*operation));
         operation->Release();
 
-        Object* loaded[2] = {LoadedComponent(kParticles), LoadedComponent(kAgent)};
-        REQUIRE CHECK(loaded[kParticles] != nullptr && loaded[kAgent] != nullptr);
+        REQUIRE CHECK(scene != nullptr);
+        Object* loaded[kFamilyCount] = {LoadedComponent(kParticles, *scene), LoadedComponent(kAgent, *scene),
+                                        LoadedComponent(kRender, *scene)};
+        REQUIRE CHECK(loaded[kParticles] != nullptr && loaded[kAgent] != nullptr && loaded[kRender] != nullptr);
         for (const Row& row : kRows)
         {
             const float value = row.loaded(*loaded[row.family]);
