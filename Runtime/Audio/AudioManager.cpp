@@ -215,6 +215,9 @@ void AudioManager::CheckConsistency()
 void AudioManager::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    // The player's load runs no consistency pass: the kit starts and the
+    // listener plays only with stored values in range.
+    CheckConsistency();
     if (m_DisableAudio)
         return;
     if (m_FMODSystem == nullptr)

@@ -176,6 +176,9 @@ RenderSettings* GetRenderSettingsPtr()
 void RenderSettings::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    // The player's load runs no consistency pass: without it a stored fog
+    // that ends before it starts, or a density above 1, reaches the shaders.
+    CheckConsistency();
     if (mode == kAwakeDefault && GetManagerPtrFromContext(ManagerContext::kRenderSettings) == this)
         UpdateGlobalState();
 }

@@ -142,7 +142,9 @@ void TimeManager::Reset()
 void TimeManager::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
-    // Equal to 1 / step for every step the consistency pass lets through.
+    // The player's load runs no consistency pass, and a stored step of 0 or
+    // below (or no number) would have the fixed-step loop step for ever.
+    ClampFixedStep();
     m_FixedTime.m_InvDeltaTime = CalcInvDeltaTime(m_FixedTime.m_DeltaTime);
     m_FixedTime.m_SmoothDeltaTime = m_FixedTime.m_DeltaTime;
 }

@@ -7,12 +7,17 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/testing/SerializedFileBuilder.h"
+#include "Runtime/Serialize/testing/StoredFieldInPlace.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Utilities/Word.h"
 #include <cstring>
+#include <limits>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -84,13 +89,16 @@ namespace
                 AddManager(slot, GetManagerContext().m_ManagerClassIDs[slot]);
         }
 
-        // The stored form of a new manager of the class.
-        void AddManager(int slot, ClassIDType classID)
+        // The stored form of a new manager of the class; store changes its
+        // fields before it is written.
+        void AddManager(int slot, ClassIDType classID, void (*store)(Object&) = nullptr)
         {
             dynamic_array<std::uint8_t> data(kMemTempAlloc);
             if (Object* manager = Object::Produce(classID, 0, kMemBaseObject, kObjectCreationMainThread))
             {
                 manager->Reset();
+                if (store != nullptr)
+                    store(*manager);
                 WriteObjectToVector(*manager, &data, kNoTransferInstructionFlags);
                 DestroySingleObject(manager);
             }
@@ -255,8 +263,34 @@ namespace
     };
 }
 
+// The 2D settings and the audio manager are read by their stored form: their
+// classes are above this library.
+namespace GlobalGameManagerLoadingTestsDetail
+{
+    int StoredInt(Object& object, const char* path)
+    {
+        int value = 0;
+        CHECK(ReadFieldInPlace(object, path, value));
+        return value;
+    }
+    float StoredFloat(Object& object, const char* path)
+    {
+        float value = 0.0F;
+        CHECK(ReadFieldInPlace(object, path, value));
+        return value;
+    }
+    template<class T>
+    void StoreAudio(Object& audioManager, const char* path, T value)
+    {
+        CHECK(StoreFieldInPlace(audioManager, path, value));
+        CHECK(StoreFieldInPlace(audioManager, "m_DisableAudio", true));
+    }
+}
+
 SUITE(GlobalGameManagerLoadingTests)
 {
+    using namespace GlobalGameManagerLoadingTestsDetail;
+
     TEST_FIXTURE(GlobalManagersFixture, FirstStage_AllSixPresent_FillsTheirSlotsFromTheFile)
     {
         files.AddFirstStageManagers();
@@ -482,5 +516,110 @@ SUITE(GlobalGameManagerLoadingTests)
         CHECK_EQUAL(timeManagers.size() >= 2, text.find("Multiple managers are loaded of type: TimeManager\n") != std::string::npos);
         CHECK_EQUAL(inputManagers.empty(), text.find("No managers are loaded of type: InputManager\n") != std::string::npos);
         CHECK(text.find("ClusterInputManager") == std::string::npos);
+    }
+
+    // A game's stored settings out of range come out of the player's load in
+    // range, as the managers' consistency passes would leave them: the load
+    // runs no such pass. A fixed step of 0 or below (or no number) would have
+    // the fixed-step loop take steps for ever.
+    TEST_FIXTURE(GlobalManagersFixture, StoredSettingsOutOfRange_AreClampedAsTheConsistencyPassDoes)
+    {
+        struct Row
+        {
+            const char* what;
+            int slot;
+            void (*store)(Object&);
+            float (*loaded)(Object&);
+            float expected;
+        };
+        const int kTime = ManagerContext::kTimeManager;
+        const int kPhysics2D = ManagerContext::kPhysics2DSettings;
+        const int kPlayer = ManagerContext::kPlayerSettings;
+        const int kAudio = ManagerContext::kAudioManager;
+        auto step = [](Object& o) { return static_cast<TimeManager&>(o).GetFixedDeltaTime(); };
+        auto maximum = [](Object& o) { return static_cast<TimeManager&>(o).GetMaximumDeltaTime(); };
+        const Row rows[] = {
+            {"TimeManager: step 0", kTime, [](Object& o) { CHECK(StoreFieldInPlace(o, "Fixed Timestep", 0.0F)); }, step,
+             0.0001F},
+            {"TimeManager: negative step", kTime,
+             [](Object& o) { CHECK(StoreFieldInPlace(o, "Fixed Timestep", -0.02F)); }, step, 0.0001F},
+            {"TimeManager: step that is no number", kTime,
+             [](Object& o) { CHECK(StoreFieldInPlace(o, "Fixed Timestep", std::numeric_limits<float>::quiet_NaN())); },
+             step, 0.0001F},
+            {"TimeManager: step of a minute", kTime,
+             [](Object& o) { CHECK(StoreFieldInPlace(o, "Fixed Timestep", 60.0F)); }, step, 10.0F},
+            {"TimeManager: maximum below the step", kTime,
+             [](Object& o) {
+                 CHECK(StoreFieldInPlace(o, "Fixed Timestep", 0.05F));
+                 CHECK(StoreFieldInPlace(o, "Maximum Allowed Timestep", 0.01F));
+             },
+             maximum, 0.05F},
+            {"Physics2DSettings: velocity iterations at least 1", kPhysics2D,
+             [](Object& o) { CHECK(StoreFieldInPlace(o, "m_VelocityIterations", -3)); },
+             [](Object& o) { return float(StoredInt(o, "m_VelocityIterations")); }, 1.0F},
+            {"Physics2DSettings: position iterations at least 1", kPhysics2D,
+             [](Object& o) { CHECK(StoreFieldInPlace(o, "m_PositionIterations", 0)); },
+             [](Object& o) { return float(StoredInt(o, "m_PositionIterations")); }, 1.0F},
+            {"Physics2DSettings: gravity that is no number back to the default", kPhysics2D,
+             [](Object& o) { CHECK(StoreFieldInPlace(o, "m_Gravity.y", std::numeric_limits<float>::infinity())); },
+             [](Object& o) { return StoredFloat(o, "m_Gravity.y"); }, -9.81F},
+            // Stored with the sound off, so that the test starts no output.
+            {"AudioManager: volume into 0 .. 1", kAudio, [](Object& o) { StoreAudio(o, "m_Volume", 5.0F); },
+             [](Object& o) { return StoredFloat(o, "m_Volume"); }, 1.0F},
+            {"AudioManager: rolloff scale into 0 .. 10", kAudio,
+             [](Object& o) { StoreAudio(o, "Rolloff Scale", -1.0F); },
+             [](Object& o) { return StoredFloat(o, "Rolloff Scale"); }, 0.0F},
+            {"AudioManager: Doppler factor into 0 .. 10", kAudio,
+             [](Object& o) { StoreAudio(o, "Doppler Factor", 50.0F); },
+             [](Object& o) { return StoredFloat(o, "Doppler Factor"); }, 10.0F},
+            {"AudioManager: speaker mode into 1 .. 7", kAudio,
+             [](Object& o) { StoreAudio(o, "Default Speaker Mode", 0); },
+             [](Object& o) { return float(StoredInt(o, "Default Speaker Mode")); }, 1.0F},
+            {"AudioManager: sample rate at most 96000", kAudio,
+             [](Object& o) { StoreAudio(o, "m_SampleRate", 500000); },
+             [](Object& o) { return float(StoredInt(o, "m_SampleRate")); }, 96000.0F},
+            {"AudioManager: buffer into 0 .. 8192", kAudio, [](Object& o) { StoreAudio(o, "m_DSPBufferSize", -256); },
+             [](Object& o) { return float(StoredInt(o, "m_DSPBufferSize")); }, 0.0F},
+            {"AudioManager: virtual voices into 1 .. 4095", kAudio,
+             [](Object& o) { StoreAudio(o, "m_VirtualVoiceCount", 1000000); },
+             [](Object& o) { return float(StoredInt(o, "m_VirtualVoiceCount")); }, 4095.0F},
+            {"AudioManager: real voices into 1 .. 255", kAudio, [](Object& o) { StoreAudio(o, "m_RealVoiceCount", 0); },
+             [](Object& o) { return float(StoredInt(o, "m_RealVoiceCount")); }, 1.0F},
+            {"PlayerSettings: rendering path into the paths", kPlayer,
+             [](Object& o) { CHECK(StoreFieldInPlace(o, "m_RenderingPath", 9)); },
+             [](Object& o) { return float(static_cast<PlayerSettings&>(o).GetRenderingPathRuntime()); }, 3.0F},
+            {"PlayerSettings: colour space into the spaces", kPlayer,
+             [](Object& o) { CHECK(StoreFieldInPlace(o, "m_ActiveColorSpace", -4)); },
+             [](Object& o) { return float(static_cast<PlayerSettings&>(o).GetDesiredColorSpace()); }, 0.0F},
+        };
+        for (const Row& row : rows)
+        {
+            GlobalManagerFiles file;
+            const bool firstStage = row.slot == kPlayer;
+            if (firstStage)
+            {
+                for (int slot : kFirstStageSlots)
+                    file.AddManager(slot, GetManagerContext().m_ManagerClassIDs[slot],
+                                    slot == row.slot ? row.store : nullptr);
+            }
+            else
+            {
+                file.AddManager(row.slot, GetManagerContext().m_ManagerClassIDs[row.slot], row.store);
+            }
+            file.AddPreloadList({});
+            CHECK(file.Write());
+            ClearContext();
+            if (firstStage)
+                CHECK_EQUAL("", PlayerLoadSettingsAndInput(file.managersPath));
+            else
+                CHECK_EQUAL("", PlayerLoadGlobalManagers(file.managersPath, file.assetsPath, 1u << row.slot));
+            Object* manager = GetManagerPtrFromContext(row.slot);
+            REQUIRE CHECK(manager != nullptr);
+            const float value = row.loaded(*manager);
+            if (!(value == row.expected))
+                CHECK_EQUAL(std::string(row.what) + ": " + std::to_string(row.expected),
+                            std::string(row.what) + ": " + std::to_string(value));
+            file.Unload();
+        }
     }
 }

@@ -354,16 +354,26 @@ void PlayerSettings::Reset()
     cloudEnabled = false;
 }
 
+namespace
+{
+    void ClampStoredIndices(PlayerSettings& settings)
+    {
+        settings.m_RenderingPath = ClampIndex(settings.m_RenderingPath, kRenderingPathCount);
+        settings.m_ActiveColorSpace = ClampIndex(settings.m_ActiveColorSpace, kColorSpaceCount);
+    }
+}
+
 void PlayerSettings::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_RenderingPath = ClampIndex(m_RenderingPath, kRenderingPathCount);
-    m_ActiveColorSpace = ClampIndex(m_ActiveColorSpace, kColorSpaceCount);
+    ClampStoredIndices(*this);
 }
 
 void PlayerSettings::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    // The player's load runs no consistency pass.
+    ClampStoredIndices(*this);
     if ((mode == kAwakeLoadedFromFile || mode == kAwakeLoadedOnThread) && IsGfxDevice())
         InitDefaultCursors();
 }

@@ -157,6 +157,9 @@ void Physics2DSettings::PadLayerCollisionMatrix()
 void Physics2DSettings::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    // The player's load runs no consistency pass: the solver gets only
+    // values in range.
+    ClampValues();
     PadLayerCollisionMatrix();
     UpdateBox2DGravity();
     UpdateBox2DProperties();
