@@ -207,7 +207,8 @@ def main():
     for label, values, growth, slack in figures:
         start, end = floors(values)
         if label == 'instructions':
-            shown.append('instructions %.3f -> %.3f M/frame (allowed %+.1f %%)' % (start / 1e6, end / 1e6, 100 * (growth - 1)))
+            shown.append('instructions %.3f -> %.3f M/frame (%+.2f %%, allowed %+.1f %%)' %
+                         (start / 1e6, end / 1e6, 100 * (end / start - 1), 100 * (growth - 1)))
         else:
             shown.append('%s %.2f -> %.2f' % (label, start, end))
         if end > start * growth + slack:
