@@ -41,7 +41,8 @@ INSTRUCTION_GROWTH = 1.03
 # by one raised the soak scene's window floor by half a per cent there. The
 # tenth end's collection left out (it was a quarter of the cube's 10-frame
 # tenth, and its cost moved by 3 % from one tenth to another), the floors of
-# unplanted windows moved by at most 0.15 %, beside busy loops or not.
+# unplanted windows moved by at most 0.17 %, beside busy loops or not, and
+# the walked list raised every window but the playground's by 0.48 % or more.
 WINDOW_INSTRUCTION_GROWTH = 1.003
 COUNT_GROWTH = 1.002
 COUNT_SLACK = 0.05
