@@ -11,8 +11,8 @@ Valgrind runs one thread at a time and counts what the program executes, so
 how busy the machine is moves none of these figures; the probe gives each
 frame the same step of the game's clock, so each frame has the same work.
 For each tenth, per frame: the instructions of the player's own code (the
-GL driver's, which the frame calls, left out, as is the workers' looking
-for jobs), and the calls that count the frame's work: the engine's
+GL driver's, which the frame calls, left out, as are the workers' looking
+for jobs and the full collection the probe ends each tenth with), and the calls that count the frame's work: the engine's
 allocations (but for those the GL driver makes through the engine's own
 operator new: the software renderer allocates as its threads' timing
 falls, a few more in one tenth than in the next on a busy machine), the
@@ -21,8 +21,8 @@ the draws asked of the device and the messages sent to objects. Each
 figure's floor, the lowest tenth of the run's second half, may be above the
 lowest of its first half (but for the first tenth, which runs code for the
 first time and follows the counter's start: more or fewer instructions)
-by at most its share: INSTRUCTION_GROWTH for instructions, COUNT_GROWTH
-plus COUNT_SLACK for the counts. A game's events that come every so many
+by at most its share: INSTRUCTION_GROWTH for instructions (a window's
+WINDOW_INSTRUCTION_GROWTH), COUNT_GROWTH plus COUNT_SLACK for the counts. A game's events that come every so many
 frames (a swap every 100, a clip every 30) only add to the tenths they fall
 in and move no floor, while work that grows frame by frame raises the second
 half's. The tenths of a run hold the same events on every run, as
@@ -37,6 +37,13 @@ import re
 import sys
 
 INSTRUCTION_GROWTH = 1.03
+# A window counts 100 frames, not 3,000: a list walked each frame that grows
+# by one raised the soak scene's window floor by half a per cent there. The
+# tenth end's collection left out (it was a quarter of the cube's 10-frame
+# tenth, and its cost moved by 3 % from one tenth to another), the floors of
+# unplanted windows moved by at most 0.17 %, beside busy loops or not, and
+# the walked list raised every window but the playground's by 0.48 % or more.
+WINDOW_INSTRUCTION_GROWTH = 1.003
 COUNT_GROWTH = 1.002
 COUNT_SLACK = 0.05
 # The GL driver and its libraries: what the frame asks of them is not the
@@ -59,6 +66,9 @@ COUNTS = [
 ENGINE_NEW = re.compile(r'^operator new(\[\])?\(unsigned long')
 # Without the client device, the draws go to the device itself.
 DEVICE_DRAWS = re.compile(r'^GfxDevice(GLES|GL)::DrawBuffers\(')
+# The full collection that ends each tenth: the probe's work, not the
+# frames', and its cost follows what the script heap holds then.
+COLLECTION = 'mono_gc_collect'
 TENTH = re.compile(r'Soak tenth (\d+) of \S+: (\d+) frames')
 NAME = re.compile(r'^(ob|cob|fn|cfn)=\((\d+)\)(?: (.*))?$')
 
@@ -71,6 +81,7 @@ class Part:
         self.total = 0
         self.driver = 0
         self.looking = 0
+        self.collecting = 0
         self.allocations_through_new = 0
         self.calls_of_new = 0
         self.calls = collections.Counter()
@@ -89,6 +100,8 @@ class Part:
                     self.driver += cost
                 if fn and WORKER_TAKES.match(fn) and not JOB_RUN.match(callee or ''):
                     self.looking += cost
+                if callee == COLLECTION and fn != COLLECTION:
+                    self.collecting += cost
                 continue
             match = NAME.match(line)
             if match:
@@ -133,7 +146,7 @@ class Part:
         return self.calls.get(FRAME, 0)
 
     def own(self):
-        return self.total - self.driver - self.looking
+        return self.total - self.driver - self.looking - self.collecting
 
     def count(self, pattern):
         return sum(calls for name, calls in self.calls.items() if name and pattern.match(name))
@@ -179,7 +192,8 @@ def main():
     if not parts:
         print('%-12s %-6s  counted: the counter wrote no ten parts of %s frames' % (name, mode, frames))
         return 1
-    figures = [('instructions', [part.own() / part.frames() for part in parts], INSTRUCTION_GROWTH, 0.0)]
+    growth = WINDOW_INSTRUCTION_GROWTH if mode == 'window' else INSTRUCTION_GROWTH
+    figures = [('instructions', [part.own() / part.frames() for part in parts], growth, 0.0)]
     device_draws = not any(part.count(COUNTS[3][1]) for part in parts)
     for label, pattern in COUNTS:
         if label == 'draws' and device_draws:
@@ -194,7 +208,8 @@ def main():
     for label, values, growth, slack in figures:
         start, end = floors(values)
         if label == 'instructions':
-            shown.append('instructions %.3f -> %.3f M/frame (allowed %+.0f %%)' % (start / 1e6, end / 1e6, 100 * (growth - 1)))
+            shown.append('instructions %.3f -> %.3f M/frame (%+.2f %%, allowed %+.1f %%)' %
+                         (start / 1e6, end / 1e6, 100 * (end / start - 1), 100 * (growth - 1)))
         else:
             shown.append('%s %.2f -> %.2f' % (label, start, end))
         if end > start * growth + slack:

@@ -20,9 +20,11 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 COUNTS = os.path.join(HERE, 'soak-counts.py')
 TENTH_FRAMES = 300
+# A counted window's tenths hold 10 frames.
+WINDOW_TENTH_FRAMES = 10
 BASE = {'own': 950000.0, 'driver': 0.0, 'looking': 20000.0, 'job': 100000.0, 'allocations': 124.5,
         'script calls': 3.0, 'jobs': 7.0, 'draws': 8.0, 'messages': 10.0, 'operator new': 16.0,
-        'driver allocations': 1.6}
+        'driver allocations': 1.6, 'collection': 0.0}
 CALLEES = {
     'allocations': 'MemoryManager::Allocate(unsigned long, unsigned long, MemLabelId const&, int, char const*, int)',
     'script calls': 'mono_runtime_invoke',
@@ -40,9 +42,11 @@ def part_text(number, figures, frames):
     job = int(figures['job'] * frames)
     driver = int(figures['driver'] * frames)
     looking = int(figures['looking'] * frames)
+    # The full collection that ends a tenth, called from a script's code.
+    collection = int(figures['collection'] * frames)
     lines = ['version: 1', 'creator: callgrind-3.19.0', 'pid: 4242', 'cmd:  norvo-player -batchmode', 'part: %d' % number,
              'desc: Trigger: --dump-before=mono_gc_collect', 'positions: line', 'events: Ir',
-             'summary: %d' % (own + driver + looking), '',
+             'summary: %d' % (own + driver + looking + collection), '',
              'ob=(1) /build/bin/norvo-player', 'fl=(1) ???', 'fn=(1) RunBatchModeFrames()',
              'cfn=(2) PlayerLoop(bool, bool, IHookEvent*)', 'calls=%d 0' % frames, '0 %d' % (own - job + driver), '',
              'fn=(2)', '0 %d' % (own - job - 1000 * frames)]
@@ -65,7 +69,9 @@ def part_text(number, figures, frames):
               'cfn=(%d) JobQueue::DequeueGroup(AtomicQueue*)' % (name + 1), 'calls=%d 0' % frames, '0 %d' % (100 * frames),
               'cfn=(%d) JobQueue::Exec(JobInfo*, int, unsigned int)' % (name + 2), 'calls=%d 0' % frames, '0 %d' % job, '',
               'fn=(%d)' % (name + 1), '0 %d' % (100 * frames), '', 'fn=(%d)' % (name + 2),
-              '0 %d' % job, '', 'totals: %d' % (own + driver + looking)]
+              '0 %d' % job, '', 'fn=(%d) 0x00000000002c8540' % (name + 4), 'cfn=(%d) mono_gc_collect' % (name + 5), 'calls=1 0',
+              '0 %d' % collection, '', 'fn=(%d)' % (name + 5), '0 %d' % collection, '',
+              'totals: %d' % (own + driver + looking + collection)]
     return '\n'.join(lines) + '\n'
 
 
@@ -131,6 +137,19 @@ CASES = [
     ('a draw more a frame', 'window', tenths({'draws': lambda t, value: value + (t >= 5)}), 3, 'draws per frame'),
     ('a message more a frame', 'batch', tenths({'messages': lambda t, value: value + (t >= 5)}), 3,
      'messages per frame'),
+    # The cube's window: a tenth of 10 frames ends with a full collection
+    # that costs a quarter of the frames' work, 3 % less in one tenth of the
+    # first half: the probe's work, which no floor follows.
+    ('the tenth end\'s collection cheaper in one tenth, in a window', 'window',
+     tenths({'own': lambda t, value: 183500.0, 'collection': lambda t, value: 68000.0 * (0.97 if t == 1 else 1)}), 3,
+     None),
+    ('instructions within a tenth of a per cent each way, in a window', 'window',
+     tenths({'own': lambda t, value: value * (1 + 0.001 * (-1) ** t)}), 3, None),
+    # The same list in a window of 10-frame tenths, some 120 instructions an
+    # item, beside the soak scene's events every 30 frames.
+    ('a list walked each frame that grows by one, in a window', 'window',
+     tenths({'own': lambda t, value: value * (1 + 0.03 * (t % 3 == 1)) + 120 * 10 * (t + 0.5)}), 3,
+     'instructions per frame'),
     ('allocations within a twentieth each way', 'batch',
      tenths({'allocations': lambda t, value: value + 0.05 * (-1) ** t}), 3, None),
     ('no parts before the first tenth', 'batch', tenths(), 0, None),
@@ -162,6 +181,7 @@ def write_run(folder, mode, rows, before, tenth_frames=TENTH_FRAMES, parts=10):
 
 
 def run(folder, mode, rows, before, **kind):
+    kind.setdefault('tenth_frames', WINDOW_TENTH_FRAMES if mode == 'window' else TENTH_FRAMES)
     log, base = write_run(folder, mode, rows, before, **kind)
     result = subprocess.run([sys.executable, COUNTS, 'Planted', mode, log, base], stdout=subprocess.PIPE,
                             stderr=subprocess.STDOUT, text=True, timeout=60)
