@@ -36,6 +36,8 @@ namespace
         {
             AudioSource& source = NewSource();
             source.SetAudioClip(&audio.NewClip(std::vector<std::int16_t>(48000, 500)));
+            // Looped: a slow machine's frames cannot outlast the clip.
+            source.SetLoop(true);
             source.Play();
             Frame();
             return source;
@@ -261,6 +263,7 @@ SUITE(AudioConfigurationEventTests)
         AudioLowPassFilter& filter = NewFilter<AudioLowPassFilter>();
         AudioSource& source = *static_cast<AudioSource*>(filter.GetGameObjectPtr()->QueryComponentImplementation(AudioSource::kClassID));
         source.SetAudioClip(&clip);
+        source.SetLoop(true);
         AudioReverbZone& zone = NewComponent<AudioReverbZone>();
         source.Play();
         Frame();
