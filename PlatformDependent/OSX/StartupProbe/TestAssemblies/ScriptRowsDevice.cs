@@ -39,6 +39,16 @@ namespace ScriptRows
             return null;
         }
 
+        // The probe hands the vertex-coloured and the textured material's
+        // names as "<colored>,<textured>".
+        static bool FindMaterials(string materials, out Material colored, out Material textured)
+        {
+            string[] names = materials.Split(',');
+            colored = FindMaterial(names[0]);
+            textured = FindMaterial(names[1]);
+            return colored != null && textured != null;
+        }
+
         static Color Read(RenderTexture target, int x, int y)
         {
             RenderTexture previous = RenderTexture.active;
@@ -147,10 +157,9 @@ namespace ScriptRows
         // texture's texels picked by the texture coordinates.
         public static string Immediate(string materials)
         {
-            string[] names = materials.Split(',');
-            Material colored = FindMaterial(names[0]);
-            Material textured = FindMaterial(names[1]);
-            if (colored == null || textured == null)
+            Material colored;
+            Material textured;
+            if (!FindMaterials(materials, out colored, out textured))
                 return "no materials " + materials;
             RenderTexture target = Target();
             RenderTexture previous = RenderTexture.active;
@@ -243,10 +252,9 @@ namespace ScriptRows
         // camera.
         public static string Copies(string materials)
         {
-            string[] names = materials.Split(',');
-            Material colored = FindMaterial(names[0]);
-            Material textured = FindMaterial(names[1]);
-            if (colored == null || textured == null)
+            Material colored;
+            Material textured;
+            if (!FindMaterials(materials, out colored, out textured))
                 return "no materials " + materials;
             RenderTexture previous = RenderTexture.active;
             Texture2D texels = TwoTexels();
@@ -309,10 +317,9 @@ namespace ScriptRows
         // again, and a command buffer that clears, blits and draws.
         public static string Targets(string materials)
         {
-            string[] names = materials.Split(',');
-            Material colored = FindMaterial(names[0]);
-            Material textured = FindMaterial(names[1]);
-            if (colored == null || textured == null)
+            Material colored;
+            Material textured;
+            if (!FindMaterials(materials, out colored, out textured))
                 return "no materials " + materials;
             RenderTexture previous = RenderTexture.active;
             RenderTexture single = Target();
@@ -398,10 +405,9 @@ namespace ScriptRows
         // matrix, a random-write target set and cleared.
         public static string MoreCommands(string materials)
         {
-            string[] names = materials.Split(',');
-            Material colored = FindMaterial(names[0]);
-            Material textured = FindMaterial(names[1]);
-            if (colored == null || textured == null)
+            Material colored;
+            Material textured;
+            if (!FindMaterials(materials, out colored, out textured))
                 return "no materials " + materials;
             RenderTexture previous = RenderTexture.active;
             RenderTexture copy = Target();
