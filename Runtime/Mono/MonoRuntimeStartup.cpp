@@ -127,6 +127,11 @@ namespace
         raise(signal);
     }
 
+    // How a start ends after an error of the runtime's own it cannot go on
+    // after, said by its log handler and by the fault handler alike.
+    const char kCannotGoOnLine[] =
+        "The script runtime cannot go on after the error above; the player ends with exit code 1\n";
+
     // Set while the runtime starts: an abort then is the runtime refusing
     // to go on (an allocation of its own refused on a tight address space),
     // a failed start rather than a crash.
@@ -152,9 +157,7 @@ namespace
         PrintStackTraceOSX(context);
         if (signal == SIGABRT && gScriptRuntimeStarting != 0)
         {
-            static const char kLine[] =
-                "The script runtime cannot go on after the error above; the player ends with exit code 1\n";
-            const ssize_t written = write(STDERR_FILENO, kLine, sizeof(kLine) - 1);
+            const ssize_t written = write(STDERR_FILENO, kCannotGoOnLine, sizeof(kCannotGoOnLine) - 1);
             (void)written;
             _exit(1);
         }
@@ -180,7 +183,7 @@ namespace
         std::string lines = ThreadStartFailures::DescribeFirst();
         if (!lines.empty())
             lines += "\n";
-        lines += "The script runtime cannot go on after the error above; the player ends with exit code 1\n";
+        lines += kCannotGoOnLine;
         const ssize_t written = write(STDERR_FILENO, lines.data(), lines.size());
         (void)written;
         _exit(1);
