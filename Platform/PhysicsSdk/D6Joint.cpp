@@ -4,7 +4,7 @@
 // twist pair, an elliptical swing cone, and soft rows for the drives.
 #include <cfloat>
 
-#include "Platform/PhysicsSdk/BulletLayer.h"
+#include "Platform/PhysicsSdk/FramedConstraint.h"
 
 namespace physicssdk
 {
@@ -85,29 +85,12 @@ namespace physicssdk
                 return n > 1e-12f ? 1.0f / n : FLT_MAX;
             }
 
-            class SixAxisConstraint final : public btTypedConstraint
+            class SixAxisConstraint final : public RowBuiltConstraint
             {
             public:
                 SixAxisConstraint(btRigidBody& body0, btRigidBody& body1, const SixAxisSettings& settings)
-                    : btTypedConstraint(MAX_CONSTRAINT_TYPE, body0, body1), m_Settings(settings)
-                {
-                }
-                void setFrames(const btTransform& frame0, const btTransform& frame1)
-                {
-                    m_Frames[0] = frame0;
-                    m_Frames[1] = frame1;
-                }
-                void setParam(int, btScalar, int) override {}
-                btScalar getParam(int, int) const override { return 0.0f; }
-
-                void getInfo1(btConstraintInfo1* info) override
-                {
-                    buildRows();
-                    info->m_numConstraintRows = m_Rows.size();
-                    info->nub = 0;
-                }
-
-                void getInfo2(btConstraintInfo2* info) override { m_Rows.write(info, 0); }
+                    : RowBuiltConstraint(body0, body1), m_Settings(settings)
+                {}
 
             private:
                 void lockRow(const JointRow& row, float error) { m_Rows.lock(row, error); }
@@ -121,12 +104,12 @@ namespace physicssdk
                                  (drive.flags & kD6DriveAcceleration) != 0);
                 }
 
-                void buildRows()
+                void buildRows() override
                 {
                     const SixAxisSettings& s = m_Settings;
                     m_Rows.begin(m_rbA, m_rbB, s.stepDt);
-                    btTransform t0 = m_rbA.getCenterOfMassTransform() * m_Frames[0];
-                    btTransform t1 = m_rbB.getCenterOfMassTransform() * m_Frames[1];
+                    btTransform t0 = worldFrame0();
+                    btTransform t1 = worldFrame1();
                     btTransform relative = t0.inverse() * t1;
                     SixAxisPose pose = sixAxisPoseOf(relative);
                     const btMatrix3x3& r0 = t0.getBasis();
@@ -227,8 +210,6 @@ namespace physicssdk
                 }
 
                 const SixAxisSettings& m_Settings;
-                btTransform m_Frames[2] = {btTransform::getIdentity(), btTransform::getIdentity()};
-                JointRowBuilder m_Rows;
             };
 
             bool sixAxisLimitValid(const JointLimitParameters& p)

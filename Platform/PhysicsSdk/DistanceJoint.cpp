@@ -1,7 +1,7 @@
 // Distance joint: one solver row along the line between the two anchors.
 #include <cfloat>
 
-#include "Platform/PhysicsSdk/BulletLayer.h"
+#include "Platform/PhysicsSdk/FramedConstraint.h"
 
 namespace physicssdk
 {
@@ -19,18 +19,12 @@ namespace physicssdk
                 uint32_t flags = kDistanceMaxEnabled;
             };
 
-            class DistanceRowConstraint final : public btTypedConstraint
+            class DistanceRowConstraint final : public FramedConstraint
             {
             public:
                 DistanceRowConstraint(btRigidBody& body0, btRigidBody& body1, const DistanceSettings& settings)
-                    : btTypedConstraint(MAX_CONSTRAINT_TYPE, body0, body1), m_Settings(settings)
-                {
-                }
-                void setFrames(const btTransform& frame0, const btTransform& frame1)
-                {
-                    m_Frames[0] = frame0;
-                    m_Frames[1] = frame1;
-                }
+                    : FramedConstraint(body0, body1), m_Settings(settings)
+                {}
 
                 void getInfo1(btConstraintInfo1* info) override
                 {
@@ -62,22 +56,14 @@ namespace physicssdk
                     info->m_upperLimit[0] = pull ? 0.0f : SIMD_INFINITY;
                 }
 
-                void setParam(int, btScalar, int) override {}
-                btScalar getParam(int, int) const override { return 0.0f; }
-
-                float distance() const
-                {
-                    return ((m_rbB.getCenterOfMassTransform() * m_Frames[1]).getOrigin() -
-                            (m_rbA.getCenterOfMassTransform() * m_Frames[0]).getOrigin())
-                        .length();
-                }
+                float distance() const { return (worldFrame1().getOrigin() - worldFrame0().getOrigin()).length(); }
 
             private:
                 void measure()
                 {
-                    btTransform world0 = m_rbA.getCenterOfMassTransform() * m_Frames[0];
+                    btTransform world0 = worldFrame0();
                     m_Points[0] = world0.getOrigin();
-                    m_Points[1] = (m_rbB.getCenterOfMassTransform() * m_Frames[1]).getOrigin();
+                    m_Points[1] = worldFrame1().getOrigin();
                     btVector3 d = m_Points[1] - m_Points[0];
                     float length = d.length();
                     // Anchors on one point: apart along frame 0's x axis.
@@ -102,7 +88,6 @@ namespace physicssdk
                 }
 
                 const DistanceSettings& m_Settings;
-                btTransform m_Frames[2] = {btTransform::getIdentity(), btTransform::getIdentity()};
                 btVector3 m_Points[2];
                 btVector3 m_Direction;
                 float m_Error = 0.0f;

@@ -3,7 +3,7 @@
 // last one; the pose error is taken out of the positions after the solve.
 #include <cmath>
 
-#include "Platform/PhysicsSdk/BulletLayer.h"
+#include "Platform/PhysicsSdk/FramedConstraint.h"
 
 namespace physicssdk
 {
@@ -75,37 +75,21 @@ namespace physicssdk
                 return std::fabs(k.determinant()) > 1e-12f;
             }
 
-            class FixedRowConstraint final : public btTypedConstraint
+            class FixedRowConstraint final : public RowBuiltConstraint
             {
             public:
                 FixedRowConstraint(btRigidBody& body0, btRigidBody& body1, const float& stepDt)
-                    : btTypedConstraint(MAX_CONSTRAINT_TYPE, body0, body1), m_StepDt(stepDt)
+                    : RowBuiltConstraint(body0, body1), m_StepDt(stepDt)
                 {}
-                void setFrames(const btTransform& frame0, const btTransform& frame1)
-                {
-                    m_Frames[0] = frame0;
-                    m_Frames[1] = frame1;
-                }
-                void setParam(int, btScalar, int) override {}
-                btScalar getParam(int, int) const override { return 0.0f; }
-
-                void getInfo1(btConstraintInfo1* info) override
-                {
-                    buildRows();
-                    info->m_numConstraintRows = m_Rows.size();
-                    info->nub = 0;
-                }
-
-                void getInfo2(btConstraintInfo2* info) override { m_Rows.write(info, 0); }
 
             private:
                 // No relative motion of frame 1 from frame 0 along frame 0's
                 // axes, linear and angular.
-                void buildRows()
+                void buildRows() override
                 {
                     m_Rows.begin(m_rbA, m_rbB, m_StepDt);
-                    btTransform t0 = m_rbA.getCenterOfMassTransform() * m_Frames[0];
-                    btTransform t1 = m_rbB.getCenterOfMassTransform() * m_Frames[1];
+                    btTransform t0 = worldFrame0();
+                    btTransform t1 = worldFrame1();
                     for (int i = 0; i < 3; ++i)
                         m_Rows.lock(
                             linearJointRow(m_rbA, m_rbB, t0.getOrigin(), t1.getOrigin(), t0.getBasis().getColumn(i)),
@@ -115,8 +99,6 @@ namespace physicssdk
                 }
 
                 const float& m_StepDt;
-                btTransform m_Frames[2] = {btTransform::getIdentity(), btTransform::getIdentity()};
-                JointRowBuilder m_Rows;
             };
 
             class FixedJointImpl final : public JointFacade<FixedJoint>

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Platform/PhysicsSdk/BulletLayer.h"
+
+namespace physicssdk::detail
+{
+    // A constraint between a frame on each of two bodies, its rows written by
+    // the layer. The joints take their settings through their own calls, so
+    // Bullet's parameters are not used.
+    class FramedConstraint : public btTypedConstraint
+    {
+    public:
+        FramedConstraint(btRigidBody& body0, btRigidBody& body1) : btTypedConstraint(MAX_CONSTRAINT_TYPE, body0, body1)
+        {}
+        void setFrames(const btTransform& frame0, const btTransform& frame1)
+        {
+            m_Frames[0] = frame0;
+            m_Frames[1] = frame1;
+        }
+        void setParam(int, btScalar, int) override {}
+        btScalar getParam(int, int) const override { return 0.0f; }
+
+    protected:
+        btTransform worldFrame0() const { return m_rbA.getCenterOfMassTransform() * m_Frames[0]; }
+        btTransform worldFrame1() const { return m_rbB.getCenterOfMassTransform() * m_Frames[1]; }
+
+    private:
+        btTransform m_Frames[2] = {btTransform::getIdentity(), btTransform::getIdentity()};
+    };
+
+    // One whose rows are gathered each step, before the solver asks how many.
+    class RowBuiltConstraint : public FramedConstraint
+    {
+    public:
+        using FramedConstraint::FramedConstraint;
+        void getInfo1(btConstraintInfo1* info) final
+        {
+            buildRows();
+            info->m_numConstraintRows = m_Rows.size();
+            info->nub = 0;
+        }
+        void getInfo2(btConstraintInfo2* info) final { m_Rows.write(info, 0); }
+
+    protected:
+        virtual void buildRows() = 0;
+        JointRowBuilder m_Rows;
+    };
+}
