@@ -468,6 +468,8 @@ namespace physicssdk::detail
         void addJoint(JointCore& joint);
         void removeJoint(JointCore& joint);
         void jointBroke(JointCore& joint);
+        // Projects the step's projecting joints, nearest the unmoving first.
+        void projectJoints(const btAlignedObjectArray<JointCore*>& joints);
 
         // Runs the step; called through the dispatcher's task.
         void runStep();
@@ -512,11 +514,19 @@ namespace physicssdk::detail
         SimulationStatistics m_Statistics;
         btAlignedObjectArray<JointCore*> m_Joints;
         btAlignedObjectArray<JointCore*> m_BrokenJoints;
+        btAlignedObjectArray<JointCore*> m_Projecting;
         btAlignedObjectArray<ConstraintInfo> m_BreakReports;
         void deliverJointBreaks();
     };
 
     // ---- joints (JointCore.cpp; kinds in their own units)
+    // A dynamic actor the solver moves (not the world, a static or a
+    // kinematic one).
+    inline bool jointBodyMovable(const ActorCore* core)
+    {
+        return core && core->isDynamic() && !core->kinematic;
+    }
+
     // Shared state of every joint kind; also its solver side. Bullet frames
     // are taken relative to the bodies' centres of mass, so they are
     // re-derived whenever a body's mass frame moves.
@@ -579,7 +589,10 @@ namespace physicssdk::detail
         // After the solve: the kind's position correction, the moved bodies'
         // boxes following them.
         void correctPositions();
-        void afterStep(float dt);
+        // Breaking; true when the joint holds and projects.
+        bool afterStep(float dt);
+        // Puts actor `moving` back within the projection tolerances.
+        void project(int moving);
 
         // Wakes the dynamic actors of the joint.
         void wakeActors();

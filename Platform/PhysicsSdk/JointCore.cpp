@@ -11,8 +11,6 @@ namespace physicssdk::detail
             return body.getLinearVelocity() + body.getAngularVelocity().cross(point - body.getCenterOfMassPosition());
         }
 
-        bool jointBodyMovable(const ActorCore* core) { return core && core->isDynamic() && !core->kinematic; }
-
         // A step that adds less than this part of the forces the joint held
         // (or the floor, in newtons and newton metres) leaves its load settled.
         constexpr float kSettledLoadChange = 0.01f;
@@ -595,10 +593,10 @@ namespace physicssdk::detail
         }
     }
 
-    void JointCore::afterStep(float /*dt*/)
+    bool JointCore::afterStep(float /*dt*/)
     {
         if (!m_InWorld || broken() || !m_Constraint->isEnabled())
-            return;
+            return false;
         // The solver hands forces (impulse / step) on each body, torques about
         // their centres of mass: what it added to the last step's.
         if (!m_StartedFromHeld)
@@ -628,13 +626,12 @@ namespace physicssdk::detail
             m_Constraint->setEnabled(false);
             wakeActors();
             m_Scene->jointBroke(*this);
-            return;
+            return false;
         }
-        if (m_Flags & kConstraintProjection)
-            project();
+        return (m_Flags & kConstraintProjection) != 0;
     }
 
-    void JointCore::project()
+    void JointCore::project(int moving)
     {
         btTransform frame0 = worldFrame(0), frame1 = worldFrame(1);
         btTransform relative = frame0.inverse() * frame1;
@@ -645,8 +642,7 @@ namespace physicssdk::detail
         float angularError = rotationVectorOf(corrected.getRotation().inverse() * relative.getRotation()).length();
         if (linearError <= m_ProjectionLinear && angularError <= m_ProjectionAngular)
             return;
-        int moving = jointBodyMovable(m_Actors[1]) ? 1 : jointBodyMovable(m_Actors[0]) ? 0 : -1;
-        if (moving < 0)
+        if (!jointBodyMovable(m_Actors[moving]))
             return;
         ActorCore& core = *m_Actors[moving];
         btRigidBody& body = core.body();

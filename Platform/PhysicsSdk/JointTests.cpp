@@ -720,6 +720,55 @@ SUITE(PhysicsSdkJointTests)
         CHECK_CLOSE(1.0f, mover->getGlobalPose().p.x, 1e-6f);
     }
 
+    TEST_FIXTURE(JointSceneFixture,
+                 Projection_OfAChainHungFromTheWorld_PutsEachLinkBackFromTheHook_WhateverTheActorOrder)
+    {
+        // Links let go level, their weight swinging them down against 40 degree
+        // cones; past 2 cm from its anchor projection puts a link back, and
+        // never by pulling the one nearer the hook off its own anchor.
+        const float cone = 40.0f * kJointTestPi / 180.0f;
+        const int kLinks = 4;
+        for (bool childFirst : {true, false})
+        {
+            std::vector<RigidDynamic*> links;
+            std::vector<D6Joint*> held;
+            Pose start(Vec3(-0.5f, 0, 0), Quat()), end(Vec3(0.5f, 0, 0), Quat());
+            for (int i = 0; i < kLinks; ++i)
+            {
+                RigidDynamic* link = Body(Pose(Vec3(0.5f + i, 0, 0), Quat()), BoxGeometry(0.5f, 0.05f, 0.05f), 0.5f);
+                RigidDynamic* parent = i == 0 ? nullptr : links.back();
+                Pose onParent = i == 0 ? Pose() : end;
+                D6Joint* joint = Keep(childFirst ? createD6Joint(*sdk, link, start, parent, onParent)
+                                                 : createD6Joint(*sdk, parent, onParent, link, start));
+                joint->setMotion(D6Axis::Swing1, D6Motion::Limited);
+                joint->setMotion(D6Axis::Swing2, D6Motion::Limited);
+                joint->setSwingLimit(JointLimitCone(cone, cone));
+                joint->setConstraintFlag(kConstraintProjection, true);
+                joint->setProjectionLinearTolerance(0.02f);
+                links.push_back(link);
+                held.push_back(joint);
+            }
+            float widestGap = 0.0f;
+            for (int step = 0; step < 150; ++step)
+            {
+                Step(1, 0.02f);
+                for (D6Joint* joint : held)
+                    widestGap = std::max(widestGap, JointTestLength(joint->getRelativeTransform().p));
+            }
+            CHECK(widestGap < 0.025f);
+            for (D6Joint* joint : held)
+            {
+                joint->release();
+                Forget(joint);
+            }
+            for (RigidDynamic* link : links)
+            {
+                link->release();
+                actors.pop_back();
+            }
+        }
+    }
+
     TEST_FIXTURE(JointSceneFixture, SixAxis_ALimbUnderGravity_StaysInsideItsCone)
     {
         // A 40 degree cone about a horizontal x axis; the limb's weight swings it down against the cone.

@@ -637,8 +637,12 @@ namespace physicssdk::detail
         for (int i = 0; i < m_Joints.size(); ++i)
             m_Joints[i]->correctPositions();
         // Breaking and projection see the step's solved state.
+        m_Projecting.resize(0);
         for (int i = 0; i < m_Joints.size(); ++i)
-            m_Joints[i]->afterStep(dt);
+            if (m_Joints[i]->afterStep(dt))
+                m_Projecting.push_back(m_Joints[i]);
+        if (m_Projecting.size() > 0)
+            projectJoints(m_Projecting);
         m_Time += dt;
         ++m_StepIndex;
 

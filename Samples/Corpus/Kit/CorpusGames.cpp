@@ -21,6 +21,7 @@ const std::vector<CorpusGame>& CorpusGames()
         HillsGame(),
         HopperGame(),
         InventoryGame(),
+        JunkyardGame(),
         LevelsGame(),
         MazeGame(),
         RadioGame(),

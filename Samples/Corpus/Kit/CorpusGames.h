@@ -22,6 +22,7 @@ CorpusGame HeroGame();
 CorpusGame HillsGame();
 CorpusGame HopperGame();
 CorpusGame InventoryGame();
+CorpusGame JunkyardGame();
 CorpusGame LevelsGame();
 CorpusGame MazeGame();
 CorpusGame RadioGame();
