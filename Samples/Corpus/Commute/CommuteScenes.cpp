@@ -64,7 +64,7 @@ namespace
                 .Parent(commuter);
             commuter.Script("Commuter", CorpusFields().Float(9.0f).Float(0.0f).Float(workZ));
         }
-        scene.Object("Rush").Script("Rush");
+        scene.Object("Rush").Script("Rush").Script("Roadworks");
         return true;
     }
 }
