@@ -21,10 +21,16 @@ namespace
     {
         const NavMeshParams params{10.0f, 2.0f, 0.5f, 0.5f, 0.2f};
         NavTileBuilder tile(0, 0, params.tileSize);
+        // Cells share their corners, as a bake's polygons do: carving finds
+        // which polygons meet by the corners they share.
+        auto corner = [](int x, int z) { return x * 11 + z; };
+        for (int x = 0; x <= 10; ++x)
+            for (int z = 0; z <= 10; ++z)
+                tile.AddVertex(float(x), 0.0f, float(z));
         for (int x = 0; x < 10; ++x)
             for (int z = 0; z < 10; ++z)
                 if (!IsWall(x, z))
-                    tile.AddSquare(float(x), float(z), float(x + 1), float(z + 1));
+                    tile.AddPolygon({corner(x, z), corner(x, z + 1), corner(x + 1, z + 1), corner(x + 1, z)});
         tile.ConnectPolygons(false);
         return MakeSampleNavMeshData("CommuteFloor", params, {tile.Build()});
     }

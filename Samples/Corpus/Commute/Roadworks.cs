@@ -1,11 +1,12 @@
 using NorvoEngine;
 
-// Roadworks put up in the way round the wall once the rush has started: a
+// Roadworks put up in the way round the wall while the commuters are at work: a
 // box obstacle that carves itself out of the navigation mesh, so that the
 // commuters find their way past it.
 public class Roadworks : MonoBehaviour
 {
-    public const int PutUpAt = 20;
+    // After the picture at work, before the way home.
+    public const int PutUpAt = 125;
     public static readonly Vector3 Where = new Vector3(5, 0.5f, 8.5f);
     public const float Size = 1;
 
