@@ -20,6 +20,7 @@ public class Blaster : MonoBehaviour
     {
         armed = false;
         Blasts++;
+        Smoke.Puff();
         foreach (Collider near in Physics.OverlapSphere(Centre, Radius))
         {
             Rigidbody body = near.attachedRigidbody;

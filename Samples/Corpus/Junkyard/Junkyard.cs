@@ -40,6 +40,7 @@ public class Junkyard : MonoBehaviour
     float weightLowest = float.MaxValue, weightHighest = float.MinValue;
     float slideHighest = float.MinValue, slideSideways;
     Blaster blaster;
+    float smokeStart;
 
     void Start()
     {
@@ -318,6 +319,46 @@ public class Junkyard : MonoBehaviour
                       "broke");
     }
 
+    void CheckSmoke(int since)
+    {
+        Particle[] particles = Smoke.Emitter.particles;
+        if (since == 0)
+        {
+            Verdict.Equal("the blast puffed its smoke and a spark", Smoke.PuffSize + 1, Smoke.Emitter.particleCount);
+            int sparks = 0;
+            foreach (Particle particle in particles)
+                if (particle.color == Smoke.Spark && particle.energy == Smoke.Life / 2)
+                    sparks++;
+            Verdict.Equal("the spark has the colour and life it was given", 1, sparks);
+            // Each puff particle starts inside the emitter's ellipsoid.
+            float furthest = 0;
+            foreach (Particle particle in particles)
+                furthest = Mathf.Max(furthest, Vector3.Distance(particle.position, Smoke.Emitter.transform.position));
+            Verdict.Check("inside the emitter's ellipsoid", furthest < 0.3f * 1.74f, "furthest " + furthest);
+            // Particles written back are what the emitter then holds.
+            for (int index = 0; index < particles.Length; ++index)
+                particles[index].size = 0.25f;
+            Smoke.Emitter.particles = particles;
+            bool resized = true;
+            foreach (Particle particle in Smoke.Emitter.particles)
+                resized &= particle.size == 0.25f;
+            Verdict.Check("particles written back are kept", resized, "a size was lost");
+            smokeStart = Smoke.Emitter.transform.position.y;
+        }
+        else if (since == 20)
+        {
+            float lowest = float.MaxValue;
+            foreach (Particle particle in particles)
+                lowest = Mathf.Min(lowest, particle.position.y);
+            Verdict.Equal("the spark's half second is over", Smoke.PuffSize, Smoke.Emitter.particleCount);
+            // Two thirds of a second rising at 2 m/s: over a metre,
+            // pushed faster by the animator.
+            Verdict.Check("the smoke rises", lowest > smokeStart + 0.3f, "lowest " + lowest);
+        }
+        else if (since == 40)
+            Verdict.Equal("the smoke is gone after its second", 0, Smoke.Emitter.particleCount);
+    }
+
     void CheckBlast()
     {
         Glued glued = sign.GetComponent<Glued>();
@@ -357,9 +398,11 @@ public class Junkyard : MonoBehaviour
                 }
                 break;
             case Step.Blown:
+                CheckSmoke(frame - blownAt);
                 if (frame - blownAt == 30)
-                {
                     CheckBlast();
+                if (frame - blownAt == 40)
+                {
                     Next(Step.Done, "Junkyard done");
                     doneAt = frame + 3;
                 }

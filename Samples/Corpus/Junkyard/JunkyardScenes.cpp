@@ -8,6 +8,9 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Dynamics/SpringJoint.h"
+#include "Runtime/ParticlesLegacy/EllipsoidParticleEmitter.h"
+#include "Runtime/ParticlesLegacy/ParticleAnimator.h"
+#include "Runtime/ParticlesLegacy/ParticleRenderer.h"
 #include "Samples/Corpus/Kit/CorpusGames.h"
 
 namespace junkyard_scenes
@@ -103,6 +106,21 @@ namespace junkyard_scenes
         crate.Add<BoxCollider>();
     }
 
+    // The blast's smoke: an emitter of the old particle kit that emits only
+    // when the blast says, its particles pushed up by the animator.
+    void AddSmoke(CorpusGameWriter& game, CorpusFile& scene)
+    {
+        CorpusObject smoke = scene.Object("Smoke", Vector3f(3.4f, 2.2f, -2.6f));
+        EllipsoidParticleEmitter& emitter = smoke.Add<EllipsoidParticleEmitter>();
+        emitter.SetEmit(false);
+        emitter.SetEllipsoid(Vector3f(0.3f, 0.3f, 0.3f));
+        smoke.Add<ParticleAnimator>();
+        smoke.Script("Smoke");
+        ParticleRenderer& renderer = smoke.Add<ParticleRenderer>();
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(PPtr<Norvo::Material>(&game.Material("Smoke", ColorRGBAf(0.7f, 0.7f, 0.7f, 1))), 0);
+    }
+
     bool WriteJunkyard(CorpusGameWriter& game)
     {
         CorpusFile& scene = game.Scene();
@@ -115,6 +133,7 @@ namespace junkyard_scenes
         AddSpringWeight(game, scene);
         AddSlide(game, scene);
         AddLiftAndCrate(game, scene);
+        AddSmoke(game, scene);
         scene.Object("Junkyard")
             .Script("Junkyard", CorpusFields()
                                     .Reference(&game.Material("Chain Steel", ColorRGBAf(0.3f, 0.3f, 0.3f, 1)))
