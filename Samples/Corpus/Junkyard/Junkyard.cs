@@ -184,6 +184,7 @@ public class Junkyard : MonoBehaviour
         switch (frame)
         {
             case 90: CheckDoorAndSlide(); CheckLift(); break;
+            case 2: CheckFence(); break;
             case 150: CheckChain(); CheckFlag(); CheckSpring(); CheckSleep(); CheckQueries(); CheckSignHolds(); break;
         }
         Play();
@@ -297,6 +298,29 @@ public class Junkyard : MonoBehaviour
         Verdict.Check("and wakes when told", !crate.IsSleeping(), "asleep");
         crate.Sleep();
         Verdict.Check("and sleeps when told", crate.IsSleeping(), "awake");
+    }
+
+    void CheckFence()
+    {
+        Fence fence = GetComponent<Fence>();
+        bool batched = true, shared = true, kept = true;
+        Mesh combined = fence.posts[0].GetComponent<MeshFilter>().sharedMesh;
+        for (int index = 0; index < fence.posts.Count; ++index)
+        {
+            Renderer post = fence.posts[index];
+            batched &= post.isPartOfStaticBatch;
+            shared &= post.GetComponent<MeshFilter>().sharedMesh == combined;
+            Bounds before = fence.postBoundsBefore[index], now = post.bounds;
+            kept &= Vector3.Distance(before.center, now.center) < 0.01f && Vector3.Distance(before.size, now.size) < 0.01f;
+        }
+        Verdict.Check("every post is in the static batch", batched, "one is not");
+        Verdict.Check("and draws from one combined mesh", shared && combined != null, "meshes differ");
+        Verdict.Equal("which holds every post's vertices", Fence.Posts * 24, combined == null ? 0 : combined.vertexCount);
+        Verdict.Check("each post stands where it stood", kept, "a post's bounds moved");
+        Mesh gate = fence.GateMesh;
+        Verdict.Equal("the gate's boards combined into one mesh", 3 * 24, gate.vertexCount);
+        Verdict.Equal("of one submesh", 1, gate.subMeshCount);
+        Verdict.Near("three boards high", 0.3f + 0.4f * 2 + 0.125f - (0.3f - 0.125f), gate.bounds.size.y, 0.001f);
     }
 
     void CheckQueries()

@@ -140,6 +140,7 @@ namespace junkyard_scenes
                                     .Reference(&game.Material("Sign Paint", ColorRGBAf(0.95f, 0.95f, 0.2f, 1)))
                                     .Reference(&game.Material("Flag Cloth", ColorRGBAf(0.9f, 0.1f, 0.1f, 1))))
             .Script("Lift")
+            .Script("Fence", CorpusFields().Reference(&game.Material("Fence Paint", ColorRGBAf(0.2f, 0.6f, 0.9f, 1))))
             .Script("Blaster", CorpusFields().Bool(false));
         return true;
     }
