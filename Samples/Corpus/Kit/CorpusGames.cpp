@@ -9,6 +9,7 @@ const std::vector<CorpusGame>& CorpusGames()
         BeatsGame(),
         BreakoutGame(),
         CardsGame(),
+        CinemaGame(),
         CircuitGame(),
         CommuteGame(),
         DerbyGame(),

@@ -10,6 +10,7 @@ CorpusGame ArenaGame();
 CorpusGame BeatsGame();
 CorpusGame BreakoutGame();
 CorpusGame CardsGame();
+CorpusGame CinemaGame();
 CorpusGame CircuitGame();
 CorpusGame CommuteGame();
 CorpusGame DerbyGame();
