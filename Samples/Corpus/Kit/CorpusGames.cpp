@@ -25,6 +25,7 @@ const std::vector<CorpusGame>& CorpusGames()
         JunkyardGame(),
         LevelsGame(),
         MazeGame(),
+        PuppetsGame(),
         RadioGame(),
         RangeGame(),
         SandboxGame(),

@@ -26,6 +26,7 @@ CorpusGame InventoryGame();
 CorpusGame JunkyardGame();
 CorpusGame LevelsGame();
 CorpusGame MazeGame();
+CorpusGame PuppetsGame();
 CorpusGame RadioGame();
 CorpusGame RangeGame();
 CorpusGame SandboxGame();

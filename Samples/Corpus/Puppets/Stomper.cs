@@ -1,0 +1,10 @@
+using NorvoEngine;
+
+// What hears the walk's event on the puppet.
+public class Stomper : MonoBehaviour
+{
+    void Stomp()
+    {
+        Show.Stomped();
+    }
+}
