@@ -401,9 +401,9 @@ SUITE(PlayerScriptRowsDeviceTests)
         CHECK_EQUAL("MultiTexCoord:blue,red", Call("MultiTexCoord", "RowsTextured"));
     }
 
-    // Two cubes blended with a quarter of the first, and a probe rendered into a
-    // cube of the script's over the next frames: its box where it stands,
-    // its clear colour elsewhere.
+    // Two cubes blended with a quarter of the first, and a probe rendered
+    // into a cube of the script's over the next frames: its box where it
+    // stands, its clear colour elsewhere.
     TEST_FIXTURE(DeviceRowsFixture, ReflectionCubes_BlendedAndRendered)
     {
         NORVO_SKIP_TEST_UNLESS(OnTheCoreDevice(), "needs the core device (PlayerClientDeviceFrames)");
@@ -412,8 +412,9 @@ SUITE(PlayerScriptRowsDeviceTests)
         CHECK_EQUAL("blended:True cube:(0.250,0.000,0.750,1.000),(0.250,0.000,0.750,1.000),(0.250,0.000,0.750,1.000) "
                     "without a target:False",
                     Call("BlendCubes", "RowsCubeLookup"));
+        // Asked for at once, while the render the new probe scheduled for
+        // itself is still pending.
         REQUIRE CHECK_EQUAL("ok", Call("BuildProbe", "RowsGreen"));
-        RunWindowedFrames(3);
         REQUIRE CHECK_EQUAL("asked:True", Call("RenderProbeInto"));
         RunWindowedFrames(3);
         CHECK_EQUAL("finished:True cube:green,red,red", Call("ProbeRendered", "RowsCubeLookup"));

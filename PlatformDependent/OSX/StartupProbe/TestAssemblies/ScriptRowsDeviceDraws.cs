@@ -274,8 +274,7 @@ namespace ScriptRows
             return "ok";
         }
 
-        // Once the render the probe asked for when made has ended (a pending
-        // render takes no second one), into a cube of the script's.
+        // Into a cube of the script's, the next frames.
         public static string RenderProbeInto()
         {
             s_ProbeCube = Cube(0);
