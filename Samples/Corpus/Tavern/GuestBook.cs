@@ -92,7 +92,9 @@ public class GuestBook : MonoBehaviour
             focusAsked = true;
         }
         bool focused = GUI.GetNameOfFocusedControl() == FieldName;
-        if (focused && !hadFocus)
+        // The keys are asked for once a repaint drew the field with the
+        // keyboard: from then on the field holds the player's text input.
+        if (focused && !hadFocus && Event.current.type == EventType.Repaint)
         {
             hadFocus = true;
             Ready = true;
