@@ -93,6 +93,14 @@ namespace
 
     int LevelWidth(const RenderTexture& texture, int level) { return texture.GetWidth() >> level; }
 
+    // A level the texture lacks would be drawn into its level 0 (render
+    // targets take a missing level as the first): a texture without mip
+    // maps has that level alone.
+    bool HasLevel(const RenderTexture& texture, int level)
+    {
+        return LevelWidth(texture, level) >= 1 && (level == 0 || texture.HasMipMap());
+    }
+
     // One face of one level: a full-screen quad whose texture coordinates
     // are the face's cube directions.
     void RenderFace(GfxDevice& device, ShaderPropertySheet& sheet, const ChannelAssigns* channels, RenderTexture* target,
@@ -185,7 +193,7 @@ bool CubemapGPUBlend(Texture* a, Texture* b, float value, RenderTexture* target)
     material->SetFloat(Names().value, clampedValue);
     const ChannelAssigns* channels = material->SetPassSlow(0, *g_SharedPassContext, 0, false);
     ShaderPropertySheet sheet(kMemTempAlloc);
-    for (int level = 0; LevelWidth(*target, level) >= 1; ++level)
+    for (int level = 0; HasLevel(*target, level); ++level)
     {
         for (int face = 0; face < 6; ++face)
         {

@@ -192,7 +192,9 @@ void ReflectionProbe::SetCustomBakedTexture(PPtr<Texture> texture)
 
 int ReflectionProbe::ScheduleRender(int timeSlicingMode, PPtr<RenderTexture> target, bool force)
 {
-    if (m_RenderPending && !force)
+    // A pending render for another target would be reported finished while
+    // the caller's target stays empty: that request starts anew instead.
+    if (m_RenderPending && !force && target == m_TargetTexture)
         return m_RenderId;
     ReflectionProbes& manager = GetReflectionProbes();
     m_RenderPending = false;

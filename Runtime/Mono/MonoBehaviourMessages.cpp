@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/GfxDevice/DeviceEventNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Interfaces/IPhysics.h"
@@ -183,7 +184,7 @@ void MonoBehaviour::RenderImageFilter(Object* component, Object* source, Object*
         profiler_begin_object(marker, behaviour);
     GfxDevice* device = GetGfxDevicePtr();
     if (device != nullptr)
-        device->BeginProfileEvent(className.c_str());
+        device->BeginProfileEvent(LastingDeviceEventName(className));
 
     ScriptingInvocation invocation(behaviour->GetInstance(), behaviour->m_Methods[kRenderImageFilter]);
     invocation.arguments.AddObject(Scripting::ScriptingWrapperFor(source));

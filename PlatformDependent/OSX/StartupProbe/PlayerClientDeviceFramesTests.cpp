@@ -1,3 +1,4 @@
+#include "PlatformDependent/OSX/StartupProbe/ProbeComputeShader.h"
 #include "PlatformDependent/OSX/StartupProbe/ProbeScenes.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Core/Hook.h"
@@ -60,23 +61,9 @@ namespace PlayerClientDeviceFramesTestsDetail
                 DestroySingleObject(asset);
         }
 
-        // A compute shader as the game's data would hold it: one kernel of
-        // the running device's family, compiled by the device when it loads.
         ComputeShader* LoadComputeShader(const char* name, const char* kernelName, const char* code)
         {
-            ComputeShader* shader = static_cast<ComputeShader*>(
-                Object::Produce(ComputeShader::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
-            shader->Reset();
-            shader->SetName(name);
-            ComputeShaderVariant variant;
-            variant.targetRenderer = GetGfxDevice()->GetRenderer();
-            variant.targetLevel = int(GetGraphicsCaps().gles.featureLevel);
-            variant.kernels.resize(1);
-            variant.kernels[0].name.Init(kernelName);
-            variant.kernels[0].code.assign(reinterpret_cast<const uint8_t*>(code),
-                                           reinterpret_cast<const uint8_t*>(code) + std::strlen(code));
-            shader->GetVariants() = {variant};
-            shader->AwakeFromLoad(kAwakeDefault);
+            ComputeShader* shader = startupprobe::LoadComputeShader(name, kernelName, code);
             assets.push_back(shader);
             return shader;
         }

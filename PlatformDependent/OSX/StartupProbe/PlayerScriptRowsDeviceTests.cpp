@@ -1,9 +1,15 @@
+#include "PlatformDependent/OSX/StartupProbe/ProbeComputeShader.h"
 #include "PlatformDependent/OSX/StartupProbe/ScriptRowsFixture.h"
+#include "Runtime/Camera/CubemapGPUFiltering.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/testing/CubeFilterShadersGLES.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Camera/testing/SceneKitGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderNameRegistry.h"
 #include "Runtime/Shaders/testing/ShaderAssetReading.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestSkip.h"
@@ -100,6 +106,40 @@ namespace PlayerScriptRowsDeviceTestsDetail
         return entry.Build();
     }
 
+    // Two triangles over the left half of a 16-pixel target by the vertex
+    // index, moved right by the instance; no vertex input at all.
+    const char kProceduralGLSL[] =
+        "#ifdef VERTEX\n"
+        "uniform mat4 glstate_matrix_mvp;\n"
+        "void main() { vec2 corners[6] = vec2[6](vec2(0.0, 0.0), vec2(0.0, 8.0), vec2(8.0, 8.0), vec2(8.0, 8.0), "
+        "vec2(8.0, 0.0), vec2(0.0, 0.0));\n"
+        "  vec2 c = corners[gl_VertexID % 6]; c.x += 8.0 * float(gl_InstanceID); c.y *= 2.0;\n"
+        "  gl_Position = glstate_matrix_mvp * vec4(c, 0.0, 1.0); }\n"
+        "#endif\n"
+        "#ifdef FRAGMENT\n"
+        "out vec4 fragColor;\n"
+        "void main() { fragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n"
+        "#endif\n";
+
+    // Each value the script sets, copied into the results (a block's array
+    // last); the texel at (1, 0) as its blue less its red.
+    const char kGatherKernel[] =
+        "#version 430\n"
+        "layout(local_size_x = 1) in;\n"
+        "layout(std430, binding = 0) buffer Results { float results[]; };\n"
+        "uniform float _Scale;\nuniform float _Weights[3];\nuniform int _Offset;\n"
+        "uniform int _Pair[2];\nuniform vec4 _Tint;\nuniform sampler2D _Source;\n"
+        "layout(std140) uniform Rows { vec4 _Rows[2]; };\n"
+        "void main() {\n"
+        "  results[0] = _Scale;\n"
+        "  for (int i = 0; i < 3; ++i) results[1 + i] = _Weights[i];\n"
+        "  results[4] = float(_Offset);\n"
+        "  results[5] = float(_Pair[0]); results[6] = float(_Pair[1]);\n"
+        "  for (int i = 0; i < 4; ++i) results[7 + i] = _Tint[i];\n"
+        "  vec4 texel = texelFetch(_Source, ivec2(1, 0), 0); results[11] = texel.b - texel.r;\n"
+        "  for (int i = 0; i < 8; ++i) results[12 + i] = _Rows[i / 4][i % 4];\n"
+        "}\n";
+
     const char kDrawState[] = "ZTest Always ZWrite Off Cull Off";
 
     struct DeviceRowsFixture : startupprobe::ScriptRowsFixture
@@ -108,6 +148,12 @@ namespace PlayerScriptRowsDeviceTestsDetail
         ~DeviceRowsFixture()
         {
             Call("Clear");
+            if (addedHiddenShaders)
+            {
+                CleanupCubemapGPUFilteringMaterials();
+                DestroySingleObject(ImageFilters::GetBlitCopyMaterial());
+                ImageFilters::CleanupImageFilterGlobals();
+            }
             Norvo::Material::ResetAllMaterialsCachedPasses();
             for (auto it = assets.rbegin(); it != assets.rend(); ++it)
                 DestroySingleObject(*it);
@@ -168,6 +214,59 @@ namespace PlayerScriptRowsDeviceTestsDetail
                                      1, 2) +
                     " " + PassWithVariants("Tags { \"LightMode\" = \"ShadowCaster\" }", 3, 1) + " } }",
                 entries);
+        }
+
+        // A draw without a mesh; a copy that shows a depth sample as red; a
+        // cube's texel along a direction; a plain green for a probe's box;
+        // the hidden cube filters a built game's data holds.
+        void AddMeshlessAndCubeMaterials()
+        {
+            AddMaterial("RowsProcedural",
+                        "Shader \"Rows/Procedural\" { SubShader { " + scenekit::PassUsing(0, kDrawState) + " } }",
+                        {scenekit::ProgramEntry(kProceduralGLSL)});
+            AddMaterial("RowsRawDepth",
+                        "Shader \"Rows/RawDepth\" { Properties { _MainTex (\"M\", 2D) = \"white\" {} } SubShader { " +
+                            scenekit::PassUsing(0, kDrawState) + " } }",
+                        {scenekit::ProgramEntry(
+                            scenekit::VertexStage("", "") +
+                            scenekit::FragmentStage("uniform sampler2D _MainTex;\n",
+                                                    "vec4(texture(_MainTex, vec2(0.5)).r, 0.0, 0.0, 1.0)"))});
+            AddMaterial("RowsCubeLookup",
+                        "Shader \"Rows/CubeLookup\" { Properties { _MainTex (\"M\", Cube) = \"\" {} _Direction (\"D\", "
+                        "Vector) = "
+                        "(1,0,0,0) } SubShader { " +
+                            scenekit::PassUsing(0, kDrawState) + " } }",
+                        {scenekit::ProgramEntry(
+                            scenekit::VertexStage("", "") +
+                            scenekit::FragmentStage("uniform samplerCube _MainTex;\nuniform vec4 _Direction;\n",
+                                                    "vec4(texture(_MainTex, _Direction.xyz).rgb, 1.0)"))});
+            AddMaterial("RowsGreen",
+                        "Shader \"Rows/Green\" { SubShader { Tags { \"RenderType\" = \"Opaque\" } " +
+                            scenekit::PassUsing(0, "") + " } }",
+                        {scenekit::ProgramEntry(scenekit::VertexStage("", "") +
+                                                scenekit::FragmentStage("", "vec4(0.0, 1.0, 0.0, 1.0)"))});
+            for (const auto& filter : cubefiltertest::CubeFilterShaders())
+                AddHiddenShader(cubefiltertest::SingleProgramShader(filter.first), filter.second);
+            AddHiddenShader(cubefiltertest::BlitCopyShader(), cubefiltertest::kBlitCopyGLSL);
+        }
+
+        void AddHiddenShader(const std::string& text, const char* glsl)
+        {
+            Shader* shader = CreateObjectFromCode<Shader>();
+            assets.push_back(shader);
+            shadertest::ReadShaderAsset(*shader, text, {cubefiltertest::ProgramEntry(glsl)});
+            GetScriptMapper().AddShader(*shader);
+            addedHiddenShaders = true;
+        }
+
+        bool addedHiddenShaders = false;
+
+        // A batch run's frames draw nothing, probes included: these are a
+        // windowed player's frames.
+        static void RunWindowedFrames(int frames)
+        {
+            for (int i = 0; i < frames; ++i)
+                PlayerLoop(false, true, nullptr);
         }
 
         std::vector<Object*> assets;
@@ -273,5 +372,51 @@ SUITE(PlayerScriptRowsDeviceTests)
         REQUIRE CHECK_EQUAL("asked:True", Call("Screenshot", path.c_str()));
         RunFrames(1);
         CHECK_EQUAL("png:True size:True", Call("Shot"));
+    }
+
+    // A kernel's values as the script set them, read back from what the
+    // kernel wrote: each setter reaches its uniform of the program.
+    TEST_FIXTURE(DeviceRowsFixture, ComputeValues_ReachTheKernel)
+    {
+        NORVO_SKIP_TEST_UNLESS(OnTheCoreDevice() && GetGraphicsCaps().supportsComputeShaders,
+                               "needs compute on the core device (PlayerClientDeviceFrames)");
+        REQUIRE CHECK(scripts != nullptr);
+        assets.push_back(startupprobe::LoadComputeShader("RowsGather", "Gather", kGatherKernel));
+        CHECK_EQUAL("7 rows", Call("ComputeValues", "RowsGather"));
+    }
+
+    // Draws without a mesh, at once and queued, by counts and by a buffer
+    // of arguments; a shadow map sampled raw where a command buffer asks;
+    // a unit's coordinates.
+    TEST_FIXTURE(DeviceRowsFixture, Meshless_DrawsByCountsAndArguments)
+    {
+        NORVO_SKIP_TEST_UNLESS(OnTheCoreDevice(), "needs the core device (PlayerClientDeviceFrames)");
+        REQUIRE CHECK(scripts != nullptr);
+        AddDrawingMaterials();
+        AddMeshlessAndCubeMaterials();
+        CHECK_EQUAL("DrawProcedural:green,black instances:green,green indirect:green,green commands:green,black,black "
+                    "commands indirect:green,green,black",
+                    Call("Procedural", "RowsProcedural"));
+        CHECK_EQUAL("raw:0.500 filter after:Bilinear", Call("ShadowSampling", "RowsRawDepth"));
+        CHECK_EQUAL("MultiTexCoord:blue,red", Call("MultiTexCoord", "RowsTextured"));
+    }
+
+    // Two cubes blended with a quarter of the first, and a probe rendered
+    // into a cube of the script's over the next frames: its box where it
+    // stands, its clear colour elsewhere.
+    TEST_FIXTURE(DeviceRowsFixture, ReflectionCubes_BlendedAndRendered)
+    {
+        NORVO_SKIP_TEST_UNLESS(OnTheCoreDevice(), "needs the core device (PlayerClientDeviceFrames)");
+        REQUIRE CHECK(scripts != nullptr);
+        AddMeshlessAndCubeMaterials();
+        CHECK_EQUAL("blended:True cube:(0.250,0.000,0.750,1.000),(0.250,0.000,0.750,1.000),(0.250,0.000,0.750,1.000) "
+                    "without a target:False",
+                    Call("BlendCubes", "RowsCubeLookup"));
+        // Asked for at once, while the render the new probe scheduled for
+        // itself is still pending.
+        REQUIRE CHECK_EQUAL("ok", Call("BuildProbe", "RowsGreen"));
+        REQUIRE CHECK_EQUAL("asked:True", Call("RenderProbeInto"));
+        RunWindowedFrames(3);
+        CHECK_EQUAL("finished:True cube:green,red,red", Call("ProbeRendered", "RowsCubeLookup"));
     }
 }

@@ -1,4 +1,5 @@
 #include "PlatformDependent/OSX/StartupProbe/ScriptRowsFixture.h"
+#include "Runtime/Camera/Culling/CullingGroupManager.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include <UnitTest++/UnitTest++.h>
 
@@ -50,6 +51,24 @@ SUITE(PlayerScriptRowsWorldTests)
     {
         REQUIRE CHECK(scripts != nullptr);
         CHECK_EQUAL("6 rows", Call("CullingGroups"));
+    }
+
+    // A group the script never disposes is reported when the collector
+    // finalises it, and freed by the next frame on the main thread, not by
+    // the finaliser's thread under the manager's walk.
+    TEST_FIXTURE(WorldRowsFixture, CullingGroupLeftUndisposed_ReportedByTheCollectorAndFreedByTheNextFrame)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        const size_t before = GetCullingGroupManager().GetGroupCount();
+        REQUIRE CHECK_EQUAL("made", Call("LeaveAGroupUndisposed"));
+        CHECK_EQUAL(before + 1, GetCullingGroupManager().GetGroupCount());
+        ExpectLogMessageTriggeredByTest(LogType_Error,
+                                        "Culling group was not disposed. You have to call Dispose explicitly "
+                                        "from the main thread. This will likely result in a crash.");
+        CHECK_EQUAL("collected", Call("CollectGarbage"));
+        CHECK_EQUAL(before + 1, GetCullingGroupManager().GetGroupCount());
+        RunFrames(1);
+        CHECK_EQUAL(before, GetCullingGroupManager().GetGroupCount());
     }
 
     TEST_FIXTURE(WorldRowsFixture, HumanoidTablesProfilerGizmosLightingAndPing)

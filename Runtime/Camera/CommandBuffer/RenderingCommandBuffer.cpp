@@ -8,6 +8,7 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/PassSelection.h"
+#include "Runtime/GfxDevice/DeviceEventNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -713,7 +714,7 @@ void RenderingCommandBuffer::ExecuteCommandBuffer(ShaderPassContext& context)
 
     ProfilerAutoObject sample(MarkerForName(m_Name), nullptr);
     GfxDevice& device = *GetGfxDevice();
-    device.BeginProfileEvent(m_Name.c_str());
+    device.BeginProfileEvent(LastingDeviceEventName(m_Name));
     {
         DeviceMVPMatricesState savedMatrices(device);
         const int savedCount = device.GetActiveRenderTargetCount();

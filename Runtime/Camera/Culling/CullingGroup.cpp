@@ -71,7 +71,10 @@ void CullingGroup::SetScriptingObject(MonoObject* object)
 {
     if (m_ScriptObject != 0)
         scripting_gchandle_free(m_ScriptObject);
-    m_ScriptObject = object != nullptr ? scripting_gchandle_new(object) : 0;
+    // Weak, so that a group the script forgets without Dispose is collected
+    // and its finaliser reports it; the handle follows the object through
+    // its finaliser, until the next frame releases the group.
+    m_ScriptObject = object != nullptr ? scripting_gchandle_weak_new(object) : 0;
 }
 
 MonoObject* CullingGroup::GetScriptingObject() const

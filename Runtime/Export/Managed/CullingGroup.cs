@@ -5,8 +5,9 @@ using System.Runtime.InteropServices;
 namespace NorvoEngine
 {
     // The first field holds the native group, made by the constructor and
-    // released by Dispose. The native group pins this object and the sphere
-    // array with handles while it lives.
+    // released by Dispose. While it lives the native group pins the sphere
+    // array and follows this object by a weak handle, so a group left
+    // undisposed is still collected and its finaliser reports it.
     [StructLayout(LayoutKind.Sequential)]
     public sealed class CullingGroup : IDisposable
     {
@@ -99,8 +100,12 @@ namespace NorvoEngine
         public extern void SetDistanceReferencePoint(Transform transform);
 
         // Raised by the engine with the group's state changes.
+        // A group the collector already freed, before the frame that
+        // releases its native side, has no one to tell.
         static unsafe void SendEvents(CullingGroup cullingGroup, IntPtr eventsPtr, int count)
         {
+            if (cullingGroup == null)
+                return;
             StateChanged handler = cullingGroup.m_OnStateChanged;
             if (handler == null)
                 return;

@@ -85,6 +85,41 @@ namespace
         return !value.m_IsMatrix && value.m_ColCount == 0;
     }
 
+    // An array enters its name as a placeholder followed by its elements
+    // ("name0", "name1", ...): the array's own parameter covers them all
+    // from the first one's place (a location, or an offset in its block),
+    // so a script sets the whole array by its name in one call. False when
+    // the driver dropped every element.
+    template<class Values>
+    bool LooseArrayParam(const Values& values, size_t placeholder, ComputeShaderParam& param)
+    {
+        const std::string base = values[placeholder].m_Name.GetName();
+        size_t end = placeholder + 1;
+        while (end < values.size() && !IsPlaceholder(values[end]) &&
+               values[end].m_Name.GetName() == base + std::to_string(end - placeholder - 1))
+            ++end;
+        if (end == placeholder + 1)
+            return false;
+        param = ToComputeParam(values[placeholder + 1]);
+        param.name = values[placeholder].m_Name;
+        param.arraySize = int(end - placeholder - 1);
+        return true;
+    }
+
+    // Every value, an array as one parameter besides its elements.
+    template<class Values>
+    void AppendComputeParams(const Values& values, std::vector<ComputeShaderParam>& params)
+    {
+        for (size_t i = 0; i < values.size(); ++i)
+        {
+            ComputeShaderParam array;
+            if (!IsPlaceholder(values[i]))
+                params.push_back(ToComputeParam(values[i]));
+            else if (LooseArrayParam(values, i, array))
+                params.push_back(array);
+        }
+    }
+
     ComputeShaderResource MakeResource(Prismal::FastPropertyName name, int bindPoint)
     {
         ComputeShaderResource resource;
@@ -253,17 +288,13 @@ namespace gles
         GpuProgramParameters params;
         FillParamsBaseGLES(api, name, params, nullptr);
 
-        for (const GpuProgramParameters::ValueParameter& value : params.GetValueParamsUnchecked())
-            if (!IsPlaceholder(value))
-                uniforms.push_back(ToComputeParam(value));
+        AppendComputeParams(params.GetValueParamsUnchecked(), uniforms);
 
         for (const GpuProgramParameters::ConstantBuffer& buffer : params.GetConstantBuffers())
         {
             ComputeShaderCB& entry = FindOrAddByName(constantBuffers, buffer.m_Name, buffer.m_Size);
             if (entry.params.empty())
-                for (const GpuProgramParameters::ValueParameter& member : buffer.m_ValueParams)
-                    if (!IsPlaceholder(member))
-                        entry.params.push_back(ToComputeParam(member));
+                AppendComputeParams(buffer.m_ValueParams, entry.params);
             kernel.cbs.push_back(MakeResource(buffer.m_Name, buffer.m_BindIndex));
         }
 

@@ -16,6 +16,7 @@ public class DialogueRunner : MonoBehaviour
 
     DialogueFile dialogue;
     DialogueWindow window;
+    GuestBook book;
     readonly Dictionary<string, Speaker> speakers = new Dictionary<string, Speaker>();
     readonly List<string> visited = new List<string>();
 
@@ -139,6 +140,24 @@ public class DialogueRunner : MonoBehaviour
         Ask("");
     }
 
+    // The book asks for the keys once its field has the keyboard, and the
+    // game ends once the name is in.
+    void SignTheBook()
+    {
+        if (book.Ready && !book.Signed)
+            Ask("Type your name in the guest book and press Return");
+        if (!book.Signed)
+        {
+            if (prompt != "" && Time.realtimeSinceStartup - promptSince > 60)
+                Verdict.GiveUp("the step after \"" + prompt + "\"");
+            return;
+        }
+        Ask("");
+        book = null;
+        finished = true;
+        finishAt = Time.frameCount + 3;
+    }
+
     // What the game waits for, said once in the log.
     void Ask(string what)
     {
@@ -162,6 +181,11 @@ public class DialogueRunner : MonoBehaviour
         {
             Verdict.Screenshot();
             Debug.Log(prompt);
+        }
+        if (book != null)
+        {
+            SignTheBook();
+            return;
         }
         Type();
         KeyCode key = Pressed();
@@ -279,6 +303,12 @@ public class DialogueRunner : MonoBehaviour
         else if (prompt.EndsWith("press Return to finish", StringComparison.Ordinal) && key == KeyCode.Return)
         {
             Ask("");
+            // In a window the traveller signs the guest book on the way out.
+            if (!Application.isBatchmode)
+            {
+                book = gameObject.AddComponent<GuestBook>();
+                return;
+            }
             finished = true;
             finishAt = Time.frameCount + 2;
         }

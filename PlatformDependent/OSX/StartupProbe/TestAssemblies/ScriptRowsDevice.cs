@@ -9,7 +9,7 @@ namespace ScriptRows
     // The rows that need a device that draws (the probe on the core device,
     // PlayerClientDeviceFrames): two colour targets drawn at once, and a
     // point light's shadow in a camera's picture.
-    public static class DeviceRows
+    public static partial class DeviceRows
     {
         const int kLayer = 30;
         static readonly MadeObjects s_Made = new MadeObjects();
@@ -23,6 +23,7 @@ namespace ScriptRows
             if (s_SavedQuality >= 0)
                 QualitySettings.SetQualityLevel(s_SavedQuality, false);
             s_SavedQuality = -1;
+            RestoreRealtimeProbes();
             return "ok";
         }
 

@@ -328,6 +328,23 @@ namespace ScriptRows
             return t.Result();
         }
 
+        // A group the script forgets without Dispose: only the collector
+        // finds it, made here so that no frame of the later call holds it.
+        public static string LeaveAGroupUndisposed()
+        {
+            CullingGroup forgotten = new CullingGroup();
+            forgotten.SetBoundingSphereCount(0);
+            return "made";
+        }
+
+        // The collector's finaliser reports the group; the next frame frees it.
+        public static string CollectGarbage()
+        {
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+            return "collected";
+        }
+
         public static string Tables()
         {
             RowTable t = new RowTable();
