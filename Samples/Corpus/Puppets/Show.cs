@@ -11,6 +11,8 @@ public class Show : MonoBehaviour
     GameObject understudy;
     AnimationState queued;
     int frame;
+    string profileLog;
+    int profiledFrames;
     bool started;
     float? askedAt;
     float xBeforeReverse;
@@ -22,6 +24,13 @@ public class Show : MonoBehaviour
     void Start()
     {
         Verdict.Begin("Puppets");
+        // The show's director keeps a profile of the show, text and data.
+        profileLog = System.IO.Path.Combine(Application.persistentDataPath, "show profile.log");
+        System.IO.File.Delete(profileLog);
+        System.IO.File.Delete(profileLog + ".data");
+        Profiler.logFile = profileLog;
+        Profiler.enableBinaryLog = true;
+        Profiler.enabled = true;
         GameObject puppetObject = GameObject.Find("Puppet");
         root = puppetObject.transform;
         body = root.Find("Body");
@@ -82,6 +91,15 @@ public class Show : MonoBehaviour
             }
         }
         frame++;
+        Profiler.BeginSample("Show.Update");
+        if (Profiler.enabled)
+            profiledFrames++;
+        Play();
+        Profiler.EndSample();
+    }
+
+    void Play()
+    {
         switch (frame)
         {
             case 1: puppet.Play("Walk"); break;
@@ -93,6 +111,7 @@ public class Show : MonoBehaviour
             case 121: CheckQueuedStarted(); break;
             case 128: CheckLayeredBow(); break;
             case 170: CheckTheRest(); break;
+            case 175: CheckProfile(); break;
             case 180: Verdict.Screenshot(); break;
             case 183: Verdict.End(); break;
         }
@@ -197,5 +216,28 @@ public class Show : MonoBehaviour
         Verdict.Check("the animation steps with physics when told", puppet.animatePhysics, "it does not");
         puppet.cullingType = AnimationCullingType.AlwaysAnimate;
         Verdict.Equal("and its culling", AnimationCullingType.AlwaysAnimate, puppet.cullingType);
+    }
+
+    void CheckProfile()
+    {
+        Profiler.enabled = false;
+        Verdict.Equal("the profile is written where it was asked", profileLog, Profiler.logFile);
+        Profiler.logFile = "";
+        string[] lines = System.IO.File.Exists(profileLog) ? System.IO.File.ReadAllLines(profileLog) : new string[0];
+        int frames = 0;
+        foreach (string line in lines)
+            if (line.StartsWith(" -- Frame "))
+                frames++;
+        // The profiler starts with the frame after the one that enables it,
+        // and writes a frame two frames on: the last two go with the log.
+        Verdict.InRange("a line a profiled frame", profiledFrames - 4, profiledFrames, frames);
+        byte[] data = System.IO.File.Exists(profileLog + ".data") ? System.IO.File.ReadAllBytes(profileLog + ".data") : new byte[0];
+        Verdict.Check("and its frames' data beside it", data.Length > 16 && data.Length % 4 == 0 && data[0] == 1,
+                      data.Length + " bytes");
+        Profiler.AddFramesFromFile(profileLog);
+        Verdict.Check("the heap's sizes are known", Profiler.GetMonoUsedSize() > 0 &&
+                      Profiler.GetMonoUsedSize() <= Profiler.GetMonoHeapSize() && Profiler.GetTotalAllocatedMemory() > 0,
+                      "used " + Profiler.GetMonoUsedSize() + " of " + Profiler.GetMonoHeapSize());
+        Verdict.Check("and a clip's", Profiler.GetRuntimeMemorySize(puppet.GetClip("Walk")) > 0, "none");
     }
 }
