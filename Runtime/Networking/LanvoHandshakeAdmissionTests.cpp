@@ -278,7 +278,8 @@ SUITE(LanvoHandshakeAdmission)
             };
             const int pendingLimit = Lanvo::HandshakeAdmission::PendingLimit(host.User().ConnectionCount() - 1);
             REQUIRE CHECK(PumpUntil(
-                {&host}, [&] { return CountInState(host, Lanvo::kConnectionAccepted) == pendingLimit; }, 2000, step));
+                {&host}, [&] { return CountInState(host, Lanvo::kConnectionAccepted) == pendingLimit; }, kEventWaitMs,
+                step));
             RawPeer good("127.0.0.3");
             uint16_t session = 1;
             // One request as a peer sends it, its cookie echoed at once;
