@@ -283,8 +283,9 @@ SUITE(LanvoHandshakeAdmission)
             RawPeer good("127.0.0.3");
             uint16_t session = 1;
             // One request as a peer sends it, its cookie echoed at once;
-            // whether the cookie came, and whether the echo was let in.
-            auto tryOnce = [&](bool& answered) {
+            // whether the cookie came within the wait, and whether the echo
+            // was let in.
+            auto tryOnce = [&](bool& answered, uint32_t answerWaitMs) {
                 session = uint16_t(session + 2);
                 // What the last connection still sends is not the answer; the
                 // flood already sent is taken first, so that a late machine's
@@ -297,7 +298,7 @@ SUITE(LanvoHandshakeAdmission)
                 Lanvo::PingPacket cookie;
                 answered = false;
                 const uint32_t start = Lanvo::GetCurrentTimeStamp();
-                while (!answered && Lanvo::GetCurrentTimeStamp() - start < 200)
+                while (!answered && Lanvo::GetCurrentTimeStamp() - start < answerWaitMs)
                 {
                     const std::vector<uint8_t> bytes = good.Receive(10, {&host});
                     answered = Lanvo::ReadPing(bytes.data(), bytes.size(), cookie) && cookie.echoedSession == session;
@@ -308,7 +309,7 @@ SUITE(LanvoHandshakeAdmission)
                 good.SendTo(host.Port(), PingBytes(7, session, cookie.header.senderConnectionId, cookie.header.session,
                                                    2, cookie.sentTime));
                 const bool in = PumpUntil(
-                    {&host}, [&] { return joined != 0; }, 500, step);
+                    {&host}, [&] { return joined != 0; }, kEventWaitMs, step);
                 uint8_t error = 0;
                 if (in)
                     host.User().Disconnect(joined, error);
@@ -320,12 +321,12 @@ SUITE(LanvoHandshakeAdmission)
             bool answered = false;
             bool first = false;
             for (int request = 0; request < 20 && !first; ++request)
-                first = tryOnce(answered);
+                first = tryOnce(answered, 200); // a stranger's request may go unanswered
             REQUIRE CHECK(first);
             int answers = 0, admitted = 0;
             for (int attempt = 0; attempt < kTries; ++attempt)
             {
-                admitted += tryOnce(answered) ? 1 : 0;
+                admitted += tryOnce(answered, kEventWaitMs) ? 1 : 0; // every answer must come
                 answers += answered ? 1 : 0;
             }
             printf("%s that never answer: a good peer of another address got a cookie for %d of %d requests, "
