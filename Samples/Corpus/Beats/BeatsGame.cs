@@ -165,7 +165,7 @@ public class BeatsGame : MonoBehaviour
         // time: both waits are bounded by the wall clock, the keys' from the
         // last note judged.
         float waited = Time.realtimeSinceStartup - waitingSince;
-        if (AudioSettings.dspTime == clockAtStart && waited > 10)
+        if (AudioSettings.dspTime == clockAtStart && waited > 60)
             Verdict.GiveUp("the audio clock moving");
         else if (waited > 60)
             Verdict.GiveUp("the chart's end");
