@@ -1,6 +1,7 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/testing/AudioKitTestBuilder.h"
 #include "Platform/AudioKit/testing/AudioKitTestFixture.h"
+#include "Runtime/Testing/EventWait.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -190,7 +191,7 @@ TEST_FIXTURE(KitFixture, CustomUnit_ReleaseReturnsOnlyOnceTheMixerLeftItsReadCal
         DSP* dsp = nullptr;
         REQUIRE CHECK_EQUAL(int(kOK), int(system->createDSP(&desc, &dsp)));
         master->addDSP(dsp, nullptr);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto until = std::chrono::steady_clock::now() + testwait::kEventBound;
         while (!log.inRead && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         const bool mixerInside = log.inRead.load();

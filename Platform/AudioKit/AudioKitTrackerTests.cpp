@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <time.h>
 #include <vector>
 
 using namespace audiokit;
@@ -293,12 +294,17 @@ TEST_FIXTURE(KitFixture, LongSongModule_OpensAtTheModulesCost_AndPlaysOnThreeVoi
     WriteFileBytes(Path("long.xm"), module);
 
     HeapPeakMeter meter;
-    const auto opening = std::chrono::steady_clock::now();
+    // The open is timed in the process's CPU time, which other work on the
+    // machine does not lengthen as it does the wall clock's.
+    timespec cpu = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    const double openingCpu = double(cpu.tv_sec) + double(cpu.tv_nsec) / 1e9;
     Sound* sound = nullptr;
     REQUIRE CHECK_EQUAL(int(kOK), int(system->createSound(Path("long.xm").c_str(), kModeSoftware | kModeCreateSample,
                                                           nullptr, &sound)));
-    const double openSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - opening).count();
-    CHECK(openSeconds < 1.0); // a guard: a render of the whole song takes seconds
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    const double openSeconds = double(cpu.tv_sec) + double(cpu.tv_nsec) / 1e9 - openingCpu;
+    CHECK(openSeconds < 1.0); // a guard: a render of the whole song takes seconds of CPU
     unsigned int frames = 0;
     CHECK_EQUAL(int(kOK), int(sound->getLength(&frames, kTimeUnitPCM)));
     CHECK_EQUAL(songFrames, uint64_t(frames));
@@ -314,9 +320,9 @@ TEST_FIXTURE(KitFixture, LongSongModule_OpensAtTheModulesCost_AndPlaysOnThreeVoi
     }
     if (HeapPeakMeter::Available())
         CHECK(meter.PeakAboveStart() < (64ll << 20) + int64_t(module.size()));
-    std::printf("tracker module of %zu bytes, a %.1f-minute song: opened in %.1f ms, heap peak %.1f MB on 3 voices\n",
-                module.size(), double(songFrames) / 48000 / 60, openSeconds * 1000,
-                double(meter.PeakAboveStart()) / (1 << 20));
+    std::printf(
+        "tracker module of %zu bytes, a %.1f-minute song: opened in %.1f ms of CPU, heap peak %.1f MB on 3 voices\n",
+        module.size(), double(songFrames) / 48000 / 60, openSeconds * 1000, double(meter.PeakAboveStart()) / (1 << 20));
     system->close();
 
     // Each voice is the library's render from its own start; the mixer adds them in the order they started.

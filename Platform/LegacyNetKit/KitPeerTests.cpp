@@ -1,3 +1,4 @@
+#include "Runtime/Testing/EventWait.h"
 #include <UnitTest++/UnitTest++.h>
 #include "Platform/LegacyNetKit/KitMessageIdentifiers.h"
 #include "Platform/LegacyNetKit/KitPeer.h"
@@ -28,7 +29,9 @@ struct Received
 };
 
 // Pumps the peers until the condition holds or the time runs out.
-bool PumpUntil(std::vector<std::pair<KitPeer*, Received*>> peers, const std::function<bool()>& done, unsigned timeoutMs = 5000)
+bool PumpUntil(
+    std::vector<std::pair<KitPeer*, Received*>> peers, const std::function<bool()>& done,
+    unsigned timeoutMs = unsigned(std::chrono::duration_cast<std::chrono::milliseconds>(testwait::kEventBound).count()))
 {
     const uint64_t end = GetTime() + timeoutMs;
     while (GetTime() < end)
@@ -58,7 +61,9 @@ struct ServerAndClient
         REQUIRE CHECK(client.Startup(1, 0));
     }
 
-    bool Pump(const std::function<bool()>& done, unsigned timeoutMs = 5000)
+    bool Pump(const std::function<bool()>& done,
+              unsigned timeoutMs =
+                  unsigned(std::chrono::duration_cast<std::chrono::milliseconds>(testwait::kEventBound).count()))
     {
         return PumpUntil({{&server, &serverSeen}, {&client, &clientSeen}}, done, timeoutMs);
     }

@@ -1,3 +1,4 @@
+#include "Runtime/Testing/EventWait.h"
 #include <UnitTest++/UnitTest++.h>
 #include "Platform/LegacyNetKit/KitMessageIdentifiers.h"
 #include "Platform/LegacyNetKit/KitPeer.h"
@@ -147,7 +148,9 @@ struct RelayedPair
         client.SetConnectTimeout(8, 500);
     }
 
-    bool Pump(const std::function<bool()>& done, unsigned timeoutMs = 5000)
+    bool Pump(const std::function<bool()>& done,
+              unsigned timeoutMs =
+                  unsigned(std::chrono::duration_cast<std::chrono::milliseconds>(testwait::kEventBound).count()))
     {
         const uint64_t end = GetTime() + timeoutMs;
         while (GetTime() < end)

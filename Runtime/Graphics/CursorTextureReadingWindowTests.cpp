@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Testing/EventWait.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Testing/TestSkip.h"
 
@@ -12,6 +13,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -54,11 +56,12 @@ namespace CursorTextureReadingWindowTestsDetail
         }
 
         // The shown cursor once it has the asked size (and hotspot column,
-        // when one is given), within two seconds; null otherwise. Freed by
-        // the caller with XFree.
+        // when one is given), within the bound of an event that must come;
+        // null otherwise. Freed by the caller with XFree.
         XFixesCursorImage* WaitForCursorOfSize(int width, int height, int hotspotX = -1)
         {
-            for (int attempt = 0; attempt < 200; ++attempt)
+            const auto giveUp = std::chrono::steady_clock::now() + testwait::kEventBound;
+            while (std::chrono::steady_clock::now() < giveUp)
             {
                 SDL_PumpEvents();
                 SDL_WarpMouseInWindow(window, 32, 32);

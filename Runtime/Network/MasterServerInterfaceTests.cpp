@@ -1,3 +1,4 @@
+#include "Runtime/Testing/EventWait.h"
 #include <UnitTest++/UnitTest++.h>
 #include "Platform/LegacyNetKit/BitStream.h"
 #include "Platform/LegacyNetKit/KitDatabaseClient.h"
@@ -60,7 +61,9 @@ struct MasterServerFixture : TestFixtureBase
         REQUIRE CHECK(master.started);
         REQUIRE CHECK_EQUAL(0, server.InitializeServer(8, 0, false));
     }
-    bool Pump(const std::function<bool()>& done, unsigned timeoutMs = 5000)
+    bool Pump(const std::function<bool()>& done,
+              unsigned timeoutMs =
+                  unsigned(std::chrono::duration_cast<std::chrono::milliseconds>(testwait::kEventBound).count()))
     {
         const uint64_t end = GetTime() + timeoutMs;
         while (GetTime() < end)

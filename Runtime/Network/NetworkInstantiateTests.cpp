@@ -126,7 +126,10 @@ struct TwoPeerPrefabFixture : PrefabFixture
         ListPrefab(session.server.manager);
         ListPrefab(client.manager);
     }
-    bool PumpUntil(const std::function<bool()>& done, unsigned ms = 3000) { return session.Pump(client, done, ms); }
+    bool PumpUntil(const std::function<bool()>& done, unsigned ms = nettest::kNetEventWaitMs)
+    {
+        return session.Pump(client, done, ms);
+    }
     void PumpFor(unsigned ms) { session.Pump(client, [] { return false; }, ms); }
     NetworkView* On(NetworkManager& manager, const NetworkViewID& id) { return FindNetworkView(manager, id); }
     bool Listed(NetworkManager& manager, const NetworkViewID& id)
@@ -608,7 +611,7 @@ SUITE(NetworkInstantiateTests)
             }
             return calls.size() >= 3;
         };
-        PumpWith({&client}, {&session.proxy}, collect, 3000);
+        PumpWith({&client}, {&session.proxy}, collect, nettest::kNetEventWaitMs);
         PumpWith({&client}, {&session.proxy}, [&] { collect(); return false; }, 100);
         const std::multiset<std::string> expected = {kRPCNetworkInstantiate, kRPCRequestViewIDBatch, kRPCNetworkDestroy};
         CHECK(calls == expected);

@@ -219,7 +219,10 @@ SUITE(NetworkManagerServices)
             c.client.Write(relayed);
             relayed.WriteBytes(c.inner.data(), c.inner.size());
             REQUIRE CHECK(rogue.peer.Send(relayed.GetData(), relayed.GetNumberOfBytesUsed(), RELIABLE_ORDERED, rogue.server, false));
-            CHECK(session.Pump(honest, [&] { return capture.Text().find("which is not this server's relay proxy") != std::string::npos; }, 3000));
+            CHECK(session.Pump(
+                honest,
+                [&] { return capture.Text().find("which is not this server's relay proxy") != std::string::npos; },
+                nettest::kNetEventWaitMs));
             CHECK_EQUAL(size_t(2), server.GetPlayers().size());
             CHECK(server.FindPlayer(victim) != nullptr);
             CHECK(!session.server.Find("OnPlayerDisconnected"));

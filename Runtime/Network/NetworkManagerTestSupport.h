@@ -9,6 +9,8 @@
 #include "Platform/LegacyNetKit/KitTime.h"
 #include "Runtime/Network/NetworkHandshakeMessages.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Testing/EventWait.h"
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +18,11 @@
 
 namespace nettest
 {
+// A pump's wait for an event that must come: the event's bound, far past
+// any machine's need.
+const unsigned kNetEventWaitMs = unsigned(
+    std::chrono::duration_cast<std::chrono::milliseconds>(testwait::kEventBound).count());
+
 struct EngineMessage
 {
     std::string name;
@@ -51,7 +58,8 @@ struct RecordingManager
     }
 };
 
-inline bool PumpUntil(std::vector<NetworkManager*> managers, const std::function<bool()>& done, unsigned timeoutMs = 5000)
+inline bool PumpUntil(std::vector<NetworkManager*> managers, const std::function<bool()>& done,
+                      unsigned timeoutMs = kNetEventWaitMs)
 {
     const uint64_t end = legacynet::GetTime() + timeoutMs;
     while (legacynet::GetTime() < end)
@@ -93,7 +101,7 @@ struct Session
         return Join(client) && Pump(client, [&] { return server.manager.GetPlayers().size() == before + 1; });
     }
 
-    bool Pump(RecordingManager& client, const std::function<bool()>& done, unsigned timeoutMs = 5000)
+    bool Pump(RecordingManager& client, const std::function<bool()>& done, unsigned timeoutMs = kNetEventWaitMs)
     {
         return PumpUntil({&server.manager, &client.manager}, done, timeoutMs);
     }
@@ -187,8 +195,8 @@ struct FakeService
 };
 
 // Pumps the managers and the services until done or the time-out.
-inline bool PumpWith(std::vector<NetworkManager*> managers, std::vector<FakeService*> services, const std::function<bool()>& done,
-                     unsigned timeoutMs = 5000)
+inline bool PumpWith(std::vector<NetworkManager*> managers, std::vector<FakeService*> services,
+                     const std::function<bool()>& done, unsigned timeoutMs = kNetEventWaitMs)
 {
     return PumpUntil(managers, [&] {
         for (FakeService* service : services)

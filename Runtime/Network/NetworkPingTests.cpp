@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Platform/LegacyNetKit/KitTime.h"
 #include "Runtime/Network/NetworkPing.h"
+#include "Runtime/Testing/EventWait.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -13,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace
+namespace NetworkPingTestsDetail
 {
 // Whether this thread may open a socket of the kind: a datagram ICMP socket
 // (the kernel's ping_group_range) or a raw one (CAP_NET_RAW).
@@ -63,6 +64,13 @@ bool HasRouteTo(const char* ip)
     return routed;
 }
 
+// A ping's own wait for its reply is a second; a bound on a whole ping far
+// past that only ends a ping that never ends. How a ping ended is told by
+// its lines, not by how long a busy machine took.
+const uint64_t kPingBoundMs = uint64_t(
+    std::chrono::duration_cast<std::chrono::milliseconds>(testwait::kEventBound).count());
+const char* const kTimedOutLine = "Possibly a timeout";
+
 struct Outcome
 {
     int time;
@@ -87,6 +95,8 @@ Outcome Measure(const char* ip)
 
 SUITE(NetworkPingTests)
 {
+    using namespace NetworkPingTestsDetail;
+
     TEST(Ping_StartsUnmeasuredWithOneReference)
     {
         Ping* ping = new Ping("127.0.0.1");
@@ -127,7 +137,9 @@ SUITE(NetworkPingTests)
                    allowed ? "allowed" : "refused", outcome.done ? "true" : "false", outcome.time,
                    (unsigned long long)outcome.elapsed);
             CHECK(outcome.done);
-            CHECK(outcome.elapsed < 3000);
+            CHECK(outcome.elapsed < kPingBoundMs);
+            // Ended by its reply or its socket's refusal, not by its wait running out.
+            CHECK(outcome.log.find(kTimedOutLine) == std::string::npos);
             if (allowed)
                 CHECK(outcome.time >= 0);
             else
@@ -144,10 +156,14 @@ SUITE(NetworkPingTests)
     {
         if (HasRouteTo("192.0.2.1"))
             return;
+        const bool allowed = MachineAllowsIcmpSockets();
         const Outcome outcome = Measure("192.0.2.1");
         CHECK(outcome.done);
         CHECK_EQUAL(-1, outcome.time);
-        CHECK(outcome.elapsed < 3000);
+        CHECK(outcome.elapsed < kPingBoundMs);
+        CHECK(outcome.log.find(allowed ? "Ping: Error during connect" : "Ping: Error creating socket") !=
+              std::string::npos);
+        CHECK(outcome.log.find(kTimedOutLine) == std::string::npos);
     }
 
     TEST(PingImpl_EmptyAddressStaysUndone)

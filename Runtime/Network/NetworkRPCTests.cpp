@@ -104,7 +104,7 @@ struct RPCFixture : scriptframetest::ScriptFrameFixture
             calls += (calls.empty() ? "" : " ") + rpctest::TakeCalls();
             return size_t(std::count(calls.begin(), calls.end(), '(')) >= count;
         };
-        PumpUntil(Managers(), noted, 3000);
+        PumpUntil(Managers(), noted, nettest::kNetEventWaitMs);
         PumpUntil(Managers(), [&] { noted(); return false; }, 200);
         noted();
         const std::string result = Sorted(calls);
@@ -130,7 +130,7 @@ struct RPCFixture : scriptframetest::ScriptFrameFixture
                 }
                 return seenHits >= hits && seenInstantiations >= instantiations;
             },
-            3000);
+            nettest::kNetEventWaitMs);
         return std::to_string(seenHits) + " " + std::to_string(seenInstantiations);
     }
 
@@ -192,12 +192,16 @@ struct ProxiedRPCFixture : scriptframetest::ScriptFrameFixture
         client.Write(header);
         const std::vector<unsigned char> prefix(header.GetData(), header.GetData() + header.GetNumberOfBytesUsed());
         const legacynet::Packet* found = nullptr;
-        PumpWith({&session.server.manager}, {&session.proxy}, [&] {
-            for (const legacynet::Packet& packet : session.proxy.received)
-                if (packet.data.size() > 8 && std::equal(prefix.begin(), prefix.end(), packet.data.begin()) && packet.data[7] == legacynet::ID_RPC)
-                    found = &packet;
-            return found != nullptr;
-        }, 3000);
+        PumpWith(
+            {&session.server.manager}, {&session.proxy},
+            [&] {
+                for (const legacynet::Packet& packet : session.proxy.received)
+                    if (packet.data.size() > 8 && std::equal(prefix.begin(), prefix.end(), packet.data.begin()) &&
+                        packet.data[7] == legacynet::ID_RPC)
+                        found = &packet;
+                return found != nullptr;
+            },
+            nettest::kNetEventWaitMs);
         std::string error;
         gPeeledName.clear();
         return found != nullptr && peeler.HandleRPCPacket(found->data.data() + 7, found->data.size() - 7, client, nullptr, error);
@@ -308,7 +312,8 @@ SUITE(NetworkRPCTests)
 
         // The client asks; the server removes and says how many went.
         clients[0]->manager.RemoveRPCs(-1, NetworkViewID(), ~0u);
-        REQUIRE CHECK(PumpUntil(Managers(), [&] { return session.server.manager.GetRPCBuffer().empty(); }, 3000));
+        REQUIRE CHECK(PumpUntil(
+            Managers(), [&] { return session.server.manager.GetRPCBuffer().empty(); }, nettest::kNetEventWaitMs));
         CHECK(log.Text().find("1 RPC function were removed with RemoveRPC") != std::string::npos);
         REQUIRE CHECK(AddClient("RpcThirdClient"));
         CHECK_EQUAL("", PumpCalls(0));
@@ -324,7 +329,13 @@ SUITE(NetworkRPCTests)
         server.SetBufferedRPCLimit(5, NetworkManager::kDefaultMaxBufferedBytes);
         for (int i = 0; i < 20; ++i)
             clientViews[0]->RPCCall(kHit, 5, Args({Int(i)}));
-        REQUIRE CHECK(PumpUntil(Managers(), [&] { calls += rpctest::TakeCalls(); return std::count(calls.begin(), calls.end(), '(') == 20; }, 3000));
+        REQUIRE CHECK(PumpUntil(
+            Managers(),
+            [&] {
+                calls += rpctest::TakeCalls();
+                return std::count(calls.begin(), calls.end(), '(') == 20;
+            },
+            nettest::kNetEventWaitMs));
         CHECK_EQUAL(size_t(5), server.GetRPCBuffer().size());
         const std::string text = log.Text();
         const std::string line = "The RPC buffer reached its limit of 5 calls";
@@ -340,7 +351,13 @@ SUITE(NetworkRPCTests)
         calls.clear();
         for (int i = 0; i < 20; ++i)
             clientViews[0]->RPCCall(kHit, 5, Args({Int(i)}));
-        REQUIRE CHECK(PumpUntil(Managers(), [&] { calls += rpctest::TakeCalls(); return std::count(calls.begin(), calls.end(), '(') == 20; }, 3000));
+        REQUIRE CHECK(PumpUntil(
+            Managers(),
+            [&] {
+                calls += rpctest::TakeCalls();
+                return std::count(calls.begin(), calls.end(), '(') == 20;
+            },
+            nettest::kNetEventWaitMs));
         CHECK_EQUAL(size_t(3), server.GetRPCBuffer().size());
         CHECK(log.Text().find("The RPC buffer reached its limit of 100 calls or " + std::to_string(3 * callBytes) + " bytes") !=
               std::string::npos);
@@ -435,11 +452,15 @@ SUITE(NetworkRPCTests)
             const uint64_t now = legacynet::GetTime();
             REQUIRE CHECK(legacynet::SendRPC(rogue, kHit, parameters, server, &now));
         }
-        CHECK(PumpUntil(Managers(), [&] {
-            pumpRogue();
-            return log.Text().find("Dropped the relayed RPC 'Hit' from 127.0.0.1:" + std::to_string(rogue.GetInternalID().port) +
-                                   ": the sender is not a connected player") != std::string::npos;
-        }, 3000));
+        CHECK(PumpUntil(
+            Managers(),
+            [&] {
+                pumpRogue();
+                return log.Text().find("Dropped the relayed RPC 'Hit' from 127.0.0.1:" +
+                                       std::to_string(rogue.GetInternalID().port) +
+                                       ": the sender is not a connected player") != std::string::npos;
+            },
+            nettest::kNetEventWaitMs));
         BitStream hello;
         WriteNewConnection(hello);
         REQUIRE CHECK(rogue.Send(hello.GetData(), hello.GetNumberOfBytesUsed(), legacynet::RELIABLE_ORDERED, server, false));
@@ -471,14 +492,27 @@ SUITE(NetworkRPCTests)
         for (const auto& c : cases)
         {
             c.send();
-            CHECK(PumpUntil(Managers(), [&] { pumpRogue(); return log.Text().find(c.error) != std::string::npos; }, 3000));
+            CHECK(PumpUntil(
+                Managers(),
+                [&] {
+                    pumpRogue();
+                    return log.Text().find(c.error) != std::string::npos;
+                },
+                nettest::kNetEventWaitMs));
         }
         CHECK_EQUAL("", Sorted(rpctest::TakeCalls()));
         CHECK(session.server.manager.GetRPCBuffer().empty());
         // Still connected: a whole call runs.
         CHECK_EQUAL(1, session.server.manager.GetConnectionCount());
         call(kHit, 0, fortyTwo, id);
-        PumpUntil(Managers(), [&] { pumpRogue(); calls += rpctest::TakeCalls(); return !calls.empty(); }, 3000);
+        PumpUntil(
+            Managers(),
+            [&] {
+                pumpRogue();
+                calls += rpctest::TakeCalls();
+                return !calls.empty();
+            },
+            nettest::kNetEventWaitMs);
         CHECK(calls.find("server.Hit(42 from ") == 0);
     }
 
@@ -550,7 +584,9 @@ SUITE(NetworkRPCTests)
             REQUIRE CHECK(rogue.peer.Send(request.GetData(), request.GetNumberOfBytesUsed(), legacynet::RELIABLE_ORDERED, rogue.server, false));
         };
         askToRemoveAll();
-        CHECK(PumpUntil({&server}, [&] { return log.Text().find(", which is not a connected player") != std::string::npos; }, 3000));
+        CHECK(PumpUntil(
+            {&server}, [&] { return log.Text().find(", which is not a connected player") != std::string::npos; },
+            nettest::kNetEventWaitMs));
         CHECK_EQUAL(size_t(1), server.GetRPCBuffer().size());
 
         // Once joined it may.
@@ -559,7 +595,8 @@ SUITE(NetworkRPCTests)
         REQUIRE CHECK(rogue.peer.Send(hello.GetData(), hello.GetNumberOfBytesUsed(), legacynet::RELIABLE_ORDERED, rogue.server, false));
         REQUIRE CHECK(PumpUntil({&server}, [&] { return server.GetConnectionCount() == 1; }));
         askToRemoveAll();
-        CHECK(PumpUntil({&server}, [&] { return server.GetRPCBuffer().empty(); }, 3000));
+        CHECK(PumpUntil(
+            {&server}, [&] { return server.GetRPCBuffer().empty(); }, nettest::kNetEventWaitMs));
     }
 
     TEST_FIXTURE(ProxiedRPCFixture, RelayedClients_CallsGoWrappedThroughTheProxyBothWays_AndTheBufferToo)
@@ -590,7 +627,13 @@ SUITE(NetworkRPCTests)
         REQUIRE CHECK(legacynet::WriteRPCMessage(message, kHit, parameters, &now));
         session.Relay(first, std::vector<unsigned char>(message.GetData(), message.GetData() + message.GetNumberOfBytesUsed()));
         std::string calls;
-        PumpWith({&session.server.manager}, {&session.proxy}, [&] { calls += rpctest::TakeCalls(); return !calls.empty(); }, 3000);
+        PumpWith(
+            {&session.server.manager}, {&session.proxy},
+            [&] {
+                calls += rpctest::TakeCalls();
+                return !calls.empty();
+            },
+            nettest::kNetEventWaitMs);
         CHECK_EQUAL("server.Hit(5 from 1)", calls);
 
         // A later relayed joiner gets the buffered call wrapped for it.
@@ -614,7 +657,8 @@ SUITE(NetworkRPCTests)
             called = true;
         });
         session.Relay(leaving, {legacynet::ID_DISCONNECTION_NOTIFICATION});
-        REQUIRE CHECK(PumpWith({&server}, {&session.proxy}, [&] { return called; }, 3000));
+        REQUIRE CHECK(PumpWith(
+            {&server}, {&session.proxy}, [&] { return called; }, nettest::kNetEventWaitMs));
         CHECK(PeelWrappedCall(staying));
         CHECK_EQUAL(kHit, gPeeledName);
         // Nothing wrapped for the leaver.

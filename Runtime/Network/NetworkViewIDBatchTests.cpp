@@ -125,7 +125,7 @@ SUITE(NetworkViewIDBatchTests)
             legacynet::BitStream call;
             WriteInternalCall(call, kRPCReceiveViewIDBatch, parameters, nullptr);
             REQUIRE CHECK(server.Send(call, clientAddress));
-            return PumpWith({&client.manager}, {&server}, done, 3000);
+            return PumpWith({&client.manager}, {&server}, done, nettest::kNetEventWaitMs);
         };
         // Nobody asked.
         CHECK(answer(7, [&] { return HasLogged(capture, "Refused view ID batch 7 from the server: none was asked for"); }));

@@ -70,7 +70,11 @@ struct TwoPeerFixture : ViewFixture
     }
     size_t Received() { return Occurrences(quiet.Text(), "Received state update for view ID"); }
     // Pumps both sides until the client has taken `count` state messages.
-    bool PumpUntilReceived(size_t count) { return session.Pump(client, [&] { return Received() >= count; }, 3000); }
+    bool PumpUntilReceived(size_t count)
+    {
+        return session.Pump(
+            client, [&] { return Received() >= count; }, nettest::kNetEventWaitMs);
+    }
     void PumpFor(unsigned ms) { session.Pump(client, [] { return false; }, ms); }
 };
 }
@@ -141,7 +145,7 @@ SUITE(NetworkViewTests)
                 }
                 return result == expected;
             };
-            PumpUntil({&session.server.manager}, arrived, 3000);
+            PumpUntil({&session.server.manager}, arrived, nettest::kNetEventWaitMs);
             PumpUntil({&session.server.manager}, [&] { arrived(); return false; }, 60);
             return result;
         };
@@ -206,7 +210,8 @@ SUITE(NetworkViewTests)
                                                              clientAddress, false));
         const std::string dropped = "Dropped the state update for view ID " + clientView->GetViewID().ToString() +
                                     ": it ends before the state it carries";
-        REQUIRE CHECK(session.Pump(client, [&] { return quiet.Text().find(dropped) != std::string::npos; }, 3000));
+        REQUIRE CHECK(session.Pump(
+            client, [&] { return quiet.Text().find(dropped) != std::string::npos; }, nettest::kNetEventWaitMs));
         // Nothing of it was taken: not the position, not the initial state.
         const Vector3f kept = clientTransform->GetLocalPosition();
         CHECK(kept.x == 7.0F && kept.y == 7.0F && kept.z == 7.0F);
@@ -241,7 +246,8 @@ SUITE(NetworkViewTests)
         REQUIRE CHECK(session.server.manager.GetPeer()->Send(state.GetData(), state.GetNumberOfBytesUsed(),
                                                              legacynet::RELIABLE_ORDERED, clientAddress, false));
         const char* text = "State update for an object this players owns has been received. Packet was ignored.";
-        session.Pump(client, [&] { return quiet.Text().find(text) != std::string::npos; }, 3000);
+        session.Pump(
+            client, [&] { return quiet.Text().find(text) != std::string::npos; }, nettest::kNetEventWaitMs);
         CHECK(quiet.Text().find(text) != std::string::npos);
         CHECK_EQUAL(2.0F, ownTransform->GetLocalPosition().x);
     }
@@ -274,7 +280,10 @@ SUITE(NetworkViewTests)
         RecordingManager writer;
         const legacynet::BitStream state = InitialStateAt(writer.manager, id, Vector3f(4, 4, 4));
         REQUIRE CHECK(later.peer.Send(state.GetData(), state.GetNumberOfBytesUsed(), legacynet::RELIABLE_ORDERED, later.server, false));
-        CHECK(PumpUntil({&server}, [&] { return quiet.Text().find("which does not own it. Ignoring message.") != std::string::npos; }, 3000));
+        CHECK(PumpUntil(
+            {&server},
+            [&] { return quiet.Text().find("which does not own it. Ignoring message.") != std::string::npos; },
+            nettest::kNetEventWaitMs));
         CHECK_EQUAL(0.0F, serverTransform->GetLocalPosition().x);
     }
 
@@ -319,7 +328,9 @@ SUITE(NetworkViewTests)
             std::vector<unsigned char> packed;
             REQUIRE CHECK(writerView->Pack(state, &packed, nullptr, 0, kMsgStateInitial));
             session.Relay(c.from, std::vector<unsigned char>(state.GetData(), state.GetData() + state.GetNumberOfBytesUsed()));
-            PumpWith({&server}, {&session.proxy}, [&] { return quiet.Text().find(c.text) != std::string::npos; }, 3000);
+            PumpWith(
+                {&server}, {&session.proxy}, [&] { return quiet.Text().find(c.text) != std::string::npos; },
+                nettest::kNetEventWaitMs);
             CHECK(quiet.Text().find(c.text) != std::string::npos);
             CHECK_EQUAL(c.expectedY, serverTransform->GetLocalPosition().y);
         }

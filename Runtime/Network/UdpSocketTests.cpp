@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Network/SocketAddress.h"
 #include "Runtime/Network/UdpSocket.h"
+#include "Runtime/Testing/EventWait.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <arpa/inet.h>
 #include <cstring>
@@ -17,11 +18,12 @@ namespace
         return address;
     }
 
-    // Receives one datagram within a bounded wait.
+    // Receives one datagram that must come, within the bound of an event.
     int ReceiveWithin(UdpSocket& socket, char* data, size_t size, sockaddr_storage& from, socklen_t& fromLength)
     {
         fromLength = sizeof(from);
-        if (!socket.WaitForAvailableRecvData(2000))
+        if (!socket.WaitForAvailableRecvData(
+                long(std::chrono::duration_cast<std::chrono::milliseconds>(testwait::kEventBound).count())))
             return 0;
         return socket.Recv(data, size, reinterpret_cast<sockaddr*>(&from), &fromLength);
     }

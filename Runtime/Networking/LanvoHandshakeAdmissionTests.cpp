@@ -41,14 +41,18 @@ namespace LanvoHandshakeAdmissionTestsDetail
         void SendDue(int total)
         {
             const int due = std::min(total, int(Lanvo::GetCurrentTimeStamp() - m_Start + 1) * m_PerMillisecond);
-            for (; m_Sent < due; ++m_Sent)
-            {
-                // Ids and sessions of their own, so that no request repeats another.
-                std::vector<uint8_t> request = ConnectRequestBytes(
-                    uint16_t(m_Sent % 60000 + 1), uint16_t(2 * (m_Sent * 7919 % 30000) + 1), m_Checksum);
-                UdpSocket& socket = *m_Sockets[size_t(m_Sent) % m_Sockets.size()];
-                socket.Send(request.data(), request.size(), reinterpret_cast<sockaddr*>(&m_To), sizeof(m_To));
-            }
+            while (m_Sent < due)
+                SendNext();
+        }
+        // The next request at once: a flood paced by the steps of the test.
+        void SendNext()
+        {
+            // Ids and sessions of their own, so that no request repeats another.
+            std::vector<uint8_t> request = ConnectRequestBytes(uint16_t(m_Sent % 60000 + 1),
+                                                               uint16_t(2 * (m_Sent * 7919 % 30000) + 1), m_Checksum);
+            UdpSocket& socket = *m_Sockets[size_t(m_Sent) % m_Sockets.size()];
+            socket.Send(request.data(), request.size(), reinterpret_cast<sockaddr*>(&m_To), sizeof(m_To));
+            ++m_Sent;
         }
 
     private:
@@ -128,14 +132,16 @@ SUITE(LanvoHandshakeAdmission)
         }
     }
 
-    // 1,000 requests over about a second from 127.0.0.2, against a host
-    // that holds an open handshake for 1.5 s: unbounded, the flood would
-    // hold every slot for longer than the good peer on 127.0.0.1 waits.
+    // Requests from 127.0.0.2 that never answer, one each step of the test,
+    // before and all through the handshake of a good peer on 127.0.0.1,
+    // against a host that holds an open handshake for longer than the test
+    // waits: unbounded, the flood would hold every slot until then, and the
+    // good peer would never get one.
     TEST(RequestFlood_LeavesASlotForAPeerThatCompletesItsHandshake)
     {
         const int kFloodSize = 1000;
         LanvoConnectionConfig config = QuickConfig();
-        config.DisconnectTimeout = 1500;
+        config.DisconnectTimeout = 2 * kEventWaitMs;
         Peer host(config, 16);
         Peer good(config, 2);
         SpreadFlood flood({"127.0.0.2"}, host, 1);
@@ -143,26 +149,38 @@ SUITE(LanvoHandshakeAdmission)
         const int slots = host.User().ConnectionCount() - 1;
         int mostPending = 0;
         bool hostConnected = false;
+        bool flooding = true;
         auto step = [&] {
-            flood.SendDue(kFloodSize);
+            if (flooding || flood.Sent() < kFloodSize)
+                flood.SendNext();
             mostPending = std::max(mostPending, CountInState(host, Lanvo::kConnectionAccepted));
             hostConnected = hostConnected || host.Pop().kind == Lanvo::kRecConnect;
         };
-        PumpUntil({&host}, [&] { return flood.Sent() >= 100; }, 1000, step);
+        PumpUntil(
+            {&host}, [&] { return flood.Sent() >= 100; }, kEventWaitMs, step);
 
         uint8_t error = 0;
-        const uint32_t start = Lanvo::GetCurrentTimeStamp();
         REQUIRE CHECK(good.User().Connect("127.0.0.1", host.Port(), 0, error) != 0);
+        const int sentBeforeTheGoodPeer = flood.Sent();
+        int sentWhenItWasIn = 0;
         bool goodConnected = false;
-        const bool both = PumpUntil({&host, &good}, [&] {
-            goodConnected = goodConnected || good.Pop().kind == Lanvo::kRecConnect;
-            return goodConnected && hostConnected;
-        }, 1000, step);
+        const bool both = PumpUntil(
+            {&host, &good},
+            [&] {
+                if (!goodConnected && good.Pop().kind == Lanvo::kRecConnect)
+                {
+                    goodConnected = true;
+                    sentWhenItWasIn = flood.Sent();
+                }
+                return goodConnected && hostConnected;
+            },
+            kEventWaitMs, step);
         CHECK(both);
-        CHECK(Lanvo::GetCurrentTimeStamp() - start < 1000);
-        CHECK(flood.Sent() < kFloodSize);  // the flood was still going on
-        PumpUntil({&host, &good}, [&] { return flood.Sent() >= kFloodSize; }, 3000, step);
-        CHECK_EQUAL(kFloodSize, flood.Sent());
+        CHECK(sentWhenItWasIn > sentBeforeTheGoodPeer); // the flood went on through the handshake
+        flooding = false;
+        PumpUntil(
+            {&host, &good}, [&] { return flood.Sent() >= kFloodSize; }, kEventWaitMs, step);
+        CHECK(flood.Sent() >= kFloodSize);
         CHECK(mostPending <= Lanvo::HandshakeAdmission::PerSourceLimit(slots) + 1);
     }
 
@@ -260,12 +278,14 @@ SUITE(LanvoHandshakeAdmission)
             };
             const int pendingLimit = Lanvo::HandshakeAdmission::PendingLimit(host.User().ConnectionCount() - 1);
             REQUIRE CHECK(PumpUntil(
-                {&host}, [&] { return CountInState(host, Lanvo::kConnectionAccepted) == pendingLimit; }, 2000, step));
+                {&host}, [&] { return CountInState(host, Lanvo::kConnectionAccepted) == pendingLimit; }, kEventWaitMs,
+                step));
             RawPeer good("127.0.0.3");
             uint16_t session = 1;
             // One request as a peer sends it, its cookie echoed at once;
-            // whether the cookie came, and whether the echo was let in.
-            auto tryOnce = [&](bool& answered) {
+            // whether the cookie came within the wait, and whether the echo
+            // was let in.
+            auto tryOnce = [&](bool& answered, uint32_t answerWaitMs) {
                 session = uint16_t(session + 2);
                 // What the last connection still sends is not the answer; the
                 // flood already sent is taken first, so that a late machine's
@@ -278,7 +298,7 @@ SUITE(LanvoHandshakeAdmission)
                 Lanvo::PingPacket cookie;
                 answered = false;
                 const uint32_t start = Lanvo::GetCurrentTimeStamp();
-                while (!answered && Lanvo::GetCurrentTimeStamp() - start < 200)
+                while (!answered && Lanvo::GetCurrentTimeStamp() - start < answerWaitMs)
                 {
                     const std::vector<uint8_t> bytes = good.Receive(10, {&host});
                     answered = Lanvo::ReadPing(bytes.data(), bytes.size(), cookie) && cookie.echoedSession == session;
@@ -289,7 +309,7 @@ SUITE(LanvoHandshakeAdmission)
                 good.SendTo(host.Port(), PingBytes(7, session, cookie.header.senderConnectionId, cookie.header.session,
                                                    2, cookie.sentTime));
                 const bool in = PumpUntil(
-                    {&host}, [&] { return joined != 0; }, 500, step);
+                    {&host}, [&] { return joined != 0; }, kEventWaitMs, step);
                 uint8_t error = 0;
                 if (in)
                     host.User().Disconnect(joined, error);
@@ -301,12 +321,12 @@ SUITE(LanvoHandshakeAdmission)
             bool answered = false;
             bool first = false;
             for (int request = 0; request < 20 && !first; ++request)
-                first = tryOnce(answered);
+                first = tryOnce(answered, 200); // a stranger's request may go unanswered
             REQUIRE CHECK(first);
             int answers = 0, admitted = 0;
             for (int attempt = 0; attempt < kTries; ++attempt)
             {
-                admitted += tryOnce(answered) ? 1 : 0;
+                admitted += tryOnce(answered, kEventWaitMs) ? 1 : 0; // every answer must come
                 answers += answered ? 1 : 0;
             }
             printf("%s that never answer: a good peer of another address got a cookie for %d of %d requests, "

@@ -640,7 +640,7 @@ SUITE(LanvoHostTests)
         stats.rtt = 100;
         // 50 ms since the echoed stamp, 10 of them spent at the peer.
         SendRawPing(raw, host, link, Lanvo::GetCurrentTimeStamp() - 50, 10, 0, 0);
-        CHECK(PumpUntil({&host}, [&] { return stats.remoteTime == 77; }, 500));
+        CHECK(PumpUntil({&host}, [&] { return stats.remoteTime == 77; }));
         // The sample is 40 ms plus however long the host took to read the ping,
         // which a loaded machine stretches; the smoothing keeps 7/8 of the old
         // value whatever the sample.
@@ -674,7 +674,7 @@ SUITE(LanvoHostTests)
                 CHECK_EQUAL(int(Lanvo::kNetErrTimeout), int(event.error));
                 continue;
             }
-            CHECK(PumpUntil({&host}, [&] { return stats.remoteTime == 77; }, 500));
+            CHECK(PumpUntil({&host}, [&] { return stats.remoteTime == 77; }));
             CHECK_EQUAL(c.expected, stats.sendInterval);
         }
     }
@@ -836,7 +836,8 @@ SUITE(LanvoHostTests)
             raw.SendTo(host.Port(), bytes);
             if (!c.reported)
             {
-                CHECK(PumpUntil({&host}, [&] { return LoggedText(capture, "incoming broadcast packet has wrong credentials"); }, 500));
+                CHECK(PumpUntil(
+                    {&host}, [&] { return LoggedText(capture, "incoming broadcast packet has wrong credentials"); }));
                 CHECK_EQUAL(int(Lanvo::kRecNothing), int(host.Pop().kind));
                 continue;
             }

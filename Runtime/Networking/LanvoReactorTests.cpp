@@ -3,6 +3,7 @@
 #include "Runtime/Networking/LanvoConnectionConfig.h"
 #include "Runtime/Networking/LanvoReactor.h"
 #include "Runtime/Networking/LanvoUtilities.h"
+#include "Runtime/Testing/EventWait.h"
 #include <functional>
 #include <unistd.h>
 #include <vector>
@@ -26,15 +27,10 @@ namespace lanvoreactortests
         ScopedHook<TimeSinceStartupSource> clock{gTimeSinceStartupSourceHook, &TestClock};
     };
 
-    bool WaitFor(const std::function<bool()>& done, uint32_t milliseconds)
+    // Until done holds, within the bound of an event that must come.
+    bool WaitFor(const std::function<bool()>& done)
     {
-        for (uint32_t waited = 0; waited < milliseconds; ++waited)
-        {
-            if (done())
-                return true;
-            usleep(1000);
-        }
-        return done();
+        return testwait::Until(done);
     }
 
 SUITE(LanvoReactorTests)
@@ -53,12 +49,12 @@ SUITE(LanvoReactorTests)
     {
         Lanvo::Reactor reactor(ConfigWithModel(7));
         reactor.StartThread();
-        REQUIRE CHECK(WaitFor([&] { return reactor.IdleWaits() == 1; }, 1000));
+        REQUIRE CHECK(WaitFor([&] { return reactor.IdleWaits() == 1; }));
         usleep(20000);
         // Nothing to serve: it did not come round again by itself.
         CHECK_EQUAL(1u, reactor.IdleWaits());
         reactor.Resume();
-        CHECK(WaitFor([&] { return reactor.IdleWaits() == 2; }, 1000));
+        CHECK(WaitFor([&] { return reactor.IdleWaits() == 2; }));
         uint32_t before = Lanvo::GetCurrentTimeStamp();
         reactor.Stop();
         CHECK(!reactor.IsThreadRunning());

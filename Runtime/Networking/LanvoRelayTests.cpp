@@ -158,13 +158,13 @@ SUITE(LanvoRelayTests)
             Lanvo::WriteRelayConnectReply(bytes.data(), bytes.size(), c.reply);
             logtest::LogCapture capture;
             raw.SendTo(host.Port(), bytes);
-            CHECK(PumpUntil({&host}, [&] { return LoggedRelay(capture, c.message); }, 500));
+            CHECK(PumpUntil({&host}, [&] { return LoggedRelay(capture, c.message); }));
         }
         std::vector<uint8_t> disconnect(Lanvo::kRelayDisconnectReplySize);
         Lanvo::WriteRelayDisconnectReply(disconnect.data(), disconnect.size(), 42);
         logtest::LogCapture capture;
         raw.SendTo(host.Port(), disconnect);
-        CHECK(PumpUntil({&host}, [&] { return LoggedRelay(capture, "Log: host has been already disconnected\n"); }, 500));
+        CHECK(PumpUntil({&host}, [&] { return LoggedRelay(capture, "Log: host has been already disconnected\n"); }));
         // An idle relay host refuses to disconnect, yet asks for it.
         uint8_t error = 0;
         host.User().DisconnectNetworkHost(error);
@@ -178,8 +178,9 @@ SUITE(LanvoRelayTests)
         Peer host(RelayConfig(), 2);
         uint8_t error = 0;
         host.User().ConnectAsNetworkHost("127.0.0.1", relay.Port(), 0xABCD, 1, 0, error);
-        REQUIRE CHECK(PumpUntil({&host}, [&] { return host.User().GetRelayHost().state.load() == Lanvo::kRelayConnected; }, 1000,
-                                [&] { relay.Serve(); }));
+        REQUIRE CHECK(PumpUntil(
+            {&host}, [&] { return host.User().GetRelayHost().state.load() == Lanvo::kRelayConnected; }, kEventWaitMs,
+            [&] { relay.Serve(); }));
         CHECK_EQUAL(1, host.User().PopRelayHostData(error));
         RawPeer raw;
         // Anyone who learns the network id could otherwise drop the host.
@@ -199,9 +200,9 @@ SUITE(LanvoRelayTests)
             else
                 raw.SendTo(host.Port(), disconnect);
             if (c.message)
-                CHECK(PumpUntil({&host}, [&] { return LoggedRelay(capture, c.message); }, 500));
+                CHECK(PumpUntil({&host}, [&] { return LoggedRelay(capture, c.message); }));
             else
-                CHECK(PumpUntil({&host}, [&] { return host.User().GetRelayHost().state.load() == c.state; }, 500));
+                CHECK(PumpUntil({&host}, [&] { return host.User().GetRelayHost().state.load() == c.state; }));
             CHECK_EQUAL(int(c.state), int(host.User().GetRelayHost().state.load()));
         }
         CHECK_EQUAL(2, host.User().PopRelayHostData(error));
@@ -245,8 +246,9 @@ SUITE(LanvoRelayTests)
         Peer a(config, 2), b(config, 2);
         uint8_t error = 0;
         b.User().ConnectAsNetworkHost("127.0.0.1", relay.Port(), 99, 1, 0, error);
-        REQUIRE CHECK(PumpUntil({&b}, [&] { return b.User().GetRelayHost().state.load() == Lanvo::kRelayConnected; }, 1000,
-                                [&] { relay.Serve(); }));
+        REQUIRE CHECK(PumpUntil(
+            {&b}, [&] { return b.User().GetRelayHost().state.load() == Lanvo::kRelayConnected; }, kEventWaitMs,
+            [&] { relay.Serve(); }));
         uint16_t bNode = b.User().GetRelayHost().hostNodeId;
         uint16_t id = a.User().ConnectToNetworkPeer("127.0.0.1", relay.Port(), 0, 0, 99, 2, bNode, 0, 1.0f, error);
         REQUIRE CHECK(id != 0);

@@ -35,8 +35,6 @@ namespace
     const char* const kLinkLocalBroadcast = "169.254.255.255";
     const uint64_t kSecondNs = 1000000000ull;
     const uint64_t kShortAnnouncePeriodNs = 10000000ull;
-    const double kStartupWaitSeconds = 5.0;
-
 
     unsigned NextGUID() { return ++s_NextGuid; }
 
@@ -202,7 +200,8 @@ void PlayerConnection::StartListenMode()
         return;
     printf_console("Waiting for connection from host on [%s:%i]...\n", m_LocalIP.c_str(), int(m_ListenPort));
     const uint64_t start = streamsocket::MonotonicNanoseconds();
-    while (!HasConnections() && streamsocket::MonotonicNanoseconds() - start < uint64_t(kStartupWaitSeconds * kSecondNs))
+    const uint64_t waitNs = uint64_t(s_HostLimits.startupWaitMs) * 1000000ull;
+    while (!HasConnections() && streamsocket::MonotonicNanoseconds() - start < waitNs)
     {
         PollOnce();
         Thread::Sleep(0.05);

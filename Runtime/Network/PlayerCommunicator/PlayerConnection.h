@@ -35,7 +35,9 @@ public:
         // A host that has earned nothing this long after connecting.
         kSilentHostGraceMs = 3000,
         // A host whose last earning is this old.
-        kIdleHostMs = 10000
+        kIdleHostMs = 10000,
+        // How long a player told to wait for a host at its start waits.
+        kStartupWaitMs = 5000
     };
 
     // Ports and addresses the tests move so parallel runs do not collide and
@@ -51,11 +53,13 @@ public:
         std::string announceAddress;
     };
     static void SetPortsForTests(const Ports& ports);
-    // How long a host may go without earning its slot, shorter in tests.
+    // How long a host may go without earning its slot, shorter in tests,
+    // and how long the start waits for one, longer in tests.
     struct HostLimits
     {
         unsigned silentHostGraceMs = kSilentHostGraceMs;
         unsigned idleHostMs = kIdleHostMs;
+        unsigned startupWaitMs = kStartupWaitMs;
     };
     static void SetHostLimitsForTests(const HostLimits& limits);
 

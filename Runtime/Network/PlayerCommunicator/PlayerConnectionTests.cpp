@@ -311,36 +311,46 @@ SUITE(PlayerConnectionTests)
         testhost::UseLoopbackPlayerConnection(port, PlayerConnection::kHostPort);
         testhost::UdpListener listener(testhost::LoopbackAnnouncePort());
         WriteConfig("listen 42 1 1");
+        // The start waits past any bound of the test, so only the host's
+        // connection can end it within one.
+        PlayerConnection::HostLimits limits;
+        limits.startupWaitMs = unsigned(2 * testhost::kWaitMs);
+        PlayerConnection::SetHostLimitsForTests(limits);
         testhost::TcpPeer host;
-        // The host connects once the waiting player has announced itself
-        // three times, however slowly the machine runs; three announcements
-        // of the one-second period would take two seconds.
+        // The host connects once the waiting player has announced itself as
+        // often as the one-second period could not within the bound: the
+        // short period's announcements come a pass of the wait apart, and
+        // however slowly the machine runs its passes, they come long before.
+        const int kAnnouncements = int(testhost::kWaitMs / 1000) + 2;
         int announcements = 0;
-        std::chrono::steady_clock::duration firstToThird{};
+        std::chrono::steady_clock::duration firstToLast{};
         std::thread connector([&] {
             std::string text;
             std::chrono::steady_clock::time_point first;
-            while (announcements < 3 && listener.Receive(text))
+            while (announcements < kAnnouncements && listener.Receive(text))
             {
                 if (++announcements == 1)
                     first = std::chrono::steady_clock::now();
             }
-            firstToThird = std::chrono::steady_clock::now() - first;
+            firstToLast = std::chrono::steady_clock::now() - first;
             testwait::Until([&] { return host.Connect(port); });
         });
+        logtest::LogCapture log;
         const auto start = std::chrono::steady_clock::now();
         PlayerConnection::Initialize(folder.Path(), false);
         const auto waited = std::chrono::steady_clock::now() - start;
         connector.join();
+        PlayerConnection::SetHostLimitsForTests(PlayerConnection::HostLimits());
         REQUIRE CHECK(PlayerConnection::IsInitialized());
         PlayerConnection& connection = PlayerConnection::Get();
         CHECK(connection.WaitOnStartup());
         CHECK_EQUAL(1u, connection.GetConnectionCount());
-        CHECK(waited < std::chrono::seconds(4));
+        CHECK(waited < testwait::kEventBound);
+        CHECK(log.Text().find("Timed out. Continuing without host connection.") == std::string::npos);
         CHECK_EQUAL("3", FieldOf(connection.GetAnnounceText(), "Flags"));
         CHECK_EQUAL("42", FieldOf(connection.GetAnnounceText(), "EditorId"));
-        REQUIRE CHECK_EQUAL(3, announcements);
-        CHECK(firstToThird < std::chrono::seconds(1));
+        REQUIRE CHECK_EQUAL(kAnnouncements, announcements);
+        CHECK(firstToLast < testwait::kEventBound);
     }
 
     TEST_FIXTURE(ConfigFixture, CleanLogHandlers_RemovedAtShutdownWhileAGameThreadLogs_RunOncePerMessage)

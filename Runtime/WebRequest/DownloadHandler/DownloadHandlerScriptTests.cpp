@@ -208,7 +208,7 @@ SUITE(DownloadHandlerScript)
             REQUIRE CHECK(operation != nullptr);
 
             // Data queued and never taken: no frame pumps the handlers here.
-            const auto queuedBy = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            const auto queuedBy = std::chrono::steady_clock::now() + testwait::kEventBound;
             while (!handler->HasPendingData() && std::chrono::steady_clock::now() < queuedBy)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             CHECK(handler->HasPendingData());
@@ -218,7 +218,7 @@ SUITE(DownloadHandlerScript)
             std::atomic<bool> cleanedUp{false};
             std::atomic<bool> timedOut{false};
             std::thread watchdog([&] {
-                const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                const auto limit = std::chrono::steady_clock::now() + testwait::kEventBound;
                 while (!cleanedUp.load() && std::chrono::steady_clock::now() < limit)
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 while (!cleanedUp.load())

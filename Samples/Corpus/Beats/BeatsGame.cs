@@ -3,9 +3,10 @@ using NorvoEngine;
 
 // The game's flow: a title, the song with its chart, the score. The chart
 // of a window run is the player's, prompted note by note (some ahead of
-// the beat, to be pressed early, some on it, to be pressed late); a batch
-// run plays a recorded performance of every grade. Waits on the audio
-// clock and on a person's keys are bounded in real time.
+// the beat, to be pressed early, some on it, to be pressed late) and
+// played as practice, each note waiting for its key; a batch run plays a
+// recorded performance of every grade. Waits on the audio clock and on a
+// person's keys are bounded in real time.
 public class BeatsGame : MonoBehaviour
 {
     enum Phase { Title, Playing, Scored }
@@ -27,8 +28,7 @@ public class BeatsGame : MonoBehaviour
         }
     }
 
-    // Early notes are asked for this long before the beat, late ones on it;
-    // a window's play is practice, whose wider window takes either press.
+    // Early notes are asked for this long before the beat, late ones on it.
     const double EarlyPrompt = 1.0;
 
     // The pause menu comes after note 2, the focus is taken away after note 4.
@@ -58,7 +58,7 @@ public class BeatsGame : MonoBehaviour
         judge = FindObjectOfType<Judge>();
         Autoplay autoplay = FindObjectOfType<Autoplay>();
         bool live = !Application.isBatchmode;
-        Judge.HitWindow = live ? Judge.PracticeWindow : Judge.NormalWindow;
+        Judge.Practice = live;
         Entry[] chart = live ? WindowChart : RecordedChart;
         foreach (Entry entry in chart)
             judge.Add(entry.beat, entry.lane, live ? entry.promptOrOffset : 0);
@@ -103,6 +103,8 @@ public class BeatsGame : MonoBehaviour
 
     void AfterNote(Judge.Note note)
     {
+        // A person's next key is waited for from here.
+        waitingSince = Time.realtimeSinceStartup;
         if (note.index == 2)
             pauseMenu.Offer();
         else if (note.index == 4 && !Application.isBatchmode)
@@ -160,9 +162,10 @@ public class BeatsGame : MonoBehaviour
             return;
         }
         // The audio clock runs on its own thread, a person's keys in real
-        // time: both waits are bounded by the wall clock.
+        // time: both waits are bounded by the wall clock, the keys' from the
+        // last note judged.
         float waited = Time.realtimeSinceStartup - waitingSince;
-        if (AudioSettings.dspTime == clockAtStart && waited > 10)
+        if (AudioSettings.dspTime == clockAtStart && waited > 60)
             Verdict.GiveUp("the audio clock moving");
         else if (waited > 60)
             Verdict.GiveUp("the chart's end");
@@ -204,16 +207,27 @@ public class BeatsGame : MonoBehaviour
         Verdict.Equal("a press of a judged note's lane is a stray", 1, judge.Strays);
     }
 
+    // A person's keys come as late as they come: each note is judged by the
+    // audio clock of the frame its key arrived in, which the checks compare
+    // with the clock when it was asked for and with its beat, never with
+    // how long the key took.
     void ScoreLive(List<Judge.Note> notes)
     {
+        string order = "";
         foreach (Judge.Note note in notes)
         {
             string name = "note " + note.index + " (" + Judge.LaneNames[note.lane] + ")";
-            Verdict.Check(name + " was hit", note.grade != Judge.Grade.Miss, "missed, " + note.offset.ToString("F3") + " s off");
-            bool early = note.prompt > 0;
-            Verdict.Check(name + " asked for " + (early ? "early" : "late") + " was judged so",
-                          early ? note.offset < 0 : note.offset > 0, "off by " + note.offset.ToString("F3") + " s");
+            order += (order.Length == 0 ? "" : " ") + note.index;
+            Verdict.Check(name + " was hit", note.grade != Judge.Grade.Miss && note.pressedAt >= 0,
+                          "missed, " + note.offset.ToString("F3") + " s off");
+            Verdict.Check(name + "'s key came after it was asked for, on the audio clock", note.pressedAt >= note.promptedAt,
+                          "asked at " + note.promptedAt.ToString("F4") + ", pressed at " + note.pressedAt.ToString("F4"));
+            Verdict.Equal(name + " was judged by its key's time on the audio clock", note.pressedAt - judge.TimeOf(note),
+                          note.offset);
+            Verdict.Equal(name + " is graded by how far its key was off", Judge.GradeOf(note.offset), note.grade);
         }
+        Verdict.Equal("the notes were judged in the order they were asked for", order,
+                      string.Join(" ", judge.JudgedOrder.ConvertAll(i => i.ToString()).ToArray()));
         Verdict.Equal("every press found its note", 0, judge.Strays);
     }
 }

@@ -87,18 +87,31 @@ public class Conductor : MonoBehaviour
         double tolerance = Tolerance();
         if (!Started || dsp < songStart + tolerance || PauseMenu.Paused)
             return;
-        // Where the loop is by its samples, against where the clock says.
+        // Where the loop is by its samples, against where the clock says: the
+        // clock is read again after the samples, since the mixer goes on
+        // while this thread waits its turn, and the samples must lie within
+        // the span the clock covered meanwhile.
         double length = (double)loop.samples / loop.frequency;
-        double byClock = (dsp - songStart) % length;
         double bySamples = (double)backing.timeSamples / loop.frequency;
-        double drift = Math.Abs(byClock - bySamples);
-        drift = Math.Min(drift, length - drift);
+        double after = AudioSettings.dspTime;
+        double byClock = (dsp - songStart) % length;
+        double drift = DistanceFromSpan(bySamples, byClock, after - dsp, length);
         framesCompared++;
         if (drift > worstDrift)
         {
             worstDrift = drift;
             worstSeen = "at " + bySamples.ToString("F4") + " s by its samples, " + byClock.ToString("F4") + " s by the clock";
         }
+    }
+
+    // How far a point of a loop lies outside the span that starts at from
+    // and runs on for span seconds, around the loop's length.
+    public static double DistanceFromSpan(double point, double from, double span, double length)
+    {
+        double ahead = ((point - from) % length + length) % length;
+        if (ahead <= span)
+            return 0;
+        return Math.Min(ahead - span, length - ahead);
     }
 
     public bool ClockMoved { get { return framesMoved > 0; } }

@@ -5,7 +5,9 @@ using NorvoEngine;
 // The notes and their judgement: a press of a lane's key is judged against
 // the nearest note of that lane on the audio clock, early or late by its
 // sign and graded by how far; a note whose window passes unpressed is a
-// miss. In a window the player's keys press, prompted in the log; in batch
+// miss. In a window the player's keys press, prompted in the log, as
+// practice: a note asked for waits for its key, however late it comes, and
+// is judged by the audio clock of the frame its key arrived in; in batch
 // the autoplay hands over a recorded performance.
 public class Judge : MonoBehaviour
 {
@@ -19,6 +21,9 @@ public class Judge : MonoBehaviour
         // Seconds before the note that the log asks for its key (window runs).
         public double prompt;
         public bool prompted;
+        // The audio clock when its key was asked for, and when it came.
+        public double promptedAt = -1;
+        public double pressedAt = -1;
         public bool judged;
         public Grade grade;
         public double offset;
@@ -31,6 +36,7 @@ public class Judge : MonoBehaviour
     public static event Action<Note> Judged;
 
     readonly List<Note> notes = new List<Note>();
+    readonly List<int> judgedOrder = new List<int>();
     int score, combo, bestCombo, strays;
     string last = "";
     GUIStyle style;
@@ -39,6 +45,8 @@ public class Judge : MonoBehaviour
     public int Score { get { return score; } }
     public int BestCombo { get { return bestCombo; } }
     public int Strays { get { return strays; } }
+    // The notes' indices in the order they were judged.
+    public List<int> JudgedOrder { get { return judgedOrder; } }
     public bool Done { get { return notes.Count > 0 && notes.TrueForAll(n => n.judged); } }
 
     // How far from its note a press may land, in seconds, for each grade.
@@ -51,16 +59,15 @@ public class Judge : MonoBehaviour
             return Grade.Great;
         if (distance <= 0.3)
             return Grade.Good;
-        if (distance <= HitWindow)
+        if (distance <= HitWindow || Practice)
             return Grade.Bad;
         return Grade.Miss;
     }
 
-    // Practice, as window play is, forgives a press up to this long off its
-    // note: a person, or a check's keyboard on a busy machine, comes late.
-    public const double NormalWindow = 0.6;
-    public const double PracticeWindow = 1.25;
-    public static double HitWindow = NormalWindow;
+    public const double HitWindow = 0.6;
+    // Window play is practice: a person, or a check's keyboard on a busy
+    // machine, comes as late as it comes, and no note asked for is missed.
+    public static bool Practice;
 
     public void Add(double beat, int lane, double prompt)
     {
@@ -87,6 +94,7 @@ public class Judge : MonoBehaviour
             if (!note.prompted && !Application.isBatchmode && dsp >= TimeOf(note) - note.prompt)
             {
                 note.prompted = true;
+                note.promptedAt = dsp;
                 Debug.Log("Note " + note.index + ": press " + LaneNames[note.lane]);
             }
     }
@@ -98,6 +106,8 @@ public class Judge : MonoBehaviour
         Conductor conductor = Conductor.Instance;
         if (conductor == null || !conductor.Started)
             return;
+        if (Practice)
+            return;
         double dsp = AudioSettings.dspTime;
         foreach (Note note in notes)
             if (!note.judged && dsp > TimeOf(note) + HitWindow)
@@ -107,9 +117,9 @@ public class Judge : MonoBehaviour
     // A press of the lane at that time of the audio clock.
     public void Press(int lane, double dspTime)
     {
-        Note nearest = null;
+        Note nearest = Practice ? Asked(lane) : null;
         foreach (Note note in notes)
-            if (!note.judged && note.lane == lane && Math.Abs(dspTime - TimeOf(note)) <= HitWindow &&
+            if (!Practice && !note.judged && note.lane == lane && Math.Abs(dspTime - TimeOf(note)) <= HitWindow &&
                 (nearest == null || Math.Abs(dspTime - TimeOf(note)) < Math.Abs(dspTime - TimeOf(nearest))))
                 nearest = note;
         if (nearest == null)
@@ -118,8 +128,18 @@ public class Judge : MonoBehaviour
             Debug.Log("A stray press of " + LaneNames[lane]);
             return;
         }
+        nearest.pressedAt = dspTime;
         double offset = dspTime - TimeOf(nearest);
         Settle(nearest, GradeOf(offset), offset);
+    }
+
+    // The lane's first note asked for and not yet judged, if any.
+    Note Asked(int lane)
+    {
+        foreach (Note note in notes)
+            if (note.prompted && !note.judged && note.lane == lane)
+                return note;
+        return null;
     }
 
     void Settle(Note note, Grade grade, double offset)
@@ -127,6 +147,7 @@ public class Judge : MonoBehaviour
         note.judged = true;
         note.grade = grade;
         note.offset = offset;
+        judgedOrder.Add(note.index);
         score += Points[(int)grade];
         combo = grade <= Grade.Good ? combo + 1 : 0;
         bestCombo = Math.Max(bestCombo, combo);

@@ -100,7 +100,7 @@ public class Metronome : MonoBehaviour
         if (PauseMenu.Paused || playerPaused || dsp < watchFrom)
             return;
         foreach (Click click in clicks)
-            Watch(click, dsp);
+            Watch(click);
     }
 
     void Schedule(Conductor conductor, int beat)
@@ -114,19 +114,25 @@ public class Metronome : MonoBehaviour
         clicks.Add(new Click { beat = beat, start = start, end = start + clickSeconds, source = source });
     }
 
-    void Watch(Click click, double dsp)
+    // A click's readings are judged by the clock read before and after
+    // them: the mixer goes on while this thread waits its turn, so a frame
+    // counts as before the click's start, within it or past its end only
+    // when the whole span of its readings does.
+    void Watch(Click click)
     {
         if (click.done)
             return;
         double tolerance = Conductor.Tolerance();
         int rate = click.source.clip.frequency;
+        double dsp = AudioSettings.dspTime;
         int position = click.source.timeSamples;
         bool playing = click.source.isPlaying;
         click.source.GetOutputData(wave, 0);
+        double after = AudioSettings.dspTime;
         float loudest = 0;
         foreach (float sample in wave)
             loudest = Mathf.Max(loudest, Mathf.Abs(sample));
-        if (dsp < click.start - tolerance)
+        if (after < click.start - tolerance)
         {
             waiting++;
             if (!playing)
@@ -136,12 +142,14 @@ public class Metronome : MonoBehaviour
             if (loudest > 0)
                 waitingSounding++;
         }
-        else if (dsp > click.start + tolerance && dsp < click.end - tolerance)
+        else if (dsp > click.start + tolerance && after < click.end - tolerance)
         {
             sounding++;
             if (loudest < 0.1f && soundingQuiet++ == 0)
                 firstQuiet = "beat " + click.beat + " " + (dsp - click.start).ToString("F4") + " s after its start, loudest " + loudest;
-            double drift = System.Math.Abs((double)position / rate - (dsp - click.start));
+            double played = (double)position / rate;
+            double drift = played < dsp - click.start ? dsp - click.start - played
+                           : played > after - click.start ? played - (after - click.start) : 0;
             if (drift > worstDrift)
             {
                 worstDrift = drift;

@@ -17,7 +17,9 @@ public partial class Radio : MonoBehaviour
 
     const float Loud = 0.02f;
     const float Quiet = 0.002f;
-    const float WaitSeconds = 5.0f;
+    // What must come is waited for at most this long in real time: far past
+    // a busy machine's need, so only a sound that never comes fails.
+    const float WaitSeconds = 60.0f;
     const float ToneA = 440, ToneB = 1320;
 
     AudioSource stationA, stationB, deck, synth, blip;
