@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/ColliderPhysicsTypes.h"
 #include "Runtime/Dynamics/DynamicsRaycast.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
@@ -512,9 +513,28 @@ void PhysicsManager::WakeUpScene()
 physicssdk::Material* PhysicsManager::s_HoleMaterial = nullptr;
 physicssdk::Material* PhysicsManager::s_WheelMaterial = nullptr;
 
+namespace
+{
+    // Every collider class. A collider's transform callback ignores the poses
+    // physics itself writes, so while physics writes them the message passes
+    // those classes by instead of calling each collider to return at once.
+    const dynamic_array<ClassIDType>& ColliderClassIDs()
+    {
+        static const dynamic_array<ClassIDType> ids = [] {
+            dynamic_array<ClassIDType> found(kMemPhysics);
+            Object::FindAllDerivedClasses(Collider::kClassID, found, false);
+            return found;
+        }();
+        return ids;
+    }
+}
+
 void PhysicsManager::SetTransformMessageEnabled(bool enable)
 {
     m_TransformMessageEnabled = enable;
+    MessageHandler& handler = Norvo::GameObject::GetMessageHandler();
+    for (ClassIDType classID : ColliderClassIDs())
+        handler.SetMessageCallbackEnabled(classID, kTransformChanged.messageID, enable);
 }
 
 namespace

@@ -42,6 +42,24 @@ namespace
         return string != nullptr ? string : mono_string_new(mono_domain_get(), "");
     }
 
+    // A short ASCII text widened here: the runtime's own conversion checks
+    // and copies the text through a heap buffer first, most of a small
+    // string's cost. Null when the text is long or not ASCII.
+    MonoString* NewStringIfShortAscii(const char* text, size_t length)
+    {
+        if (length > kFastStringUnits)
+            return nullptr;
+        mono_unichar2 units[kFastStringUnits];
+        for (size_t i = 0; i < length; ++i)
+        {
+            const unsigned char byte = static_cast<unsigned char>(text[i]);
+            if (byte >= 128)
+                return nullptr;
+            units[i] = mono_unichar2(byte);
+        }
+        return EmptyIfNull(mono_string_new_utf16(mono_domain_get(), units, int32_t(length)));
+    }
+
     int ElementTypeOf(MonoObject* object)
     {
         return mono_type_get_type(mono_class_get_type(mono_object_get_class(object)));
@@ -80,11 +98,20 @@ std::string MonoStringToCppChecked(MonoObject* object)
 
 MonoString* MonoStringNew(const char* utf8)
 {
-    return EmptyIfNull(mono_string_new(mono_domain_get(), utf8 != nullptr ? utf8 : ""));
+    if (utf8 == nullptr)
+        return MonoStringNewLength(nullptr, 0);
+    if (MonoString* ascii = NewStringIfShortAscii(utf8, std::strlen(utf8)))
+        return ascii;
+    return EmptyIfNull(mono_string_new(mono_domain_get(), utf8));
 }
 
 MonoString* MonoStringNewLength(const char* utf8, size_t length)
 {
+    if (utf8 != nullptr)
+    {
+        if (MonoString* ascii = NewStringIfShortAscii(utf8, length))
+            return ascii;
+    }
     return EmptyIfNull(mono_string_new_len(mono_domain_get(), utf8 != nullptr ? utf8 : "", utf8 != nullptr ? unsigned(length) : 0u));
 }
 

@@ -47,6 +47,18 @@ namespace
     }
 }
 
+namespace monoutilitystrings
+{
+    // A string's UTF-16 units; none for a null string.
+    std::u16string UnitsOf(MonoString* string)
+    {
+        if (string == nullptr)
+            return std::u16string();
+        return std::u16string(reinterpret_cast<const char16_t*>(mono_string_chars(string)),
+                              size_t(mono_string_length(string)));
+    }
+}
+
 SUITE(MonoUtilityTests)
 {
     TEST(MonoStringToCpp_ShortAsciiAndRuntimeRoadsGiveTheSameText)
@@ -92,6 +104,35 @@ SUITE(MonoUtilityTests)
         std::string longText(6000, 'y');
         CHECK_EQUAL(std::string(5119, 'y'), MonoStringToCpp(MonoStringFormat("%s", longText.c_str())));
         CHECK_EQUAL("n=3", MonoStringToCpp(MonoStringFormat("n=%d", 3)));
+    }
+
+    TEST(NewStrings_ShortAsciiAndRuntimeRoadsGiveTheSameUnits)
+    {
+        using monoutilitystrings::UnitsOf;
+        StartTestRuntime();
+        const std::string texts[] = {
+            "",
+            "a",
+            std::string("ab\0c", 4), // a NUL inside stays a unit
+            std::string(256, 'a'),   // the last length of the short road
+            std::string(257, 'a'),
+            "caf\xC3\xA9", // not ASCII: the runtime converts
+            "item\x7F",
+            "bad\xFF", // not UTF-8: as the runtime answers it
+        };
+        for (const std::string& text : texts)
+        {
+            const std::u16string expected = UnitsOf(
+                mono_string_new_len(mono_domain_get(), text.data(), unsigned(text.size())));
+            MonoString* ours = MonoStringNewLength(text.data(), text.size());
+            REQUIRE CHECK(ours != nullptr);
+            CHECK(expected == UnitsOf(ours));
+            if (text.find('\0') != std::string::npos)
+                continue;
+            MonoString* terminated = MonoStringNew(text.c_str());
+            REQUIRE CHECK(terminated != nullptr);
+            CHECK(expected == UnitsOf(terminated));
+        }
     }
 
     TEST(AsciiHelpers_StopAtTheFirstWideUnit)
