@@ -4,7 +4,9 @@ using System.Collections.Generic;
 using System.IO;
 using System.Linq;
 using NorvoEngine;
+using NorvoEngine.Analytics;
 using NorvoEngine.Cloud.Service;
+using NorvoEngine.Connect;
 
 // An idle bakery: clicks bake cookies, cookies buy ovens, ovens bake on
 // their own. The prices come from the server, the progress is kept in the
@@ -31,6 +33,7 @@ public class Bakery : MonoBehaviour
     {
         public string game;
         public int session;
+        public string device;
     }
 
     [Serializable]
@@ -56,6 +59,8 @@ public class Bakery : MonoBehaviour
     {
         public int posts;
         public int refused;
+        public int repeats;
+        public int conflicts;
         public List<Block> blocks;
     }
 
@@ -83,7 +88,12 @@ public class Bakery : MonoBehaviour
         PlayerPrefs.Save();
         Debug.Log("Session " + session);
 
+        // The player has not agreed to send anything yet: a built game's
+        // analytics setting is off, and nothing is queued.
         telemetry = Telemetry.Instance;
+        Verdict.Check("analytics is off until the player agrees", !NorvoAnalyticsSettings.enabled, "on");
+        NorvoAnalyticsSettings.enabled = true;
+        Verdict.Check("the player's agreement turns analytics on", NorvoAnalyticsSettings.enabled, "still off");
         Verdict.Check("the analytics service opens and starts its session", telemetry.Open(collector, session), "refused");
         CloudService service = telemetry.Service;
         string folder = Application.persistentDataPath + "/Norvo/" + Telemetry.ProjectId + "/Analytics";
@@ -302,12 +312,14 @@ public class Bakery : MonoBehaviour
                                                b.game == "1.4" && b.block.header != null && b.block.header.game == "Bakery" &&
                                                b.block.events.All(e => e.session == b.block.header.session)),
                       string.Join("; ", received.blocks.Select(b => b.event_count + "/" + b.block.events.Count + " " + b.content_type + " " + b.game).ToArray()));
+        string device = NorvoAnalyticsManager.deviceUniqueIdentifier;
+        Verdict.Check("every session header names this device", device != "" && received.blocks.All(b => b.block.header != null && b.block.header.device == device),
+                      "'" + device + "' against " + string.Join(" ", received.blocks.Select(b => b.block.header == null ? "none" : b.block.header.device).Distinct().ToArray()));
         Verdict.Check("no block holds more events than the dispatcher's limit", received.blocks.All(b => b.block.events.Count <= 4),
                       "largest " + received.blocks.Max(b => b.block.events.Count));
-        Verdict.Check("each block is named by a hash of its own",
-                      received.blocks.Select(b => b.data_block_id).Distinct().Count() == received.blocks.Count &&
-                      received.blocks.All(b => b.data_block_id != null && b.data_block_id.Length == 32),
+        Verdict.Check("each block is named by a hash of its own", received.blocks.All(b => b.data_block_id != null && b.data_block_id.Length == 32),
                       string.Join(" ", received.blocks.Select(b => b.data_block_id).ToArray()));
+        Verdict.Equal("a block sent again (its acceptance unheard at a quit) carries its first body and id", 0, received.conflicts);
         if (session == 1)
         {
             Verdict.Equal("the collector's refusal of the first block was heard", 1, received.refused);
@@ -319,6 +331,8 @@ public class Bakery : MonoBehaviour
         List<SentEvent> before = received.blocks.SelectMany(b => b.block.events).Where(e => e.session == session - 1).OrderBy(e => e.seq).ToList();
         Verdict.Check("the session before ended at its quit, and its end came in this session",
                       before.Count(e => e.name == "session_end") == 1 && before.Last().name == "session_end", before.Count + " events");
+        Verdict.Check("the block the session before quit without hearing accepted came again, under its id", received.repeats >= 1,
+                      received.repeats + " repeats");
         Verdict.Check("nothing of the session before was lost or sent twice",
                       before.Select(e => e.seq).SequenceEqual(Enumerable.Range(1, before.Count)),
                       string.Join(" ", before.Select(e => e.seq.ToString()).ToArray()));

@@ -1,7 +1,9 @@
 using System;
 using System.Collections.Generic;
 using NorvoEngine;
+using NorvoEngine.Analytics;
 using NorvoEngine.Cloud.Service;
+using NorvoEngine.Connect;
 
 // The bakery's analytics, kept across loads: one cloud service that batches
 // the game's events into sessions and posts them to the collector. A session
@@ -56,7 +58,9 @@ public class Telemetry : MonoBehaviour
 
     bool StartSession()
     {
-        header = "{\"game\":\"Bakery\",\"session\":" + session + ",\"platform\":\"" + Application.platform + "\"}";
+        header = "{\"game\":\"Bakery\",\"session\":" + session + ",\"platform\":\"" + Application.platform +
+                 "\",\"device\":\"" + NorvoAnalyticsManager.deviceUniqueIdentifier + "\",\"adsTracking\":" +
+                 (NorvoAnalyticsManager.norvoAdsTrackingEnabled ? "true" : "false") + "}";
         if (!service.StartEventHandler(header, 6, 3600))
             return false;
         CloudServiceConfig config = new CloudServiceConfig();
@@ -66,8 +70,11 @@ public class Telemetry : MonoBehaviour
         return service.StartEventDispatcher(config, new string[] { "X-Bakery-Build", "1.4", "X-Unpaired" });
     }
 
+    // Nothing is sent unless the player agreed (the analytics setting).
     public bool Queue(string name, int value)
     {
+        if (!NorvoAnalyticsSettings.enabled)
+            return false;
         sequence++;
         string data = "{\"type\":\"custom\",\"name\":\"" + name + "\",\"seq\":" + sequence + ",\"value\":" + value +
                       ",\"session\":" + session + "}";

@@ -8,8 +8,12 @@ one check keep what they sent apart and a later session of a run finds
 what the earlier one sent.
 
   POST /<run>/events      a data block: its headers and JSON body are kept
-                          in order. The first block a run sends is answered
-                          500 (a bad answer), and must come again.
+                          in order, once per block id (a block whose id came
+                          before is counted as a repeat, and as a conflict
+                          when its body differs). The first block a run
+                          sends is answered 500 (a bad answer), and must
+                          come again; the block of a session's checkpoint
+                          is answered 1.5 s late, after the game quit.
   GET  /<run>/tuning.json the game's remote tuning with an entity tag; an
                           If-None-Match of that tag gets 304.
   GET  /<run>/broken.json a reply cut short (a length larger than the body).
@@ -33,7 +37,7 @@ runs = {}
 
 
 def run_of(name):
-    return runs.setdefault(name, {"blocks": [], "refused": 0, "posts": 0})
+    return runs.setdefault(name, {"blocks": [], "refused": 0, "posts": 0, "repeats": 0, "conflicts": 0, "bodies": {}})
 
 
 class Collector(BaseHTTPRequestHandler):
@@ -68,6 +72,16 @@ class Collector(BaseHTTPRequestHandler):
                 record["refused"] = 1
                 self.answer(500, b"collector busy")
                 return
+            # A block comes again when its acceptance went unheard (the game
+            # ended first): its id names it, and it is kept once.
+            block_id = self.headers.get("data_block_id")
+            if block_id in record["bodies"]:
+                record["repeats"] += 1
+                if record["bodies"][block_id] != body:
+                    record["conflicts"] += 1
+                self.answer(204)
+                return
+            record["bodies"][block_id] = body
             try:
                 block = json.loads(body)
             except ValueError as error:
@@ -80,6 +94,10 @@ class Collector(BaseHTTPRequestHandler):
                 "game": self.headers.get("X-Bakery-Build"),
                 "block": block,
             })
+        # The session's checkpoint is answered late: the game has seen it
+        # arrive and quits first, so its next session must send it again.
+        if any(event.get("name") == "checkpoint" for event in block.get("events", []) if isinstance(event, dict)):
+            time.sleep(1.5)
         self.answer(204)
 
     def do_GET(self):
@@ -105,7 +123,7 @@ class Collector(BaseHTTPRequestHandler):
         elif what == "received":
             with lock:
                 record = run_of(run)
-                body = json.dumps({"posts": record["posts"], "refused": record["refused"], "blocks": record["blocks"]})
+                body = json.dumps({key: record[key] for key in ("posts", "refused", "repeats", "conflicts", "blocks")})
             self.answer(200, body.encode(), [("Content-Type", "application/json")])
         else:
             self.answer(404)
