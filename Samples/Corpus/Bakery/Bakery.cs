@@ -101,6 +101,7 @@ public class Bakery : MonoBehaviour
         Verdict.Check("the service made its archive of sessions", Directory.Exists(folder + "/ArchivedEvents"), folder);
         Verdict.Check("a second start of the service is refused", !service.Initialize(Telemetry.ProjectId), "accepted");
 
+        yield return StartCoroutine(SessionStartOnDisk(folder + "/ArchivedEvents"));
         yield return StartCoroutine(FetchTuning(service));
         if (tuning == null)
             tuning = new Tuning();
@@ -120,11 +121,41 @@ public class Bakery : MonoBehaviour
         PlayerPrefs.SetInt("bakery.ovens", ovens.Count);
         PlayerPrefs.Save();
 
-        telemetry.Queue("checkpoint", session);
+        // Everything sent so far first (the archived sessions go in the
+        // order the disk lists them), then the checkpoint alone.
         Verdict.Check("the session's events are handed to the collector", telemetry.Flush(), "flush refused");
+        int sentSoFar = telemetry.LastSequence;
+        yield return StartCoroutine(AskCollector(r => Holds(r, Enumerable.Range(1, sentSoFar))));
+        Verdict.Check("the collector received every event sent so far", received != null, "not within " + NetworkBound + " s");
+        telemetry.Queue("checkpoint", session);
+        Verdict.Check("the checkpoint is handed to the collector", telemetry.Flush(), "flush refused");
+        yield return StartCoroutine(AskCollector(r => Holds(r, new[] { telemetry.LastSequence })));
         yield return StartCoroutine(JudgeCollector());
         Debug.Log("Closing after " + clicks + " clicks");
         Verdict.End();
+    }
+
+    // The session's start is written to the archive as soon as it is queued.
+    IEnumerator SessionStartOnDisk(string archive)
+    {
+        string start = "\"name\":\"session_start\",\"seq\":1,\"value\":" + session + ",\"session\":" + session;
+        bool found = false;
+        float since = Time.realtimeSinceStartup;
+        while (!found && Time.realtimeSinceStartup - since < NetworkBound)
+        {
+            foreach (string file in Directory.GetFiles(archive, "*", SearchOption.AllDirectories))
+            {
+                try
+                {
+                    found = found || File.ReadAllText(file).Contains(start);
+                }
+                catch (IOException)
+                {
+                }
+            }
+            yield return null;
+        }
+        Verdict.Check("the session's start is on disk as soon as it is queued", found, "not within " + NetworkBound + " s");
     }
 
     IEnumerator FetchTuning(CloudService service)
@@ -233,7 +264,8 @@ public class Bakery : MonoBehaviour
             {
                 cookies -= tuning.ovenCost;
                 AddOven();
-                telemetry.Queue("oven_bought", ovens.Count);
+                // A purchase goes out at once, not when the block fills.
+                telemetry.Queue("oven_bought", ovens.Count, CloudEventFlags.HighPriority);
             }
             while (cookies >= nextMilestone)
             {
@@ -274,12 +306,18 @@ public class Bakery : MonoBehaviour
         Verdict.Check("the focus back resumes the session", !telemetry.Paused, "still paused");
     }
 
-    // What the collector holds of this run, once it has the checkpoint just
-    // sent (the first block it refused, so that one came twice).
-    IEnumerator JudgeCollector()
+    Received received;
+
+    bool Holds(Received what, IEnumerable<int> sequences)
     {
-        Received received = null;
-        int checkpoint = telemetry.LastSequence;
+        HashSet<int> seen = new HashSet<int>(what.blocks.SelectMany(b => b.block.events).Where(e => e.session == session).Select(e => e.seq));
+        return sequences.All(seen.Contains);
+    }
+
+    // Asks the collector what it holds of this run until the answer is
+    // enough (received), or gives up (received null).
+    IEnumerator AskCollector(Func<Received, bool> enough)
+    {
         float since = Time.realtimeSinceStartup;
         while (Time.realtimeSinceStartup - since < NetworkBound)
         {
@@ -288,15 +326,20 @@ public class Bakery : MonoBehaviour
             if (string.IsNullOrEmpty(ask.error))
             {
                 received = JsonUtility.FromJson<Received>(ask.text);
-                if (received != null && received.blocks != null &&
-                    received.blocks.Any(b => b.block.events.Any(e => e.session == session && e.seq == checkpoint)))
-                    break;
+                if (received != null && received.blocks != null && enough(received))
+                    yield break;
             }
-            received = null;
             float wait = Time.realtimeSinceStartup;
             while (Time.realtimeSinceStartup - wait < 0.1f)
                 yield return null;
         }
+        received = null;
+    }
+
+    // What the collector holds of this run, once it has the checkpoint (the
+    // first block it refused, so that one came twice).
+    IEnumerator JudgeCollector()
+    {
         Verdict.Check("the collector received the session's checkpoint", received != null, "not within " + NetworkBound + " s");
         if (received == null)
             yield break;
@@ -315,6 +358,9 @@ public class Bakery : MonoBehaviour
         string device = NorvoAnalyticsManager.deviceUniqueIdentifier;
         Verdict.Check("every session header names this device", device != "" && received.blocks.All(b => b.block.header != null && b.block.header.device == device),
                       "'" + device + "' against " + string.Join(" ", received.blocks.Select(b => b.block.header == null ? "none" : b.block.header.device).Distinct().ToArray()));
+        Verdict.Check("each purchase ends its block (sent at once)",
+                      received.blocks.All(b => b.block.events.Take(b.block.events.Count - 1).All(e => e.name != "oven_bought")),
+                      string.Join("; ", received.blocks.Select(b => string.Join(" ", b.block.events.Select(e => e.name).ToArray())).ToArray()));
         Verdict.Check("no block holds more events than the dispatcher's limit", received.blocks.All(b => b.block.events.Count <= 4),
                       "largest " + received.blocks.Max(b => b.block.events.Count));
         Verdict.Check("each block is named by a hash of its own", received.blocks.All(b => b.data_block_id != null && b.data_block_id.Length == 32),

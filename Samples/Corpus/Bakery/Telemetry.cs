@@ -52,7 +52,8 @@ public class Telemetry : MonoBehaviour
             return false;
         if (!StartSession())
             return false;
-        Queue("session_start", session);
+        // On disk at once: a session that ends in a crash still counts.
+        Queue("session_start", session, CloudEventFlags.CacheImmediately);
         return true;
     }
 
@@ -73,12 +74,17 @@ public class Telemetry : MonoBehaviour
     // Nothing is sent unless the player agreed (the analytics setting).
     public bool Queue(string name, int value)
     {
+        return Queue(name, value, CloudEventFlags.None);
+    }
+
+    public bool Queue(string name, int value, CloudEventFlags flags)
+    {
         if (!NorvoAnalyticsSettings.enabled)
             return false;
         sequence++;
         string data = "{\"type\":\"custom\",\"name\":\"" + name + "\",\"seq\":" + sequence + ",\"value\":" + value +
                       ",\"session\":" + session + "}";
-        bool queued = service != null && service.QueueEvent(data, CloudEventFlags.None);
+        bool queued = service != null && service.QueueEvent(data, flags);
         if (queued)
             sent.Add(sequence + " " + name + " " + value);
         return queued;
