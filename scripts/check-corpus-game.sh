@@ -20,6 +20,10 @@
 # ("-corpus-peer join") the check starts once the host's log says the game
 # started, both on a free port of 127.0.0.1 the system hands the check
 # ("-corpus-port"); the guest's log is judged against expected-guest.log.
+# A game that posts to a collector (one with Samples/Corpus/<game>/
+# collector.py) gets a loopback stand-in of it for the whole check, on a
+# port of 127.0.0.1 the system picks; each way's runs reach it under a
+# prefix of their own ("-corpus-collector http://127.0.0.1:<port>/<way>").
 #   check-corpus-game.sh <norvo-player> <game> <data folder> <corpus source folder> <sessions> <scratch folder>
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -29,7 +33,8 @@ data=$3
 sessions=$5
 mkdir -p "$6"
 work=$(mktemp -d "$6/corpus-$game.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+collector_pid=""
+trap '[ -n "$collector_pid" ] && kill "$collector_pid" 2>/dev/null; rm -rf "$work"' EXIT
 root=$(cd "$here/.." && pwd)
 facts="$root/Samples/Corpus/$game/picture.txt"
 guest_log="$root/Samples/Corpus/$game/expected-guest.log"
@@ -44,6 +49,21 @@ fact_least=()
 fail() { echo "FAIL $1"; [ -f "${2:-}" ] && cat "$2"; failures=$((failures + 1)); }
 
 [ -d "$data" ] || { echo "FAIL no data folder $data"; exit 1; }
+
+# The collector's stand-in, serving at most 200 s; its port once it listens
+# (at most 10 s).
+collector_url=""
+if [ -f "$root/Samples/Corpus/$game/collector.py" ]; then
+  python3 "$root/Samples/Corpus/$game/collector.py" "$work/collector.port" 200 >"$work/collector.log" 2>&1 &
+  collector_pid=$!
+  waited=0
+  until [ -s "$work/collector.port" ] || [ "$waited" -ge 100 ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  [ -s "$work/collector.port" ] || { echo "FAIL $game: the collector did not start: $(cat "$work/collector.log")"; exit 1; }
+  collector_url="http://127.0.0.1:$(cat "$work/collector.port")"
+fi
 
 # A port of 127.0.0.1 no one holds, for a game of two peers: the system's
 # pick, let go for the host to take (two checks at once get two ports).
@@ -73,14 +93,15 @@ start_guest() {
 play() {
   local way=$1 session=$2 name="$1-$2"
   shift 2
-  local log="$work/$name.log" status verdict steps peer=() port="" guest_pid=""
+  local log="$work/$name.log" status verdict steps peer=() port="" guest_pid="" collector=()
   steps=$(session_steps "$session")
   if [ -f "$guest_log" ]; then
     port=$(free_port)
     peer=(-corpus-peer host -corpus-port "$port")
   fi
+  [ -n "$collector_url" ] && collector=(-corpus-collector "$collector_url/$way")
   HOME="$work/home-$way" SDL_AUDIODRIVER=dummy \
-    timeout -s KILL 90 "$player" "$@" "${peer[@]}" -datafolder "$data" -corpus-screenshot "$work/$name.png" >"$log" 2>&1 </dev/null &
+    timeout -s KILL 90 "$player" "$@" "${peer[@]}" "${collector[@]}" -datafolder "$data" -corpus-screenshot "$work/$name.png" >"$log" 2>&1 </dev/null &
   local pid=$!
   [ -n "$port" ] && start_guest "guest-$name" "$log" "$port"
   # A game a player plays with the pointer or the keys gets its steps in a window.

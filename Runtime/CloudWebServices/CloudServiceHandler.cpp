@@ -382,7 +382,15 @@ namespace CloudWebService
         if (!download->IsDone())
             return;
         download->UpdateEntityTag();
-        const int status = int(download->GetClient().GetResponseStatus());
+        int status = int(download->GetClient().GetResponseStatus());
+        // An answer whose bytes did not reach the file is no fetch: told as
+        // a transport error is (status 0), and said.
+        if (!download->IsAborted() && download->WriteFailed())
+        {
+            WarningString(Format("CloudService: the download of %s could not be written to %s",
+                                 download->GetClient().GetUrl().c_str(), download->GetPath().c_str()));
+            status = 0;
+        }
         const CloudDownloadCallbackHooks& callbacks = gCloudDownloadCallbackHooks.Get();
         if (download->m_CallbackHandle != 0 && !download->m_CallbackMethod.empty() && callbacks.call != nullptr)
             callbacks.call(download->m_CallbackHandle, download->m_CallbackMethod, download->GetFileName(),

@@ -66,6 +66,10 @@ namespace CloudWebService
         m_RestClient.SetRequestHeader("Accept", "*/*");
         m_RestClient.SetRequestHeader("Content-Type", "application/json");
         m_State = kStarted;
+        // A restart replaced the request's headers: the block under way keeps
+        // its own count, id and address.
+        if (m_BlockPending)
+            ApplyBlockRequest();
         if (m_CurrentContainer.load() == nullptr)
             StartJobSetupSessionContainerToDispatch();
         return true;
@@ -317,6 +321,7 @@ namespace CloudWebService
         if (count == 0)
             return 0;
         m_Body.clear();
+        m_BlockGroup.clear();
         if (!config.m_EventsKey.empty())
         {
             uint32_t flagged = 0;
@@ -324,14 +329,7 @@ namespace CloudWebService
         }
         else
         {
-            NorvoStr url = config.m_EventsUrl;
-            const NorvoStr& group = container.m_GroupData.GetHeaders();
-            if (!group.empty())
-            {
-                url += "/";
-                url += group;
-            }
-            m_RestClient.SetUrl(url);
+            m_BlockGroup = container.m_GroupData.GetHeaders();
             m_Body = container.m_EventQueue.GetEvent(0)->m_EventData;
             m_EventsInBlock = 1;
         }
@@ -358,14 +356,34 @@ namespace CloudWebService
     void DataDispatcher::SetupWebRequest()
     {
         m_AttemptCount = 0;
-        SetRequestHeader("event_count", m_EventsInBlock);
-        m_RestClient.SetData(reinterpret_cast<const unsigned char*>(m_Body.data()), m_Body.size());
         uint64_t first = 0;
         uint64_t second = 0;
         SpookyHash::Hash128(m_Body.data(), m_Body.size(), &first, &second);
-        m_RestClient.SetRequestHeader("data_block_id", std::string(Hash128ToString(Hash128(first, second)).c_str()));
-        SetRequestHeader("expired_session_dropped", m_ExpiredSessionsDropped);
+        m_BlockId = Hash128ToString(Hash128(first, second)).c_str();
+        m_BlockExpiredSessionsDropped = m_ExpiredSessionsDropped;
         m_ExpiredSessionsDropped = 0;
+        m_BlockPending = true;
+        ApplyBlockRequest();
+    }
+
+    // Per-event blocks of a group go to the events address, a slash and the
+    // group.
+    void DataDispatcher::ApplyBlockRequest()
+    {
+        if (m_Config != nullptr && m_Config->m_EventsKey.empty())
+        {
+            NorvoStr url = m_Config->m_EventsUrl;
+            if (!m_BlockGroup.empty())
+            {
+                url += "/";
+                url += m_BlockGroup;
+            }
+            m_RestClient.SetUrl(url);
+        }
+        SetRequestHeader("event_count", m_EventsInBlock);
+        m_RestClient.SetData(reinterpret_cast<const unsigned char*>(m_Body.data()), m_Body.size());
+        m_RestClient.SetRequestHeader("data_block_id", m_BlockId);
+        SetRequestHeader("expired_session_dropped", m_BlockExpiredSessionsDropped);
     }
 
     void DataDispatcher::PreformWebDispatch()
@@ -378,6 +396,7 @@ namespace CloudWebService
 
     void DataDispatcher::OnDataBlockConsumed()
     {
+        m_BlockPending = false;
         SessionContainer* container = m_CurrentContainer.load();
         if (container == nullptr)
         {

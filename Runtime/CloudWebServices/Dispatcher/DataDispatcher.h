@@ -88,6 +88,7 @@ namespace CloudWebService
         void PrepareSessionContainerForDispatching(SessionContainer& container);
         uint32_t PrepareDataBlock(SessionContainer& container);
         void SetupWebRequest();
+        void ApplyBlockRequest();
         void PreformWebDispatch();
         void SetRequestHeader(const char* name, unsigned value);
         void OnDataBlockConsumed();
@@ -123,6 +124,12 @@ namespace CloudWebService
         IRestClient& m_RestClient;
         RestDownloader m_Downloader;
         NorvoStr m_Body;
+        // What the current block's POST carries beside the script's headers,
+        // applied again when a restart replaces those headers.
+        NorvoStr m_BlockGroup;
+        std::string m_BlockId;
+        uint32_t m_BlockExpiredSessionsDropped = 0;
+        bool m_BlockPending = false;
         std::atomic<SessionContainer*> m_CurrentContainer{nullptr};
         SessionContainer m_OwnContainer;
         DeleteFailureMap m_DeleteFailures;

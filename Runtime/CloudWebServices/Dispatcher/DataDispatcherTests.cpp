@@ -3,6 +3,7 @@
 #include "PlatformDependent/OSX/TimeSinceStartup.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Testing/EventWait.h"
+#include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/CloudWebServices/CloudServiceConfig.h"
 #include "Runtime/CloudWebServices/CloudServiceTestDoubles.h"
 #include "Runtime/CloudWebServices/CloudServiceTestFiles.h"
@@ -329,6 +330,8 @@ SUITE(DataDispatcherTests)
         config.m_NetworkRetryTimeoutSeconds = {5, 10, 20};
         server.SetResponse("/events", Status(500));
         ArchiveSession({"{\"a\":1}"});
+        for (int failure = 0; failure < 4; ++failure)
+            ExpectLogMessageTriggeredByTest(LogType_Warning, "the request to http://127.0.0.1:");
         REQUIRE CHECK(dispatcher.Start(config));
         const int expectedWaits[] = {10, 20, 20};
         for (size_t attempt = 0; attempt < 3; ++attempt)
@@ -365,6 +368,7 @@ SUITE(DataDispatcherTests)
         REQUIRE CHECK(initialized);
         server.SetResponse("/events", Status(404));
         ArchiveSession({"{\"a\":1}"});
+        ExpectLogMessageTriggeredByTest(LogType_Warning, "events failed: 404");
         REQUIRE CHECK(dispatcher.Start(config));
         REQUIRE CHECK(PumpUntilRequests(1));
         CHECK_EQUAL(DataDispatcher::kDefaultRetrySeconds, dispatcher.GetWaitDelay());
@@ -497,6 +501,7 @@ SUITE(DataDispatcherTests)
         LocalHttpServer::Response flaky = Status(200);
         flaky.dropFirst = 1;
         server.SetResponse("/events", flaky);
+        ExpectLogMessageTriggeredByTest(LogType_Warning, "events failed: Empty reply from server");
         ArchiveSession({"{\"a\":1}"});
         REQUIRE CHECK(dispatcher.Start(config));
         REQUIRE CHECK(PumpUntilRequests(1));
@@ -519,6 +524,7 @@ SUITE(DataDispatcherTests)
         LocalHttpServer::Response failing = Status(200);
         failing.dropFrom = 2;
         server.SetResponse("/events", failing);
+        ExpectLogMessageTriggeredByTest(LogType_Warning, "events failed: Empty reply from server");
         ArchiveSession({"{\"n\":1}", "{\"n\":2}"});
         REQUIRE CHECK(dispatcher.Start(config));
         REQUIRE CHECK(PumpUntilRequests(2));

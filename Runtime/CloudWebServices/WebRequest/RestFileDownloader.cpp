@@ -30,6 +30,7 @@ namespace CloudWebService
     {
         CloseVFS();
         m_BytesWritten = 0;
+        m_WriteFailed = false;
         m_Path = path;
         m_Initialized = CreateAsFileIfNotExists(std::string(path.c_str()));
         return m_Initialized;
@@ -52,13 +53,16 @@ namespace CloudWebService
 
     unsigned long RestFileDownloader::OnReceiveData(const void* data, unsigned long length)
     {
-        if (m_OpenFailed || !m_Initialized)
+        if (m_OpenFailed || !m_Initialized || (!m_Opened && !OpenVFS()))
+        {
+            m_WriteFailed = true;
             return 0;
-        if (!m_Opened && !OpenVFS())
-            return 0;
+        }
         uint64_t written = 0;
         if (length > 0 && !m_Accessor.Write(length, data, &written))
             written = 0;
+        if (written < length)
+            m_WriteFailed = true;
         m_BytesWritten += uint32_t(written);
         return (unsigned long)written;
     }

@@ -29,6 +29,9 @@ namespace CloudWebService
         uint32_t GetContentLength() const { return m_ContentLength; }
         uint32_t GetBytesWritten() const { return m_BytesWritten; }
         bool IsInitialized() const { return m_Initialized; }
+        // Some received bytes did not reach the file (it could not be made,
+        // opened or written).
+        bool WriteFailed() const { return m_WriteFailed; }
 
     private:
         bool OpenVFS();
@@ -36,6 +39,7 @@ namespace CloudWebService
         bool m_Initialized = false;
         bool m_Opened = false;
         bool m_OpenFailed = false;
+        bool m_WriteFailed = false;
         NorvoStr m_Path;
         FileSystemEntry m_Entry;
         FileAccessor m_Accessor;

@@ -6,6 +6,7 @@ const std::vector<CorpusGame>& CorpusGames()
     // clang-format off
     static const std::vector<CorpusGame> games = {
         ArenaGame(),
+        BakeryGame(),
         BeatsGame(),
         BreakoutGame(),
         CardsGame(),

@@ -7,6 +7,7 @@
 #include <vector>
 
 CorpusGame ArenaGame();
+CorpusGame BakeryGame();
 CorpusGame BeatsGame();
 CorpusGame BreakoutGame();
 CorpusGame CardsGame();

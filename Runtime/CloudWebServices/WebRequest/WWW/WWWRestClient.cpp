@@ -1,6 +1,8 @@
 #include "Runtime/CloudWebServices/WebRequest/WWW/WWWRestClient.h"
 #include "Runtime/AssetBundles/WWW.h"
 #include "Runtime/CloudWebServices/WebRequest/RestDownloader.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 namespace NorvoEngine
 {
@@ -40,6 +42,20 @@ namespace CloudWebService
         bool IsSuccessStatus(unsigned status)
         {
             return status - 200u <= 4u;
+        }
+
+        // A failed request says where it went and what came back; a 304
+        // (the copy kept is still current) is no failure to tell.
+        void WarnOfFailure(const NorvoStr& url, unsigned status, const char* error)
+        {
+            const unsigned kNotModified = 304;
+            if (error == nullptr && status == kNotModified)
+                return;
+            if (error != nullptr)
+                WarningString(Format("CloudService: the request to %s failed: %s", url.c_str(), error));
+            else
+                WarningString(
+                    Format("CloudService: the request to %s failed: the server answered %u", url.c_str(), status));
         }
     }
 
@@ -87,9 +103,14 @@ namespace CloudWebService
         if (!ParseHTTPHeaderString(headerText, m_ResponseHeaders, m_ResponseStatus, request->GetError()))
         {
             m_ResponseState = kResponseFailed;
+            WarningString(
+                Format("CloudService: the request to %s failed: the answer's headers are larger than %u bytes",
+                       m_Url.c_str(), unsigned(kMaxResponseHeaderBytes)));
             return false;
         }
         m_ResponseState = IsSuccessStatus(m_ResponseStatus) ? kResponseAccepted : kResponseFailed;
+        if (m_ResponseState == kResponseFailed)
+            WarnOfFailure(m_Url, m_ResponseStatus, request->GetError());
         return m_ResponseState == kResponseAccepted;
     }
 
@@ -138,6 +159,7 @@ namespace CloudWebService
                 const char* error = current->GetError();
                 m_ResponseStatus = error != nullptr ? ParseStatusNumber(error, error + std::char_traits<char>::length(error)) : 0;
                 m_ResponseState = kResponseFailed;
+                WarnOfFailure(m_Url, m_ResponseStatus, error);
             }
             ReleaseWWW();
             downloader.OnAbort();

@@ -2,6 +2,7 @@
 #include "Runtime/CloudWebServices/WebRequest/WWW/WWWRestClient.h"
 #include "Runtime/WebRequest/testing/LocalHttpServer.h"
 #include "Runtime/Testing/EventWait.h"
+#include "Runtime/Testing/NativeTestReporter.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -149,6 +150,8 @@ SUITE(WWWRestClient)
         for (const Case& c : cases)
         {
             server.SetResponse("/status", Answer(c.status, c.status == 204 ? "" : "payload"));
+            if (c.aborted)
+                ExpectLogMessageTriggeredByTest(LogType_Warning, "/status failed: ");
             listener.calls = 0;
             downloader.received.clear();
             REQUIRE CHECK(Get("/status"));
@@ -206,6 +209,7 @@ SUITE(WWWRestClient)
         for (int i = 0; i < 400; ++i)
             response.headers.push_back({"X-Filler-" + std::to_string(i), std::string(500, 'h')});
         server.SetResponse("/huge", response);
+        ExpectLogMessageTriggeredByTest(LogType_Warning, "/huge failed: the answer's headers are larger than");
         REQUIRE CHECK(Get("/huge"));
         CHECK(downloader.IsAborted());
         CHECK_EQUAL("", downloader.received);
@@ -217,6 +221,7 @@ SUITE(WWWRestClient)
         LocalHttpServer::Response response = Answer(200, "kept");
         response.dropFirst = 1;
         server.SetResponse("/flaky", response);
+        ExpectLogMessageTriggeredByTest(LogType_Warning, "/flaky failed: Empty reply from server");
         REQUIRE CHECK(Get("/flaky"));
         CHECK(downloader.IsAborted());
         CHECK_EQUAL(0u, client.GetResponseStatus());
