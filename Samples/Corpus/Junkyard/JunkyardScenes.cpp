@@ -11,6 +11,7 @@
 #include "Runtime/ParticlesLegacy/EllipsoidParticleEmitter.h"
 #include "Runtime/ParticlesLegacy/ParticleAnimator.h"
 #include "Runtime/ParticlesLegacy/ParticleRenderer.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Samples/Corpus/Kit/CorpusGames.h"
 
 namespace junkyard_scenes
