@@ -231,6 +231,36 @@ SUITE(AudioSourcePlaybackTests)
         CHECK(!source.IsPlaying());
     }
 
+    // The mixer ends a channel at its clip's end or its scheduled end a frame
+    // before the frame's update lets the channel go: a script reading the
+    // audio clock past the end sees the source stopped already.
+    TEST_FIXTURE(AudioSourceFixture, IsPlaying_EndsWhenTheMixerEndsTheChannel_BeforeTheUpdateLetsItGo)
+    {
+        AudioManager* manager = StartKit(1024);
+        REQUIRE CHECK(manager != nullptr);
+        Frame(*manager, 1);
+        AudioSource& ended = NewSource("Ended");
+        ended.SetAudioClip(&NewClip(Constant(2000, 1000)));
+        AudioSource& cut = NewSource("Cut");
+        cut.SetAudioClip(&NewClip(Constant(48000, 1000)));
+        AudioSource& playing = NewSource("Playing");
+        playing.SetAudioClip(&NewClip(Constant(48000, 1000)));
+        ended.Play();
+        cut.Play();
+        playing.Play();
+        cut.SetScheduledEndTime(manager->GetDSPTime() + 0.05);
+        Frame(*manager, 0);
+        CHECK(ended.IsPlaying() && cut.IsPlaying() && playing.IsPlaying());
+        // Four blocks are past the short clip's 2,000 frames and the cut's
+        // 2,400, short of the long clip's end; no update yet.
+        manager->GetFMODSystem()->stepOutput(4);
+        CHECK(!ended.IsPlaying());
+        CHECK(!cut.IsPlaying());
+        CHECK(playing.IsPlaying());
+        Frame(*manager, 0);
+        CHECK(!ended.IsPlaying() && !cut.IsPlaying() && playing.IsPlaying());
+    }
+
     TEST_FIXTURE(AudioSourceFixture, OneShot_VolumeIsTheSourceVolumeTimesTheScale)
     {
         AudioManager* manager = StartKit(1024);
