@@ -287,16 +287,21 @@ namespace UI
             out.meshData->AddRef();
     }
 
+    int32_t SlotsOfInstruction(const UIInstruction& instruction)
+    {
+        return std::max(1, std::min<int>(instruction.drawCount, kMaxRenderablesPerInstruction));
+    }
+
     void GenerateRenderableUIInstruction(PreprocessUIInstructionsData* data, unsigned r)
     {
         PROFILER_AUTO(gSplitInstructionsJob);
         const BlockRange& range = data->ranges[r];
-        RenderableUIInstruction* slots = data->shared->renderables + size_t(range.startIndex) * kMaxRenderablesPerInstruction;
+        RenderableUIInstruction* slots = data->shared->renderables + data->slotStarts[r];
         int32_t c = 0;
         for (unsigned i = 0; i < range.rangeSize; ++i)
         {
             const UIInstruction& u = data->instructions[range.startIndex + i];
-            const int subMeshes = std::max(1, std::min<int>(u.drawCount, kMaxRenderablesPerInstruction));
+            const int subMeshes = SlotsOfInstruction(u);
             for (int k = 0; k < subMeshes; ++k)
             {
                 RenderableUIInstruction& slot = slots[c];
@@ -316,8 +321,7 @@ namespace UI
         int32_t total = 0;
         for (int32_t r = 0; r < data->rangeCount; ++r)
         {
-            const RenderableUIInstruction* from =
-                shared.renderables + size_t(data->ranges[r].startIndex) * kMaxRenderablesPerInstruction;
+            const RenderableUIInstruction* from = shared.renderables + data->slotStarts[r];
             RenderableUIInstruction* to = shared.renderables + total;
             // Ranges move towards the front only, so earlier slots are free.
             if (from != to)
@@ -334,9 +338,9 @@ namespace UI
     {
         PROFILER_AUTO(gSortJob);
         UIJobSharedData& shared = *data->shared;
-        shared.sortedRenderables = AllocateJobBlock<RenderableUIInstruction>(size_t(shared.renderableCount));
         SortForBatching(shared.renderables, shared.renderableCount, shared.sortedRenderables);
-        FreeJobBlock(shared.renderables);
+        if (!shared.blocksKeptByBatches)
+            FreeJobBlock(shared.renderables);
         shared.renderables = nullptr;
         FreeJobBlock(data);
     }
@@ -345,13 +349,13 @@ namespace UI
     {
         PROFILER_AUTO(gPrepareBatchesJob);
         UIJobSharedData& shared = *data->shared;
-        shared.geometry = AllocateJobBlock<TransformGeometryInstruction>(size_t(shared.renderableCount));
         for (int32_t i = 0; i < shared.renderableCount; ++i)
             new (&shared.geometry[i]) TransformGeometryInstruction();
         const ColorRGBA32 c = data->canvasColor;
         const ColorRGBAf canvasColor(float(c.r) / 255.0F, float(c.g) / 255.0F, float(c.b) / 255.0F, float(c.a) / 255.0F);
         PrepareBatchess(*data->batches, shared.sortedRenderables, shared.geometry, shared.renderableCount, canvasColor);
-        FreeJobBlock(shared.sortedRenderables);
+        if (!shared.blocksKeptByBatches)
+            FreeJobBlock(shared.sortedRenderables);
         shared.sortedRenderables = nullptr;
         FreeJobBlock(data);
     }
@@ -390,7 +394,8 @@ namespace UI
             if (shared.geometry[i].valid && shared.geometry[i].meshData != nullptr)
                 shared.geometry[i].meshData->Release();
         }
-        FreeJobBlock(shared.geometry);
+        if (!shared.blocksKeptByBatches)
+            FreeJobBlock(shared.geometry);
         FreeJobBlock(&shared);
         FreeJobBlock(data);
     }
@@ -408,14 +413,27 @@ namespace UI
         RegisterUIBatchPropertyNames();
 
         const int alphaByte = int(std::floor(alpha * 255.0F + 0.5F));
-        UIJobSharedData* shared = AllocateJobBlock<UIJobSharedData>(1);
-        shared->renderableCount = 0;
-        shared->renderables = AllocateJobBlock<RenderableUIInstruction>(size_t(count) * kMaxRenderablesPerInstruction);
-        shared->sortedRenderables = nullptr;
-        shared->geometry = nullptr;
-
         PreprocessUIInstructionsData* split = AllocateJobBlock<PreprocessUIInstructionsData>(1);
         split->rangeCount = ConfigureBlockRangesWithMinIndicesPerJob(split->ranges, int(count), kInstructionsPerSplitRange);
+        // Slots as many as the instructions can fill, so that the ranges
+        // lie end to end and the combine moves nothing while all are valid.
+        int32_t slots = 0;
+        for (int32_t r = 0; r < split->rangeCount; ++r)
+        {
+            split->slotStarts[r] = slots;
+            const BlockRange& range = split->ranges[r];
+            for (unsigned i = 0; i < range.rangeSize; ++i)
+                slots += SlotsOfInstruction(instructions[range.startIndex + i]);
+        }
+
+        UIJobSharedData* shared = AllocateJobBlock<UIJobSharedData>(1);
+        shared->renderableCount = 0;
+        // No renderable is made outside the slots: the sorted copy and the
+        // geometry entries fit in as many.
+        shared->renderables = batches.renderableBlock.Reserve<RenderableUIInstruction>(size_t(slots));
+        shared->sortedRenderables = batches.sortedBlock.Reserve<RenderableUIInstruction>(size_t(slots));
+        shared->geometry = batches.geometryBlock.Reserve<TransformGeometryInstruction>(size_t(slots));
+        shared->blocksKeptByBatches = true;
         split->rejectEmptyRects = rejectEmptyRects;
         split->shared = shared;
         split->instructions = instructions;

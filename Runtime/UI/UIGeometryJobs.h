@@ -30,11 +30,17 @@ namespace UI
         RenderableUIInstruction* renderables;
         RenderableUIInstruction* sortedRenderables;
         TransformGeometryInstruction* geometry;
+        // The three blocks above belong to the canvas's batches, which keep
+        // them for the next scheduling; otherwise the chain frees them.
+        bool blocksKeptByBatches;
     };
 
     struct PreprocessUIInstructionsData
     {
         BlockRange ranges[kMaxSplitRanges];
+        // Each range's first slot: the slots of the instructions before it,
+        // one per renderable an instruction can make.
+        int32_t slotStarts[kMaxSplitRanges];
         int32_t rangeCounts[kMaxSplitRanges];
         int32_t rangeCount;
         bool rejectEmptyRects;
