@@ -39,6 +39,33 @@ namespace
         return id != 0 && InstanceIDToObjectPartiallyLoadedThreadSafe(id, true) != nullptr;
     }
 
+    // The materials one split range has looked up: a canvas draws many
+    // elements with a few materials, and every look-up takes the object lock
+    // that all the ranges running at once share.
+    class MaterialLookups
+    {
+    public:
+        bool IsLoaded(const PPtr<Norvo::Material>& material)
+        {
+            const int id = material.GetInstanceID();
+            for (int i = 0; i < m_Count; ++i)
+                if (m_IDs[i] == id)
+                    return m_Loaded[i];
+            const bool loaded = IsMaterialLoaded(material);
+            const int slot = m_Count < kKept ? m_Count++ : m_Next++ % kKept;
+            m_IDs[slot] = id;
+            m_Loaded[slot] = loaded;
+            return loaded;
+        }
+
+    private:
+        static const int kKept = 4;
+        int m_IDs[kKept];
+        bool m_Loaded[kKept];
+        int m_Count = 0;
+        int m_Next = 0;
+    };
+
     bool HasPositiveArea(const Vector4f& minNegMax, const Vector4f& maxNegMin)
     {
         return minNegMax.x < maxNegMin.x && minNegMax.y < maxNegMin.y && minNegMax.z < maxNegMin.z &&
@@ -249,7 +276,8 @@ namespace UI
             device->UpdateBuffer(batches.indexBuffer, kGfxBufferModeDynamic, kGfxBufferLabelDefault, indexBytes, nullptr, 0);
     }
 
-    void Populate(RenderableUIInstruction& out, const UIInstruction& in, int k, bool reject)
+    void PopulateWith(RenderableUIInstruction& out, const UIInstruction& in, int k, bool reject,
+                      MaterialLookups& materials)
     {
         new (&out) RenderableUIInstruction();
         out.isCanvasInjectionIndex = in.isCanvasInjectionIndex;
@@ -281,10 +309,16 @@ namespace UI
         bool valid = !reject || HasPositiveArea(out.minNegMax, out.maxNegMin);
         valid = valid && out.meshData != nullptr && out.subMesh.vertexCount != 0 && out.subMesh.indexCount != 0;
         valid = valid && !out.cull && out.inheritedAlpha > 0.0F && out.color.a > 0.0F;
-        valid = valid && IsMaterialLoaded(out.material);
+        valid = valid && materials.IsLoaded(out.material);
         out.valid = valid;
         if (valid)
             out.meshData->AddRef();
+    }
+
+    void Populate(RenderableUIInstruction& out, const UIInstruction& in, int k, bool reject)
+    {
+        MaterialLookups materials;
+        PopulateWith(out, in, k, reject, materials);
     }
 
     int32_t SlotsOfInstruction(const UIInstruction& instruction)
@@ -297,6 +331,7 @@ namespace UI
         PROFILER_AUTO(gSplitInstructionsJob);
         const BlockRange& range = data->ranges[r];
         RenderableUIInstruction* slots = data->shared->renderables + data->slotStarts[r];
+        MaterialLookups materials;
         int32_t c = 0;
         for (unsigned i = 0; i < range.rangeSize; ++i)
         {
@@ -305,7 +340,7 @@ namespace UI
             for (int k = 0; k < subMeshes; ++k)
             {
                 RenderableUIInstruction& slot = slots[c];
-                Populate(slot, u, k, data->rejectEmptyRects);
+                PopulateWith(slot, u, k, data->rejectEmptyRects, materials);
                 slot.index = c;
                 if (slot.valid)
                     ++c;

@@ -268,6 +268,23 @@ SUITE(UIGeometryJobsTests)
         }
     }
 
+    // A range looks each material up once; every element still takes the
+    // answer of its own material.
+    TEST(Split_ElementsOfALiveAndADestroyedMaterial_KeepOnlyTheLiveOnes)
+    {
+        DeviceScope<GfxDeviceRecording> device;
+        QuadScene scene;
+        Norvo::Material* destroyed = CreateObjectFromCode<Norvo::Material>();
+        for (int i = 0; i < 9; ++i)
+        {
+            UIInstruction& u = scene.Add(Matrix4x4f().SetIdentity());
+            if (i % 3 != 0)
+                u.materials[0] = destroyed;
+        }
+        DestroySingleObject(destroyed);
+        CHECK_EQUAL(3, CountValid(scene, true));
+    }
+
     TEST(SplitRanges_OnePerStarted1024Instructions)
     {
         BlockRange ranges[kMaxSplitRanges];
