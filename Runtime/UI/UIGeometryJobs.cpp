@@ -311,8 +311,6 @@ namespace UI
         valid = valid && !out.cull && out.inheritedAlpha > 0.0F && out.color.a > 0.0F;
         valid = valid && materials.IsLoaded(out.material);
         out.valid = valid;
-        if (valid)
-            out.meshData->AddRef();
     }
 
     void Populate(RenderableUIInstruction& out, const UIInstruction& in, int k, bool reject)
@@ -363,8 +361,16 @@ namespace UI
                 std::memmove(static_cast<void*>(to), from, sizeof(RenderableUIInstruction) * size_t(data->rangeCounts[r]));
             total += data->rangeCounts[r];
         }
+        // The references are taken here, on one thread: the elements of a
+        // canvas share a few meshes, and ranges counting on one mesh at once
+        // queued on its count for every element.
         for (int32_t i = 0; i < total; ++i)
-            shared.renderables[i].index = i;
+        {
+            RenderableUIInstruction& renderable = shared.renderables[i];
+            renderable.index = i;
+            if (renderable.meshData != nullptr)
+                renderable.meshData->AddRef();
+        }
         shared.renderableCount = total;
         FreeJobBlock(data);
     }

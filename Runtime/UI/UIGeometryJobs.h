@@ -89,8 +89,8 @@ namespace UI
     void SortForBatchingJob(SortingJobData* data);
     void PrepareBatchesJob(PrepareBatchesJobData* data);
     void UIGeometryJob(UIGeometryJobData* data);
-    // Fills one renderable and decides whether it is drawn; a drawn one
-    // holds a reference on its mesh data.
+    // Fills one renderable and decides whether it is drawn; the combine job
+    // takes a drawn one's reference on its mesh data.
     void Populate(RenderableUIInstruction& out, const UIInstruction& in, int subMesh, bool rejectEmptyRects);
 
     // The vertex colour rule of the geometry job, one vertex.

@@ -127,11 +127,7 @@ namespace
         data.shared = &shared;
         data.instructions = scene.instructions.data();
         GenerateRenderableUIInstruction(&data, 0);
-        const int count = data.rangeCounts[0];
-        for (int i = 0; i < count; ++i)
-            if (slots[i].meshData != nullptr)
-                slots[i].meshData->Release();
-        return count;
+        return data.rangeCounts[0];
     }
 }
 
@@ -263,7 +259,7 @@ SUITE(UIGeometryJobsTests)
             const int references = scene.meshData->GetRefCount();
             if (CountValid(scene, c.reject) != c.expected)
                 CHECK_EQUAL(c.name, "wrong renderable count");
-            // Dropped entries take no reference; kept ones gave theirs back.
+            // The split takes no reference: the combine takes the kept ones'.
             CHECK_EQUAL(references, scene.meshData->GetRefCount());
         }
     }
@@ -382,8 +378,11 @@ SUITE(UIGeometryJobsTests)
                 else
                     expected.insert(expected.end(), size_t(drawn), float(i));
             }
+            const int references = scene.meshData->GetRefCount();
             scene.Schedule(batches, 1.0F, 4 * quads, 6 * quads);
             WaitOnBatchGeneration(batches);
+            // Every kept quad's reference was taken once and given back.
+            CHECK_EQUAL(references, scene.meshData->GetRefCount());
             uint32_t indices = 0;
             for (int b = 0; b < batches.usedSubBatchCount; ++b)
                 indices += batches.subBatches[size_t(b)].drawRange.indexCount;
