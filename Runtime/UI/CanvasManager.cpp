@@ -117,8 +117,14 @@ namespace UI
 
     void CanvasManager::AddDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer)
     {
+        // Renderers mostly come in the order of their addresses (a canvas's
+        // order pass visits them as they were made): from the end, such an
+        // insert takes no search of the set.
         if (canvas != nullptr)
-            m_DirtyRenderers[canvas].insert(renderer);
+        {
+            RendererSet& dirty = m_DirtyRenderers[canvas];
+            dirty.insert(dirty.end(), renderer);
+        }
     }
 
     // An entry lives only while its set holds a renderer: canvases come and

@@ -1,4 +1,5 @@
 #include "Runtime/UI/UIBatchRecords.h"
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -13,6 +14,27 @@ namespace UI
             spare->Release();
         properties = nullptr;
         spare = nullptr;
+    }
+
+    void ReusedJobBlock::Free()
+    {
+        if (m_Data != nullptr)
+            NORVO_FREE(kMemDynamicArray, m_Data);
+        m_Data = nullptr;
+        m_Bytes = 0;
+    }
+
+    void* ReusedJobBlock::ReserveBytes(size_t bytes)
+    {
+        if (bytes <= m_Bytes)
+            return m_Data;
+        Free();
+        // A little over the request, so that a canvas that grows by a few
+        // elements at a time does not reallocate at every scheduling.
+        const size_t grown = bytes + bytes / 8;
+        m_Data = NORVO_MALLOC_ALIGNED(kMemDynamicArray, grown, 16);
+        m_Bytes = grown;
+        return m_Data;
     }
 
     Batches::Batches()
@@ -60,6 +82,9 @@ namespace UI
         vertexDeclaration = nullptr;
         geometryJobFence = UniqueSmallID();
         bounds.Init();
+        renderableBlock.Free();
+        sortedBlock.Free();
+        geometryBlock.Free();
     }
 
     VectorizedBox MakeVectorizedBox(const MinMaxAABB& bounds)

@@ -90,6 +90,32 @@ namespace UI
         DrawBuffersRange drawRange;
     };
 
+    // Job memory one canvas's chain takes again at its next scheduling, grown
+    // only: a block of a megabyte or more comes from fresh pages each time it
+    // is allocated, and a large canvas rebuilt every frame paid a fault for
+    // each page it wrote.
+    struct ReusedJobBlock
+    {
+        ReusedJobBlock() = default;
+        ReusedJobBlock(const ReusedJobBlock&) = delete;
+        ReusedJobBlock& operator=(const ReusedJobBlock&) = delete;
+        ~ReusedJobBlock() { Free(); }
+
+        // Room for count Ts, 16-aligned; what it held before is not kept.
+        template<class T>
+        T* Reserve(size_t count)
+        {
+            return static_cast<T*>(ReserveBytes(sizeof(T) * (count == 0 ? 1 : count)));
+        }
+        void Free();
+
+    private:
+        void* ReserveBytes(size_t bytes);
+
+        void* m_Data = nullptr;
+        size_t m_Bytes = 0;
+    };
+
     struct Batches
     {
         Batches();
@@ -111,6 +137,12 @@ namespace UI
         VertexDeclaration* vertexDeclaration;
         JobFence fence;
         UniqueSmallID geometryJobFence;
+        // The chain's renderables, their sorted copy and the geometry
+        // entries; only a scheduling after the wait for the last one writes
+        // them, and Destroy frees them once that wait is over.
+        ReusedJobBlock renderableBlock;
+        ReusedJobBlock sortedBlock;
+        ReusedJobBlock geometryBlock;
     };
 
     // Completes the batches' job fence and hands their geometry-job fence

@@ -39,6 +39,33 @@ namespace
         return id != 0 && InstanceIDToObjectPartiallyLoadedThreadSafe(id, true) != nullptr;
     }
 
+    // The materials one split range has looked up: a canvas draws many
+    // elements with a few materials, and every look-up takes the object lock
+    // that all the ranges running at once share.
+    class MaterialLookups
+    {
+    public:
+        bool IsLoaded(const PPtr<Norvo::Material>& material)
+        {
+            const int id = material.GetInstanceID();
+            for (int i = 0; i < m_Count; ++i)
+                if (m_IDs[i] == id)
+                    return m_Loaded[i];
+            const bool loaded = IsMaterialLoaded(material);
+            const int slot = m_Count < kKept ? m_Count++ : m_Next++ % kKept;
+            m_IDs[slot] = id;
+            m_Loaded[slot] = loaded;
+            return loaded;
+        }
+
+    private:
+        static const int kKept = 4;
+        int m_IDs[kKept];
+        bool m_Loaded[kKept];
+        int m_Count = 0;
+        int m_Next = 0;
+    };
+
     bool HasPositiveArea(const Vector4f& minNegMax, const Vector4f& maxNegMin)
     {
         return minNegMax.x < maxNegMin.x && minNegMax.y < maxNegMin.y && minNegMax.z < maxNegMin.z &&
@@ -249,7 +276,8 @@ namespace UI
             device->UpdateBuffer(batches.indexBuffer, kGfxBufferModeDynamic, kGfxBufferLabelDefault, indexBytes, nullptr, 0);
     }
 
-    void Populate(RenderableUIInstruction& out, const UIInstruction& in, int k, bool reject)
+    void PopulateWith(RenderableUIInstruction& out, const UIInstruction& in, int k, bool reject,
+                      MaterialLookups& materials)
     {
         new (&out) RenderableUIInstruction();
         out.isCanvasInjectionIndex = in.isCanvasInjectionIndex;
@@ -281,26 +309,36 @@ namespace UI
         bool valid = !reject || HasPositiveArea(out.minNegMax, out.maxNegMin);
         valid = valid && out.meshData != nullptr && out.subMesh.vertexCount != 0 && out.subMesh.indexCount != 0;
         valid = valid && !out.cull && out.inheritedAlpha > 0.0F && out.color.a > 0.0F;
-        valid = valid && IsMaterialLoaded(out.material);
+        valid = valid && materials.IsLoaded(out.material);
         out.valid = valid;
-        if (valid)
-            out.meshData->AddRef();
+    }
+
+    void Populate(RenderableUIInstruction& out, const UIInstruction& in, int k, bool reject)
+    {
+        MaterialLookups materials;
+        PopulateWith(out, in, k, reject, materials);
+    }
+
+    int32_t SlotsOfInstruction(const UIInstruction& instruction)
+    {
+        return std::max(1, std::min<int>(instruction.drawCount, kMaxRenderablesPerInstruction));
     }
 
     void GenerateRenderableUIInstruction(PreprocessUIInstructionsData* data, unsigned r)
     {
         PROFILER_AUTO(gSplitInstructionsJob);
         const BlockRange& range = data->ranges[r];
-        RenderableUIInstruction* slots = data->shared->renderables + size_t(range.startIndex) * kMaxRenderablesPerInstruction;
+        RenderableUIInstruction* slots = data->shared->renderables + data->slotStarts[r];
+        MaterialLookups materials;
         int32_t c = 0;
         for (unsigned i = 0; i < range.rangeSize; ++i)
         {
             const UIInstruction& u = data->instructions[range.startIndex + i];
-            const int subMeshes = std::max(1, std::min<int>(u.drawCount, kMaxRenderablesPerInstruction));
+            const int subMeshes = SlotsOfInstruction(u);
             for (int k = 0; k < subMeshes; ++k)
             {
                 RenderableUIInstruction& slot = slots[c];
-                Populate(slot, u, k, data->rejectEmptyRects);
+                PopulateWith(slot, u, k, data->rejectEmptyRects, materials);
                 slot.index = c;
                 if (slot.valid)
                     ++c;
@@ -316,16 +354,23 @@ namespace UI
         int32_t total = 0;
         for (int32_t r = 0; r < data->rangeCount; ++r)
         {
-            const RenderableUIInstruction* from =
-                shared.renderables + size_t(data->ranges[r].startIndex) * kMaxRenderablesPerInstruction;
+            const RenderableUIInstruction* from = shared.renderables + data->slotStarts[r];
             RenderableUIInstruction* to = shared.renderables + total;
             // Ranges move towards the front only, so earlier slots are free.
             if (from != to)
                 std::memmove(static_cast<void*>(to), from, sizeof(RenderableUIInstruction) * size_t(data->rangeCounts[r]));
             total += data->rangeCounts[r];
         }
+        // The references are taken here, on one thread: the elements of a
+        // canvas share a few meshes, and ranges counting on one mesh at once
+        // queued on its count for every element.
         for (int32_t i = 0; i < total; ++i)
-            shared.renderables[i].index = i;
+        {
+            RenderableUIInstruction& renderable = shared.renderables[i];
+            renderable.index = i;
+            if (renderable.meshData != nullptr)
+                renderable.meshData->AddRef();
+        }
         shared.renderableCount = total;
         FreeJobBlock(data);
     }
@@ -334,9 +379,9 @@ namespace UI
     {
         PROFILER_AUTO(gSortJob);
         UIJobSharedData& shared = *data->shared;
-        shared.sortedRenderables = AllocateJobBlock<RenderableUIInstruction>(size_t(shared.renderableCount));
         SortForBatching(shared.renderables, shared.renderableCount, shared.sortedRenderables);
-        FreeJobBlock(shared.renderables);
+        if (!shared.blocksKeptByBatches)
+            FreeJobBlock(shared.renderables);
         shared.renderables = nullptr;
         FreeJobBlock(data);
     }
@@ -345,13 +390,13 @@ namespace UI
     {
         PROFILER_AUTO(gPrepareBatchesJob);
         UIJobSharedData& shared = *data->shared;
-        shared.geometry = AllocateJobBlock<TransformGeometryInstruction>(size_t(shared.renderableCount));
         for (int32_t i = 0; i < shared.renderableCount; ++i)
             new (&shared.geometry[i]) TransformGeometryInstruction();
         const ColorRGBA32 c = data->canvasColor;
         const ColorRGBAf canvasColor(float(c.r) / 255.0F, float(c.g) / 255.0F, float(c.b) / 255.0F, float(c.a) / 255.0F);
         PrepareBatchess(*data->batches, shared.sortedRenderables, shared.geometry, shared.renderableCount, canvasColor);
-        FreeJobBlock(shared.sortedRenderables);
+        if (!shared.blocksKeptByBatches)
+            FreeJobBlock(shared.sortedRenderables);
         shared.sortedRenderables = nullptr;
         FreeJobBlock(data);
     }
@@ -390,7 +435,8 @@ namespace UI
             if (shared.geometry[i].valid && shared.geometry[i].meshData != nullptr)
                 shared.geometry[i].meshData->Release();
         }
-        FreeJobBlock(shared.geometry);
+        if (!shared.blocksKeptByBatches)
+            FreeJobBlock(shared.geometry);
         FreeJobBlock(&shared);
         FreeJobBlock(data);
     }
@@ -408,14 +454,27 @@ namespace UI
         RegisterUIBatchPropertyNames();
 
         const int alphaByte = int(std::floor(alpha * 255.0F + 0.5F));
-        UIJobSharedData* shared = AllocateJobBlock<UIJobSharedData>(1);
-        shared->renderableCount = 0;
-        shared->renderables = AllocateJobBlock<RenderableUIInstruction>(size_t(count) * kMaxRenderablesPerInstruction);
-        shared->sortedRenderables = nullptr;
-        shared->geometry = nullptr;
-
         PreprocessUIInstructionsData* split = AllocateJobBlock<PreprocessUIInstructionsData>(1);
         split->rangeCount = ConfigureBlockRangesWithMinIndicesPerJob(split->ranges, int(count), kInstructionsPerSplitRange);
+        // Slots as many as the instructions can fill, so that the ranges
+        // lie end to end and the combine moves nothing while all are valid.
+        int32_t slots = 0;
+        for (int32_t r = 0; r < split->rangeCount; ++r)
+        {
+            split->slotStarts[r] = slots;
+            const BlockRange& range = split->ranges[r];
+            for (unsigned i = 0; i < range.rangeSize; ++i)
+                slots += SlotsOfInstruction(instructions[range.startIndex + i]);
+        }
+
+        UIJobSharedData* shared = AllocateJobBlock<UIJobSharedData>(1);
+        shared->renderableCount = 0;
+        // No renderable is made outside the slots: the sorted copy and the
+        // geometry entries fit in as many.
+        shared->renderables = batches.renderableBlock.Reserve<RenderableUIInstruction>(size_t(slots));
+        shared->sortedRenderables = batches.sortedBlock.Reserve<RenderableUIInstruction>(size_t(slots));
+        shared->geometry = batches.geometryBlock.Reserve<TransformGeometryInstruction>(size_t(slots));
+        shared->blocksKeptByBatches = true;
         split->rejectEmptyRects = rejectEmptyRects;
         split->shared = shared;
         split->instructions = instructions;

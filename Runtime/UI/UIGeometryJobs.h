@@ -30,11 +30,17 @@ namespace UI
         RenderableUIInstruction* renderables;
         RenderableUIInstruction* sortedRenderables;
         TransformGeometryInstruction* geometry;
+        // The three blocks above belong to the canvas's batches, which keep
+        // them for the next scheduling; otherwise the chain frees them.
+        bool blocksKeptByBatches;
     };
 
     struct PreprocessUIInstructionsData
     {
         BlockRange ranges[kMaxSplitRanges];
+        // Each range's first slot: the slots of the instructions before it,
+        // one per renderable an instruction can make.
+        int32_t slotStarts[kMaxSplitRanges];
         int32_t rangeCounts[kMaxSplitRanges];
         int32_t rangeCount;
         bool rejectEmptyRects;
@@ -83,8 +89,8 @@ namespace UI
     void SortForBatchingJob(SortingJobData* data);
     void PrepareBatchesJob(PrepareBatchesJobData* data);
     void UIGeometryJob(UIGeometryJobData* data);
-    // Fills one renderable and decides whether it is drawn; a drawn one
-    // holds a reference on its mesh data.
+    // Fills one renderable and decides whether it is drawn; the combine job
+    // takes a drawn one's reference on its mesh data.
     void Populate(RenderableUIInstruction& out, const UIInstruction& in, int subMesh, bool rejectEmptyRects);
 
     // The vertex colour rule of the geometry job, one vertex.

@@ -13,6 +13,7 @@
 #include "Runtime/UI/UIGeometryJobs.h"
 #include "Runtime/UI/UIVertex.h"
 #include "Runtime/Profiler/Profiler.h"
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -118,18 +119,15 @@ namespace
     int CountValid(QuadScene& scene, bool reject)
     {
         std::vector<RenderableUIInstruction> slots(scene.instructions.size() * kMaxRenderablesPerInstruction);
-        UIJobSharedData shared = {0, slots.data(), nullptr, nullptr};
+        UIJobSharedData shared = {0, slots.data(), nullptr, nullptr, false};
         PreprocessUIInstructionsData data;
         data.rangeCount = ConfigureBlockRanges(data.ranges, int(scene.instructions.size()), 1);
+        data.slotStarts[0] = 0;
         data.rejectEmptyRects = reject;
         data.shared = &shared;
         data.instructions = scene.instructions.data();
         GenerateRenderableUIInstruction(&data, 0);
-        const int count = data.rangeCounts[0];
-        for (int i = 0; i < count; ++i)
-            if (slots[i].meshData != nullptr)
-                slots[i].meshData->Release();
-        return count;
+        return data.rangeCounts[0];
     }
 }
 
@@ -261,9 +259,26 @@ SUITE(UIGeometryJobsTests)
             const int references = scene.meshData->GetRefCount();
             if (CountValid(scene, c.reject) != c.expected)
                 CHECK_EQUAL(c.name, "wrong renderable count");
-            // Dropped entries take no reference; kept ones gave theirs back.
+            // The split takes no reference: the combine takes the kept ones'.
             CHECK_EQUAL(references, scene.meshData->GetRefCount());
         }
+    }
+
+    // A range looks each material up once; every element still takes the
+    // answer of its own material.
+    TEST(Split_ElementsOfALiveAndADestroyedMaterial_KeepOnlyTheLiveOnes)
+    {
+        DeviceScope<GfxDeviceRecording> device;
+        QuadScene scene;
+        Norvo::Material* destroyed = CreateObjectFromCode<Norvo::Material>();
+        for (int i = 0; i < 9; ++i)
+        {
+            UIInstruction& u = scene.Add(Matrix4x4f().SetIdentity());
+            if (i % 3 != 0)
+                u.materials[0] = destroyed;
+        }
+        DestroySingleObject(destroyed);
+        CHECK_EQUAL(3, CountValid(scene, true));
     }
 
     TEST(SplitRanges_OnePerStarted1024Instructions)
@@ -330,6 +345,56 @@ SUITE(UIGeometryJobsTests)
         const uint16_t expected[] = {0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4};
         CHECK_ARRAY_EQUAL(expected, indices, 12);
         CHECK(batches.bounds.m_Max.x == 1.0F);
+    }
+
+    // Ranges of 1,024 instructions, some dropped and some of two quads, so
+    // that the combine closes gaps between ranges; one batches record takes
+    // a larger then a smaller canvas after it, as a canvas's rebuilds do.
+    TEST(Chain_RangesWithDroppedAndDoubleInstructions_WriteEachKeptQuadOnce_AcrossReschedules)
+    {
+        DeviceScope<GfxDeviceRecording> device;
+        Batches batches;
+        for (int count : {2500, 3000, 1200})
+        {
+            QuadScene scene;
+            std::vector<float> expected;
+            uint32_t quads = 0;
+            for (int i = 0; i < count; ++i)
+            {
+                Matrix4x4f moved;
+                moved.SetIdentity();
+                moved.Get(0, 3) = float(i);
+                UIInstruction& u = scene.Add(moved);
+                const int drawn = i % 5 == 0 ? 2 : 1;
+                if (drawn == 2)
+                {
+                    u.materials[1] = scene.material;
+                    u.subMeshs[1] = u.subMeshs[0];
+                    u.drawCount = 2;
+                }
+                quads += uint32_t(drawn);
+                if (i % 7 == 3)
+                    u.cull = true;
+                else
+                    expected.insert(expected.end(), size_t(drawn), float(i));
+            }
+            const int references = scene.meshData->GetRefCount();
+            scene.Schedule(batches, 1.0F, 4 * quads, 6 * quads);
+            WaitOnBatchGeneration(batches);
+            // Every kept quad's reference was taken once and given back.
+            CHECK_EQUAL(references, scene.meshData->GetRefCount());
+            uint32_t indices = 0;
+            for (int b = 0; b < batches.usedSubBatchCount; ++b)
+                indices += batches.subBatches[size_t(b)].drawRange.indexCount;
+            CHECK_EQUAL(6 * expected.size(), size_t(indices));
+            const UIVertex* v = Vertices(device.device, batches);
+            REQUIRE CHECK(v != nullptr);
+            std::vector<float> written;
+            for (size_t q = 0; q < expected.size(); ++q)
+                written.push_back(v[4 * q].position.x);
+            std::sort(written.begin(), written.end());
+            CHECK(written == expected);
+        }
     }
 
     TEST(Chain_NormalsTransformedAndRenormalised)

@@ -18,6 +18,7 @@ namespace canvastest
         shared->renderables = nullptr;
         shared->sortedRenderables = nullptr;
         shared->geometry = UI::AllocateJobBlock<UI::TransformGeometryInstruction>(count);
+        shared->blocksKeptByBatches = false;
         std::memcpy(static_cast<void*>(shared->geometry), entries, sizeof(UI::TransformGeometryInstruction) * count);
         for (size_t i = 0; i < count; ++i)
         {
