@@ -92,6 +92,8 @@ namespace
         animation::LayerConstant* built = animation::CreateLayerConstant(machine, 0, allocator);
         built->m_Binding = NameHash(layer.name);
         built->m_DefaultWeight = layer.weight;
+        // A layer without an avatar mask moves the whole human body.
+        built->m_BodyMask = human::FullBodyMask();
         if (!layer.mask.empty())
         {
             std::vector<skeleton::SkeletonMaskElement> elements;

@@ -23,6 +23,7 @@ const std::vector<CorpusGame>& CorpusGames()
         InventoryGame(),
         LevelsGame(),
         MazeGame(),
+        MimeGame(),
         RadioGame(),
         RangeGame(),
         SandboxGame(),

@@ -24,6 +24,7 @@ CorpusGame HopperGame();
 CorpusGame InventoryGame();
 CorpusGame LevelsGame();
 CorpusGame MazeGame();
+CorpusGame MimeGame();
 CorpusGame RadioGame();
 CorpusGame RangeGame();
 CorpusGame SandboxGame();
