@@ -22,6 +22,7 @@ const std::vector<CorpusGame>& CorpusGames()
         HopperGame(),
         InventoryGame(),
         LevelsGame(),
+        LoftGame(),
         MazeGame(),
         MimeGame(),
         RadioGame(),

@@ -23,6 +23,7 @@ CorpusGame HillsGame();
 CorpusGame HopperGame();
 CorpusGame InventoryGame();
 CorpusGame LevelsGame();
+CorpusGame LoftGame();
 CorpusGame MazeGame();
 CorpusGame MimeGame();
 CorpusGame RadioGame();
