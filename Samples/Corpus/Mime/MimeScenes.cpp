@@ -22,6 +22,9 @@
 
 namespace mimescenes
 {
+    // The stride's walk forward a second, in the human's own scale.
+    const float kStride = 1.2f;
+
     // A rig of the humanoid's rows (no fingers), its bones drawn as boxes
     // between each joint and its children, scaled by size about its root.
     struct Rig
@@ -100,14 +103,16 @@ namespace mimescenes
         return body / avatar.GetHumanScale();
     }
 
-    // A step a second: each leg swings forward as its arm swings back.
-    AnimationClip* MakeWalk(const Vector3f& body)
+    // A step a second: each leg swings forward as its arm swings back; a
+    // stride carries the body forward by that much a second (none on the
+    // spot), in the human's own scale.
+    AnimationClip* MakeWalk(const char* name, const Vector3f& body, float stride)
     {
         const std::vector<std::pair<float, float>> forward = {{0.0f, 0.6f}, {0.5f, -0.6f}, {1.0f, 0.6f}};
         const std::vector<std::pair<float, float>> back = {{0.0f, -0.6f}, {0.5f, 0.6f}, {1.0f, -0.6f}};
         const std::vector<std::pair<float, float>> down = {{0.0f, -0.7f}, {1.0f, -0.7f}};
         return MakeCorpusAnimatorClip(
-            {"Walk",
+            {name,
              1.0f,
              true,
              {},
@@ -116,7 +121,7 @@ namespace mimescenes
              {{"RootT.x", {{0.0f, body.x}, {1.0f, body.x}}},
               {"RootT.y",
                {{0.0f, body.y}, {0.25f, body.y + 0.02f}, {0.5f, body.y}, {0.75f, body.y + 0.02f}, {1.0f, body.y}}},
-              {"RootT.z", {{0.0f, body.z}, {1.0f, body.z}}},
+              {"RootT.z", {{0.0f, body.z}, {1.0f, body.z + stride}}},
               {"RootQ.x", {{0.0f, 0.0f}, {1.0f, 0.0f}}},
               {"RootQ.y", {{0.0f, 0.0f}, {1.0f, 0.0f}}},
               {"RootQ.z", {{0.0f, 0.0f}, {1.0f, 0.0f}}},
@@ -144,10 +149,13 @@ namespace mimescenes
         Avatar* avatar = BuildAvatar(game, actor, "ActorAvatar");
         if (avatar == nullptr)
             return false;
-        AnimationClip* walk = MakeWalk(BodyPosition(*avatar, actor));
+        const Vector3f body = BodyPosition(*avatar, actor);
+        AnimationClip* walk = MakeWalk("Walk", body, 0.0f);
+        AnimationClip* stride = MakeWalk("Stride", body, kStride);
         game.AddAsset(*walk);
-        AnimatorController* controller = MakeCorpusAnimatorController("Mime", {}, {{"Base Layer", {{"Walk", {0}}}, {}}},
-                                                                      {walk});
+        game.AddAsset(*stride);
+        AnimatorController* controller = MakeCorpusAnimatorController(
+            "Mime", {}, {{"Base Layer", {{"Walk", {0}}, {"Stride", {1}}}, {}}}, {walk, stride});
         game.AddAsset(*controller);
 
         Rig puppet = AddRig(game, scene, "Puppet", Vector3f(0.9f, 0, 0), 0.7f, ColorRGBAf(0.9f, 0.5f, 0.15f, 1));
@@ -162,6 +170,8 @@ namespace mimescenes
             animator.SetCullingMode(Animator::kAnimatorCullNone);
             if (placed.second != nullptr)
                 animator.SetAvatar(placed.second);
+            // The extra walks off by its clip's root motion.
+            animator.SetApplyRootMotion(placed.first == &extra);
             animator.SetRuntimeAnimatorController(controller);
         }
         CorpusObject ball = scene.Object("Ball", Vector3f(0, 1.6f, 1.2f), Vector3f(0, 0, 0),
@@ -173,7 +183,9 @@ namespace mimescenes
         actor.root.Script("Gaze",
                           CorpusFields().Reference(&ball.gameObject()).Reference(&lamp.gameObject()).Float(0).Float(0));
         puppet.root.Script("Puppeteer", CorpusFields().Reference(&actor.root.gameObject()));
-        scene.Object("Show").Script("MimeShow");
+        scene.Object("Mark", Vector3f(2.6f, 0.01f, 0.2f), Vector3f(0, 0, 0), Vector3f(0.3f, 0.02f, 0.3f))
+            .Draw(cube, game.Material("Mark", ColorRGBAf(0.85f, 0.15f, 0.15f, 1)));
+        scene.Object("Show").Script("MimeShow", CorpusFields().Float(kStride));
         return true;
     }
 }

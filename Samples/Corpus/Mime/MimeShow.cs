@@ -13,6 +13,9 @@ public class MimeShow : MonoBehaviour
 {
     const float KeyWait = 60.0f;
 
+    // How far the stride clip walks a second, for a human of scale one.
+    public float stride;
+
     Animator actor;
     Animator puppetAnimator;
     Puppeteer puppet;
@@ -45,6 +48,7 @@ public class MimeShow : MonoBehaviour
         yield return null;
         yield return Poses();
         yield return Strip();
+        yield return WalkOff();
         Verdict.End();
     }
 
@@ -76,6 +80,7 @@ public class MimeShow : MonoBehaviour
 
     void CheckClip()
     {
+        Verdict.Equal("the controller's clips", 2, actor.runtimeAnimatorController.animationClips.Length);
         AnimationClip walk = actor.runtimeAnimatorController.animationClips[0];
         Verdict.Equal("the controller's clip", "Walk", walk.name);
         Verdict.Check("the walk is a human motion, not a legacy one", walk.isHumanMotion && !walk.legacy, walk.isHumanMotion + " " + walk.legacy);
@@ -251,5 +256,44 @@ public class MimeShow : MonoBehaviour
         Verdict.Check("the extra's bones back", extra.transform.Find("Hips/LeftUpperLeg/LeftLowerLeg/LeftFoot") != null,
                       "no foot under the hips");
         Verdict.Equal("the extra's transforms all back", before, extra.GetComponentsInChildren<Transform>().Length);
+    }
+
+    // The extra strides off by its clip's root motion, at its own size's
+    // speed, and then steps its root onto the mark by a matched target.
+    IEnumerator WalkOff()
+    {
+        Animator walker = extra.GetComponent<Animator>();
+        Verdict.Check("the extra's animator applies root motion", walker.applyRootMotion, "false");
+        Vector3 start = extra.transform.position;
+        // The walk's bob is root motion too: only the ground's plane stays.
+        Verdict.Check("the extra stood on its spot while walking on it", new Vector2(start.x - 2.2f, start.z + 1.5f).magnitude < 0.01f, V(start));
+        float scale = walker.humanScale;
+        Verdict.InRange("the extra's human scale its size's", 0.6f, 1.0f, scale);
+        walker.Play("Stride", 0, 0.0f);
+        yield return null;
+        start = extra.transform.position;
+        float speeds = 0.0f;
+        for (int i = 0; i < 30; i++)
+        {
+            yield return null;
+            speeds += walker.velocity.z;
+        }
+        Vector3 walked = extra.transform.position - start;
+        Verdict.Near("the extra strode forward its size's stride in a second", stride * scale, walked.z, 0.08f * stride * scale);
+        Verdict.Near("the extra kept its line", 0.0f, walked.x, 0.02f);
+        Verdict.Near("the animator's velocity the stride's over the cycle", stride * scale, speeds / 30, 0.08f * stride * scale);
+
+        // Half a cycle from now the root is on the mark.
+        Vector3 mark = GameObject.Find("Mark").transform.position;
+        mark.y = extra.transform.position.y;
+        float now = walker.GetCurrentAnimatorStateInfo(0).normalizedTime % 1.0f;
+        walker.MatchTarget(mark, Quaternion.identity, AvatarTarget.Root, new MatchTargetWeightMask(new Vector3(1, 0, 1), 0), now, now + 0.5f);
+        yield return null;
+        Verdict.Check("the animator matching its target", walker.isMatchingTarget, "not matching");
+        for (int i = 0; i < 60 && walker.isMatchingTarget; i++)
+            yield return null;
+        Verdict.Check("the match ended by its time", !walker.isMatchingTarget, "still matching");
+        Vector3 at = extra.transform.position;
+        Verdict.InRange("the extra's root on the mark", 0.0f, 0.06f, new Vector2(at.x - mark.x, at.z - mark.z).magnitude);
     }
 }
