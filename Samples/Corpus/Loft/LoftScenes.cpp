@@ -16,11 +16,29 @@
 
 namespace loftscenes
 {
-    const Hash128 kFloorSystem(0x4c6f667453797374ull, 0x01);
-    const Hash128 kFloorObject(0x4c6f66744f626a65ull, 0x02);
-    const Hash128 kAtlas(0x4c6f667441746c61ull, 0x03);
+    // A floor lit by realtime GI: its system and object hashes, its atlas,
+    // and the GI folder of its scene's file.
+    struct LitFloor
+    {
+        const char* name;
+        Vector3f position;
+        float size;
+        Hash128 system;
+        Hash128 object;
+        Hash128 atlas;
+        const char* folder;
+    };
+
+    const LitFloor kFloors[] = {
+        {"Floor", Vector3f(0, -0.05f, 0), 6.0f, Hash128(0x4c6f667453797374ull, 0x01),
+         Hash128(0x4c6f66744f626a65ull, 0x02), Hash128(0x4c6f667441746c61ull, 0x03), "GI/level0"},
+        {"Annex Floor", Vector3f(-2.0f, 0.0f, 4.5f), 3.0f, Hash128(0x416e6e6553797374ull, 0x11),
+         Hash128(0x416e6e654f626a65ull, 0x12), Hash128(0x416e6e6541746c61ull, 0x13), "GI/level1"},
+        {"Porch Floor", Vector3f(2.0f, 0.0f, 4.5f), 3.0f, Hash128(0x506f726353797374ull, 0x21),
+         Hash128(0x506f72634f626a65ull, 0x22), Hash128(0x506f726341746c61ull, 0x23), "GI/level2"},
+    };
     const Hash128 kProbeSet(0x4c6f667450726f62ull, 0x04);
-    // The floor's realtime lightmap: texels of its system, one atlas.
+    // Each floor's realtime lightmap: texels of its system, one atlas.
     const int kLightmapSize = 8;
     const float kProbeSpacing = 2.0f;
 
@@ -38,21 +56,38 @@ namespace loftscenes
         return data;
     }
 
-    // The scene's lightmap settings: realtime GI on, the floor's system in
-    // one atlas, its renderer over the whole system, and the probes.
-    void AddLightmapSettings(CorpusFile& scene, const Object& floor, const LightProbes::LightProbeData& grid)
+    // The floor drawn by the game's shader, in its atlas's whole lightmap.
+    MeshRenderer& AddFloor(CorpusGameWriter& game, CorpusFile& scene, const LitFloor& lit, std::int64_t glow)
     {
-        LightProbes* probes = CreateObjectFromCode<LightProbes>();
-        probes->SetName("Loft Probes");
-        probes->SetLightProbeData(grid);
-        std::vector<SphericalHarmonicsL2> baked(size_t(probes->GetNumProbes()));
-        for (SphericalHarmonicsL2& probe : baked)
-            probe.SetZero();
-        probes->SetBakedCoefficients(baked.data(), baked.size());
-        scene.AddSettings(*probes);
+        CorpusObject floor = scene.Object(lit.name, lit.position, Vector3f(0, 0, 0),
+                                          Vector3f(lit.size, 0.1f, lit.size));
+        floor.Draw(game.Cube(), game.Material("Boards", ColorRGBAf(0.9f, 0.9f, 0.9f, 1), glow));
+        MeshRenderer& renderer = *static_cast<MeshRenderer*>(
+            floor.gameObject().QueryComponentImplementation(MeshRenderer::kClassID));
+        renderer.SetLightmapIndexInt(0, kDynamicLightmap);
+        renderer.SetLightmapST(Vector4f(1.0f, 1.0f, 0.0f, 0.0f), kDynamicLightmap);
+        return renderer;
+    }
 
+    // The scene's lightmap settings: realtime GI on, the floor's system in
+    // one atlas, its renderer over the whole system, and the probes when
+    // the scene has any.
+    void AddLightmapSettings(CorpusFile& scene, const Object& floor, const LitFloor& lit,
+                             const LightProbes::LightProbeData* grid)
+    {
         LightmapSettings* lightmaps = CreateObjectFromCode<LightmapSettings>();
-        lightmaps->SetLightProbes(probes);
+        if (grid != nullptr)
+        {
+            LightProbes* probes = CreateObjectFromCode<LightProbes>();
+            probes->SetName("Loft Probes");
+            probes->SetLightProbeData(*grid);
+            std::vector<SphericalHarmonicsL2> baked(size_t(probes->GetNumProbes()));
+            for (SphericalHarmonicsL2& probe : baked)
+                probe.SetZero();
+            probes->SetBakedCoefficients(baked.data(), baked.size());
+            scene.AddSettings(*probes);
+            lightmaps->SetLightProbes(probes);
+        }
         lightmaps->GetGISettings().m_EnableRealtimeLightmaps = true;
         lightmaps->GetGISettings().m_EnableBakedLightmaps = false;
         lightmaps->GetGISettings().m_EnvironmentLightingMode = 0;
@@ -60,19 +95,19 @@ namespace loftscenes
         EnlightenSystemInformation system;
         system.rendererIndex = 0;
         system.rendererSize = 1;
-        system.inputSystemHash = kFloorSystem;
-        system.radiositySystemHash = kFloorSystem;
+        system.inputSystemHash = lit.system;
+        system.radiositySystemHash = lit.system;
         systems.push_back(system);
         dynamic_array<EnlightenSystemAtlasInformation> atlases(kMemTempAlloc);
         EnlightenSystemAtlasInformation atlas;
         atlas.atlasSize = kLightmapSize;
-        atlas.atlasHash = kAtlas;
+        atlas.atlasHash = lit.atlas;
         atlases.push_back(atlas);
         dynamic_array<EnlightenRendererInformation> renderers(kMemTempAlloc);
         EnlightenRendererInformation renderer;
         renderer.renderer.SetInstanceID(floor.GetInstanceID());
         renderer.dynamicLightmapSTInSystem = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
-        renderer.instanceHash = kFloorObject;
+        renderer.instanceHash = lit.object;
         renderers.push_back(renderer);
         EnlightenSceneMapping mapping;
         mapping.SetSystems(systems);
@@ -82,25 +117,29 @@ namespace loftscenes
         scene.AddSettings(*lightmaps);
     }
 
-    // The precomputed data of the floor's system and of the probe set, in
-    // the GI folder of the first scene's file ("level0") in the data folder.
-    bool WriteGIData(CorpusGameWriter& game, const LightProbes::LightProbeData& grid)
+    // The precomputed data of the floor's system (and of the probe set), in
+    // the GI folder of its scene's file ("level0" the first) in the data
+    // folder.
+    bool WriteGIData(CorpusGameWriter& game, const LitFloor& lit, const LightProbes::LightProbeData* grid)
     {
-        gitest::GIDataBuilder data(AppendPathName(game.DataFolder(), "GI/level0"));
+        gitest::GIDataBuilder data(AppendPathName(game.DataFolder(), lit.folder));
         gitest::SystemDescription floor;
         floor.outputWidth = kLightmapSize;
         floor.outputHeight = kLightmapSize;
-        floor.objectHash = kFloorObject;
+        floor.objectHash = lit.object;
+        if (!data.WriteSystem(lit.system, floor))
+            return false;
+        if (grid == nullptr)
+            return true;
         std::vector<float> xyzw;
-        for (const Vector3f& position : grid.m_Positions)
+        for (const Vector3f& position : grid->m_Positions)
             xyzw.insert(xyzw.end(), {position.x, position.y, position.z, 0.0f});
-        return data.WriteSystem(kFloorSystem, floor) && data.WriteProbeSet(kProbeSet, xyzw);
+        return data.WriteProbeSet(kProbeSet, xyzw);
     }
 
     bool WriteLoft(CorpusGameWriter& game)
     {
         const std::int64_t glow = game.GameShader("Glow", {{}, {"META"}});
-        Mesh& cube = game.Cube();
         CorpusFile& scene = game.Scene();
         RenderSettings* settings = CreateObjectFromCode<RenderSettings>();
         settings->SetAmbientMode(RenderSettings::kAmbientFlat);
@@ -111,23 +150,25 @@ namespace loftscenes
         scene.MainCamera(Vector3f(0, 5, -5), Vector3f(45, 0, 0), ColorRGBAf(0.1f, 0.1f, 0.12f, 1));
         CorpusObject sun = scene.Sun(Vector3f(80, 0, 0));
         sun.Script("SunArc", CorpusFields().Float(80.0f).Float(15.0f));
-        CorpusObject floor = scene.Object("Floor", Vector3f(0, -0.05f, 0), Vector3f(0, 0, 0), Vector3f(6, 0.1f, 6));
-        floor.Draw(cube, game.Material("Boards", ColorRGBAf(0.9f, 0.9f, 0.9f, 1), glow));
-        MeshRenderer& floorRenderer = *static_cast<MeshRenderer*>(
-            floor.gameObject().QueryComponentImplementation(MeshRenderer::kClassID));
-        floorRenderer.SetLightmapIndexInt(0, kDynamicLightmap);
-        floorRenderer.SetLightmapST(Vector4f(1.0f, 1.0f, 0.0f, 0.0f), kDynamicLightmap);
-
         const LightProbes::LightProbeData grid = ProbeGrid();
-        AddLightmapSettings(scene, floorRenderer, grid);
-        if (!WriteGIData(game, grid))
+        AddLightmapSettings(scene, AddFloor(game, scene, kFloors[0], glow), kFloors[0], &grid);
+        if (!WriteGIData(game, kFloors[0], &grid))
             return false;
         scene.Object("Show").Script("LoftShow");
+
+        // The rooms the show loads beside the loft and unloads.
+        for (const LitFloor& room : {kFloors[1], kFloors[2]})
+        {
+            CorpusFile& added = game.Scene();
+            AddLightmapSettings(added, AddFloor(game, added, room, glow), room, nullptr);
+            if (!WriteGIData(game, room, nullptr))
+                return false;
+        }
         return true;
     }
 }
 
 CorpusGame LoftGame()
 {
-    return {"Loft", {"Loft"}, &loftscenes::WriteLoft};
+    return {"Loft", {"Loft", "Annex", "Porch"}, &loftscenes::WriteLoft};
 }

@@ -2,6 +2,7 @@ using System;
 using System.Collections;
 using NorvoEngine;
 using NorvoEngine.Rendering;
+using NorvoEngine.SceneManagement;
 
 // The loft's show: the realtime GI lights the probes and the floor from the
 // sun, brighter for a stronger sun or a higher indirect scale, the probes'
@@ -36,6 +37,7 @@ public class LoftShow : MonoBehaviour
         yield return Turned();
         yield return Sky();
         yield return Glow();
+        yield return Rooms();
         Verdict.End();
     }
 
@@ -173,12 +175,60 @@ public class LoftShow : MonoBehaviour
     // The colour of the floor's middle on the screen, after the frame.
     IEnumerator FloorColour(Action<Color> take)
     {
+        yield return ColourAt(Vector3.zero, take);
+    }
+
+    // The colour on the screen at a point of the world, after the frame.
+    IEnumerator ColourAt(Vector3 point, Action<Color> take)
+    {
         yield return new WaitForEndOfFrame();
-        Vector3 at = eye.WorldToScreenPoint(Vector3.zero);
+        Vector3 at = eye.WorldToScreenPoint(point);
         Texture2D frame = new Texture2D(8, 8);
         frame.ReadPixels(new Rect(at.x - 4, at.y - 4, 8, 8), 0, 0, false);
         frame.Apply();
         take(frame.GetPixel(4, 4));
         Destroy(frame);
+    }
+
+    // The annex and the porch load beside the loft, each with its floor's
+    // realtime GI in an atlas after the ones before; the annex unloads and
+    // the porch's floor takes its atlas's place, still lit.
+    IEnumerator Rooms()
+    {
+        Renderer annex = null;
+        Renderer porch = null;
+        SceneManager.LoadScene("Annex", LoadSceneMode.Additive);
+        yield return WaitFor(() => (annex = Find("Annex Floor")) != null, "the annex loaded");
+        Verdict.Equal("the annex floor's realtime lightmap after the loft's", 1, annex.realtimeLightmapIndex);
+        SceneManager.LoadScene("Porch", LoadSceneMode.Additive);
+        yield return WaitFor(() => (porch = Find("Porch Floor")) != null, "the porch loaded");
+        Verdict.Equal("the porch floor's realtime lightmap after the annex's", 2, porch.realtimeLightmapIndex);
+        if (!Application.isBatchmode)
+            yield return Lit(porch, "the porch floor lit by its realtime GI");
+        Verdict.Check("the annex unloads", SceneManager.UnloadScene("Annex"), "false");
+        yield return WaitFor(() => Find("Annex Floor") == null, "the annex gone");
+        yield return null;
+        Verdict.Equal("the porch floor's realtime lightmap in the annex's place", 1, porch.realtimeLightmapIndex);
+        Verdict.Equal("the loft floor's realtime lightmap kept", 0, floor.realtimeLightmapIndex);
+        if (!Application.isBatchmode)
+        {
+            yield return Lit(porch, "the porch floor still lit with the annex gone");
+            yield return Lit(floor, "the loft floor still lit with the annex gone");
+        }
+    }
+
+    static Renderer Find(string name)
+    {
+        GameObject found = GameObject.Find(name);
+        return found != null ? found.GetComponent<Renderer>() : null;
+    }
+
+    // The renderer's middle on the screen lit within the GI's frames.
+    IEnumerator Lit(Renderer lit, string what)
+    {
+        Color seen = Color.black;
+        for (int i = 0; i < GIFrames && seen.grayscale < 0.2f; i++)
+            yield return ColourAt(lit.bounds.center + new Vector3(0, 0.05f, 0), c => seen = c);
+        Verdict.Check(what, seen.grayscale >= 0.2f, seen.ToString());
     }
 }
