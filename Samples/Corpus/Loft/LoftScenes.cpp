@@ -154,7 +154,10 @@ namespace loftscenes
         AddLightmapSettings(scene, AddFloor(game, scene, kFloors[0], glow), kFloors[0], &grid);
         if (!WriteGIData(game, kFloors[0], &grid))
             return false;
-        scene.Object("Show").Script("LoftShow");
+        // A sunset sky the show lights the loft by in the end.
+        const std::int64_t sky = game.GameShader("Sky", {{}});
+        Norvo::Material& sunset = game.Material("Sunset", ColorRGBAf(0.9f, 0.35f, 0.2f, 1), sky);
+        scene.Object("Show").Script("LoftShow", CorpusFields().Reference(&sunset));
 
         // The rooms the show loads beside the loft and unloads.
         for (const LitFloor& room : {kFloors[1], kFloors[2]})

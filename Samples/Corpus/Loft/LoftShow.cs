@@ -12,6 +12,9 @@ using NorvoEngine.SceneManagement;
 public class LoftShow : MonoBehaviour
 {
     const int GIFrames = 60;
+
+    // The sunset sky the loft is lit by in the end.
+    public Material sunset;
     static readonly Vector3 Middle = new Vector3(0, 1.5f, 0);
 
     Light sun;
@@ -148,6 +151,38 @@ public class LoftShow : MonoBehaviour
         RenderSettings.ambientLight = Color.black;
         DynamicGI.UpdateEnvironment();
         yield return WaitFor(() => Constant(Probe()).z < before.z + 0.01f, "the probes back from the sky");
+
+        // A sky of three colours: its green ground reaches the probes.
+        RenderSettings.ambientMode = AmbientMode.Trilight;
+        RenderSettings.ambientSkyColor = Color.black;
+        RenderSettings.ambientEquatorColor = Color.black;
+        RenderSettings.ambientGroundColor = new Color(0.1f, 0.9f, 0.1f);
+        DynamicGI.UpdateEnvironment();
+        yield return WaitFor(() => Constant(Probe()).y > before.y + 0.05f, "the probes green from the ground");
+        Vector3 ground = Constant(Probe());
+        Verdict.Check("the trilight's green ground reached the probes", ground.y - before.y > 2.0f * (ground.z - before.z),
+                      before.ToString("F4") + " to " + ground.ToString("F4"));
+
+        // The sunset skybox: drawn into the environment's faces, which batch
+        // mode's null device cannot.
+        RenderSettings.skybox = sunset;
+        RenderSettings.ambientMode = AmbientMode.Skybox;
+        DynamicGI.UpdateEnvironment();
+        if (!Application.isBatchmode)
+        {
+            yield return WaitFor(() => Constant(Probe()).x > before.x + 0.05f, "the probes red from the sunset");
+            Vector3 evening = Constant(Probe());
+            Verdict.Check("the sunset sky's red reached the probes", evening.x - before.x > 1.5f * (evening.z - before.z),
+                          before.ToString("F4") + " to " + evening.ToString("F4"));
+        }
+        else
+            yield return Frames(2);
+        RenderSettings.ambientMode = AmbientMode.Flat;
+        RenderSettings.skybox = null;
+        RenderSettings.ambientLight = Color.black;
+        DynamicGI.UpdateEnvironment();
+        yield return WaitFor(() => Constant(Probe()).x < before.x + 0.01f && Constant(Probe()).y < before.y + 0.01f,
+                             "the probes back from the skies");
     }
 
     // The floor glows red by the emission the game sets.
