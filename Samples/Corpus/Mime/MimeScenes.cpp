@@ -11,6 +11,7 @@
 #include "Runtime/Animation/HumanPoseHandler.h"
 #include "Runtime/Animation/HumanTrait.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/kinetra/generic/ValueArray.h"
 #include "Runtime/kinetra/human/testing/TestHumanoid.h"
 #include "Samples/Corpus/Kit/CorpusAnimatorClip.h"
 #include "Samples/Corpus/Kit/CorpusAnimatorController.h"
@@ -24,6 +25,8 @@ namespace mimescenes
 {
     // The stride's walk forward a second, in the human's own scale.
     const float kStride = 1.2f;
+    // How far the side step opens the right leg, as a muscle's value.
+    const float kSideStep = 0.8f;
 
     // A rig of the humanoid's rows (no fingers), its bones drawn as boxes
     // between each joint and its children, scaled by size about its root.
@@ -134,6 +137,21 @@ namespace mimescenes
               {"Right Arm Down-Up", down}}});
     }
 
+    // A pose held for a second: the body where it stands and the muscles
+    // of the list at their values.
+    AnimationClip* MakeHeld(const char* name, const Vector3f& body,
+                            const std::vector<std::pair<const char*, float>>& muscles)
+    {
+        auto held = [](float value) { return std::vector<std::pair<float, float>>{{0.0f, value}, {1.0f, value}}; };
+        CorpusClip clip{name, 1.0f, true, {}, Vector3f(0, 0, 0), {}, {}};
+        clip.muscles = {{"RootT.x", held(body.x)}, {"RootT.y", held(body.y)}, {"RootT.z", held(body.z)},
+                        {"RootQ.x", held(0.0f)},   {"RootQ.y", held(0.0f)},   {"RootQ.z", held(0.0f)},
+                        {"RootQ.w", held(1.0f)}};
+        for (const auto& [muscle, value] : muscles)
+            clip.muscles.push_back({muscle, held(value)});
+        return MakeCorpusAnimatorClip(clip);
+    }
+
     bool WriteMime(CorpusGameWriter& game)
     {
         Mesh& cube = game.Cube();
@@ -154,8 +172,20 @@ namespace mimescenes
         AnimationClip* stride = MakeWalk("Stride", body, kStride);
         game.AddAsset(*walk);
         game.AddAsset(*stride);
+        // A step to the right: the right leg out and the right arm up; and
+        // standing with the arms down.
+        AnimationClip* side = MakeHeld("SideStep", body,
+                                       {{"Right Upper Leg In-Out", kSideStep}, {"Right Arm Down-Up", 0.5f}});
+        AnimationClip* idle = MakeHeld("Idle", body, {{"Left Arm Down-Up", -0.7f}, {"Right Arm Down-Up", -0.7f}});
+        game.AddAsset(*side);
+        game.AddAsset(*idle);
+        // "Steps" blends standing, the walk forward and back, and the side
+        // step to the right and, mirrored, to the left, by "X" and "Y".
+        CorpusAnimatorState steps{
+            "Steps", {3, 0, 2, 2, 0}, "X", {}, {}, "Y", {{0, 0}, {0, 1}, {1, 0}, {-1, 0, true}, {0, -1}}};
         AnimatorController* controller = MakeCorpusAnimatorController(
-            "Mime", {}, {{"Base Layer", {{"Walk", {0}}, {"Stride", {1}}}, {}}}, {walk, stride});
+            "Mime", {{"X", kinetra::kValueFloat}, {"Y", kinetra::kValueFloat}},
+            {{"Base Layer", {{"Walk", {0}}, {"Stride", {1}}, steps}, {}}}, {walk, stride, side, idle});
         game.AddAsset(*controller);
 
         Rig puppet = AddRig(game, scene, "Puppet", Vector3f(0.9f, 0, 0), 0.7f, ColorRGBAf(0.9f, 0.5f, 0.15f, 1));
@@ -185,7 +215,7 @@ namespace mimescenes
         puppet.root.Script("Puppeteer", CorpusFields().Reference(&actor.root.gameObject()));
         scene.Object("Mark", Vector3f(2.6f, 0.01f, 0.2f), Vector3f(0, 0, 0), Vector3f(0.3f, 0.02f, 0.3f))
             .Draw(cube, game.Material("Mark", ColorRGBAf(0.85f, 0.15f, 0.15f, 1)));
-        scene.Object("Show").Script("MimeShow", CorpusFields().Float(kStride));
+        scene.Object("Show").Script("MimeShow", CorpusFields().Float(kStride).Float(kSideStep));
         return true;
     }
 }

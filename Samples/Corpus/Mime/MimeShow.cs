@@ -15,6 +15,8 @@ public class MimeShow : MonoBehaviour
 
     // How far the stride clip walks a second, for a human of scale one.
     public float stride;
+    // How far the side step opens the right leg, as a muscle's value.
+    public float sideStep;
 
     Animator actor;
     Animator puppetAnimator;
@@ -49,6 +51,7 @@ public class MimeShow : MonoBehaviour
         yield return Poses();
         yield return Strip();
         yield return WalkOff();
+        yield return Steps();
         Verdict.End();
     }
 
@@ -80,7 +83,7 @@ public class MimeShow : MonoBehaviour
 
     void CheckClip()
     {
-        Verdict.Equal("the controller's clips", 2, actor.runtimeAnimatorController.animationClips.Length);
+        Verdict.Equal("the controller's clips", 4, actor.runtimeAnimatorController.animationClips.Length);
         AnimationClip walk = actor.runtimeAnimatorController.animationClips[0];
         Verdict.Equal("the controller's clip", "Walk", walk.name);
         Verdict.Check("the walk is a human motion, not a legacy one", walk.isHumanMotion && !walk.legacy, walk.isHumanMotion + " " + walk.legacy);
@@ -295,5 +298,68 @@ public class MimeShow : MonoBehaviour
         Verdict.Check("the match ended by its time", !walker.isMatchingTarget, "still matching");
         Vector3 at = extra.transform.position;
         Verdict.InRange("the extra's root on the mark", 0.0f, 0.06f, new Vector2(at.x - mark.x, at.z - mark.z).magnitude);
+    }
+
+    // The weight of each clip the base layer plays, by name (a clip played
+    // twice summed).
+    Dictionary<string, float> Weights()
+    {
+        var weights = new Dictionary<string, float>();
+        foreach (AnimatorClipInfo info in actor.GetCurrentAnimatorClipInfo(0))
+        {
+            float sum;
+            weights.TryGetValue(info.clip.name, out sum);
+            weights[info.clip.name] = sum + info.weight;
+        }
+        return weights;
+    }
+
+    static float Of(Dictionary<string, float> weights, string name)
+    {
+        float weight;
+        return weights.TryGetValue(name, out weight) ? weight : 0.0f;
+    }
+
+    // The actor steps by a 2-D blend of standing, the walk and the side
+    // steps: right, left by the mirrored step, halfway between forward and
+    // right, and standing at the middle.
+    IEnumerator Steps()
+    {
+        gaze.lookWeight = 0.0f;
+        gaze.reachWeight = 0.0f;
+        int left = Array.IndexOf(HumanTrait.MuscleName, "Left Upper Leg In-Out");
+        int right = Array.IndexOf(HumanTrait.MuscleName, "Right Upper Leg In-Out");
+        HumanPoseHandler handler = new HumanPoseHandler(actor.avatar, actor.transform);
+        HumanPose pose = new HumanPose();
+        actor.SetFloat("X", 1.0f);
+        actor.SetFloat("Y", 0.0f);
+        actor.Play("Steps", 0, 0.0f);
+        yield return Frames(3);
+        Verdict.Near("the side step alone to the right", 1.0f, Of(Weights(), "SideStep"), 0.01f);
+        handler.GetHumanPose(ref pose);
+        Verdict.Near("the right leg out by the side step", sideStep, pose.muscles[right], 0.05f);
+        Verdict.Near("the left leg in its rest by the side step", 0.0f, pose.muscles[left], 0.05f);
+
+        actor.SetFloat("X", -1.0f);
+        yield return Frames(3);
+        Verdict.Near("the mirrored side step alone to the left", 1.0f, Of(Weights(), "SideStep"), 0.01f);
+        handler.GetHumanPose(ref pose);
+        Verdict.Near("the left leg out by the mirrored step", sideStep, pose.muscles[left], 0.05f);
+        Verdict.Near("the right leg in its rest by the mirrored step", 0.0f, pose.muscles[right], 0.05f);
+
+        actor.SetFloat("X", 0.7071f);
+        actor.SetFloat("Y", 0.7071f);
+        yield return Frames(3);
+        Dictionary<string, float> halfway = Weights();
+        Verdict.Near("the walk half the blend halfway to the right", 0.5f, Of(halfway, "Walk"), 0.05f);
+        Verdict.Near("the side step half the blend halfway to the right", 0.5f, Of(halfway, "SideStep"), 0.05f);
+        handler.GetHumanPose(ref pose);
+        Verdict.Near("the right leg half out halfway", 0.5f * sideStep, pose.muscles[right], 0.08f);
+
+        actor.SetFloat("X", 0.0f);
+        actor.SetFloat("Y", 0.0f);
+        yield return Frames(3);
+        Verdict.Near("standing alone at the middle", 1.0f, Of(Weights(), "Idle"), 0.01f);
+        handler.Dispose();
     }
 }
