@@ -150,6 +150,28 @@ namespace loftscenes
         scene.MainCamera(Vector3f(0, 5, -5), Vector3f(45, 0, 0), ColorRGBAf(0.1f, 0.1f, 0.12f, 1));
         CorpusObject sun = scene.Sun(Vector3f(80, 0, 0));
         sun.Script("SunArc", CorpusFields().Float(80.0f).Float(15.0f));
+        // A green lamp among the probes and a blue spot over a corner of them,
+        // off until the show turns them on.
+        const struct
+        {
+            const char* name;
+            LightType type;
+            Vector3f at;
+            Vector3f angles;
+            ColorRGBAf colour;
+        } lamps[] = {
+            {"Lamp", kLightPoint, Vector3f(0.5f, 1.5f, 0.5f), Vector3f(0, 0, 0), ColorRGBAf(0.2f, 1.0f, 0.2f, 1)},
+            {"Spot", kLightSpot, Vector3f(-1.0f, 2.0f, -1.0f), Vector3f(90, 0, 0), ColorRGBAf(0.2f, 0.3f, 1.0f, 1)}};
+        for (const auto& lamp : lamps)
+        {
+            Light& light = scene.Object(lamp.name, lamp.at, lamp.angles).Add<Light>();
+            light.SetType(lamp.type);
+            light.SetColor(lamp.colour);
+            light.SetIntensity(1.0f);
+            light.GetWritableLightData().m_Range = 4.0f;
+            light.GetWritableLightData().m_SpotAngle = 60.0f;
+            light.SetEnabled(false);
+        }
         const LightProbes::LightProbeData grid = ProbeGrid();
         AddLightmapSettings(scene, AddFloor(game, scene, kFloors[0], glow), kFloors[0], &grid);
         if (!WriteGIData(game, kFloors[0], &grid))

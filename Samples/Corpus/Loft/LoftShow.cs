@@ -25,7 +25,7 @@ public class LoftShow : MonoBehaviour
     IEnumerator Start()
     {
         Verdict.Begin("Loft");
-        sun = FindObjectOfType<Light>();
+        sun = GameObject.Find("Directional Light").GetComponent<Light>();
         arc = sun.GetComponent<SunArc>();
         floor = GameObject.Find("Floor").GetComponent<Renderer>();
         eye = Camera.main;
@@ -39,6 +39,7 @@ public class LoftShow : MonoBehaviour
         yield return Stronger();
         yield return Turned();
         yield return Sky();
+        yield return Lamps();
         yield return Glow();
         yield return Rooms();
         Verdict.End();
@@ -46,8 +47,13 @@ public class LoftShow : MonoBehaviour
 
     static SphericalHarmonicsL2 Probe()
     {
+        return Probe(Middle);
+    }
+
+    static SphericalHarmonicsL2 Probe(Vector3 at)
+    {
         SphericalHarmonicsL2 probe;
-        LightProbes.GetInterpolatedProbe(Middle, null, out probe);
+        LightProbes.GetInterpolatedProbe(at, null, out probe);
         return probe;
     }
 
@@ -183,6 +189,36 @@ public class LoftShow : MonoBehaviour
         DynamicGI.UpdateEnvironment();
         yield return WaitFor(() => Constant(Probe()).x < before.x + 0.01f && Constant(Probe()).y < before.y + 0.01f,
                              "the probes back from the skies");
+    }
+
+    // The green lamp and then the blue spot turned on over the probes: their
+    // colour reaches them, and goes when they are turned off.
+    IEnumerator Lamps()
+    {
+        Vector3 before = Constant(Probe());
+        Light lamp = GameObject.Find("Lamp").GetComponent<Light>();
+        lamp.enabled = true;
+        yield return WaitFor(() => Constant(Probe()).y > before.y + 0.05f, "the probes green from the lamp");
+        Vector3 lit = Constant(Probe());
+        Verdict.Check("the lamp's green reached the probes", lit.y - before.y > 2.0f * (lit.x - before.x),
+                      before.ToString("F4") + " to " + lit.ToString("F4"));
+        lamp.enabled = false;
+        yield return WaitFor(() => Constant(Probe()).y < before.y + 0.01f, "the probes without the lamp");
+
+        // The spot shines down on the probe in its corner, under it.
+        Light spot = GameObject.Find("Spot").GetComponent<Light>();
+        Vector3 corner = spot.transform.position + new Vector3(0, -1.4f, 0);
+        Vector3 across = spot.transform.position + new Vector3(2.0f, -1.4f, 2.0f);
+        Vector3 dark = Constant(Probe(corner));
+        Vector3 acrossDark = Constant(Probe(across));
+        spot.enabled = true;
+        yield return WaitFor(() => Constant(Probe(corner)).z > dark.z + 0.03f, "the probe blue from the spot");
+        Vector3 under = Constant(Probe(corner));
+        Verdict.Check("the spot's blue reached the probe under it", under.z - dark.z > 2.0f * (under.x - dark.x),
+                      dark.ToString("F4") + " to " + under.ToString("F4"));
+        Verdict.Near("the probe across the loft outside the spot's cone", 0.0f, Constant(Probe(across)).z - acrossDark.z, 0.005f);
+        spot.enabled = false;
+        yield return WaitFor(() => Constant(Probe(corner)).z < dark.z + 0.005f, "the probe without the spot");
     }
 
     // The floor glows red by the emission the game sets.
