@@ -210,8 +210,16 @@ namespace mimescenes
         CorpusObject lamp = scene.Object("Lamp", Vector3f(-1.3f, 1.15f, 0.25f), Vector3f(0, 0, 0),
                                          Vector3f(0.12f, 0.12f, 0.12f));
         lamp.Draw(cube, game.Material("Lamp", ColorRGBAf(0.95f, 0.95f, 0.9f, 1)));
-        actor.root.Script("Gaze",
-                          CorpusFields().Reference(&ball.gameObject()).Reference(&lamp.gameObject()).Float(0).Float(0));
+        CorpusObject box = scene.Object("Step", Vector3f(-1.0f, 0.15f, 0.35f), Vector3f(0, 0, 0),
+                                        Vector3f(0.25f, 0.3f, 0.25f));
+        box.Draw(cube, game.Material("Step", ColorRGBAf(0.5f, 0.35f, 0.2f, 1)));
+        actor.root.Script("Gaze", CorpusFields()
+                                      .Reference(&ball.gameObject())
+                                      .Reference(&lamp.gameObject())
+                                      .Float(0)
+                                      .Float(0)
+                                      .Reference(&box.gameObject())
+                                      .Float(0));
         puppet.root.Script("Puppeteer", CorpusFields().Reference(&actor.root.gameObject()));
         scene.Object("Mark", Vector3f(2.6f, 0.01f, 0.2f), Vector3f(0, 0, 0), Vector3f(0.3f, 0.02f, 0.3f))
             .Draw(cube, game.Material("Mark", ColorRGBAf(0.85f, 0.15f, 0.15f, 1)));

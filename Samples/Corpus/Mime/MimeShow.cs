@@ -207,6 +207,24 @@ public class MimeShow : MonoBehaviour
         float reached = Vector3.Distance(hand.position, lamp);
         Verdict.InRange("the left hand away from the lamp without the reach", 0.2f, 2.0f, away);
         Verdict.InRange("the left hand at the lamp by IK", 0.0f, 0.04f, reached);
+        gaze.reachWeight = 0.0f;
+
+        // The left foot onto the step, its knee forward to the hint.
+        Transform foot = actor.GetBoneTransform(HumanBodyBones.LeftFoot);
+        Transform knee = actor.GetBoneTransform(HumanBodyBones.LeftLowerLeg);
+        Vector3 top = gaze.step.transform.position + new Vector3(0, 0.1f, 0);
+        gaze.stepWeight = 1.0f;
+        yield return Frames(3);
+        Verdict.InRange("the left foot on the step by IK", 0.0f, 0.04f, Vector3.Distance(foot.position, top));
+        Verdict.Check("the left knee forward to its hint", knee.position.z > foot.position.z - 0.02f && knee.position.z > 0.1f,
+                      "knee " + V(knee.position) + ", foot " + V(foot.position));
+        gaze.stepWeight = 0.0f;
+        yield return Frames(2);
+        Verdict.InRange("the left foot off the step without the weight", 0.1f, 2.0f, Vector3.Distance(foot.position, top));
+        gaze.reachWeight = 1.0f;
+        actor.Play("Walk", 0, 0.0f);
+        puppetAnimator.Play("Walk", 0, 0.0f);
+        yield return Frames(3);
     }
 
     // The puppet's animator stops; the game sets its pose, then copies the actor's.
