@@ -40,6 +40,7 @@ public class LoftShow : MonoBehaviour
         yield return Turned();
         yield return Sky();
         yield return Lamps();
+        yield return Paint();
         yield return Glow();
         yield return Rooms();
         Verdict.End();
@@ -219,6 +220,30 @@ public class LoftShow : MonoBehaviour
         Verdict.Near("the probe across the loft outside the spot's cone", 0.0f, Constant(Probe(across)).z - acrossDark.z, 0.005f);
         spot.enabled = false;
         yield return WaitFor(() => Constant(Probe(corner)).z < dark.z + 0.005f, "the probe without the spot");
+    }
+
+    // The floor painted blue: once its GI materials are updated its bounce
+    // light is blue too, and the red falls by far more than the paint's.
+    IEnumerator Paint()
+    {
+        if (Application.isBatchmode)
+            yield break;
+        Color plain = Color.black;
+        yield return FloorColour(c => plain = c);
+        Color white = floor.material.color;
+        floor.material.color = new Color(0.3f, 0.3f, 0.9f);
+        DynamicGI.UpdateMaterials(floor);
+        Color painted = plain;
+        for (int i = 0; i < GIFrames && painted.r > 0.2f * plain.r; i++)
+            yield return FloorColour(c => painted = c);
+        Verdict.Check("the floor's bounce light blue once its GI materials are updated",
+                      painted.r < 0.2f * plain.r && painted.b > 0.8f * plain.b, plain + " to " + painted);
+        floor.material.color = white;
+        DynamicGI.UpdateMaterials(floor);
+        Color back = painted;
+        for (int i = 0; i < GIFrames && back.r < 0.9f * plain.r; i++)
+            yield return FloorColour(c => back = c);
+        Verdict.Near("the floor's light back with its paint", plain.r, back.r, 0.05f);
     }
 
     // The floor glows red by the emission the game sets.
