@@ -138,6 +138,10 @@ def entries(log_lines, root):
             # blank line and the engine's own place.
             if pending and pending[-1] == ' ':
                 pending.pop()
+                # A message that ends with its own newline leaves a blank line
+                # under its text; an empty message has none above it.
+                if len(pending) >= 2 and pending[-1] == '' and pending[-2].strip():
+                    pending.pop()
             elif pending and NATIVE_AT.match(pending[-1]):
                 pending.pop()
                 if pending and pending[-1] == '':

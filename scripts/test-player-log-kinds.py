@@ -9,7 +9,8 @@ before its mode, a forwarding call whose mode is computed); the log holds an
 entry from each, script messages of each kind told by their stack frames, a
 script exception, plain console lines and an entry from a file the tree
 lacks, a message the engine logged inside a script's call (the script's
-frames, then the engine's place) and an empty one. Each entry must get its
+frames, then the engine's place), an empty one and messages that end with
+their own newline. Each entry must get its
 kind, the counts must add up, and the check must pass only the entries its
 allowed list names, never an empty one.
 """
@@ -120,6 +121,20 @@ EMPTY_ENTRY = [
     '',
 ]
 
+# Messages that end with their own newline: a blank line under each text.
+NEWLINE_ENTRIES = [
+    'The thing failed again.',
+    '',
+    ' ',
+    '(Filename: ../Runtime/A/Errors.cpp Line: 3)',
+    '',
+    'News that ends its line',
+    '',
+    ' ',
+    '(Filename: ../Runtime/A/Errors.cpp Line: 7)',
+    '',
+]
+
 EXPECTED = [
     ('other', "Mono path[0] = '/data/Managed'"),
     ('other', 'Physics services on Bullet 3.24 (single precision)'),
@@ -204,6 +219,14 @@ def main():
         status, out = run('check', empty, root, allowed)
         expect(status == 1 and out == 'empty: (Filename: ../Runtime/A/Errors.cpp Line: 7)\n',
                'check names the empty entry by its location, whatever is allowed: ' + out.strip())
+
+        # A message that ends with its own newline keeps its text and kind.
+        newline = os.path.join(root, 'newline.log')
+        with open(newline, 'w') as out:
+            out.write('\n'.join(LOG[:-1] + NEWLINE_ENTRIES + LOG[-1:]) + '\n')
+        found = [(entry.kind, entry.first) for entry in kinds.entries(kinds.read_log(newline), root)]
+        expect(found == EXPECTED[:-1] + [('error', 'The thing failed again.'), ('other', 'News that ends its line')] +
+               EXPECTED[-1:], 'messages ending with their own newline keep their text and kind: ' + repr(found[-3:]))
 
         # Drop one pattern at a time: exactly that entry is named.
         for dropped in (1, 4, 6, 8):

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SceneNode.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -331,6 +332,11 @@ void LightmapSettings::DidUnloadScene(int sceneHandle)
         return;
 
     PROFILER_AUTO(gOffsetLoadedRendererLightmapIndices);
+    // A renderer of a scene loaded this frame joins the renderer scene at
+    // the next renderer update: it joins now, so that its indices move with
+    // the others' rather than keep an atlas that is gone.
+    if (RenderManager* renders = GetRenderManagerPtr())
+        renders->UpdateAllRenderers();
     if (Norvo::RendererScene* scene = Norvo::GetRendererScenePtr())
     {
         const SceneNode* nodes = scene->GetStaticSceneNodes();

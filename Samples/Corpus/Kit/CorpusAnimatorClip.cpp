@@ -5,6 +5,7 @@
 #include "Runtime/Animation/MuscleClipBuilder.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/kinetra/animation/ClipMuscle.h"
+#include "Runtime/kinetra/animation/MuscleCurveTable.h"
 #include "Runtime/kinetra/memory/ChainedAllocator.h"
 
 #include <deque>
@@ -30,8 +31,8 @@ namespace
         return curves;
     }
 
-    // The animator's motion curve at that index of the muscle table
-    // (MotionT.x .. MotionT.z, MotionQ.x .. MotionQ.w).
+    // The animator's curve at that index of the muscle table (MotionT.x ..
+    // MotionT.z, MotionQ.x .. MotionQ.w, then the root, goals and muscles).
     GenericBinding MotionBinding(std::uint32_t index)
     {
         GenericBinding binding;
@@ -52,6 +53,25 @@ namespace
         curve.GetKeys().push_back(last);
         return curve;
     }
+
+    // Flat at each key, as the editor's auto tangents leave a curve's peaks.
+    AnimationCurveTpl<float>& Eased(const std::vector<std::pair<float, float>>& keys)
+    {
+        AnimationCurveTpl<float>& curve = HeldFloatCurves().emplace_back();
+        for (const std::pair<float, float>& key : keys)
+            curve.GetKeys().push_back(KeyframeTpl<float>(key.first, key.second));
+        return curve;
+    }
+
+    // The curve's index in the muscle table, -1 for a name it lacks.
+    int MuscleCurveIndex(const char* name)
+    {
+        kinetra::animation::InitializeMuscleClipTables();
+        for (int index = 0; index < kinetra::animation::kLastMuscleCurve; ++index)
+            if (std::string(kinetra::animation::GetMuscleCurveName(index)) == name)
+                return index;
+        return -1;
+    }
 }
 
 AnimationClip* MakeCorpusAnimatorClip(const CorpusClip& description)
@@ -59,6 +79,14 @@ AnimationClip* MakeCorpusAnimatorClip(const CorpusClip& description)
     AnimationClip* clip = CreateObjectFromCode<AnimationClip>();
     clip->SetName(description.name);
     KinetraClipBuilder builder;
+    const bool human = !description.muscles.empty();
+    for (const CorpusMuscleCurve& curve : description.muscles)
+    {
+        const int index = MuscleCurveIndex(curve.name);
+        if (index < 0)
+            return clip;
+        AddGenericCurveToClipBuilder(Eased(curve.keys), MotionBinding(std::uint32_t(index)), builder, false);
+    }
     for (const CorpusClipCurve& curve : description.curves)
     {
         AnimationCurveTpl<Vector3f>& held = HeldVectorCurves().emplace_back();
@@ -90,10 +118,10 @@ AnimationClip* MakeCorpusAnimatorClip(const CorpusClip& description)
     settings.m_StopTime = description.length;
     settings.m_LoopTime = description.loop;
     NorvoEngine::Animation::AnimationClipBindingConstant bindings;
-    kinetra::animation::ClipMuscleConstant* built = BuildMuscleClip(builder, settings, false, bindings, BuiltClips());
+    kinetra::animation::ClipMuscleConstant* built = BuildMuscleClip(builder, settings, human, bindings, BuiltClips());
     if (built == nullptr)
         return clip;
-    PatchMuscleClipWithInfo(nullptr, settings, false, built, BuiltClips());
+    PatchMuscleClipWithInfo(nullptr, settings, human, built, BuiltClips());
     clip->GetBindingConstant().genericBindings = bindings.genericBindings;
     clip->EnsureMuscleClip() = *built;
     clip->SetMuscleClipSize(1);

@@ -8,6 +8,7 @@
 #include "Runtime/Math/Vector3.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class AnimationClip;
@@ -25,6 +26,15 @@ struct CorpusClipCurve
     const char* path;
     bool euler;
     std::vector<CorpusClipKey> keys;
+};
+
+// A float curve of a humanoid clip, by its name in the animator's muscle
+// table ("Left Upper Leg Front-Back", "RootT.y"), keyed as time and value
+// and eased between the keys (flat at each key).
+struct CorpusMuscleCurve
+{
+    const char* name;
+    std::vector<std::pair<float, float>> keys;
 };
 
 // A call of the receiver's method at a time of the clip, with a text, a
@@ -48,6 +58,9 @@ struct CorpusClip
     // along its own axes (none when zero).
     Vector3f rootMotion = Vector3f(0, 0, 0);
     std::vector<CorpusClipEvent> events = {};
+    // With any, the clip is a humanoid one: its muscles play on any human
+    // avatar, retargeted, and its transform curves are left out.
+    std::vector<CorpusMuscleCurve> muscles = {};
 };
 
 // A live clip (the caller destroys it); its run form lives until the

@@ -26,7 +26,8 @@ namespace
         return std::string(layer.name) + "." + state;
     }
 
-    // No tree, one clip, or a 1-D tree whose root blends one leaf per clip.
+    // No tree, one clip, or a 1-D or 2-D tree whose root blends one leaf per
+    // clip.
     kinetra::animation::BlendTreeConstant* MakeMotion(const CorpusAnimatorState& state,
                                                       kinetra::memory::Allocator& allocator)
     {
@@ -35,16 +36,27 @@ namespace
             return nullptr;
         if (state.blendParameter == nullptr)
             return CreateBlendTreeConstant(std::uint32_t(state.clips[0]), allocator);
+        const bool planar = state.blendParameterY != nullptr;
         std::vector<std::uint32_t> children;
+        std::vector<Vector2f> positions;
         std::vector<BlendTreeNodeConstant*> nodes(1, nullptr);
         // A leaf's duration scales its clip's time: 1 plays it as made.
         for (size_t i = 0; i < state.clips.size(); ++i)
         {
+            const bool mirror = planar && i < state.points.size() && state.points[i].mirror;
             children.push_back(std::uint32_t(i + 1));
-            nodes.push_back(CreateBlendTreeNodeConstant(std::uint32_t(state.clips[i]), 1.0f, false, 0.0f, allocator));
+            nodes.push_back(CreateBlendTreeNodeConstant(std::uint32_t(state.clips[i]), 1.0f, mirror, 0.0f, allocator));
+            if (planar)
+                positions.push_back(i < state.points.size() ? Vector2f(state.points[i].x, state.points[i].y)
+                                                            : Vector2f(0.0f, 0.0f));
         }
-        nodes[0] = CreateBlendTreeNodeConstant(NameHash(state.blendParameter), std::uint32_t(children.size()),
-                                               children.data(), state.thresholds.data(), allocator);
+        if (planar)
+            nodes[0] = CreateBlendTreeNodeConstant(NameHash(state.blendParameter), NameHash(state.blendParameterY),
+                                                   kBlendSimpleDirectional2d, std::uint32_t(children.size()),
+                                                   children.data(), positions.data(), allocator);
+        else
+            nodes[0] = CreateBlendTreeNodeConstant(NameHash(state.blendParameter), std::uint32_t(children.size()),
+                                                   children.data(), state.thresholds.data(), allocator);
         return CreateBlendTreeConstant(nodes.data(), std::uint32_t(nodes.size()), allocator);
     }
 
@@ -92,6 +104,8 @@ namespace
         animation::LayerConstant* built = animation::CreateLayerConstant(machine, 0, allocator);
         built->m_Binding = NameHash(layer.name);
         built->m_DefaultWeight = layer.weight;
+        // A layer without an avatar mask moves the whole human body.
+        built->m_BodyMask = human::FullBodyMask();
         if (!layer.mask.empty())
         {
             std::vector<skeleton::SkeletonMaskElement> elements;

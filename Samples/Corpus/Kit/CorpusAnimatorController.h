@@ -34,9 +34,20 @@ struct CorpusAnimatorTransition
     float duration = 0.0f;
 };
 
+// Where a clip of a 2-D blend tree sits on the two parameters' plane, and
+// whether the tree plays it mirrored (a humanoid's left and right swapped).
+struct CorpusBlendPoint
+{
+    float x;
+    float y;
+    bool mirror = false;
+};
+
 // A state plays no clip, one clip, or (with a blend parameter) a 1-D blend
-// tree of its clips at their thresholds; the clips are indices into the
-// controller's clip list. A state without a clip lasts a second.
+// tree of its clips at their thresholds, or (with a second parameter too) a
+// 2-D simple directional tree of its clips at their points; the clips are
+// indices into the controller's clip list. A state without a clip lasts a
+// second.
 struct CorpusAnimatorState
 {
     const char* name;
@@ -46,6 +57,8 @@ struct CorpusAnimatorState
     // State machine behaviours (script assets of the game) sent the state's
     // messages, in order.
     std::vector<const Object*> behaviours = {};
+    const char* blendParameterY = nullptr;
+    std::vector<CorpusBlendPoint> points = {};
 };
 
 // A layer over a state machine of its own, entered at its first state; its

@@ -202,6 +202,9 @@ public:
 
     // Writes every file; false with the file that could not be written.
     bool Write();
+    // The data folder the game is written into, for the files a game keeps
+    // loose beside its scenes (a scene's realtime GI data).
+    const std::string& DataFolder() const { return m_DataFolder; }
 
     // What the builder needs next: the files to pack, the shipped shaders
     // and the Resources table (path and path ID in "resources.assets").
