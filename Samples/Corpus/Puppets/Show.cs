@@ -74,7 +74,9 @@ public class Show : MonoBehaviour
     void Update()
     {
         // In a window the show starts on Return, a person's key: its wait is
-        // bounded in real time. The show's own steps are frames from then.
+        // bounded in real time. The show's own steps are frames from then,
+        // each a 30th of a second once the game's clock holds (the first
+        // frame's time is the machine's).
         if (!started)
         {
             if (!askedAt.HasValue)
@@ -82,7 +84,7 @@ public class Show : MonoBehaviour
                 askedAt = Time.realtimeSinceStartup;
                 Debug.Log("Press Return to start the show");
             }
-            started = Application.isBatchmode || Input.GetKeyDown(KeyCode.Return);
+            started = Time.frameCount > 2 && (Application.isBatchmode || Input.GetKeyDown(KeyCode.Return));
             if (!started)
             {
                 if (Time.realtimeSinceStartup - askedAt.Value > 60)
