@@ -131,11 +131,24 @@ play() {
   echo "ok   $game $name"
 }
 
+# The batch runs, which draw nothing and wait for their frames' pace most of
+# the time (a song game's 4 s of frames take a fifth of that in CPU time),
+# play beside the windows, each session after the one before in its home.
+(
+  failures=0
+  for session in $(seq 1 "$sessions"); do
+    play batch "$session" -batchmode
+  done
+  echo "$failures" >"$work/batch-failures"
+) >"$work/batch.txt" 2>&1 &
+batch_runs=$!
 for session in $(seq 1 "$sessions"); do
-  play batch "$session" -batchmode
   play window "$session"
   play window-mt "$session" -force-gfx-mt
 done
+wait "$batch_runs"
+cat "$work/batch.txt"
+failures=$((failures + $(cat "$work/batch-failures" 2>/dev/null || echo 1)))
 
 # The same picture directly and through the render thread, showing more
 # than the clear colour.

@@ -869,12 +869,22 @@ done
 # corrupted, whichever file the limit meets.
 descriptor_games=("the cube's loose files=$work/quits" "the cube's archive=$work/archived")
 [ -d "$7/Playground/Data" ] && descriptor_games+=("the playground=$7/Playground/Data")
+# A game's limits play side by side: a run that starts plays its scene in
+# real time (the playground's 3 s), waiting most of it, and one at a limit
+# has nothing to share with one at another.
+descriptor_limits=(6 7 8 9 10 11 12 13 14 16)
 for game in "${descriptor_games[@]}"; do
   folder=${game#*=}
-  for limit in 6 7 8 9 10 11 12 13 14 16; do
+  descriptor_runs=()
+  for limit in "${descriptor_limits[@]}"; do
+    log="$work/descriptors at $limit, ${game%%=*}.log"
+    (ulimit -n "$limit" && exec timeout -s KILL 60 "$optimised" -batchmode -datafolder "$folder") >"$log" 2>&1 </dev/null &
+    descriptor_runs[$limit]=$!
+  done
+  for limit in "${descriptor_limits[@]}"; do
     name="descriptors at $limit, ${game%%=*}"
     log="$work/$name.log"
-    (ulimit -n "$limit" && exec timeout -s KILL 60 "$optimised" -batchmode -datafolder "$folder") >"$log" 2>&1 </dev/null
+    wait "${descriptor_runs[$limit]}"
     status=$?
     if grep -q "is corrupted" "$log"; then
       fail "$name: an intact file called corrupted" "$log"

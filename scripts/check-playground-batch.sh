@@ -93,10 +93,20 @@ for line in lines:
 PY
 }
 
+# start_run <name>: the run in the background, for check_run to wait for.
+start_run() {
+  timeout -s KILL 60 "$player" -batchmode -datafolder "$work/$1" >"$work/$1.log" 2>&1 </dev/null &
+}
+
+# check_run <name> [<pid of its start_run run>]
 check_run() {
   local name=$1
   log="$work/$name.log"
-  timeout -s KILL 60 "$player" -batchmode -datafolder "$work/$name" >"$log" 2>&1 </dev/null
+  if [ -n "${2:-}" ]; then
+    wait "$2"
+  else
+    timeout -s KILL 60 "$player" -batchmode -datafolder "$work/$name" >"$log" 2>&1 </dev/null
+  fi
   local status=$?
   [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return; }
   sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return; }
@@ -111,16 +121,22 @@ check_run() {
 
 cp -r "$work/sample" "$work/loose"
 rm "$work/loose/data.norvo3d"
-check_run loose
-
 cp -r "$work/sample" "$work/archived"
 (cd "$work/archived" && rm $loose_files $playground_annex_files)
-check_run archived
-
 # Built to draw nothing (the benchmark's stepped-only run), the scene still
 # steps through all its lines.
 build_sample "$work/stepped" -sample Playground -shaders "$shaders" -draw nothing || fail "making the stepped-only playground"
-[ -d "$work/stepped" ] && check_run stepped
+# The runs play the scene in real time, until its sound has played out,
+# waiting most of it: side by side.
+runs=()
+for name in loose archived stepped; do
+  [ -d "$work/$name" ] || continue
+  start_run "$name"
+  runs+=("$name=$!")
+done
+for run in "${runs[@]}"; do
+  check_run "${run%%=*}" "${run#*=}"
+done
 # A drawing choice the builder does not know is refused, writing nothing.
 build_sample "$work/unknown-draw" -sample Playground -shaders "$shaders" -draw sometimes >"$work/unknown-draw.log" 2>&1
 status=$?

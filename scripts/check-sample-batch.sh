@@ -24,9 +24,21 @@ run_player() {
   status=$?
 }
 
+# start_player <name>: the same run in the background, for check_runs to wait for.
+start_player() {
+  timeout -s KILL 30 "$player" -batchmode -log-frame-rate -datafolder "$work/$1" >"$work/$1.log" 2>&1 </dev/null &
+}
+
+# check_runs <name> [<pid of its start_player run>]
 check_runs() {
   local name=$1
-  run_player "$name"
+  if [ -n "${2:-}" ]; then
+    log="$work/$name.log"
+    wait "$2"
+    status=$?
+  else
+    run_player "$name"
+  fi
   [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return; }
   sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return; }
   local logged
@@ -63,11 +75,15 @@ check_fails() {
 
 copy_sample loose
 rm "$work/loose/data.norvo3d"
-check_runs loose
-
 copy_sample archived
 (cd "$work/archived" && rm $loose_files)
-check_runs archived
+# Both wait for their frames' pace most of their two seconds: side by side.
+start_player loose
+loose_run=$!
+start_player archived
+archived_run=$!
+check_runs loose "$loose_run"
+check_runs archived "$archived_run"
 
 copy_sample truncated-scene
 rm "$work/truncated-scene/data.norvo3d"

@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using System.Globalization;
 using System.IO;
+using System.Threading;
 using NorvoEngine;
 
 // A long run of a sample: with SAMPLE_SOAK_FRAMES set, the sample keeps
@@ -39,11 +40,14 @@ public static class SoakProbe
     static readonly bool s_Counting = Environment.GetEnvironmentVariable("SAMPLE_SOAK_COUNTING") == "1";
     static readonly int s_CountingWarmUpFrames = ReadWholeNumber("SAMPLE_SOAK_WARMUP_FRAMES", s_Frames / 10);
     static readonly string s_CounterReady = Environment.GetEnvironmentVariable("SAMPLE_SOAK_COUNTER_READY") ?? "";
+    // Switching the counter on takes a second or two under valgrind; a check
+    // that never does is long gone by this bound.
+    const int kCounterWaitMs = 600000;
+    const int kCounterPollMs = 10;
     // A counted run starts at a multiple of SAMPLE_SOAK_COUNTING_PHASE
     // frames (300 by default: the soak scene's events come every 10, 15, 30
     // and 100), so its tenths hold the same events on every run.
     static readonly int s_CountingPhase = Math.Max(1, ReadWholeNumber("SAMPLE_SOAK_COUNTING_PHASE", 300));
-    static bool s_WaitingForCounter;
     static int s_Frame;
     static int s_TenthStart;
     static int s_StretchStart;
@@ -177,17 +181,29 @@ public static class SoakProbe
 
     // The counter is switched on from outside once the warm-up is over (its
     // counting slows the frames tens of times, so the warm-up goes without
-    // it), which says so with a file (SAMPLE_SOAK_COUNTER_READY).
+    // it), which says so with a file (SAMPLE_SOAK_COUNTER_READY). The frame
+    // at the phase's multiple waits for it: when the file came a moment
+    // after that frame looked, the frames up to the next multiple ran
+    // counted, a whole phase no row judges (a third of the soak scene's
+    // counted window run, 30 s of it under the counter).
     static bool CounterReady()
     {
+        if (s_WarmUpFrames % s_CountingPhase != 0)
+            return false;
         if (s_CounterReady.Length == 0)
-            return s_WarmUpFrames % s_CountingPhase == 0;
-        if (!s_WaitingForCounter)
+            return true;
+        Debug.Log("Soak warm-up over after " + s_WarmUpFrames + " frames; waiting for the counter");
+        for (int waited = 0; !File.Exists(s_CounterReady); waited += kCounterPollMs)
         {
-            s_WaitingForCounter = true;
-            Debug.Log("Soak warm-up over after " + s_WarmUpFrames + " frames; waiting for the counter");
+            if (waited >= kCounterWaitMs)
+            {
+                Debug.LogError("Soak counter not switched on within " + kCounterWaitMs / 1000 + " s: " + s_CounterReady +
+                               " never came");
+                return true;
+            }
+            Thread.Sleep(kCounterPollMs);
         }
-        return s_WarmUpFrames % s_CountingPhase == 0 && File.Exists(s_CounterReady);
+        return true;
     }
 
     // What a counted run draws, in a thirty-second of each camera's part of
