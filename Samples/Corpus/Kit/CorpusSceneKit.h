@@ -171,6 +171,9 @@ public:
     // Any other asset of the game (an animator controller, a clip, baked
     // navigation, a physics material).
     void AddAsset(::Object& asset);
+    // A material the game's writer made itself (a procedural one), drawn
+    // by a shader of the game's own (GameShader's path ID).
+    void AddMaterial(Norvo::Material& material, std::int64_t shader);
     // A script object of the game's own (a state machine behaviour of an
     // animator controller) stored among the shared assets with its fields.
     const ::Object& ScriptAsset(const char* className, const CorpusFields& fields = CorpusFields());
