@@ -23,6 +23,7 @@ const std::vector<CorpusGame>& CorpusGames()
         InventoryGame(),
         LevelsGame(),
         MazeGame(),
+        OrchardGame(),
         RadioGame(),
         RangeGame(),
         SandboxGame(),

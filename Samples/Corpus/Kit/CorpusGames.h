@@ -23,6 +23,7 @@ CorpusGame HillsGame();
 CorpusGame HopperGame();
 CorpusGame InventoryGame();
 CorpusGame LevelsGame();
+CorpusGame OrchardGame();
 CorpusGame MazeGame();
 CorpusGame RadioGame();
 CorpusGame RangeGame();

@@ -1,0 +1,247 @@
+// The orchard: a meadow of a procedural material (a colour, a seed, a size
+// and a mask as inputs, a colour and a height output), apple trees whose
+// bark is a second graph of the same package and whose crowns sway in the
+// tree wind of a wind asset, a hedge in the plain wind of the zones, a wind
+// zone, and far trees drawn as billboards of one billboard asset.
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Graphics/Billboard/BillboardAsset.h"
+#include "Runtime/Graphics/Billboard/BillboardRenderer.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Substance/ProceduralMaterial.h"
+#include "Runtime/Graphics/Substance/ProceduralTexture.h"
+#include "Runtime/Graphics/Substance/SubstanceArchive.h"
+#include "Runtime/Graphics/Substance/SubstanceArchiveData.h"
+#include "Runtime/Graphics/Substance/testing/ProceduralPackageBuilder.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Terrain/SpeedTreeWindAsset.h"
+#include "Runtime/Terrain/Tree.h"
+#include "Runtime/Terrain/WindZone.h"
+#include "Samples/Corpus/Kit/CorpusGames.h"
+
+namespace OrchardScenes
+{
+    // The package's UIDs, which the materials' inputs and textures name.
+    enum PackageUID : std::uint32_t
+    {
+        kMeadowColor = 10,
+        kMeadowSeed = 11,
+        kMeadowSize = 12,
+        kMeadowMask = 13,
+        kMeadowDiffuse = 20,
+        kMeadowHeight = 21,
+        kBarkTint = 30,
+        kBarkDiffuse = 40,
+    };
+    // The kit's input types and output channels, as the package stores them.
+    const std::uint32_t kFloat3 = 2, kFloat4 = 3, kInteger1 = 4, kImage = 5, kInteger2 = 8;
+    const std::uint32_t kColourChannel = 0, kLuminanceChannel = 1;
+    // A texture's output format: raw with alpha, which scripts can read.
+    const int kRawWithAlpha = 1;
+
+    SubstanceArchive& MakePackage(CorpusGameWriter& game)
+    {
+        const std::vector<std::uint8_t> package = ProceduralPackageBuilder()
+                                                      .AddGraph("Meadow")
+                                                      .AddInput("color", kMeadowColor, kFloat4, 0.3f, 0.6f, 0.2f, 1.0f)
+                                                      .AddInput("$randomseed", kMeadowSeed, kInteger1, 5.0f)
+                                                      .AddInput("$outputsize", kMeadowSize, kInteger2, 4.0f, 4.0f)
+                                                      .AddInput("mask", kMeadowMask, kImage)
+                                                      .AddOutput("Meadow_Diffuse", kMeadowDiffuse, 1, kColourChannel)
+                                                      .AddOutput("Meadow_Height", kMeadowHeight, 1, kLuminanceChannel)
+                                                      .AddGraph("Bark")
+                                                      .AddInput("tint", kBarkTint, kFloat3, 0.45f, 0.3f, 0.18f)
+                                                      .AddOutput("Bark_Diffuse", kBarkDiffuse, 1, kColourChannel)
+                                                      .Build();
+        SubstanceArchive* archive = CreateObjectFromCode<SubstanceArchive>(
+            kAwakeCreatedByCode, kMemBaseObject, [&](SubstanceArchive& made) {
+                made.GetArchiveData()->GetPackageData().assign(package.data(), package.data() + package.size());
+            });
+        archive->SetName("Orchard");
+        game.AddAsset(*archive);
+        return *archive;
+    }
+
+    SubstanceInput Input(const char* name, int propertyType, int internalType, std::uint32_t uid,
+                         const std::vector<float>& value, const std::set<std::uint32_t>& altered)
+    {
+        SubstanceInput input;
+        input.name = name;
+        input.label = name;
+        input.type = propertyType;
+        input.internalType = internalType;
+        input.internalIdentifier = uid;
+        for (size_t i = 0; i < value.size() && i < 4; ++i)
+            input.value.scalar[i] = value[i];
+        input.alteredTexturesUID = altered;
+        return input;
+    }
+
+    struct Output
+    {
+        const char* name;
+        std::uint32_t uid;
+        int type;
+    };
+
+    // A material generated at load, readable by scripts, of 16 x 16
+    // textures; its _MainTex the first output.
+    ProceduralMaterial& MakeProceduralMaterial(CorpusGameWriter& game, SubstanceArchive& archive, const char* name,
+                                               std::vector<SubstanceInput> inputs, const std::vector<Output>& outputs,
+                                               std::int64_t shader)
+    {
+        // Made doing nothing at its awake; what a built game loads follows.
+        ProceduralMaterial* material = CreateObjectFromCode<ProceduralMaterial>(
+            kAwakeCreatedByCode, kMemBaseObject,
+            [&](ProceduralMaterial& made) { made.SetLoadingBehavior(ProceduralMaterial::kDoNothing); });
+        material->SetName(name);
+        material->SetPrototypeName(name);
+        material->SetSubstancePackage(&archive);
+        material->GetInputs() = std::move(inputs);
+        for (const Output& output : outputs)
+        {
+            ProceduralTexture* texture = CreateObjectFromCode<ProceduralTexture>();
+            texture->SetName(output.name);
+            ProceduralTextureData data;
+            data.substanceUID = output.uid;
+            data.type = output.type;
+            data.format = kRawWithAlpha;
+            material->AddTexture(*texture, data);
+            game.AddAsset(*texture);
+        }
+        material->SetSize(4, 4);
+        material->SetFlags(ProceduralMaterialData::kFlagReadable);
+        material->SetLoadingBehavior(ProceduralMaterial::kGenerate);
+        Prismal::FastPropertyName mainTexture;
+        mainTexture.Init("_MainTex");
+        material->GetWritableSavedProperties().m_TexEnvs[mainTexture].m_Texture = PPtr<Texture>(
+            material->GetTextures()[0].GetInstanceID());
+        Prismal::FastPropertyName colour;
+        colour.Init("_Color");
+        material->GetWritableSavedProperties().m_Colors[colour] = ColorRGBAf(1, 1, 1, 1);
+        game.AddMaterial(*material, shader);
+        return *material;
+    }
+
+    SpeedTreeWindAsset& MakeWindAsset(CorpusGameWriter& game)
+    {
+        SpeedTreeWindAsset* asset = CreateObjectFromCode<SpeedTreeWindAsset>();
+        asset->SetName("Apple Tree Wind");
+        game.AddAsset(*asset);
+        return *asset;
+    }
+
+    // A billboard of a far tree: a quad 3 m wide and 5 m tall standing from
+    // 0.2 m below its origin, with four views in its atlas.
+    BillboardAsset& MakeBillboard(CorpusGameWriter& game, Norvo::Material& material)
+    {
+        BillboardAsset* asset = CreateObjectFromCode<BillboardAsset>();
+        asset->SetName("Far Apple Tree");
+        asset->SetWidth(3.0f);
+        asset->SetHeight(5.0f);
+        asset->SetBottom(-0.2f);
+        dynamic_array<Vector4f> images(kMemTempAlloc);
+        for (int i = 0; i < 4; ++i)
+            images.push_back(Vector4f(0.25f * float(i), 0.0f, 0.25f, 1.0f));
+        asset->SetImages(images);
+        dynamic_array<Vector2f> vertices(kMemTempAlloc);
+        vertices.push_back(Vector2f(0, 0));
+        vertices.push_back(Vector2f(1, 0));
+        vertices.push_back(Vector2f(1, 1));
+        vertices.push_back(Vector2f(0, 1));
+        asset->SetVertices(vertices);
+        dynamic_array<std::uint16_t> indices(kMemTempAlloc);
+        for (std::uint16_t index : {0, 2, 1, 0, 3, 2})
+            indices.push_back(index);
+        asset->SetIndices(indices);
+        asset->SetMaterial(PPtr<Norvo::Material>(&material));
+        game.AddAsset(*asset);
+        return *asset;
+    }
+
+    bool WriteOrchard(CorpusGameWriter& game)
+    {
+        const std::int64_t groundShader = game.GameShader("Ground", {{}});
+        const std::int64_t leavesShader = game.GameShader("Leaves", {{}});
+        const std::int64_t billboardShader = game.GameShader("Billboard", {{}});
+        SubstanceArchive& package = MakePackage(game);
+        const int kColor4 = 6, kColor3 = 5, kFloat = 1, kVector2 = 2, kTexture = 8;
+        const std::set<std::uint32_t> meadowOutputs = {kMeadowDiffuse, kMeadowHeight};
+        // The mask the meadow is made with: white in the west, dark grey in the east.
+        Texture2D& mask = game.MakeTexture("Mask", 4, 4, [](int x, int) {
+            return x < 2 ? ColorRGBA32(255, 255, 255, 255) : ColorRGBA32(64, 64, 64, 255);
+        });
+        std::vector<SubstanceInput> meadowInputs = {
+            Input("color", kColor4, SubstanceInput::kTypeFloat4, kMeadowColor, {0.3f, 0.6f, 0.2f, 1.0f}, meadowOutputs),
+            Input("$randomseed", kFloat, SubstanceInput::kTypeInteger1, kMeadowSeed, {5.0f}, meadowOutputs),
+            Input("$outputsize", kVector2, SubstanceInput::kTypeInteger2, kMeadowSize, {4.0f, 4.0f}, meadowOutputs),
+            Input("mask", kTexture, SubstanceInput::kTypeImage, kMeadowMask, {}, meadowOutputs),
+        };
+        meadowInputs[3].value.texture = PPtr<Texture2D>(&mask);
+        meadowInputs[1].minimum = 0.0f;
+        meadowInputs[1].maximum = 1000.0f;
+        meadowInputs[1].flags |= SubstanceInput::kFlagHasRange;
+        ProceduralMaterial& meadow = MakeProceduralMaterial(
+            game, package, "Meadow", meadowInputs,
+            {{"Meadow_Diffuse", kMeadowDiffuse, 1}, {"Meadow_Height", kMeadowHeight, 3}}, groundShader);
+        ProceduralMaterial& bark = MakeProceduralMaterial(
+            game, package, "Bark",
+            {Input("tint", kColor3, SubstanceInput::kTypeFloat3, kBarkTint, {0.45f, 0.3f, 0.18f}, {kBarkDiffuse})},
+            {{"Bark_Diffuse", kBarkDiffuse, 1}}, groundShader);
+        Norvo::Material& crown = game.Material("Crown", ColorRGBAf(0.2f, 0.5f, 0.15f, 1), leavesShader);
+        Prismal::FastPropertyName windQuality;
+        windQuality.Init("_WindQuality");
+        crown.GetWritableSavedProperties().m_Floats[windQuality] = 1.0f;
+        Norvo::Material& hedgeLeaves = game.Material("Hedge", ColorRGBAf(0.15f, 0.4f, 0.12f, 1), leavesShader);
+        SpeedTreeWindAsset& wind = MakeWindAsset(game);
+        Norvo::Material& farLeaves = game.Material("Far Leaves", ColorRGBAf(0.25f, 0.45f, 0.2f, 1), billboardShader);
+        BillboardAsset& billboard = MakeBillboard(game, farLeaves);
+
+        CorpusFile& scene = game.Scene();
+        RenderSettings* settings = CreateObjectFromCode<RenderSettings>();
+        settings->SetAmbientMode(RenderSettings::kAmbientFlat);
+        settings->SetAmbientSkyColor(ColorRGBAf(0.3f, 0.3f, 0.32f, 1));
+        scene.AddSettings(*settings);
+        scene.Sun(Vector3f(50, 30, 0));
+        scene.MainCamera(Vector3f(0, 2.2f, -9.0f), Vector3f(8, 0, 0), ColorRGBAf(0.55f, 0.7f, 0.9f, 1));
+
+        scene.Object("Meadow", Vector3f(0, -0.1f, 6), Vector3f(0, 0, 0), Vector3f(24, 0.2f, 30))
+            .Draw(game.Cube(), meadow);
+        // Two apple trees either side of the path.
+        for (int side = 0; side < 2; ++side)
+        {
+            const float x = side == 0 ? -2.6f : 2.6f;
+            const std::string name = side == 0 ? "Apple Tree West" : "Apple Tree East";
+            CorpusObject tree = scene.Object(name.c_str(), Vector3f(x, 0, 0));
+            scene.Object("Trunk", Vector3f(0, 0.9f, 0), Vector3f(0, 0, 0), Vector3f(0.35f, 1.8f, 0.35f))
+                .Draw(game.Cube(), bark)
+                .Parent(tree);
+            CorpusObject leaves = scene.Object("Crown", Vector3f(0, 2.6f, 0), Vector3f(0, 0, 0),
+                                               Vector3f(2.0f, 1.8f, 2.0f));
+            leaves.Draw(game.Sphere(), crown).Parent(tree);
+            leaves.Add<Tree>().m_SpeedTreeWindAsset = PPtr<SpeedTreeWindAsset>(&wind);
+        }
+        CorpusObject hedge = scene.Object("Hedge", Vector3f(0, 0.5f, 3.0f), Vector3f(0, 90, 0),
+                                          Vector3f(0.8f, 1.0f, 5.0f));
+        hedge.Draw(game.Cube(), hedgeLeaves);
+        hedge.Add<Tree>();
+        // The far row, as billboards.
+        for (int i = 0; i < 5; ++i)
+        {
+            const std::string name = "Far Tree " + std::to_string(i);
+            CorpusObject far = scene.Object(name.c_str(), Vector3f(-6.0f + 3.0f * float(i), 0, 16.0f));
+            far.Add<BillboardRenderer>().SetBillboard(PPtr<BillboardAsset>(&billboard));
+        }
+        WindZone& zone = scene.Object("Wind", Vector3f(0, 5, 0), Vector3f(0, 90, 0)).Add<WindZone>();
+        zone.m_WindMain = 0.5f;
+        zone.m_WindTurbulence = 0.25f;
+        zone.m_WindPulseMagnitude = 0.0f;
+        scene.Object("Orchard").Script("Orchard");
+        return true;
+    }
+}
+
+CorpusGame OrchardGame()
+{
+    return {"Orchard", {"Orchard"}, &OrchardScenes::WriteOrchard};
+}
