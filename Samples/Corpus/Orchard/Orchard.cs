@@ -16,13 +16,18 @@ public class Orchard : MonoBehaviour
     Renderer westCrown;
     BillboardRenderer farTree;
     bool gust;
+    int session;
 
     void Start()
     {
         Verdict.Begin("Orchard");
         Renderer ground = GameObject.Find("Meadow").GetComponent<Renderer>();
         meadow = ground.sharedMaterial as ProceduralMaterial;
-        wind = FindObjectOfType<WindZone>();
+        wind = GameObject.Find("Wind").GetComponent<WindZone>();
+        session = PlayerPrefs.GetInt("Orchard visits") + 1;
+        PlayerPrefs.SetInt("Orchard visits", session);
+        PlayerPrefs.Save();
+        Debug.Log("Visit " + session);
         hedge = GameObject.Find("Hedge").GetComponent<Renderer>();
         westCrown = GameObject.Find("Apple Tree West/Crown").GetComponent<Renderer>();
         farTree = GameObject.Find("Far Tree 0").GetComponent<BillboardRenderer>();
@@ -46,6 +51,7 @@ public class Orchard : MonoBehaviour
     {
         yield return StartCoroutine(CheckTheMeadow());
         yield return StartCoroutine(CheckTheBark());
+        CheckTheMoss();
         yield return StartCoroutine(CheckTheWind());
         CheckTheBillboards();
         yield return new WaitForEndOfFrame();
@@ -109,7 +115,8 @@ public class Orchard : MonoBehaviour
         List<string> names = new List<string>();
         foreach (ProceduralPropertyDescription input in inputs)
             names.Add(input.name + ":" + input.type);
-        Verdict.Equal("the meadow's inputs", "color:Color4 $randomseed:Float $outputsize:Vector2 mask:Texture",
+        Verdict.Equal("the meadow's inputs",
+                      "color:Color4 $randomseed:Float $outputsize:Vector2 mask:Texture snow:Boolean snowDepth:Float season:Enum",
                       string.Join(" ", names.ToArray()));
         Verdict.Check("the meadow has a colour and no wetness",
                       meadow.HasProceduralProperty("color") && !meadow.HasProceduralProperty("wetness"), "not so");
@@ -174,6 +181,24 @@ public class Orchard : MonoBehaviour
         Verdict.Equal("the bigger output's size", "32x32", colour.width + "x" + colour.height);
         CheckPixels("the meadow under a white mask is autumn all over", colour.GetPixels32(0, 0, 32, 32), 32, autumn, 1, 1, true);
 
+        // Snow: its depth shows only in winter; the season an enumeration.
+        Verdict.Check("no snow depth without snow", !meadow.IsProceduralPropertyVisible("snowDepth"), "shown");
+        meadow.SetProceduralBoolean("snow", true);
+        Verdict.Check("snow is on", meadow.GetProceduralBoolean("snow"), "off");
+        Verdict.Check("no snow depth in autumn", !meadow.IsProceduralPropertyVisible("snowDepth"), "shown");
+        Verdict.Equal("the stored season", 2, meadow.GetProceduralEnum("season"));
+        meadow.SetProceduralEnum("season", 3);
+        Verdict.Equal("winter", 3, meadow.GetProceduralEnum("season"));
+        Verdict.Check("the snow depth shows in winter", meadow.IsProceduralPropertyVisible("snowDepth"), "hidden");
+        meadow.SetProceduralEnum("season", 9);
+        Verdict.Equal("a season past the list changes nothing", 3, meadow.GetProceduralEnum("season"));
+        meadow.SetProceduralFloat("snowDepth", 4);
+        Verdict.Near("the snow depth held to its range", 1, meadow.GetProceduralFloat("snowDepth"), 0);
+        ProceduralPropertyDescription depth = meadow.GetProceduralPropertyDescriptions()[5];
+        Verdict.Equal("the snow depth's range", "True 0 1", depth.rangeEnabled + " " + depth.minimum + " " + depth.maximum);
+        meadow.SetProceduralBoolean("snow", false);
+        meadow.SetProceduralEnum("season", 2);
+
         // The look kept as a preset, changed, and brought back.
         string kept = meadow.preset;
         meadow.SetProceduralColor("color", Color.blue);
@@ -206,7 +231,34 @@ public class Orchard : MonoBehaviour
         CheckPixels("the shared bark stays brown", sharedBark.GetPixels32(0, 0, 1, 1), sharedBark.width,
                     new Color(0.45f, 0.3f, 0.18f), 1, 1, false);
         Color tint = shared.GetProceduralColor("tint");
+        ProceduralTexture normal = shared.GetGeneratedTexture("Bark_Normal");
+        Verdict.Equal("the bark's normal output is compressed", "DXT1 Normal False",
+                      normal == null ? "none" : normal.format + " " + normal.GetProceduralOutputType() + " " + normal.hasAlpha);
         Verdict.Equal("the shared bark's tint", "0.45 0.30 0.18", tint.r.ToString("0.00") + " " + tint.g.ToString("0.00") + " " + tint.b.ToString("0.00"));
+    }
+
+    // The moss is generated only when asked, into the texture cache; the
+    // next visit finds it there.
+    void CheckTheMoss()
+    {
+        ProceduralMaterial moss = GameObject.Find("Mossy Stone").GetComponent<Renderer>().sharedMaterial as ProceduralMaterial;
+        if (moss == null)
+        {
+            Verdict.Check("the stone is mossy", false, "no procedural material");
+            return;
+        }
+        Verdict.Equal("the moss waits to be asked", ProceduralLoadingBehavior.DoNothingAndCache, moss.loadingBehavior);
+        Verdict.Equal("the moss is in the cache from the last visit", session > 1, moss.isCachedDataAvailable);
+        moss.RebuildTexturesImmediately();
+        ProceduralTexture texture = moss.GetGeneratedTexture("Moss_Diffuse");
+        if (texture == null)
+        {
+            Verdict.Check("the moss has its output", false, "none");
+            return;
+        }
+        Verdict.Equal("the moss's size", "8x8", texture.width + "x" + texture.height);
+        CheckPixels("the moss is its stored green", texture.GetPixels32(0, 0, 8, 8), 8, new Color(0.25f, 0.45f, 0.2f), 1, 1, false);
+        Verdict.Check("the moss is in the cache now", moss.isCachedDataAvailable, "not");
     }
 
     static Vector4 WindOf(Renderer renderer, string property)
@@ -232,6 +284,14 @@ public class Orchard : MonoBehaviour
         for (int i = 0; i < 60; i++)
             yield return null;
         CheckWind("a breeze", 0.5f);
+        // The east crown stands in the hollow, whose wind blows out from its middle.
+        Vector4 west = WindOf(westCrown, "_ST_WindVector");
+        Vector4 east = WindOf(GameObject.Find("Apple Tree East/Crown").GetComponent<Renderer>(), "_ST_WindVector");
+        Vector3 outOfHollow = (GameObject.Find("Apple Tree East").transform.position - GameObject.Find("Hollow").transform.position).normalized;
+        Verdict.Check("the hollow's swirl turns the east crown's wind from the west's",
+                      east.w > west.w + 0.2f && Vector3.Dot(new Vector3(east.x, east.y, east.z), outOfHollow) >
+                                                    Vector3.Dot(new Vector3(west.x, west.y, west.z), outOfHollow) + 0.1f,
+                      "east " + east + ", west " + west);
 
         Debug.Log("The breeze blows: press Return for a gust");
         float asked = Time.realtimeSinceStartup;

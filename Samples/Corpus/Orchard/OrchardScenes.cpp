@@ -17,6 +17,7 @@
 #include "Runtime/Terrain/SpeedTreeWindAsset.h"
 #include "Runtime/Terrain/Tree.h"
 #include "Runtime/Terrain/WindZone.h"
+#include "Runtime/Utilities/Hash128.h"
 #include "Samples/Corpus/Kit/CorpusGames.h"
 
 namespace OrchardScenes
@@ -28,16 +29,25 @@ namespace OrchardScenes
         kMeadowSeed = 11,
         kMeadowSize = 12,
         kMeadowMask = 13,
+        kMeadowSnow = 14,
+        kMeadowSnowDepth = 15,
+        kMeadowSeason = 16,
         kMeadowDiffuse = 20,
         kMeadowHeight = 21,
         kBarkTint = 30,
         kBarkDiffuse = 40,
+        kBarkNormal = 41,
+        kBarkSize = 42,
+        kMossTint = 50,
+        kMossSize = 51,
+        kMossDiffuse = 60,
     };
     // The kit's input types and output channels, as the package stores them.
-    const std::uint32_t kFloat3 = 2, kFloat4 = 3, kInteger1 = 4, kImage = 5, kInteger2 = 8;
+    const std::uint32_t kFloat1 = 0, kFloat3 = 2, kFloat4 = 3, kInteger1 = 4, kImage = 5, kInteger2 = 8;
     const std::uint32_t kColourChannel = 0, kLuminanceChannel = 1;
-    // A texture's output format: raw with alpha, which scripts can read.
-    const int kRawWithAlpha = 1;
+    // A texture's output format: raw with alpha, which scripts can read,
+    // or compressed without alpha.
+    const int kRawWithAlpha = 1, kCompressed = 2;
 
     SubstanceArchive& MakePackage(CorpusGameWriter& game)
     {
@@ -47,11 +57,20 @@ namespace OrchardScenes
                                                       .AddInput("$randomseed", kMeadowSeed, kInteger1, 5.0f)
                                                       .AddInput("$outputsize", kMeadowSize, kInteger2, 4.0f, 4.0f)
                                                       .AddInput("mask", kMeadowMask, kImage)
+                                                      .AddInput("snow", kMeadowSnow, kInteger1)
+                                                      .AddInput("snowDepth", kMeadowSnowDepth, kFloat1, 0.3f)
+                                                      .AddInput("season", kMeadowSeason, kInteger1, 2.0f)
                                                       .AddOutput("Meadow_Diffuse", kMeadowDiffuse, 1, kColourChannel)
                                                       .AddOutput("Meadow_Height", kMeadowHeight, 1, kLuminanceChannel)
                                                       .AddGraph("Bark")
                                                       .AddInput("tint", kBarkTint, kFloat3, 0.45f, 0.3f, 0.18f)
+                                                      .AddInput("$outputsize", kBarkSize, kInteger2, 4.0f, 4.0f)
                                                       .AddOutput("Bark_Diffuse", kBarkDiffuse, 1, kColourChannel)
+                                                      .AddOutput("Bark_Normal", kBarkNormal, 1, kColourChannel)
+                                                      .AddGraph("Moss")
+                                                      .AddInput("tint", kMossTint, kFloat3, 0.25f, 0.45f, 0.2f)
+                                                      .AddInput("$outputsize", kMossSize, kInteger2, 3.0f, 3.0f)
+                                                      .AddOutput("Moss_Diffuse", kMossDiffuse, 1, kColourChannel)
                                                       .Build();
         SubstanceArchive* archive = CreateObjectFromCode<SubstanceArchive>(
             kAwakeCreatedByCode, kMemBaseObject, [&](SubstanceArchive& made) {
@@ -82,13 +101,15 @@ namespace OrchardScenes
         const char* name;
         std::uint32_t uid;
         int type;
+        int format = kRawWithAlpha;
     };
 
-    // A material generated at load, readable by scripts, of 16 x 16
-    // textures; its _MainTex the first output.
+    // A material readable by scripts, of 2^size x 2^size textures, loaded
+    // with the behaviour; its _MainTex the first output.
     ProceduralMaterial& MakeProceduralMaterial(CorpusGameWriter& game, SubstanceArchive& archive, const char* name,
                                                std::vector<SubstanceInput> inputs, const std::vector<Output>& outputs,
-                                               std::int64_t shader)
+                                               std::int64_t shader, int size = 4,
+                                               int behavior = ProceduralMaterial::kGenerate)
     {
         // Made doing nothing at its awake; what a built game loads follows.
         ProceduralMaterial* material = CreateObjectFromCode<ProceduralMaterial>(
@@ -105,13 +126,18 @@ namespace OrchardScenes
             ProceduralTextureData data;
             data.substanceUID = output.uid;
             data.type = output.type;
-            data.format = kRawWithAlpha;
+            data.format = output.format;
             material->AddTexture(*texture, data);
             game.AddAsset(*texture);
         }
-        material->SetSize(4, 4);
+        material->SetSize(size, size);
         material->SetFlags(ProceduralMaterialData::kFlagReadable);
-        material->SetLoadingBehavior(ProceduralMaterial::kGenerate);
+        material->SetLoadingBehavior(behavior);
+        // The editor's hash of the material names its folder in the texture cache.
+        std::uint32_t seed = 2166136261u;
+        for (const char* c = name; *c != 0; ++c)
+            seed = (seed ^ std::uint32_t(std::uint8_t(*c))) * 16777619u;
+        material->GetProceduralData().m_Hash = Hash128(seed, seed * 3u, seed * 5u, seed * 7u);
         Prismal::FastPropertyName mainTexture;
         mainTexture.Init("_MainTex");
         material->GetWritableSavedProperties().m_TexEnvs[mainTexture].m_Texture = PPtr<Texture>(
@@ -178,6 +204,21 @@ namespace OrchardScenes
             Input("mask", kTexture, SubstanceInput::kTypeImage, kMeadowMask, {}, meadowOutputs),
         };
         meadowInputs[3].value.texture = PPtr<Texture2D>(&mask);
+        // Snow shows its depth only in winter.
+        const int kBoolean = 0, kEnum = 7;
+        meadowInputs.push_back(
+            Input("snow", kBoolean, SubstanceInput::kTypeInteger1, kMeadowSnow, {0.0f}, meadowOutputs));
+        meadowInputs.push_back(
+            Input("snowDepth", kFloat, SubstanceInput::kTypeFloat1, kMeadowSnowDepth, {0.3f}, meadowOutputs));
+        meadowInputs.back().minimum = 0.0f;
+        meadowInputs.back().maximum = 1.0f;
+        meadowInputs.back().flags |= SubstanceInput::kFlagHasRange;
+        meadowInputs.back().visibleIf = "input.snow && input.season == 3";
+        meadowInputs.push_back(
+            Input("season", kEnum, SubstanceInput::kTypeInteger1, kMeadowSeason, {2.0f}, meadowOutputs));
+        const char* seasons[] = {"Spring", "Summer", "Autumn", "Winter"};
+        for (int i = 0; i < 4; ++i)
+            meadowInputs.back().enumValues.push_back(SubstanceEnumItem{i, seasons[i]});
         meadowInputs[1].minimum = 0.0f;
         meadowInputs[1].maximum = 1000.0f;
         meadowInputs[1].flags |= SubstanceInput::kFlagHasRange;
@@ -186,8 +227,17 @@ namespace OrchardScenes
             {{"Meadow_Diffuse", kMeadowDiffuse, 1}, {"Meadow_Height", kMeadowHeight, 3}}, groundShader);
         ProceduralMaterial& bark = MakeProceduralMaterial(
             game, package, "Bark",
-            {Input("tint", kColor3, SubstanceInput::kTypeFloat3, kBarkTint, {0.45f, 0.3f, 0.18f}, {kBarkDiffuse})},
-            {{"Bark_Diffuse", kBarkDiffuse, 1}}, groundShader);
+            {Input("tint", kColor3, SubstanceInput::kTypeFloat3, kBarkTint, {0.45f, 0.3f, 0.18f},
+                   {kBarkDiffuse, kBarkNormal}),
+             Input("$outputsize", kVector2, SubstanceInput::kTypeInteger2, kBarkSize, {4.0f, 4.0f},
+                   {kBarkDiffuse, kBarkNormal})},
+            {{"Bark_Diffuse", kBarkDiffuse, 1}, {"Bark_Normal", kBarkNormal, 2, kCompressed}}, groundShader);
+        // Moss, generated only when asked and kept in the texture cache.
+        ProceduralMaterial& moss = MakeProceduralMaterial(
+            game, package, "Moss",
+            {Input("tint", kColor3, SubstanceInput::kTypeFloat3, kMossTint, {0.25f, 0.45f, 0.2f}, {kMossDiffuse}),
+             Input("$outputsize", kVector2, SubstanceInput::kTypeInteger2, kMossSize, {3.0f, 3.0f}, {kMossDiffuse})},
+            {{"Moss_Diffuse", kMossDiffuse, 1}}, groundShader, 3, ProceduralMaterial::kDoNothingAndCache);
         Norvo::Material& crown = game.Material("Crown", ColorRGBAf(0.2f, 0.5f, 0.15f, 1), leavesShader);
         Prismal::FastPropertyName windQuality;
         windQuality.Init("_WindQuality");
@@ -232,6 +282,15 @@ namespace OrchardScenes
             CorpusObject far = scene.Object(name.c_str(), Vector3f(-6.0f + 3.0f * float(i), 0, 16.0f));
             far.Add<BillboardRenderer>().SetBillboard(PPtr<BillboardAsset>(&billboard));
         }
+        scene.Object("Mossy Stone", Vector3f(-5.5f, 0.3f, 1.0f), Vector3f(0, 0, 0), Vector3f(1.2f, 0.8f, 1.0f))
+            .Draw(game.Sphere(), moss);
+        // A hollow east of the path where the wind swirls round.
+        WindZone& hollow = scene.Object("Hollow", Vector3f(4.5f, 2.6f, -1.0f)).Add<WindZone>();
+        hollow.m_Mode = WindZone::kSpherical;
+        hollow.m_Radius = 3.0f;
+        hollow.m_WindMain = 1.5f;
+        hollow.m_WindTurbulence = 0.5f;
+        hollow.m_WindPulseMagnitude = 0.0f;
         WindZone& zone = scene.Object("Wind", Vector3f(0, 5, 0), Vector3f(0, 90, 0)).Add<WindZone>();
         zone.m_WindMain = 0.5f;
         zone.m_WindTurbulence = 0.25f;
