@@ -357,6 +357,11 @@ public class Orchard : MonoBehaviour
         billboard.MakeRenderMesh(mesh, 1, 1, 0);
         Verdict.Equal("the billboard's mesh has its vertices", 4, mesh.vertexCount);
         Verdict.Equal("the billboard's mesh has its triangles", 6, mesh.triangles.Length);
+        // The field past the orchard: its pear trees stand beyond the terrain's billboard distance.
+        Terrain field = GameObject.Find("Far Field").GetComponent<Terrain>();
+        TreePrototype[] pears = field.terrainData.treePrototypes;
+        Verdict.Equal("the far field's trees", "8 Pear Tree 10", field.terrainData.treeInstanceCount + " " +
+                      (pears.Length > 0 && pears[0].prefab != null ? pears[0].prefab.name : "none") + " " + field.treeBillboardDistance);
         farTree.billboard = null;
         Verdict.Check("a far tree let go of its billboard", farTree.billboard == null, "kept");
         farTree.billboard = billboard;

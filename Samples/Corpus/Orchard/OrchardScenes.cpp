@@ -15,7 +15,11 @@
 #include "Runtime/Graphics/Substance/testing/ProceduralPackageBuilder.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Terrain/SpeedTreeWindAsset.h"
+#include "Runtime/Terrain/SplatDatabase.h"
+#include "Runtime/Terrain/Terrain.h"
+#include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/Tree.h"
+#include "Runtime/Terrain/TreeDatabase.h"
 #include "Runtime/Terrain/WindZone.h"
 #include "Runtime/Utilities/Hash128.h"
 #include "Samples/Corpus/Kit/CorpusGames.h"
@@ -185,11 +189,64 @@ namespace OrchardScenes
         return *asset;
     }
 
+    // The fields past the orchard: flat ground with a row of pear trees,
+    // so far that the terrain draws them as billboards of their own.
+    const Vector3f kFieldSize(40.0f, 4.0f, 30.0f);
+    const int kFieldSamples = 17;
+    const int kPearTrees = 8;
+
+    void AddFarField(CorpusGameWriter& game, CorpusFile& scene, Norvo::Material& leaves)
+    {
+        // A tree of one mesh, as the terrain billboards them.
+        CorpusObject pear = scene.Object("Pear Tree", Vector3f(0, -50, 0), Vector3f(0, 0, 0),
+                                         Vector3f(2.4f, 4.0f, 2.4f));
+        pear.Inactive();
+        pear.Draw(game.Sphere(), leaves);
+
+        TerrainData* data = CreateObjectFromCode<TerrainData>();
+        data->SetName("Far Field");
+        Heightmap& heightmap = data->GetHeightmap();
+        heightmap.SetResolution(kFieldSamples);
+        heightmap.SetSize(kFieldSize);
+        std::vector<float> heights(size_t(kFieldSamples * kFieldSamples), 0.0f);
+        heightmap.SetHeights(0, 0, kFieldSamples, kFieldSamples, heights.data(), false);
+        dynamic_array<SplatPrototype> layers(kMemTempAlloc);
+        layers.resize_initialized(1);
+        layers[0].texture = &game.MakeTexture("Stubble", 4, 4, [](int x, int y) {
+            return (x + y) % 2 == 0 ? ColorRGBA32(170, 150, 80, 255) : ColorRGBA32(150, 130, 70, 255);
+        });
+        layers[0].tileSize = Vector2f(2, 2);
+        data->GetSplatDatabase().SetSplatPrototypes(layers);
+        dynamic_array<TreePrototype> prototypes(kMemTempAlloc);
+        prototypes.resize_initialized(1);
+        prototypes[0].prefab = &pear.gameObject();
+        data->GetTreeDatabase().SetTreePrototypes(prototypes);
+        for (int i = 0; i < kPearTrees; ++i)
+        {
+            TreeInstance tree;
+            tree.position = Vector3f((6.0f + 4.0f * float(i)) / kFieldSize.x, 0.0f,
+                                     (14.0f + 2.0f * float(i % 2)) / kFieldSize.z);
+            tree.widthScale = tree.heightScale = 1.0f;
+            tree.color = tree.lightmapColor = ColorRGBA32(255, 255, 255, 255);
+            data->GetTreeDatabase().GetInstances().push_back(tree);
+        }
+        scene.AddSettings(*data);
+        Terrain& field = scene.Object("Far Field", Vector3f(-20.0f, 0.0f, 21.0f)).Add<Terrain>();
+        field.SetTerrainData(PPtr<TerrainData>(data));
+        field.SetMaterialType(Terrain::kBuiltInLegacyDiffuse);
+        field.m_TreeBillboardDistance = 10.0f;
+        field.m_TreeCrossFadeLength = 2.0f;
+    }
+
     bool WriteOrchard(CorpusGameWriter& game)
     {
+        game.TerrainShaders();
         const std::int64_t groundShader = game.GameShader("Ground", {{}});
         const std::int64_t leavesShader = game.GameShader("Leaves", {{}});
         const std::int64_t billboardShader = game.GameShader("Billboard", {{}});
+        // A tree the terrain billboards names the shader that pictures it.
+        const std::int64_t pearPicture = game.GameShader("PearPicture", {{}});
+        const std::int64_t pearShader = game.GameShader("Pear", {{}}, {pearPicture});
         SubstanceArchive& package = MakePackage(game);
         const int kColor4 = 6, kColor3 = 5, kFloat = 1, kVector2 = 2, kTexture = 8;
         const std::set<std::uint32_t> meadowOutputs = {kMeadowDiffuse, kMeadowHeight};
@@ -285,6 +342,7 @@ namespace OrchardScenes
         scene.Object("Mossy Stone", Vector3f(-5.5f, 0.3f, 1.0f), Vector3f(0, 0, 0), Vector3f(1.2f, 0.8f, 1.0f))
             .Draw(game.Sphere(), moss);
         // A hollow east of the path where the wind swirls round.
+        AddFarField(game, scene, game.Material("Pear Leaves", ColorRGBAf(0.3f, 0.55f, 0.2f, 1), pearShader));
         WindZone& hollow = scene.Object("Hollow", Vector3f(4.5f, 2.6f, -1.0f)).Add<WindZone>();
         hollow.m_Mode = WindZone::kSpherical;
         hollow.m_Radius = 3.0f;
