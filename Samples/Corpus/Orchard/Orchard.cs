@@ -51,6 +51,7 @@ public class Orchard : MonoBehaviour
     {
         yield return StartCoroutine(CheckTheMeadow());
         yield return StartCoroutine(CheckTheBark());
+        yield return StartCoroutine(CheckTheGravel());
         CheckTheMoss();
         yield return StartCoroutine(CheckTheWind());
         CheckTheBillboards();
@@ -237,6 +238,45 @@ public class Orchard : MonoBehaviour
         Verdict.Equal("the shared bark's tint", "0.45 0.30 0.18", tint.r.ToString("0.00") + " " + tint.g.ToString("0.00") + " " + tint.b.ToString("0.00"));
     }
 
+    // The path's gravel comes from a package of its own whose UIDs are the
+    // meadow's numbers; its seed is frozen into its link until the game sets it.
+    IEnumerator CheckTheGravel()
+    {
+        ProceduralMaterial gravel = GameObject.Find("Path").GetComponent<Renderer>().sharedMaterial as ProceduralMaterial;
+        if (gravel == null)
+        {
+            Verdict.Check("the path is gravel", false, "no procedural material");
+            yield break;
+        }
+        yield return StartCoroutine(Generated(gravel, "the gravel at load"));
+        ProceduralTexture texture = gravel.GetGeneratedTexture("Gravel_Diffuse");
+        if (texture == null)
+        {
+            Verdict.Check("the gravel has its output", false, "none");
+            yield break;
+        }
+        Color32[] before = texture.GetPixels32(0, 0, 16, 16);
+        CheckPixels("the gravel is its own grey beside the meadow of the same UIDs", before, 16, new Color(0.5f, 0.5f, 0.48f), 1, 1, true);
+        // The frozen seed set: the gravel links again, then generates.
+        gravel.SetProceduralFloat("$randomseed", 9);
+        gravel.RebuildTextures();
+        Verdict.Check("the reseeded gravel is processing", gravel.isProcessing, "not");
+        yield return StartCoroutine(Generated(gravel, "the reseeded gravel"));
+        Color32[] after = texture.GetPixels32(0, 0, 16, 16);
+        int changed = 0;
+        for (int i = 0; i < after.Length && i < before.Length; i++)
+            if (after[i].g != before[i].g)
+                changed++;
+        Verdict.Check("a new seed for the frozen gravel speckles it otherwise", changed > 64, changed + " of 256 pixels changed");
+        CheckPixels("the reseeded gravel stays grey", after, 16, new Color(0.5f, 0.5f, 0.48f), 1, 1, true);
+        // The game's settings: a small cache (read back as the budget level
+        // it gives, one step above) and half the processors.
+        gravel.cacheSize = ProceduralCacheSize.Tiny;
+        Verdict.Equal("the gravel's tiny cache reads as its budget level", ProceduralCacheSize.Medium, gravel.cacheSize);
+        ProceduralMaterial.substanceProcessorUsage = ProceduralProcessorUsage.Half;
+        Verdict.Equal("procedural work takes half the processors", ProceduralProcessorUsage.Half, ProceduralMaterial.substanceProcessorUsage);
+    }
+
     // The moss is generated only when asked, into the texture cache; the
     // next visit finds it there.
     void CheckTheMoss()
@@ -357,11 +397,31 @@ public class Orchard : MonoBehaviour
         billboard.MakeRenderMesh(mesh, 1, 1, 0);
         Verdict.Equal("the billboard's mesh has its vertices", 4, mesh.vertexCount);
         Verdict.Equal("the billboard's mesh has its triangles", 6, mesh.triangles.Length);
+        Mesh preview = new Mesh();
+        billboard.MakePreviewMesh(preview);
+        Verdict.Check("the billboard's preview stands its height", preview.vertexCount > 0 && Mathf.Abs(preview.bounds.size.y - 6) < 0.01f,
+                      preview.vertexCount + " vertices, " + preview.bounds);
+        MaterialPropertyBlock shape = new MaterialPropertyBlock();
+        billboard.MakeMaterialProperties(shape, Camera.main);
+        Verdict.Equal("the billboard's drawing properties", new Vector4(3, 6, -0.2f, 0).ToString(), shape.GetVector("norvo_BillboardSize").ToString());
+        // One far tree blossoms: its own colour through a property block.
+        MaterialPropertyBlock blossom = new MaterialPropertyBlock();
+        blossom.SetColor("_Color", new Color(0.9f, 0.55f, 0.7f, 1));
+        GameObject.Find("Far Tree 2").GetComponent<Renderer>().SetPropertyBlock(blossom);
         // The field past the orchard: its pear trees stand beyond the terrain's billboard distance.
         Terrain field = GameObject.Find("Far Field").GetComponent<Terrain>();
         TreePrototype[] pears = field.terrainData.treePrototypes;
         Verdict.Equal("the far field's trees", "8 Pear Tree 10", field.terrainData.treeInstanceCount + " " +
                       (pears.Length > 0 && pears[0].prefab != null ? pears[0].prefab.name : "none") + " " + field.treeBillboardDistance);
+        // A pear tree planted by the game joins the row.
+        TreeInstance planted = new TreeInstance();
+        planted.position = new Vector3(0.55f, 0, 0.5f);
+        planted.widthScale = 1;
+        planted.heightScale = 1;
+        planted.color = Color.white;
+        planted.lightmapColor = Color.white;
+        field.AddTreeInstance(planted);
+        Verdict.Equal("the field's trees with the planted one", 9, field.terrainData.treeInstanceCount);
         farTree.billboard = null;
         Verdict.Check("a far tree let go of its billboard", farTree.billboard == null, "kept");
         farTree.billboard = billboard;

@@ -85,6 +85,26 @@ namespace OrchardScenes
         return *archive;
     }
 
+    // A second package, made apart from the first: its UIDs are the same
+    // numbers as the meadow's, so linking both renames them.
+    SubstanceArchive& MakeQuarryPackage(CorpusGameWriter& game)
+    {
+        const std::vector<std::uint8_t> package = ProceduralPackageBuilder()
+                                                      .AddGraph("Gravel")
+                                                      .AddInput("color", kMeadowColor, kFloat4, 0.5f, 0.5f, 0.48f, 1.0f)
+                                                      .AddInput("$randomseed", kMeadowSeed, kInteger1, 3.0f)
+                                                      .AddInput("$outputsize", kMeadowSize, kInteger2, 4.0f, 4.0f)
+                                                      .AddOutput("Gravel_Diffuse", kMeadowDiffuse, 1, kColourChannel)
+                                                      .Build();
+        SubstanceArchive* archive = CreateObjectFromCode<SubstanceArchive>(
+            kAwakeCreatedByCode, kMemBaseObject, [&](SubstanceArchive& made) {
+                made.GetArchiveData()->GetPackageData().assign(package.data(), package.data() + package.size());
+            });
+        archive->SetName("Quarry");
+        game.AddAsset(*archive);
+        return *archive;
+    }
+
     SubstanceInput Input(const char* name, int propertyType, int internalType, std::uint32_t uid,
                          const std::vector<float>& value, const std::set<std::uint32_t>& altered)
     {
@@ -289,6 +309,21 @@ namespace OrchardScenes
              Input("$outputsize", kVector2, SubstanceInput::kTypeInteger2, kBarkSize, {4.0f, 4.0f},
                    {kBarkDiffuse, kBarkNormal})},
             {{"Bark_Diffuse", kBarkDiffuse, 1}, {"Bark_Normal", kBarkNormal, 2, kCompressed}}, groundShader);
+        // Gravel of the other package, stored as an older editor stored it:
+        // its inputs by their place in the graph, not by UID, and its size
+        // and seed frozen into the link.
+        SubstanceArchive& quarry = MakeQuarryPackage(game);
+        const int kFloatProperty = 1, kVector2Property = 2;
+        std::vector<SubstanceInput> gravelInputs = {
+            Input("color", kColor4, SubstanceInput::kTypeFloat4, 0, {0.5f, 0.5f, 0.48f, 1.0f}, {kMeadowDiffuse}),
+            Input("$randomseed", kFloatProperty, SubstanceInput::kTypeInteger1, 0, {3.0f}, {kMeadowDiffuse}),
+            Input("$outputsize", kVector2Property, SubstanceInput::kTypeInteger2, 0, {4.0f, 4.0f}, {kMeadowDiffuse}),
+        };
+        for (size_t i = 0; i < gravelInputs.size(); ++i)
+            gravelInputs[i].internalIndex = std::uint32_t(i);
+        ProceduralMaterial& gravel = MakeProceduralMaterial(game, quarry, "Gravel", gravelInputs,
+                                                            {{"Gravel_Diffuse", kMeadowDiffuse, 1}}, groundShader);
+        gravel.SetFlags(gravel.GetFlags() | ProceduralMaterialData::kFlagConstantSizeAndSeed);
         // Moss, generated only when asked and kept in the texture cache.
         ProceduralMaterial& moss = MakeProceduralMaterial(
             game, package, "Moss",
@@ -339,6 +374,8 @@ namespace OrchardScenes
             CorpusObject far = scene.Object(name.c_str(), Vector3f(-6.0f + 3.0f * float(i), 0, 16.0f));
             far.Add<BillboardRenderer>().SetBillboard(PPtr<BillboardAsset>(&billboard));
         }
+        scene.Object("Path", Vector3f(0, 0.01f, -4.0f), Vector3f(0, 0, 0), Vector3f(1.6f, 0.02f, 10.0f))
+            .Draw(game.Cube(), gravel);
         scene.Object("Mossy Stone", Vector3f(-5.5f, 0.3f, 1.0f), Vector3f(0, 0, 0), Vector3f(1.2f, 0.8f, 1.0f))
             .Draw(game.Sphere(), moss);
         // A hollow east of the path where the wind swirls round.
