@@ -411,8 +411,9 @@ public class Orchard : MonoBehaviour
         // The field past the orchard: its pear trees stand beyond the terrain's billboard distance.
         Terrain field = GameObject.Find("Far Field").GetComponent<Terrain>();
         TreePrototype[] pears = field.terrainData.treePrototypes;
-        Verdict.Equal("the far field's trees", "8 Pear Tree 10", field.terrainData.treeInstanceCount + " " +
-                      (pears.Length > 0 && pears[0].prefab != null ? pears[0].prefab.name : "none") + " " + field.treeBillboardDistance);
+        Verdict.Equal("the far field's trees", "11 Pear Tree Apple Sapling 10", field.terrainData.treeInstanceCount + " " +
+                      (pears.Length > 1 && pears[0].prefab != null && pears[1].prefab != null ? pears[0].prefab.name + " " + pears[1].prefab.name : "none") +
+                      " " + field.treeBillboardDistance);
         // A pear tree planted by the game joins the row.
         TreeInstance planted = new TreeInstance();
         planted.position = new Vector3(0.55f, 0, 0.5f);
@@ -421,7 +422,7 @@ public class Orchard : MonoBehaviour
         planted.color = Color.white;
         planted.lightmapColor = Color.white;
         field.AddTreeInstance(planted);
-        Verdict.Equal("the field's trees with the planted one", 9, field.terrainData.treeInstanceCount);
+        Verdict.Equal("the field's trees with the planted one", 12, field.terrainData.treeInstanceCount);
         farTree.billboard = null;
         Verdict.Check("a far tree let go of its billboard", farTree.billboard == null, "kept");
         farTree.billboard = billboard;

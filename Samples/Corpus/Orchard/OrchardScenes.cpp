@@ -7,6 +7,8 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/Billboard/BillboardAsset.h"
 #include "Runtime/Graphics/Billboard/BillboardRenderer.h"
+#include "Runtime/Graphics/LOD/LODGroup.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
 #include "Runtime/Graphics/Substance/ProceduralTexture.h"
@@ -215,7 +217,38 @@ namespace OrchardScenes
     const int kFieldSamples = 17;
     const int kPearTrees = 8;
 
-    void AddFarField(CorpusGameWriter& game, CorpusFile& scene, Norvo::Material& leaves)
+    const int kSaplings = 3;
+
+    // A young apple tree of two levels: its swaying crown near, its
+    // billboard far, both in the tree wind of the orchard's asset.
+    CorpusObject AddSaplingPrefab(CorpusGameWriter& game, CorpusFile& scene, Norvo::Material& crown,
+                                  SpeedTreeWindAsset& wind, BillboardAsset& billboard)
+    {
+        CorpusObject sapling = scene.Object("Apple Sapling", Vector3f(0, -60, 0));
+        sapling.Inactive();
+        CorpusObject near = scene.Object("Sapling Crown", Vector3f(0, 2.0f, 0), Vector3f(0, 0, 0),
+                                         Vector3f(1.6f, 1.8f, 1.6f));
+        near.Draw(game.Sphere(), crown).Parent(sapling);
+        near.Add<Tree>().m_SpeedTreeWindAsset = PPtr<SpeedTreeWindAsset>(&wind);
+        CorpusObject far = scene.Object("Sapling Far");
+        far.Parent(sapling);
+        far.Add<BillboardRenderer>().SetBillboard(PPtr<BillboardAsset>(&billboard));
+        far.Add<Tree>().m_SpeedTreeWindAsset = PPtr<SpeedTreeWindAsset>(&wind);
+        std::vector<LODGroup::LOD> lods(2);
+        lods[0].screenRelativeHeight = 0.12f;
+        lods[0].renderers.push_back({PPtr<Renderer>(
+            static_cast<Renderer*>(near.gameObject().QueryComponentImplementation(MeshRenderer::kClassID)))});
+        lods[1].screenRelativeHeight = 0.005f;
+        lods[1].renderers.push_back({PPtr<Renderer>(
+            static_cast<Renderer*>(far.gameObject().QueryComponentImplementation(BillboardRenderer::kClassID)))});
+        LODGroup& group = sapling.Add<LODGroup>();
+        group.SetLocalReferencePoint(Vector3f(0, 2.0f, 0));
+        group.SetSize(3.0f);
+        group.SetLODArray(lods);
+        return sapling;
+    }
+
+    void AddFarField(CorpusGameWriter& game, CorpusFile& scene, Norvo::Material& leaves, const CorpusObject& sapling)
     {
         // A tree of one mesh, as the terrain billboards them.
         CorpusObject pear = scene.Object("Pear Tree", Vector3f(0, -50, 0), Vector3f(0, 0, 0),
@@ -238,8 +271,9 @@ namespace OrchardScenes
         layers[0].tileSize = Vector2f(2, 2);
         data->GetSplatDatabase().SetSplatPrototypes(layers);
         dynamic_array<TreePrototype> prototypes(kMemTempAlloc);
-        prototypes.resize_initialized(1);
+        prototypes.resize_initialized(2);
         prototypes[0].prefab = &pear.gameObject();
+        prototypes[1].prefab = &sapling.gameObject();
         data->GetTreeDatabase().SetTreePrototypes(prototypes);
         for (int i = 0; i < kPearTrees; ++i)
         {
@@ -248,6 +282,17 @@ namespace OrchardScenes
                                      (14.0f + 2.0f * float(i % 2)) / kFieldSize.z);
             tree.widthScale = tree.heightScale = 1.0f;
             tree.color = tree.lightmapColor = ColorRGBA32(255, 255, 255, 255);
+            data->GetTreeDatabase().GetInstances().push_back(tree);
+        }
+        // Saplings by the field's near edge, east of the orchard: the nearest
+        // shows its crown, the farther ones their billboards.
+        for (int i = 0; i < kSaplings; ++i)
+        {
+            TreeInstance tree;
+            tree.position = Vector3f(33.0f / kFieldSize.x, 0.0f, (1.0f + 9.0f * float(i)) / kFieldSize.z);
+            tree.widthScale = tree.heightScale = 1.0f;
+            tree.color = tree.lightmapColor = ColorRGBA32(255, 255, 255, 255);
+            tree.index = 1;
             data->GetTreeDatabase().GetInstances().push_back(tree);
         }
         scene.AddSettings(*data);
@@ -379,7 +424,8 @@ namespace OrchardScenes
         scene.Object("Mossy Stone", Vector3f(-5.5f, 0.3f, 1.0f), Vector3f(0, 0, 0), Vector3f(1.2f, 0.8f, 1.0f))
             .Draw(game.Sphere(), moss);
         // A hollow east of the path where the wind swirls round.
-        AddFarField(game, scene, game.Material("Pear Leaves", ColorRGBAf(0.3f, 0.55f, 0.2f, 1), pearShader));
+        CorpusObject sapling = AddSaplingPrefab(game, scene, crown, wind, billboard);
+        AddFarField(game, scene, game.Material("Pear Leaves", ColorRGBAf(0.3f, 0.55f, 0.2f, 1), pearShader), sapling);
         WindZone& hollow = scene.Object("Hollow", Vector3f(4.5f, 2.6f, -1.0f)).Add<WindZone>();
         hollow.m_Mode = WindZone::kSpherical;
         hollow.m_Radius = 3.0f;
