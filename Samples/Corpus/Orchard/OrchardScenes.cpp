@@ -274,7 +274,9 @@ namespace OrchardScenes
         prototypes.resize_initialized(2);
         prototypes[0].prefab = &pear.gameObject();
         prototypes[1].prefab = &sapling.gameObject();
-        data->GetTreeDatabase().SetTreePrototypes(prototypes);
+        // Stored as written: preparing them here would look for the trees'
+        // shaders, which the file gets only as it is written.
+        data->GetTreeDatabase().GetTreePrototypes() = prototypes;
         for (int i = 0; i < kPearTrees; ++i)
         {
             TreeInstance tree;
