@@ -13,9 +13,50 @@
 #include "Runtime/Utilities/Word.h"
 
 #include <cstring>
+#include <map>
 #include <vector>
 
 ProceduralMaterialData* ProceduralMaterial::m_PackedSubstance = nullptr;
+
+namespace
+{
+    struct LinkRename
+    {
+        unsigned type;
+        unsigned previousUID;
+        unsigned newUID;
+    };
+
+    // The renames of the package being pushed. A material of another graph
+    // of that package links later without pushing it again, and must take
+    // them too: the renamed UIDs are its graph's.
+    std::vector<LinkRename>* g_PushRenames = nullptr;
+
+    void ApplyRename(ProceduralMaterialData& copy, unsigned type, unsigned previousUID, unsigned newUID)
+    {
+        if (type == kSubstanceLinkerCollisionOutput)
+        {
+            for (ProceduralTextureData& texture : copy.textureData)
+            {
+                if (texture.substanceUID == previousUID)
+                    texture.SetSubstanceShuffledUID(newUID);
+                if (texture.alphaSourceUID == previousUID)
+                    texture.alphaSourceShuffledUID = newUID;
+            }
+        }
+        else if (type == kSubstanceLinkerCollisionInput)
+        {
+            for (SubstanceInput& input : copy.m_Inputs)
+            {
+                if (input.internalIdentifier == previousUID)
+                {
+                    input.shuffledIdentifier = newUID;
+                    break;
+                }
+            }
+        }
+    }
+}
 
 namespace
 {
@@ -104,30 +145,10 @@ void ProceduralMaterial::SetMaterialsBroken(std::vector<ProceduralMaterialData*>
 
 void ProceduralHandleUIDConflict(SubstanceLinkerHandle*, unsigned type, unsigned previousUID, unsigned newUID)
 {
-    ProceduralMaterialData* copy = ProceduralMaterial::m_PackedSubstance;
-    if (copy == nullptr)
-        return;
-    if (type == kSubstanceLinkerCollisionOutput)
-    {
-        for (ProceduralTextureData& texture : copy->textureData)
-        {
-            if (texture.substanceUID == previousUID)
-                texture.SetSubstanceShuffledUID(newUID);
-            if (texture.alphaSourceUID == previousUID)
-                texture.alphaSourceShuffledUID = newUID;
-        }
-    }
-    else if (type == kSubstanceLinkerCollisionInput)
-    {
-        for (SubstanceInput& input : copy->m_Inputs)
-        {
-            if (input.internalIdentifier == previousUID)
-            {
-                input.shuffledIdentifier = newUID;
-                break;
-            }
-        }
-    }
+    if (g_PushRenames != nullptr)
+        g_PushRenames->push_back(LinkRename{type, previousUID, newUID});
+    if (ProceduralMaterialData* copy = ProceduralMaterial::m_PackedSubstance)
+        ApplyRename(*copy, type, previousUID, newUID);
 }
 
 namespace
@@ -240,6 +261,8 @@ void ProceduralMaterial::PackSubstances(std::vector<ProceduralMaterialData*>& ma
     }
 
     std::vector<ProceduralMaterialData*> linked;
+    // Each package's renames at its last push in this link.
+    std::map<const SubstanceArchiveData*, std::vector<LinkRename>> pushRenames;
     for (ProceduralMaterialData* copy : materials)
     {
         if ((copy->m_Flags & ProceduralMaterialData::kFlagBroken) != 0 || copy->m_LoadingBehavior == kBakeAndDiscard)
@@ -266,15 +289,25 @@ void ProceduralMaterial::PackSubstances(std::vector<ProceduralMaterialData*>& ma
         SubstanceArchiveData& package = *copy->archiveData.get();
         // A second material of one graph pushes the package again; another
         // graph of a package already pushed is in the link already.
+        std::vector<LinkRename>& renames = pushRenames[&package];
         if (!package.IsPushed() || package.GetLinkedNames().count(copy->m_PrototypeName) != 0)
         {
-            if (PushPackage(linker.handle, package) != 0)
+            renames.clear();
+            g_PushRenames = &renames;
+            const int pushed = PushPackage(linker.handle, package);
+            g_PushRenames = nullptr;
+            if (pushed != 0)
             {
                 LinkError("Failed to pack substance (substanceLinkerHandlePushAssemblyMemory)", copy);
                 SetBroken(*copy);
                 continue;
             }
             package.SetPushed(true);
+        }
+        else
+        {
+            for (const LinkRename& rename : renames)
+                ApplyRename(*copy, rename.type, rename.previousUID, rename.newUID);
         }
         package.GetLinkedNames().insert(copy->m_PrototypeName);
 

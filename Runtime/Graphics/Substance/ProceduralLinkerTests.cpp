@@ -152,6 +152,49 @@ SUITE(ProceduralLinkerTests)
         CHECK(!IsBroken(baked));
     }
 
+    // A package of its own whose UIDs are the Rock package's numbers links
+    // first; the Sand material then pushes the Rock package, whose UIDs are
+    // renamed, and the Rock material after it, which pushes nothing, must
+    // take the same renames: its input is its own graph's and its outputs
+    // can be made.
+    TEST_FIXTURE(LinkerFixture, AGraphOfAPackagePushedForAnother_TakesThePushsRenames)
+    {
+        SubstanceArchive* quarry = NewTestObject<SubstanceArchive>(true);
+        const std::vector<uint8_t> package = ProceduralPackageBuilder()
+                                                 .AddGraph("Stone")
+                                                 .AddInput("grain", 10, 3)
+                                                 .AddOutput("Stone_Diffuse", 20)
+                                                 .Build();
+        quarry->GetArchiveData()->GetPackageData().assign(package.data(), package.data() + package.size());
+        quarry->AwakeFromLoad(kAwakeDefault);
+        copies.emplace_back(new ProceduralMaterialData);
+        ProceduralMaterialData& stone = *copies.back();
+        stone.SetArchiveData(quarry->GetArchiveData());
+        stone.m_PrototypeName = "Stone";
+        stone.m_LoadingBehavior = ProceduralMaterial::kGenerate;
+        SubstanceInput grain;
+        grain.name = "grain";
+        grain.internalIdentifier = 10;
+        stone.m_Inputs.push_back(grain);
+        ProceduralTextureData output;
+        output.substanceUID = 20;
+        output.texture = 999;
+        stone.textureData.push_back(output);
+        ProceduralMaterialData& sand = Add("Sand");
+        ProceduralMaterialData& rock = Add("Rock");
+        Pack();
+        CHECK(!IsBroken(stone));
+        CHECK(!IsBroken(sand));
+        REQUIRE CHECK(!IsBroken(rock));
+        REQUIRE CHECK(rock.substanceData);
+        CHECK(rock.m_Inputs[0].shuffledIdentifier != 10u);
+        SubstanceInputDesc description;
+        REQUIRE CHECK_EQUAL(0, substanceHandleGetInputDesc(rock.substanceData->GetHandle(),
+                                                           rock.m_Inputs[0].internalIndex, &description));
+        CHECK_EQUAL(std::string("color"), std::string(description.identifier));
+        CHECK(rock.textureData[0].substanceShuffledUID != stone.textureData[0].substanceShuffledUID);
+    }
+
     // One material's output cannot be made, one lost its package (a relink
     // whose package no longer resolved): only they are broken.
     TEST_FIXTURE(LinkerFixture, AMaterialWithAnUnknownOutput_IsBroken_TheOthersLink)

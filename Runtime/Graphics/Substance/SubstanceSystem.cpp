@@ -331,8 +331,11 @@ void SubstanceSystem::QueueSubstance(ProceduralMaterial& material, bool clearCac
     {
         if (IsWorldPlaying() && !ProceduralMaterial::GeneratesAtLoad(material.GetLoadingBehavior()))
             material.SetFlags(material.GetFlags() | ProceduralMaterialData::kFlagGenerateOnceLinked);
-        // A repeated request merges into the link still waiting.
-        if (!clearCache && HasMessage(m_State->outgoing, SubstanceMessage::kQueueLoading, material))
+        // The link still waiting generates once and answers one request: a
+        // further one merges into it. A link queued by an input change
+        // (the frozen size or seed) answers none yet, and takes this one.
+        if (!clearCache && material.GetQueuedRebuilds() > 1 &&
+            HasMessage(m_State->outgoing, SubstanceMessage::kQueueLoading, material))
             material.OnRebuildAnswered();
         QueueLoading(material);
         return;

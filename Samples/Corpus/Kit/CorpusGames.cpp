@@ -28,6 +28,7 @@ const std::vector<CorpusGame>& CorpusGames()
         LoftGame(),
         MazeGame(),
         MimeGame(),
+        OrchardGame(),
         PuppetsGame(),
         RadioGame(),
         RangeGame(),

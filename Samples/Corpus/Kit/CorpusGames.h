@@ -29,6 +29,7 @@ CorpusGame LevelsGame();
 CorpusGame LoftGame();
 CorpusGame MazeGame();
 CorpusGame MimeGame();
+CorpusGame OrchardGame();
 CorpusGame PuppetsGame();
 CorpusGame RadioGame();
 CorpusGame RangeGame();

@@ -340,6 +340,13 @@ void CorpusGameWriter::AddAsset(::Object& asset)
     m_AssetIDs.emplace_back(&asset, pathID);
 }
 
+void CorpusGameWriter::AddMaterial(Norvo::Material& material, std::int64_t shader)
+{
+    const std::int64_t pathID = m_NextAssetID;
+    AddAsset(material);
+    m_Materials.emplace_back(pathID, shader);
+}
+
 const ::Object& CorpusGameWriter::ScriptAsset(const char* className, const CorpusFields& fields)
 {
     const MonoScript& script = Script(className);

@@ -171,6 +171,9 @@ public:
     // Any other asset of the game (an animator controller, a clip, baked
     // navigation, a physics material).
     void AddAsset(::Object& asset);
+    // A material the game's writer made itself (a procedural one), drawn
+    // by a shader of the game's own (GameShader's path ID).
+    void AddMaterial(Norvo::Material& material, std::int64_t shader);
     // A script object of the game's own (a state machine behaviour of an
     // animator controller) stored among the shared assets with its fields.
     const ::Object& ScriptAsset(const char* className, const CorpusFields& fields = CorpusFields());
@@ -183,9 +186,12 @@ public:
     // each keyword set in the order of the text's program indices, the GLSL
     // of "<file>.glsl" with a define of each keyword of the set, stored as
     // that set's variant; each program's vertex inputs bound by their names
-    // (in_POSITION0, in_NORMAL0, in_COLOR0, in_TEXCOORD0). Its path ID, for Material; 0,
-    // and the game left unwritten, when a file cannot be read.
-    std::int64_t GameShader(const char* file, const std::vector<std::vector<std::string>>& keywordSets);
+    // (in_POSITION0, in_NORMAL0, in_COLOR0, in_TEXCOORD0). The shaders its
+    // text names as dependencies are the listed ones (GameShader's path
+    // IDs). Its path ID, for Material; 0, and the game left unwritten, when
+    // a file cannot be read.
+    std::int64_t GameShader(const char* file, const std::vector<std::vector<std::string>>& keywordSets,
+                            const std::vector<std::int64_t>& dependencies = {});
     // The terrain's splat, detail and far-tree shaders, which it finds by
     // name, as a game with a terrain includes them.
     void TerrainShaders();

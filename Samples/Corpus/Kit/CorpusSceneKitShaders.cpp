@@ -55,7 +55,8 @@ namespace corpusshaders
     }
 }
 
-std::int64_t CorpusGameWriter::GameShader(const char* file, const std::vector<std::vector<std::string>>& keywordSets)
+std::int64_t CorpusGameWriter::GameShader(const char* file, const std::vector<std::vector<std::string>>& keywordSets,
+                                          const std::vector<std::int64_t>& dependencies)
 {
     const std::string base = AppendPathName(m_SourceFolder, file);
     std::string text, glsl;
@@ -72,7 +73,7 @@ std::int64_t CorpusGameWriter::GameShader(const char* file, const std::vector<st
         programs.push_back(SampleProgramEntry(variant, corpusshaders::InputBindings(variant), keywords));
     }
     const std::int64_t pathID = m_NextAssetID++;
-    m_OtherShaders.emplace_back(pathID, SampleShaderBytes(text, programs, {}));
+    m_OtherShaders.emplace_back(pathID, SampleShaderBytes(text, programs, dependencies));
     return pathID;
 }
 

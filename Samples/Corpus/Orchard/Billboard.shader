@@ -1,0 +1,13 @@
+Shader "Orchard/Billboard" {
+  Properties {
+    _Color ("Color", Color) = (1,1,1,1)
+  }
+  SubShader {
+    Tags { "RenderType"="Opaque" }
+    Pass {
+      Program "vp" { SubProgram { GpuProgramIndex 0 } }
+      Program "fp" { SubProgram { GpuProgramIndex 0 } }
+    }
+  }
+  Fallback Off
+}
