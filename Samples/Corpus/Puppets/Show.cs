@@ -79,12 +79,14 @@ public class Show : MonoBehaviour
         // frame's time is the machine's).
         if (!started)
         {
+            if (Time.frameCount <= 2)
+                return;
             if (!askedAt.HasValue)
             {
                 askedAt = Time.realtimeSinceStartup;
                 Debug.Log("Press Return to start the show");
             }
-            started = Time.frameCount > 2 && (Application.isBatchmode || Input.GetKeyDown(KeyCode.Return));
+            started = Application.isBatchmode || Input.GetKeyDown(KeyCode.Return);
             if (!started)
             {
                 if (Time.realtimeSinceStartup - askedAt.Value > 60)
