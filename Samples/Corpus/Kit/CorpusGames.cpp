@@ -12,6 +12,7 @@ const std::vector<CorpusGame>& CorpusGames()
         CircuitGame(),
         CommuteGame(),
         DerbyGame(),
+        EaselGame(),
         ExpansionGame(),
         FactoryGame(),
         FireworksGame(),

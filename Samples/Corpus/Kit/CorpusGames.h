@@ -13,6 +13,7 @@ CorpusGame CardsGame();
 CorpusGame CircuitGame();
 CorpusGame CommuteGame();
 CorpusGame DerbyGame();
+CorpusGame EaselGame();
 CorpusGame ExpansionGame();
 CorpusGame FactoryGame();
 CorpusGame FireworksGame();
