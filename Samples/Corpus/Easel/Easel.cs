@@ -302,7 +302,21 @@ public class Easel : MonoBehaviour
         Verdict.Check("the PNG loads back", loaded.LoadImage(png), "LoadImage false");
         Verdict.Equal("the PNG's size", "64x64", loaded.width + "x" + loaded.height);
         Verdict.Equal("the PNG holds every pixel painted", 0, Differing(picture.GetPixels32(), loaded.GetPixels32()));
+        Verdict.Equal("the PNG loads as 32-bit colour", TextureFormat.ARGB32, loaded.format);
+        Verdict.Equal("the PNG's texture keeps its mip chain", 7, loaded.mipmapCount);
         loaded.filterMode = FilterMode.Point;
+        // Shown and no longer painted on: its pixels may leave the memory.
+        loaded.Apply(true, true);
+        string refused = "";
+        try
+        {
+            loaded.GetPixel(0, 0);
+        }
+        catch (Exception e)
+        {
+            refused = e.GetType().Name;
+        }
+        Verdict.Check("the shown copy is no longer readable", refused != "", "GetPixel read it");
         savedCopy.sprite = Sprite.Create(loaded, new Rect(0, 0, 64, 64), new Vector2(0.5f, 0.5f), 16.0f);
 
         byte[] jpg = picture.EncodeToJPG(90);
@@ -310,10 +324,25 @@ public class Easel : MonoBehaviour
         Verdict.Check("the JPEG starts as one", jpg.Length > 2 && jpg[0] == 0xFF && jpg[1] == 0xD8, jpg.Length + " bytes");
         Texture2D photo = new Texture2D(2, 2);
         photo.LoadImage(File.ReadAllBytes(Path.Combine(folder, "Easel drawing.jpg")));
+        Verdict.Equal("the JPEG loads as 24-bit colour", TextureFormat.RGB24, photo.format);
         Color stroke = photo.GetPixel(32, 32), paper = photo.GetPixel(32, 50);
         Verdict.Check("the JPEG keeps the stroke red and the paper white",
                       stroke.r > 0.75f && stroke.g < 0.35f && paper.r > 0.9f && paper.g > 0.9f && paper.b > 0.9f,
                       "stroke " + stroke + ", paper " + paper);
+        byte[] again = photo.EncodeToPNG();
+        Texture2D reread = new Texture2D(2, 2, TextureFormat.RGBA32, false);
+        reread.LoadImage(again);
+        Verdict.Equal("the JPEG's picture saved again as a PNG holds its pixels", 0, Differing(photo.GetPixels32(), reread.GetPixels32()));
+
+        // A save cut short on the disk: the load still succeeds, with the
+        // error picture.
+        byte[] torn = new byte[png.Length / 2];
+        Array.Copy(png, torn, torn.Length);
+        File.WriteAllBytes(Path.Combine(folder, "Easel torn.png"), torn);
+        Texture2D damaged = new Texture2D(64, 64);
+        bool took = damaged.LoadImage(File.ReadAllBytes(Path.Combine(folder, "Easel torn.png")));
+        Verdict.Check("a torn PNG loads as the 8 x 8 error picture", took && damaged.width == 8 && damaged.height == 8,
+                      took + " " + damaged.width + "x" + damaged.height);
         CheckMips(picture);
         CheckCopies(picture);
     }
@@ -348,6 +377,10 @@ public class Easel : MonoBehaviour
         Texture2D thumb = new Texture2D(64, 64, TextureFormat.RGBA32, false);
         Verdict.Check("the thumbnail resizes", thumb.Resize(32, 32), "Resize false");
         Verdict.Equal("the thumbnail's size", "32x32", thumb.width + "x" + thumb.height);
+        Texture2D icon = new Texture2D(64, 64, TextureFormat.RGBA32, true);
+        Verdict.Check("the icon resizes to another format", icon.Resize(16, 16, TextureFormat.RGB24, false), "Resize false");
+        Verdict.Equal("the icon's size, format and mips", "16x16 RGB24 1",
+                      icon.width + "x" + icon.height + " " + icon.format + " " + icon.mipmapCount);
         Color[] half = picture.GetPixels(1);
         thumb.SetPixels(half);
         thumb.Apply(false);
