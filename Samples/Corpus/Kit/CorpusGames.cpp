@@ -23,6 +23,7 @@ const std::vector<CorpusGame>& CorpusGames()
         HopperGame(),
         InventoryGame(),
         LevelsGame(),
+        PotterGame(),
         MazeGame(),
         RadioGame(),
         RangeGame(),

@@ -24,6 +24,7 @@ CorpusGame HillsGame();
 CorpusGame HopperGame();
 CorpusGame InventoryGame();
 CorpusGame LevelsGame();
+CorpusGame PotterGame();
 CorpusGame MazeGame();
 CorpusGame RadioGame();
 CorpusGame RangeGame();
