@@ -112,9 +112,28 @@ public class ClayMesh : MonoBehaviour
         return true;
     }
 
+    // Lists kept between pulls, as the mesh's list calls are meant to be used.
+    readonly List<Vector3> points = new List<Vector3>();
+    readonly List<Color> glaze = new List<Color>();
+    readonly List<Vector3> heights = new List<Vector3>();
+
     void Reshape(Vector3[] vertices)
     {
-        Slab.vertices = vertices;
+        points.Clear();
+        points.AddRange(vertices);
+        Slab.SetVertices(points);
+        // The clay darkens where it was pulled, and each vertex keeps its
+        // height in the third texture coordinates for a shader to read.
+        glaze.Clear();
+        heights.Clear();
+        foreach (Vector3 point in points)
+        {
+            float wet = Mathf.Clamp01(point.y);
+            glaze.Add(Color.Lerp(clay, clay * 0.5f, wet));
+            heights.Add(new Vector3(point.y, 0, 0));
+        }
+        Slab.SetColors(glaze);
+        Slab.SetUVs(2, heights);
         Slab.RecalculateNormals();
         Slab.RecalculateBounds();
         // The collider takes the new shape when it is given the mesh again.

@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using NorvoEngine;
 
 // The potter's steps: the log says what to do next, the window check's
@@ -103,7 +104,32 @@ public class Potter : MonoBehaviour
         Vector3[] normals = clay.Slab.normals;
         int east = 10 * clay.Side + 11;
         Verdict.Check("the recalculated normal beside the peak leans away", normals[east].x > 0.3f, normals[east].ToString("F3"));
+        CheckLists();
         Next(Step.RaiseMore, "Press Up to raise it more");
+    }
+
+    // What the list calls stored, read back through arrays and lists.
+    void CheckLists()
+    {
+        Mesh slab = clay.Slab;
+        const int peak = 10 * 17 + 10, corner = 0;
+        Vector3[] vertices = slab.vertices;
+        Verdict.Check("the vertices set from a list read back", vertices.Length == 289 && vertices[peak].y > 0.9f && vertices[corner].y == 0,
+                      vertices.Length + " vertices, the peak's " + (vertices.Length > peak ? vertices[peak].ToString("F3") : "none"));
+        Color[] colours = slab.colors;
+        Color flat = clay.clay;
+        Verdict.Check("the glaze from a list darkens the pulled clay", colours.Length == 289 && colours[peak].r < flat.r * 0.6f &&
+                      Mathf.Abs(colours[corner].r - flat.r) < 0.01f,
+                      colours.Length + " colours, the peak's " + (colours.Length > peak ? colours[peak].ToString() : "none"));
+        List<Vector3> heights = new List<Vector3>();
+        slab.GetUVs(2, heights);
+        Verdict.Check("the heights kept in the third coordinates read back as a list", heights.Count == 289 &&
+                      Mathf.Abs(heights[peak].x - vertices[peak].y) < 0.0001f && heights[corner].x == 0,
+                      heights.Count + " coordinates");
+        List<Vector2> uv = new List<Vector2>();
+        slab.GetUVs(0, uv);
+        Verdict.Equal("the first coordinates read back as a list", new Vector2(10 / 16.0f, 10 / 16.0f).ToString("F4"),
+                      uv.Count == 289 ? uv[peak].ToString("F4") : uv.Count + " coordinates");
     }
 
     void KeyPressed(KeyCode key)
