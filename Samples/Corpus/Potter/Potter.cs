@@ -231,5 +231,32 @@ public class Potter : MonoBehaviour
         kiln.UploadMeshData(true);
         Verdict.Check("the baked pair left to the device is no longer readable", !kiln.isReadable, "readable");
         Verdict.Check("the slab itself stays readable", slab.isReadable, "not readable");
+        CheckHandle();
+    }
+
+    // The handle bent a right angle at its middle: the tip bone's vertices
+    // turn with it, the middle ones half way.
+    void CheckHandle()
+    {
+        Handle handle = FindObjectOfType<Handle>();
+        SkinnedMeshRenderer skin = handle.Skin;
+        Verdict.Equal("the handle's bones", "Handle Root,Handle Tip",
+                      string.Join(",", Array.ConvertAll(skin.bones, bone => bone == null ? "null" : bone.name)));
+        Verdict.Equal("the handle's bind poses", 2, skin.sharedMesh.bindposes.Length);
+        BoneWeight middle = skin.sharedMesh.boneWeights[2];
+        Verdict.Equal("the middle's weights read back", "0.5 1 0.5", middle.weight0 + " " + middle.boneIndex1 + " " + middle.weight1);
+        Mesh straight = new Mesh();
+        skin.BakeMesh(straight);
+        Verdict.Equal("the straight handle bakes as it was built", new Vector3(2, 0, 0.2f).ToString("F2"),
+                      straight.vertexCount == 6 ? straight.vertices[5].ToString("F2") : straight.vertexCount + " vertices");
+        handle.Bend(90);
+        Mesh bent = new Mesh();
+        skin.BakeMesh(bent);
+        Vector3[] at = bent.vertices;
+        Verdict.Equal("the bent handle's tip turned with its bone", new Vector3(1.2f, 0, -1).ToString("F2"),
+                      at.Length == 6 ? at[5].ToString("F2") : at.Length + " vertices");
+        Verdict.Equal("the bent handle's middle half way between its bones", new Vector3(1.1f, 0, 0.1f).ToString("F2"),
+                      at.Length == 6 ? at[3].ToString("F2") : at.Length + " vertices");
+        Verdict.Equal("the root's vertices stay", new Vector3(0, 0, 0.2f).ToString("F2"), at.Length == 6 ? at[1].ToString("F2") : "none");
     }
 }

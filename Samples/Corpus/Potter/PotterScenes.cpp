@@ -1,6 +1,7 @@
 // The potter's wheel: a slab of clay the script builds as a mesh and
 // sculpts under the pointer, seen from above and in front.
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Samples/Corpus/Kit/CorpusGames.h"
 
 namespace
@@ -14,6 +15,9 @@ namespace
         CorpusObject slab = scene.Object("Clay");
         slab.Draw(game.Cube(), game.Material("Clay", ColorRGBAf(0.75f, 0.45f, 0.3f, 1)));
         slab.Script("ClayMesh", CorpusFields().Int(16).Float(8.0f).Colour(ColorRGBAf(0.75f, 0.45f, 0.3f, 1)));
+        // The handle's strip, skinned by script, off the slab's left.
+        scene.Object("Handle", Vector3f(-7.5f, 0.5f, -1.0f))
+            .Script("Handle", CorpusFields().Reference(&game.Material("Handle", ColorRGBAf(0.6f, 0.35f, 0.25f, 1))));
         scene.Object("Potter").Script("Potter");
         return true;
     }
