@@ -370,6 +370,50 @@ public class Easel : MonoBehaviour
         Verdict.Check("the first mip's pixel at the stroke is red", down.r > 0.8f && down.g < 0.3f, down.ToString());
     }
 
+    // Stickers stamped with a block of 32-bit pixels, packed with the
+    // palette into one atlas, and a tiling brush read past its edge.
+    void CheckStickers(Texture2D picture)
+    {
+        Texture2D sticker = new Texture2D(16, 16, TextureFormat.RGBA32, false);
+        sticker.SetPixels32(WhitePixels(256));
+        Color32[] star = new Color32[4 * 4];
+        for (int i = 0; i < star.Length; i++)
+            star[i] = new Color32(250, 200, 0, 255);
+        sticker.SetPixels32(6, 6, 4, 4, star, 0);
+        sticker.Apply();
+        Verdict.Check("the stamp landed in its block", Same(sticker.GetPixel(6, 6), star[0]) && Same(sticker.GetPixel(9, 9), star[0]) &&
+                      Same(sticker.GetPixel(10, 9), Color.white) && Same(sticker.GetPixel(5, 6), Color.white),
+                      sticker.GetPixel(6, 6) + " " + sticker.GetPixel(10, 9));
+
+        Texture2D atlas = new Texture2D(8, 8);
+        Rect[] places = atlas.PackTextures(new[] { sticker, palette.Strip }, 2, 256);
+        Verdict.Equal("the atlas places both", 2, places.Length);
+        if (places.Length == 2)
+        {
+            int sx = Mathf.RoundToInt(places[0].x * atlas.width), sy = Mathf.RoundToInt(places[0].y * atlas.height);
+            int px = Mathf.RoundToInt(places[1].x * atlas.width), py = Mathf.RoundToInt(places[1].y * atlas.height);
+            Verdict.Check("the atlas holds the sticker's stamp where it placed it", Same(atlas.GetPixel(sx + 7, sy + 7), star[0]),
+                          atlas.GetPixel(sx + 7, sy + 7) + " at " + places[0]);
+            Verdict.Check("the atlas holds the palette's swatches where it placed them",
+                          Same(atlas.GetPixel(px + 4, py), palette.Pick(4)), atlas.GetPixel(px + 4, py) + " at " + places[1]);
+            Verdict.Check("the places do not overlap", !places[0].Overlaps(places[1]), places[0] + " " + places[1]);
+        }
+
+        Texture2D tile = new Texture2D(4, 1, TextureFormat.RGBA32, false);
+        tile.SetPixels(new[] { Color.red, Color.white, Color.white, Color.blue });
+        tile.Apply();
+        // The sampler has no half-texel offset: a pixel's corner reads it
+        // alone, its right edge the mean of it and the next.
+        tile.wrapMode = TextureWrapMode.Repeat;
+        Color past = tile.GetPixelBilinear(1, 0);
+        Color between = tile.GetPixelBilinear(0.5f / 4, 0);
+        tile.wrapMode = TextureWrapMode.Clamp;
+        Color held = tile.GetPixelBilinear(1, 0);
+        Verdict.Check("a tiling brush read past its edge repeats, a clamped one holds its edge", Same(past, Color.red) && Same(held, Color.blue),
+                      "repeat " + past + ", clamp " + held);
+        Verdict.Check("a read between two pixels is their mean", Same(between, new Color(1, 0.5f, 0.5f, 1)), between.ToString());
+    }
+
     // A thumbnail resized from the first mip, a raw copy, and reads that
     // must agree with GetPixel.
     void CheckCopies(Texture2D picture)
@@ -399,8 +443,12 @@ public class Easel : MonoBehaviour
         for (int i = 0; agree && i < block.Length; i++)
             agree = Same(block[i], picture.GetPixel(30 + i % 4, 28 + i / 4));
         Verdict.Check("a block read agrees with GetPixel", agree, block.Length + " pixels");
-        Color bilinear = picture.GetPixelBilinear(32.5f / 64, 32.5f / 64);
-        Verdict.Check("a bilinear read at a pixel's middle is that pixel", Same(bilinear, picture.GetPixel(32, 32)),
+        Color[] halfBlock = picture.GetPixels(14, 14, 4, 4, 1);
+        Verdict.Check("a block read of the first mip agrees with its whole read", halfBlock.Length == 16 &&
+                      Same(halfBlock[2 * 4 + 2], half[16 * 32 + 16]), halfBlock.Length + " pixels");
+        CheckStickers(picture);
+        Color bilinear = picture.GetPixelBilinear(32.0f / 64, 32.0f / 64);
+        Verdict.Check("a bilinear read at a pixel's corner is that pixel", Same(bilinear, picture.GetPixel(32, 32)),
                       bilinear + " against " + picture.GetPixel(32, 32));
     }
 }
