@@ -123,6 +123,8 @@ public class Easel : MonoBehaviour
         {
             canvas.brushRadius++;
             Verdict.Equal("Up made the brush bigger", 3, canvas.brushRadius);
+            Settings.Remember(canvas.brushRadius);
+            Settings.CheckRemembered(3);
             Next(Step.StrokeDown, "Paint a stroke down the canvas");
         }
         else if (key == KeyCode.Escape && step == Step.Undo)

@@ -32,6 +32,7 @@ namespace
         palette.Script("Palette", CorpusFields().Int(8));
         scene.Object("Saved Copy", Vector3f(2.5f, 0.5f, 0)).DrawSprite(frame);
         scene.Object("Easel").Script("Easel");
+        scene.Object("Settings").Script("Settings");
         return true;
     }
 }
