@@ -206,10 +206,42 @@ public class Potter : MonoBehaviour
         Verdict.Equal("a property's id is the same each time", colourID, Shader.PropertyToID("_Color"));
         clayLook.SetColor(colourID, new Color(0.8f, 0.5f, 0.35f, 1));
         Verdict.Equal("the colour set by id reads back by name", new Color(0.8f, 0.5f, 0.35f, 1).ToString(), clayLook.GetColor("_Color").ToString());
+        CheckGuideLook(guides);
+        Material dry = new Material(clayLook), wet = new Material(clayLook);
+        dry.color = new Color(0.8f, 0.6f, 0.4f, 1);
+        wet.color = new Color(0.4f, 0.2f, 0.2f, 1);
+        Material drying = new Material(clayLook);
+        drying.Lerp(wet, dry, 0.5f);
+        Verdict.Equal("a material half way between wet and dry clay", new Color(0.6f, 0.4f, 0.3f, 1).ToString(), drying.color.ToString());
+        drying.CopyPropertiesFromMaterial(wet);
+        Verdict.Equal("a material given another's properties", wet.color.ToString(), drying.color.ToString());
+        Verdict.Equal("a copy keeps its shader's queue", clayLook.renderQueue, drying.renderQueue);
         clayLook.EnableKeyword("POTTER_WET");
         Verdict.Check("a keyword switched on", clayLook.IsKeywordEnabled("POTTER_WET"), string.Join(" ", clayLook.shaderKeywords));
         clayLook.DisableKeyword("POTTER_WET");
         Verdict.Check("and off", !clayLook.IsKeywordEnabled("POTTER_WET"), string.Join(" ", clayLook.shaderKeywords));
+    }
+
+    // The guides drawn over everything else of their layer, casting and
+    // taking no shadow, coloured by a property block of their own.
+    static void CheckGuideLook(Renderer guides)
+    {
+        guides.shadowCastingMode = NorvoEngine.Rendering.ShadowCastingMode.Off;
+        guides.receiveShadows = false;
+        guides.sortingLayerName = "Default";
+        guides.sortingOrder = 3;
+        Verdict.Equal("the guides' shadows and order read back", "Off False Default 3",
+                      guides.shadowCastingMode + " " + guides.receiveShadows + " " + guides.sortingLayerName + " " + guides.sortingOrder);
+        MaterialPropertyBlock block = new MaterialPropertyBlock();
+        Verdict.Check("a new property block is empty", block.isEmpty, "not empty");
+        block.SetColor("_Color", Color.black);
+        block.SetFloat("_Width", 2);
+        guides.SetPropertyBlock(block);
+        MaterialPropertyBlock back = new MaterialPropertyBlock();
+        guides.GetPropertyBlock(back);
+        Verdict.Equal("the guides' property block reads back", (Vector4)Color.black + " 2", back.GetVector("_Color") + " " + back.GetFloat("_Width"));
+        back.Clear();
+        Verdict.Check("a cleared block is empty", back.isEmpty, "not empty");
     }
 
     // Two pots side by side baked into one mesh, then left to the device.
