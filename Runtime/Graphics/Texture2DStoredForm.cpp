@@ -28,6 +28,12 @@ namespace
     const int kMaxStoredSide = 16384;
     const int kAwakeNoUpload = 32;
 
+    // The memory label of the pixel block read for a texture.
+    MemLabelId StoredBlockLabel(const Texture2D& texture)
+    {
+        return texture.GetMemoryLabel().identifier == kMemTextureCacheId ? kMemTextureCache : kMemTexture;
+    }
+
     ProfilerInformation gTextureAwakeFromLoad("Texture.AwakeFromLoad", kGroupLoading);
 
     // Big-endian pixels: 16-bit formats swap per 16 bits, four floats per
@@ -167,6 +173,12 @@ void Texture2D::Transfer(TransferFunction& transfer)
                     .c_str(),
                 this);
         RefuseStoredPixels(transfer, count, !empty);
+        // A readable texture stored without pixels still has its empty
+        // block: uploading it again (each quality change uploads every
+        // texture) then has nothing to do, rather than no block to read.
+        if (empty && wantsMemory)
+            m_TexData = new (kMemTexture)
+                SharedTextureData(StoredBlockLabel(*this), 0, 0, textureFormat, imageSize, 0, mipCount, true, false);
         return;
     }
     // Pixels that are not inline lie in the resource stream named after them:
@@ -205,8 +217,8 @@ void Texture2D::Transfer(TransferFunction& transfer)
     // resource stream that holds the whole block (a short one fails when the
     // loader reads it, as any unreadable stream does).
     const bool allocate = count != 0 || (wantsMemory && StreamHoldsPixels(capacity));
-    const MemLabelId label = GetMemoryLabel().identifier == kMemTextureCacheId ? kMemTextureCache : kMemTexture;
-    m_TexData = new (kMemTexture) SharedTextureData(label, width, height, textureFormat, imageSize, imageCount, mipCount, true, allocate);
+    m_TexData = new (kMemTexture) SharedTextureData(StoredBlockLabel(*this), width, height, textureFormat, imageSize,
+                                                    imageCount, mipCount, true, allocate);
     m_TexelSizeX = m_GLWidth > 0 ? 1.0F / float(m_GLWidth) : 1.0F;
     m_TexelSizeY = m_GLHeight > 0 ? 1.0F / float(m_GLHeight) : 1.0F;
     UpdatePOTStatus();
