@@ -59,11 +59,9 @@ SUITE(PlayerScriptRowsMoreTests)
     TEST_FIXTURE(MoreRowsFixture, MathsQualityStepsDetailAndPlanes)
     {
         REQUIRE CHECK(scripts != nullptr);
-        // The sample's built-in spot cookie is an empty stub: each change of
-        // the texture size limit (three here, one as the level is restored)
-        // cannot upload it again.
-        for (int i = 0; i < 4; ++i)
-            ExpectLogMessageTriggeredByTest(LogType_Error, "No texture data available to upload");
+        // The sample's built-in spot cookie is readable and stored without
+        // pixels: each change of the texture size limit uploads it again
+        // quietly (an unexpected error fails the test).
         CHECK_EQUAL("8 rows", Call("MathsQualityAndDetail"));
     }
 

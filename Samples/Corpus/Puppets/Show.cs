@@ -73,6 +73,8 @@ public class Show : MonoBehaviour
 
     void Update()
     {
+        if (Profiler.enabled)
+            profiledFrames++;
         // In a window the show starts on Return, a person's key: its wait is
         // bounded in real time. The show's own steps are frames from then,
         // each a 30th of a second once the game's clock holds (the first
@@ -96,8 +98,6 @@ public class Show : MonoBehaviour
         }
         frame++;
         Profiler.BeginSample("Show.Update");
-        if (Profiler.enabled)
-            profiledFrames++;
         Play();
         Profiler.EndSample();
     }
