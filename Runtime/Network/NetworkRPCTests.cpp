@@ -327,15 +327,20 @@ SUITE(NetworkRPCTests)
         NetworkManager& server = session.server.manager;
         CHECK_EQUAL(NetworkManager::kDefaultMaxBufferedCalls, server.GetBufferedRPCLimit().GetMaxCalls());
         server.SetBufferedRPCLimit(5, NetworkManager::kDefaultMaxBufferedBytes);
-        for (int i = 0; i < 20; ++i)
-            clientViews[0]->RPCCall(kHit, 5, Args({Int(i)}));
-        REQUIRE CHECK(PumpUntil(
-            Managers(),
-            [&] {
-                calls += rpctest::TakeCalls();
-                return std::count(calls.begin(), calls.end(), '(') == 20;
-            },
-            nettest::kNetEventWaitMs));
+        // Twenty buffered calls, each heard by the server before the buffer is read.
+        auto sendTwentyAndHearThem = [&] {
+            calls.clear();
+            for (int i = 0; i < 20; ++i)
+                clientViews[0]->RPCCall(kHit, 5, Args({Int(i)}));
+            return PumpUntil(
+                Managers(),
+                [&] {
+                    calls += rpctest::TakeCalls();
+                    return std::count(calls.begin(), calls.end(), '(') == 20;
+                },
+                nettest::kNetEventWaitMs);
+        };
+        REQUIRE CHECK(sendTwentyAndHearThem());
         CHECK_EQUAL(size_t(5), server.GetRPCBuffer().size());
         const std::string text = log.Text();
         const std::string line = "The RPC buffer reached its limit of 5 calls";
@@ -348,16 +353,7 @@ SUITE(NetworkRPCTests)
         server.RemoveRPCs(-1, NetworkViewID(), ~0u);
         CHECK_EQUAL(size_t(0), server.GetBufferedRPCLimit().GetBytes());
         server.SetBufferedRPCLimit(100, 3 * callBytes);
-        calls.clear();
-        for (int i = 0; i < 20; ++i)
-            clientViews[0]->RPCCall(kHit, 5, Args({Int(i)}));
-        REQUIRE CHECK(PumpUntil(
-            Managers(),
-            [&] {
-                calls += rpctest::TakeCalls();
-                return std::count(calls.begin(), calls.end(), '(') == 20;
-            },
-            nettest::kNetEventWaitMs));
+        REQUIRE CHECK(sendTwentyAndHearThem());
         CHECK_EQUAL(size_t(3), server.GetRPCBuffer().size());
         CHECK(log.Text().find("The RPC buffer reached its limit of 100 calls or " + std::to_string(3 * callBytes) + " bytes") !=
               std::string::npos);
