@@ -71,6 +71,21 @@ namespace ScriptRows
             return table.Result();
         }
 
+        // The pixels of a fresh target after one draw made now with the
+        // material's pass, in the target's pixel space.
+        static string DrawnNow(Material material, Action draw)
+        {
+            RenderTexture target = Target();
+            RenderTexture.active = target;
+            GL.Clear(true, true, Color.black);
+            GL.PushMatrix();
+            GL.LoadPixelMatrix(0, 16, 0, 16);
+            material.SetPass(0);
+            draw();
+            GL.PopMatrix();
+            return Pixels(target, 4, 8, 12, 8);
+        }
+
         // The material's vertex stage places a quad over the left half of a
         // 16-pixel target by the vertex index, the next instance's over the
         // right half: one instance fills the left half, two the whole.
@@ -83,35 +98,9 @@ namespace ScriptRows
             ComputeBuffer arguments = new ComputeBuffer(4, 4, kIndirectArguments);
             arguments.SetData(new int[] {6, 2, 0, 0});
 
-            RenderTexture once = Target();
-            RenderTexture.active = once;
-            GL.Clear(true, true, Color.black);
-            GL.PushMatrix();
-            GL.LoadPixelMatrix(0, 16, 0, 16);
-            material.SetPass(0);
-            Graphics.DrawProcedural(MeshTopology.Triangles, 6);
-            GL.PopMatrix();
-            string single = Pixels(once, 4, 8, 12, 8);
-
-            RenderTexture twice = Target();
-            RenderTexture.active = twice;
-            GL.Clear(true, true, Color.black);
-            GL.PushMatrix();
-            GL.LoadPixelMatrix(0, 16, 0, 16);
-            material.SetPass(0);
-            Graphics.DrawProcedural(MeshTopology.Triangles, 6, 2);
-            GL.PopMatrix();
-            string instanced = Pixels(twice, 4, 8, 12, 8);
-
-            RenderTexture indirect = Target();
-            RenderTexture.active = indirect;
-            GL.Clear(true, true, Color.black);
-            GL.PushMatrix();
-            GL.LoadPixelMatrix(0, 16, 0, 16);
-            material.SetPass(0);
-            Graphics.DrawProceduralIndirect(MeshTopology.Triangles, arguments);
-            GL.PopMatrix();
-            string fromBuffer = Pixels(indirect, 4, 8, 12, 8);
+            string single = DrawnNow(material, () => Graphics.DrawProcedural(MeshTopology.Triangles, 6));
+            string instanced = DrawnNow(material, () => Graphics.DrawProcedural(MeshTopology.Triangles, 6, 2));
+            string fromBuffer = DrawnNow(material, () => Graphics.DrawProceduralIndirect(MeshTopology.Triangles, arguments));
 
             // The same draws queued in a command buffer, with a matrix that
             // moves them half a target up.
