@@ -50,14 +50,14 @@ fail() { echo "FAIL $1"; [ -f "${2:-}" ] && cat "$2"; failures=$((failures + 1))
 
 [ -d "$data" ] || { echo "FAIL no data folder $data"; exit 1; }
 
-# The collector's stand-in, serving at most 200 s; its port once it listens
-# (at most 10 s).
+# The collector's stand-in, serving past the entry's own time limit (it
+# stops with the check); its port once it listens, waited for up to 60 s.
 collector_url=""
 if [ -f "$root/Samples/Corpus/$game/collector.py" ]; then
-  python3 "$root/Samples/Corpus/$game/collector.py" "$work/collector.port" 200 >"$work/collector.log" 2>&1 &
+  python3 "$root/Samples/Corpus/$game/collector.py" "$work/collector.port" 300 >"$work/collector.log" 2>&1 &
   collector_pid=$!
   waited=0
-  until [ -s "$work/collector.port" ] || [ "$waited" -ge 100 ]; do
+  until [ -s "$work/collector.port" ] || [ "$waited" -ge 600 ]; do
     sleep 0.1
     waited=$((waited + 1))
   done
