@@ -123,4 +123,16 @@ SUITE(AllocatorPoisoningTests)
         }
     }
 }
+#else
+#include "Runtime/Testing/TestSkip.h"
+
+// A tree without the address sanitizer has no poison to read: the suite names
+// itself skipped rather than vanish from the run.
+SUITE(AllocatorPoisoningTests)
+{
+    TEST(Poisoning_NeedsTheAddressSanitizer)
+    {
+        NORVO_SKIP_TEST_UNLESS(false, "this tree is built without the address sanitizer");
+    }
+}
 #endif
