@@ -63,7 +63,8 @@ public class RaceManager : MonoBehaviour
         hosting = role == "host";
         if (hosting)
         {
-            Verdict.Equal("the server starts on the check's port", NetworkConnectionError.NoError, Network.InitializeServer(1, port, false));
+            // The old two-argument start: no NAT.
+            Verdict.Equal("the server starts on the check's port", NetworkConnectionError.NoError, Network.InitializeServer(1, port));
             Verdict.Check("the host is the server", Network.isServer && Network.peerType == NetworkPeerType.Server, Network.peerType.ToString());
             // Kept by the server for whoever joins later, before the car.
             GetComponent<NetworkView>().RPC("SetTrack", RPCMode.AllBuffered, "Riverside", 1);
@@ -114,7 +115,7 @@ public class RaceManager : MonoBehaviour
         rival = car;
         if (hosting)
         {
-            GetComponent<NetworkView>().RPC("Welcome", guest, "Blue");
+            GetComponent<NetworkView>().RPC("Welcome", guest, "Blue", guest.guid);
             StartCoroutine(ReadyTheStart());
         }
         else
@@ -236,9 +237,10 @@ public class RaceManager : MonoBehaviour
 
     // Sent to the guest alone.
     [RPC]
-    void Welcome(string carName, NetworkMessageInfo info)
+    void Welcome(string carName, string guestGuid, NetworkMessageInfo info)
     {
         Debug.Log("Welcome, " + carName);
+        Verdict.Equal("the host knows the guest by its GUID", Network.player.guid, guestGuid);
         Verdict.Check("the welcome comes to the guest from the host", !hosting && carName == "Blue" && info.sender != Network.player,
                       (hosting ? "the host" : "the guest") + " heard it for " + carName);
         welcomed = true;
@@ -303,15 +305,31 @@ public class RaceManager : MonoBehaviour
                 best = entry.Key;
         // The guest leaves on the result: the podium goes first.
         Car first = best == myCar.name ? myCar : rival;
+        // A word the host keeps from the guest: with the guest's sending of
+        // group 0 off, the call is not sent to it.
+        Network.SetSendingEnabled(guest, 0, false);
+        GetComponent<NetworkView>().RPC("Aside", guest, "kept back");
+        Network.SetSendingEnabled(guest, 0, true);
+        GetComponent<NetworkView>().RPC("Aside", guest, "well driven");
         GetComponent<NetworkView>().RPC("Podium", RPCMode.Others, first.transform.position, Quaternion.Euler(0, 90, 0),
                                         first.GetComponent<NetworkView>().viewID);
         GetComponent<NetworkView>().RPC("Result", RPCMode.All, best, finishers[best]);
+    }
+
+    string asides = "";
+
+    [RPC]
+    void Aside(string text)
+    {
+        asides += (asides == "" ? "" : ", ") + text;
     }
 
     [RPC]
     void Result(string carName, int frames)
     {
         Debug.Log(carName + " wins in " + frames + " frames");
+        if (!hosting)
+            Verdict.Equal("the guest hears only what the host said with its sending on", "well driven", asides);
         winner = carName;
         winnerFrames = frames;
         Verdict.Equal("the faster car wins", "Blue", winner);
