@@ -1,6 +1,7 @@
 #include "PlatformDependent/OSX/StartupProbe/ScriptRowsFixture.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include <UnitTest++/UnitTest++.h>
+#include <chrono>
 
 // The legacy networking rows a game's lobby and networked objects call, on
 // a server of the game's own on this machine, through the player's frames.
@@ -39,5 +40,21 @@ SUITE(PlayerScriptRowsNetworkTests)
         CHECK_EQUAL("Disconnected", Call("StopServer"));
         RunFrames(1);
         CHECK_EQUAL("OnDisconnectedFromServer:Disconnected OnDisconnectedFromServer:Disconnected", Call("Heard"));
+    }
+
+    // The connect request takes the facilitator its time to send: the
+    // frames run until it arrives, bounded far past any machine's need.
+    TEST_FIXTURE(NetworkRowsFixture, ConnectByGuid_AsksTheFacilitator)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("NoError,Disconnected", Call("ConnectByGuid"));
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        std::string asked = Call("FacilitatorAsked");
+        while (asked != "asked" && std::chrono::steady_clock::now() < bound)
+        {
+            RunFrames(1);
+            asked = Call("FacilitatorAsked");
+        }
+        CHECK_EQUAL("asked", asked);
     }
 }

@@ -32,10 +32,15 @@ namespace ScriptRows
         static NetworkView s_View;
         static int s_Port;
 
+        static UdpClient s_Facilitator;
+
         public static string Clear()
         {
             if (Network.peerType != NetworkPeerType.Disconnected)
                 Network.Disconnect(0);
+            if (s_Facilitator != null)
+                s_Facilitator.Close();
+            s_Facilitator = null;
             if (s_Root != null)
                 Object.DestroyImmediate(s_Root);
             RowsNetworkListener.Heard.Clear();
@@ -154,6 +159,23 @@ namespace ScriptRows
             string heard = string.Join(" ", RowsNetworkListener.Heard.ToArray());
             RowsNetworkListener.Heard.Clear();
             return heard;
+        }
+
+        // A host known only by its GUID is reached through the facilitator:
+        // the connect goes to the facilitator's address, here a socket of
+        // the script's own that hears whether anything came.
+        public static string ConnectByGuid()
+        {
+            s_Facilitator = new UdpClient(new IPEndPoint(IPAddress.Loopback, 0));
+            Network.natFacilitatorIP = "127.0.0.1";
+            Network.natFacilitatorPort = ((IPEndPoint)s_Facilitator.Client.LocalEndPoint).Port;
+            NetworkConnectionError asked = Network.Connect("4242424242");
+            return asked + "," + Network.peerType;
+        }
+
+        public static string FacilitatorAsked()
+        {
+            return s_Facilitator != null && s_Facilitator.Available > 0 ? "asked" : "not yet";
         }
 
         public static string StopServer()
