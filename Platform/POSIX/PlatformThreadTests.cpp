@@ -19,12 +19,19 @@ namespace
         std::atomic<int> selfJoinResult{-1};
         pthread_t selfId = pthread_t();
         bool joinItself = false;
+        // A held thread stays alive past Enter until released, so a check
+        // from outside never meets a thread that already ended.
+        std::atomic<bool> held{false};
+        std::atomic<bool> entered{false};
 
         static void* Body(void* argument)
         {
             ProbeThread* probe = static_cast<ProbeThread*>(argument);
             probe->thread.Enter();
             probe->affinityTag = ThreadHelper::GetCurrentThreadAffinityTag();
+            probe->entered = true;
+            while (probe->held.load())
+                ThreadHelper::Sleep(0.001);
             if (probe->joinItself)
             {
                 probe->selfId = pthread_self();
@@ -91,13 +98,24 @@ SUITE(PlatformThread)
     TEST(Create_WithOtherPriority_AppliesTheMappedPriority)
     {
         ProbeThread probe;
+        probe.held = true;
         CHECK(probe.thread.Create(ProbeThread::Body, &probe, 0, -1, 4));
+        for (int waited = 0; waited < 60000 && !probe.entered.load(); ++waited)
+            ThreadHelper::Sleep(0.001);
+        CHECK(probe.entered.load());
+        if (!probe.entered.load())
+        {
+            probe.held = false;
+            probe.thread.Join();
+            return;
+        }
         int policy = 0;
         sched_param parameters = {};
         CHECK_EQUAL(0, pthread_getschedparam(probe.thread.GetHandle(), &policy, &parameters));
         int expected = PlatformThread::MapEnginePriority(4, sched_get_priority_min(policy),
                                                          probe.thread.GetDefaultPriority(), sched_get_priority_max(policy));
         CHECK_EQUAL(expected, parameters.sched_priority);
+        probe.held = false;
         probe.thread.Join();
     }
 
