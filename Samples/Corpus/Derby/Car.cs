@@ -17,12 +17,18 @@ public class Car : MonoBehaviour
     [System.NonSerialized] public int statesRead;
     [System.NonSerialized] public bool readInOrder = true;
     [System.NonSerialized] public float farthestSeen = float.MinValue;
+    // The owner's badge letter, lap and view, sent with each state.
+    [System.NonSerialized] public bool identityRead = true;
+    // The instantiation's message names no view.
+    [System.NonSerialized] public bool madeWithoutAView;
+    const short Laps = 1;
 
     float startX;
     double lastStamp;
 
     void OnNetworkInstantiate(NetworkMessageInfo info)
     {
+        madeWithoutAView = info.networkView == null;
         NetworkView view = GetComponent<NetworkView>();
         // On the host its own car is red; on the guest the one it does not own.
         bool hostCar = view.isMine == Network.isServer;
@@ -60,13 +66,23 @@ public class Car : MonoBehaviour
     {
         if (stream.isWriting)
         {
+            char badge = name[0];
+            short lap = Laps;
+            // The view whose state this is (the car has one for its
+            // transform and one for this script).
+            NetworkViewID viewID = info.networkView.viewID;
             stream.Serialize(ref distance);
             stream.Serialize(ref frames);
             stream.Serialize(ref finished);
             stream.Serialize(ref velocity);
             stream.Serialize(ref steer);
+            stream.Serialize(ref badge);
+            stream.Serialize(ref lap);
+            stream.Serialize(ref viewID);
             return;
         }
+        if (!stream.isReading)
+            return;
         if (info.timestamp < lastStamp)
             readInOrder = false;
         lastStamp = info.timestamp;
@@ -78,6 +94,14 @@ public class Car : MonoBehaviour
         stream.Serialize(ref seenFinished);
         stream.Serialize(ref velocity);
         stream.Serialize(ref steer);
+        char seenBadge = ' ';
+        short seenLap = 0;
+        NetworkViewID seenView = NetworkViewID.unassigned;
+        stream.Serialize(ref seenBadge);
+        stream.Serialize(ref seenLap);
+        stream.Serialize(ref seenView);
+        if (seenBadge != name[0] || seenLap != Laps || seenView != info.networkView.viewID)
+            identityRead = false;
         if (seenDistance < distance || seenFrames < frames)
             readInOrder = false;
         distance = seenDistance;
