@@ -42,19 +42,25 @@ SUITE(PlayerScriptRowsNetworkTests)
         CHECK_EQUAL("OnDisconnectedFromServer:Disconnected OnDisconnectedFromServer:Disconnected", Call("Heard"));
     }
 
-    // The connect request takes the facilitator its time to send: the
-    // frames run until it arrives, bounded far past any machine's need.
-    TEST_FIXTURE(NetworkRowsFixture, ConnectByGuid_AsksTheFacilitator)
+    // A connect's request takes the kit its time to send: the frames run
+    // until it arrives, bounded far past any machine's need.
+    TEST_FIXTURE(NetworkRowsFixture, ConnectByAddressesAndByGuid_SendTheirRequests)
     {
         REQUIRE CHECK(scripts != nullptr);
+        auto heard = [this]() {
+            const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            std::string asked = Call("Asked");
+            while (asked != "asked" && std::chrono::steady_clock::now() < bound)
+            {
+                RunFrames(1);
+                asked = Call("Asked");
+            }
+            return asked;
+        };
+        CHECK_EQUAL("NoError,Disconnected", Call("ConnectByAddresses"));
+        CHECK_EQUAL("asked", heard());
+        CHECK_EQUAL("Disconnected", Call("Disconnect"));
         CHECK_EQUAL("NoError,Disconnected", Call("ConnectByGuid"));
-        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        std::string asked = Call("FacilitatorAsked");
-        while (asked != "asked" && std::chrono::steady_clock::now() < bound)
-        {
-            RunFrames(1);
-            asked = Call("FacilitatorAsked");
-        }
-        CHECK_EQUAL("asked", asked);
+        CHECK_EQUAL("asked", heard());
     }
 }

@@ -161,21 +161,49 @@ namespace ScriptRows
             return heard;
         }
 
-        // A host known only by its GUID is reached through the facilitator:
-        // the connect goes to the facilitator's address, here a socket of
-        // the script's own that hears whether anything came.
+        // The connects go to a socket of the script's own, which hears
+        // whether a request came: a host's list of addresses directly, a
+        // host known only by its GUID through the facilitator.
+        static int Listen()
+        {
+            if (s_Facilitator == null)
+                s_Facilitator = new UdpClient(new IPEndPoint(IPAddress.Loopback, 0));
+            return ((IPEndPoint)s_Facilitator.Client.LocalEndPoint).Port;
+        }
+
+        public static string ConnectByAddresses()
+        {
+            NetworkConnectionError asked = Network.Connect(new string[] {"127.0.0.1"}, Listen());
+            return asked + "," + Network.peerType;
+        }
+
         public static string ConnectByGuid()
         {
-            s_Facilitator = new UdpClient(new IPEndPoint(IPAddress.Loopback, 0));
+            // A socket of its own: the first connect's late tries go to the old one.
+            if (s_Facilitator != null)
+                s_Facilitator.Close();
+            s_Facilitator = null;
             Network.natFacilitatorIP = "127.0.0.1";
-            Network.natFacilitatorPort = ((IPEndPoint)s_Facilitator.Client.LocalEndPoint).Port;
+            Network.natFacilitatorPort = Listen();
             NetworkConnectionError asked = Network.Connect("4242424242");
             return asked + "," + Network.peerType;
         }
 
-        public static string FacilitatorAsked()
+        // Takes what came, so the next connect is heard afresh.
+        public static string Asked()
         {
-            return s_Facilitator != null && s_Facilitator.Available > 0 ? "asked" : "not yet";
+            if (s_Facilitator == null || s_Facilitator.Available == 0)
+                return "not yet";
+            IPEndPoint from = new IPEndPoint(IPAddress.Any, 0);
+            while (s_Facilitator.Available > 0)
+                s_Facilitator.Receive(ref from);
+            return "asked";
+        }
+
+        public static string Disconnect()
+        {
+            Network.Disconnect(0);
+            return Network.peerType.ToString();
         }
 
         public static string StopServer()
