@@ -129,6 +129,19 @@ LINES
 grep -q '"best":"41"' "$shared" && echo "ok   preferences: the shared file keeps its keys" ||
   fail "preferences: the shared file lost its keys" "$shared"
 
+# The help button's page goes to the desktop's opener: an xdg-open first on
+# the PATH records what it was handed.
+mkdir -p "$work/opener"
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/opened"\n' "$work" >"$work/opener/xdg-open"
+chmod +x "$work/opener/xdg-open"
+page="https://norvo.example/help?topic=first steps&lang=en"
+if probe_case "a page opened from a script" 0 "$work/game" "open a page" PATH="$work/opener:$PATH" OWN_GAME_URL="$page" \
+  <<<"Own game: asked for the page"; then
+  for _ in $(seq 1 600); do [ -s "$work/opened" ] && break; sleep 0.1; done
+  opened=$(cat "$work/opened" 2>/dev/null)
+  [ "$opened" = "$page" ] || fail "a page opened from a script: the opener got '$opened', not '$page'"
+fi
+
 # Out of memory, in a heap held to 128 MB by the user's collector options
 # (with the collector that does not mark while scripts run, as the player's
 # own hold under an address-space limit has it): one request larger than the

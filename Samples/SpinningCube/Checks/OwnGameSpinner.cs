@@ -107,6 +107,7 @@ public class Spinner : MonoBehaviour
             case "pace": StartPace(); break;
             case "primitives": Primitives(); break;
             case "prefs": Prefs(); break;
+            case "open a page": OpenPage(); break;
             case "throws": Throws(); break;
             case "software cursor": StartSoftwareCursor(); break;
             case "plug-in": StartPlugIn(); break;
@@ -265,6 +266,15 @@ public class Spinner : MonoBehaviour
         if (!string.IsNullOrEmpty(Environment.GetEnvironmentVariable("OWN_GAME_DELETE_ALL")))
             PlayerPrefs.DeleteAll();
         PlayerPrefs.Save();
+        Application.Quit();
+    }
+
+    // A help button's page: the desktop's opener gets the address as the
+    // script gave it, spaces and all.
+    static void OpenPage()
+    {
+        Application.OpenURL(Environment.GetEnvironmentVariable("OWN_GAME_URL"));
+        Say("asked for the page");
         Application.Quit();
     }
 
