@@ -142,6 +142,12 @@ if probe_case "a page opened from a script" 0 "$work/game" "open a page" PATH="$
   [ "$opened" = "$page" ] || fail "a page opened from a script: the opener got '$opened', not '$page'"
 fi
 
+probe_case "the camera and microphone asked for, and the advertising identifier" 0 "$work/game" permissions <<LINES
+Own game: authorization done at once: True
+Own game: camera True, microphone True
+Own game: advertising identifier on its way: False
+LINES
+
 # Out of memory, in a heap held to 128 MB by the user's collector options
 # (with the collector that does not mark while scripts run, as the player's
 # own hold under an address-space limit has it): one request larger than the

@@ -1,4 +1,5 @@
 using System;
+using System.Collections;
 using System.IO;
 using System.Runtime.InteropServices;
 using NorvoEngine;
@@ -108,6 +109,7 @@ public class Spinner : MonoBehaviour
             case "primitives": Primitives(); break;
             case "prefs": Prefs(); break;
             case "open a page": OpenPage(); break;
+            case "permissions": StartCoroutine(Permissions()); break;
             case "throws": Throws(); break;
             case "software cursor": StartSoftwareCursor(); break;
             case "plug-in": StartPlugIn(); break;
@@ -275,6 +277,22 @@ public class Spinner : MonoBehaviour
     {
         Application.OpenURL(Environment.GetEnvironmentVariable("OWN_GAME_URL"));
         Say("asked for the page");
+        Application.Quit();
+    }
+
+    // A video-chat game asks for the camera and the microphone before it
+    // opens them, and a free game for the advertising identifier: a desktop
+    // has both devices granted and no identifier to give.
+    IEnumerator Permissions()
+    {
+        AsyncOperation asked = Application.RequestUserAuthorization(UserAuthorization.WebCam | UserAuthorization.Microphone);
+        Say("authorization done at once: " + asked.isDone);
+        yield return asked;
+        Say("camera " + Application.HasUserAuthorization(UserAuthorization.WebCam) + ", microphone " +
+            Application.HasUserAuthorization(UserAuthorization.Microphone));
+        bool identifier = Application.RequestAdvertisingIdentifierAsync((id, tracking, error) => Say("identifier '" + id + "'"));
+        Say("advertising identifier on its way: " + identifier);
+        yield return null;
         Application.Quit();
     }
 
