@@ -95,24 +95,35 @@ public class StageEffects : MonoBehaviour
 
         if (!drawn)
             yield break;
-        // The plug-in's textures, shown on a texture of the stage's own.
-        Texture2D shown = new Texture2D(2, 2, TextureFormat.RGBA32, false);
+        // The plug-in's first texture shown by a texture of the stage's made
+        // from it, then its second on the same texture.
+        yield return StartCoroutine(MakeNative(0, MakeFirstTexture));
+        if (native == 0)
+            yield break;
+        Texture2D shown = Texture2D.CreateExternalTexture(2, 2, TextureFormat.RGBA32, false, false, new IntPtr(native));
         shown.filterMode = FilterMode.Point;
-        yield return StartCoroutine(ShowNative(shown, 0, MakeFirstTexture, "255,0,0 0,255,0 0,0,255 255,255,255"));
-        yield return StartCoroutine(ShowNative(shown, 1, MakeSecondTexture, "255,255,0 0,255,255 255,0,255 0,0,0"));
-    }
-
-    IEnumerator ShowNative(Texture2D shown, int which, int makeEvent, string texels)
-    {
-        string what = which == 0 ? "the plug-in's first texture" : "the plug-in's second texture";
-        GL.IssuePluginEvent(render, makeEvent);
-        uint native = 0;
-        for (int frame = 0; (native = RecorderPluginTexture(which)) == 0 && frame < MostFrames; frame++)
-            yield return null;
-        Verdict.Check(what + " was made", native != 0, "not within " + MostFrames + " frames");
+        Shows(shown, "the plug-in's first texture", "255,0,0 0,255,0 0,0,255 255,255,255");
+        yield return StartCoroutine(MakeNative(1, MakeSecondTexture));
         if (native == 0)
             yield break;
         shown.UpdateExternalTexture(new IntPtr(native));
+        Shows(shown, "the plug-in's second texture", "255,255,0 0,255,255 255,0,255 0,0,0");
+    }
+
+    uint native;
+
+    // Has the plug-in make a texture on the device's thread and waits for
+    // its native name.
+    IEnumerator MakeNative(int which, int makeEvent)
+    {
+        GL.IssuePluginEvent(render, makeEvent);
+        for (int frame = 0; (native = RecorderPluginTexture(which)) == 0 && frame < MostFrames; frame++)
+            yield return null;
+        Verdict.Check("the plug-in made texture " + which, native != 0, "not within " + MostFrames + " frames");
+    }
+
+    void Shows(Texture2D shown, string what, string texels)
+    {
         Verdict.Equal(what + "'s native name is the stage texture's", (long)native, shown.GetNativeTexturePtr().ToInt64());
         Verdict.Equal(what + " drawn shows its texels", texels, Read(shown));
     }
