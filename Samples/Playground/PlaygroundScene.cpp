@@ -91,6 +91,7 @@ namespace
     const int kDetailShaderCount = 3;
     const std::int64_t kTintClipID = 37;
     const std::int64_t kTintControllerID = 38;
+    const std::int64_t kBlitCopyShaderID = 39;
     const std::int64_t kFirstScriptID = 10;
 
     // The scripts, in the order of their script-type entries in the scene.
@@ -263,6 +264,10 @@ namespace
         builder.AddType(kShaderClassID);
         const std::vector<std::uint8_t> shader = SampleLitShaderBytes(sources, "Sample/Lit");
         builder.AddObject(kShaderID, kShaderClassID, shader.data(), shader.size());
+        // A built game ships "Hidden/BlitCopy" for Graphics.Blit without a material.
+        const std::vector<std::uint8_t> blitCopy = SampleShaderBytes(GetBuiltinBlitCopyShaderText(),
+                                                                     {GetBuiltinBlitCopyShaderProgram()}, {});
+        builder.AddObject(kBlitCopyShaderID, kShaderClassID, blitCopy.data(), blitCopy.size());
         AddTerrainShaders(builder, sources, terrainShaders);
 
         assets.floorMaterial = &AddSampleMaterial(scene, writer, kFloorMaterialID, "Floor", ColorRGBAf(0.45f, 0.5f, 0.45f, 1.0f));

@@ -17,6 +17,19 @@ namespace NorvoEngine
             Internal_Create(this, width, height, format, mipmap, linear, IntPtr.Zero);
         }
 
+        internal Texture2D(int width, int height, TextureFormat format, bool mipmap, bool linear, IntPtr nativeTex)
+        {
+            Internal_Create(this, width, height, format, mipmap, linear, nativeTex);
+        }
+
+        // A texture drawn from a native one made elsewhere (a plug-in's), which
+        // stays its maker's.
+        public static Texture2D CreateExternalTexture(int width, int height, TextureFormat format, bool mipmap, bool linear,
+                                                      IntPtr nativeTex)
+        {
+            return new Texture2D(width, height, format, mipmap, linear, nativeTex);
+        }
+
         public extern int mipmapCount
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;

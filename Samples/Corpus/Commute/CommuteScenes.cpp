@@ -1,7 +1,10 @@
 // The navigation game: a floor cut by a wall with one way round it at the
 // far end, baked as a navigation mesh, and four commuters whose homes and
-// work places face each other across the wall.
+// work places face each other across the wall; a stile over the wall near
+// its foot, an off-mesh link shut until the rush is over, and a rambler who
+// climbs it then.
 #include "Runtime/AI/Internal/Components/NavMeshAgent.h"
+#include "Runtime/AI/Internal/Components/OffMeshLink.h"
 #include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
 #include "Runtime/AI/Internal/NavMeshData.h"
 #include "Runtime/AI/Internal/NavMeshParams.h"
@@ -70,6 +73,27 @@ namespace
                 .Parent(commuter);
             commuter.Script("Commuter", CorpusFields().Float(9.0f).Float(0.0f).Float(workZ));
         }
+        // The stile: its steps either side of the wall (placed from its
+        // middle), joined by the link.
+        CorpusObject stile = scene.Object("Stile", Vector3f(5, 0, 1.5f));
+        CorpusObject west = scene.Object("Stile West", Vector3f(-1.5f, 0, 0)).Parent(stile);
+        CorpusObject east = scene.Object("Stile East", Vector3f(1.5f, 0, 0)).Parent(stile);
+        OffMeshLink& link = stile.Add<OffMeshLink>();
+        link.SetStartTransform(west.gameObject().GetTransformPtr());
+        link.SetEndTransform(east.gameObject().GetTransformPtr());
+        link.SetActivated(false);
+        CorpusObject rambler = scene.Object("Rambler", Vector3f(2.5f, 0, 0.5f));
+        NavMeshAgent& legs = rambler.Add<NavMeshAgent>();
+        legs.SetRadius(0.25f);
+        legs.SetHeight(1.0f);
+        legs.SetSpeed(2.0f);
+        legs.SetAcceleration(8.0f);
+        legs.SetStoppingDistance(0.2f);
+        legs.SetAutoTraverseOffMeshLink(false);
+        scene.Object("Body", Vector3f(0, 0.5f, 0), Vector3f(0, 0, 0), Vector3f(0.4f, 1.0f, 0.4f))
+            .Draw(cube, game.Material("Rambler", ColorRGBAf(0.8f, 0.4f, 0.9f, 1)))
+            .Parent(rambler);
+        rambler.Script("Rambler");
         scene.Object("Rush").Script("Rush").Script("Roadworks");
         return true;
     }

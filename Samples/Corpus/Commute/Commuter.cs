@@ -48,6 +48,8 @@ public class Commuter : MonoBehaviour
         trips++;
         Arrivals++;
         Debug.Log(name + " arrived " + (trips == 1 ? "at work" : "home"));
-        agent.SetDestination(trips == 1 ? home : work);
+        // Home for the day after the second trip.
+        if (trips == 1)
+            agent.SetDestination(home);
     }
 }

@@ -1,3 +1,4 @@
+using System.Collections;
 using System.Linq;
 using NorvoEngine;
 
@@ -39,10 +40,19 @@ public class Rush : MonoBehaviour
             Verdict.Check("no commuter ran", commuters.Max(c => c.Fastest) <= 3.5f + 0.01f, "fastest " + commuters.Max(c => c.Fastest));
             CheckRoadworks();
             enabled = false;
-            Verdict.End();
+            StartCoroutine(RamblerThenEnd());
         }
         else if (Time.frameCount > 1500)
             Verdict.GiveUp("everyone's return");
+    }
+
+    // Once the rush is over the stile opens for the rambler.
+    IEnumerator RamblerThenEnd()
+    {
+        Rambler.Instance.Go();
+        while (!Rambler.Instance.Done)
+            yield return null;
+        Verdict.End();
     }
 
     void CheckRoadworks()

@@ -20,7 +20,6 @@ public class ContentManager : MonoBehaviour
     // A download is a transfer thread's work: each may take this long in
     // real time, however many frames pass.
     const float MostSecondsOfADownload = 30.0f;
-    const int OutpostVersion = 1;
 
     string shipped;
     string installed;
@@ -28,6 +27,7 @@ public class ContentManager : MonoBehaviour
     bool cachedAtStart;
     readonly Dictionary<string, Texture2D> textures = new Dictionary<string, Texture2D>();
     GameObject lampPrefab;
+    AssetBundleManifest manifest;
 
     public float Progress { get; private set; }
 
@@ -51,6 +51,7 @@ public class ContentManager : MonoBehaviour
         Debug.Log("Session " + session);
 
         Install();
+        yield return StartCoroutine(ReadManifest());
         yield return StartCoroutine(LoadTexturesFromFile());
         yield return StartCoroutine(LoadPropsFromMemory());
         yield return StartCoroutine(LoadTexturesFromMemoryAsync());
@@ -95,8 +96,49 @@ public class ContentManager : MonoBehaviour
         foreach (string file in files)
             File.Copy(file, Installed(Path.GetFileName(file)), true);
         Debug.Log("Installed " + files.Length + " files into Downloaded Content");
-        Verdict.Equal("the expansion's files were installed", 5, Directory.GetFiles(installed).Length);
+        Verdict.Equal("the expansion's files were installed", 6, Directory.GetFiles(installed).Length);
         Verdict.Check("the install folder's path holds a space", installed.Contains(" "), installed);
+    }
+
+    static string Join(string[] names)
+    {
+        return string.Join(", ", names);
+    }
+
+    // The manifest bundle is named after the content's folder; its manifest
+    // says which bundles the content has, what each one needs loaded first
+    // and each one's hash, which keys the level's download cache.
+    IEnumerator ReadManifest()
+    {
+        AssetBundle bundle = AssetBundle.LoadFromFile(Installed("Content"));
+        Verdict.Check("the manifest bundle opened", bundle != null, "null");
+        if (bundle == null)
+            yield break;
+        manifest = bundle.LoadAsset<AssetBundleManifest>("AssetBundleManifest");
+        bundle.Unload(false);
+        Verdict.Check("the manifest outlives its bundle", manifest != null && manifest.name == "AssetBundleManifest",
+                      manifest == null ? "null" : manifest.name);
+        if (manifest == null)
+            yield break;
+        List<string> installedBundles = new List<string>();
+        foreach (string file in Directory.GetFiles(installed, "*.bundle"))
+            installedBundles.Add(Path.GetFileNameWithoutExtension(file));
+        installedBundles.Sort(StringComparer.Ordinal);
+        string[] listed = manifest.GetAllAssetBundles();
+        Verdict.Equal("the manifest lists every bundle installed", string.Join(", ", installedBundles.ToArray()), Join(listed));
+        Verdict.Equal("no bundle of the content has variants", "", Join(manifest.GetAllAssetBundlesWithVariant()));
+        Verdict.Equal("the level needs the props first", "props", Join(manifest.GetDirectDependencies("outpost")));
+        Verdict.Equal("and through them the textures", "props, textures", Join(manifest.GetAllDependencies("outpost")));
+        Verdict.Equal("the textures need nothing", "", Join(manifest.GetAllDependencies("textures")));
+        Verdict.Equal("a bundle's name in capitals is the same bundle", "textures", Join(manifest.GetDirectDependencies("Props")));
+        Verdict.Equal("a bundle the content lacks needs nothing", "", Join(manifest.GetAllDependencies("harbour")));
+        HashSet<Hash128> hashes = new HashSet<Hash128>();
+        foreach (string name in listed)
+        {
+            Hash128 hash = manifest.GetAssetBundleHash(name);
+            Verdict.Check("the " + name + " bundle has a hash of its own", hash.isValid && hashes.Add(hash), hash.ToString());
+            Verdict.Check("the " + name + " bundle's hash reads back from its text", Hash128.Parse(hash.ToString()) == hash, hash.ToString());
+        }
     }
 
     IEnumerator LoadTexturesFromFile()
@@ -275,14 +317,20 @@ public class ContentManager : MonoBehaviour
     IEnumerator LoadLevelThroughTheCache()
     {
         string url = Url(Installed("outpost.bundle"));
-        cachedAtStart = Caching.IsVersionCached(url, OutpostVersion);
+        // The manifest's hash is the level's version: a new level, a new
+        // download.
+        Hash128 version = manifest != null ? manifest.GetAssetBundleHash("outpost") : new Hash128();
+        cachedAtStart = Caching.IsVersionCached(url, version);
         Debug.Log("Session " + session + ": the level is " + (cachedAtStart ? "cached" : "not cached"));
         Verdict.Equal("the level is cached from the second session on", session > 1, cachedAtStart);
-        WWW www = WWW.LoadFromCacheOrDownload(url, OutpostVersion);
+        WWW www = WWW.LoadFromCacheOrDownload(url, version);
         yield return www;
         Verdict.Equal("the level's cached download has no error", "", www.error ?? "");
-        Verdict.Check("the level's version is cached once downloaded", Caching.IsVersionCached(url, OutpostVersion),
+        Verdict.Check("the level's version is cached once downloaded", Caching.IsVersionCached(url, version),
                       "not cached");
+        if (manifest != null)
+            Verdict.Check("another bundle's hash is not the level's version",
+                          !Caching.IsVersionCached(url, manifest.GetAssetBundleHash("props")), "cached");
         AssetBundle level = www.assetBundle;
         Verdict.Check("the cache gave the level's bundle", level != null, "null");
         if (level != null)

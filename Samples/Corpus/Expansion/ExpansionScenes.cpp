@@ -4,7 +4,9 @@
 // and loads it every way a game does. The bundles: "textures" (two
 // textures), "props" (the prefab "Lamp", a sprite of its own) and the scene
 // bundle of the level "Outpost" (its camera, ground, towers and sign post,
-// drawn by sprites of the bundle's own textures).
+// drawn by sprites of the bundle's own textures). Beside them the manifest
+// bundle a build writes, named after their folder ("Content").
+#include "Runtime/AssetBundles/AssetBundleManifest.h"
 #include "Runtime/AssetBundles/testing/BundleArchiveWriter.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Image.h"
@@ -14,6 +16,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Utilities/SpookyV2.h"
 #include "Samples/Corpus/Kit/CorpusGames.h"
 
 #include <functional>
@@ -165,6 +168,39 @@ namespace ExpansionScenesDetail
         return bundle->Build();
     }
 
+    // A bundle of the set as its manifest lists it: its name, its bytes
+    // (the hash is theirs) and the bundles it depends on directly, by index.
+    struct ListedBundle
+    {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::vector<int> dependsOn;
+    };
+
+    // The manifest bundle: the manifest is its one asset, listed as
+    // "assetbundlemanifest".
+    std::vector<std::uint8_t> ManifestBundle(const std::vector<ListedBundle>& bundles)
+    {
+        BundleArchiveWriter bundle("content", "CAB-content");
+        AssetBundleManifest& manifest = *CreateObjectFromCode<AssetBundleManifest>();
+        manifest.SetName("AssetBundleManifest");
+        for (int index = 0; index < int(bundles.size()); ++index)
+        {
+            const ListedBundle& listed = bundles[size_t(index)];
+            manifest.AssetBundleNames.insert(std::make_pair(index, NorvoStr(listed.name)));
+            AssetBundleManifest::AssetBundleInfo info;
+            std::uint64_t first = 0, second = 0;
+            SpookyHash::Hash128(listed.bytes.data(), listed.bytes.size(), &first, &second);
+            info.AssetBundleHash = Hash128(first, second);
+            for (int dependency : listed.dependsOn)
+                info.AssetBundleDependencies.insert(dependency);
+            manifest.AssetBundleInfos.insert(std::make_pair(index, info));
+        }
+        bundle.AddAsset(manifest);
+        bundle.ListAsset("assetbundlemanifest", manifest);
+        return bundle.Build();
+    }
+
     // A loose picture of the expansion, as a content server has one.
     std::vector<std::uint8_t> Picture(int width, int height, bool jpeg, const Pixel& pixel)
     {
@@ -198,9 +234,15 @@ namespace ExpansionScenesDetail
         boot.Object("Content Manager").Script("ContentManager");
 
         BuiltinSpriteMaterial material;
-        game.StreamingAsset("Content/textures.bundle", TexturesBundle());
-        game.StreamingAsset("Content/props.bundle", PropsBundle(material));
-        game.StreamingAsset("Content/outpost.bundle", OutpostBundle(material));
+        // The level hangs the props' lamp, and the lamp is shown beside the
+        // textures: the content's plan loads each bundle after those.
+        std::vector<ListedBundle> bundles;
+        bundles.push_back({"textures", TexturesBundle(), {}});
+        bundles.push_back({"props", PropsBundle(material), {0}});
+        bundles.push_back({"outpost", OutpostBundle(material), {1}});
+        for (const ListedBundle& each : bundles)
+            game.StreamingAsset(std::string("Content/") + each.name + ".bundle", each.bytes);
+        game.StreamingAsset("Content/Content", ManifestBundle(bundles));
         // A blue poster with a white frame, and an orange sign.
         const std::vector<std::uint8_t> poster = Picture(32, 16, false, [](int x, int y) {
             return (x < 2 || y < 2 || x >= 30 || y >= 14) ? ColorRGBA32(250, 250, 250, 255)

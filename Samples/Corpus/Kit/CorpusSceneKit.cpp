@@ -577,6 +577,7 @@ bool CorpusGameWriter::Write()
 {
     if (m_Mistaken)
         return false;
+    BlitCopyShader();
     const std::vector<std::uint8_t> shader = SampleLitShaderBytes(m_Shaders, "Sample/Lit");
     m_AssetsBuilder.AddType(kCorpusShaderClassID);
     m_AssetsBuilder.AddObject(kCorpusShaderID, kCorpusShaderClassID, shader.data(), shader.size());

@@ -222,6 +222,9 @@ public:
     std::vector<SampleNetworkPrefab> NetworkPrefabs() const;
 
 private:
+    // "Hidden/BlitCopy", which a built game ships for Graphics.Blit without
+    // a material, at the next path ID.
+    void BlitCopyShader();
     friend class CorpusFile;
     friend class CorpusObject;
     friend class CorpusAudioMixer;

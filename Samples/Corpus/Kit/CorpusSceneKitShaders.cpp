@@ -77,6 +77,12 @@ std::int64_t CorpusGameWriter::GameShader(const char* file, const std::vector<st
     return pathID;
 }
 
+void CorpusGameWriter::BlitCopyShader()
+{
+    m_OtherShaders.emplace_back(
+        m_NextAssetID++, SampleShaderBytes(GetBuiltinBlitCopyShaderText(), {GetBuiltinBlitCopyShaderProgram()}, {}));
+}
+
 void CorpusGameWriter::TerrainShaders()
 {
     for (int which = 0; which < 3; ++which)

@@ -170,6 +170,7 @@ public class Orchard : MonoBehaviour
 
         // A bigger output under a mask the game paints white.
         meadow.SetProceduralVector("$outputsize", new Vector4(5, 5, 0, 0));
+        Verdict.Equal("the output size asked", new Vector4(5, 5, 0, 0).ToString(), meadow.GetProceduralVector("$outputsize").ToString());
         Texture2D white = new Texture2D(4, 4, TextureFormat.RGBA32, false);
         Color32[] painted = new Color32[16];
         for (int i = 0; i < 16; i++)
@@ -275,6 +276,23 @@ public class Orchard : MonoBehaviour
         Verdict.Equal("the gravel's tiny cache reads as its budget level", ProceduralCacheSize.Medium, gravel.cacheSize);
         ProceduralMaterial.substanceProcessorUsage = ProceduralProcessorUsage.Half;
         Verdict.Equal("procedural work takes half the processors", ProceduralProcessorUsage.Half, ProceduralMaterial.substanceProcessorUsage);
+        // Off to the field: the game stops the rebuilds it queued here, and
+        // none of the materials is left processing.
+        gravel.SetProceduralFloat("$randomseed", 11);
+        gravel.RebuildTextures();
+        meadow.RebuildTextures();
+        ProceduralMaterial.StopRebuilds();
+        yield return StartCoroutine(Generated(gravel, "the gravel whose rebuild was stopped"));
+        yield return StartCoroutine(Generated(meadow, "the meadow whose rebuild was stopped"));
+        Verdict.Near("the stopped gravel keeps the seed set", 11, gravel.GetProceduralFloat("$randomseed"), 0);
+        // And rebuilds run again once stopped: the seed's speckle comes.
+        gravel.RebuildTexturesImmediately();
+        Color32[] again = texture.GetPixels32(0, 0, 16, 16);
+        int reseeded = 0;
+        for (int i = 0; i < again.Length && i < after.Length; i++)
+            if (again[i].g != after[i].g)
+                reseeded++;
+        Verdict.Check("a rebuild after the stop speckles the gravel by its seed", reseeded > 64, reseeded + " of 256 pixels changed");
     }
 
     // The moss is generated only when asked, into the texture cache; the
@@ -384,6 +402,14 @@ public class Orchard : MonoBehaviour
         Verdict.Equal("the billboard's images, vertices and indices", "4 4 6",
                       billboard.imageCount + " " + billboard.vertexCount + " " + billboard.indexCount);
         Verdict.Equal("the billboard's material", "Far Leaves", billboard.material != null ? billboard.material.name : "none");
+        // Autumn leaves for the far trees, then back.
+        Material leaves = billboard.material;
+        Material autumnLeaves = new Material(leaves);
+        autumnLeaves.name = "Autumn Leaves";
+        billboard.material = autumnLeaves;
+        Verdict.Equal("the billboard takes the autumn leaves", "Autumn Leaves", billboard.material != null ? billboard.material.name : "none");
+        billboard.material = leaves;
+        Verdict.Check("and its own leaves again", billboard.material == leaves, billboard.material != null ? billboard.material.name : "none");
         Bounds bounds = farTree.bounds;
         Verdict.Check("the far tree stands from its bottom to its height",
                       Mathf.Abs(bounds.min.y + 0.2f) < 0.01f && Mathf.Abs(bounds.max.y - 4.8f) < 0.01f &&

@@ -6,7 +6,8 @@ using NorvoEngine.Rendering;
 // Runs the show: the first frame's photo, the mirror's texture, a marker
 // drawn by a command buffer, the cutscene of the lamp dimming and the camera
 // moving in (legacy clips made here, cross-faded, calling cues), then the
-// clock from noon to midnight and, in a window, the keys.
+// clock from noon to midnight, the effects plug-in and, in a window, the
+// keys.
 public class Director : MonoBehaviour
 {
     public Animation cutscene;
@@ -83,6 +84,7 @@ public class Director : MonoBehaviour
         yield return StartCoroutine(TurnTheClock());
         if (!Application.isBatchmode)
             yield return StartCoroutine(ReadTheFrame());
+        yield return StartCoroutine(GetComponent<StageEffects>().Run());
         yield return StartCoroutine(Keys());
         Verdict.End();
     }

@@ -132,7 +132,8 @@ namespace
                                     .Reference(&cutscene)
                                     .Reference(&mirrorCamera)
                                     .Reference(mirrorRenderer)
-                                    .Reference(&game.Material("Marker", ColorRGBAf(0.2f, 0.9f, 0.3f, 1), flat)));
+                                    .Reference(&game.Material("Marker", ColorRGBAf(0.2f, 0.9f, 0.3f, 1), flat)))
+            .Script("StageEffects");
         return true;
     }
 }
