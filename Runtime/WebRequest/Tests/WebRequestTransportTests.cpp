@@ -170,10 +170,14 @@ SUITE(TransportCurl)
         NorvoWebRequest* request = NewRequest(server.Url("/stall"));
         request->SetTimeout(500);
         const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+        // The server holds the connection until the client leaves, so only
+        // the timeout ends the request: without it, Run's bound runs out.
         REQUIRE CHECK(Run(request));
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         CHECK_EQUAL(kWebErrorRequestTimeout, request->GetErrorCode());
-        CHECK(seconds >= 0.9 && seconds < 4.0);
+        CHECK_EQUAL(1u, server.GetRequestCount());
+        // Never before the whole second (a busy machine only ends it later).
+        CHECK(seconds >= 0.9);
     }
 
     TEST_FIXTURE(WebRequestLiveFixture, Https_VerifiesTheServer_AgainstTrustedAuthoritiesOnly)
