@@ -581,6 +581,9 @@ public:
     std::thread streamThread;
     std::atomic<int> openInProgress{0};
     SoundImpl* currentOpen = nullptr; // under workMutex
+    // The most seeks one round of the streaming thread carried out: what a
+    // stream that plays on waits behind between two of its turns.
+    std::atomic<uint32_t> mostSeeksInAStreamRound{0};
 
     // lifecycle
     Result initialise(int maxchannels, void* extradriverdata);
