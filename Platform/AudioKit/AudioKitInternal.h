@@ -686,6 +686,10 @@ constexpr uint64_t kStreamSliceFrames = 2048;
 // budget ran out first).
 void FillStreamRing(SoundImpl* sound, bool restart, uint64_t frame);
 bool FillRing(StreamRing& ring, Decoder& decoder, bool restart, uint64_t frame, uint64_t budget = UINT64_MAX);
+// Seeks of decoders that seek in the background carried out on a caller's
+// own thread, neither the streaming thread nor a stepped fill: a count for
+// tests that the main thread never lands one.
+uint64_t SeeksLandedOutsideStreamingWork();
 // Asks for a seek of a ring whose decoder seeks in the background (under
 // the system lock).
 void AskRingSeek(SystemImpl* system, StreamRing& ring, uint64_t frame);

@@ -419,6 +419,19 @@ bool AllocateStreamRing(StreamRing& ring, SystemImpl* sys, const SoundImpl* snd)
     return ring.frames.allocate(capacity * uint64_t(snd->channels) * sizeof(float));
 }
 
+namespace
+{
+// Set on the streaming thread and through a stepped fill: the places a
+// decoder that seeks in the background may land.
+thread_local bool tInStreamingWork = false;
+std::atomic<uint64_t> gSeeksLandedElsewhere{0};
+} // namespace
+
+uint64_t SeeksLandedOutsideStreamingWork()
+{
+    return gSeeksLandedElsewhere.load();
+}
+
 void FillStreamRing(SoundImpl* snd, bool restart, uint64_t frame)
 {
     if (snd->ring && snd->streamDecoder)
@@ -429,6 +442,8 @@ bool FillRing(StreamRing& ring, Decoder& decoder, bool restart, uint64_t frame, 
 {
     if (restart)
     {
+        if (frame != 0 && decoder.seeksInBackground() && !tInStreamingWork)
+            gSeeksLandedElsewhere.fetch_add(1, std::memory_order_relaxed);
         ring.readFrame = 0;
         ring.writeFrame = 0;
         ring.ended = false;
@@ -718,6 +733,8 @@ static bool SoundServiceStreams(KitVector<SoundImpl*>& work, KitVector<VoiceStre
 
 void SystemImpl::fillStreamsNow()
 {
+    const bool outer = tInStreamingWork;
+    tInStreamingWork = true;
     KitVector<SoundImpl*> work;
     KitVector<VoiceStream*> voices;
     KitVector<RingSeek> seeks;
@@ -725,6 +742,7 @@ void SystemImpl::fillStreamsNow()
     SoundCollectPlayingStreams(this, work, voices, seeks);
     uint32_t seeksCarriedOut = 0;
     SoundServiceStreams(work, voices, seeks, kept, true, seeksCarriedOut);
+    tInStreamingWork = outer;
 }
 
 void SystemImpl::streamWorkerLoop()
@@ -734,6 +752,7 @@ void SystemImpl::streamWorkerLoop()
     KitVector<RingSeek> seeks;
     KitVector<StreamRing*> kept;
     bool more = false;
+    tInStreamingWork = true;
     for (;;)
     {
         {

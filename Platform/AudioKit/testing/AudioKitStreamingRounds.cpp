@@ -7,4 +7,9 @@ std::uint32_t TakeMostSeeksInAStreamingRound(audiokit::System& system)
 {
     return audiokit::detail::Impl(&system)->mostSeeksInAStreamRound.exchange(0);
 }
+
+std::uint64_t SeeksLandedOnCallersThreads()
+{
+    return audiokit::detail::SeeksLandedOutsideStreamingWork();
+}
 } // namespace audiokit_testing
