@@ -690,6 +690,9 @@ bool FillRing(StreamRing& ring, Decoder& decoder, bool restart, uint64_t frame, 
 // own thread, neither the streaming thread nor a stepped fill: a count for
 // tests that the main thread never lands one.
 uint64_t SeeksLandedOutsideStreamingWork();
+// The frames libopenmpt has rendered for every tracker decoder of the
+// process: a count for tests of what an open or a seek renders.
+uint64_t TrackerFramesRendered();
 // Asks for a seek of a ring whose decoder seeks in the background (under
 // the system lock).
 void AskRingSeek(SystemImpl* system, StreamRing& ring, uint64_t frame);

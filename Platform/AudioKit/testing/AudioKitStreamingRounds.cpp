@@ -12,4 +12,9 @@ std::uint64_t SeeksLandedOnCallersThreads()
 {
     return audiokit::detail::SeeksLandedOutsideStreamingWork();
 }
+
+std::uint64_t TrackerFramesRendered()
+{
+    return audiokit::detail::TrackerFramesRendered();
+}
 } // namespace audiokit_testing

@@ -17,4 +17,6 @@ std::uint32_t TakeMostSeeksInAStreamingRound(audiokit::System& system);
 // out so far on a caller's own thread instead of the streaming thread or a
 // stepped fill, by every kit of the process.
 std::uint64_t SeeksLandedOnCallersThreads();
+// The frames rendered so far for every tracker decoder of the process.
+std::uint64_t TrackerFramesRendered();
 } // namespace audiokit_testing
