@@ -581,6 +581,9 @@ public:
     std::thread streamThread;
     std::atomic<int> openInProgress{0};
     SoundImpl* currentOpen = nullptr; // under workMutex
+    // The most seeks one round of the streaming thread carried out: what a
+    // stream that plays on waits behind between two of its turns.
+    std::atomic<uint32_t> mostSeeksInAStreamRound{0};
 
     // lifecycle
     Result initialise(int maxchannels, void* extradriverdata);
@@ -683,6 +686,13 @@ constexpr uint64_t kStreamSliceFrames = 2048;
 // budget ran out first).
 void FillStreamRing(SoundImpl* sound, bool restart, uint64_t frame);
 bool FillRing(StreamRing& ring, Decoder& decoder, bool restart, uint64_t frame, uint64_t budget = UINT64_MAX);
+// Seeks of decoders that seek in the background carried out on a caller's
+// own thread, neither the streaming thread nor a stepped fill: a count for
+// tests that the main thread never lands one.
+uint64_t SeeksLandedOutsideStreamingWork();
+// The frames libopenmpt has rendered for every tracker decoder of the
+// process: a count for tests of what an open or a seek renders.
+uint64_t TrackerFramesRendered();
 // Asks for a seek of a ring whose decoder seeks in the background (under
 // the system lock).
 void AskRingSeek(SystemImpl* system, StreamRing& ring, uint64_t frame);

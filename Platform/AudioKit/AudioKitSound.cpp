@@ -419,6 +419,19 @@ bool AllocateStreamRing(StreamRing& ring, SystemImpl* sys, const SoundImpl* snd)
     return ring.frames.allocate(capacity * uint64_t(snd->channels) * sizeof(float));
 }
 
+namespace
+{
+// Set on the streaming thread and through a stepped fill: the places a
+// decoder that seeks in the background may land.
+thread_local bool tInStreamingWork = false;
+std::atomic<uint64_t> gSeeksLandedElsewhere{0};
+} // namespace
+
+uint64_t SeeksLandedOutsideStreamingWork()
+{
+    return gSeeksLandedElsewhere.load();
+}
+
 void FillStreamRing(SoundImpl* snd, bool restart, uint64_t frame)
 {
     if (snd->ring && snd->streamDecoder)
@@ -429,6 +442,8 @@ bool FillRing(StreamRing& ring, Decoder& decoder, bool restart, uint64_t frame, 
 {
     if (restart)
     {
+        if (frame != 0 && decoder.seeksInBackground() && !tInStreamingWork)
+            gSeeksLandedElsewhere.fetch_add(1, std::memory_order_relaxed);
         ring.readFrame = 0;
         ring.writeFrame = 0;
         ring.ended = false;
@@ -541,6 +556,7 @@ struct RingTurnResult
 {
     bool more = false;
     bool keptFull = false;
+    bool seekCarriedOut = false;
 };
 
 bool RingLacksMoreThanASlice(const StreamRing& ring)
@@ -605,6 +621,7 @@ RingTurnResult ServiceRing(StreamRing& ring, Decoder& decoder, const RingSeek* s
         ring.seeksDone = seek->asked;
         ring.catchingUp = true;
         turn.more = true;
+        turn.seekCarriedOut = true;
         return turn;
     }
     turn.more = FillRing(ring, decoder, false, 0, budget);
@@ -656,9 +673,10 @@ static void SoundCollectPlayingStreams(SystemImpl* sys, KitVector<SoundImpl*>& w
 // catching-up pass, whose turns wait while a ring the first pass keeps full
 // lacks more than a slice, so a seek never starves what plays. `kept` holds
 // those rings between the passes. Whether any ring wants more work right
-// away.
+// away; seeksCarriedOut counts the seeks the round carried out.
 static bool SoundServiceStreams(KitVector<SoundImpl*>& work, KitVector<VoiceStream*>& voices,
-                                const KitVector<RingSeek>& seeks, KitVector<StreamRing*>& kept, bool stepped)
+                                const KitVector<RingSeek>& seeks, KitVector<StreamRing*>& kept, bool stepped,
+                                uint32_t& seeksCarriedOut)
 {
     auto seekOf = [&](const StreamRing& ring) -> const RingSeek* {
         for (const RingSeek& seek : seeks)
@@ -672,6 +690,7 @@ static bool SoundServiceStreams(KitVector<SoundImpl*>& work, KitVector<VoiceStre
     auto playingTurn = [&](StreamRing& ring, Decoder& decoder) {
         const RingTurnResult turn = ServiceRing(ring, decoder, seekOf(ring), stepped, false, catchUpBudget);
         more |= turn.more;
+        seeksCarriedOut += turn.seekCarriedOut ? 1 : 0;
         if (turn.keptFull)
             kept.push_back(&ring);
     };
@@ -684,7 +703,9 @@ static bool SoundServiceStreams(KitVector<SoundImpl*>& work, KitVector<VoiceStre
                 more = true;
                 return false;
             }
-        more |= ServiceRing(ring, decoder, seekOf(ring), stepped, true, catchUpBudget).more;
+        const RingTurnResult turn = ServiceRing(ring, decoder, seekOf(ring), stepped, true, catchUpBudget);
+        more |= turn.more;
+        seeksCarriedOut += turn.seekCarriedOut ? 1 : 0;
         return true;
     };
     for (SoundImpl* s : work)
@@ -712,12 +733,16 @@ static bool SoundServiceStreams(KitVector<SoundImpl*>& work, KitVector<VoiceStre
 
 void SystemImpl::fillStreamsNow()
 {
+    const bool outer = tInStreamingWork;
+    tInStreamingWork = true;
     KitVector<SoundImpl*> work;
     KitVector<VoiceStream*> voices;
     KitVector<RingSeek> seeks;
     KitVector<StreamRing*> kept;
     SoundCollectPlayingStreams(this, work, voices, seeks);
-    SoundServiceStreams(work, voices, seeks, kept, true);
+    uint32_t seeksCarriedOut = 0;
+    SoundServiceStreams(work, voices, seeks, kept, true, seeksCarriedOut);
+    tInStreamingWork = outer;
 }
 
 void SystemImpl::streamWorkerLoop()
@@ -727,6 +752,7 @@ void SystemImpl::streamWorkerLoop()
     KitVector<RingSeek> seeks;
     KitVector<StreamRing*> kept;
     bool more = false;
+    tInStreamingWork = true;
     for (;;)
     {
         {
@@ -738,7 +764,13 @@ void SystemImpl::streamWorkerLoop()
                 return;
         }
         SoundCollectPlayingStreams(this, work, voices, seeks);
-        more = SoundServiceStreams(work, voices, seeks, kept, false);
+        uint32_t seeksCarriedOut = 0;
+        more = SoundServiceStreams(work, voices, seeks, kept, false, seeksCarriedOut);
+        // Only this thread raises it; a test's read may take it back to 0.
+        uint32_t most = mostSeeksInAStreamRound.load(std::memory_order_relaxed);
+        while (seeksCarriedOut > most &&
+               !mostSeeksInAStreamRound.compare_exchange_weak(most, seeksCarriedOut, std::memory_order_relaxed))
+        {}
     }
 }
 

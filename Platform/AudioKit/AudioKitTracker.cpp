@@ -8,6 +8,7 @@
 #include <libopenmpt/libopenmpt.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -17,6 +18,14 @@ namespace detail
 {
 namespace
 {
+std::atomic<uint64_t> gTrackerFramesRendered{0};
+
+size_t RenderTrackerFrames(openmpt_module* module, int rate, size_t frames, float* out)
+{
+    const size_t got = openmpt_module_read_interleaved_float_stereo(module, rate, frames, out);
+    gTrackerFramesRendered.fetch_add(got, std::memory_order_relaxed);
+    return got;
+}
 constexpr size_t kTrackerRenderChunk = 4096;
 
 class TrackerDecoder : public Decoder
@@ -51,7 +60,7 @@ public:
         while (done < frames)
         {
             size_t want = size_t(std::min<uint64_t>(frames - done, kTrackerRenderChunk));
-            size_t got = openmpt_module_read_interleaved_float_stereo(module, rate, want, out + done * 2);
+            size_t got = RenderTrackerFrames(module, rate, want, out + done * 2);
             if (got == 0)
             {
                 std::fill(out + done * 2, out + frames * 2, 0.0f);
@@ -95,7 +104,7 @@ private:
         while (rendered < frame && budget > 0)
         {
             const size_t want = size_t(std::min<uint64_t>(std::min(frame - rendered, budget), kTrackerRenderChunk));
-            const size_t got = openmpt_module_read_interleaved_float_stereo(module, rate, want, scratch);
+            const size_t got = RenderTrackerFrames(module, rate, want, scratch);
             if (got == 0)
             {
                 rendered = frame; // the song ended before: silence from here
@@ -126,6 +135,11 @@ SoundType TrackerTypeOf(openmpt_module* module)
     return type;
 }
 } // namespace
+
+uint64_t TrackerFramesRendered()
+{
+    return gTrackerFramesRendered.load();
+}
 
 bool IsTrackerType(SoundType type)
 {

@@ -3,6 +3,7 @@
 // module's channel count; damaged modules fail their open.
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/testing/AudioKitHeapMeter.h"
+#include "Platform/AudioKit/testing/AudioKitStreamingRounds.h"
 #include "Platform/AudioKit/testing/AudioKitTestFixture.h"
 #include "Platform/AudioKit/testing/AudioKitTrackerBuilder.h"
 
@@ -294,17 +295,19 @@ TEST_FIXTURE(KitFixture, LongSongModule_OpensAtTheModulesCost_AndPlaysOnThreeVoi
     WriteFileBytes(Path("long.xm"), module);
 
     HeapPeakMeter meter;
-    // The open is timed in the process's CPU time, which other work on the
-    // machine does not lengthen as it does the wall clock's.
+    // The open renders nothing (the whole song would be 28 minutes of
+    // frames): counted, not timed; its CPU time is printed.
     timespec cpu = {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
     const double openingCpu = double(cpu.tv_sec) + double(cpu.tv_nsec) / 1e9;
+    const uint64_t renderedBefore = audiokit_testing::TrackerFramesRendered();
     Sound* sound = nullptr;
     REQUIRE CHECK_EQUAL(int(kOK), int(system->createSound(Path("long.xm").c_str(), kModeSoftware | kModeCreateSample,
                                                           nullptr, &sound)));
+    const uint64_t renderedByTheOpen = audiokit_testing::TrackerFramesRendered() - renderedBefore;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
     const double openSeconds = double(cpu.tv_sec) + double(cpu.tv_nsec) / 1e9 - openingCpu;
-    CHECK(openSeconds < 1.0); // a guard: a render of the whole song takes seconds of CPU
+    CHECK_EQUAL(0u, renderedByTheOpen);
     unsigned int frames = 0;
     CHECK_EQUAL(int(kOK), int(sound->getLength(&frames, kTimeUnitPCM)));
     CHECK_EQUAL(songFrames, uint64_t(frames));

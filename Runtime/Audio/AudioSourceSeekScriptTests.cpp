@@ -5,10 +5,12 @@
 // listener hears it in real time.
 #include <UnitTest++/UnitTest++.h>
 #include "Platform/AudioKit/testing/AudioKitMpegBuilder.h"
+#include "Platform/AudioKit/testing/AudioKitStreamingRounds.h"
 #include "Platform/AudioKit/testing/AudioKitTrackerBuilder.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Audio/AudioBindingsTestFixture.h"
 #include "Runtime/Audio/sound/SoundHandle.h"
+#include "Runtime/Testing/EventWait.h"
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -457,14 +459,14 @@ SUITE(AudioSourceSeekScriptTests)
     }
 
     // 32 looping voices of a dense 32-channel song seek every quarter of a
-    // second of real time while a streamed MP3 and a streamed Ogg Vorbis
-    // play beside them, all on one processor shared with a busy loop. What
-    // is judged is what a listener hears: how far a stream falls behind real
-    // time, against the same 32 voices playing without seeks in the same
-    // process before and after (the control), so a busy machine weighs on
-    // both alike. Carrying out 32 seeks in one pass before the streams' turn
-    // left them 2.3 s behind in 3 s.
-    TEST_FIXTURE(RealTimeScriptFixture, DenseSongVoicesSeeking_LeaveStreamsPlayingInRealTime)
+    // second of the mixer's clock while a streamed MP3 and a streamed Ogg
+    // Vorbis play beside them, all on one processor shared with a busy loop.
+    // What is judged is the streaming thread's order, counted by the thread:
+    // between two turns of what plays on, a round carries out at most the two
+    // seeks its catching-up budget pays for, however many are asked at once.
+    // Carrying out all 32 in one pass before the streams' next turn left them
+    // 2.3 s behind in 3 s of real time; how far they fell behind is printed.
+    TEST_FIXTURE(RealTimeScriptFixture, DenseSongVoicesSeeking_WaitForTheStreamsEveryRound)
     {
         REQUIRE CHECK(manager != nullptr);
         const std::vector<std::uint8_t> module = DenseLongSong();
@@ -508,56 +510,46 @@ SUITE(AudioSourceSeekScriptTests)
             heard[i].loopFrames = std::int64_t(
                 SoundHandleAPI::GetLengthPCM(streams[i]->GetAudioClip()->GetSoundHandle()));
             REQUIRE CHECK(heard[i].loopFrames > std::int64_t(tone.size()) / 2);
+            heard[i].Begin(streams[i]->GetSamplePosition());
         }
+        audiokit::System& kit = *manager->GetFMODSystem();
         OneBusyProcessor oneProcessor;
         REQUIRE CHECK(oneProcessor.Kept());
-        // Three seconds of real time, each voice seeking somewhere else every
-        // quarter second when asked; the worst stall of either stream.
-        int rounds = 0;
-        const auto play = [&](bool seeking) {
-            for (int i = 0; i < 2; ++i)
-                heard[i].Begin(streams[i]->GetSamplePosition());
-            const double streamingCpu = ThreadCpuSeconds("AudioKitStream");
-            const auto start = std::chrono::steady_clock::now();
-            auto nextSeek = start;
-            while (std::chrono::steady_clock::now() - start < std::chrono::seconds(3))
+        audiokit_testing::TakeMostSeeksInAStreamingRound(kit);
+        // Twelve rounds of seeks, each voice somewhere else each time, a
+        // quarter second of the mixer's clock apart; each wait is for the
+        // mixer itself, bounded only against a hang.
+        const int kRounds = 12;
+        const double streamingCpu = ThreadCpuSeconds("AudioKitStream");
+        bool mixedOn = true;
+        for (int round = 0; round < kRounds && mixedOn; ++round)
+        {
+            for (size_t v = 0; v < voices.size(); ++v)
             {
-                if (seeking && std::chrono::steady_clock::now() >= nextSeek)
-                {
-                    for (size_t v = 0; v < voices.size(); ++v)
-                    {
-                        const std::uint64_t target = (std::uint64_t(rounds) * 7919 + v * 104729) * 4801 %
-                                                     (songFrames - 48000);
-                        CHECK_EQUAL(std::to_string(target),
-                                    Probe("SetTimeSamples", Obj(Wrap(*voices[v])), Int(int(target))));
-                    }
-                    ++rounds;
-                    nextSeek += std::chrono::milliseconds(250);
-                }
-                PlayerFrame();
-                for (int i = 0; i < 2; ++i)
-                    heard[i].Add(streams[i]->GetSamplePosition());
+                const std::uint64_t target = (std::uint64_t(round) * 7919 + v * 104729) * 4801 % (songFrames - 48000);
+                CHECK_EQUAL(std::to_string(target), Probe("SetTimeSamples", Obj(Wrap(*voices[v])), Int(int(target))));
             }
-            const double worst = std::max(heard[0].worstStallMs, heard[1].worstStallMs);
-            for (int i = 0; i < 2; ++i)
-                std::printf("%s stream beside %d voices of a dense 32-channel song%s, on one busy processor: played "
-                            "%.0f ms in 3,000 ms of real time, its worst stall %.0f ms (the streaming thread took "
-                            "%.2f s of CPU)\n",
-                            names[i], kVoices, seeking ? " seeking every 0.25 s" : " (no seeks)",
-                            double(heard[i].played) / 48.0, heard[i].worstStallMs,
-                            ThreadCpuSeconds("AudioKitStream") - streamingCpu);
-            return worst;
-        };
-        const double before = play(false);
-        const double storm = play(true);
-        // The voices land again and fill before the second control.
-        for (int frame = 0; frame < 100; ++frame)
-            PlayerFrame();
-        const double after = play(false);
+            const std::uint64_t nextSeek = manager->GetRealDSPTime() + 48000 / 4;
+            mixedOn = testwait::StepUntil(
+                [&] {
+                    PlayerFrame();
+                    for (int i = 0; i < 2; ++i)
+                        heard[i].Add(streams[i]->GetSamplePosition());
+                },
+                [&] { return manager->GetRealDSPTime() >= nextSeek; });
+        }
+        const std::uint32_t mostSeeks = audiokit_testing::TakeMostSeeksInAStreamingRound(kit);
+        for (int i = 0; i < 2; ++i)
+            std::printf("%s stream beside %d voices of a dense 32-channel song seeking every 0.25 s, on one busy "
+                        "processor: played %.0f ms, its worst stall in real time %.0f ms; at most %u seeks carried "
+                        "out in a round of the streaming thread (%.2f s of its CPU)\n",
+                        names[i], kVoices, double(heard[i].played) / 48.0, heard[i].worstStallMs, mostSeeks,
+                        ThreadCpuSeconds("AudioKitStream") - streamingCpu);
+        CHECK(mixedOn);
         for (AudioSource* stream : streams)
             CHECK(stream->IsPlaying());
-        CHECK(rounds >= 10);
-        // Within 50 ms of what the same streams hear without the seeks.
-        CHECK(storm <= std::max(before, after) + 50.0);
+        // The streaming thread carried the seeks out, two a round at most.
+        CHECK(mostSeeks >= 1);
+        CHECK(mostSeeks <= 2);
     }
 }

@@ -4,6 +4,7 @@
 // memory goes back when the sources and the clip are gone.
 #include <UnitTest++/UnitTest++.h>
 #include "Platform/AudioKit/testing/AudioKitHeapMeter.h"
+#include "Platform/AudioKit/testing/AudioKitStreamingRounds.h"
 #include "Platform/AudioKit/testing/AudioKitTrackerBuilder.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Audio/AudioSourceTestFixture.h"
@@ -140,6 +141,7 @@ SUITE(AudioTrackerVoicesTests)
             double longestFrame = 0.0;
             for (int frame = 0; frame < 10; ++frame)
                 longestFrame = std::max(longestFrame, TimedFrame(*manager));
+            const std::uint64_t landedOnCallersBefore = audiokit_testing::SeeksLandedOnCallersThreads();
             const double seekFrame = TimedFrame(*manager, [&] {
                 for (AudioSource* source : sources)
                     source->SetSecPosition(kSeekSeconds);
@@ -157,6 +159,8 @@ SUITE(AudioTrackerVoicesTests)
             while (!(landed = allPlayOn()) && std::chrono::steady_clock::now() - waitStart < testwait::kEventBound)
                 longestFrame = std::max(longestFrame, TimedFrame(*manager));
             const double landing = std::chrono::duration<double>(std::chrono::steady_clock::now() - waitStart).count();
+            const std::uint64_t landedOnCallers = audiokit_testing::SeeksLandedOnCallersThreads() -
+                                                  landedOnCallersBefore;
             const std::int64_t peak = meter.PeakAboveStart();
             const double residentPlaying = (double(ResidentBytesOfLiveMemory()) - double(residentBefore)) / (1 << 20);
 
@@ -206,9 +210,11 @@ SUITE(AudioTrackerVoicesTests)
                 double(instance) / (1 << 20), double(peak) / (1 << 20), double(peak) / kVoices / (1 << 20),
                 double(retained) / (1 << 20), double(poolRoom) / (1 << 20), residentPlaying, residentGrowth);
             CHECK(landed);
-            // A guard against a hang, not a speed target: a seek that renders
-            // the song up to minute 28 takes seconds per voice.
-            CHECK(longestFrame < 500.0);
+            // The main thread's frames never wait for the render: no seek
+            // landed on its own thread (one that renders the song up to
+            // minute 28 takes seconds per voice); the frames' own times are
+            // printed, not judged.
+            CHECK_EQUAL(0u, landedOnCallers);
             CHECK_EQUAL(instancesBefore, SoundHandle::Instance::GetLiveCount());
             // What the pools the kept blocks pin reserve besides them is
             // bounded too (12.7 to 18.1 MB of free room in the suite's runs,

@@ -99,12 +99,28 @@ int Socket::Recv(void* data, size_t length, RecvUserData* userData)
     return int(recvfrom(m_Handle, data, length, flags, nullptr, nullptr));
 }
 
+namespace
+{
+thread_local uint64_t tWaitsBegun = 0;
+}
+
+void Socket::NoteWaitBegun(long milliseconds)
+{
+    tWaitsBegun += milliseconds > 0 ? 1 : 0;
+}
+
+uint64_t Socket::WaitsBegunOnThisThread()
+{
+    return tWaitsBegun;
+}
+
 // poll rather than select, so handles beyond select's limit wait too; an
 // interrupted wait resumes with the time that is left.
 bool Socket::WaitForHandle(int handle, bool forWriting, long milliseconds)
 {
     if (handle < 0)
         return false;
+    NoteWaitBegun(milliseconds);
     const short events = forWriting ? POLLOUT : POLLIN;
     const short ready = forWriting ? POLLOUT : short(POLLIN | POLLHUP | POLLERR);
     auto start = std::chrono::steady_clock::now();

@@ -3,6 +3,7 @@
 // receive carries, and the waits and error queries the derived sockets share.
 // A successful call clears errno; a failed one leaves it for GetError.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <sys/socket.h>
 
@@ -45,6 +46,11 @@ public:
     // True when the handle is ready within the time; a wait to read also ends
     // on hang-up or error, so the next receive sees the closed peer.
     static bool WaitForHandle(int handle, bool forWriting, long milliseconds);
+    // Every wait on a socket or a stream's ring with a bound above 0 notes
+    // itself on its thread: the count lets a test see that a frame never
+    // began one, whatever the wait took.
+    static void NoteWaitBegun(long milliseconds);
+    static uint64_t WaitsBegunOnThisThread();
 
     static bool WouldBlockError();
     static int GetError();

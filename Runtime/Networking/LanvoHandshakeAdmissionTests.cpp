@@ -99,6 +99,16 @@ namespace LanvoHandshakeAdmissionTestsDetail
         return PumpUntilEvent(host, {&host}, 500).kind == Lanvo::kRecConnect;
     }
 
+    // Lanvo's stamps held for the scope: only the test's steps move them.
+    class HeldTimeStamps
+    {
+    public:
+        HeldTimeStamps() { Lanvo::HoldTimeStampsForTests(true); }
+        ~HeldTimeStamps() { Lanvo::HoldTimeStampsForTests(false); }
+        HeldTimeStamps(const HeldTimeStamps&) = delete;
+        HeldTimeStamps& operator=(const HeldTimeStamps&) = delete;
+    };
+
     std::vector<std::string> ManyLoopbackAddresses(int count)
     {
         std::vector<std::string> addresses;
@@ -186,9 +196,13 @@ SUITE(LanvoHandshakeAdmission)
 
     // During a flood of 10,000 requests that never answer, from many
     // addresses or from the good peer's own, fresh good peers try one after
-    // another: each must be connected within a second.
+    // another: each must be connected within a second. The seconds are
+    // Lanvo's clock, held and moved on a millisecond each step of the test
+    // (the flood's pace, the handshakes' expiry and the good peers' tries
+    // alike), so a busy machine only slows the steps.
     TEST(LongRequestFlood_FromManyAddressesOrTheGoodPeersOwn_LetsNineOfTenGoodPeersIn)
     {
+        const HeldTimeStamps held;
         const int kFloodSize = 10000;
         const int kTries = 10;
         struct Case
@@ -208,6 +222,7 @@ SUITE(LanvoHandshakeAdmission)
             SpreadFlood flood(c.addresses, host, 1);
             REQUIRE CHECK(host.IsOpen() && flood.IsOpen());
             auto step = [&] {
+                Lanvo::AdvanceTimeStampsForTests(1);
                 flood.SendDue(kFloodSize);
                 host.Pop();
             };

@@ -10,17 +10,30 @@ namespace Lanvo
     namespace
     {
         std::atomic<uint32_t> gTimeStampAdvanceMs(0);
+        // The real part of the stamps while a test holds them, or negative.
+        std::atomic<double> gHeldRealMs(-1.0);
+
+        double RealMs()
+        {
+            const double held = gHeldRealMs.load();
+            return held >= 0.0 ? held : GetTimeSinceStartup() * 1000.0;
+        }
     }
 
     uint32_t GetCurrentTimeStamp()
     {
         // Through 64 bits, so the stamp wraps instead of overflowing.
-        return uint32_t(uint64_t(GetTimeSinceStartup() * 1000.0)) + gTimeStampAdvanceMs.load();
+        return uint32_t(uint64_t(RealMs())) + gTimeStampAdvanceMs.load();
     }
 
     double GetCurrentTimeStampDouble()
     {
-        return GetTimeSinceStartup() * 1000.0 + double(gTimeStampAdvanceMs.load());
+        return RealMs() + double(gTimeStampAdvanceMs.load());
+    }
+
+    void HoldTimeStampsForTests(bool held)
+    {
+        gHeldRealMs = held ? GetTimeSinceStartup() * 1000.0 : -1.0;
     }
 
     void AdvanceTimeStampsForTests(uint32_t milliseconds)

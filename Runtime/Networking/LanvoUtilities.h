@@ -22,6 +22,10 @@ namespace Lanvo
     // Moves both stamps forward for the rest of the process, so that a test
     // reaches a window of seconds without waiting it out.
     void AdvanceTimeStampsForTests(uint32_t milliseconds);
+    // While held, the stamps stand still but for AdvanceTimeStampsForTests:
+    // a test's own steps are the clock. Let go, they follow real time again
+    // (a step forward by the time held).
+    void HoldTimeStampsForTests(bool held);
 
     // xorshift128. The one shared generator steps under a lock, since the
     // main and the reactor thread both draw from it.

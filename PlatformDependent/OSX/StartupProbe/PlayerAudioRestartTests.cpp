@@ -1,5 +1,6 @@
 #include "PlatformDependent/OSX/StartupProbe/ProbeAssemblies.h"
 #include "Runtime/Application/PlayerLoop.h"
+#include "Runtime/Testing/EventWait.h"
 #include <UnitTest++/UnitTest++.h>
 #include <chrono>
 #include <string>
@@ -13,7 +14,7 @@ namespace PlayerAudioRestartTestsDetail
 {
     using namespace startupprobe;
 
-    constexpr auto kMostWaitForTheMixer = std::chrono::seconds(20);
+    constexpr auto kMostWaitForTheMixer = testwait::kEventBound;
 
     struct AudioRestartFixture
     {

@@ -98,12 +98,14 @@ void BufferedSocketStream::WakeWaiters()
 
 void BufferedSocketStream::WaitForSendData(long ms)
 {
+    Socket::NoteWaitBegun(ms);
     std::unique_lock<std::mutex> lock(m_EventLock);
     m_Event.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_SendBuffer.GetUsed() != 0 || !m_Connected.load(); });
 }
 
 void BufferedSocketStream::WaitForRecvSpace(long ms)
 {
+    Socket::NoteWaitBegun(ms);
     std::unique_lock<std::mutex> lock(m_EventLock);
     m_Event.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_RecvBuffer.GetFree() != 0 || !m_Connected.load(); });
 }

@@ -31,11 +31,6 @@
 // them while they hold their sockets.
 namespace HostileHostTestsDetail
 {
-// What a poll may wait in all: a send's wait for room in a full ring
-// (10 ms) and the locks it shares with the socket threads, far below a
-// wait on a host's socket.
-const double kLongestFrameWaitMs = 100.0;
-
 void LargeSnapshot(std::vector<unsigned char>& out)
 {
     out.assign(64 * 1024, 0x5A);
@@ -78,26 +73,20 @@ void LargeSnapshot(std::vector<unsigned char>& out)
         static bool Connect(testhost::TcpPeer& host) { return testhost::ConnectToPlayer(host); }
 
         // Runs frames (a poll, then a short pause) until done() holds
-        // (kWaitMs at most); the longest a poll waited in milliseconds.
+        // (kWaitMs at most); how many polls began a wait on a socket or a
+        // ring. A poll may wait for a lock it shares with the socket threads,
+        // never on what a host sends or takes: judged by the waits it began,
+        // not by how long a busy machine held it.
         template<class Done>
-        static double LongestFrameWaitMs(Done done)
+        static int FramesThatWaited(Done done)
         {
-            return testhost::LongestPlayerFrameWaitMs(testhost::kWaitMs, done);
+            return testhost::PlayerFramesThatWaited(testhost::kWaitMs, done);
         }
-        // Runs frames and counts those that waited past kLongestFrameWaitMs.
-        // A host that holds a poll holds every frame alike, since what it
-        // leaves unread stays, where another thread's turn at a lock the
-        // poll shares holds one now and then on a busy machine: frames over
-        // a host's steady state are judged by how many were held.
-        static int FramesHeld(int frames)
+        // Twenty frames over a host's steady state.
+        static int FramesThatWaitedOfTwenty()
         {
-            int held = 0;
-            for (int frame = 0; frame < frames; ++frame)
-            {
-                int polls = 0;
-                held += LongestFrameWaitMs([&] { return polls++ == 1; }) >= kLongestFrameWaitMs ? 1 : 0;
-            }
-            return held;
+            int polls = 0;
+            return FramesThatWaited([&] { return polls++ == 20; });
         }
         // Whether every byte the senders sent has reached the player and
         // been taken by a poll, and every byte the player queued has gone
@@ -212,7 +201,7 @@ void LargeSnapshot(std::vector<unsigned char>& out)
         timeval limit = {seconds, 0};
         setsockopt(host.GetHandle(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
     }
-}
+    }
 using namespace HostileHostTestsDetail;
 
 SUITE(HostileHostTests)
@@ -251,16 +240,17 @@ SUITE(HostileHostTests)
             testhost::Message reply;
             bool answered = false;
             int framesOverTheAttackersBytes = 0;
-            CHECK(LongestFrameWaitMs([&] {
-                      answered = answered || good.ReceiveMessage(reply, 0);
-                      int unacknowledged = 0, unread = 0;
-                      const bool inTheRing = ioctl(attacker.GetHandle(), SIOCOUTQ, &unacknowledged) == 0 &&
-                                             unacknowledged == 0 &&
-                                             ioctl(attackerLink->GetStream().GetHandle(), FIONREAD, &unread) == 0 &&
-                                             unread == 0;
-                      framesOverTheAttackersBytes += answered && inTheRing ? 1 : 0;
-                      return framesOverTheAttackersBytes > 10;
-                  }) < kLongestFrameWaitMs);
+            CHECK_EQUAL(0, FramesThatWaited([&] {
+                            answered = answered || good.ReceiveMessage(reply, 0);
+                            int unacknowledged = 0, unread = 0;
+                            const bool inTheRing = ioctl(attacker.GetHandle(), SIOCOUTQ, &unacknowledged) == 0 &&
+                                                   unacknowledged == 0 &&
+                                                   ioctl(attackerLink->GetStream().GetHandle(), FIONREAD, &unread) ==
+                                                       0 &&
+                                                   unread == 0;
+                            framesOverTheAttackersBytes += answered && inTheRing ? 1 : 0;
+                            return framesOverTheAttackersBytes > 10;
+                        }));
             CHECK(answered && reply.id == GeneralConnection::kMemorySnapshotDataMessage);
             CHECK_EQUAL(2u, Hosts());
 
@@ -808,11 +798,11 @@ SUITE(HostileHostTests)
                                                         unsigned(line.size()));
             }
             // The attacker keeps its socket open and reads nothing.
-            CHECK(LongestFrameWaitMs([&] {
-                      return testhost::PlayerTookWhatHostsSent({&attacker}) &&
-                             testhost::HostAcknowledgedAllItHolds(attacker, guid);
-                  }) < kLongestFrameWaitMs);
-            CHECK(FramesHeld(20) <= 20 / 4);
+            CHECK_EQUAL(0, FramesThatWaited([&] {
+                            return testhost::PlayerTookWhatHostsSent({&attacker}) &&
+                                   testhost::HostAcknowledgedAllItHolds(attacker, guid);
+                        }));
+            CHECK_EQUAL(0, FramesThatWaitedOfTwenty());
             const size_t held = GetMemoryManager().GetAllocatedMemory(kMemNetwork) - networkBefore;
             std::printf("%s never read: %.1f MB held for the host\n", c.name, held / 1048576.0);
             // The send ring's blocks (at most twice the most it holds), the
@@ -897,11 +887,11 @@ SUITE(HostileHostTests)
             // Five seconds and a half of the link's clock in steps, each with
             // the frames that follow it: an attempt at the full queue, given
             // up after four seconds, and the next one.
-            CHECK(LongestFrameWaitMs([] { return Hosts() == 0; }) < kLongestFrameWaitMs);
+            CHECK_EQUAL(0, FramesThatWaited([] { return Hosts() == 0; }));
             for (int step = 0; step < 5; ++step)
             {
                 streamsocket::AdvanceMonotonicClockForTests(1100000000ull);
-                CHECK(FramesHeld(20) <= 20 / 4);
+                CHECK_EQUAL(0, FramesThatWaitedOfTwenty());
             }
             CHECK_EQUAL(0u, Hosts());
         }
@@ -909,12 +899,12 @@ SUITE(HostileHostTests)
             close(handle);
         // Room again: a later attempt gets through.
         std::vector<int> taken;
-        CHECK(LongestFrameWaitMs([&] {
-                  const int handle = host.Accept(0);
-                  if (handle >= 0)
-                      taken.push_back(handle);
-                  return Hosts() == 1;
-              }) < kLongestFrameWaitMs);
+        CHECK_EQUAL(0, FramesThatWaited([&] {
+                        const int handle = host.Accept(0);
+                        if (handle >= 0)
+                            taken.push_back(handle);
+                        return Hosts() == 1;
+                    }));
         CHECK_EQUAL(1u, Hosts());
         PlayerConnection::Cleanup();
         for (int handle : taken)

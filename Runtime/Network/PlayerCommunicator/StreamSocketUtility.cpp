@@ -46,6 +46,7 @@ void AdvanceMonotonicClockForTests(uint64_t nanoseconds)
 
     int PollAsyncConnection(int handle, long ms)
     {
+        Socket::NoteWaitBegun(ms);
         pollfd entry = {handle, POLLOUT, 0};
         // A zero wait still gives the connect a moment: 10 microseconds.
         const timespec wait = ms <= 0 ? timespec{0, 10000} : timespec{time_t(ms / 1000), long(ms % 1000) * 1000000L};

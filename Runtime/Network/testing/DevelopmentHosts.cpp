@@ -1,7 +1,7 @@
 #include "Runtime/Network/testing/DevelopmentHosts.h"
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
 #include "Runtime/Network/PlayerCommunicator/ThreadedSocketStream.h"
-#include "Runtime/Testing/ThreadSchedule.h"
+#include "Runtime/Network/Socket.h"
 #include <chrono>
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
@@ -22,19 +22,18 @@ bool ConnectToPlayer(TcpPeer& host)
            PollPlayerUntil([&] { return PlayerConnection::Get().GetConnectionCount() == before + 1; });
 }
 
-double LongestPlayerFrameWaitMs(long ms, const std::function<bool()>& done)
+int PlayerFramesThatWaited(long ms, const std::function<bool()>& done)
 {
-    double longest = 0.0;
+    int waited = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end && !done())
     {
-        const testwait::OwnTime frame;
+        const uint64_t before = Socket::WaitsBegunOnThisThread();
         PlayerConnection::Poll();
-        const double waited = frame.WaitedMs();
-        longest = waited > longest ? waited : longest;
+        waited += Socket::WaitsBegunOnThisThread() != before ? 1 : 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    return longest;
+    return waited;
 }
 
 bool ServedAsARealHost(TcpPeer& host)
@@ -46,7 +45,7 @@ bool ServedAsARealHost(TcpPeer& host)
         return false;
     Message reply;
     bool served = false;
-    LongestPlayerFrameWaitMs(kWaitMs, [&] {
+    PlayerFramesThatWaited(kWaitMs, [&] {
         return served = host.ReceiveMessage(reply, 0) && reply.id == GeneralConnection::kMemorySnapshotDataMessage;
     });
     return served;

@@ -12,12 +12,10 @@ namespace testhost
 bool PollPlayerUntil(const std::function<bool()>& condition);
 // Connects and waits for the player to count the host.
 bool ConnectToPlayer(TcpPeer& host);
-// Frames (a poll, then 2 ms) for ms or until done() holds; the longest a
-// poll waited, in milliseconds: its time less its work and its turns in the
-// queue for a processor, so other work on the machine moves it not, and a
-// poll held by a host's socket shows all it was held. Infinite where the
-// kernel keeps no count of a thread's turns.
-double LongestPlayerFrameWaitMs(
+// Frames (a poll, then 2 ms) for ms or until done() holds; how many of the
+// polls began a wait on a socket or a stream's ring (Socket::NoteWaitBegun),
+// which a poll held by a host would, however long the wait then took.
+int PlayerFramesThatWaited(
     long ms, const std::function<bool()>& done = [] { return false; });
 // Connects as a real host does, switches the profiler on and asks for a
 // memory snapshot: whether the snapshot came, frames polled until it does

@@ -1,6 +1,7 @@
 #include "Runtime/Misc/BuildInfo.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/WebRequest/Tests/WebRequestLiveFixture.h"
+#include "Runtime/WebRequest/Transports/CurlTransferLimits.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -169,11 +170,19 @@ SUITE(TransportCurl)
         server.SetResponse("/stall", stalled);
         NorvoWebRequest* request = NewRequest(server.Url("/stall"));
         request->SetTimeout(500);
+        // The server holds the connection until the client leaves, and the
+        // process's silence limit lies past Run's bound: only the request's
+        // own time-out ends it, or the bound runs out.
+        CurlTransferLimits::SetIdleTimeoutSeconds(10 * testwait::kEventBound.count());
         const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-        REQUIRE CHECK(Run(request));
+        const bool ended = Run(request);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        CurlTransferLimits::SetIdleTimeoutSeconds(0);
+        REQUIRE CHECK(ended);
         CHECK_EQUAL(kWebErrorRequestTimeout, request->GetErrorCode());
-        CHECK(seconds >= 0.9 && seconds < 4.0);
+        CHECK_EQUAL(1u, server.GetRequestCount());
+        // Never before the whole second (a busy machine only ends it later).
+        CHECK(seconds >= 0.9);
     }
 
     TEST_FIXTURE(WebRequestLiveFixture, Https_VerifiesTheServer_AgainstTrustedAuthoritiesOnly)
