@@ -76,35 +76,6 @@ expect_unreadable() {
   expect "$name" "$code" "${without_overrides[@]}" "$@"
 }
 
-# beside <tag> <command...>: runs a case (a command and the lines it reads
-# on stdin) in the background beside the cases that follow, for a case that
-# mostly waits (a grace time, valgrind's slow run); its output and failures
-# come at the next join_beside. The case's own bounds stay as they are.
-beside_cases=()
-beside() {
-  local tag=$1 lines
-  shift
-  lines=$(cat)
-  (
-    failures=0
-    "$@" <<<"$lines"
-    echo "$failures" >"$work/beside-$tag.failures"
-  ) >"$work/beside-$tag.txt" 2>&1 &
-  beside_cases+=("$tag:$!")
-}
-# join_beside: waits for the cases started beside, prints what each said in
-# the order they started and adds their failures.
-join_beside() {
-  local entry tag
-  for entry in "${beside_cases[@]}"; do
-    tag=${entry%%:*}
-    wait "${entry#*:}"
-    cat "$work/beside-$tag.txt"
-    failures=$((failures + $(cat "$work/beside-$tag.failures" 2>/dev/null || echo 1)))
-  done
-  beside_cases=()
-}
-
 # half <file>: cuts the file to half its length; prints both lengths.
 half() {
   local size
@@ -571,7 +542,7 @@ hung_script_case() {
   fi
 }
 if build_sample "$work/hangs" -hang-after 0.1; then
-  beside hung-script hung_script_case </dev/null
+  in_background hung-script hung_script_case </dev/null
 else
   fail "making the hanging sample"
 fi
@@ -802,7 +773,7 @@ LINES
 # uninitialised memory are its own business. Valgrind's slow run goes
 # beside the cases that follow.
 expect_seconds=300
-beside valgrind expect "data folder not UTF-8 with Latin-1 under valgrind" 0 env "${latin1[@]}" \
+in_background valgrind expect "data folder not UTF-8 with Latin-1 under valgrind" 0 env "${latin1[@]}" \
   valgrind -q --error-exitcode=99 --undef-value-errors=no --leak-check=no \
   --suppressions="$(dirname "$0")/valgrind-suppressions.txt" "$optimised_executable" -batchmode -datafolder "$work/$odd/Data" <<LINES
 Spinner started
@@ -947,7 +918,7 @@ fi
 
 # The cases started beside end before the signal cases, which time their
 # signals from the player's start.
-join_beside
+join_background
 
 # Signals as a script or a terminal leaves them: one inherited as ignored
 # stays ignored (SIGTERM still ends the game with 0), SIGQUIT by default

@@ -63,38 +63,19 @@ run_on() {
   mv "$work/$folder.png" "$shots/$name-$device.png"
 }
 
-# in_lane <lane> <command...>: runs the command in the background on an X
-# server of the lane's own, its output and failures kept for end_lanes.
-# The runs of a lane write one screenshot path of their own data folder, and
-# each waits mostly for its game's clock (the jukebox for its sound's), so
-# lanes side by side show what each device draws as one after another did.
-lanes=()
+# in_lane <lane> <command...>: runs the command beside the rest
+# (in_background) on an X server of the lane's own; its output and failures
+# come at join_background. The runs of a lane write one screenshot path of
+# their own data folder, and each waits mostly for its game's clock (the
+# jukebox for its sound's), so lanes side by side show what each device
+# draws as one after another did.
 in_lane() {
   local lane=$1 display
   shift
   start_x_server built-ins || { fail "$lane: no X server could be started"; return 1; }
   display=$DISPLAY
   export DISPLAY=$own_display
-  (
-    export DISPLAY=$display
-    failures=0
-    "$@"
-    echo "$failures" >"$work/lane-$lane.failures"
-  ) >"$work/lane-$lane.txt" 2>&1 &
-  lanes+=("$lane:$!")
-}
-
-# end_lanes: waits for every lane, prints what each said in the order they
-# started and adds their failures.
-end_lanes() {
-  local entry lane
-  for entry in "${lanes[@]}"; do
-    lane=${entry%%:*}
-    wait "${entry#*:}"
-    cat "$work/lane-$lane.txt"
-    failures=$((failures + $(cat "$work/lane-$lane.failures" 2>/dev/null || echo 1)))
-  done
-  lanes=()
+  DISPLAY=$display in_background "$lane" "$@" </dev/null
 }
 own_display=$DISPLAY
 trap 'for server in $x_servers; do kill "$server" 2>/dev/null; done; rm -rf "$work"' EXIT
@@ -235,7 +216,7 @@ else
 fi
 # shellcheck disable=SC2086
 made "$cube_made" && run_each SpinningCube SpinningCube $devices
-end_lanes
+join_background
 for name in SpinningCube Playground Jukebox; do compare "$name"; done
 
 [ "$failures" -eq 0 ]

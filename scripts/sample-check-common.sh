@@ -3,8 +3,8 @@
 # check's own, the sanitizer, script
 # exception and unsupported shader checks, the check of the log's error and
 # warning entries, the check that no thread outlived the player's exit, a
-# check of lines in order, a comparison of numbers, waits on a player run in the background, and the
-# bytes of a data archive to damage.
+# check of lines in order, a comparison of numbers, waits on a player run in the background, cases
+# run beside the ones that follow, and the bytes of a data archive to damage.
 #   . sample-check-common.sh <name> <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                            <Assembly-CSharp.dll> <framework folder> <scratch folder>
 set -u
@@ -68,6 +68,36 @@ missing_in_order() {
       *) printf '%s\n' "$line"; cat >/dev/null; return 1 ;;
     esac
   done
+}
+
+# in_background <tag> <command...>: runs a case (a command and the lines it reads
+# on stdin) in the background beside the cases that follow, for a case that
+# mostly waits (a grace time, a frame pace, valgrind's slow run); its output
+# and failures come at the next join_background. The case's own bounds stay as
+# they are.
+background_cases=()
+in_background() {
+  local tag=$1 lines
+  shift
+  lines=$(cat)
+  (
+    failures=0
+    "$@" <<<"$lines"
+    echo "$failures" >"$work/background-$tag.failures"
+  ) >"$work/background-$tag.txt" 2>&1 &
+  background_cases+=("$tag:$!")
+}
+# join_background: waits for the cases started beside, prints what each said in
+# the order they started and adds their failures.
+join_background() {
+  local entry tag
+  for entry in "${background_cases[@]}"; do
+    tag=${entry%%:*}
+    wait "${entry#*:}"
+    cat "$work/background-$tag.txt"
+    failures=$((failures + $(cat "$work/background-$tag.failures" 2>/dev/null || echo 1)))
+  done
+  background_cases=()
 }
 
 # build_sample <folder> <builder options...>
