@@ -37,8 +37,10 @@ work=$(cd "$work" && pwd)
 optimised_executable=$(player_executable_of "$optimised")
 
 # Each game twice: as built, for batch mode, and without vertical sync for
-# the window, whose frames are then not paced to the refresh rate.
+# the window, whose frames are then not paced to the refresh rate. The
+# folders are made side by side, each maker's log its own.
 games=("Soak=$sources=$scripts" "$@")
+makers=()
 for game in "${games[@]}"; do
   name=${game%%=*}
   folders=${game#*=}
@@ -46,10 +48,16 @@ for game in "${games[@]}"; do
     vsync=()
     [ "$mode" = window ] && vsync=(-vsync-count 0)
     "$builder" "$work/$name-$mode" -sample "$name" -sources "${folders%%=*}" -shaders "$shaders" -managed "$managed" \
-      -scripts "${folders#*=}" -framework "$framework" "${vsync[@]}" >"$work/build.log" 2>&1 ||
-      { fail "making $name for the $mode" "$work/build.log"; exit 1; }
+      -scripts "${folders#*=}" -framework "$framework" "${vsync[@]}" >"$work/build-$name-$mode.log" 2>&1 &
+    makers+=("$name $mode $!")
   done
 done
+made=1
+for maker in "${makers[@]}"; do
+  read -r name mode pid <<<"$maker"
+  wait "$pid" || { fail "making $name for the $mode" "$work/build-$name-$mode.log"; made=0; }
+done
+[ "$made" -eq 1 ] || exit 1
 
 python3 "$here/soak-server.py" "$work/Soak-batch/StreamingAssets" "$work/port" 1200 &
 server=$!
