@@ -63,22 +63,6 @@ run_on() {
   mv "$work/$folder.png" "$shots/$name-$device.png"
 }
 
-# in_lane <lane> <command...>: runs the command beside the rest
-# (in_background) on an X server of the lane's own; its output and failures
-# come at join_background. The runs of a lane write one screenshot path of
-# their own data folder, and each waits mostly for its game's clock (the
-# jukebox for its sound's), so lanes side by side show what each device
-# draws as one after another did.
-in_lane() {
-  local lane=$1 display
-  shift
-  start_x_server built-ins || { fail "$lane: no X server could be started"; return 1; }
-  display=$DISPLAY
-  export DISPLAY=$own_display
-  DISPLAY=$display in_background "$lane" "$@" </dev/null
-}
-own_display=$DISPLAY
-trap 'for server in $x_servers; do kill "$server" 2>/dev/null; done; rm -rf "$work"' EXIT
 
 # compare <name>: every device's picture against the first device's and the
 # reference, all asked of one probe, which reads each picture once.
@@ -179,8 +163,12 @@ run_each() {
   for device in "$@"; do run_on "$name" "$device" "$folder"; done
 }
 
-# The data folders, made side by side: the jukebox twice, one for each of
-# its two lanes (its runs last as long as its sound plays).
+# The samples play in lanes side by side (in_lane), each lane on an X
+# server of its own and writing the one screenshot path of its own data
+# folder; each run waits mostly for its game's clock (the jukebox for its
+# sound's), so each device draws what it drew one run after another. The
+# data folders are made side by side: the jukebox twice, one for each of its
+# two lanes (its runs last as long as its sound plays).
 make_sample SpinningCube -quit-after 1.1 -degrees-per-second 0 -screenshot-after 1 -view-probes on &
 cube_made=$!
 "$builder" "$work/SpinningCube-first-frame" -sample SpinningCube -sources "$samples/SpinningCube" \

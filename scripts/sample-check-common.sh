@@ -1,6 +1,6 @@
 # Sourced by the sample checks: their arguments, a scratch folder removed on
 # exit, the failure counter, a sample builder call, an X server of the
-# check's own, the sanitizer, script
+# check's own and lanes of cases on servers of their own, the sanitizer, script
 # exception and unsupported shader checks, the check of the log's error and
 # warning entries, the check that no thread outlived the player's exit, a
 # check of lines in order, a comparison of numbers, waits on a player run in the background, cases
@@ -16,7 +16,8 @@ scripts=$6
 framework=$7
 mkdir -p "$8"
 work=$(mktemp -d "$8/$1.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# The X servers of the check's own (start_x_server) end with it.
+trap 'for server in $x_servers; do kill "$server" 2>/dev/null; done; rm -rf "$work"' EXIT
 failures=0
 loose_files="globalgamemanagers globalgamemanagers.assets level0 sharedassets0.assets"
 # The playground's annex scene and Resources file, packed with the rest.
@@ -131,6 +132,18 @@ start_x_server() {
     kill "$server" 2>/dev/null
   done
   return 1
+}
+
+# in_lane <lane> <command...>: runs the command beside the rest
+# (in_background) on an X server of the lane's own, the check's display
+# left as it was; its output and failures come at join_background.
+in_lane() {
+  local lane=$1 display own=${DISPLAY:-}
+  shift
+  start_x_server built-ins || { fail "$lane: no X server could be started"; return 1; }
+  display=$DISPLAY
+  export DISPLAY=$own
+  DISPLAY=$display in_background "$lane" "$@" </dev/null
 }
 
 # wait_for_line <log> <pid> <pattern>: true once the log has a line matching
