@@ -10,7 +10,7 @@
 # the frames (the disk driver with no delay: a frame spans the whole song, as
 # on a busy machine). Each run must quit by
 # itself with exit code 0 once both clips have played, and log no error or
-# warning beyond the samples' allowed list. Last, scripts/run-player.sh (what
+# warning beyond the samples' allowed list. Beside them, scripts/run-player.sh (what
 # `make run SAMPLE=Jukebox` runs) plays the tree's own jukebox data folder.
 #   check-jukebox-window.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                           <Assembly-CSharp.dll> <framework folder> <scratch folder> <shader folder> <tree>
