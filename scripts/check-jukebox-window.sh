@@ -10,7 +10,7 @@
 # the frames (the disk driver with no delay: a frame spans the whole song, as
 # on a busy machine). Each run must quit by
 # itself with exit code 0 once both clips have played, and log no error or
-# warning beyond the samples' allowed list. Last, scripts/run-player.sh (what
+# warning beyond the samples' allowed list. Beside them, scripts/run-player.sh (what
 # `make run SAMPLE=Jukebox` runs) plays the tree's own jukebox data folder.
 #   check-jukebox-window.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                           <Assembly-CSharp.dll> <framework folder> <scratch folder> <shader folder> <tree>
@@ -36,20 +36,30 @@ finished_cleanly() {
   grep -q "^Jukebox finished$" "$log" || { fail "$name: the jukebox did not finish" "$log"; return 1; }
 }
 
-# One data folder for every run; its script takes the screenshot into
-# $work/shot.png, which each run moves to its own name.
-build_sample "$work/game" -sample Jukebox -shaders "$shaders" -screenshot "$work/shot.png" ||
-  { echo "FAIL making the jukebox"; exit 1; }
+# The runs play in lanes side by side, each on an X server of its own
+# (in_lane): each run lasts as long as its sound plays on the output's
+# clock, however many frames it draws meanwhile. A data folder for each
+# lane, made side by side; its script takes the screenshot into
+# $work/<folder>.png, which each run moves to its own name.
+makers=()
+for folder in game game-forced game-threaded; do
+  build_sample "$work/$folder" -sample Jukebox -shaders "$shaders" -screenshot "$work/$folder.png" \
+    >"$work/$folder-build.log" 2>&1 &
+  makers+=("$folder:$!")
+done
+for maker in "${makers[@]}"; do
+  wait "${maker#*:}" || { echo "FAIL making the jukebox (${maker%%:*})"; cat "$work/${maker%%:*}-build.log"; exit 1; }
+done
 
-# run_window <name> [player options...]
+# run_window <folder> <name> [player options...]
 run_window() {
-  local name=$1 log="$work/$1.log" png="$work/$1.png" before=$failures status
-  shift
-  rm -f "$work/shot.png"
+  local folder=$1 name=$2 log="$work/$2.log" png="$work/$2.png" before=$failures status
+  shift 2
+  rm -f "$work/$folder.png"
   HOME="$work/home-$name" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/$name.raw" env -u NORVO_AUDIOKIT_WAV_FILE \
-    timeout -s KILL 90 "$player" "$@" -datafolder "$work/game" >"$log" 2>&1 </dev/null
+    timeout -s KILL 90 "$player" "$@" -datafolder "$work/$folder" >"$log" 2>&1 </dev/null
   status=$?
-  [ -f "$work/shot.png" ] && mv "$work/shot.png" "$png"
+  [ -f "$work/$folder.png" ] && mv "$work/$folder.png" "$png"
   finished_cleanly "$name" "$log" "$status" || return 1
   [ -f "$png" ] || { fail "$name: no screenshot" "$log"; return 1; }
   [ "$(python3 "$probe" size "$png")" = "640 480" ] || { fail "$name: screenshot is not 640 x 480"; return 1; }
@@ -63,20 +73,25 @@ run_window() {
   [ "$failures" -eq "$before" ] && echo "ok   $name"
 }
 
-run_window listed
+# The tree's own data folder through scripts/run-player.sh, which takes no
+# screenshot.
+run_tree_player() {
+  local log="$work/run-player.log"
+  HOME="$work/home-run-player" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/run-player.raw" env -u NORVO_AUDIOKIT_WAV_FILE \
+    timeout -s KILL 90 "$here/run-player.sh" Jukebox "$tree" >"$log" 2>&1 </dev/null
+  finished_cleanly run-player "$log" $? && echo "ok   run-player.sh Jukebox"
+}
+in_lane run-player run_tree_player
 # Forced, behind the client device without a render thread; and with one.
-run_window forced -force-glcore -force-gfx-st
-run_window threaded -force-gfx-mt
-SDL_DISKAUDIODELAY=0 run_window fast-clock
+in_lane forced run_window game-forced forced -force-glcore -force-gfx-st
+in_lane threaded run_window game-threaded threaded -force-gfx-mt
+run_window game listed
+SDL_DISKAUDIODELAY=0 run_window game fast-clock
+join_background
 for run in "forced:-force-glcore -force-gfx-st" "threaded:-force-gfx-mt" "fast-clock:the output's clock ahead of the frames"; do
   [ -f "$work/listed.png" ] && [ -f "$work/${run%%:*}.png" ] || continue
   [ "$(python3 "$probe" checksum "$work/listed.png")" = "$(python3 "$probe" checksum "$work/${run%%:*}.png")" ] &&
     echo "ok   same picture with ${run#*:}" || fail "the picture with ${run#*:} differs"
 done
-
-log="$work/run-player.log"
-HOME="$work/home-run-player" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/run-player.raw" env -u NORVO_AUDIOKIT_WAV_FILE \
-  timeout -s KILL 90 "$here/run-player.sh" Jukebox "$tree" >"$log" 2>&1 </dev/null
-finished_cleanly run-player "$log" $? && echo "ok   run-player.sh Jukebox"
 
 [ "$failures" -eq 0 ]

@@ -77,13 +77,18 @@ LINES
 
 # A batch run keeps the script's target frame rate, and without one the
 # default cap of 1000 a second, whatever vertical sync the quality level
-# asks for: the null device keeps none.
+# asks for: the null device keeps none. The paced runs mostly wait for
+# their pace, each judged on its own lower bound: they go side by side, in
+# homes of their own, beside the cases that follow.
 build_sample "$work/vsync-2" -vsync-count 2 || fail "making the game with a vertical sync count of 2"
 for game in game vsync-2; do
-  probe_case "batch pace at 60 a second ($game)" 0 "$work/$game" pace OWN_GAME_RATE=60 OWN_GAME_FRAMES=60 <<LINES
+  mkdir -p "$work/home-pace-60-$game" "$work/home-pace-default-$game"
+  in_background "pace-60-$game" probe_case "batch pace at 60 a second ($game)" 0 "$work/$game" pace \
+    HOME="$work/home-pace-60-$game" OWN_GAME_RATE=60 OWN_GAME_FRAMES=60 <<LINES
 Own game: 60 frames at 60 a second took the real time they take at least True, the game time True, the 0.25 s coroutine ticked as often True
 LINES
-  probe_case "batch pace by default ($game)" 0 "$work/$game" pace OWN_GAME_FRAMES=1000 <<LINES
+  in_background "pace-default-$game" probe_case "batch pace by default ($game)" 0 "$work/$game" pace \
+    HOME="$work/home-pace-default-$game" OWN_GAME_FRAMES=1000 <<LINES
 Own game: 1000 frames at 1000 a second took the real time they take at least True, the game time True, the 0.25 s coroutine ticked as often True
 LINES
 done
@@ -128,6 +133,8 @@ Own game: best 'none'
 LINES
 grep -q '"best":"41"' "$shared" && echo "ok   preferences: the shared file keeps its keys" ||
   fail "preferences: the shared file lost its keys" "$shared"
+# The paced runs end here.
+join_background
 
 # The help button's page goes to the desktop's opener: an xdg-open first on
 # the PATH records what it was handed.

@@ -524,9 +524,10 @@ LINES
 done
 
 # A script that never returns: SIGTERM still ends the player once the grace
-# time is over, as killed by the signal (128 + 15).
-if build_sample "$work/hangs" -hang-after 0.1; then
-  log="$work/hangs.log"
+# time is over, as killed by the signal (128 + 15). The grace time is
+# waited out beside the cases that follow.
+hung_script_case() {
+  local log="$work/hangs.log" pid
   "$player" -batchmode -datafolder "$work/hangs" >"$log" 2>&1 </dev/null &
   pid=$!
   wait_for_line "$log" "$pid" "^Spinner hangs$"
@@ -539,6 +540,9 @@ if build_sample "$work/hangs" -hang-after 0.1; then
   else
     echo "ok   hung script ends on SIGTERM"
   fi
+}
+if build_sample "$work/hangs" -hang-after 0.1; then
+  in_background hung-script hung_script_case </dev/null
 else
   fail "making the hanging sample"
 fi
@@ -766,9 +770,10 @@ Spinner started
 LINES
 # Accesses outside blocks count, but for the runtime's own at its clean-up
 # (scripts/valgrind-suppressions.txt); the collector's scans of
-# uninitialised memory are its own business.
+# uninitialised memory are its own business. Valgrind's slow run goes
+# beside the cases that follow.
 expect_seconds=300
-expect "data folder not UTF-8 with Latin-1 under valgrind" 0 env "${latin1[@]}" \
+in_background valgrind expect "data folder not UTF-8 with Latin-1 under valgrind" 0 env "${latin1[@]}" \
   valgrind -q --error-exitcode=99 --undef-value-errors=no --leak-check=no \
   --suppressions="$(dirname "$0")/valgrind-suppressions.txt" "$optimised_executable" -batchmode -datafolder "$work/$odd/Data" <<LINES
 Spinner started
@@ -910,6 +915,10 @@ LINES
 else
   echo "skip log file on a full disk: this machine has no /dev/full"
 fi
+
+# The cases started beside end before the signal cases, which time their
+# signals from the player's start.
+join_background
 
 # Signals as a script or a terminal leaves them: one inherited as ignored
 # stays ignored (SIGTERM still ends the game with 0), SIGQUIT by default

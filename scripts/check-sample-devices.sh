@@ -30,35 +30,39 @@ devices="opengl glcore glcore+gfx-mt glcore+gfx-st opengl+gfx-mt opengl+gfx-st"
 device_tolerance=1.0
 grid_tolerance=1
 
-# make_sample <name> <builder options...>: the sample's data folder, which
-# takes its screenshot into $work/<name>.png and quits by itself.
+# make_sample <name> [-folder <folder>] <builder options...>: the sample's
+# data folder ($work/<folder>, the name by default), which takes its
+# screenshot into $work/<folder>.png and quits by itself.
 make_sample() {
-  local name=$1
+  local name=$1 folder=$1
   shift
-  "$builder" "$work/$name" -sample "$name" -sources "$samples/$name" -shaders "$samples/SpinningCube" \
+  [ "${1:-}" = -folder ] && { folder=$2; shift 2; }
+  "$builder" "$work/$folder" -sample "$name" -sources "$samples/$name" -shaders "$samples/SpinningCube" \
     -managed "$managed" -scripts "$built/$name/Assembly-CSharp.dll" -framework "$framework" \
-    -screenshot "$work/$name.png" "$@" >"$work/$name-build.log" 2>&1 ||
-    { fail "$name: making the sample" "$work/$name-build.log"; return 1; }
+    -screenshot "$work/$folder.png" "$@" >"$work/$folder-build.log" 2>&1 ||
+    { fail "$name: making the sample" "$work/$folder-build.log"; return 1; }
 }
 
-# run_on <name> <device>: the sample on the device; true when it ended with
-# exit code 0, drew every shader and logged nothing beyond the allowed list.
+# run_on <name> <device> [folder]: the sample on the device, from its data
+# folder (the name by default); true when it ended with exit code 0, drew
+# every shader and logged nothing beyond the allowed list.
 run_on() {
-  local name=$1 device=$2 log="$work/$1-$2.log"
-  rm -f "$work/$name.png"
+  local name=$1 device=$2 folder=${3:-$1} log="$work/$1-$2.log"
+  rm -f "$work/$folder.png"
   local options=("-force-${device%%+*}")
   [ "$device" = "${device#*+}" ] || options+=("-force-${device#*+}")
   HOME="$work/home-$name-$device" SDL_AUDIODRIVER=dummy timeout -s KILL 90 "$player" "${options[@]}" \
-    -datafolder "$work/$name" >"$log" 2>&1 </dev/null
+    -datafolder "$work/$folder" >"$log" 2>&1 </dev/null
   local status=$?
   [ "$status" -eq 0 ] || { fail "$name on $device: exit code $status" "$log"; return 1; }
   sanitizer_clean "$log" || { fail "$name on $device: sanitizer report" "$log"; return 1; }
   local shader logged
   shader=$(no_unsupported_shader "$log") || { fail "$name on $device: $shader" "$log"; return 1; }
   logged=$(log_clean "$log") || { fail "$name on $device: logged $logged" "$log"; return 1; }
-  [ -f "$work/$name.png" ] || { fail "$name on $device: no screenshot" "$log"; return 1; }
-  mv "$work/$name.png" "$shots/$name-$device.png"
+  [ -f "$work/$folder.png" ] || { fail "$name on $device: no screenshot" "$log"; return 1; }
+  mv "$work/$folder.png" "$shots/$name-$device.png"
 }
+
 
 # compare <name>: every device's picture against the first device's and the
 # reference, all asked of one probe, which reads each picture once.
@@ -95,8 +99,6 @@ compare() {
   done
 }
 
-make_sample SpinningCube -quit-after 1.1 -degrees-per-second 0 -screenshot-after 1 -view-probes on &&
-  for device in $devices; do run_on SpinningCube "$device"; done
 
 # first_frame_on <device>: the still cube with its screenshot taken in the
 # first frame, whose script (SPINNER_PROBE "first frame") reads the screen
@@ -153,14 +155,56 @@ print(max(abs(int(x, 16) - int(y, 16)) for x, y in zip(a, b)) if len(a) == len(b
     fail "first frame on $device: no window of the game was shown" "$log"
   fi
 }
+
+# run_each <name> <folder> <devices...>: the sample on each device in turn.
+run_each() {
+  local name=$1 folder=$2 device
+  shift 2
+  for device in "$@"; do run_on "$name" "$device" "$folder"; done
+}
+
+# The samples play in lanes side by side (in_lane), each lane on an X
+# server of its own and writing the one screenshot path of its own data
+# folder; each run waits mostly for its game's clock (the jukebox for its
+# sound's), so each device draws what it drew one run after another. The
+# data folders are made side by side: the jukebox twice, one for each of its
+# two lanes (its runs last as long as its sound plays).
+make_sample SpinningCube -quit-after 1.1 -degrees-per-second 0 -screenshot-after 1 -view-probes on &
+cube_made=$!
 "$builder" "$work/SpinningCube-first-frame" -sample SpinningCube -sources "$samples/SpinningCube" \
   -managed "$managed" -scripts "$built/SpinningCube/Assembly-CSharp.dll" -framework "$framework" \
   -degrees-per-second 0 -view-probes on -screenshot "$work/SpinningCube-first-frame.png" -screenshot-after 0 \
-  >"$work/first-frame-build.log" 2>&1 || fail "the first frame: making the sample" "$work/first-frame-build.log"
-[ -d "$work/SpinningCube-first-frame" ] && for device in $devices; do first_frame_on "$device"; done
+  >"$work/first-frame-build.log" 2>&1 &
+first_frame_made=$!
 # A fixed time step, so each run shows the same moment.
-make_sample Playground -screenshot-after-frames 45 && for device in $devices; do run_on Playground "$device"; done
-make_sample Jukebox && for device in $devices; do run_on Jukebox "$device"; done
+make_sample Playground -screenshot-after-frames 45 &
+playground_made=$!
+make_sample Jukebox &
+jukebox_made=$!
+make_sample Jukebox -folder Jukebox-2 &
+second_jukebox_made=$!
+# Each folder's maker says its own failure; the lanes start on those made.
+made() { wait "$1" || { failures=$((failures + 1)); return 1; }; }
+# shellcheck disable=SC2086
+made "$playground_made" && in_lane playground run_each Playground Playground $devices
+read -r -a all_devices <<<"$devices"
+half=$((${#all_devices[@]} / 2))
+made "$jukebox_made" && in_lane jukebox run_each Jukebox Jukebox "${all_devices[@]:0:half}"
+made "$second_jukebox_made" && in_lane jukebox-2 run_each Jukebox Jukebox-2 "${all_devices[@]:half}"
+# The first frames on a server of their own too, whose screen their check
+# reads the window from; the cube on the check's own display.
+first_frames() {
+  local device
+  for device in $devices; do first_frame_on "$device"; done
+}
+if wait "$first_frame_made"; then
+  in_lane first-frame first_frames
+else
+  fail "the first frame: making the sample" "$work/first-frame-build.log"
+fi
+# shellcheck disable=SC2086
+made "$cube_made" && run_each SpinningCube SpinningCube $devices
+join_background
 for name in SpinningCube Playground Jukebox; do compare "$name"; done
 
 [ "$failures" -eq 0 ]

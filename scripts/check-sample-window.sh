@@ -107,6 +107,14 @@ through_clients() {
 # proportions <png>: the width of what differs from the clear colour over its height.
 proportions() { python3 "$probe" bounds "$1" | awk '$1 != "none" { printf "%.3f", ($3 - $1 + 1) / ($4 - $2 + 1) }'; }
 
+# The turning cube's frames paced to 8 a second wait for their pace most of
+# the time: that run plays in a lane of its own from the start (in_lane),
+# judged against the turning cube below.
+paced_run() {
+  make_sample turning-paced 45 1.0 loose -frame-rate 8 && run_sample turning-paced && touch "$work/turning-paced.ran"
+}
+in_lane paced paced_run
+
 # A relative screenshot name is taken from the folder the builder ran in,
 # not from the game's data folder.
 mkdir -p "$work/asked"
@@ -181,7 +189,8 @@ fi
 [ -f "$work/turning.png" ] && through_clients turning "the turning cube"
 # Its frames paced to 8 a second, as slow as on a busy machine: the
 # screenshot is of the same moment of the game's clock, the same pixels.
-if [ -f "$work/turning.png" ] && make_sample turning-paced 45 1.0 loose -frame-rate 8 && run_sample turning-paced; then
+join_background
+if [ -f "$work/turning.png" ] && [ -f "$work/turning-paced.ran" ]; then
   difference=$(python3 "$probe" difference "$work/turning.png" "$work/turning-paced.png")
   at_least 0 "$difference" && echo "ok   the turning cube's picture does not depend on the frames' length" ||
     fail "the turning cube's picture with 8 frames a second differs by $difference"
@@ -192,32 +201,39 @@ fi
 # the 1440 x 900 display when shown. The screenshot is the frame the game
 # drew: the new size, the cube on the clear colour, and the camera's aspect
 # following the screen, so the cube keeps its proportions at 640 x 480.
+# resized <kind>:<option>:<full screen>: the script asks for 800 x 500 that
+# way. The full screen goes in a lane of its own, on a server of the same
+# size.
+resized() {
+  local kind option full_screen name size line share bright dim corners resized_proportions ratio
+  IFS=: read -r kind option full_screen <<<"$1"
+  name="resized-$kind"
+  make_sample "$name" 0 1.0 loose "$option" 800x500 && run_sample "$name" || return
+  size=$(python3 "$probe" size "$work/$name.png")
+  [ "$size" = "800 500" ] && echo "ok   $kind: screenshot of the new size" || fail "$kind: screenshot is $size, not 800 500"
+  line="Spinner screen 800 x 500, full screen $full_screen, camera aspect 1.600"
+  grep -qxF "$line" "$work/$name.log" && echo "ok   $kind: the script sees the new mode" ||
+    fail "$kind: no line '$line'" "$work/$name.log"
+  read -r share bright dim corners < <(python3 "$probe" scene "$work/$name.png")
+  if at_least "$share" 0.01 && at_least 0.6 "$share" && [ "$corners" = 1 ]; then
+    echo "ok   $kind: cube stands out from the clear colour"
+  else
+    fail "$kind: $share of the picture differs from the clear colour (corners clear: $corners)"
+  fi
+  resized_proportions=$(proportions "$work/$name.png")
+  ratio=$(python3 -c "print(float('${resized_proportions:-0}') / float('$still_proportions'))")
+  if at_least "$ratio" 0.95 && at_least 1.05 "$ratio"; then
+    echo "ok   $kind: the cube keeps its proportions"
+  else
+    fail "$kind: the cube's width over height is $resized_proportions, at 640 x 480 $still_proportions"
+  fi
+  through_clients "$name" "$kind at 800 x 500"
+}
 if [ -f "$work/still.png" ]; then
   still_proportions=$(proportions "$work/still.png")
-  for mode in window:-resolution:False full-screen:-fullscreen-resolution:True; do
-    IFS=: read -r kind option full_screen <<<"$mode"
-    name="resized-$kind"
-    make_sample "$name" 0 1.0 loose "$option" 800x500 && run_sample "$name" || continue
-    size=$(python3 "$probe" size "$work/$name.png")
-    [ "$size" = "800 500" ] && echo "ok   $kind: screenshot of the new size" || fail "$kind: screenshot is $size, not 800 500"
-    line="Spinner screen 800 x 500, full screen $full_screen, camera aspect 1.600"
-    grep -qxF "$line" "$work/$name.log" && echo "ok   $kind: the script sees the new mode" ||
-      fail "$kind: no line '$line'" "$work/$name.log"
-    read -r share bright dim corners < <(python3 "$probe" scene "$work/$name.png")
-    if at_least "$share" 0.01 && at_least 0.6 "$share" && [ "$corners" = 1 ]; then
-      echo "ok   $kind: cube stands out from the clear colour"
-    else
-      fail "$kind: $share of the picture differs from the clear colour (corners clear: $corners)"
-    fi
-    resized_proportions=$(proportions "$work/$name.png")
-    ratio=$(python3 -c "print(float('${resized_proportions:-0}') / float('$still_proportions'))")
-    if at_least "$ratio" 0.95 && at_least 1.05 "$ratio"; then
-      echo "ok   $kind: the cube keeps its proportions"
-    else
-      fail "$kind: the cube's width over height is $resized_proportions, at 640 x 480 $still_proportions"
-    fi
-    through_clients "$name" "$kind at 800 x 500"
-  done
+  in_lane full-screen resized full-screen:-fullscreen-resolution:True
+  resized window:-resolution:False
+  join_background
 fi
 
 # The script activates the main display in its start, as a game for several

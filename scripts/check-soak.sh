@@ -37,8 +37,10 @@ work=$(cd "$work" && pwd)
 optimised_executable=$(player_executable_of "$optimised")
 
 # Each game twice: as built, for batch mode, and without vertical sync for
-# the window, whose frames are then not paced to the refresh rate.
+# the window, whose frames are then not paced to the refresh rate. The
+# folders are made side by side, each maker's log its own.
 games=("Soak=$sources=$scripts" "$@")
+makers=()
 for game in "${games[@]}"; do
   name=${game%%=*}
   folders=${game#*=}
@@ -46,10 +48,16 @@ for game in "${games[@]}"; do
     vsync=()
     [ "$mode" = window ] && vsync=(-vsync-count 0)
     "$builder" "$work/$name-$mode" -sample "$name" -sources "${folders%%=*}" -shaders "$shaders" -managed "$managed" \
-      -scripts "${folders#*=}" -framework "$framework" "${vsync[@]}" >"$work/build.log" 2>&1 ||
-      { fail "making $name for the $mode" "$work/build.log"; exit 1; }
+      -scripts "${folders#*=}" -framework "$framework" "${vsync[@]}" >"$work/build-$name-$mode.log" 2>&1 &
+    makers+=("$name $mode $!")
   done
 done
+made=1
+for maker in "${makers[@]}"; do
+  read -r name mode pid <<<"$maker"
+  wait "$pid" || { fail "making $name for the $mode" "$work/build-$name-$mode.log"; made=0; }
+done
+[ "$made" -eq 1 ] || exit 1
 
 python3 "$here/soak-server.py" "$work/Soak-batch/StreamingAssets" "$work/port" 1200 &
 server=$!
@@ -127,16 +135,51 @@ soak_run() {
     "$player" "${options[@]}" >"$log" 2>&1 </dev/null &
   follow_run $! "$log"
   status=$?
-  row=$(python3 "$here/soak-figures.py" "$name" "$mode" "$log")
-  grew=$?
-  # Each line of a client run names its client.
-  [ -z "$client" ] || row=$(printf '%s\n' "$row" | sed "s/\$/  $client/")
-  echo "$row  ($((SECONDS - started)) s)"
-  [ "$status" -eq 0 ] || { fail "$name $mode: exit code $status"; tail -n 40 "$log"; return; }
-  sanitizer_clean "$log" || { fail "$name $mode: sanitizer report" "$log"; return; }
-  thrown=$(no_script_exception "$log") || { fail "$name $mode: a script threw: $thrown" "$log"; return; }
-  logged=$(log_clean "$log") || { fail "$name $mode: logged $logged"; return; }
-  [ "$grew" -eq 0 ] || fail "$name $mode"
+  # Judged while the lane's next run starts and warms up, which nothing
+  # judges.
+  judge_run "$name" "$mode" "$client" "$log" "$status" "$started" </dev/null &
+  judges+=("$log:$!")
+}
+
+# judge_run <name> <batch|window> <client option> <log> <exit code> <start>:
+# the run's row and failures, in <log>.verdict and <log>.failures.
+judge_run() {
+  local name=$1 mode=$2 client=$3 log=$4 status=$5 started=$6 row grew thrown logged
+  failures=0
+  {
+    row=$(python3 "$here/soak-figures.py" "$name" "$mode" "$log")
+    grew=$?
+    # Each line of a client run names its client.
+    [ -z "$client" ] || row=$(printf '%s\n' "$row" | sed "s/\$/  $client/")
+    echo "$row  ($((SECONDS - started)) s)"
+    if [ "$status" -ne 0 ]; then
+      fail "$name $mode: exit code $status"
+      tail -n 40 "$log"
+    elif ! sanitizer_clean "$log"; then
+      fail "$name $mode: sanitizer report" "$log"
+    elif ! thrown=$(no_script_exception "$log"); then
+      fail "$name $mode: a script threw: $thrown" "$log"
+    elif ! logged=$(log_clean "$log"); then
+      fail "$name $mode: logged $logged"
+    elif [ "$grew" -ne 0 ]; then
+      fail "$name $mode"
+    fi
+  } >"$log.verdict" 2>&1
+  echo "$failures" >"$log.failures"
+}
+
+# judged: waits for the lane's judges, prints their rows in the order the
+# runs played and adds their failures.
+judges=()
+judged() {
+  local entry log
+  for entry in "${judges[@]}"; do
+    log=${entry%:*}
+    wait "${entry##*:}"
+    cat "$log.verdict"
+    failures=$((failures + $(cat "$log.failures" 2>/dev/null || echo 1)))
+  done
+  judges=()
 }
 
 # counted_run <name> <data folder> <batch|window> <frames> [client option]
@@ -271,6 +314,7 @@ sanitizer_lane() {
     [ -n "$client" ] && frames=$((window_frames / 2))
     soak_run "$name" "$work/$name-$mode" "$mode" "$frames" "$client"
   done
+  judged
   echo "$failures" >"$work/sanitizer-failures-$wanted"
 }
 if [ "$processors" -ge 4 ]; then

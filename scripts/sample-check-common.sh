@@ -1,10 +1,10 @@
 # Sourced by the sample checks: their arguments, a scratch folder removed on
 # exit, the failure counter, a sample builder call, an X server of the
-# check's own, the sanitizer, script
+# check's own and lanes of cases on servers of their own, the sanitizer, script
 # exception and unsupported shader checks, the check of the log's error and
 # warning entries, the check that no thread outlived the player's exit, a
-# check of lines in order, a comparison of numbers, waits on a player run in the background, and the
-# bytes of a data archive to damage.
+# check of lines in order, a comparison of numbers, waits on a player run in the background, cases
+# run beside the ones that follow, and the bytes of a data archive to damage.
 #   . sample-check-common.sh <name> <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                            <Assembly-CSharp.dll> <framework folder> <scratch folder>
 set -u
@@ -16,7 +16,8 @@ scripts=$6
 framework=$7
 mkdir -p "$8"
 work=$(mktemp -d "$8/$1.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# The X servers of the check's own (start_x_server) end with it.
+trap 'for server in $x_servers; do kill "$server" 2>/dev/null; done; rm -rf "$work"' EXIT
 failures=0
 loose_files="globalgamemanagers globalgamemanagers.assets level0 sharedassets0.assets"
 # The playground's annex scene and Resources file, packed with the rest.
@@ -70,6 +71,36 @@ missing_in_order() {
   done
 }
 
+# in_background <tag> <command...>: runs a case (a command and the lines it reads
+# on stdin) in the background beside the cases that follow, for a case that
+# mostly waits (a grace time, a frame pace, valgrind's slow run); its output
+# and failures come at the next join_background. The case's own bounds stay as
+# they are.
+background_cases=()
+in_background() {
+  local tag=$1 lines
+  shift
+  lines=$(cat)
+  (
+    failures=0
+    "$@" <<<"$lines"
+    echo "$failures" >"$work/background-$tag.failures"
+  ) >"$work/background-$tag.txt" 2>&1 &
+  background_cases+=("$tag:$!")
+}
+# join_background: waits for the cases started beside, prints what each said in
+# the order they started and adds their failures.
+join_background() {
+  local entry tag
+  for entry in "${background_cases[@]}"; do
+    tag=${entry%%:*}
+    wait "${entry#*:}"
+    cat "$work/background-$tag.txt"
+    failures=$((failures + $(cat "$work/background-$tag.failures" 2>/dev/null || echo 1)))
+  done
+  background_cases=()
+}
+
 # build_sample <folder> <builder options...>
 build_sample() {
   local folder=$1
@@ -101,6 +132,18 @@ start_x_server() {
     kill "$server" 2>/dev/null
   done
   return 1
+}
+
+# in_lane <lane> <command...>: runs the command beside the rest
+# (in_background) on an X server of the lane's own, the check's display
+# left as it was; its output and failures come at join_background.
+in_lane() {
+  local lane=$1 display own=${DISPLAY:-}
+  shift
+  start_x_server built-ins || { fail "$lane: no X server could be started"; return 1; }
+  display=$DISPLAY
+  export DISPLAY=$own
+  DISPLAY=$display in_background "$lane" "$@" </dev/null
 }
 
 # wait_for_line <log> <pid> <pattern>: true once the log has a line matching
