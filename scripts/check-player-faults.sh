@@ -1184,7 +1184,9 @@ CS
     # refused with room left beside each, and the third refusal in a row
     # while the heap cannot grow ends the player with 71 and its line, under
     # a limit of 5 GB (the heap the player holds to a third of it) and with
-    # a heap the user's collector options hold to 256 MB.
+    # a heap the user's collector options hold to 256 MB. The script says
+    # each block it kept: a refusal the next frame's block follows (the heap
+    # grew after all) starts the row again.
     cat >"$work/Hungry64.cs" <<'CS'
 public class Spinner : NorvoEngine.MonoBehaviour
 {
@@ -1192,6 +1194,7 @@ public class Spinner : NorvoEngine.MonoBehaviour
     void Update()
     {
         s_Kept.Add(new byte[64 << 20]);
+        NorvoEngine.Debug.Log("Kept " + s_Kept.Count + " blocks");
     }
 }
 CS
@@ -1204,14 +1207,14 @@ CS
           exec env ${options:+MONO_GC_PARAMS=$options} timeout -s KILL 60 "$optimised" -batchmode -datafolder "$game") \
           >"$log" 2>&1 </dev/null
         status=$?
-        refused=$(grep -c "^OutOfMemoryException: " "$log")
+        refused=$(awk '/^Kept [0-9]+ blocks$/ { row = 0 } /^OutOfMemoryException: / { row++ } END { print row + 0 }' "$log")
         if [ "$status" -ne 71 ] || [ "$refused" -ne 3 ] ||
           ! grep -q "^A script ran out of memory (OutOfMemoryException: .*): the player quits with exit code 71$" "$log"; then
-          fail "$name: exit code $status after $refused refusals, expected 71 and its line after 3" "$log"
+          fail "$name: exit code $status after $refused refusals in a row, expected 71 and its line after 3" "$log"
         elif ! threads_ended "$log"; then
           fail "$name: threads left running at the exit" "$log"
         else
-          echo "ok   $name: exit code 71 after 3 refusals"
+          echo "ok   $name: exit code 71 after 3 refusals in a row"
         fi
       done
     else
