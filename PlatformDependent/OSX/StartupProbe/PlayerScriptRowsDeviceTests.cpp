@@ -323,10 +323,9 @@ SUITE(PlayerScriptRowsDeviceTests)
         NORVO_SKIP_TEST_UNLESS(OnTheCoreDevice(), "needs the core device (PlayerClientDeviceFrames)");
         REQUIRE CHECK(scripts != nullptr);
         AddDrawingMaterials();
-        // The game's data has no built-in copy shader: a plain blit says so
-        // and draws nothing.
-        ExpectLogMessageTriggeredByTest(LogType_Error, "Unable to use Blit. Shader is not yet initialized!");
-        CHECK_EQUAL("Blit:black,black material:red,blue multiTap:blue,blue DrawTexture:red,blue,black "
+        // The game ships the built-in copy shader, as a built game does: a
+        // plain blit copies.
+        CHECK_EQUAL("Blit:red,blue material:red,blue multiTap:blue,blue DrawTexture:red,blue,black "
                     "DrawMeshNow:green,red,black DrawMesh:green,black next frame:black",
                     Call("Copies", "RowsVertexColor,RowsTextured"));
     }
