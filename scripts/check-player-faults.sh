@@ -1087,20 +1087,10 @@ else
   done
   [ "$refused" -gt 0 ] && echo "ok   tight address space: a refused thread ends the start, named ($refused of 5 limits)" ||
     fail "tight address space: no limit of 50-90% of $at_rest kB refused a thread"
-  # Limits from tight to loose, up to where the script runtime starts: each
-  # run ends with a code and a line that says why, never by a signal. Under
-  # the tightest the launcher finds no room for the player's executable
-  # (which the exec would end by SIGSEGV), then the loader none for a
-  # library, then the engine's heap refuses a request it cannot go without
-  # (once a crash in the report itself). These take the same room whatever
-  # the processors, unlike the threads that follow.
-  swept=0
-  for limit in 2048 $(seq 8192 8192 114688); do
-    log="$work/swept-$limit.log"
-    # The limit set by prlimit, which is the process it sets: a tool that
-    # maps its own libraries under a limit this tight would fail first.
-    timeout -s KILL 60 prlimit --as=$((limit * 1024)) "$optimised" -batchmode -datafolder "$work/quits" >"$log" 2>&1 </dev/null
-    status=$?
+  # said_under_limit <limit kB> <exit code> <log>: the run ended with a code
+  # and the line that says why; else fails naming the limit.
+  said_under_limit() {
+    local limit=$1 status=$2 log=$3 said
     case "$status" in
       0) said=. ;;
       1) said="^(norvo-player: the address space limit of $limit kB leaves no room to start the player '.*', which maps [0-9]+ kB with its loader: it ends with exit code 1|The thread '.*' could not be started: .*|Failed to .*|The script runtime cannot go on after the error above.*|The script runtime cannot start: .*|The process ends with exit code 1 from a library the player calls.*|Error: Garbage collector could not allocate [0-9]+ bytes of memory for .*)$" ;;
@@ -1113,10 +1103,50 @@ else
     elif ! grep -qE "$said" "$log"; then
       fail "address space of $limit kB: exit code $status without a line saying why" "$log"
     else
-      swept=$((swept + 1))
+      return 0
     fi
+    return 1
+  }
+  # run_under_limit <limit kB>: the player under the limit set by prlimit,
+  # which is the process it sets (a tool that maps its own libraries under
+  # a limit this tight would fail first); judged by said_under_limit.
+  run_under_limit() {
+    local log="$work/swept-$1.log"
+    timeout -s KILL 60 prlimit --as=$(($1 * 1024)) "$optimised" -batchmode -datafolder "$work/quits" >"$log" 2>&1 </dev/null
+    said_under_limit "$1" $? "$log"
+  }
+  # Limits from tight to loose, up to where the script runtime starts: each
+  # run ends with a code and a line that says why, never by a signal. Under
+  # the tightest the launcher finds no room for the player's executable
+  # (which the exec would end by SIGSEGV), then the loader none for a
+  # library, then the engine's heap refuses a request it cannot go without
+  # (once a crash in the report itself). These take the same room whatever
+  # the processors, unlike the threads that follow.
+  swept=0
+  for limit in 2048 $(seq 8192 8192 114688); do
+    run_under_limit "$limit" && swept=$((swept + 1))
   done
   [ "$swept" -eq 15 ] && echo "ok   address space limits from 2 MB to 112 MB: each ends with a code and a line saying why"
+  # Limits of 21% to 34% of what the game maps at rest, where the job
+  # workers start as the room runs out: a worker's first request finds none
+  # (where the C++ runtime's record of a thread-local destructor, refused,
+  # aborted the process). Each ends with a code and a line, never a signal;
+  # which one varies from run to run. Three at a time.
+  swept=0
+  for first in 21 24 27 30 33; do
+    pids=()
+    for percent in $(seq "$first" $((first + 2 > 34 ? 34 : first + 2))); do
+      (run_under_limit $((at_rest * percent / 100)) >"$work/share-$percent.out") &
+      pids+=($!)
+    done
+    for pid in "${pids[@]}"; do wait "$pid" && swept=$((swept + 1)); done
+  done
+  for percent in $(seq 21 34); do cat "$work/share-$percent.out"; done
+  if [ "$swept" -eq 14 ]; then
+    echo "ok   address space limits of 21% to 34% of $at_rest kB: each ends with a code and a line saying why"
+  else
+    fail "address space limits of 21% to 34% of $at_rest kB: $((14 - swept)) of 14 runs ended otherwise"
+  fi
   # A script that allocates without bound, with room for a few frames.
   cat >"$work/Hungry.cs" <<'CS'
 public class Spinner : NorvoEngine.MonoBehaviour
