@@ -1281,4 +1281,103 @@ crash_signal_case BUS 7
 crash_signal_case ILL 4
 crash_signal_case FPE 8
 
+# The script calls that stop a game or end the process. Debug.Break and
+# Debug.DebugBreak change nothing in a player on its main thread (the game
+# goes on) and raise ArgumentException off it; Application.ForceCrash, which
+# the engine assembly keeps internal (a script reaches it by reflection),
+# logs its line and raises SIGSEGV with mode 0, logs a fatal error and goes
+# on with 1, aborts with 2 and does nothing with 3 (FORCE_CRASH_MODE).
+cat >"$work/Stops.cs" <<'CS'
+using System.Reflection;
+using NorvoEngine;
+
+public class Spinner : MonoBehaviour
+{
+    int m_Frames;
+
+    static string OffTheMainThread(System.Action call)
+    {
+        string seen = "no call";
+        var thread = new System.Threading.Thread(() =>
+        {
+            try { call(); seen = "returned"; }
+            catch (System.ArgumentException e) { seen = "ArgumentException (" + e.Message + ")"; }
+        });
+        thread.Start();
+        thread.Join();
+        return seen;
+    }
+
+    void Start()
+    {
+        string mode = System.Environment.GetEnvironmentVariable("FORCE_CRASH_MODE");
+        if (string.IsNullOrEmpty(mode))
+        {
+            Debug.Break();
+            Debug.DebugBreak();
+            Debug.Log("Break and DebugBreak returned on the main thread");
+            Debug.Log("Break off the main thread: " + OffTheMainThread(Debug.Break));
+            Debug.Log("DebugBreak off the main thread: " + OffTheMainThread(Debug.DebugBreak));
+            return;
+        }
+        MethodInfo forceCrash = typeof(Application).GetMethod("ForceCrash", BindingFlags.Static | BindingFlags.NonPublic);
+        Debug.Log("ForceCrash(" + mode + ") called");
+        forceCrash.Invoke(null, new object[] { int.Parse(mode) });
+        Debug.Log("ForceCrash(" + mode + ") returned");
+    }
+
+    void Update()
+    {
+        if (++m_Frames == 3)
+        {
+            Debug.Log("The game went on for 3 frames");
+            Application.Quit();
+        }
+    }
+}
+CS
+copy_game stops
+if mcs -nologo -target:library -r:"$managed/NorvoEngine.dll" -out:"$game/Managed/Assembly-CSharp.dll" "$work/Stops.cs" >/dev/null; then
+  expect "Debug.Break and Debug.DebugBreak" 0 "$player" -batchmode -datafolder "$game" <<LINES
+Break and DebugBreak returned on the main thread
+Break can only be called from the main thread.
+Break off the main thread: ArgumentException (Break can only be called from the main thread.
+DebugBreak can only be called from the main thread.
+DebugBreak off the main thread: ArgumentException (DebugBreak can only be called from the main thread.
+The game went on for 3 frames
+LINES
+  expect "Application.ForceCrash(1)" 0 env FORCE_CRASH_MODE=1 "$player" -batchmode -datafolder "$game" <<LINES
+ForceCrash(1) called
+Intentionally caused fatal error
+ForceCrash(1) returned
+The game went on for 3 frames
+LINES
+  expect "Application.ForceCrash(3)" 0 env FORCE_CRASH_MODE=3 "$player" -batchmode -datafolder "$game" <<LINES
+ForceCrash(3) called
+ForceCrash(3) returned
+The game went on for 3 frames
+LINES
+  # force_crash_case <mode> <signal number>: the optimised player ends as
+  # killed by the signal after the crash line, without the script runtime's
+  # own report, and the call does not return.
+  force_crash_case() {
+    local log="$work/force-crash-$1.log"
+    FORCE_CRASH_MODE=$1 timeout -s KILL 60 "$optimised" -batchmode -datafolder "$game" >"$log" 2>&1 </dev/null
+    local status=$?
+    if [ "$status" -ne $((128 + $2)) ]; then
+      fail "Application.ForceCrash($1): exit code $status, expected $((128 + $2))" "$log"
+    elif ! printf '%s\n' "ForceCrash($1) called" "${3:-}" "Receiving unhandled NULL exception" | grep -v '^$' | missing_in_order "$log" >/dev/null; then
+      fail "Application.ForceCrash($1): no call line and crash line in order" "$log"
+    elif grep -qE "ForceCrash\($1\) returned|Native Crash Reporting" "$log"; then
+      fail "Application.ForceCrash($1): the call returned, or the script runtime's own report ran" "$log"
+    else
+      echo "ok   Application.ForceCrash($1) ends as killed by signal $2"
+    fi
+  }
+  force_crash_case 0 11 "Forcing a crash -- Intentionally Dereferencing NULL pointer"
+  force_crash_case 2 6
+else
+  fail "Debug.Break and Application.ForceCrash: mcs did not build the script"
+fi
+
 [ "$failures" -eq 0 ]
