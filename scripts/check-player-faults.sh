@@ -1080,7 +1080,7 @@ else
         fail "address space of $percent% ($limit kB): no step named after the thread" "$log"
     elif [ "$status" -ne 0 ] && [ "$status" -ne 1 ]; then
       fail "address space of $percent% ($limit kB of $at_rest): exit code $status" "$log"
-    elif [ "$status" -eq 1 ] && ! grep -qE "^(Failed to |The script runtime cannot go on after the error above|The script runtime cannot start: |The process ends with exit code 1 from a library the player calls)" "$log"; then
+    elif [ "$status" -eq 1 ] && ! grep -qE "^(Failed to |The script runtime cannot go on after the error above|The script runtime cannot start: |The process ends with exit code 1 from a library the player calls|The start under the address space limit did not end within 30 s)" "$log"; then
       fail "address space of $percent% ($limit kB of $at_rest): exit code 1 without a line saying why" "$log"
     fi
     threads_ended "$log" || fail "address space of $percent%: threads left running at the exit" "$log"
@@ -1093,7 +1093,7 @@ else
     local limit=$1 status=$2 log=$3 said
     case "$status" in
       0) said=. ;;
-      1) said="^(norvo-player: the address space limit of $limit kB leaves no room to start the player '.*', which maps [0-9]+ kB with its loader: it ends with exit code 1|The thread '.*' could not be started: .*|Failed to .*|The script runtime cannot go on after the error above.*|The script runtime cannot start: .*|The process ends with exit code 1 from a library the player calls.*|Error: Garbage collector could not allocate [0-9]+ bytes of memory for .*)$" ;;
+      1) said="^(norvo-player: the address space limit of $limit kB leaves no room to start the player '.*', which maps [0-9]+ kB with its loader: it ends with exit code 1|The thread '.*' could not be started: .*|Failed to .*|The script runtime cannot go on after the error above.*|The script runtime cannot start: .*|The process ends with exit code 1 from a library the player calls.*|Error: Garbage collector could not allocate [0-9]+ bytes of memory for .*|The start under the address space limit did not end within 30 s; the player ends with exit code 1)$" ;;
       71) said="^(A script|The player) ran out of memory \\(" ;;
       127) said=": error while loading shared libraries: .*: failed to map segment from shared object$" ;;
       *) said="" ;;
