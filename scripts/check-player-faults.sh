@@ -1089,30 +1089,20 @@ else
         fail "address space of $percent% ($limit kB): no step named after the thread" "$log"
     elif [ "$status" -ne 0 ] && [ "$status" -ne 1 ]; then
       fail "address space of $percent% ($limit kB of $at_rest): exit code $status" "$log"
-    elif [ "$status" -eq 1 ] && ! grep -qE "^(Failed to |The script runtime cannot go on after the error above|The script runtime cannot start: |The process ends with exit code 1 from a library the player calls)" "$log"; then
+    elif [ "$status" -eq 1 ] && ! grep -qE "^(Failed to |The script runtime cannot go on after the error above|The script runtime cannot start: |The process ends with exit code 1 from a library the player calls|The start under the address space limit did not end within 30 s)" "$log"; then
       fail "address space of $percent% ($limit kB of $at_rest): exit code 1 without a line saying why" "$log"
     fi
     threads_ended "$log" || fail "address space of $percent%: threads left running at the exit" "$log"
   done
   [ "$refused" -gt 0 ] && echo "ok   tight address space: a refused thread ends the start, named ($refused of 5 limits)" ||
     fail "tight address space: no limit of 50-90% of $at_rest kB refused a thread"
-  # Limits from tight to loose, up to where the script runtime starts: each
-  # run ends with a code and a line that says why, never by a signal. Under
-  # the tightest the launcher finds no room for the player's executable
-  # (which the exec would end by SIGSEGV), then the loader none for a
-  # library, then the engine's heap refuses a request it cannot go without
-  # (once a crash in the report itself). These take the same room whatever
-  # the processors, unlike the threads that follow.
-  swept=0
-  for limit in 2048 $(seq 8192 8192 114688); do
-    log="$work/swept-$limit.log"
-    # The limit set by prlimit, which is the process it sets: a tool that
-    # maps its own libraries under a limit this tight would fail first.
-    timeout -s KILL 60 prlimit --as=$((limit * 1024)) "$optimised" -batchmode -datafolder "$work/quits" >"$log" 2>&1 </dev/null
-    status=$?
+  # said_under_limit <limit kB> <exit code> <log>: the run ended with a code
+  # and the line that says why; else fails naming the limit.
+  said_under_limit() {
+    local limit=$1 status=$2 log=$3 said
     case "$status" in
       0) said=. ;;
-      1) said="^(norvo-player: the address space limit of $limit kB leaves no room to start the player '.*', which maps [0-9]+ kB with its loader: it ends with exit code 1|The thread '.*' could not be started: .*|Failed to .*|The script runtime cannot go on after the error above.*|The script runtime cannot start: .*|The process ends with exit code 1 from a library the player calls.*|Error: Garbage collector could not allocate [0-9]+ bytes of memory for .*)$" ;;
+      1) said="^(norvo-player: the address space limit of $limit kB leaves no room to start the player '.*', which maps [0-9]+ kB with its loader: it ends with exit code 1|The thread '.*' could not be started: .*|Failed to .*|The script runtime cannot go on after the error above.*|The script runtime cannot start: .*|The process ends with exit code 1 from a library the player calls.*|Error: Garbage collector could not allocate [0-9]+ bytes of memory for .*|The start under the address space limit did not end within 30 s; the player ends with exit code 1)$" ;;
       71) said="^(A script|The player) ran out of memory \\(" ;;
       127) said=": error while loading shared libraries: .*: failed to map segment from shared object$" ;;
       *) said="" ;;
@@ -1122,10 +1112,50 @@ else
     elif ! grep -qE "$said" "$log"; then
       fail "address space of $limit kB: exit code $status without a line saying why" "$log"
     else
-      swept=$((swept + 1))
+      return 0
     fi
+    return 1
+  }
+  # run_under_limit <limit kB>: the player under the limit set by prlimit,
+  # which is the process it sets (a tool that maps its own libraries under
+  # a limit this tight would fail first); judged by said_under_limit.
+  run_under_limit() {
+    local log="$work/swept-$1.log"
+    timeout -s KILL 60 prlimit --as=$(($1 * 1024)) "$optimised" -batchmode -datafolder "$work/quits" >"$log" 2>&1 </dev/null
+    said_under_limit "$1" $? "$log"
+  }
+  # Limits from tight to loose, up to where the script runtime starts: each
+  # run ends with a code and a line that says why, never by a signal. Under
+  # the tightest the launcher finds no room for the player's executable
+  # (which the exec would end by SIGSEGV), then the loader none for a
+  # library, then the engine's heap refuses a request it cannot go without
+  # (once a crash in the report itself). These take the same room whatever
+  # the processors, unlike the threads that follow.
+  swept=0
+  for limit in 2048 $(seq 8192 8192 114688); do
+    run_under_limit "$limit" && swept=$((swept + 1))
   done
   [ "$swept" -eq 15 ] && echo "ok   address space limits from 2 MB to 112 MB: each ends with a code and a line saying why"
+  # Limits of 21% to 34% of what the game maps at rest, where the job
+  # workers start as the room runs out: a worker's first request finds none
+  # (where the C++ runtime's record of a thread-local destructor, refused,
+  # aborted the process). Each ends with a code and a line, never a signal;
+  # which one varies from run to run. Three at a time.
+  swept=0
+  for first in 21 24 27 30 33; do
+    pids=()
+    for percent in $(seq "$first" $((first + 2 > 34 ? 34 : first + 2))); do
+      (run_under_limit $((at_rest * percent / 100)) >"$work/share-$percent.out") &
+      pids+=($!)
+    done
+    for pid in "${pids[@]}"; do wait "$pid" && swept=$((swept + 1)); done
+  done
+  for percent in $(seq 21 34); do cat "$work/share-$percent.out"; done
+  if [ "$swept" -eq 14 ]; then
+    echo "ok   address space limits of 21% to 34% of $at_rest kB: each ends with a code and a line saying why"
+  else
+    fail "address space limits of 21% to 34% of $at_rest kB: $((14 - swept)) of 14 runs ended otherwise"
+  fi
   # A script that allocates without bound, with room for a few frames.
   cat >"$work/Hungry.cs" <<'CS'
 public class Spinner : NorvoEngine.MonoBehaviour
@@ -1262,5 +1292,104 @@ crash_signal_case SEGV 11
 crash_signal_case BUS 7
 crash_signal_case ILL 4
 crash_signal_case FPE 8
+
+# The script calls that stop a game or end the process. Debug.Break and
+# Debug.DebugBreak change nothing in a player on its main thread (the game
+# goes on) and raise ArgumentException off it; Application.ForceCrash, which
+# the engine assembly keeps internal (a script reaches it by reflection),
+# logs its line and raises SIGSEGV with mode 0, logs a fatal error and goes
+# on with 1, aborts with 2 and does nothing with 3 (FORCE_CRASH_MODE).
+cat >"$work/Stops.cs" <<'CS'
+using System.Reflection;
+using NorvoEngine;
+
+public class Spinner : MonoBehaviour
+{
+    int m_Frames;
+
+    static string OffTheMainThread(System.Action call)
+    {
+        string seen = "no call";
+        var thread = new System.Threading.Thread(() =>
+        {
+            try { call(); seen = "returned"; }
+            catch (System.ArgumentException e) { seen = "ArgumentException (" + e.Message + ")"; }
+        });
+        thread.Start();
+        thread.Join();
+        return seen;
+    }
+
+    void Start()
+    {
+        string mode = System.Environment.GetEnvironmentVariable("FORCE_CRASH_MODE");
+        if (string.IsNullOrEmpty(mode))
+        {
+            Debug.Break();
+            Debug.DebugBreak();
+            Debug.Log("Break and DebugBreak returned on the main thread");
+            Debug.Log("Break off the main thread: " + OffTheMainThread(Debug.Break));
+            Debug.Log("DebugBreak off the main thread: " + OffTheMainThread(Debug.DebugBreak));
+            return;
+        }
+        MethodInfo forceCrash = typeof(Application).GetMethod("ForceCrash", BindingFlags.Static | BindingFlags.NonPublic);
+        Debug.Log("ForceCrash(" + mode + ") called");
+        forceCrash.Invoke(null, new object[] { int.Parse(mode) });
+        Debug.Log("ForceCrash(" + mode + ") returned");
+    }
+
+    void Update()
+    {
+        if (++m_Frames == 3)
+        {
+            Debug.Log("The game went on for 3 frames");
+            Application.Quit();
+        }
+    }
+}
+CS
+copy_game stops
+if mcs -nologo -target:library -r:"$managed/NorvoEngine.dll" -out:"$game/Managed/Assembly-CSharp.dll" "$work/Stops.cs" >/dev/null; then
+  expect "Debug.Break and Debug.DebugBreak" 0 "$player" -batchmode -datafolder "$game" <<LINES
+Break and DebugBreak returned on the main thread
+Break can only be called from the main thread.
+Break off the main thread: ArgumentException (Break can only be called from the main thread.
+DebugBreak can only be called from the main thread.
+DebugBreak off the main thread: ArgumentException (DebugBreak can only be called from the main thread.
+The game went on for 3 frames
+LINES
+  expect "Application.ForceCrash(1)" 0 env FORCE_CRASH_MODE=1 "$player" -batchmode -datafolder "$game" <<LINES
+ForceCrash(1) called
+Intentionally caused fatal error
+ForceCrash(1) returned
+The game went on for 3 frames
+LINES
+  expect "Application.ForceCrash(3)" 0 env FORCE_CRASH_MODE=3 "$player" -batchmode -datafolder "$game" <<LINES
+ForceCrash(3) called
+ForceCrash(3) returned
+The game went on for 3 frames
+LINES
+  # force_crash_case <mode> <signal number>: the optimised player ends as
+  # killed by the signal after the crash line, without the script runtime's
+  # own report, and the call does not return.
+  force_crash_case() {
+    local log="$work/force-crash-$1.log"
+    FORCE_CRASH_MODE=$1 timeout -s KILL 60 "$optimised" -batchmode -datafolder "$game" >"$log" 2>&1 </dev/null
+    local status=$?
+    if [ "$status" -ne $((128 + $2)) ]; then
+      fail "Application.ForceCrash($1): exit code $status, expected $((128 + $2))" "$log"
+    elif ! printf '%s\n' "ForceCrash($1) called" "${3:-}" "Receiving unhandled NULL exception" | grep -v '^$' | missing_in_order "$log" >/dev/null; then
+      fail "Application.ForceCrash($1): no call line and crash line in order" "$log"
+    elif grep -qE "ForceCrash\($1\) returned|Native Crash Reporting" "$log"; then
+      fail "Application.ForceCrash($1): the call returned, or the script runtime's own report ran" "$log"
+    else
+      echo "ok   Application.ForceCrash($1) ends as killed by signal $2"
+    fi
+  }
+  force_crash_case 0 11 "Forcing a crash -- Intentionally Dereferencing NULL pointer"
+  force_crash_case 2 6
+else
+  fail "Debug.Break and Application.ForceCrash: mcs did not build the script"
+fi
 
 [ "$failures" -eq 0 ]

@@ -4,20 +4,15 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
-namespace
+bool AddressSpaceIsLimited()
 {
-    // A limit on the address space (ulimit -v), or on the data segment, which
-    // the arenas' mappings count against too.
-    bool AddressSpaceIsLimited()
+    for (int resource : {RLIMIT_AS, RLIMIT_DATA})
     {
-        for (int resource : {RLIMIT_AS, RLIMIT_DATA})
-        {
-            struct rlimit limit;
-            if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-                return true;
-        }
-        return false;
+        struct rlimit limit;
+        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+            return true;
     }
+    return false;
 }
 
 void LimitMallocArenas()

@@ -10,6 +10,10 @@
 // GLIBC_TUNABLES) holds over ours. Call before the first thread starts.
 void LimitMallocArenas();
 
+// A limit on the address space (ulimit -v), or on the data segment, which
+// the arenas' mappings count against too.
+bool AddressSpaceIsLimited();
+
 // How many arenas the player allows under a limited address space when the
 // user chose none.
 constexpr int kPlayerMallocArenas = 4;

@@ -200,8 +200,25 @@ namespace
 
     // A script stuck in a loop never lets the frames end: past the grace
     // time the request is carried out without them.
+    // Under a limit of the address space the script runtime can stop for
+    // want of memory where its error's own line needed memory too, and wait
+    // for ever instead, as in the failed start's clean-up: there the start is
+    // bounded, far past its length, and ends as a failed start. The quit's
+    // grace takes the same alarm over once a quit is asked for.
+    const unsigned kStartUnderAddressLimitSeconds = 30;
+    volatile sig_atomic_t gStartBounded = 0;
+
     void QuitGraceOver(int)
     {
+        if (gStartBounded != 0 && gQuitSignal == 0)
+        {
+            static const char kStartLine[] = "The start under the address space limit did not end within 30 s; the "
+                                             "player ends with exit code 1\n";
+            static_assert(kStartUnderAddressLimitSeconds == 30, "the line names the bound");
+            const ssize_t written = write(STDERR_FILENO, kStartLine, sizeof(kStartLine) - 1);
+            (void)written;
+            _exit(1);
+        }
         static const char kLine[] = "The player did not quit within 10 s of the termination request; it ends now\n";
         static_assert(kQuitGraceSeconds == 10, "the line names the grace time");
         const ssize_t written = write(STDERR_FILENO, kLine, sizeof(kLine) - 1);
@@ -371,6 +388,11 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
     }
 
     s_EngineStartBegun = true;
+    if (AddressSpaceIsLimited())
+    {
+        gStartBounded = 1;
+        alarm(kStartUnderAddressLimitSeconds);
+    }
     Thread::WatchLiveThreadsAtExit();
     on_exit(EndWithoutThePlayer, nullptr);
     const std::string applicationPath = GetApplicationPath();
@@ -438,6 +460,12 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
     PlayerInitState();
     FailStartupIfAThreadWasRefused("Failed to initialize engine\n");
     QuitIfSignalledDuringStartup();
+    if (gStartBounded != 0)
+    {
+        gStartBounded = 0;
+        if (gQuitRequestedAt.load() == 0)
+            alarm(0);
+    }
 }
 
 void CountPlayerFrame()

@@ -1,5 +1,6 @@
 #include "Runtime/Allocator/BucketThreadCache.h"
 #include "Runtime/Allocator/BucketAllocator.h"
+#include "Platform/POSIX/ThreadEndCallback.h"
 #include "Runtime/Threads/Mutex.h"
 #include <algorithm>
 #include <pthread.h>
@@ -203,28 +204,26 @@ namespace
     }
 
     // Gives the caches back when the thread ends.
-    struct CacheReaper
+    void ReapCaches()
     {
-        bool armed = false;
-        ~CacheReaper()
+        t_CachesRetired = true;
+        Mutex::AutoLock lock(RegistryMutex());
+        for (int slot = 0; slot < kSlotCount; ++slot)
         {
-            t_CachesRetired = true;
-            Mutex::AutoLock lock(RegistryMutex());
-            for (int slot = 0; slot < kSlotCount; ++slot)
-            {
-                if (t_SlotCaches[slot].allocatorId != 0)
-                    GiveBackAndDetach(slot, t_SlotCaches[slot]);
-            }
+            if (t_SlotCaches[slot].allocatorId != 0)
+                GiveBackAndDetach(slot, t_SlotCaches[slot]);
         }
-    };
-    thread_local CacheReaper t_CacheReaper;
+    }
+    ThreadEndCallback g_CacheReaper(ReapCaches);
 
     SlotCache* Attach(BucketAllocator& allocator, int slot)
     {
         if (t_CachesRetired)
             return nullptr;
-        // Registers the give-back at thread end before anything is cached.
-        t_CacheReaper.armed = true;
+        // Registers the give-back at thread end before anything is cached; a
+        // thread with no room to register it takes from the shared lists.
+        if (!g_CacheReaper.Arm())
+            return nullptr;
         SlotCache& cache = t_SlotCaches[slot];
         Mutex::AutoLock lock(RegistryMutex());
         if (g_SlotOwners[slot] != allocator.GetCacheId())
@@ -253,7 +252,10 @@ namespace
 
 namespace BucketThreadCache
 {
-    void RegisterThreadEnd() { t_CacheReaper.armed = true; }
+    void RegisterThreadEnd()
+    {
+        g_CacheReaper.Arm();
+    }
 
     int ClaimSlot(uint64_t& id)
     {

@@ -1,4 +1,5 @@
 #include "Runtime/Allocator/LabelCounterShards.h"
+#include "Platform/POSIX/ThreadEndCallback.h"
 
 namespace LabelCounterShards
 {
@@ -17,21 +18,21 @@ namespace
     Shard g_OwnedShards[kOwnedShardCount];
     std::atomic<bool> g_ShardOwned[kOwnedShardCount];
 
+    __thread int t_OwnedIndex = -1;
+
     // Gives the shard back when the thread ends; later updates of the thread
     // (from other thread-exit code) go to the shared shard.
-    struct ShardOwnership
+    void GiveShardBack()
     {
-        int index = -1;
-        ~ShardOwnership()
-        {
-            if (index < 0)
-                return;
-            LabelCounterShards::t_Shard = &g_SharedShard;
-            LabelCounterShards::t_OwnShard = nullptr;
-            g_ShardOwned[index].store(false, std::memory_order_release);
-        }
-    };
-    thread_local ShardOwnership t_ShardOwnership;
+        const int index = t_OwnedIndex;
+        if (index < 0)
+            return;
+        t_OwnedIndex = -1;
+        LabelCounterShards::t_Shard = &g_SharedShard;
+        LabelCounterShards::t_OwnShard = nullptr;
+        g_ShardOwned[index].store(false, std::memory_order_release);
+    }
+    ThreadEndCallback g_ShardReturn(GiveShardBack);
 
     template<class Field>
     size_t SumOverShards(MemLabelIdentifier label, Field field)
@@ -47,19 +48,22 @@ namespace LabelCounterShards
 {
     void RegisterThreadEnd()
     {
-        ShardOwnership* ownership = &t_ShardOwnership;
-        asm volatile("" : : "r"(ownership) : "memory");
+        g_ShardReturn.Arm();
     }
 
     Shard* ClaimShard()
     {
+        // A thread with no room to register the give-back counts in the
+        // shared shard.
+        if (!g_ShardReturn.Arm())
+            return t_Shard = &g_SharedShard;
         for (int i = 0; i < kOwnedShardCount; ++i)
         {
             bool expected = false;
             if (!g_ShardOwned[i].load(std::memory_order_relaxed) &&
                 g_ShardOwned[i].compare_exchange_strong(expected, true, std::memory_order_acquire))
             {
-                t_ShardOwnership.index = i;
+                t_OwnedIndex = i;
                 t_OwnShard = &g_OwnedShards[i];
                 return t_Shard = &g_OwnedShards[i];
             }

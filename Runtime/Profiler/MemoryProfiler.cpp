@@ -1,4 +1,5 @@
 #include "Runtime/Profiler/MemoryProfiler.h"
+#include "Platform/POSIX/ThreadEndCallback.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -36,12 +37,7 @@ namespace
     }
 
     // Frees the stack of a thread that ends without the manager's cleanup.
-    struct RootStackReaper
-    {
-        bool armed = false;
-        ~RootStackReaper() { FreeRootStack(); }
-    };
-    thread_local RootStackReaper t_RootStackReaper;
+    ThreadEndCallback g_RootStackReaper(FreeRootStack);
 
     RootStack* CreateRootStack()
     {
@@ -59,7 +55,7 @@ namespace
         stack->top = entries;
         stack->capacity = kInitialRootStackCapacity;
         t_RootStack = stack;
-        t_RootStackReaper.armed = true;
+        g_RootStackReaper.Arm();
         return stack;
     }
 
@@ -202,7 +198,7 @@ void MemoryProfiler::DestroyRoot(AllocationRootReference* root)
 
 void MemoryProfiler::RegisterThreadEnd()
 {
-    t_RootStackReaper.armed = true;
+    g_RootStackReaper.Arm();
 }
 
 void MemoryProfiler::ThreadCleanup()

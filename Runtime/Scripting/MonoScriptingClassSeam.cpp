@@ -9,16 +9,20 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include <cstdio>
 
 namespace
 {
     MonoScriptingClassSeam gMonoClassSeam;
 
+    // Trivially destructible, and cut where the raise cuts it: a thread-local
+    // destructor's record, allocated at the first touch, aborts the process
+    // when it finds no room.
     struct PendingException
     {
-        bool pending = false;
-        bool isNullReference = false;
-        std::string message;
+        bool pending;
+        bool isNullReference;
+        char message[Scripting::kExceptionMessageBufferSize];
     };
     thread_local PendingException t_Pending;
 
@@ -42,7 +46,7 @@ namespace
     {
         t_Pending.pending = true;
         t_Pending.isNullReference = isNullReference;
-        t_Pending.message = message;
+        std::snprintf(t_Pending.message, sizeof(t_Pending.message), "%s", message.c_str());
     }
 }
 
@@ -198,7 +202,7 @@ void UninstallMonoScriptingClassSeam(bool installed)
 {
     if (installed && GetScriptingClassSeam() == &gMonoClassSeam)
         SetScriptingClassSeam(nullptr);
-    t_Pending = PendingException();
+    t_Pending.pending = false;
 }
 
 namespace Scripting
@@ -209,7 +213,7 @@ namespace Scripting
             return false;
         message = t_Pending.message;
         isNullReference = t_Pending.isNullReference;
-        t_Pending = PendingException();
+        t_Pending.pending = false;
         return true;
     }
 }

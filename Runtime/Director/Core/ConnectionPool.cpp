@@ -1,4 +1,5 @@
 #include "Runtime/Director/Core/ConnectionPool.h"
+#include "Platform/POSIX/ThreadEndCallback.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
 
@@ -40,7 +41,8 @@ namespace
 // than taken), which the pool adds to its shared ones when asked.
 struct ThreadRecordCache
 {
-    ~ThreadRecordCache()
+    // At the thread's end.
+    void Release()
     {
         std::lock_guard<std::mutex> lock(gCacheLock);
         if (DirectorConnectionPool* owner = pool.load(std::memory_order_relaxed))
@@ -116,7 +118,15 @@ struct ThreadRecordCache
 
 namespace
 {
+    // Trivially destructible: released by a thread-end callback, which says
+    // when it finds no room, where a destructor's record would abort.
     thread_local ThreadRecordCache t_RecordCache;
+
+    void ReleaseRecordCache()
+    {
+        t_RecordCache.Release();
+    }
+    ThreadEndCallback g_RecordCacheRelease(ReleaseRecordCache);
 
     // The calling thread's cache when it belongs to the pool (binding a free
     // one first), else null: a thread caches for the first pool it uses.
@@ -126,7 +136,7 @@ namespace
         DirectorConnectionPool* owner = cache.pool.load(std::memory_order_relaxed);
         if (owner == &pool)
             return &cache;
-        if (owner != nullptr)
+        if (owner != nullptr || !g_RecordCacheRelease.Arm())
             return nullptr;
         cache.Bind(pool);
         return &cache;
