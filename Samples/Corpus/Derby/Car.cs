@@ -17,7 +17,7 @@ public class Car : MonoBehaviour
     [System.NonSerialized] public int statesRead;
     [System.NonSerialized] public bool readInOrder = true;
     [System.NonSerialized] public float farthestSeen = float.MinValue;
-    // The owner's badge letter, lap and view, sent with each state.
+    // The owner's name, badge letter, lap and view, sent with each state.
     [System.NonSerialized] public bool identityRead = true;
     // The instantiation's message names no view.
     [System.NonSerialized] public bool madeWithoutAView;
@@ -66,6 +66,7 @@ public class Car : MonoBehaviour
     {
         if (stream.isWriting)
         {
+            string driver = name;
             char badge = name[0];
             short lap = Laps;
             // The view whose state this is (the car has one for its
@@ -76,6 +77,7 @@ public class Car : MonoBehaviour
             stream.Serialize(ref finished);
             stream.Serialize(ref velocity);
             stream.Serialize(ref steer);
+            stream.Serialize(ref driver);
             stream.Serialize(ref badge);
             stream.Serialize(ref lap);
             stream.Serialize(ref viewID);
@@ -94,13 +96,15 @@ public class Car : MonoBehaviour
         stream.Serialize(ref seenFinished);
         stream.Serialize(ref velocity);
         stream.Serialize(ref steer);
+        string seenDriver = "";
         char seenBadge = ' ';
         short seenLap = 0;
         NetworkViewID seenView = NetworkViewID.unassigned;
+        stream.Serialize(ref seenDriver);
         stream.Serialize(ref seenBadge);
         stream.Serialize(ref seenLap);
         stream.Serialize(ref seenView);
-        if (seenBadge != name[0] || seenLap != Laps || seenView != info.networkView.viewID)
+        if (seenDriver != name || seenBadge != name[0] || seenLap != Laps || seenView != info.networkView.viewID)
             identityRead = false;
         if (seenDistance < distance || seenFrames < frames)
             readInOrder = false;

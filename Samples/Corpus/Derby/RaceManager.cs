@@ -372,7 +372,7 @@ public class RaceManager : MonoBehaviour
         if (rival != null)
         {
             Verdict.Equal("the rival's last velocity, a vector of its state", Vector3.zero, rival.velocity);
-            Verdict.Check("the rival's badge, lap and view came with its state", rival.identityRead, "another badge, lap or view");
+            Verdict.Check("the rival's name, badge, lap and view came with its state", rival.identityRead, "another badge, lap or view");
             Verdict.Check("the rival was made by a message that names no view", rival.madeWithoutAView, "a view");
             Verdict.Check("the rival's steer, a rotation of its state", Quaternion.Angle(rival.steer, Quaternion.Euler(0, rival.frames, 0)) < 0.01f,
                           rival.steer.eulerAngles + " after " + rival.frames + " frames");
