@@ -1104,7 +1104,7 @@ else
       0) said=. ;;
       1) said="^(norvo-player: the address space limit of $limit kB leaves no room to start the player '.*', which maps [0-9]+ kB with its loader: it ends with exit code 1|The thread '.*' could not be started: .*|Failed to .*|The script runtime cannot go on after the error above.*|The script runtime cannot start: .*|The process ends with exit code 1 from a library the player calls.*|Error: Garbage collector could not allocate [0-9]+ bytes of memory for .*|The start under the address space limit did not end within 30 s; the player ends with exit code 1)$" ;;
       71) said="^(A script|The player) ran out of memory \\(" ;;
-      127) said=": error while loading shared libraries: .*: failed to map segment from shared object$" ;;
+      127) said=": error while loading shared libraries: (.*: failed to map segment from shared object|.*: Cannot allocate memory)$" ;;
       *) said="" ;;
     esac
     if [ -z "$said" ]; then
@@ -1128,7 +1128,7 @@ else
   # run ends with a code and a line that says why, never by a signal. Under
   # the tightest the launcher finds no room for the player's executable
   # (which the exec would end by SIGSEGV), then the loader none for a
-  # library, then the engine's heap refuses a request it cannot go without
+  # library or its symbol lists, then the engine's heap refuses a request it cannot go without
   # (once a crash in the report itself). These take the same room whatever
   # the processors, unlike the threads that follow.
   swept=0
