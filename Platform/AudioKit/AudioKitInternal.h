@@ -584,6 +584,10 @@ public:
     // The most seeks one round of the streaming thread carried out: what a
     // stream that plays on waits behind between two of its turns.
     std::atomic<uint32_t> mostSeeksInAStreamRound{0};
+    // The most tracker frames one round rendered for rings that catch up
+    // with a seek (the landing and the refill): what the round's catching-up
+    // budget lets it spend beside what plays on.
+    std::atomic<uint64_t> mostCatchUpFramesInAStreamRound{0};
 
     // lifecycle
     Result initialise(int maxchannels, void* extradriverdata);
@@ -693,6 +697,8 @@ uint64_t SeeksLandedOutsideStreamingWork();
 // The frames libopenmpt has rendered for every tracker decoder of the
 // process: a count for tests of what an open or a seek renders.
 uint64_t TrackerFramesRendered();
+// The tracker frames one streaming round may render for rings catching up.
+uint64_t CatchUpFramesPerStreamRound();
 // Asks for a seek of a ring whose decoder seeks in the background (under
 // the system lock).
 void AskRingSeek(SystemImpl* system, StreamRing& ring, uint64_t frame);

@@ -676,7 +676,7 @@ static void SoundCollectPlayingStreams(SystemImpl* sys, KitVector<SoundImpl*>& w
 // away; seeksCarriedOut counts the seeks the round carried out.
 static bool SoundServiceStreams(KitVector<SoundImpl*>& work, KitVector<VoiceStream*>& voices,
                                 const KitVector<RingSeek>& seeks, KitVector<StreamRing*>& kept, bool stepped,
-                                uint32_t& seeksCarriedOut)
+                                uint32_t& seeksCarriedOut, uint64_t& catchUpFrames)
 {
     auto seekOf = [&](const StreamRing& ring) -> const RingSeek* {
         for (const RingSeek& seek : seeks)
@@ -687,8 +687,19 @@ static bool SoundServiceStreams(KitVector<SoundImpl*>& work, KitVector<VoiceStre
     bool more = false;
     uint64_t catchUpBudget = kStreamCatchUpFramesPerRound;
     kept.clear();
+    // A turn of a ring that catches up adds the tracker frames it rendered,
+    // in whichever pass it came.
+    auto turnOf = [&](StreamRing& ring, Decoder& decoder, bool catchUpPass) {
+        const RingSeek* seek = seekOf(ring);
+        const bool catchingUp = (seek && ring.seeksDone.load() != seek->asked) || decoder.landing() || ring.catchingUp;
+        const uint64_t renderedBefore = detail::TrackerFramesRendered();
+        const RingTurnResult turn = ServiceRing(ring, decoder, seek, stepped, catchUpPass, catchUpBudget);
+        if (catchingUp)
+            catchUpFrames += detail::TrackerFramesRendered() - renderedBefore;
+        return turn;
+    };
     auto playingTurn = [&](StreamRing& ring, Decoder& decoder) {
-        const RingTurnResult turn = ServiceRing(ring, decoder, seekOf(ring), stepped, false, catchUpBudget);
+        const RingTurnResult turn = turnOf(ring, decoder, false);
         more |= turn.more;
         seeksCarriedOut += turn.seekCarriedOut ? 1 : 0;
         if (turn.keptFull)
@@ -703,7 +714,7 @@ static bool SoundServiceStreams(KitVector<SoundImpl*>& work, KitVector<VoiceStre
                 more = true;
                 return false;
             }
-        const RingTurnResult turn = ServiceRing(ring, decoder, seekOf(ring), stepped, true, catchUpBudget);
+        const RingTurnResult turn = turnOf(ring, decoder, true);
         more |= turn.more;
         seeksCarriedOut += turn.seekCarriedOut ? 1 : 0;
         return true;
@@ -731,6 +742,11 @@ static bool SoundServiceStreams(KitVector<SoundImpl*>& work, KitVector<VoiceStre
     return more;
 }
 
+uint64_t CatchUpFramesPerStreamRound()
+{
+    return kStreamCatchUpFramesPerRound;
+}
+
 void SystemImpl::fillStreamsNow()
 {
     const bool outer = tInStreamingWork;
@@ -741,7 +757,8 @@ void SystemImpl::fillStreamsNow()
     KitVector<StreamRing*> kept;
     SoundCollectPlayingStreams(this, work, voices, seeks);
     uint32_t seeksCarriedOut = 0;
-    SoundServiceStreams(work, voices, seeks, kept, true, seeksCarriedOut);
+    uint64_t catchUpFrames = 0;
+    SoundServiceStreams(work, voices, seeks, kept, true, seeksCarriedOut, catchUpFrames);
     tInStreamingWork = outer;
 }
 
@@ -765,11 +782,16 @@ void SystemImpl::streamWorkerLoop()
         }
         SoundCollectPlayingStreams(this, work, voices, seeks);
         uint32_t seeksCarriedOut = 0;
-        more = SoundServiceStreams(work, voices, seeks, kept, false, seeksCarriedOut);
+        uint64_t catchUpFrames = 0;
+        more = SoundServiceStreams(work, voices, seeks, kept, false, seeksCarriedOut, catchUpFrames);
         // Only this thread raises it; a test's read may take it back to 0.
         uint32_t most = mostSeeksInAStreamRound.load(std::memory_order_relaxed);
         while (seeksCarriedOut > most &&
                !mostSeeksInAStreamRound.compare_exchange_weak(most, seeksCarriedOut, std::memory_order_relaxed))
+        {}
+        uint64_t mostFrames = mostCatchUpFramesInAStreamRound.load(std::memory_order_relaxed);
+        while (catchUpFrames > mostFrames && !mostCatchUpFramesInAStreamRound.compare_exchange_weak(
+                                                 mostFrames, catchUpFrames, std::memory_order_relaxed))
         {}
     }
 }

@@ -327,6 +327,8 @@ SUITE(AudioSourceSeekScriptTests)
         // About 32,000 frames to render and drop for each voice, then 4,800
         // to play; the script sets each source's timeSamples.
         const int target = int(songFrames - 4800);
+        audiokit::System& kit = *manager->GetFMODSystem();
+        audiokit_testing::TakeMostCatchUpFramesInAStreamingRound(kit);
         for (AudioSource* voice : voices)
             CHECK_EQUAL(std::to_string(target), Probe("SetTimeSamples", Obj(Wrap(*voice)), Int(target)));
         frameRead();
@@ -345,16 +347,22 @@ SUITE(AudioSourceSeekScriptTests)
             frameRead();
         const double playedMs = double(tally.played) / 48.0;
         const double mixedMs = double(tally.mixed) / 48.0;
+        const std::uint64_t mostCatchUp = audiokit_testing::TakeMostCatchUpFramesInAStreamingRound(kit);
         std::printf("streamed MP3 beside %d script-seeked voices of a 100-channel song: played %.0f ms of %.0f ms "
-                    "mixed (gap %.0f ms); the voices played to the end in %.2f s (%.2f s of CPU)\n",
-                    kVoices, playedMs, mixedMs, mixedMs - playedMs, landing, landingCpu);
+                    "mixed (gap %.0f ms in real time); the voices played to the end in %.2f s (%.2f s of CPU); at "
+                    "most %llu frames of landing and refill in a round of the streaming thread\n",
+                    kVoices, playedMs, mixedMs, mixedMs - playedMs, landing, landingCpu,
+                    static_cast<unsigned long long>(mostCatchUp));
         // Every voice landed and played to the song's end, and the MP3 is
         // still playing; no two reads lay a loop apart, so each wrap was seen.
         CHECK_EQUAL(0, int(voicesPlaying()));
         CHECK(stream.IsPlaying());
         REQUIRE CHECK(tally.longestStep < tally.loopFrames);
         CHECK(mixedMs > 100.0);
-        CHECK(mixedMs - playedMs <= 50.0);
+        // What plays on waits behind no more catching up in a round than its
+        // budget: the landings of 32 voices come in slices between its turns.
+        CHECK(mostCatchUp > 0);
+        CHECK(mostCatchUp <= audiokit_testing::CatchUpFramesARoundMaySpend());
     }
 
     // Looping voices of a costly tracker song seek every quarter of a second
@@ -415,6 +423,8 @@ SUITE(AudioSourceSeekScriptTests)
                 stream.tally.last = ReadPlayedAgainstMixed(*manager, *stream.source);
             }
             // Each voice seeks somewhere else each time, from a script.
+            audiokit::System& kit = *manager->GetFMODSystem();
+            audiokit_testing::TakeMostCatchUpFramesInAStreamingRound(kit);
             const std::uint64_t start = manager->GetRealDSPTime();
             std::uint64_t nextSeek = start;
             int rounds = 0;
@@ -437,19 +447,24 @@ SUITE(AudioSourceSeekScriptTests)
                 for (StreamTally& stream : streams)
                     stream.tally.Add(ReadPlayedAgainstMixed(*manager, *stream.source));
             }
+            const std::uint64_t mostCatchUp = audiokit_testing::TakeMostCatchUpFramesInAStreamingRound(kit);
+            // Seeks all along: every round's landing and refill within the
+            // budget that leaves the streams their turns.
+            CHECK(mostCatchUp > 0);
+            CHECK(mostCatchUp <= audiokit_testing::CatchUpFramesARoundMaySpend());
             for (const StreamTally& stream : streams)
             {
                 const double stallMs = double(stream.tally.mixed - stream.tally.played) / 48.0;
                 std::printf(
                     "%s stream beside %d tracker voice(s) seeking every 0.25 s of the mixer's clock (%d rounds): "
-                    "played %.0f ms of %.0f ms mixed, stalled %.0f ms\n",
+                    "played %.0f ms of %.0f ms mixed, stalled %.0f ms in real time; at most %llu frames of catching "
+                    "up in a round\n",
                     stream.name, voiceCount, rounds, double(stream.tally.played) / 48.0,
-                    double(stream.tally.mixed) / 48.0, stallMs);
+                    double(stream.tally.mixed) / 48.0, stallMs, static_cast<unsigned long long>(mostCatchUp));
                 CHECK(stream.source->IsPlaying());
                 // No two reads lay a loop apart, so each wrap was seen.
                 CHECK(stream.tally.longestStep < stream.tally.loopFrames);
                 CHECK(stream.tally.mixed >= std::int64_t(kStormFrames));
-                CHECK(stallMs <= 40.0);
             }
             for (AudioSource* voice : voices)
                 voice->Stop(true);

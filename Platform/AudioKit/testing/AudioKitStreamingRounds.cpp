@@ -8,6 +8,16 @@ std::uint32_t TakeMostSeeksInAStreamingRound(audiokit::System& system)
     return audiokit::detail::Impl(&system)->mostSeeksInAStreamRound.exchange(0);
 }
 
+std::uint64_t TakeMostCatchUpFramesInAStreamingRound(audiokit::System& system)
+{
+    return audiokit::detail::Impl(&system)->mostCatchUpFramesInAStreamRound.exchange(0);
+}
+
+std::uint64_t CatchUpFramesARoundMaySpend()
+{
+    return audiokit::detail::CatchUpFramesPerStreamRound();
+}
+
 std::uint64_t SeeksLandedOnCallersThreads()
 {
     return audiokit::detail::SeeksLandedOutsideStreamingWork();

@@ -13,6 +13,11 @@ namespace audiokit_testing
 // The most seeks one round of the streaming thread carried out since the
 // last call (or the kit's start); the count starts again from 0.
 std::uint32_t TakeMostSeeksInAStreamingRound(audiokit::System& system);
+// The most tracker frames one round of the streaming thread rendered for
+// rings catching up with a seek since the last call; starts again from 0.
+std::uint64_t TakeMostCatchUpFramesInAStreamingRound(audiokit::System& system);
+// What a round's catching-up budget lets it render.
+std::uint64_t CatchUpFramesARoundMaySpend();
 // Seeks of tracker voices (decoders that land in the background) carried
 // out so far on a caller's own thread instead of the streaming thread or a
 // stepped fill, by every kit of the process.
