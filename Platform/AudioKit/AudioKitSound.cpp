@@ -557,6 +557,8 @@ struct RingTurnResult
     bool more = false;
     bool keptFull = false;
     bool seekCarriedOut = false;
+    // The tracker frames the turn rendered for a ring catching up.
+    uint64_t catchUpFrames = 0;
 };
 
 bool RingLacksMoreThanASlice(const StreamRing& ring)
@@ -580,10 +582,9 @@ bool RingFullOrDone(const StreamRing& ring)
 // streaming thread and a stepped fill may both have taken the same seek: only
 // the first carries it out. The stepped output, not real time, carries out,
 // lands and fills whole in the playing pass.
-RingTurnResult ServiceRing(StreamRing& ring, Decoder& decoder, const RingSeek* seek, bool stepped, bool catchUpPass,
-                           uint64_t& catchUpBudget)
+RingTurnResult ServiceRingLocked(StreamRing& ring, Decoder& decoder, const RingSeek* seek, bool stepped,
+                                 bool catchUpPass, uint64_t& catchUpBudget)
 {
-    std::lock_guard<std::mutex> decode(ring.decodeMutex);
     const bool seekToCarryOut = seek && ring.seeksDone.load() != seek->asked;
     RingTurnResult turn;
     if (stepped)
@@ -627,6 +628,20 @@ RingTurnResult ServiceRing(StreamRing& ring, Decoder& decoder, const RingSeek* s
     turn.more = FillRing(ring, decoder, false, 0, budget);
     if (!decoder.landing() && RingFullOrDone(ring))
         ring.catchingUp = false;
+    return turn;
+}
+
+// A turn of a ring that catches up counts the tracker frames it rendered,
+// in whichever pass it came.
+RingTurnResult ServiceRing(StreamRing& ring, Decoder& decoder, const RingSeek* seek, bool stepped, bool catchUpPass,
+                           uint64_t& catchUpBudget)
+{
+    std::lock_guard<std::mutex> decode(ring.decodeMutex);
+    const bool catchingUp = (seek && ring.seeksDone.load() != seek->asked) || decoder.landing() || ring.catchingUp;
+    const uint64_t renderedBefore = TrackerFramesRendered();
+    RingTurnResult turn = ServiceRingLocked(ring, decoder, seek, stepped, catchUpPass, catchUpBudget);
+    if (catchingUp)
+        turn.catchUpFrames = TrackerFramesRendered() - renderedBefore;
     return turn;
 }
 } // namespace
@@ -687,15 +702,9 @@ static bool SoundServiceStreams(KitVector<SoundImpl*>& work, KitVector<VoiceStre
     bool more = false;
     uint64_t catchUpBudget = kStreamCatchUpFramesPerRound;
     kept.clear();
-    // A turn of a ring that catches up adds the tracker frames it rendered,
-    // in whichever pass it came.
     auto turnOf = [&](StreamRing& ring, Decoder& decoder, bool catchUpPass) {
-        const RingSeek* seek = seekOf(ring);
-        const bool catchingUp = (seek && ring.seeksDone.load() != seek->asked) || decoder.landing() || ring.catchingUp;
-        const uint64_t renderedBefore = detail::TrackerFramesRendered();
-        const RingTurnResult turn = ServiceRing(ring, decoder, seek, stepped, catchUpPass, catchUpBudget);
-        if (catchingUp)
-            catchUpFrames += detail::TrackerFramesRendered() - renderedBefore;
+        const RingTurnResult turn = ServiceRing(ring, decoder, seekOf(ring), stepped, catchUpPass, catchUpBudget);
+        catchUpFrames += turn.catchUpFrames;
         return turn;
     };
     auto playingTurn = [&](StreamRing& ring, Decoder& decoder) {

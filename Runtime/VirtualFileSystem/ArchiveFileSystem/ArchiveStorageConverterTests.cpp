@@ -8,6 +8,7 @@
 #include "Runtime/Utilities/CRC.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageConverter.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageCreator.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/testing/TestArchiveBuilder.h"
 #include "Runtime/Testing/EventWait.h"
@@ -18,16 +19,6 @@
 #include <iterator>
 #include <string>
 #include <time.h>
-
-namespace ArchiveConverterTestsDetail
-{
-    double ThreadCpuSeconds()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-    }
-}
 
 using TestArchive::Bytes;
 
@@ -222,13 +213,11 @@ SUITE(ArchiveStorageConverterTests)
         uint32_t crc = 0;
         ArchiveStorageConverter converter(&listener, false);
         CHECK_EQUAL(0, Feed(converter, incoming, 131072));
-        // The finishing thread's own CPU time, which a busy machine does not
-        // lengthen as it does the wall clock's: under a second of work, while
-        // checking each node against every earlier one takes tens of seconds.
-        const double start = ArchiveConverterTestsDetail::ThreadCpuSeconds();
+        // No node overlaps another, so none is looked through: each is checked
+        // against the neighbours of its start, not against all added before.
+        const uint64_t lookedThrough = ArchiveStorageCreator::NodesLookedThroughForOverlaps();
         CHECK(converter.FinalizeTargetArchive(&crc));
-        const double seconds = ArchiveConverterTestsDetail::ThreadCpuSeconds() - start;
-        CHECK(seconds < 5.0);
+        CHECK_EQUAL(uint64_t(0), ArchiveStorageCreator::NodesLookedThroughForOverlaps() - lookedThrough);
         CHECK(listener.requiresConversion);
         CHECK_EQUAL(Crc(layout.dataStream), crc);
         CHECK(OutputDataStream() == layout.dataStream);

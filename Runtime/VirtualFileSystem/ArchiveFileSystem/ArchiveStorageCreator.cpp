@@ -8,6 +8,17 @@
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include <atomic>
+
+namespace
+{
+    std::atomic<uint64_t> gNodesLookedThroughForOverlaps{0};
+}
+
+uint64_t ArchiveStorageCreator::NodesLookedThroughForOverlaps()
+{
+    return gNodesLookedThroughForOverlaps.load();
+}
 #include <algorithm>
 #include <cstring>
 
@@ -158,6 +169,7 @@ bool ArchiveStorageCreator::AppendRawNode(const char* nodePath, uint32_t flags, 
     {
         for (const Node& node : m_Directory.nodes)
         {
+            gNodesLookedThroughForOverlaps.fetch_add(1, std::memory_order_relaxed);
             if (node.offset < offset + size && offset < node.offset + node.size)
             {
                 ErrorString(Format("Node '%s' overlaps with existing node '%s' in the archive", path.c_str(),

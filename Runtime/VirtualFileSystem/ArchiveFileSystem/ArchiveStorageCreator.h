@@ -82,6 +82,14 @@ private:
     void CloseBlockIntoList();
     bool StoreDirectory();
     bool OverlapsAddedNode(uint64_t offset, uint64_t size) const;
+
+public:
+    // The added nodes every creator of the process has looked through for an
+    // overlap: a count for tests that a new node is checked against its
+    // neighbours only.
+    static uint64_t NodesLookedThroughForOverlaps();
+
+private:
     void EndCompressorStream();
     bool ReserveHeader();
     void CloseAccessor();
