@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/TextureTestFixture.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
+#include "Runtime/Testing/EventWait.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -424,14 +425,16 @@ SUITE(Texture2DStoredFormTests)
         CHECK_EQUAL(1, cubeInstruction->m_ImageCount);
         // Both reads fail (no such file); the fences complete.
         logtest::LogCapture capture;
-        for (int i = 0; i < 20000 && !(GetAsyncUploadManager().HasCompleted(plain->GetAsyncFence()) &&
-                                      GetAsyncUploadManager().HasCompleted(cube->GetAsyncFence()));
-             ++i)
-        {
-            InitializeAsyncReadManager();
-            GetAsyncUploadManager().AsyncResourceUpload(device, 33, 4);
-            usleep(20);
-        }
+        // The reads are the read thread's; the wait ends when both fences do.
+        CHECK(testwait::StepUntil(
+            [&] {
+                InitializeAsyncReadManager();
+                GetAsyncUploadManager().AsyncResourceUpload(device, 33, 4);
+            },
+            [&] {
+                return GetAsyncUploadManager().HasCompleted(plain->GetAsyncFence()) &&
+                       GetAsyncUploadManager().HasCompleted(cube->GetAsyncFence());
+            }));
         CHECK(GetAsyncUploadManager().HasCompleted(plain->GetAsyncFence()));
         for (int i = 0; i < 1000 && !GetAsyncUploadManager().IsIdle(); ++i)
             GetAsyncUploadManager().AsyncResourceUpload(device, 33, 4);

@@ -6,6 +6,7 @@
 #include "Runtime/Networking/LanvoUtilities.h"
 #include "Runtime/Networking/LanvoVirtualUserHost.h"
 #include "Runtime/Profiler/ProfilerStats.h"
+#include "Runtime/Testing/EventWait.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <algorithm>
 #include <arpa/inet.h>
@@ -91,6 +92,16 @@ namespace lanvomanagertests
     }
 
     int LocalPort(NetLibraryManager& manager, int id) { return manager.GetUserHost(id)->GetHost()->GetPort(); }
+
+    // Connections of a host that are up and not yet popped as a connect event.
+    int ConnectedCount(NetLibraryManager& manager, int id)
+    {
+        Lanvo::VirtualUserHost* host = manager.GetUserHost(id);
+        int connected = 0;
+        for (uint16_t connection = 1; host && connection < host->ConnectionCount(); ++connection)
+            connected += host->ConnectionState(connection) == Lanvo::kConnectionConnected;
+        return connected;
+    }
 
     // A library in the main-thread reactor model, so that the test runs the
     // passes, and one topology for its hosts.
@@ -289,12 +300,8 @@ SUITE(LanvoNetLibraryManagerTests)
         // Each connects to the other: both hosts then hold two connect events.
         REQUIRE CHECK(manager.Connect(a, "127.0.0.1", LocalPort(manager, b), 0, error) != 0);
         REQUIRE CHECK(manager.Connect(b, "127.0.0.1", LocalPort(manager, a), 0, error) != 0);
-        uint32_t start = Lanvo::GetCurrentTimeStamp();
-        while (Lanvo::GetCurrentTimeStamp() - start < 300)
-        {
-            manager.Update();
-            usleep(500);
-        }
+        // Both hosts hold both connections once each pass has reported them.
+        REQUIRE CHECK(PumpUntil(manager, [&] { return ConnectedCount(manager, a) == 2 && ConnectedCount(manager, b) == 2; }));
         std::vector<int> hosts;
         for (int i = 0; i < 4; ++i)
         {
@@ -327,11 +334,7 @@ SUITE(LanvoNetLibraryManagerTests)
             LanvoHostTopology topology = Topology();
             int a = manager->AddHost(&topology, "127.0.0.1", 0, 0, 0);
             int b = manager->AddHost(&topology, "127.0.0.1", 0, 0, 0);
-            auto wait = [&](const std::function<bool()>& done) {
-                for (int i = 0; i < 1500 && !done(); ++i)
-                    usleep(1000);
-                return done();
-            };
+            auto wait = [](const std::function<bool()>& done) { return testwait::Until(done); };
             // The reactor must not be suspended while the adds are unanswered.
             REQUIRE CHECK(wait([&] { manager->DispatchHosts(); return HostActive(*manager, a) && HostActive(*manager, b); }));
             uint8_t error = 0;
@@ -341,11 +344,14 @@ SUITE(LanvoNetLibraryManagerTests)
 
             // The WebSocket host leaves through the handshake with the thread.
             REQUIRE CHECK_EQUAL(NetLibraryManager::kWsHostId, manager->AddWsHost(&topology, "127.0.0.1", 0));
-            uint32_t before = Lanvo::GetCurrentTimeStamp();
-            CHECK(manager->RemoveHost(NetLibraryManager::kWsHostId));
-            CHECK(manager->GetWsHost() == nullptr);
-            manager.reset();
-            CHECK(Lanvo::GetCurrentTimeStamp() - before < 1000);
+            // A handshake the thread never answers fails here with its line; the
+            // manager is then left to the stuck thread rather than freed under it.
+            NetLibraryManager* held = manager.release();
+            std::shared_ptr<bool> removed = std::make_shared<bool>(false);
+            REQUIRE CHECK(testwait::EndsOnItsOwn([held, removed] { *removed = held->RemoveHost(NetLibraryManager::kWsHostId); }));
+            CHECK(*removed);
+            CHECK(held->GetWsHost() == nullptr);
+            CHECK(testwait::EndsOnItsOwn([held] { delete held; }));
         }
     }
 
@@ -452,7 +458,7 @@ SUITE(LanvoNetLibraryManagerTests)
         const int a = manager.AddHost(&topology, "127.0.0.1", 0, 0, 0);
         const int b = manager.AddHost(&topology, "127.0.0.1", 0, 0, 0);
         // The frames of a game on a threaded reactor: dispatch, send, pop.
-        auto frames = [](const std::function<bool()>& done, uint32_t milliseconds = 1500) {
+        auto frames = [](const std::function<bool()>& done, uint32_t milliseconds = lanvotest::kEventWaitMs) {
             const uint32_t start = Lanvo::GetCurrentTimeStamp();
             while (!done() && Lanvo::GetCurrentTimeStamp() - start < milliseconds)
                 usleep(200);
@@ -536,8 +542,7 @@ SUITE(LanvoNetLibraryManagerTests)
             [&] {
                 frame();
                 return sent == kMessages && std::all_of(arrivals.begin(), arrivals.end(), [](int n) { return n != 0; });
-            },
-            10000);
+            });
         CHECK_EQUAL(kMessages, sent);
         int missing = 0, repeated = 0;
         for (int i = 0; i < sent; ++i)

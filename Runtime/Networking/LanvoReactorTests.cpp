@@ -47,18 +47,20 @@ SUITE(LanvoReactorTests)
 
     TEST(ThreadWithoutHosts_WaitsUntilResumedAndStopsAtOnce)
     {
-        Lanvo::Reactor reactor(ConfigWithModel(7));
-        reactor.StartThread();
-        REQUIRE CHECK(WaitFor([&] { return reactor.IdleWaits() == 1; }));
+        // Held so that a thread Stop never reaches keeps its reactor.
+        Lanvo::Reactor* reactor = new Lanvo::Reactor(ConfigWithModel(7));
+        reactor->StartThread();
+        REQUIRE CHECK(WaitFor([&] { return reactor->IdleWaits() == 1; }));
         usleep(20000);
         // Nothing to serve: it did not come round again by itself.
-        CHECK_EQUAL(1u, reactor.IdleWaits());
-        reactor.Resume();
-        CHECK(WaitFor([&] { return reactor.IdleWaits() == 2; }));
-        uint32_t before = Lanvo::GetCurrentTimeStamp();
-        reactor.Stop();
-        CHECK(!reactor.IsThreadRunning());
-        CHECK(Lanvo::GetCurrentTimeStamp() - before < 1000);
+        CHECK_EQUAL(1u, reactor->IdleWaits());
+        reactor->Resume();
+        CHECK(WaitFor([&] { return reactor->IdleWaits() == 2; }));
+        // Stop ends the wait the thread is in: it leaves without another.
+        REQUIRE CHECK(testwait::EndsOnItsOwn([reactor] { reactor->Stop(); }));
+        CHECK(!reactor->IsThreadRunning());
+        CHECK_EQUAL(2u, reactor->IdleWaits());
+        delete reactor;
     }
 
     TEST(MainThreadModel_SendPassesFollowTheAwakeTimeout)

@@ -4,7 +4,10 @@
 // test whose event never comes, so it lies far past what any machine needs
 // however busy it is: no verdict hangs on how long a frame, a sleep, a
 // thread's turn or a round trip takes.
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <thread>
 
 namespace testwait
@@ -32,5 +35,25 @@ namespace testwait
     bool Until(Done done)
     {
         return StepUntil([] {}, done);
+    }
+
+    // Runs work on a thread of its own until it ends, within the bound; false
+    // when it never ended: the thread is then left running on what the work
+    // holds, so the caller leaks rather than frees those objects, and the test
+    // fails with its own line instead of hanging.
+    inline bool EndsOnItsOwn(const std::function<void()>& work)
+    {
+        std::shared_ptr<std::atomic<bool>> done = std::make_shared<std::atomic<bool>>(false);
+        std::thread worker([work, done] {
+            work();
+            done->store(true);
+        });
+        if (!Until([&] { return done->load(); }))
+        {
+            worker.detach();
+            return false;
+        }
+        worker.join();
+        return true;
     }
 }
