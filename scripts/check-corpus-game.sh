@@ -44,6 +44,7 @@ session_steps() {
   if [ -f "$own" ]; then echo "$own"; elif [ -f "$root/Samples/Corpus/$game/input.txt" ]; then echo "$root/Samples/Corpus/$game/input.txt"; fi
 }
 failures=0
+steps_failed=""
 fact_names=()
 fact_least=()
 fail() { echo "FAIL $1"; [ -f "${2:-}" ] && cat "$2"; failures=$((failures + 1)); }
@@ -95,6 +96,10 @@ play() {
   shift 2
   local log="$work/$name.log" status verdict steps peer=() port="" guest_pid="" collector=()
   steps=$(session_steps "$session")
+  if [ -n "$steps" ] && [ "$way" != batch ] && [ -n "$steps_failed" ]; then
+    fail "$game $name: not played: the input's steps failed in $steps_failed"
+    return
+  fi
   if [ -f "$guest_log" ]; then
     port=$(free_port)
     peer=(-corpus-peer host -corpus-port "$port")
@@ -104,10 +109,17 @@ play() {
     timeout -s KILL 90 "$player" "$@" "${peer[@]}" "${collector[@]}" -datafolder "$data" -corpus-screenshot "$work/$name.png" >"$log" 2>&1 </dev/null &
   local pid=$!
   [ -n "$port" ] && start_guest "guest-$name" "$log" "$port"
-  # A game a player plays with the pointer or the keys gets its steps in a window.
+  # A game a player plays with the pointer or the keys gets its steps in a
+  # window. Steps that failed leave a game waiting for what never comes (a
+  # paused game runs no frames to give up in): the check ends that run with
+  # the steps' line and plays no window run after it.
   if [ -n "$steps" ] && [ "$way" != batch ]; then
-    python3 "$here/x11-input-steps.py" "$pid" "$log" "$steps" 60 >"$work/$name.input" 2>&1 ||
+    if ! python3 "$here/x11-input-steps.py" "$pid" "$log" "$steps" 60 >"$work/$name.input" 2>&1; then
+      steps_failed=$name
+      # timeout hands the signal on; the player quits on it in every state.
+      kill -TERM "$pid" 2>/dev/null
       fail "$game $name: the input's steps: $(cat "$work/$name.input")"
+    fi
   fi
   wait "$pid"
   status=$?
