@@ -11,6 +11,7 @@
 #include "Runtime/Network/PlayerCommunicator/StreamSocketUtility.h"
 #include "Runtime/Network/testing/DevelopmentHosts.h"
 #include "Runtime/Network/testing/LoopbackPlayerConnection.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/MemorySnapshots.h"
 #include "Runtime/Profiler/PerformanceTools/FrameDebugger.h"
 #include "Runtime/Profiler/PerformanceTools/FrameDebuggerRemote.h"
@@ -107,13 +108,27 @@ namespace DevelopmentHostSlotsTestsDetail
         return message;
     }
 
+    // A request of a profiler's host: the memory snapshot.
+    HostMessage SnapshotRequest()
+    {
+        return HostMessage{GeneralConnection::kGetMemorySnapshotMessage, {}};
+    }
+
+    // A switch of no shape: half a word.
+    HostMessage ProfilerSwitchOfNoShape()
+    {
+        return HostMessage{GeneralConnection::kEnableProfilerMessage, {1, 0}};
+    }
+
     enum FirstHost
     {
         kNoFirstHost,
         // Switches the profiler on and reads everything.
         kProfilerHost,
         // Switches nothing on and reads everything.
-        kViewer
+        kViewer,
+        // A viewer whose first message had no shape, then reads everything.
+        kViewerThatSentNoShape
     };
 
     struct Pattern
@@ -131,7 +146,36 @@ namespace DevelopmentHostSlotsTestsDetail
         // The strangers read nothing; with this, the last one must be
         // dropped within the minute.
         bool strangerDropped;
+        // Sent right after each repeat (id 0: nothing).
+        HostMessage followedBy = HostMessage();
     };
+
+    const char* FirstHostWords(FirstHost first)
+    {
+        return first == kProfilerHost ? "a profiler host that took the profiler, beside 15"
+               : first == kViewer     ? "a viewer that switched nothing on, beside 15"
+                                      : "16";
+    }
+
+    // Hosts that flip a bit of the profiler's word in turn, each taking the
+    // profiler from the one before: the editing bit nothing reads, the deep
+    // scripts and the GPU bits.
+    std::vector<Pattern> BitsFlippedInTurn()
+    {
+        static std::vector<std::string> names;
+        std::vector<Pattern> patterns;
+        names.clear();
+        names.reserve(9);
+        for (uint8_t word : {uint8_t(9), uint8_t(5), uint8_t(17)})
+            for (FirstHost first : {kNoFirstHost, kProfilerHost, kViewer})
+            {
+                names.push_back(std::string(FirstHostWords(first)) + " hosts sending \"profiler on\" every 9.5 s, the word 1 and " +
+                                std::to_string(word) + " in turn");
+                patterns.push_back(Pattern{names.back().c_str(), first, first == kNoFirstHost ? 16 : 15, ProfilerOn(1),
+                                           ProfilerOn(word), 9500000000ull, ProfilerOn(1), false});
+            }
+        return patterns;
+    }
 
     struct SlotsFixture
     {
@@ -180,6 +224,23 @@ namespace DevelopmentHostSlotsTestsDetail
                                                                                 gProfilerMemoryReportHooks.Get()};
     };
 
+    // Sends the message and polls until the player judged it: 1 when it
+    // earned its sender's slot, 0 when not, -1 when it was never judged.
+    int EarnedBy(testhost::TcpPeer& host, unsigned guid, const HostMessage& message)
+    {
+        const auto connection = PlayerConnection::Get().GetConnection(guid);
+        if (connection == nullptr)
+            return -1;
+        streamsocket::AdvanceMonotonicClockForTests(1000000ull);
+        const uint64_t before = streamsocket::MonotonicNanoseconds();
+        host.SendMessage(message.id, message.payload.data(), uint32_t(message.payload.size()));
+        if (!testhost::PollPlayerUntil([&] {
+                return connection->GetLastEarnedTime() >= before || connection->GetLastUnearnedTime() >= before;
+            }))
+            return -1;
+        return connection->GetLastEarnedTime() >= before ? 1 : 0;
+    }
+
     struct MinuteResult
     {
         int served = 0;
@@ -217,10 +278,20 @@ SUITE(DevelopmentHostSlots)
              kViewer, 15, ProfilerOn(1), ProfilerOn(3), 9500000000ull, ProfilerOn(1), false},
             {"a host that switched the profiler on and reads nothing", kNoFirstHost, 1, ProfilerOn(), HostMessage(), 0,
              HostMessage(), true},
+            {"a profiler host that took the profiler, beside 15 hosts taking it in turn every 9.5 s and asking for a "
+             "memory snapshot",
+             kProfilerHost, 15, ProfilerOn(), ProfilerOn(), 9500000000ull, HostMessage(), false, SnapshotRequest()},
+            {"16 hosts taking the profiler in turn every 9.5 s and asking for a memory snapshot", kNoFirstHost, 16,
+             ProfilerOn(), ProfilerOn(), 9500000000ull, HostMessage(), false, SnapshotRequest()},
+            {"a viewer whose first message had no shape, beside 15 hosts sending \"profiler on\" every 9.5 s",
+             kViewerThatSentNoShape, 15, ProfilerOn(), ProfilerOn(), 9500000000ull, HostMessage(), false},
         };
+        std::vector<Pattern> table(std::begin(patterns), std::end(patterns));
+        for (const Pattern& flipped : BitsFlippedInTurn())
+            table.push_back(flipped);
         ProfilerFrameData frame(1, 0);
         frame.GetThreadSlot(0).m_Samples.resize(kFrameSamples);
-        for (const Pattern& p : patterns)
+        for (const Pattern& p : table)
         {
             MinuteResult result;
             {
@@ -231,7 +302,9 @@ SUITE(DevelopmentHostSlots)
                 unsigned firstGuid = 0;
                 if (p.first != kNoFirstHost)
                 {
-                    firstGuid = SlotsFixture::Come(first, p.first == kProfilerHost ? ProfilerOn() : HostMessage());
+                    firstGuid = SlotsFixture::Come(first, p.first == kProfilerHost            ? ProfilerOn()
+                                                          : p.first == kViewerThatSentNoShape ? ProfilerSwitchOfNoShape()
+                                                                                              : HostMessage());
                     REQUIRE CHECK(firstGuid != 0);
                 }
                 std::vector<std::unique_ptr<testhost::TcpPeer>> strangers;
@@ -277,9 +350,14 @@ SUITE(DevelopmentHostSlots)
                                                                                               : p.repeated;
                         for (size_t i = 0; i < strangers.size(); ++i)
                             if (SlotsFixture::Connected(strangerGuids[i]))
+                            {
                                 sent = strangers[i]->SendMessage(message.id, message.payload.data(),
                                                                  uint32_t(message.payload.size())) ||
                                        sent;
+                                if (p.followedBy.id != 0)
+                                    strangers[i]->SendMessage(p.followedBy.id, p.followedBy.payload.data(),
+                                                              uint32_t(p.followedBy.payload.size()));
+                            }
                         nextRepeat += p.repeatNs;
                         ++repeats;
                     }
@@ -380,23 +458,65 @@ SUITE(DevelopmentHostSlots)
             {0, limit(5), true},       {0, limit(5), false},       {1, limit(6), false},      {0, limit(6), false},
             {0, limit(7), true},       {0, display(half), true},   {0, display(half), false}, {1, display(one), false},
             {0, command(1, {}), true}, {0, command(1, {}), false},
+            // Enabled again for host 0: another host's switch-off earns nothing.
+            {-1, HostMessage(), false}, {1, command(1, {}), false},
         };
         for (const Step& step : steps)
         {
-            const auto connection = PlayerConnection::Get().GetConnection(guids[step.host]);
-            REQUIRE CHECK(connection != nullptr);
-            streamsocket::AdvanceMonotonicClockForTests(1000000ull);
-            const uint64_t before = streamsocket::MonotonicNanoseconds();
-            hosts[step.host].SendMessage(step.message.id, step.message.payload.data(),
-                                         uint32_t(step.message.payload.size()));
-            REQUIRE CHECK(testhost::PollPlayerUntil([&] {
-                return connection->GetLastEarnedTime() >= before || connection->GetLastUnearnedTime() >= before;
-            }));
-            const bool earned = connection->GetLastEarnedTime() >= before;
-            if (earned != step.earns)
+            if (step.host < 0)
+            {
+                FrameDebugger::SetEnabled(true, int(guids[0]));
+                continue;
+            }
+            const int earned = EarnedBy(hosts[step.host], guids[step.host], step.message);
+            REQUIRE CHECK(earned >= 0);
+            if (bool(earned) != step.earns)
                 std::printf("host %d's frame-debugger command %u %s\n", step.host, unsigned(step.message.payload[4]),
                             earned ? "earned its slot" : "earned nothing");
-            CHECK_EQUAL(step.earns, earned);
+            CHECK_EQUAL(step.earns, bool(earned));
+        }
+    }
+
+    // A profiler switch earns by the mode the player acts on and only for a
+    // host that did not take the profiler from a connected one; what such a
+    // host asks as the profiler's host earns nothing either.
+    TEST_FIXTURE(SlotsFixture, ProfilerSwitches_EarnByWhatThePlayerActsOn_AndNothingForTakingItOver)
+    {
+        // No device times frames here: the GPU bit changes nothing.
+        ScopedHook<GPUProfilerDevice*> noTimedDevice{gGPUProfilerDeviceHook, nullptr};
+        testhost::TcpPeer hosts[2];
+        unsigned guids[2] = {};
+        for (int i = 0; i < 2; ++i)
+        {
+            guids[i] = Come(hosts[i], HostMessage());
+            REQUIRE CHECK(guids[i] != 0);
+        }
+        struct Step
+        {
+            int host;
+            HostMessage message;
+            bool earns;
+            const char* what;
+        };
+        const Step steps[] = {
+            {0, ProfilerOn(1), true, "switches the profiler on"},
+            {0, ProfilerOn(3), false, "sets the playing bit the player adds"},
+            {0, ProfilerOn(9), false, "sets the editing bit nothing reads"},
+            {0, ProfilerOn(17), false, "sets the GPU bit with no device timing frames"},
+            {0, ProfilerOn(5), true, "switches deep scripts on"},
+            {0, ProfilerOn(1), true, "switches deep scripts off"},
+            {0, SnapshotRequest(), true, "asks for a snapshot as the profiler's host"},
+            {1, ProfilerOn(1), false, "takes the profiler from a connected host"},
+            {1, ProfilerOn(5), false, "switches deep scripts on after taking it over"},
+            {1, SnapshotRequest(), false, "asks for a snapshot after taking it over"},
+        };
+        for (const Step& step : steps)
+        {
+            const int earned = EarnedBy(hosts[step.host], guids[step.host], step.message);
+            REQUIRE CHECK(earned >= 0);
+            if (bool(earned) != step.earns)
+                std::printf("host %d %s: %s\n", step.host, step.what, earned ? "earned its slot" : "earned nothing");
+            CHECK_EQUAL(step.earns, bool(earned));
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Profiler/ProfilerConnection.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrameData.h"
@@ -39,9 +40,10 @@ namespace
             PlayerConnection::Get().NoteMessageTookEffect();
     }
 
-    bool FromTarget(unsigned guid)
+    bool IsConnected(unsigned guid)
     {
-        return s_Instance != nullptr && guid == s_Instance->GetTarget();
+        return guid != ProfilerConnection::kNoTarget && PlayerConnection::IsInitialized() &&
+               PlayerConnection::Get().GetConnection(guid) != nullptr;
     }
 }
 
@@ -128,9 +130,15 @@ void ProfilerConnection::HandleConnectionMessage(unsigned guid)
     // A host that connects takes the profiler only when no connected host
     // has it; taking it from one needs the enable message.
     const unsigned target = s_Instance->m_Target;
-    if (target != kNoTarget && target != guid && PlayerConnection::IsInitialized() && PlayerConnection::Get().GetConnection(target) != nullptr)
+    if (target != guid && IsConnected(target))
         return;
     s_Instance->m_Target = guid;
+    s_Instance->m_TargetTookItOver = false;
+}
+
+bool ProfilerConnection::EarnsAsTheProfilersHost(unsigned guid)
+{
+    return s_Instance != nullptr && guid == s_Instance->m_Target && !s_Instance->m_TargetTookItOver;
 }
 
 void ProfilerConnection::HandleDisconnectionMessage(unsigned guid)
@@ -151,6 +159,18 @@ namespace
     {
         return int(word & kModesAHostSets) | kModePlaying;
     }
+
+    // What of a mode the player acts on: nothing reads the editing bit, and
+    // the GPU bit only where the device times its frames. Words are judged
+    // by this, so flipping a bit that changes nothing earns nothing.
+    int ModeActedOn(int mode)
+    {
+        int acted = mode & ~kModeEditing;
+        GPUProfilerDevice* const device = gGPUProfilerDeviceHook.Get();
+        if (device == nullptr || !device->HasTimerQueries())
+            acted &= ~kModeGPU;
+        return acted;
+    }
 }
 
 void ProfilerConnection::EnableProfilerMessage(const void* data, unsigned size, unsigned guid)
@@ -163,25 +183,33 @@ void ProfilerConnection::EnableProfilerMessage(const void* data, unsigned size, 
     const int mode = ModeSetBy(word);
     const bool enable = (mode & kModeEnabled) != 0;
     const unsigned targetBefore = s_Instance->m_Target;
+    // Taken from a host still connected: the sender gets the profiler and
+    // its frames, and earns nothing by it.
+    const bool takesItOver = enable && targetBefore != guid && IsConnected(targetBefore);
     if (enable)
+    {
+        if (targetBefore != guid)
+            s_Instance->m_TargetTookItOver = takesItOver;
         s_Instance->m_Target = guid;
+    }
     else if (guid != s_Instance->m_Target)
         return;
     NorvoProfiler& profiler = NorvoProfiler::Get();
-    const int modeBefore = profiler.GetModeFlags();
+    const int modeBefore = ModeActedOn(profiler.GetModeFlags());
     profiler.SetModeFlags(mode);
     profiler.SetEnabled(enable);
     // Switching on takes the profiler for the sender, however it stood;
     // switching off what is off changes nothing. A host earns by the mode
-    // it sets, not by its word: words that set the mode it set last (1 and
-    // 3, or bits of no mode) earn nothing, however the target moved in
-    // between, or sending them in turn would hold a slot.
-    if (!enable && s_Instance->m_Target == targetBefore && profiler.GetModeFlags() == modeBefore)
+    // the player acts on, not by its word: words that set the mode it set
+    // last (1 and 3, 1 and 9, or bits of no mode) earn nothing, however the
+    // target moved in between, or sending them in turn would hold a slot.
+    const int acted = ModeActedOn(mode);
+    if (!enable && s_Instance->m_Target == targetBefore && acted == modeBefore)
         return;
     const auto last = s_Instance->m_LastModeOf.find(guid);
-    const bool repeated = last != s_Instance->m_LastModeOf.end() && last->second == mode;
-    s_Instance->m_LastModeOf[guid] = mode;
-    if (!repeated)
+    const bool repeated = last != s_Instance->m_LastModeOf.end() && last->second == acted;
+    s_Instance->m_LastModeOf[guid] = acted;
+    if (!repeated && !takesItOver && !s_Instance->m_TargetTookItOver)
         NoteTookEffect();
 }
 
@@ -194,7 +222,8 @@ void ProfilerConnection::GetMemorySnapshot(const void*, unsigned, unsigned guid)
         return;
     std::vector<unsigned char> bytes;
     snapshot(bytes);
-    NoteTookEffect();
+    if (EarnsAsTheProfilersHost(guid))
+        NoteTookEffect();
     PlayerConnection::Get().SendMessage(guid, GeneralConnection::kMemorySnapshotDataMessage, bytes.data(), unsigned(bytes.size()));
 }
 
@@ -205,7 +234,8 @@ void ProfilerConnection::GetObjectMemoryProfile(const void*, unsigned, unsigned 
         return;
     std::vector<int32_t> words;
     objectReport(words);
-    NoteTookEffect();
+    if (EarnsAsTheProfilersHost(guid))
+        NoteTookEffect();
     PlayerConnection::Get().SendMessage(guid, GeneralConnection::kObjectMemoryProfileDataMessage, words.data(),
                                         unsigned(words.size() * sizeof(int32_t)));
 }
@@ -217,7 +247,8 @@ void ProfilerConnection::HandleQueryInstrumentableFunctionsMessage(const void*, 
         return;
     std::vector<int32_t> words;
     getSerializedProfilerFunctions(words);
-    NoteTookEffect();
+    if (EarnsAsTheProfilersHost(guid))
+        NoteTookEffect();
     SendFunctionList(words);
 }
 
@@ -229,15 +260,17 @@ void ProfilerConnection::HandleQueryFunctionCalleesMessage(const void* data, uns
         return;
     std::vector<int32_t> words;
     getSerializedCalleeFunctions(name, words);
-    // Answered to the target, whoever asked: only the target so gets something.
-    if (FromTarget(guid))
+    // Answered to the target, whoever asked: only the target so gets something,
+    // and earns by it unless it took the profiler from a connected host.
+    if (EarnsAsTheProfilersHost(guid))
         NoteTookEffect();
     SendFunctionList(words);
 }
 
 // The instrumentation serves the profiler's host: from any other host these
 // take effect but earn nothing, or any host could keep its slot with them;
-// from the target only what they change earns (the same function again, or
+// from the target that did not take the profiler from a connected host only
+// what they change earns (the same function again, or
 // the same assemblies, changes nothing).
 void ProfilerConnection::HandleBeginInstrumentFunctionMessage(const void* data, unsigned size, unsigned guid)
 {
@@ -245,7 +278,7 @@ void ProfilerConnection::HandleBeginInstrumentFunctionMessage(const void* data, 
     const auto beginInstrumentFunction = gProfilerInstrumentationHooks.Get().beginInstrumentFunction;
     if (name == nullptr || beginInstrumentFunction == nullptr)
         return;
-    if (beginInstrumentFunction(name) && FromTarget(guid))
+    if (beginInstrumentFunction(name) && EarnsAsTheProfilersHost(guid))
         NoteTookEffect();
 }
 
@@ -255,7 +288,7 @@ void ProfilerConnection::HandleEndInstrumentFunctionMessage(const void* data, un
     const auto endInstrumentFunction = gProfilerInstrumentationHooks.Get().endInstrumentFunction;
     if (name == nullptr || endInstrumentFunction == nullptr)
         return;
-    if (endInstrumentFunction(name) && FromTarget(guid))
+    if (endInstrumentFunction(name) && EarnsAsTheProfilersHost(guid))
         NoteTookEffect();
 }
 
@@ -266,7 +299,7 @@ void ProfilerConnection::HandleSetAutoInstrumentedAssembliesMessage(const void* 
         return;
     int32_t assemblyTypes = 0;
     std::memcpy(&assemblyTypes, data, sizeof(assemblyTypes));
-    if (setAutoInstrumentedAssemblies(assemblyTypes) && FromTarget(guid))
+    if (setAutoInstrumentedAssemblies(assemblyTypes) && EarnsAsTheProfilersHost(guid))
         NoteTookEffect();
 }
 

@@ -65,8 +65,15 @@ private:
     ProfilerConnection() = default;
     void PrepareConnections();
     void RemoveConnections();
+    // What the profiler's host asks earns its slot only from a target that
+    // did not take the profiler from a connected host.
+    static bool EarnsAsTheProfilersHost(unsigned guid);
 
     unsigned m_Target = kNoTarget;
+    // The target took the profiler from another connected host: what it asks
+    // as the profiler's host is served but earns it nothing, so hosts taking
+    // it in turn never rank above the host that held it.
+    bool m_TargetTookItOver = false;
     // The mode each connected host's last switch that took effect set.
     std::map<unsigned, int> m_LastModeOf;
 };

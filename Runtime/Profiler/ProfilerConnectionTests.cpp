@@ -4,6 +4,7 @@
 #include "Runtime/Network/testing/DevelopmentHosts.h"
 #include "Runtime/Network/testing/LoopbackPlayerConnection.h"
 #include "Runtime/Network/testing/TestHost.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerConnection.h"
@@ -86,6 +87,31 @@ namespace
     ProfilerInformation gLinkedFrame("Tests.LinkedFrame", kGroupOther);
 
     void SendEnable(testhost::TcpPeer& host, uint32_t mode) { host.SendMessage(GeneralConnection::kEnableProfilerMessage, &mode, 4); }
+}
+
+namespace ProfilerConnectionTestsDetail
+{
+    // A device that times frames, installed while a test step wants one;
+    // none otherwise.
+    class TimingDevice : public GPUProfilerDevice
+    {
+    public:
+        TimingDevice() : m_Kept(gGPUProfilerDeviceHook, nullptr) {}
+        void SetInstalled(bool installed) { gGPUProfilerDeviceHook.Install(installed ? this : nullptr); }
+
+        bool HasTimerQueries() override { return true; }
+        void* CreateTimerQuery() override { return nullptr; }
+        void DeleteTimerQuery(void*) override {}
+        void Measure(void*) override {}
+        uint64_t GetElapsed(void*, uint32_t) override { return ~uint64_t(1); }
+        void BeginTimerQueries() override {}
+        void EndTimerQueries() override {}
+        bool VRDisablesVSync() override { return false; }
+
+    private:
+        // Puts back what was installed before the test.
+        ScopedHook<GPUProfilerDevice*> m_Kept;
+    };
 }
 
 SUITE(ProfilerConnectionTests)
@@ -236,13 +262,16 @@ SUITE(ProfilerConnectionTests)
         CHECK(testhost::GotNothing(asker, askerGuid, {&asker}));
     }
 
-    // Switching the profiler earns a host its slot once per change it asks
-    // for: a word that sets the mode it set last earns nothing, however the
-    // target moved in between (the same word, 1 and 3, which set the same
-    // mode since the player adds the playing bit, bits of no mode), and an
-    // ignored switch-off leaves the last mode as it was.
+    // Switching the profiler earns a host its slot once per change the
+    // player acts on: a word that sets the mode it set last earns nothing
+    // (the same word, 1 and 3, which set the same mode since the player adds
+    // the playing bit, bits of no mode, the editing bit nothing reads, the GPU
+    // bit where no device times frames), an ignored switch-off leaves the last
+    // mode as it was, and taking the profiler from a connected host earns
+    // nothing, nor does what the host that took it switches after.
     TEST_FIXTURE(ProfilerLinkFixture, ASwitchWord_EarnsOncePerChange_NotPerRepetition)
     {
+        ProfilerConnectionTestsDetail::TimingDevice timing;
         testhost::TcpPeer hosts[2];
         unsigned guids[2] = {};
         for (int i = 0; i < 2; ++i)
@@ -255,25 +284,29 @@ SUITE(ProfilerConnectionTests)
             int host;
             uint32_t word;
             bool earns;
+            // Whether a device times frames while the word comes.
+            bool timed = false;
         };
         const Step steps[] = {
             {0, 1, true},            // on
             {0, 1, false},           // on again
             {0, 3, false},           // on with the playing bit: the same mode
             {0, 1, false},           // and back
-            {1, 3, true},            // the other host takes it
-            {0, 3, false},           // takes it back with a word of its last mode
-            {1, 1, false},           // and the other with a word of its own
             {0, 1 | 0x100, false},   // a bit of no mode
             {0, 0x80000003u, false}, // a high bit of no mode
+            {0, 9, false},           // the editing bit, which nothing reads
+            {0, 17, false},          // the GPU bit, with no device timing frames
             {0, 0, true},            // off, from the target
             {0, 2, false},           // off again, with the playing bit
             {0, 1, true},            // on again after off
-            {0, 17, true},           // another mode
-            {0, 19, false},          // the same, with the playing bit
+            {0, 17, true, true},     // the GPU bit, with a device timing frames
+            {0, 19, false, true},    // the same, with the playing bit
             {0, 5, true},            // scripts in depth instead
             {1, 0, false},           // off from a host that is not the target: ignored
-            {1, 1, false},           // its last mode that took effect, again
+            {1, 3, false},           // the other host takes it from a connected one
+            {1, 7, false},           // and switches what it took over
+            {0, 3, false},           // takes it back with a word of its last mode
+            {1, 1, false},           // and the other with a word of its own
         };
         for (const Step& step : steps)
         {
@@ -281,6 +314,7 @@ SUITE(ProfilerConnectionTests)
             REQUIRE CHECK(connection != nullptr);
             streamsocket::AdvanceMonotonicClockForTests(1000000ull);
             const uint64_t before = streamsocket::MonotonicNanoseconds();
+            timing.SetInstalled(step.timed);
             SendEnable(hosts[step.host], step.word);
             REQUIRE CHECK(PollUntil([&] {
                 return connection->GetLastEarnedTime() >= before || connection->GetLastUnearnedTime() >= before;

@@ -197,11 +197,13 @@ void GeneralConnection::Connection::NoteEarningMessage()
 {
     m_HasStarted.store(true);
     m_LastEarnedTime.store(streamsocket::MonotonicNanoseconds());
+    m_UnearnedSinceEarning.store(0);
 }
 
 void GeneralConnection::Connection::NoteMessageThatEarnedNothing()
 {
     m_LastUnearnedTime.store(streamsocket::MonotonicNanoseconds());
+    m_UnearnedSinceEarning.fetch_add(1);
 }
 
 uint64_t GeneralConnection::Connection::AcknowledgedBytes()
@@ -271,7 +273,10 @@ GeneralConnection::Connection::ReadVerdict GeneralConnection::Connection::NoteAc
     m_OwnMessageEnds -= read;
     // What it read before its start earns nothing.
     if (m_HasStarted.load())
+    {
         m_LastEarnedTime.store(streamsocket::MonotonicNanoseconds());
+        m_UnearnedSinceEarning.store(0);
+    }
     return verdict;
 }
 
@@ -618,7 +623,9 @@ unsigned GeneralConnection::FindLeastEarnedConnection(uint64_t graceNs, uint64_t
         const uint64_t since = earned != 0 ? earned : connected;
         const bool pastGrace = now - connected >= graceNs;
         int rank = 3;
-        if (pastGrace && connection.GetLastUnearnedTime() > earned)
+        // One message that earned nothing (a viewer's of no shape) is no
+        // repeat: such a host ranks as the quiet ones do.
+        if (pastGrace && connection.GetLastUnearnedTime() > earned && connection.GetUnearnedSinceEarning() >= 2)
             rank = 0;
         else if (earned == 0 && pastGrace)
             rank = 1;

@@ -155,6 +155,9 @@ public:
         uint64_t GetLastEarnedTime() const { return m_LastEarnedTime.load(); }
         // When it last sent a message that earned nothing; 0 for never.
         uint64_t GetLastUnearnedTime() const { return m_LastUnearnedTime.load(); }
+        // Messages that earned nothing since it last earned: two or more are
+        // a repeat, one is a host's mistake.
+        uint32_t GetUnearnedSinceEarning() const { return m_UnearnedSinceEarning.load(); }
         // Writes a line of the kind at most once a minute, with the count of
         // those held back since; an error or a warning. Any thread.
         void LogRepeated(HostLine kind, LogType type, const std::string& line);
@@ -233,6 +236,7 @@ public:
         std::atomic<bool> m_HasStarted;
         std::atomic<uint64_t> m_LastEarnedTime;
         std::atomic<uint64_t> m_LastUnearnedTime;
+        std::atomic<uint32_t> m_UnearnedSinceEarning{0};
         std::mutex m_LineLock;
         RepeatedHostLine m_Lines[kHostLineCount];
         std::atomic<bool> m_Dropped;

@@ -357,7 +357,7 @@ namespace FrameDebugger
                 break;
             case 1:
                 printf_console("Disabling Frame Debugger\n");
-                if (IsLocalEnabled())
+                if (IsLocalEnabled() && IsFromItsHost(guid))
                     NoteTookEffect();
                 SetEnabled(false, -1);
                 break;
