@@ -169,8 +169,9 @@ namespace DevelopmentHostSlotsTestsDetail
         for (uint8_t word : {uint8_t(9), uint8_t(5), uint8_t(17)})
             for (FirstHost first : {kNoFirstHost, kProfilerHost, kViewer})
             {
-                names.push_back(std::string(FirstHostWords(first)) + " hosts sending \"profiler on\" every 9.5 s, the word 1 and " +
-                                std::to_string(word) + " in turn");
+                names.push_back(std::string(FirstHostWords(first)) +
+                                " hosts sending \"profiler on\" every 9.5 s, the word 1 and " + std::to_string(word) +
+                                " in turn");
                 patterns.push_back(Pattern{names.back().c_str(), first, first == kNoFirstHost ? 16 : 15, ProfilerOn(1),
                                            ProfilerOn(word), 9500000000ull, ProfilerOn(1), false});
             }
@@ -302,9 +303,10 @@ SUITE(DevelopmentHostSlots)
                 unsigned firstGuid = 0;
                 if (p.first != kNoFirstHost)
                 {
-                    firstGuid = SlotsFixture::Come(first, p.first == kProfilerHost            ? ProfilerOn()
-                                                          : p.first == kViewerThatSentNoShape ? ProfilerSwitchOfNoShape()
-                                                                                              : HostMessage());
+                    firstGuid = SlotsFixture::Come(first, p.first == kProfilerHost ? ProfilerOn()
+                                                          : p.first == kViewerThatSentNoShape
+                                                              ? ProfilerSwitchOfNoShape()
+                                                              : HostMessage());
                     REQUIRE CHECK(firstGuid != 0);
                 }
                 std::vector<std::unique_ptr<testhost::TcpPeer>> strangers;
@@ -455,11 +457,19 @@ SUITE(DevelopmentHostSlots)
             bool earns;
         };
         const Step steps[] = {
-            {0, limit(5), true},       {0, limit(5), false},       {1, limit(6), false},      {0, limit(6), false},
-            {0, limit(7), true},       {0, display(half), true},   {0, display(half), false}, {1, display(one), false},
-            {0, command(1, {}), true}, {0, command(1, {}), false},
+            {0, limit(5), true},
+            {0, limit(5), false},
+            {1, limit(6), false},
+            {0, limit(6), false},
+            {0, limit(7), true},
+            {0, display(half), true},
+            {0, display(half), false},
+            {1, display(one), false},
+            {0, command(1, {}), true},
+            {0, command(1, {}), false},
             // Enabled again for host 0: another host's switch-off earns nothing.
-            {-1, HostMessage(), false}, {1, command(1, {}), false},
+            {-1, HostMessage(), false},
+            {1, command(1, {}), false},
         };
         for (const Step& step : steps)
         {

@@ -181,7 +181,8 @@ SUITE(LanvoHostTests)
             }
             std::vector<int> seen;
             uint32_t start = Lanvo::GetCurrentTimeStamp();
-            while (seen.size() < c.elementsPerMessage.size() && Lanvo::GetCurrentTimeStamp() - start < lanvotest::kEventWaitMs)
+            while (seen.size() < c.elementsPerMessage.size() &&
+                   Lanvo::GetCurrentTimeStamp() - start < lanvotest::kEventWaitMs)
             {
                 std::vector<uint8_t> packet = raw.Receive(200, {&a});
                 if (packet.size() < 12 + 3 || Lanvo::ReadBE16(packet.data()) != 5)
@@ -882,7 +883,8 @@ SUITE(LanvoHostTests)
         raw.SendTo(port, ConnectRequestBytes(1, 0x1235, host->GetTopology().defaultConfig.checksum));
         // The raw side never acknowledges: every reliable message stays in flight.
         uint32_t start = Lanvo::GetCurrentTimeStamp();
-        while (host->ConnectionState(1) != Lanvo::kConnectionAccepted && Lanvo::GetCurrentTimeStamp() - start < lanvotest::kEventWaitMs)
+        while (host->ConnectionState(1) != Lanvo::kConnectionAccepted &&
+               Lanvo::GetCurrentTimeStamp() - start < lanvotest::kEventWaitMs)
         {
             int budget = 8;
             host->GetHost()->UpdateReceive(budget);

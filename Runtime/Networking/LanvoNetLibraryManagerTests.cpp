@@ -301,7 +301,8 @@ SUITE(LanvoNetLibraryManagerTests)
         REQUIRE CHECK(manager.Connect(a, "127.0.0.1", LocalPort(manager, b), 0, error) != 0);
         REQUIRE CHECK(manager.Connect(b, "127.0.0.1", LocalPort(manager, a), 0, error) != 0);
         // Both hosts hold both connections once each pass has reported them.
-        REQUIRE CHECK(PumpUntil(manager, [&] { return ConnectedCount(manager, a) == 2 && ConnectedCount(manager, b) == 2; }));
+        REQUIRE CHECK(
+            PumpUntil(manager, [&] { return ConnectedCount(manager, a) == 2 && ConnectedCount(manager, b) == 2; }));
         std::vector<int> hosts;
         for (int i = 0; i < 4; ++i)
         {
@@ -348,7 +349,8 @@ SUITE(LanvoNetLibraryManagerTests)
             // manager is then left to the stuck thread rather than freed under it.
             NetLibraryManager* held = manager.release();
             std::shared_ptr<bool> removed = std::make_shared<bool>(false);
-            REQUIRE CHECK(testwait::EndsOnItsOwn([held, removed] { *removed = held->RemoveHost(NetLibraryManager::kWsHostId); }));
+            REQUIRE CHECK(
+                testwait::EndsOnItsOwn([held, removed] { *removed = held->RemoveHost(NetLibraryManager::kWsHostId); }));
             CHECK(*removed);
             CHECK(held->GetWsHost() == nullptr);
             CHECK(testwait::EndsOnItsOwn([held] { delete held; }));
@@ -538,11 +540,10 @@ SUITE(LanvoNetLibraryManagerTests)
             }));
         }
         dropped = -1;
-        frames(
-            [&] {
-                frame();
-                return sent == kMessages && std::all_of(arrivals.begin(), arrivals.end(), [](int n) { return n != 0; });
-            });
+        frames([&] {
+            frame();
+            return sent == kMessages && std::all_of(arrivals.begin(), arrivals.end(), [](int n) { return n != 0; });
+        });
         CHECK_EQUAL(kMessages, sent);
         int missing = 0, repeated = 0;
         for (int i = 0; i < sent; ++i)
