@@ -615,6 +615,64 @@ SUITE(PlayerScriptSurfaceTests)
         Drag(92, 60, 92, 45);
         Click(92, 10);
         CHECK_EQUAL("scroll:0,160 scroll:0,60", Play());
+        // The wheel over the laid-out list scrolls it, and it stays so.
+        PointerAt(250, 50);
+        Wheel(2);
+        Click(500, 400);
+        CHECK_EQUAL("list:0,40", Play());
+        Click(500, 400);
+        CHECK_EQUAL("", Play());
+    }
+
+    // A name field under a laid-out log takes the focus a script gives it by
+    // name and what is typed, with a log too short for a bar and with one
+    // long enough to show it.
+    TEST_FIXTURE(GuiFixture, ScrolledLog_LeavesTheFieldUnderItItsFocusAndKeys)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        for (const char* rows : {"2", "8"})
+        {
+            REQUIRE CHECK_EQUAL("ok", Gui("ChatRows", rows));
+            REQUIRE CHECK_EQUAL("ok", Gui("Build", "GuiChat"));
+            Type(u"Zo\u00EB \u00DCnal");
+            Key(kUsageF1);
+            CHECK_EQUAL("name:Zo\xC3\xAB \xC3\x9Cnal,name", Play());
+        }
+    }
+
+    // The wheel scrolls a laid-out log with its bar showing, and a scroll
+    // view drawn after it; each keeps its place in the frames after.
+    TEST_FIXTURE(GuiFixture, ScrolledLog_AndTheViewAfterItScrollByTheWheel)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("ok", Gui("ChatRows", "8"));
+        REQUIRE CHECK_EQUAL("ok", Gui("Build", "GuiChat"));
+        Click(500, 400);
+        CHECK_EQUAL("", Play());
+        PointerAt(50, 50);
+        Wheel(2);
+        Click(500, 400);
+        CHECK_EQUAL("log:0,40", Play());
+        PointerAt(350, 50);
+        Wheel(3);
+        Click(500, 400);
+        CHECK_EQUAL("view:0,60", Play());
+        Click(500, 400);
+        CHECK_EQUAL("", Play());
+    }
+
+    // A backlog that grows in the event its button answered lays out the
+    // new line in the next frame, and the rest of that OnGUI runs.
+    TEST_FIXTURE(GuiFixture, GrowingBacklog_LaysOutTheNewLineAndTheRestRuns)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("ok", Gui("Build", "GuiBacklog"));
+        Click(150, 290);
+        CHECK_EQUAL("row0@0,0,200,28 row1@0,28,200,28 footer@4,232,192,20", Play());
+        Click(100, 10);
+        CHECK_EQUAL("rest:2 rest:3", Play());
+        Click(150, 290);
+        CHECK_EQUAL("row2@0,56,200,28", Play());
     }
 
     // A window sized to its controls, its button clicked, dragged by its

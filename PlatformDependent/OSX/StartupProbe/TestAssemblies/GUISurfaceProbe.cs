@@ -137,6 +137,94 @@ namespace ServiceProbe
             GUILayout.EndScrollView();
             SayLast("list");
             GUILayout.EndArea();
+            if (IsInput && listScroll != m_SaidListScroll)
+            {
+                m_SaidListScroll = listScroll;
+                Say("list:" + listScroll.x + "," + listScroll.y);
+            }
+        }
+
+        Vector2 m_SaidListScroll;
+    }
+
+    // A chat box: a log laid out in a scroll view with a name field under
+    // it, which the box focuses by name as it opens (its first OnGUI, a
+    // layout event), and a scroll view of its own drawn after them. The
+    // scroll positions an input event returns are said as they change; F1
+    // says the name and the focused control.
+    public class GuiChat : GuiScene
+    {
+        public static int rows = 8;
+        public Vector2 log;
+        public Vector2 view;
+        public string playerName = "";
+        Vector2 m_SaidLog, m_SaidView;
+        bool m_Opened;
+
+        void OnGUI()
+        {
+            GUILayout.BeginArea(new Rect(0, 0, 200, 200));
+            log = GUILayout.BeginScrollView(log, GUILayout.Height(100));
+            for (int i = 0; i < rows; i++)
+                GUILayout.Label("Line " + i, GUILayout.Height(20));
+            GUILayout.EndScrollView();
+            GUI.SetNextControlName("name");
+            playerName = GUILayout.TextField(playerName, GUILayout.Height(24));
+            if (!m_Opened)
+            {
+                GUI.FocusControl("name");
+                m_Opened = true;
+            }
+            GUILayout.EndArea();
+
+            view = GUI.BeginScrollView(new Rect(300, 0, 100, 100), view, new Rect(0, 0, 80, 400));
+            GUI.Label(new Rect(0, 0, 80, 20), "Top");
+            GUI.EndScrollView();
+
+            Event current = Event.current;
+            if (current.type == EventType.KeyUp && current.keyCode == KeyCode.F1)
+                Say("name:" + playerName + "," + GUI.GetNameOfFocusedControl());
+            if (IsInput && log != m_SaidLog)
+            {
+                m_SaidLog = log;
+                Say("log:" + log.x + "," + log.y);
+            }
+            if (IsInput && view != m_SaidView)
+            {
+                m_SaidView = view;
+                Say("view:" + view.x + "," + view.y);
+            }
+        }
+    }
+
+    // A dialogue backlog under an "Add" button, each line a row of its own
+    // in a scroll view, and a footer: a click adds a line in the event the
+    // button answers. Each used event says how many lines the rest of
+    // OnGUI saw; the new line's place is said once laid out.
+    public class GuiBacklog : GuiScene
+    {
+        readonly List<string> m_Lines = new List<string> { "Hello", "Welcome" };
+        Vector2 m_Scroll;
+
+        void OnGUI()
+        {
+            GUILayout.BeginArea(new Rect(0, 0, 200, 300));
+            if (GUILayout.Button("Add", GUILayout.Height(20)))
+                m_Lines.Add("Line " + m_Lines.Count);
+            m_Scroll = GUILayout.BeginScrollView(m_Scroll, GUILayout.Height(200));
+            for (int i = 0; i < m_Lines.Count; i++)
+            {
+                GUILayout.BeginHorizontal();
+                GUILayout.Label(m_Lines[i], GUILayout.Height(20));
+                GUILayout.EndHorizontal();
+                SayLast("row" + i);
+            }
+            GUILayout.EndScrollView();
+            GUILayout.Label("Footer", GUILayout.Height(20));
+            SayLast("footer");
+            GUILayout.EndArea();
+            if (Event.current.type == EventType.Used)
+                Say("rest:" + m_Lines.Count);
         }
     }
 
@@ -240,6 +328,13 @@ namespace ServiceProbe
         }
 
         public static string Take() { return Heard.Take(); }
+
+        // How many lines the next chat box's log holds.
+        public static string ChatRows(string rows)
+        {
+            GuiChat.rows = int.Parse(rows);
+            return "ok";
+        }
 
         // Where DrawTexture puts an image twice as wide as high in a square
         // and a tall rectangle, in each scale mode: the drawn rectangle, then
