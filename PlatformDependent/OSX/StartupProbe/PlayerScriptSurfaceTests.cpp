@@ -372,6 +372,10 @@ SUITE(PlayerScriptSurfaceTests)
              "3 True(10.00,1.00,0.00)(0.00,1.00,0.00)(-10.00,0.00,5.00) (1.00,0.00,0.00) True,True "
              "41.001.00 jpeg:True"},
             {"OlderCalls", "False,True/Locked/False,False/True Playground,0,True,False 20=20"},
+            // Moved along the other's x, the world's -z; the mover turned a
+            // quarter about y and scaled by 2.
+            {"Shorthands", "(1.00,2.00,2.00)(1.00,2.00,0.00)(-1.00,0.00,0.00)(0.00,2.00,0.00)(0.00,1.00,0.00)"
+                           "(1.00,0.00,0.00)(0.00,0.00,1.00) RGBA(0A, 14, AB, FF) True,An icon,True"},
             // The near plane faces along the view, +z.
             {"BlocksTexturesAndFrustums", "2.00,3.00,(1.0, 0.0, 0.0, 1.0),True RGBA(0.000, 1.000, 0.000, 1.000),2 "
                                           "True,True,False,(0.00,0.00,1.00)"},
@@ -502,13 +506,16 @@ SUITE(PlayerScriptSurfaceTests)
         std::remove(path.c_str());
     }
 
-    // A failed assertion logs it and the script goes on; one that holds
-    // says nothing.
+    // A failed assertion logs it and the script goes on, also one given the
+    // object it is about; one that holds says nothing.
     TEST_FIXTURE(GenreFramesFixture, DebugAssert_LogsWhatFailed)
     {
         REQUIRE CHECK(scripts != nullptr);
         ExpectLogMessageTriggeredByTest(LogType_Assert, "the probe's own check");
         ExpectLogMessageTriggeredByTest(LogType_Assert, "checked 3");
+        ExpectLogMessageTriggeredByTest(LogType_Assert, "with its object");
+        ExpectLogMessageTriggeredByTest(LogType_Assert, "checked 4 with its object");
+        ExpectLogMessageTriggeredByTest(LogType_Assert, "asserted 5");
         CHECK_EQUAL("ok", Frames("Asserts"));
     }
 
@@ -714,6 +721,8 @@ SUITE(PlayerScriptSurfaceTests)
         CHECK_EQUAL("tip:Costs 5 gold repeats:0", PlayDrawn());
         MoveTo(150, 25);
         CHECK_EQUAL("tip:Your purse repeats:0", PlayDrawn());
+        MoveTo(250, 25);
+        CHECK_EQUAL("tip:Open the map repeats:0", PlayDrawn());
         MoveTo(300, 300);
         CHECK_EQUAL("tip: repeats:0", PlayDrawn());
         MoveTo(50, 75);

@@ -378,6 +378,7 @@ namespace ServiceProbe
                 m_Wide = new Texture2D(8, 4);
             GUI.Button(new Rect(10, 10, 100, 30), new GUIContent("Buy", "Costs 5 gold"));
             GUI.Label(new Rect(120, 10, 100, 30), new GUIContent("Coins", "Your purse"));
+            GUI.Button(new Rect(230, 10, 40, 30), new GUIContent(m_Wide, "Open the map"));
             string tip = GUI.tooltip;
             if (GUI.RepeatButton(new Rect(10, 60, 100, 30), "Hold"))
                 m_Repeats++;
