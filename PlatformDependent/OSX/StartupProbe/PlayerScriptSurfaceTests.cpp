@@ -668,18 +668,24 @@ SUITE(PlayerScriptSurfaceTests)
         CHECK_EQUAL("", Play());
     }
 
-    // A backlog that grows in the event its button answered lays out the
-    // new line in the next frame, and the rest of that OnGUI runs.
+    // A scrolled backlog that grows in the event its button answered lays
+    // out the new line in the next frame and keeps its scroll position, and
+    // the rest of that OnGUI runs.
     TEST_FIXTURE(GuiFixture, GrowingBacklog_LaysOutTheNewLineAndTheRestRuns)
     {
         REQUIRE CHECK(scripts != nullptr);
         REQUIRE CHECK_EQUAL("ok", Gui("Build", "GuiBacklog"));
         Click(150, 290);
-        CHECK_EQUAL("row0@0,0,200,28 row1@0,28,200,28 footer@4,232,192,20", Play());
-        Click(100, 10);
-        CHECK_EQUAL("rest:2 rest:3", Play());
+        CHECK_EQUAL("row7@0,196,184,28 footer@4,232,192,20", Play());
+        // The wheel's event is used inside the view.
+        PointerAt(100, 100);
+        Wheel(1);
         Click(150, 290);
-        CHECK_EQUAL("row2@0,56,200,28", Play());
+        CHECK_EQUAL("rest:8 scroll:0,20", Play());
+        Click(100, 10);
+        CHECK_EQUAL("rest:8 rest:9", Play());
+        Click(150, 290);
+        CHECK_EQUAL("row8@0,224,184,28", Play());
     }
 
     // A window sized to its controls, its button clicked, dragged by its

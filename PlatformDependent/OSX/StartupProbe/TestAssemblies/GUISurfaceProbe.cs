@@ -198,13 +198,20 @@ namespace ServiceProbe
     }
 
     // A dialogue backlog under an "Add" button, each line a row of its own
-    // in a scroll view, and a footer: a click adds a line in the event the
-    // button answers. Each used event says how many lines the rest of
-    // OnGUI saw; the new line's place is said once laid out.
+    // in a scroll view higher than its view, and a footer: a click adds a
+    // line in the event the button answers. Each used event says how many
+    // lines the rest of OnGUI saw; the last line's place is said once laid
+    // out, the scroll position an input event returns as it changes.
     public class GuiBacklog : GuiScene
     {
-        readonly List<string> m_Lines = new List<string> { "Hello", "Welcome" };
-        Vector2 m_Scroll;
+        readonly List<string> m_Lines = new List<string>();
+        Vector2 m_Scroll, m_SaidScroll;
+
+        void Awake()
+        {
+            for (int i = 0; i < 8; i++)
+                m_Lines.Add("Line " + i);
+        }
 
         void OnGUI()
         {
@@ -217,7 +224,8 @@ namespace ServiceProbe
                 GUILayout.BeginHorizontal();
                 GUILayout.Label(m_Lines[i], GUILayout.Height(20));
                 GUILayout.EndHorizontal();
-                SayLast("row" + i);
+                if (i == m_Lines.Count - 1)
+                    SayLast("row" + i);
             }
             GUILayout.EndScrollView();
             GUILayout.Label("Footer", GUILayout.Height(20));
@@ -225,6 +233,11 @@ namespace ServiceProbe
             GUILayout.EndArea();
             if (Event.current.type == EventType.Used)
                 Say("rest:" + m_Lines.Count);
+            if (IsInput && Event.current.type != EventType.Used && m_Scroll != m_SaidScroll)
+            {
+                m_SaidScroll = m_Scroll;
+                Say("scroll:" + m_Scroll.x + "," + m_Scroll.y);
+            }
         }
     }
 
