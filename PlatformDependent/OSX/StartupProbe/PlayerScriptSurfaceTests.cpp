@@ -688,6 +688,37 @@ SUITE(PlayerScriptSurfaceTests)
         CHECK_EQUAL("row8@0,224,184,28", Play());
     }
 
+    // A double click on a field's word selects it where the skin's settings
+    // say so, a triple click the line; a new skin's settings are its own.
+    TEST_FIXTURE(GuiFixture, SkinSettings_DecideWhatClicksSelect)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        const struct
+        {
+            const char* pickWords;
+            const char* twice;
+        } cases[] = {{"True", "picked:beta"}, {"False", "picked:"}};
+        for (const auto& c : cases)
+        {
+            REQUIRE CHECK_EQUAL("ok", Gui("PickWords", c.pickWords));
+            REQUIRE CHECK_EQUAL("ok", Gui("Build", "GuiWordPick"));
+            for (int clicks = 1; clicks <= 2; ++clicks)
+            {
+                QueuePointer(PlatformEventType::kLeftMouseDown, 80, 22, 0, 0, clicks);
+                QueuePointer(PlatformEventType::kLeftMouseUp, 80, 22, 0, 0, clicks);
+            }
+            Key(kUsageF1);
+            CHECK_EQUAL(c.twice, Play());
+            QueuePointer(PlatformEventType::kLeftMouseDown, 80, 22, 0, 0, 3);
+            QueuePointer(PlatformEventType::kLeftMouseUp, 80, 22, 0, 0, 3);
+            Key(kUsageF1);
+            CHECK_EQUAL("picked:alpha beta", Play());
+        }
+        CHECK_EQUAL("True,True,RGBA(1.000, 1.000, 1.000, 1.000),RGBA(0.240, 0.480, 0.900, 0.600) flash:2.00 "
+                    "system:True own:True,True",
+                    Gui("SkinSettings"));
+    }
+
     // A window sized to its controls, its button clicked, dragged by its
     // title; a window of a forced size laying its controls out inside.
     TEST_FIXTURE(GuiFixture, Windows_LayOutTheirControlsAndDrag)

@@ -292,6 +292,8 @@ namespace NorvoEngine
             }
         }
 
+        static readonly GUISettings s_NoSkinSettings = new GUISettings();
+
         internal void DrawWithTextSelection(Rect position, GUIContent content, bool isActive, bool hasKeyboardFocus,
                                             int firstSelectedCharacter, int lastSelectedCharacter,
                                             bool drawSelectionAsComposition)
@@ -301,9 +303,9 @@ namespace NorvoEngine
             arguments.position = position;
             arguments.firstPos = firstSelectedCharacter;
             arguments.lastPos = lastSelectedCharacter;
-            // Light on the skin's dark fields.
-            arguments.cursorColor = new Color(1, 1, 1, 1);
-            arguments.selectionColor = new Color(0.24f, 0.48f, 0.9f, 0.6f);
+            GUISettings settings = GUI.currentSkin != null ? GUI.currentSkin.settings : s_NoSkinSettings;
+            arguments.cursorColor = settings.cursorColor;
+            arguments.selectionColor = settings.selectionColor;
             arguments.isHover = 0;
             arguments.isActive = isActive ? 1 : 0;
             arguments.on = 0;

@@ -241,6 +241,36 @@ namespace ServiceProbe
         }
     }
 
+    // A field clicked twice and three times on its second word, with the
+    // skin's settings letting a double click pick the word or not; F1 says
+    // what is selected.
+    public class GuiWordPick : GuiScene
+    {
+        public static bool pickWords = true;
+        public string text = "alpha beta";
+        GUISkin m_Skin;
+
+        void OnGUI()
+        {
+            m_Skin = GUI.skin;
+            m_Skin.settings.doubleClickSelectsWord = pickWords;
+            text = GUI.TextField(new Rect(10, 10, 200, 24), text);
+            Event current = Event.current;
+            if (current.type == EventType.KeyUp && current.keyCode == KeyCode.F1)
+            {
+                TextEditor editor = (TextEditor)GUIUtility.GetStateObject(typeof(TextEditor), GUIUtility.keyboardControl);
+                Say("picked:" + editor.SelectedText);
+            }
+        }
+
+        // The built-in skin's settings outlive the scene.
+        void OnDestroy()
+        {
+            if (m_Skin != null)
+                m_Skin.settings.doubleClickSelectsWord = true;
+        }
+    }
+
     // A window that sizes itself to its controls and is dragged by its
     // title, and one of a forced size with layout controls inside.
     public class GuiWindows : GuiScene
@@ -341,6 +371,30 @@ namespace ServiceProbe
         }
 
         public static string Take() { return Heard.Take(); }
+
+        // Whether the next word picker's double clicks pick words.
+        public static string PickWords(string pick)
+        {
+            GuiWordPick.pickWords = bool.Parse(pick);
+            return "ok";
+        }
+
+        // A new skin's text field settings, then its blink set and given
+        // back to the system's.
+        public static string SkinSettings()
+        {
+            GUISkin skin = ScriptableObject.CreateInstance<GUISkin>();
+            GUISettings settings = skin.settings;
+            string seen = settings.doubleClickSelectsWord + "," + settings.tripleClickSelectsLine + "," + settings.cursorColor +
+                          "," + settings.selectionColor;
+            float system = settings.cursorFlashSpeed;
+            settings.cursorFlashSpeed = 2;
+            seen += " flash:" + settings.cursorFlashSpeed.ToString("0.00");
+            settings.cursorFlashSpeed = -1;
+            seen += " system:" + (settings.cursorFlashSpeed == system) + " own:" + (skin.settings == settings) + "," +
+                    (ScriptableObject.CreateInstance<GUISkin>().settings != settings);
+            return seen;
+        }
 
         // How many lines the next chat box's log holds.
         public static string ChatRows(string rows)
