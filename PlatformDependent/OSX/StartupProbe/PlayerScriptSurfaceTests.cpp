@@ -719,6 +719,20 @@ SUITE(PlayerScriptSurfaceTests)
                     Gui("SkinSettings"));
     }
 
+    // A view stepped towards a rectangle moves at most a step an event and
+    // says so, until the rectangle shows; a style's size around content is
+    // its padding added or its fixed size.
+    TEST_FIXTURE(GuiFixture, ScrollTowards_StepsUntilTheRectangleShows)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("ok", Gui("Build", "GuiScrollSteps"));
+        for (int i = 0; i < 3; ++i)
+            Click(500, 400);
+        CHECK_EQUAL("step:True step:True scroll:100 step:True scroll:200 step:False scroll:220 step:False step:False",
+                    Play());
+        CHECK_EQUAL("14,17 30,17", Gui("ScreenSizes"));
+    }
+
     // A window sized to its controls, its button clicked, dragged by its
     // title; a window of a forced size laying its controls out inside.
     TEST_FIXTURE(GuiFixture, Windows_LayOutTheirControlsAndDrag)

@@ -151,6 +151,12 @@ namespace NorvoEngine
                 s_ScrollViewStates.Peek().ScrollTo(position);
         }
 
+        // The same, a step of at most maxDelta at a time; true when it moved.
+        public static bool ScrollTowards(Rect position, float maxDelta)
+        {
+            return s_ScrollViewStates.Count > 0 && s_ScrollViewStates.Peek().ScrollTowards(position, maxDelta);
+        }
+
         // A scroll view's state outlives an OnGUI that threw inside it.
         internal static void ClearScrollViews() { s_ScrollViewStates.Clear(); }
     }

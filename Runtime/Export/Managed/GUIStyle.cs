@@ -351,6 +351,15 @@ namespace NorvoEngine
             return result;
         }
 
+        // The size of a control of this style around content of that size:
+        // its padding added, or its fixed size where it has one.
+        public Vector2 CalcScreenSize(Vector2 contentSize)
+        {
+            RectOffset inner = padding;
+            return new Vector2(fixedWidth != 0 ? fixedWidth : Mathf.Ceil(contentSize.x + inner.left + inner.right),
+                               fixedHeight != 0 ? fixedHeight : Mathf.Ceil(contentSize.y + inner.top + inner.bottom));
+        }
+
         internal Vector2 CalcSizeWithConstraints(GUIContent content, Vector2 constraints)
         {
             Vector2 result;

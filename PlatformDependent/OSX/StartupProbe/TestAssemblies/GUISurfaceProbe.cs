@@ -241,6 +241,29 @@ namespace ServiceProbe
         }
     }
 
+    // A scroll view stepped towards its deep button, a step of at most 100
+    // in each input event: whether each step moved it, and the scroll
+    // position each event returns as it changes.
+    public class GuiScrollSteps : GuiScene
+    {
+        public Vector2 scroll;
+        Vector2 m_Said;
+
+        void OnGUI()
+        {
+            scroll = GUI.BeginScrollView(new Rect(0, 0, 100, 100), scroll, new Rect(0, 0, 80, 400));
+            GUI.Button(new Rect(0, 300, 80, 20), "Deep");
+            if (IsInput && Event.current.type != EventType.Used)
+                Say("step:" + GUI.ScrollTowards(new Rect(0, 300, 80, 20), 100));
+            GUI.EndScrollView();
+            if (IsInput && scroll != m_Said)
+            {
+                m_Said = scroll;
+                Say("scroll:" + scroll.y);
+            }
+        }
+    }
+
     // A field clicked twice and three times on its second word, with the
     // skin's settings letting a double click pick the word or not; F1 says
     // what is selected.
@@ -377,6 +400,18 @@ namespace ServiceProbe
         {
             GuiWordPick.pickWords = bool.Parse(pick);
             return "ok";
+        }
+
+        // The size of a control around content of 10.2 x 10 in a style of
+        // padding 1, 2, 3, 4, then with a fixed width.
+        public static string ScreenSizes()
+        {
+            GUIStyle style = new GUIStyle();
+            style.padding = new RectOffset(1, 2, 3, 4);
+            Vector2 padded = style.CalcScreenSize(new Vector2(10.2f, 10));
+            style.fixedWidth = 30;
+            Vector2 fixedWide = style.CalcScreenSize(new Vector2(10.2f, 10));
+            return padded.x + "," + padded.y + " " + fixedWide.x + "," + fixedWide.y;
         }
 
         // A new skin's text field settings, then its blink set and given
