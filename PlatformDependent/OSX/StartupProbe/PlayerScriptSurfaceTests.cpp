@@ -683,7 +683,7 @@ SUITE(PlayerScriptSurfaceTests)
         Click(150, 290);
         CHECK_EQUAL("rest:8 scroll:0,20", Play());
         Click(100, 10);
-        CHECK_EQUAL("rest:8 rest:9", Play());
+        CHECK_EQUAL("rest:8 added@4,4,192,20 rest:9", Play());
         Click(150, 290);
         CHECK_EQUAL("row8@0,224,184,28", Play());
     }

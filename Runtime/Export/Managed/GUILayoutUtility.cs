@@ -136,7 +136,7 @@ namespace NorvoEngine
             {
                 group = new GUILayoutGroup(style, options);
                 group.isVertical = vertical;
-                parent.Add(group);
+                AddInLayoutEvent(parent, group);
             }
             else
             {
@@ -156,7 +156,7 @@ namespace NorvoEngine
             if (TakesLayoutPath)
             {
                 group = new GUIScrollGroup(background, options);
-                parent.Add(group);
+                AddInLayoutEvent(parent, group);
             }
             else
             {
@@ -179,7 +179,7 @@ namespace NorvoEngine
                 group = new GUILayoutGroup(style, null);
                 group.isArea = true;
                 group.resetCoords = true;
-                parent.Add(group);
+                AddInLayoutEvent(parent, group);
             }
             else
             {
@@ -219,16 +219,24 @@ namespace NorvoEngine
         }
 
         // The room an entry made for a layout event takes; the dummy
-        // rectangle during that event.
+        // rectangle during that event and the rest of a used one.
         static Rect Take(GUILayoutEntry entry)
         {
             GUILayoutGroup group = CurrentGroup();
             if (TakesLayoutPath)
             {
-                group.Add(entry);
+                AddInLayoutEvent(group, entry);
                 return GUILayoutEntry.kDummyRect;
             }
             return group.GetNext().rect;
+        }
+
+        // The rest of a used event leaves the entries the layout event made
+        // as they are: what it reads of them stays readable.
+        static void AddInLayoutEvent(GUILayoutGroup group, GUILayoutEntry entry)
+        {
+            if (Event.current.type == EventType.Layout)
+                group.Add(entry);
         }
 
         static Rect Next()
@@ -303,11 +311,18 @@ namespace NorvoEngine
         public static Rect GetRect(float minWidth, float maxWidth, float minHeight, float maxHeight, params GUILayoutOption[] options) { return DoGetRect(minWidth, maxWidth, minHeight, maxHeight, GUIStyle.none, options); }
         public static Rect GetRect(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style, params GUILayoutOption[] options) { return DoGetRect(minWidth, maxWidth, minHeight, maxHeight, style, options); }
 
-        // The rectangle of the control made last in the current group.
+        // The rectangle of the control made last in the current group; in
+        // the rest of a used event, of the one read last before the use (the
+        // button that used it).
         public static Rect GetLastRect()
         {
             GUILayoutGroup group = CurrentGroup();
-            return TakesLayoutPath ? GUILayoutEntry.kDummyRect : group.GetLast();
+            switch (Event.current.type)
+            {
+                case EventType.Layout: return GUILayoutEntry.kDummyRect;
+                case EventType.Used: return group.LastRead();
+                default: return group.GetLast();
+            }
         }
 
         public static Rect GetAspectRect(float aspect) { return DoGetAspectRect(aspect, GUIStyle.none, null); }

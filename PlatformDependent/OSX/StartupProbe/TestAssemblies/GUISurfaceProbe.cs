@@ -199,9 +199,10 @@ namespace ServiceProbe
 
     // A dialogue backlog under an "Add" button, each line a row of its own
     // in a scroll view higher than its view, and a footer: a click adds a
-    // line in the event the button answers. Each used event says how many
-    // lines the rest of OnGUI saw; the last line's place is said once laid
-    // out, the scroll position an input event returns as it changes.
+    // line in the event the button answers, and says where the button is.
+    // Each used event says how many lines the rest of OnGUI saw; the last
+    // line's place is said once laid out, the scroll position an input
+    // event returns as it changes.
     public class GuiBacklog : GuiScene
     {
         readonly List<string> m_Lines = new List<string>();
@@ -217,7 +218,10 @@ namespace ServiceProbe
         {
             GUILayout.BeginArea(new Rect(0, 0, 200, 300));
             if (GUILayout.Button("Add", GUILayout.Height(20)))
+            {
                 m_Lines.Add("Line " + m_Lines.Count);
+                Say("added@" + Box(GUILayoutUtility.GetLastRect()));
+            }
             m_Scroll = GUILayout.BeginScrollView(m_Scroll, GUILayout.Height(200));
             for (int i = 0; i < m_Lines.Count; i++)
             {
