@@ -67,8 +67,8 @@ namespace NorvoEngine
         {
             int id = GUIUtility.GetControlID(s_ScrollviewHash, FocusType.Passive);
             ScrollViewState state = (ScrollViewState)GUIUtility.GetStateObject(typeof(ScrollViewState), id);
-            bool layout = GUILayoutUtility.TakesLayoutPath;
-            if (state.apply && !layout)
+            bool sizeless = GUILayoutUtility.TakesLayoutPath;
+            if (state.apply && !sizeless)
             {
                 scrollPosition = state.scrollPosition;
                 state.apply = false;
@@ -89,7 +89,7 @@ namespace NorvoEngine
                 needsVertical = true;
                 clipRect.width -= barWidth;
             }
-            if (!layout)
+            if (!sizeless)
             {
                 state.position = position;
                 state.viewRect = viewRect;
@@ -102,19 +102,19 @@ namespace NorvoEngine
                                 needsHorizontal && needsVertical, false);
             Rect horizontalBar = new Rect(position.x, position.yMax - horizontalScrollbar.fixedHeight, clipRect.width,
                                           horizontalScrollbar.fixedHeight);
-            if (needsHorizontal && !layout)
+            if (needsHorizontal && !sizeless)
                 scrollPosition.x = HorizontalScrollbar(horizontalBar, scrollPosition.x, Mathf.Min(clipRect.width, viewRect.width),
                                                        0, viewRect.width, horizontalScrollbar);
             else
                 TakeScrollbarIDs(horizontalBar, horizontalScrollbar, true);
             Rect verticalBar = new Rect(clipRect.xMax + verticalScrollbar.margin.left, clipRect.y,
                                         verticalScrollbar.fixedWidth, clipRect.height);
-            if (needsVertical && !layout)
+            if (needsVertical && !sizeless)
                 scrollPosition.y = VerticalScrollbar(verticalBar, scrollPosition.y, Mathf.Min(clipRect.height, viewRect.height),
                                                      0, viewRect.height, verticalScrollbar);
             else
                 TakeScrollbarIDs(verticalBar, verticalScrollbar, false);
-            if (!layout)
+            if (!sizeless)
                 state.scrollPosition = scrollPosition;
             GUIClip.Push(clipRect, new Vector2(Mathf.Round(-scrollPosition.x - viewRect.x), Mathf.Round(-scrollPosition.y - viewRect.y)),
                          Vector2.zero, false);
