@@ -54,6 +54,14 @@ void UnicodeInputView::keyDown(const PlatformEvent& event)
 {
     InputEvent k = MakeInputEvent(event, &m_View, true);
     m_KeyCode = k.keycode;
+    InterpretKeyDown(event, k);
+    // Text inserted after this key down (one SDL sends alone, a
+    // composition committed on focus loss) is no press of this key.
+    m_KeyCode = 0;
+}
+
+void UnicodeInputView::InterpretKeyDown(const PlatformEvent& event, InputEvent& k)
+{
     gKeyEventHandledByInputManager = false;
     m_DidGenerateKeyEvent = false;
     gKeyEventHandledByCarbon = false;

@@ -66,11 +66,14 @@ public:
     const InputView& GetView() const { return m_View; }
 
 private:
+    void InterpretKeyDown(const PlatformEvent& event, InputEvent& k);
+
     const InputView& m_View;
     TextInterpreter* m_Interpreter;
     TextInputPlatform* m_Platform;
     bool m_KeyEventNotHandledByInputManager = false;
     bool m_DidGenerateKeyEvent = false;
+    // The key code of the key down being interpreted, 0 between key downs.
     int m_KeyCode = 0;
     bool m_HasMarkedText = false;
     std::u16string m_MarkedText;

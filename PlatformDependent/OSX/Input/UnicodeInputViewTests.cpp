@@ -116,7 +116,8 @@ SUITE(UnicodeInputView)
         view.keyDown(ComposingKeyDown(SDL_SCANCODE_C, u"abc"));
         TakeQueue();
         CHECK(view.resignFirstResponder());
-        CHECK(TakeQueue() == (Events{{99, 0}, {0, 'a'}, {0, 'b'}, {0, 'c'}}));
+        // Committed without a key down of its own: under key code 0.
+        CHECK(TakeQueue() == (Events{{0, 0}, {0, 'a'}, {0, 'b'}, {0, 'c'}}));
         CHECK(input->GetCompositionString().empty());
         CHECK_EQUAL(1, platform.abandons);
 

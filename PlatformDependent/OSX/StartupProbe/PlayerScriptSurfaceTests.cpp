@@ -372,6 +372,10 @@ SUITE(PlayerScriptSurfaceTests)
              "3 True(10.00,1.00,0.00)(0.00,1.00,0.00)(-10.00,0.00,5.00) (1.00,0.00,0.00) True,True "
              "41.001.00 jpeg:True"},
             {"OlderCalls", "False,True/Locked/False,False/True Playground,0,True,False 20=20"},
+            // Moved along the other's x, the world's -z; the mover turned a
+            // quarter about y and scaled by 2.
+            {"Shorthands", "(1.00,2.00,2.00)(1.00,2.00,0.00)(-1.00,0.00,0.00)(0.00,2.00,0.00)(0.00,1.00,0.00)"
+                           "(1.00,0.00,0.00)(0.00,0.00,1.00) RGBA(0A, 14, AB, FF) True,An icon,True"},
             // The near plane faces along the view, +z.
             {"BlocksTexturesAndFrustums", "2.00,3.00,(1.0, 0.0, 0.0, 1.0),True RGBA(0.000, 1.000, 0.000, 1.000),2 "
                                           "True,True,False,(0.00,0.00,1.00)"},
@@ -502,13 +506,16 @@ SUITE(PlayerScriptSurfaceTests)
         std::remove(path.c_str());
     }
 
-    // A failed assertion logs it and the script goes on; one that holds
-    // says nothing.
+    // A failed assertion logs it and the script goes on, also one given the
+    // object it is about; one that holds says nothing.
     TEST_FIXTURE(GenreFramesFixture, DebugAssert_LogsWhatFailed)
     {
         REQUIRE CHECK(scripts != nullptr);
         ExpectLogMessageTriggeredByTest(LogType_Assert, "the probe's own check");
         ExpectLogMessageTriggeredByTest(LogType_Assert, "checked 3");
+        ExpectLogMessageTriggeredByTest(LogType_Assert, "with its object");
+        ExpectLogMessageTriggeredByTest(LogType_Assert, "checked 4 with its object");
+        ExpectLogMessageTriggeredByTest(LogType_Assert, "asserted 5");
         CHECK_EQUAL("ok", Frames("Asserts"));
     }
 
@@ -615,6 +622,115 @@ SUITE(PlayerScriptSurfaceTests)
         Drag(92, 60, 92, 45);
         Click(92, 10);
         CHECK_EQUAL("scroll:0,160 scroll:0,60", Play());
+        // The wheel over the laid-out list scrolls it, and it stays so.
+        PointerAt(250, 50);
+        Wheel(2);
+        Click(500, 400);
+        CHECK_EQUAL("list:0,40", Play());
+        Click(500, 400);
+        CHECK_EQUAL("", Play());
+    }
+
+    // A name field under a laid-out log takes the focus a script gives it by
+    // name and what is typed, with a log too short for a bar and with one
+    // long enough to show it.
+    TEST_FIXTURE(GuiFixture, ScrolledLog_LeavesTheFieldUnderItItsFocusAndKeys)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        for (const char* rows : {"2", "8"})
+        {
+            REQUIRE CHECK_EQUAL("ok", Gui("ChatRows", rows));
+            REQUIRE CHECK_EQUAL("ok", Gui("Build", "GuiChat"));
+            Type(u"Zo\u00EB \u00DCnal");
+            Key(kUsageF1);
+            CHECK_EQUAL("name:Zo\xC3\xAB \xC3\x9Cnal,name", Play());
+        }
+    }
+
+    // The wheel scrolls a laid-out log with its bar showing, and a scroll
+    // view drawn after it; each keeps its place in the frames after.
+    TEST_FIXTURE(GuiFixture, ScrolledLog_AndTheViewAfterItScrollByTheWheel)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("ok", Gui("ChatRows", "8"));
+        REQUIRE CHECK_EQUAL("ok", Gui("Build", "GuiChat"));
+        Click(500, 400);
+        CHECK_EQUAL("", Play());
+        PointerAt(50, 50);
+        Wheel(2);
+        Click(500, 400);
+        CHECK_EQUAL("log:0,40", Play());
+        PointerAt(350, 50);
+        Wheel(3);
+        Click(500, 400);
+        CHECK_EQUAL("view:0,60", Play());
+        Click(500, 400);
+        CHECK_EQUAL("", Play());
+    }
+
+    // A scrolled backlog that grows in the event its button answered lays
+    // out the new line in the next frame and keeps its scroll position, and
+    // the rest of that OnGUI runs.
+    TEST_FIXTURE(GuiFixture, GrowingBacklog_LaysOutTheNewLineAndTheRestRuns)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("ok", Gui("Build", "GuiBacklog"));
+        Click(150, 290);
+        CHECK_EQUAL("row7@0,196,184,28 footer@4,232,192,20", Play());
+        // The wheel's event is used inside the view.
+        PointerAt(100, 100);
+        Wheel(1);
+        Click(150, 290);
+        CHECK_EQUAL("rest:8 scroll:0,20", Play());
+        Click(100, 10);
+        CHECK_EQUAL("rest:8 added@4,4,192,20 rest:9", Play());
+        Click(150, 290);
+        CHECK_EQUAL("row8@0,224,184,28", Play());
+    }
+
+    // A double click on a field's word selects it where the skin's settings
+    // say so, a triple click the line; a new skin's settings are its own.
+    TEST_FIXTURE(GuiFixture, SkinSettings_DecideWhatClicksSelect)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        const struct
+        {
+            const char* pickWords;
+            const char* twice;
+        } cases[] = {{"True", "picked:beta"}, {"False", "picked:"}};
+        for (const auto& c : cases)
+        {
+            REQUIRE CHECK_EQUAL("ok", Gui("PickWords", c.pickWords));
+            REQUIRE CHECK_EQUAL("ok", Gui("Build", "GuiWordPick"));
+            for (int clicks = 1; clicks <= 2; ++clicks)
+            {
+                QueuePointer(PlatformEventType::kLeftMouseDown, 80, 22, 0, 0, clicks);
+                QueuePointer(PlatformEventType::kLeftMouseUp, 80, 22, 0, 0, clicks);
+            }
+            Key(kUsageF1);
+            CHECK_EQUAL(c.twice, Play());
+            QueuePointer(PlatformEventType::kLeftMouseDown, 80, 22, 0, 0, 3);
+            QueuePointer(PlatformEventType::kLeftMouseUp, 80, 22, 0, 0, 3);
+            Key(kUsageF1);
+            CHECK_EQUAL("picked:alpha beta", Play());
+        }
+        CHECK_EQUAL("True,True,RGBA(1.000, 1.000, 1.000, 1.000),RGBA(0.240, 0.480, 0.900, 0.600) flash:2.00 "
+                    "system:True own:True,True",
+                    Gui("SkinSettings"));
+    }
+
+    // A view stepped towards a rectangle moves at most a step an event and
+    // says so, until the rectangle shows; a style's size around content is
+    // its padding added or its fixed size.
+    TEST_FIXTURE(GuiFixture, ScrollTowards_StepsUntilTheRectangleShows)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("ok", Gui("Build", "GuiScrollSteps"));
+        for (int i = 0; i < 3; ++i)
+            Click(500, 400);
+        CHECK_EQUAL("step:True step:True scroll:100 step:True scroll:200 step:False scroll:220 step:False step:False",
+                    Play());
+        CHECK_EQUAL("14,17 30,17", Gui("ScreenSizes"));
     }
 
     // A window sized to its controls, its button clicked, dragged by its
@@ -656,6 +772,8 @@ SUITE(PlayerScriptSurfaceTests)
         CHECK_EQUAL("tip:Costs 5 gold repeats:0", PlayDrawn());
         MoveTo(150, 25);
         CHECK_EQUAL("tip:Your purse repeats:0", PlayDrawn());
+        MoveTo(250, 25);
+        CHECK_EQUAL("tip:Open the map repeats:0", PlayDrawn());
         MoveTo(300, 300);
         CHECK_EQUAL("tip: repeats:0", PlayDrawn());
         MoveTo(50, 75);

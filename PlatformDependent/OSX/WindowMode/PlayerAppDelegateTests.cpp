@@ -7,9 +7,10 @@
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Graphics/RecordingScreenManager.h"
 #include "Runtime/Input/InputTestFixture.h"
-#include <SDL2/SDL_scancode.h>
+#include <SDL2/SDL.h>
 #include <UnitTest++/UnitTest++.h>
 #include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -96,6 +97,58 @@ namespace
         PlatformEvent event = Event(PlatformEventType::kKeyDown, flags, characters);
         event.keyCode = std::uint16_t(code);
         return event;
+    }
+}
+
+namespace PlayerAppDelegateTestsDetail
+{
+    // SDL's event queue alone, which needs no display, emptied at both ends.
+    struct SDLEventQueue
+    {
+        SDLEventQueue() : ready(SDL_InitSubSystem(SDL_INIT_EVENTS) == 0)
+        {
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        }
+        ~SDLEventQueue()
+        {
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+            if (ready)
+                SDL_QuitSubSystem(SDL_INIT_EVENTS);
+        }
+        void PushKey(SDL_Scancode code)
+        {
+            for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP})
+            {
+                SDL_Event event = {};
+                event.type = type;
+                event.key.keysym.scancode = code;
+                SDL_PushEvent(&event);
+            }
+        }
+        void PushText(const char* utf8)
+        {
+            SDL_Event event = {};
+            event.type = SDL_TEXTINPUT;
+            SDL_strlcpy(event.text.text, utf8, sizeof(event.text.text));
+            SDL_PushEvent(&event);
+        }
+        bool ready;
+    };
+
+    // The GUI's queue as "D" (key down) or "U" (key up), the key code and
+    // the character, then emptied.
+    std::string TakeGUIKeys()
+    {
+        std::string said;
+        GUIEventManager& queue = GetGUIEventManager();
+        for (size_t i = 0; i < queue.GetEventCount(); ++i)
+        {
+            const InputEvent& event = queue.GetEventAtIndex(i);
+            said += std::string(said.empty() ? "" : " ") + (event.type == InputEvent::kKeyDown ? "D" : "U") +
+                    std::to_string(event.keycode) + "/" + std::to_string(event.character);
+        }
+        queue.ClearEvents();
+        return said;
     }
 }
 
@@ -395,6 +448,38 @@ SUITE(PlayerAppDelegate)
         CHECK_EQUAL(1u, screen.switches.size());
         if (!screen.switches.empty())
             CHECK(screen.switches[0].fullscreen);
+    }
+
+    // Text SDL sends without a key of its own (a character the keyboard has
+    // no key for, an input method's committed text) reaches the GUI as its
+    // characters after a key event of code 0, with composition on and off:
+    // Return then a lone dotless i is one Return key-down, two Backspaces
+    // then a lone e acute two Backspace key-downs.
+    TEST_FIXTURE(DelegateFixture, LoneText_ReachesTheGUIWithoutTheKeyBeforeIt)
+    {
+        using namespace PlayerAppDelegateTestsDetail;
+        SDLEventQueue sdl;
+        REQUIRE CHECK(sdl.ready);
+        Start();
+        for (const InputManager::IMECompositionMode mode :
+             {InputManager::kIMECompositionOn, InputManager::kIMECompositionOff})
+        {
+            input->SetIMECompositionMode(mode);
+            input->GetInputString().clear();
+            GetGUIEventManager().ClearEvents();
+            sdl.PushKey(SDL_SCANCODE_RETURN);
+            sdl.PushText("\xC4\xB1");
+            sdl.PushKey(SDL_SCANCODE_BACKSPACE);
+            sdl.PushKey(SDL_SCANCODE_BACKSPACE);
+            sdl.PushText("\xC3\xA9");
+            ApplicationEventKind kind;
+            PlatformEvent event;
+            for (int i = 0; i < 20 && NextApplicationEvent(0, kind, event); ++i)
+                DispatchApplicationEvent(delegate, kind, event);
+            const std::string on = mode == InputManager::kIMECompositionOn ? "on: " : "off: ";
+            CHECK_EQUAL(on + "D13/0 D0/10 U13/0 D0/0 D0/305 D8/0 U8/0 D8/0 U8/0 D0/0 D0/233", on + TakeGUIKeys());
+            CHECK_EQUAL(std::string("\n\xC4\xB1\b\b\xC3\xA9"), std::string(input->GetInputString().c_str()));
+        }
     }
 
     TEST_FIXTURE(DelegateFixture, MenuKeys_AltReturnTogglesAndCommandQAsksToTerminate)

@@ -28,5 +28,9 @@ namespace NorvoEngine
         }
 
         public override string ToString() { return "RGBA(" + r + ", " + g + ", " + b + ", " + a + ")"; }
+        public string ToString(string format)
+        {
+            return "RGBA(" + r.ToString(format) + ", " + g.ToString(format) + ", " + b.ToString(format) + ", " + a.ToString(format) + ")";
+        }
     }
 }

@@ -20,6 +20,11 @@ namespace NorvoEngine
         public static void LogFormat(string format, params object[] args) { Log(string.Format(format, args)); }
         public static void LogWarningFormat(string format, params object[] args) { LogWarning(string.Format(format, args)); }
         public static void LogErrorFormat(string format, params object[] args) { LogError(string.Format(format, args)); }
+        public static void LogFormat(Object context, string format, params object[] args) { Log(string.Format(format, args), context); }
+        public static void LogWarningFormat(Object context, string format, params object[] args) { LogWarning(string.Format(format, args), context); }
+        public static void LogErrorFormat(Object context, string format, params object[] args) { LogError(string.Format(format, args), context); }
+        public static void LogAssertion(object message, Object context) { DebugLogHandler.Internal_Log(LogType.Assert, Text(message), context); }
+        public static void LogAssertionFormat(Object context, string format, params object[] args) { LogAssertion(string.Format(format, args), context); }
 
         public static void DrawLine(Vector3 start, Vector3 end) { DrawLine(start, end, new Color(1, 1, 1, 1), 0.0f, true); }
         public static void DrawLine(Vector3 start, Vector3 end, Color color, float duration) { DrawLine(start, end, color, duration, true); }
@@ -36,6 +41,14 @@ namespace NorvoEngine
         {
             if (!condition)
                 LogAssertion(string.Format(format, args));
+        }
+        public static void Assert(bool condition, Object context) { if (!condition) LogAssertion("Assertion failed", context); }
+        public static void Assert(bool condition, string message, Object context) { if (!condition) LogAssertion(message, context); }
+        public static void Assert(bool condition, object message, Object context) { if (!condition) LogAssertion(message, context); }
+        public static void AssertFormat(bool condition, Object context, string format, params object[] args)
+        {
+            if (!condition)
+                LogAssertion(string.Format(format, args), context);
         }
         public static void LogAssertionFormat(string format, params object[] args) { LogAssertion(string.Format(format, args)); }
         public static void DrawLine(Vector3 start, Vector3 end, Color color) { DrawLine(start, end, color, 0.0f, true); }

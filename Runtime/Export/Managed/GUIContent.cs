@@ -18,6 +18,7 @@ namespace NorvoEngine
         public GUIContent(Texture image) { m_Image = image; }
         public GUIContent(string text, Texture image) { m_Text = text; m_Image = image; }
         public GUIContent(string text, string tooltip) { m_Text = text; m_Tooltip = tooltip; }
+        public GUIContent(Texture image, string tooltip) { m_Image = image; m_Tooltip = tooltip; }
         public GUIContent(string text, Texture image, string tooltip) { m_Text = text; m_Image = image; m_Tooltip = tooltip; }
         public GUIContent(GUIContent src) { m_Text = src.m_Text; m_Image = src.m_Image; m_Tooltip = src.m_Tooltip; }
 

@@ -47,6 +47,9 @@ namespace NorvoEngine
                                         "\nAborting: the controls of a layout event and of the events after it must be the same.");
         }
 
+        // The entry read last, or the dummy rectangle before any.
+        public Rect LastRead() { return m_Cursor > 0 && m_Cursor <= entries.Count ? entries[m_Cursor - 1].rect : kDummyRect; }
+
         public Rect GetLast()
         {
             if (m_Cursor == 0)

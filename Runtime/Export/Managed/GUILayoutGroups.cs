@@ -98,7 +98,7 @@ namespace NorvoEngine
         {
             GUIUtility.CheckOnGUI();
             GUIScrollGroup group = GUILayoutUtility.BeginScrollGroup(background, options);
-            if (Event.current.type == EventType.Layout)
+            if (GUILayoutUtility.TakesLayoutPath)
             {
                 group.needsHorizontalScrollbar = alwaysShowHorizontal;
                 group.needsVerticalScrollbar = alwaysShowVertical;

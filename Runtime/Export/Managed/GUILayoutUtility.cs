@@ -49,7 +49,7 @@ namespace NorvoEngine
         internal static void Begin(int instanceID)
         {
             LayoutCache cache = SelectIDList(instanceID, false);
-            if (Event.current.type == EventType.Layout)
+            if (TakesLayoutPath)
             {
                 cache.Restart(new GUILayoutGroup());
             }
@@ -64,7 +64,7 @@ namespace NorvoEngine
         {
             s_OuterCaches.Push(current);
             LayoutCache cache = SelectIDList(windowID, true);
-            if (Event.current.type == EventType.Layout)
+            if (TakesLayoutPath)
             {
                 GUILayoutGroup top = new GUILayoutGroup(style, options);
                 top.isWindow = true;
@@ -132,11 +132,11 @@ namespace NorvoEngine
         {
             GUILayoutGroup parent = CurrentGroup();
             GUILayoutGroup group;
-            if (Event.current.type == EventType.Layout)
+            if (TakesLayoutPath)
             {
                 group = new GUILayoutGroup(style, options);
                 group.isVertical = vertical;
-                parent.Add(group);
+                AddInLayoutEvent(parent, group);
             }
             else
             {
@@ -153,10 +153,10 @@ namespace NorvoEngine
         {
             GUILayoutGroup parent = CurrentGroup();
             GUIScrollGroup group;
-            if (Event.current.type == EventType.Layout)
+            if (TakesLayoutPath)
             {
                 group = new GUIScrollGroup(background, options);
-                parent.Add(group);
+                AddInLayoutEvent(parent, group);
             }
             else
             {
@@ -174,12 +174,12 @@ namespace NorvoEngine
         {
             GUILayoutGroup parent = CurrentGroup();
             GUILayoutGroup group;
-            if (Event.current.type == EventType.Layout)
+            if (TakesLayoutPath)
             {
                 group = new GUILayoutGroup(style, null);
                 group.isArea = true;
                 group.resetCoords = true;
-                parent.Add(group);
+                AddInLayoutEvent(parent, group);
             }
             else
             {
@@ -219,16 +219,24 @@ namespace NorvoEngine
         }
 
         // The room an entry made for a layout event takes; the dummy
-        // rectangle during that event.
+        // rectangle during that event and the rest of a used one.
         static Rect Take(GUILayoutEntry entry)
         {
             GUILayoutGroup group = CurrentGroup();
-            if (Event.current.type == EventType.Layout)
+            if (TakesLayoutPath)
             {
-                group.Add(entry);
+                AddInLayoutEvent(group, entry);
                 return GUILayoutEntry.kDummyRect;
             }
             return group.GetNext().rect;
+        }
+
+        // The rest of a used event leaves the entries the layout event made
+        // as they are: what it reads of them stays readable.
+        static void AddInLayoutEvent(GUILayoutGroup group, GUILayoutEntry entry)
+        {
+            if (Event.current.type == EventType.Layout)
+                group.Add(entry);
         }
 
         static Rect Next()
@@ -236,11 +244,22 @@ namespace NorvoEngine
             return CurrentGroup().GetNext().rect;
         }
 
-        static bool Laying { get { return Event.current.type == EventType.Layout; } }
+        // The layout event builds the entries; once an event is used, the
+        // rest of its OnGUI takes the same path, since what the script draws
+        // after the use (a line its click added) need not match the entries,
+        // and the next layout event builds them anew.
+        internal static bool TakesLayoutPath
+        {
+            get
+            {
+                EventType type = Event.current.type;
+                return type == EventType.Layout || type == EventType.Used;
+            }
+        }
 
         internal static Rect DoGetRect(GUIContent content, GUIStyle style, GUILayoutOption[] options)
         {
-            if (!Laying)
+            if (!TakesLayoutPath)
                 return Next();
             if (style.isHeightDependantOnWidth && !string.IsNullOrEmpty(content.text))
                 return Take(new GUIWordWrapSizer(style, content, options));
@@ -250,7 +269,7 @@ namespace NorvoEngine
         // A control of a size of its own that grows as its style stretches.
         internal static Rect DoGetRectOfSize(Vector2 size, GUIStyle style, GUILayoutOption[] options)
         {
-            if (!Laying)
+            if (!TakesLayoutPath)
                 return Next();
             return Take(GUILayoutEntry.OfSize(size, style, options));
         }
@@ -258,14 +277,14 @@ namespace NorvoEngine
         internal static Rect DoGetRect(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style,
                                        GUILayoutOption[] options)
         {
-            if (!Laying)
+            if (!TakesLayoutPath)
                 return Next();
             return Take(new GUILayoutEntry(minWidth, maxWidth, minHeight, maxHeight, style, options));
         }
 
         internal static void DoSpace(float pixels, bool flexible)
         {
-            if (!Laying)
+            if (!TakesLayoutPath)
             {
                 Next();
                 return;
@@ -292,11 +311,18 @@ namespace NorvoEngine
         public static Rect GetRect(float minWidth, float maxWidth, float minHeight, float maxHeight, params GUILayoutOption[] options) { return DoGetRect(minWidth, maxWidth, minHeight, maxHeight, GUIStyle.none, options); }
         public static Rect GetRect(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style, params GUILayoutOption[] options) { return DoGetRect(minWidth, maxWidth, minHeight, maxHeight, style, options); }
 
-        // The rectangle of the control made last in the current group.
+        // The rectangle of the control made last in the current group; in
+        // the rest of a used event, of the one read last before the use (the
+        // button that used it).
         public static Rect GetLastRect()
         {
             GUILayoutGroup group = CurrentGroup();
-            return Laying ? GUILayoutEntry.kDummyRect : group.GetLast();
+            switch (Event.current.type)
+            {
+                case EventType.Layout: return GUILayoutEntry.kDummyRect;
+                case EventType.Used: return group.LastRead();
+                default: return group.GetLast();
+            }
         }
 
         public static Rect GetAspectRect(float aspect) { return DoGetAspectRect(aspect, GUIStyle.none, null); }
@@ -307,7 +333,7 @@ namespace NorvoEngine
         // As wide as it is given, and as high as that width keeps the aspect.
         static Rect DoGetAspectRect(float aspect, GUIStyle style, GUILayoutOption[] options)
         {
-            if (!Laying)
+            if (!TakesLayoutPath)
                 return Next();
             return Take(new GUIAspectSizer(aspect, style, options));
         }

@@ -56,20 +56,23 @@ namespace NorvoEngine
         }
 
         // The scroll position to use; the view's controls go between this and
-        // EndScrollView, placed in viewRect's space.
+        // EndScrollView, placed in viewRect's space. A layout event, and the
+        // rest of a used one, hand the position back as given: a laid-out
+        // view has no size in them, so neither a clamp nor a pending scroll is
+        // judged there. The bars take their control IDs in every event, shown
+        // or not.
         internal static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal,
                                                 bool alwaysShowVertical, GUIStyle horizontalScrollbar,
                                                 GUIStyle verticalScrollbar, GUIStyle background)
         {
             int id = GUIUtility.GetControlID(s_ScrollviewHash, FocusType.Passive);
             ScrollViewState state = (ScrollViewState)GUIUtility.GetStateObject(typeof(ScrollViewState), id);
-            if (state.apply)
+            bool sizeless = GUILayoutUtility.TakesLayoutPath;
+            if (state.apply && !sizeless)
             {
                 scrollPosition = state.scrollPosition;
                 state.apply = false;
             }
-            state.position = position;
-            state.viewRect = viewRect;
             s_ScrollViewStates.Push(state);
 
             float barWidth = verticalScrollbar.fixedWidth + verticalScrollbar.margin.left;
@@ -86,23 +89,33 @@ namespace NorvoEngine
                 needsVertical = true;
                 clipRect.width -= barWidth;
             }
-            state.visibleRect = new Rect(0, 0, clipRect.width, clipRect.height);
-            scrollPosition = state.Clamped(scrollPosition);
+            if (!sizeless)
+            {
+                state.position = position;
+                state.viewRect = viewRect;
+                state.visibleRect = new Rect(0, 0, clipRect.width, clipRect.height);
+                scrollPosition = state.Clamped(scrollPosition);
+            }
 
             if (Event.current.type == EventType.Repaint && background != GUIStyle.none)
                 background.Draw(position, position.Contains(Event.current.mousePosition), false,
                                 needsHorizontal && needsVertical, false);
-            if (needsHorizontal)
-                scrollPosition.x = HorizontalScrollbar(new Rect(position.x, position.yMax - horizontalScrollbar.fixedHeight,
-                                                                clipRect.width, horizontalScrollbar.fixedHeight),
-                                                       scrollPosition.x, Mathf.Min(clipRect.width, viewRect.width), 0,
-                                                       viewRect.width, horizontalScrollbar);
-            if (needsVertical)
-                scrollPosition.y = VerticalScrollbar(new Rect(clipRect.xMax + verticalScrollbar.margin.left, clipRect.y,
-                                                              verticalScrollbar.fixedWidth, clipRect.height),
-                                                     scrollPosition.y, Mathf.Min(clipRect.height, viewRect.height), 0,
-                                                     viewRect.height, verticalScrollbar);
-            state.scrollPosition = scrollPosition;
+            Rect horizontalBar = new Rect(position.x, position.yMax - horizontalScrollbar.fixedHeight, clipRect.width,
+                                          horizontalScrollbar.fixedHeight);
+            if (needsHorizontal && !sizeless)
+                scrollPosition.x = HorizontalScrollbar(horizontalBar, scrollPosition.x, Mathf.Min(clipRect.width, viewRect.width),
+                                                       0, viewRect.width, horizontalScrollbar);
+            else
+                TakeScrollbarIDs(horizontalBar, horizontalScrollbar, true);
+            Rect verticalBar = new Rect(clipRect.xMax + verticalScrollbar.margin.left, clipRect.y,
+                                        verticalScrollbar.fixedWidth, clipRect.height);
+            if (needsVertical && !sizeless)
+                scrollPosition.y = VerticalScrollbar(verticalBar, scrollPosition.y, Mathf.Min(clipRect.height, viewRect.height),
+                                                     0, viewRect.height, verticalScrollbar);
+            else
+                TakeScrollbarIDs(verticalBar, verticalScrollbar, false);
+            if (!sizeless)
+                state.scrollPosition = scrollPosition;
             GUIClip.Push(clipRect, new Vector2(Mathf.Round(-scrollPosition.x - viewRect.x), Mathf.Round(-scrollPosition.y - viewRect.y)),
                          Vector2.zero, false);
             return scrollPosition;
@@ -136,6 +149,12 @@ namespace NorvoEngine
         {
             if (s_ScrollViewStates.Count > 0)
                 s_ScrollViewStates.Peek().ScrollTo(position);
+        }
+
+        // The same, a step of at most maxDelta at a time; true when it moved.
+        public static bool ScrollTowards(Rect position, float maxDelta)
+        {
+            return s_ScrollViewStates.Count > 0 && s_ScrollViewStates.Peek().ScrollTowards(position, maxDelta);
         }
 
         // A scroll view's state outlives an OnGUI that threw inside it.

@@ -53,8 +53,10 @@ namespace NorvoEngine
         public GUIStyle scrollView { get { return m_scrollView; } set { m_scrollView = value; m_Styles = null; } }
         public GUIStyle[] customStyles { get { return m_CustomStyles; } set { m_CustomStyles = value; m_Styles = null; } }
 
-        public GUISettings settings { get { return s_Settings; } }
-        static readonly GUISettings s_Settings = new GUISettings();
+        // Each skin's own, made when first asked for: a skin the engine
+        // loads runs no field initialiser.
+        public GUISettings settings { get { return m_Settings ?? (m_Settings = new GUISettings()); } }
+        GUISettings m_Settings;
 
         // The styles by name, any case: the standard ones by their field, the
         // custom ones by their own names. Built when the skin becomes current,

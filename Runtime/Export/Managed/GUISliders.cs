@@ -74,6 +74,19 @@ namespace NorvoEngine
         {
             int id = GUIUtility.GetControlID(s_SliderHash, FocusType.Passive, position);
             Rect track, before, after;
+            ScrollerParts(position, leftButton, rightButton, horiz, out track, out before, out after);
+            value = Slider(track, value, size, leftValue, rightValue, slider, thumb, horiz, id);
+            float step = (size != 0 ? size : Math.Abs(rightValue - leftValue)) * 0.1f * Math.Sign(rightValue - leftValue);
+            if (before.width > 0 && before.height > 0 && DoRepeatButton(before, GUIContent.none, leftButton, FocusType.Passive))
+                value = ClampScrolled(value - step, size, leftValue, rightValue);
+            if (after.width > 0 && after.height > 0 && DoRepeatButton(after, GUIContent.none, rightButton, FocusType.Passive))
+                value = ClampScrolled(value + step, size, leftValue, rightValue);
+            return value;
+        }
+
+        static void ScrollerParts(Rect position, GUIStyle leftButton, GUIStyle rightButton, bool horiz, out Rect track,
+                                  out Rect before, out Rect after)
+        {
             if (horiz)
             {
                 float left = leftButton.fixedWidth, right = rightButton.fixedWidth;
@@ -88,13 +101,21 @@ namespace NorvoEngine
                 before = new Rect(position.x, position.y, position.width, up);
                 after = new Rect(position.x, position.yMax - down, position.width, down);
             }
-            value = Slider(track, value, size, leftValue, rightValue, slider, thumb, horiz, id);
-            float step = (size != 0 ? size : Math.Abs(rightValue - leftValue)) * 0.1f * Math.Sign(rightValue - leftValue);
-            if (before.width > 0 && before.height > 0 && DoRepeatButton(before, GUIContent.none, leftButton, FocusType.Passive))
-                value = ClampScrolled(value - step, size, leftValue, rightValue);
-            if (after.width > 0 && after.height > 0 && DoRepeatButton(after, GUIContent.none, rightButton, FocusType.Passive))
-                value = ClampScrolled(value + step, size, leftValue, rightValue);
-            return value;
+        }
+
+        // The control IDs a scrollbar of this style at this place takes, for
+        // one that is not shown in this event: the controls after it keep
+        // their IDs whether it shows or not.
+        static void TakeScrollbarIDs(Rect position, GUIStyle style, bool horiz)
+        {
+            GUIUtility.GetControlID(s_SliderHash, FocusType.Passive, position);
+            Rect track, before, after;
+            ScrollerParts(position, PartOf(style, horiz ? "leftbutton" : "upbutton"),
+                          PartOf(style, horiz ? "rightbutton" : "downbutton"), horiz, out track, out before, out after);
+            if (before.width > 0 && before.height > 0)
+                GUIUtility.GetControlID(s_RepeatButtonHash, FocusType.Passive, before);
+            if (after.width > 0 && after.height > 0)
+                GUIUtility.GetControlID(s_RepeatButtonHash, FocusType.Passive, after);
         }
 
         static float ClampScrolled(float value, float size, float start, float end)

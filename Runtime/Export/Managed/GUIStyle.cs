@@ -292,6 +292,8 @@ namespace NorvoEngine
             }
         }
 
+        static readonly GUISettings s_NoSkinSettings = new GUISettings();
+
         internal void DrawWithTextSelection(Rect position, GUIContent content, bool isActive, bool hasKeyboardFocus,
                                             int firstSelectedCharacter, int lastSelectedCharacter,
                                             bool drawSelectionAsComposition)
@@ -301,9 +303,9 @@ namespace NorvoEngine
             arguments.position = position;
             arguments.firstPos = firstSelectedCharacter;
             arguments.lastPos = lastSelectedCharacter;
-            // Light on the skin's dark fields.
-            arguments.cursorColor = new Color(1, 1, 1, 1);
-            arguments.selectionColor = new Color(0.24f, 0.48f, 0.9f, 0.6f);
+            GUISettings settings = GUI.currentSkin != null ? GUI.currentSkin.settings : s_NoSkinSettings;
+            arguments.cursorColor = settings.cursorColor;
+            arguments.selectionColor = settings.selectionColor;
             arguments.isHover = 0;
             arguments.isActive = isActive ? 1 : 0;
             arguments.on = 0;
@@ -347,6 +349,15 @@ namespace NorvoEngine
             Vector2 result;
             Internal_CalcSize(m_Ptr, content, out result);
             return result;
+        }
+
+        // The size of a control of this style around content of that size:
+        // its padding added, or its fixed size where it has one.
+        public Vector2 CalcScreenSize(Vector2 contentSize)
+        {
+            RectOffset inner = padding;
+            return new Vector2(fixedWidth != 0 ? fixedWidth : Mathf.Ceil(contentSize.x + inner.left + inner.right),
+                               fixedHeight != 0 ? fixedHeight : Mathf.Ceil(contentSize.y + inner.top + inner.bottom));
         }
 
         internal Vector2 CalcSizeWithConstraints(GUIContent content, Vector2 constraints)

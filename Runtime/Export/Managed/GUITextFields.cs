@@ -97,10 +97,16 @@ namespace NorvoEngine
                             else
                                 editor.MoveCursorToPosition(current.mousePosition);
                         });
-                        if (current.clickCount == 2 && !editor.isPasswordField)
+                        GUISettings settings = s_Skin.settings;
+                        if (current.clickCount == 2 && settings.doubleClickSelectsWord && !editor.isPasswordField)
                         {
                             editor.MoveWordLeft();
                             editor.SelectWordRight();
+                        }
+                        else if (current.clickCount == 3 && settings.tripleClickSelectsLine && !editor.isPasswordField)
+                        {
+                            editor.MoveLineStart();
+                            editor.SelectLineEnd();
                         }
                         current.Use();
                     }

@@ -13,6 +13,24 @@ namespace NorvoEngine
         // Scrolls as little as shows the rectangle (in the view's space).
         public void ScrollTo(Rect target)
         {
+            scrollPosition = Showing(target);
+            apply = true;
+        }
+
+        // Scrolls towards showing the rectangle, by at most maxDelta; true
+        // when it moved.
+        public bool ScrollTowards(Rect target, float maxDelta)
+        {
+            Vector2 moved = Vector2.MoveTowards(scrollPosition, Showing(target), maxDelta);
+            if (moved == scrollPosition)
+                return false;
+            scrollPosition = moved;
+            apply = true;
+            return true;
+        }
+
+        Vector2 Showing(Rect target)
+        {
             Vector2 scroll = scrollPosition;
             if (target.xMax > scroll.x + visibleRect.width)
                 scroll.x = target.xMax - visibleRect.width;
@@ -22,8 +40,7 @@ namespace NorvoEngine
                 scroll.y = target.yMax - visibleRect.height;
             if (target.yMin < scroll.y)
                 scroll.y = target.yMin;
-            scrollPosition = Clamped(scroll);
-            apply = true;
+            return Clamped(scroll);
         }
 
         public Vector2 Clamped(Vector2 scroll)

@@ -91,6 +91,11 @@ namespace NorvoEngine
         public void SetPixels32(Color32[] colors) { SetAllPixels32(colors, 0); }
         public void SetPixels32(Color32[] colors, int miplevel) { SetAllPixels32(colors, miplevel); }
 
+        public void SetPixels32(int x, int y, int blockWidth, int blockHeight, Color32[] colors)
+        {
+            SetBlockOfPixels32(x, y, blockWidth, blockHeight, colors, 0);
+        }
+
         public void SetPixels32(int x, int y, int blockWidth, int blockHeight, Color32[] colors, int miplevel)
         {
             SetBlockOfPixels32(x, y, blockWidth, blockHeight, colors, miplevel);

@@ -98,6 +98,7 @@ namespace NorvoEngine
         {
             position += relativeTo != null ? relativeTo.TransformDirection(translation) : translation;
         }
+        public void Translate(float x, float y, float z, Transform relativeTo) { Translate(new Vector3(x, y, z), relativeTo); }
 
         // Turns by the Euler angles in degrees, about the transform's own
         // axes unless told the world's.
@@ -151,6 +152,12 @@ namespace NorvoEngine
         public Vector3 InverseTransformVector(Vector3 vector) { Vector3 v; INTERNAL_CALL_InverseTransformVector(this, ref vector, out v); return v; }
         public Vector3 TransformPoint(Vector3 position) { Vector3 v; INTERNAL_CALL_TransformPoint(this, ref position, out v); return v; }
         public Vector3 InverseTransformPoint(Vector3 position) { Vector3 v; INTERNAL_CALL_InverseTransformPoint(this, ref position, out v); return v; }
+        public Vector3 TransformDirection(float x, float y, float z) { return TransformDirection(new Vector3(x, y, z)); }
+        public Vector3 InverseTransformDirection(float x, float y, float z) { return InverseTransformDirection(new Vector3(x, y, z)); }
+        public Vector3 TransformVector(float x, float y, float z) { return TransformVector(new Vector3(x, y, z)); }
+        public Vector3 InverseTransformVector(float x, float y, float z) { return InverseTransformVector(new Vector3(x, y, z)); }
+        public Vector3 TransformPoint(float x, float y, float z) { return TransformPoint(new Vector3(x, y, z)); }
+        public Vector3 InverseTransformPoint(float x, float y, float z) { return InverseTransformPoint(new Vector3(x, y, z)); }
 
         public IEnumerator GetEnumerator() { return new Enumerator(this); }
 

@@ -137,6 +137,164 @@ namespace ServiceProbe
             GUILayout.EndScrollView();
             SayLast("list");
             GUILayout.EndArea();
+            if (IsInput && listScroll != m_SaidListScroll)
+            {
+                m_SaidListScroll = listScroll;
+                Say("list:" + listScroll.x + "," + listScroll.y);
+            }
+        }
+
+        Vector2 m_SaidListScroll;
+    }
+
+    // A chat box: a log laid out in a scroll view with a name field under
+    // it, which the box focuses by name as it opens (its first OnGUI, a
+    // layout event), and a scroll view of its own drawn after them. The
+    // scroll positions an input event returns are said as they change; F1
+    // says the name and the focused control.
+    public class GuiChat : GuiScene
+    {
+        public static int rows = 8;
+        public Vector2 log;
+        public Vector2 view;
+        public string playerName = "";
+        Vector2 m_SaidLog, m_SaidView;
+        bool m_Opened;
+
+        void OnGUI()
+        {
+            GUILayout.BeginArea(new Rect(0, 0, 200, 200));
+            log = GUILayout.BeginScrollView(log, GUILayout.Height(100));
+            for (int i = 0; i < rows; i++)
+                GUILayout.Label("Line " + i, GUILayout.Height(20));
+            GUILayout.EndScrollView();
+            GUI.SetNextControlName("name");
+            playerName = GUILayout.TextField(playerName, GUILayout.Height(24));
+            if (!m_Opened)
+            {
+                GUI.FocusControl("name");
+                m_Opened = true;
+            }
+            GUILayout.EndArea();
+
+            view = GUI.BeginScrollView(new Rect(300, 0, 100, 100), view, new Rect(0, 0, 80, 400));
+            GUI.Label(new Rect(0, 0, 80, 20), "Top");
+            GUI.EndScrollView();
+
+            Event current = Event.current;
+            if (current.type == EventType.KeyUp && current.keyCode == KeyCode.F1)
+                Say("name:" + playerName + "," + GUI.GetNameOfFocusedControl());
+            if (IsInput && log != m_SaidLog)
+            {
+                m_SaidLog = log;
+                Say("log:" + log.x + "," + log.y);
+            }
+            if (IsInput && view != m_SaidView)
+            {
+                m_SaidView = view;
+                Say("view:" + view.x + "," + view.y);
+            }
+        }
+    }
+
+    // A dialogue backlog under an "Add" button, each line a row of its own
+    // in a scroll view higher than its view, and a footer: a click adds a
+    // line in the event the button answers, and says where the button is.
+    // Each used event says how many lines the rest of OnGUI saw; the last
+    // line's place is said once laid out, the scroll position an input
+    // event returns as it changes.
+    public class GuiBacklog : GuiScene
+    {
+        readonly List<string> m_Lines = new List<string>();
+        Vector2 m_Scroll, m_SaidScroll;
+
+        void Awake()
+        {
+            for (int i = 0; i < 8; i++)
+                m_Lines.Add("Line " + i);
+        }
+
+        void OnGUI()
+        {
+            GUILayout.BeginArea(new Rect(0, 0, 200, 300));
+            if (GUILayout.Button("Add", GUILayout.Height(20)))
+            {
+                m_Lines.Add("Line " + m_Lines.Count);
+                Say("added@" + Box(GUILayoutUtility.GetLastRect()));
+            }
+            m_Scroll = GUILayout.BeginScrollView(m_Scroll, GUILayout.Height(200));
+            for (int i = 0; i < m_Lines.Count; i++)
+            {
+                GUILayout.BeginHorizontal();
+                GUILayout.Label(m_Lines[i], GUILayout.Height(20));
+                GUILayout.EndHorizontal();
+                if (i == m_Lines.Count - 1)
+                    SayLast("row" + i);
+            }
+            GUILayout.EndScrollView();
+            GUILayout.Label("Footer", GUILayout.Height(20));
+            SayLast("footer");
+            GUILayout.EndArea();
+            if (Event.current.type == EventType.Used)
+                Say("rest:" + m_Lines.Count);
+            if (IsInput && Event.current.type != EventType.Used && m_Scroll != m_SaidScroll)
+            {
+                m_SaidScroll = m_Scroll;
+                Say("scroll:" + m_Scroll.x + "," + m_Scroll.y);
+            }
+        }
+    }
+
+    // A scroll view stepped towards its deep button, a step of at most 100
+    // in each input event: whether each step moved it, and the scroll
+    // position each event returns as it changes.
+    public class GuiScrollSteps : GuiScene
+    {
+        public Vector2 scroll;
+        Vector2 m_Said;
+
+        void OnGUI()
+        {
+            scroll = GUI.BeginScrollView(new Rect(0, 0, 100, 100), scroll, new Rect(0, 0, 80, 400));
+            GUI.Button(new Rect(0, 300, 80, 20), "Deep");
+            if (IsInput && Event.current.type != EventType.Used)
+                Say("step:" + GUI.ScrollTowards(new Rect(0, 300, 80, 20), 100));
+            GUI.EndScrollView();
+            if (IsInput && scroll != m_Said)
+            {
+                m_Said = scroll;
+                Say("scroll:" + scroll.y);
+            }
+        }
+    }
+
+    // A field clicked twice and three times on its second word, with the
+    // skin's settings letting a double click pick the word or not; F1 says
+    // what is selected.
+    public class GuiWordPick : GuiScene
+    {
+        public static bool pickWords = true;
+        public string text = "alpha beta";
+        GUISkin m_Skin;
+
+        void OnGUI()
+        {
+            m_Skin = GUI.skin;
+            m_Skin.settings.doubleClickSelectsWord = pickWords;
+            text = GUI.TextField(new Rect(10, 10, 200, 24), text);
+            Event current = Event.current;
+            if (current.type == EventType.KeyUp && current.keyCode == KeyCode.F1)
+            {
+                TextEditor editor = (TextEditor)GUIUtility.GetStateObject(typeof(TextEditor), GUIUtility.keyboardControl);
+                Say("picked:" + editor.SelectedText);
+            }
+        }
+
+        // The built-in skin's settings outlive the scene.
+        void OnDestroy()
+        {
+            if (m_Skin != null)
+                m_Skin.settings.doubleClickSelectsWord = true;
         }
     }
 
@@ -241,6 +399,49 @@ namespace ServiceProbe
 
         public static string Take() { return Heard.Take(); }
 
+        // Whether the next word picker's double clicks pick words.
+        public static string PickWords(string pick)
+        {
+            GuiWordPick.pickWords = bool.Parse(pick);
+            return "ok";
+        }
+
+        // The size of a control around content of 10.2 x 10 in a style of
+        // padding 1, 2, 3, 4, then with a fixed width.
+        public static string ScreenSizes()
+        {
+            GUIStyle style = new GUIStyle();
+            style.padding = new RectOffset(1, 2, 3, 4);
+            Vector2 padded = style.CalcScreenSize(new Vector2(10.2f, 10));
+            style.fixedWidth = 30;
+            Vector2 fixedWide = style.CalcScreenSize(new Vector2(10.2f, 10));
+            return padded.x + "," + padded.y + " " + fixedWide.x + "," + fixedWide.y;
+        }
+
+        // A new skin's text field settings, then its blink set and given
+        // back to the system's.
+        public static string SkinSettings()
+        {
+            GUISkin skin = ScriptableObject.CreateInstance<GUISkin>();
+            GUISettings settings = skin.settings;
+            string seen = settings.doubleClickSelectsWord + "," + settings.tripleClickSelectsLine + "," + settings.cursorColor +
+                          "," + settings.selectionColor;
+            float system = settings.cursorFlashSpeed;
+            settings.cursorFlashSpeed = 2;
+            seen += " flash:" + settings.cursorFlashSpeed.ToString("0.00");
+            settings.cursorFlashSpeed = -1;
+            seen += " system:" + (settings.cursorFlashSpeed == system) + " own:" + (skin.settings == settings) + "," +
+                    (ScriptableObject.CreateInstance<GUISkin>().settings != settings);
+            return seen;
+        }
+
+        // How many lines the next chat box's log holds.
+        public static string ChatRows(string rows)
+        {
+            GuiChat.rows = int.Parse(rows);
+            return "ok";
+        }
+
         // Where DrawTexture puts an image twice as wide as high in a square
         // and a tall rectangle, in each scale mode: the drawn rectangle, then
         // the part of the image shown.
@@ -283,6 +484,7 @@ namespace ServiceProbe
                 m_Wide = new Texture2D(8, 4);
             GUI.Button(new Rect(10, 10, 100, 30), new GUIContent("Buy", "Costs 5 gold"));
             GUI.Label(new Rect(120, 10, 100, 30), new GUIContent("Coins", "Your purse"));
+            GUI.Button(new Rect(230, 10, 40, 30), new GUIContent(m_Wide, "Open the map"));
             string tip = GUI.tooltip;
             if (GUI.RepeatButton(new Rect(10, 60, 100, 30), "Hold"))
                 m_Repeats++;

@@ -173,6 +173,35 @@ namespace ServiceProbe
             return seen;
         }
 
+        // The short forms scripts write: a transform's points and vectors
+        // from three floats, a move along another transform's axes, a block
+        // of bytes set without a mip level, bytes said in hex, an icon with
+        // a tooltip and no text.
+        public static string Shorthands()
+        {
+            GameObject mover = new GameObject("Shorthand");
+            mover.transform.position = new Vector3(1, 2, 3);
+            mover.transform.rotation = Quaternion.Euler(0, 90, 0);
+            mover.transform.localScale = new Vector3(2, 2, 2);
+            GameObject axes = new GameObject("Axes");
+            axes.transform.rotation = Quaternion.Euler(0, 90, 0);
+            mover.transform.Translate(1, 0, 0, axes.transform);
+            Transform t = mover.transform;
+            string seen = V(t.position) + V(t.TransformPoint(1, 0, 0)) + V(t.InverseTransformPoint(1, 2, 4)) +
+                          V(t.TransformVector(0, 1, 0)) + V(t.InverseTransformVector(0, 2, 0)) +
+                          V(t.TransformDirection(0, 0, 1)) + V(t.InverseTransformDirection(1, 0, 0));
+            Object.DestroyImmediate(mover);
+            Object.DestroyImmediate(axes);
+
+            Texture2D texture = new Texture2D(2, 2, TextureFormat.RGBA32, false);
+            texture.SetPixels32(1, 1, 1, 1, new Color32[] { new Color32(10, 20, 171, 255) });
+            seen += " " + texture.GetPixels32()[3].ToString("X2");
+            GUIContent icon = new GUIContent(texture, "An icon");
+            seen += " " + (icon.image == texture) + "," + icon.tooltip + "," + (icon.text == "");
+            Object.DestroyImmediate(texture);
+            return seen;
+        }
+
         public static string OlderCalls()
         {
             // A batch player has no window to lock or hide the pointer in,
@@ -385,6 +414,12 @@ namespace ServiceProbe
             Debug.Assert(1 + 1 == 2, "never said");
             Debug.Assert(false, "the probe's own check");
             Debug.AssertFormat(false, "checked {0}", 3);
+            GameObject holder = new GameObject("AssertHolder");
+            Debug.Assert(1 + 1 == 2, holder);
+            Debug.Assert(false, "with its object", holder);
+            Debug.AssertFormat(false, holder, "checked {0} with its object", 4);
+            Debug.LogAssertionFormat(holder, "asserted {0}", 5);
+            Object.DestroyImmediate(holder);
             return "ok";
         }
     }
