@@ -30,6 +30,7 @@ const std::vector<CorpusGame>& CorpusGames()
         MazeGame(),
         MimeGame(),
         OrchardGame(),
+        PorterGame(),
         PotterGame(),
         PuppetsGame(),
         RadioGame(),

@@ -31,6 +31,7 @@ CorpusGame LoftGame();
 CorpusGame MazeGame();
 CorpusGame MimeGame();
 CorpusGame OrchardGame();
+CorpusGame PorterGame();
 CorpusGame PotterGame();
 CorpusGame PuppetsGame();
 CorpusGame RadioGame();
