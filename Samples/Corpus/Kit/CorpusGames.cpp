@@ -24,6 +24,7 @@ const std::vector<CorpusGame>& CorpusGames()
         HillsGame(),
         HopperGame(),
         InventoryGame(),
+        JumbleGame(),
         JunkyardGame(),
         LevelsGame(),
         LoftGame(),

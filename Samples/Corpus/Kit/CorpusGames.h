@@ -25,6 +25,7 @@ CorpusGame HeroGame();
 CorpusGame HillsGame();
 CorpusGame HopperGame();
 CorpusGame InventoryGame();
+CorpusGame JumbleGame();
 CorpusGame JunkyardGame();
 CorpusGame LevelsGame();
 CorpusGame LoftGame();
