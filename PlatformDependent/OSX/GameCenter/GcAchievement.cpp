@@ -178,8 +178,13 @@ namespace GameCenter
         }
         gamekit::LoadAchievements([identifier, progress](std::vector<gamekit::AchievementRef> achievements,
                                                          gamekit::ErrorRef error) {
+            // Without the achievements there is nothing to report against:
+            // the game still hears that nothing was reported.
             if (error != nullptr)
+            {
+                TriggerCallbackOnMainThread("ProgressCallbackWrapper", 0);
                 return;
+            }
             {
                 std::lock_guard<std::mutex> lock(s_CacheMutex);
                 if (s_AchievementCache == nullptr)
