@@ -113,7 +113,8 @@ namespace
             return "rate";
         if (!SameValue(read.balance.coins, value))
             return "balance.coins";
-        if (read.balance.history.size() != 3 || !SameValue(read.balance.history[1], value) || read.balance.history[2] != T(2))
+        if (read.balance.history.size() != 3 || !SameValue(read.balance.history[1], value) ||
+            read.balance.history[2] != T(2))
             return "balance.history";
         if (read.towns.size() != 2 || !SameValue(read.towns[1].coins, value) || read.towns[1].history.size() != 1 ||
             !SameValue(read.towns[1].history[0], value))
@@ -243,7 +244,8 @@ SUITE(JSONBackEndTests)
             {
                 NorvoStr text;
                 CHECK_EQUAL("", SaveRoundTrip<float>(float(c.value), pretty, text));
-                CHECK(std::string(text.c_str()).find(std::string(":") + (pretty ? " " : "") + c.word) != std::string::npos);
+                CHECK(std::string(text.c_str()).find(std::string(":") + (pretty ? " " : "") + c.word) !=
+                      std::string::npos);
                 CHECK_EQUAL("", SaveRoundTrip<double>(c.value, pretty, text));
                 CHECK_EQUAL(std::string("{\"v\":") + c.word + "}", WriteField(c.value).c_str());
             }

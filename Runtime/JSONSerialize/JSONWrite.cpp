@@ -48,8 +48,14 @@ namespace
                 return printer.RawValue("-Infinity", 9, rapidjson::kNumberType);
             return printer.Double(d);
         }
-        bool RawNumber(const Ch* text, rapidjson::SizeType length, bool copy) { return printer.RawNumber(text, length, copy); }
-        bool String(const Ch* text, rapidjson::SizeType length, bool copy) { return printer.String(text, length, copy); }
+        bool RawNumber(const Ch* text, rapidjson::SizeType length, bool copy)
+        {
+            return printer.RawNumber(text, length, copy);
+        }
+        bool String(const Ch* text, rapidjson::SizeType length, bool copy)
+        {
+            return printer.String(text, length, copy);
+        }
         bool Key(const Ch* text, rapidjson::SizeType length, bool copy) { return printer.Key(text, length, copy); }
         bool StartObject() { return printer.StartObject(); }
         bool EndObject(rapidjson::SizeType count) { return printer.EndObject(count); }

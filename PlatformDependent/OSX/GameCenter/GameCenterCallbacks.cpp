@@ -110,7 +110,9 @@ namespace GameCenter
 
     void TriggerCallbackOnMainThread(const char* name, int value)
     {
-        Queue(value == kNoArgument ? MakeCall(name, GcScriptCall::kNoArgument) : MakeCall(name, GcScriptCall::kInt, value), true);
+        Queue(value == kNoArgument ? MakeCall(name, GcScriptCall::kNoArgument)
+                                   : MakeCall(name, GcScriptCall::kInt, value),
+              true);
     }
 
     void ExecuteGameCenterCallbacks()
