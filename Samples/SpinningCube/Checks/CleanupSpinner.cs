@@ -7,8 +7,9 @@ using NorvoEngine;
 // (scripts/check-player-cleanup-quit.sh), with the cube's stored fields. It
 // logs what the preferences hold under CLEANUP_KEY, then, unless
 // CLEANUP_READ_ONLY is set, does what a town game does at each reload:
-// builds CLEANUP_OBJECTS buildings (each with a mesh and a material of its
-// own), destroys them, and ends with Resources.UnloadUnusedAssets and a
+// builds CLEANUP_OBJECTS buildings (each with a mesh, a material and
+// script records of its own), cleans up once while they stand as a level's
+// load ends, destroys them, and ends with Resources.UnloadUnusedAssets and a
 // collection, CLEANUP_CYCLES times; then it sets CLEANUP_KEY to
 // CLEANUP_VALUE without saving and quits.
 public class Spinner : MonoBehaviour
