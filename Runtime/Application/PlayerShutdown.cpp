@@ -39,6 +39,10 @@ bool NotifyPlayerQuit(bool force)
     SendMessageToAllGameObjects(kPlayerQuit, data);
     if (!force && !PlayerInput::GetShouldQuit())
         return false;
+    // The quit is agreed and OnApplicationQuit has run: the preferences are
+    // written before any of the stops below, any of which could still end
+    // the process.
+    PlayerPrefs::Sync();
 
     if (IAudio* audio = GetIAudio())
         audio->StopVideoTextures();
@@ -63,6 +67,7 @@ namespace
     {
         GlobalCallbacks::Get().playerShutdown.Invoke();
         ReleasePreloadManager();
+        // What the shutdown callbacks changed since the quit's own write.
         PlayerPrefs::Sync();
         NorvoProfiler::CleanupGfx();
         CleanupEngine();
@@ -91,6 +96,7 @@ bool PlayerCleanup(bool force)
 
 void PlayerCleanupAfterFailedStart()
 {
+    PlayerPrefs::Sync();
     StopPreloadManager();
     ShutdownEngine();
 }

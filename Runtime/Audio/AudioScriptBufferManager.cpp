@@ -12,8 +12,10 @@
 namespace
 {
     // Each kit thread that calls scripts (the mixer's filters, the streaming
-    // thread's generated clips) holds its own attachment.
-    thread_local MonoThread* t_KitThreadAttachment = nullptr;
+    // thread's generated clips) holds its own attachment. Only whether it
+    // holds one is kept: the runtime's thread object is managed, and the
+    // collector may have moved it by the detach.
+    thread_local bool t_KitThreadAttached = false;
 
     // The arrays belong to a domain: after every load they are made anew.
     void AudioScriptBuffersDidReloadDomain()
@@ -118,20 +120,20 @@ MonoArray* AudioScriptBufferManager::GetDSPFilterArray(std::uint32_t length)
 
 void AudioScriptBufferManager::AttachFilterThread()
 {
-    if (CurrentThread::IsMainThread() || t_KitThreadAttachment != nullptr)
+    if (CurrentThread::IsMainThread() || t_KitThreadAttached)
         return;
     MonoDomain* domain = m_ScriptDomain.load();
     // A thread the runtime already knows is someone else's to detach.
     if (domain != nullptr && scripting_thread_current() == nullptr)
-        t_KitThreadAttachment = scripting_thread_attach(domain);
+        t_KitThreadAttached = scripting_thread_attach(domain) != nullptr;
 }
 
 void AudioScriptBufferManager::DetachFilterThread()
 {
     if (CurrentThread::IsMainThread())
         return;
-    if (MonoThread* thread = std::exchange(t_KitThreadAttachment, nullptr))
-        scripting_thread_detach(thread);
+    if (std::exchange(t_KitThreadAttached, false))
+        scripting_thread_detach(scripting_thread_current());
 }
 
 void AudioScriptBufferManager::DetachFilterThreadIfNecessary()

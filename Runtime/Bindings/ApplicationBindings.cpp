@@ -54,23 +54,24 @@ namespace
     // An engine thread the runtime does not know (a job worker, the async
     // reader, the audio, render and web threads) is attached for the one
     // call, outside the attachment slots, so that a burst of entries from
-    // many workers loses none.
+    // many workers loses none. The detach asks the runtime for the thread's
+    // object again: the call's collections may have moved it.
     class LogThreadAttachScope
     {
     public:
         explicit LogThreadAttachScope(MonoDomain* domain)
-            : m_Thread(scripting_thread_current() == nullptr ? scripting_thread_attach(domain) : nullptr)
+            : m_Attached(scripting_thread_current() == nullptr && scripting_thread_attach(domain) != nullptr)
         {}
         ~LogThreadAttachScope()
         {
-            if (m_Thread != nullptr)
-                scripting_thread_detach(m_Thread);
+            if (m_Attached)
+                scripting_thread_detach(scripting_thread_current());
         }
         LogThreadAttachScope(const LogThreadAttachScope&) = delete;
         LogThreadAttachScope& operator=(const LogThreadAttachScope&) = delete;
 
     private:
-        MonoThread* m_Thread;
+        bool m_Attached;
     };
 
     // Called by the logging core for every entry, on the logging thread.

@@ -21,7 +21,7 @@ SUITE(LoadingBindingsRegistrationTests)
             {"NorvoEngine", "AssetBundleManifest", 5},
             {"NorvoEngine", "Resources", 7},
             {"NorvoEngine", "TextAsset", 2},
-            {"NorvoEngine.SceneManagement", "SceneManager", 11},
+            {"NorvoEngine.SceneManagement", "SceneManager", 12},
             {"NorvoEngine.SceneManagement", "Scene", 6},
             {"NorvoEngine", "Caching", 20},
             {"NorvoEngine", "WWW", 21},

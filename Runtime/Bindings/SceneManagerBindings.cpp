@@ -107,6 +107,14 @@ namespace
         return ToBool(scene != nullptr && Scenes().UnloadAndRemoveScene(scene));
     }
 
+    // The scene of the handle itself, whatever its build index or name.
+    unsigned char SceneManager_CUSTOM_INTERNAL_CALL_UnloadSceneInternal(int* handle)
+    {
+        CheckMainThread("INTERNAL_CALL_UnloadSceneInternal");
+        NorvoScene* scene = Scenes().GetScene(*handle);
+        return ToBool(scene != nullptr && Scenes().UnloadAndRemoveScene(scene));
+    }
+
     void SceneManager_CUSTOM_INTERNAL_CALL_MergeScenes(int* sourceHandle, int* destinationHandle)
     {
         CheckMainThread("INTERNAL_CALL_MergeScenes");
@@ -160,6 +168,8 @@ namespace
                     SceneManager_CUSTOM_LoadSceneAsyncNameIndexInternal),
         NORVO_ICALL("NorvoEngine.SceneManagement.SceneManager::UnloadSceneNameIndexInternal",
                     SceneManager_CUSTOM_UnloadSceneNameIndexInternal),
+        NORVO_ICALL("NorvoEngine.SceneManagement.SceneManager::INTERNAL_CALL_UnloadSceneInternal",
+                    SceneManager_CUSTOM_INTERNAL_CALL_UnloadSceneInternal),
         NORVO_ICALL("NorvoEngine.SceneManagement.SceneManager::INTERNAL_CALL_MergeScenes",
                     SceneManager_CUSTOM_INTERNAL_CALL_MergeScenes),
         NORVO_ICALL("NorvoEngine.SceneManagement.SceneManager::INTERNAL_CALL_MoveGameObjectToScene",

@@ -367,6 +367,11 @@ bool Texture::UploadTexture2DData(TextureID texture, const uint8_t* data, int da
 
 NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(Texture)
 
+size_t Texture::GetRuntimeMemorySize() const
+{
+    return Super::GetRuntimeMemorySize() + GetDeviceMemorySize(m_TexID);
+}
+
 size_t Texture::GetDeviceMemorySize(TextureID id)
 {
     MemoryProfiler* profiler = MemoryProfiler::s_MemoryProfiler;

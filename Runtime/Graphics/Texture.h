@@ -33,6 +33,9 @@ public:
     void CheckConsistency() override;
     void Reset() override;
     bool ShouldIgnoreInGarbageDependencyTracking() override { return true; }
+    // The object's own memory and its device copy; kinds that keep more
+    // (a second device texture, pixels outside the object) add theirs.
+    size_t GetRuntimeMemorySize() const override;
 
     virtual TextureDimension GetDimension() const = 0;
     virtual ShadowSamplingMode GetShadowSamplingMode() const { return kShadowSamplingNone; }

@@ -128,7 +128,7 @@ void Texture2D::Reset()
 
 size_t Texture2D::GetRuntimeMemorySize() const
 {
-    size_t size = Super::GetRuntimeMemorySize() + GetDeviceMemorySize(m_TexID);
+    size_t size = Super::GetRuntimeMemorySize();
     if (m_UnscaledTextureUploaded)
         size += GetDeviceMemorySize(m_UnscaledTexID);
     return size;

@@ -53,6 +53,75 @@ namespace
         }
     };
 
+    // A saved game's numbers: fields, arrays and a nested record of both.
+    template<class T>
+    struct Balance
+    {
+        T coins = 0;
+        std::vector<T> history;
+        static const char* GetTypeString() { return "Balance"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(coins, "coins");
+            transfer.Transfer(history, "history");
+        }
+    };
+
+    template<class T>
+    struct Save
+    {
+        T rate = 0;
+        Balance<T> balance;
+        std::vector<Balance<T>> towns;
+        static const char* GetTypeString() { return "Save"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(rate, "rate");
+            transfer.Transfer(balance, "balance");
+            transfer.Transfer(towns, "towns");
+        }
+    };
+
+    // The same value, NaN for NaN.
+    template<class T>
+    bool SameValue(T a, T b)
+    {
+        return std::isnan(a) ? std::isnan(b) : a == b && std::signbit(a) == std::signbit(b);
+    }
+
+    // Every place of a save holds the value; written, read back, compared
+    // place by place; false names the first place that differs.
+    template<class T>
+    std::string SaveRoundTrip(T value, bool pretty, NorvoStr& text)
+    {
+        Save<T> save;
+        save.rate = value;
+        save.balance.coins = value;
+        save.balance.history = {T(1), value, T(2)};
+        save.towns.resize(2);
+        save.towns[1].coins = value;
+        save.towns[1].history = {value};
+        JSONWrite writer;
+        writer.Transfer(save, "save");
+        writer.OutputToString(text, pretty);
+        JSONRead reader(text.c_str(), kNoTransferInstructionFlags, kMemTempAlloc, false);
+        Save<T> read;
+        reader.Transfer(read, "save");
+        if (!SameValue(read.rate, value))
+            return "rate";
+        if (!SameValue(read.balance.coins, value))
+            return "balance.coins";
+        if (read.balance.history.size() != 3 || !SameValue(read.balance.history[1], value) ||
+            read.balance.history[2] != T(2))
+            return "balance.history";
+        if (read.towns.size() != 2 || !SameValue(read.towns[1].coins, value) || read.towns[1].history.size() != 1 ||
+            !SameValue(read.towns[1].history[0], value))
+            return "towns";
+        return "";
+    }
+
     struct Versioned
     {
         int value = 0;
@@ -145,14 +214,69 @@ SUITE(JSONBackEndTests)
         CHECK_EQUAL("{\"v\":0.000001}", WriteField(1e-6));
         CHECK_EQUAL("{\"v\":1e25}", WriteField(1e25));
         CHECK_EQUAL(1.9342813113834067e25, ReadField<double>(WriteField(1.9342813113834067e25).c_str(), 0.0));
-        CHECK_EQUAL("{\"v\":null}", WriteField(std::numeric_limits<float>::quiet_NaN()));
-        CHECK_EQUAL("{\"v\":null}", WriteField(-std::numeric_limits<double>::infinity()));
+        CHECK_EQUAL("{\"v\":NaN}", WriteField(std::numeric_limits<float>::quiet_NaN()));
+        CHECK_EQUAL("{\"v\":-Infinity}", WriteField(-std::numeric_limits<double>::infinity()));
         CHECK_EQUAL("{\"v\":-9007199254740993}", WriteField(-9007199254740993LL));
         CHECK_EQUAL("{\"v\":18446744073709551615}", WriteField(18446744073709551615ULL));
         CHECK_EQUAL("{\"v\":\"0102030405060708\"}", WriteField(0x0807060504030201LL, kMetaJSONHexInt64));
         CHECK_EQUAL("{\"v\":255}", WriteField(std::uint8_t(255)));
         CHECK_EQUAL("{\"v\":-128}", WriteField(std::int8_t(-128)));
         CHECK_EQUAL("{\"v\":\"q\\\"\\\\\\n\\u001F\\u0001\"}", WriteField(NorvoStr("q\"\\\n\x1f\x01")));
+    }
+
+    // NaN and the infinities, of floats and doubles, in fields, arrays and
+    // nested records, compact and pretty: written as their words and read
+    // back as they were, not as 0.
+    TEST(NonFiniteValues_ReadBackAsTheyWereWrittenEverywhereInASave)
+    {
+        const struct
+        {
+            double value;
+            const char* word;
+        } cases[] = {
+            {std::numeric_limits<double>::quiet_NaN(), "NaN"},
+            {std::numeric_limits<double>::infinity(), "Infinity"},
+            {-std::numeric_limits<double>::infinity(), "-Infinity"},
+        };
+        for (const auto& c : cases)
+        {
+            for (bool pretty : {false, true})
+            {
+                NorvoStr text;
+                CHECK_EQUAL("", SaveRoundTrip<float>(float(c.value), pretty, text));
+                CHECK(std::string(text.c_str()).find(std::string(":") + (pretty ? " " : "") + c.word) !=
+                      std::string::npos);
+                CHECK_EQUAL("", SaveRoundTrip<double>(c.value, pretty, text));
+                CHECK_EQUAL(std::string("{\"v\":") + c.word + "}", WriteField(c.value).c_str());
+            }
+        }
+    }
+
+    // The words the reader takes for them, into float and double fields and
+    // arrays; a word it does not know is no number and fails the parse.
+    TEST(NonFiniteWords_ReadIntoFloatsAndDoubles)
+    {
+        const double inf = std::numeric_limits<double>::infinity();
+        const struct
+        {
+            const char* json;
+            double expected;
+        } cases[] = {
+            {"{\"v\":NaN}", std::numeric_limits<double>::quiet_NaN()},
+            {"{\"v\":Infinity}", inf},
+            {"{\"v\":-Infinity}", -inf},
+            {"{\"v\":Inf}", inf},
+            {"{\"v\":-Inf}", -inf},
+        };
+        for (const auto& c : cases)
+        {
+            CHECK(SameValue(c.expected, ReadField<double>(c.json, 1.0)));
+            CHECK(SameValue(float(c.expected), ReadField<float>(c.json, 1.0F)));
+        }
+        CHECK(SameValue(-inf, ReadField<std::vector<double>>("{\"v\":[1.5,-Infinity]}", {})[1]));
+        CHECK_EQUAL(1.0, ReadField<double>("{\"v\":nan}", 1.0));
+        JSONRead reader("{\"v\":Nope}", kNoTransferInstructionFlags, kMemTempAlloc, false);
+        CHECK(reader.GetParseErrorCode() != 0);
     }
 
     TEST(SkippedField_IsNeitherReadNorWritten)

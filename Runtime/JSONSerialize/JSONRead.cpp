@@ -21,7 +21,9 @@
 namespace
 {
     // Iterative: a text of nothing but brackets cannot exhaust the stack.
-    const unsigned kParseFlags = rapidjson::kParseIterativeFlag;
+    // The words NaN, Inf, Infinity, -Inf and -Infinity are numbers, as the
+    // writer prints those values.
+    const unsigned kParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNanAndInfFlag;
     const size_t kParseStackCapacity = 1024;
     const char* const kVersionMember = "serializedVersion";
 

@@ -9,9 +9,10 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace
@@ -21,6 +22,54 @@ namespace
 
     typedef rapidjson::GenericStringBuffer<rapidjson::UTF8<char>, JSONAllocator> JSONTextBuffer;
 
+    // Hands a document to the printer, NaN and the infinities as the words
+    // NaN, Infinity and -Infinity, which the reader takes back: a value a
+    // game saved reads back as it was. (RapidJSON's own flag for those words
+    // does not reach the base of its pretty printer in Debian's 1.1.0.)
+    template<class Printer>
+    struct NonFiniteAsWords
+    {
+        typedef char Ch;
+        Printer& printer;
+
+        bool Null() { return printer.Null(); }
+        bool Bool(bool b) { return printer.Bool(b); }
+        bool Int(int i) { return printer.Int(i); }
+        bool Uint(unsigned i) { return printer.Uint(i); }
+        bool Int64(int64_t i) { return printer.Int64(i); }
+        bool Uint64(uint64_t i) { return printer.Uint64(i); }
+        bool Double(double d)
+        {
+            if (d != d)
+                return printer.RawValue("NaN", 3, rapidjson::kNumberType);
+            if (d == std::numeric_limits<double>::infinity())
+                return printer.RawValue("Infinity", 8, rapidjson::kNumberType);
+            if (d == -std::numeric_limits<double>::infinity())
+                return printer.RawValue("-Infinity", 9, rapidjson::kNumberType);
+            return printer.Double(d);
+        }
+        bool RawNumber(const Ch* text, rapidjson::SizeType length, bool copy)
+        {
+            return printer.RawNumber(text, length, copy);
+        }
+        bool String(const Ch* text, rapidjson::SizeType length, bool copy)
+        {
+            return printer.String(text, length, copy);
+        }
+        bool Key(const Ch* text, rapidjson::SizeType length, bool copy) { return printer.Key(text, length, copy); }
+        bool StartObject() { return printer.StartObject(); }
+        bool EndObject(rapidjson::SizeType count) { return printer.EndObject(count); }
+        bool StartArray() { return printer.StartArray(); }
+        bool EndArray(rapidjson::SizeType count) { return printer.EndArray(count); }
+    };
+
+    template<class Printer>
+    void PrintWithWords(const JSONValue& root, Printer& printer)
+    {
+        NonFiniteAsWords<Printer> words{printer};
+        root.Accept(words);
+    }
+
     // Prints into a buffer of temporary memory.
     void PrintInto(const JSONValue& root, bool pretty, JSONTextBuffer& buffer)
     {
@@ -29,13 +78,13 @@ namespace
             rapidjson::PrettyWriter<JSONTextBuffer, rapidjson::UTF8<char>, rapidjson::UTF8<char>, JSONAllocator> printer(
                 buffer, &JSONAllocator::Shared(), kPrinterLevels);
             printer.SetIndent(' ', 4);
-            root.Accept(printer);
+            PrintWithWords(root, printer);
         }
         else
         {
             rapidjson::Writer<JSONTextBuffer, rapidjson::UTF8<char>, rapidjson::UTF8<char>, JSONAllocator> printer(
                 buffer, &JSONAllocator::Shared(), kPrinterLevels);
-            root.Accept(printer);
+            PrintWithWords(root, printer);
         }
     }
 }
@@ -304,15 +353,11 @@ void JSONWrite::WriteCurrent(float value)
     WriteCurrent(double(value));
 }
 
-// NaN and the infinities have no JSON number: they are written as null,
-// which reads back as 0 and keeps the text valid. Negative zero prints "0.0".
+// NaN and the infinities print as their words (NonFiniteAsWords). Negative
+// zero prints "0.0".
 void JSONWrite::WriteCurrent(double value)
 {
-    JSONValue* node = GetNode();
-    if (!std::isfinite(value))
-        node->SetNull();
-    else
-        node->SetDouble(value == 0.0 ? 0.0 : value);
+    GetNode()->SetDouble(value == 0.0 ? 0.0 : value);
 }
 
 void JSONWrite::OutputToString(NorvoStr& out, bool pretty)

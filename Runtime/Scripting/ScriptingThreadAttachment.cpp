@@ -21,13 +21,13 @@ ThreadId ScriptingThreadRegistry::Attach(MonoDomain* domain)
         ++own->count;
         return self;
     }
-    if (m_Runtime.KnowsCurrentThread())
+    if (m_Runtime.CurrentThread() != nullptr)
         return self;
     Slot* free = FindSlot(ThreadId());
     if (free == nullptr)
         return ThreadId();
     free->thread = self;
-    free->runtimeThread = m_Runtime.Attach(domain);
+    m_Runtime.Attach(domain);
     free->count = 1;
     return self;
 }
@@ -40,7 +40,7 @@ bool ScriptingThreadRegistry::Detach()
         return false;
     if (--own->count == 0)
     {
-        m_Runtime.Detach(own->runtimeThread);
+        m_Runtime.Detach(m_Runtime.CurrentThread());
         *own = Slot{};
     }
     return true;
@@ -51,7 +51,7 @@ namespace
     class MonoThreadRuntime : public ScriptingThreadRuntime
     {
     public:
-        bool KnowsCurrentThread() override { return scripting_thread_current() != nullptr; }
+        MonoThread* CurrentThread() override { return scripting_thread_current(); }
         MonoThread* Attach(MonoDomain* domain) override { return scripting_thread_attach(domain); }
         void Detach(MonoThread* thread) override { scripting_thread_detach(thread); }
     };

@@ -15,7 +15,9 @@ class ScriptingThreadRuntime
 {
 public:
     virtual ~ScriptingThreadRuntime() = default;
-    virtual bool KnowsCurrentThread() = 0;
+    // The runtime's object for the calling thread now, null when it does not
+    // know the thread.
+    virtual MonoThread* CurrentThread() = 0;
     virtual MonoThread* Attach(MonoDomain* domain) = 0;
     virtual void Detach(MonoThread* thread) = 0;
 };
@@ -38,10 +40,11 @@ public:
     bool Detach();
 
 private:
+    // The slot keeps no runtime thread object: it is a managed object the
+    // collector may move, so the detach asks the runtime for it again.
     struct Slot
     {
         ThreadId thread;
-        MonoThread* runtimeThread;
         int count;
     };
 

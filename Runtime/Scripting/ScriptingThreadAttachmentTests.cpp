@@ -13,28 +13,49 @@
 #include <mono/metadata/object.h>
 
 #include <atomic>
+#include <cstdint>
 #include <thread>
 #include <vector>
 
 namespace ScriptingThreadAttachmentTestsDetail
 {
     // Stands in for the runtime: counts what reaches it; `knows` answers
-    // whether the runtime already knows the calling thread.
+    // whether the runtime already knows the calling thread. An attached
+    // thread's object is at `attachedAt` when made and at `currentAt` from
+    // then on, as after a collection that moved it; the detach must name the
+    // object where it is.
     class CountingRuntime : public ScriptingThreadRuntime
     {
     public:
-        bool KnowsCurrentThread() override { return knows; }
+        MonoThread* CurrentThread() override
+        {
+            if (knows)
+                return reinterpret_cast<MonoThread*>(0x20);
+            return t_Attached ? reinterpret_cast<MonoThread*>(currentAt.load()) : nullptr;
+        }
         MonoThread* Attach(MonoDomain*) override
         {
             ++attaches;
-            return reinterpret_cast<MonoThread*>(0x10);
+            t_Attached = true;
+            return reinterpret_cast<MonoThread*>(attachedAt);
         }
-        void Detach(MonoThread*) override { ++detaches; }
+        void Detach(MonoThread* thread) override
+        {
+            ++detaches;
+            if (thread != reinterpret_cast<MonoThread*>(currentAt.load()))
+                ++staleDetaches;
+            t_Attached = false;
+        }
 
+        static thread_local bool t_Attached;
+        const std::uintptr_t attachedAt = 0x10;
+        std::atomic<std::uintptr_t> currentAt{0x10};
         std::atomic<bool> knows{false};
         std::atomic<int> attaches{0};
         std::atomic<int> detaches{0};
+        std::atomic<int> staleDetaches{0};
     };
+    thread_local bool CountingRuntime::t_Attached = false;
 
     struct RegistryFixture
     {
@@ -57,6 +78,24 @@ SUITE(ScriptingThreadAttachmentTests)
         CHECK_EQUAL(1, runtime.detaches.load());
         CHECK(!registry.Detach());
         CHECK_EQUAL(1, runtime.detaches.load());
+    }
+
+    // The collector moves the runtime's thread object while the thread is
+    // attached (the loading thread's, over a game's clean-ups): the detach
+    // names the object where the runtime has it now.
+    TEST_FIXTURE(RegistryFixture, ThreadObjectMovedWhileAttached_IsDetachedWhereItIsNow)
+    {
+        std::thread loader([&] {
+            registry.Attach(nullptr);
+            registry.Attach(nullptr);
+            runtime.currentAt = 0x7f00;
+            registry.Detach();
+            registry.Detach();
+        });
+        loader.join();
+        CHECK_EQUAL(1, runtime.attaches.load());
+        CHECK_EQUAL(1, runtime.detaches.load());
+        CHECK_EQUAL(0, runtime.staleDetaches.load());
     }
 
     TEST_FIXTURE(RegistryFixture, FifthThread_GetsNoSlotAndCannotDetach)
@@ -160,7 +199,8 @@ SUITE(ScriptingThreadAttachmentTests)
                 add.arguments.AddInt(2);
                 sum = MonoObjectToInt(add.Invoke());
             }
-            scripting_thread_detach(own);
+            if (own != nullptr)
+                scripting_thread_detach(scripting_thread_current());
         });
         kitThread.join();
         CHECK(attachedAfterScope);

@@ -68,7 +68,8 @@ void BaseVideoTexture::MainThreadCleanup()
 
 size_t BaseVideoTexture::GetRuntimeMemorySize() const
 {
-    return size_t(std::max(m_Width, 0)) * size_t(std::max(m_Height, 0)) * 4;
+    // The frame buffer the decoder fills, and the device copy it is uploaded to.
+    return size_t(std::max(m_Width, 0)) * size_t(std::max(m_Height, 0)) * 4 + GetDeviceMemorySize(m_TexID);
 }
 
 bool BaseVideoTexture::ExtractImageImpl(ImageReference* image, ImageReference::BlitMode mode, bool, int) const

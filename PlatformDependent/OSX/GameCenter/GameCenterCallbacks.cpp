@@ -1,22 +1,43 @@
 #include "PlatformDependent/OSX/GameCenter/GameCenterCallbacks.h"
 #include "PlatformDependent/OSX/GameCenter/GcLeaderboardResults.h"
+#include "Runtime/Threads/CurrentThread.h"
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <utility>
 
 namespace
 {
+    // A callback waiting for the main thread. A trigger is a request's last
+    // word: at most one is delivered a frame. The answers a service thread
+    // gave (records, arrays, pictures) wait in the same queue, so each
+    // reaches the scripts on the main thread and before the trigger that
+    // followed it.
     struct GcCallback
     {
-        const char* name;
-        int value;
+        GcScriptCall call;
+        bool trigger;
     };
 
     std::mutex s_callbackQueueMutex;
     std::deque<GcCallback> s_callbackQueue;
     std::atomic<GameCenterScriptBridge*> s_Bridge{nullptr};
 
-    void Deliver(GcScriptCall& call) { GameCenter::GetScriptBridge().Deliver(call); }
+    void Queue(GcScriptCall call, bool trigger)
+    {
+        std::lock_guard<std::mutex> lock(s_callbackQueueMutex);
+        s_callbackQueue.push_back(GcCallback{std::move(call), trigger});
+    }
+
+    // A script's callback may call the engine and touch what Update reads:
+    // what comes on a service thread waits for the main thread.
+    void Deliver(GcScriptCall& call)
+    {
+        if (CurrentThread::IsMainThread())
+            GameCenter::GetScriptBridge().Deliver(call);
+        else
+            Queue(std::move(call), false);
+    }
 
     GcScriptCall MakeCall(const char* name, GcScriptCall::Kind kind, int value = 0)
     {
@@ -89,29 +110,32 @@ namespace GameCenter
 
     void TriggerCallbackOnMainThread(const char* name, int value)
     {
-        std::lock_guard<std::mutex> lock(s_callbackQueueMutex);
-        s_callbackQueue.push_back(GcCallback{name, value});
+        Queue(value == kNoArgument ? MakeCall(name, GcScriptCall::kNoArgument)
+                                   : MakeCall(name, GcScriptCall::kInt, value),
+              true);
     }
 
     void ExecuteGameCenterCallbacks()
     {
         DeliverLeaderboardResults();
-        // The script may queue another callback, so it runs after the lock
-        // is released.
-        GcCallback callback;
+        // Answers in arrival order up to and with the first trigger. A
+        // script may queue another callback, so each runs after the lock is
+        // released; what it queues waits for a later frame.
+        for (size_t left = GetQueuedCallbackCount(); left > 0; --left)
         {
-            std::lock_guard<std::mutex> lock(s_callbackQueueMutex);
-            if (s_callbackQueue.empty())
+            GcCallback callback;
+            {
+                std::lock_guard<std::mutex> lock(s_callbackQueueMutex);
+                if (s_callbackQueue.empty())
+                    return;
+                callback = std::move(s_callbackQueue.front());
+                s_callbackQueue.pop_front();
+            }
+            if (callback.call.name != nullptr)
+                GetScriptBridge().Deliver(callback.call);
+            if (callback.trigger)
                 return;
-            callback = s_callbackQueue.front();
-            s_callbackQueue.pop_front();
         }
-        if (callback.name == nullptr)
-            return;
-        if (callback.value == kNoArgument)
-            InvokeGameCenterCallback(callback.name);
-        else
-            InvokeGameCenterCallback(callback.name, callback.value);
     }
 
     size_t GetQueuedCallbackCount()

@@ -1,7 +1,8 @@
 #pragma once
-// Delivery of Game Center results to the scripts: at once on the calling
-// thread (Invoke/Trigger), or through a queue the player loop drains on the
-// main thread, one entry per frame.
+// Delivery of Game Center results to the scripts, always on the main
+// thread: at once when called there (Invoke/Trigger), else through a queue
+// the player loop drains, one queued trigger per frame with the answers that
+// arrived before it.
 #include "PlatformDependent/OSX/GameCenter/GameCenterScriptBridge.h"
 #include <cstddef>
 
@@ -28,8 +29,8 @@ namespace GameCenter
     void TriggerCallbackOnMainThread(const char* name);
     void TriggerCallbackOnMainThread(const char* name, int value);
 
-    // Player loop, once per frame: the script leaderboards' results, then at
-    // most one queued callback.
+    // Player loop, once per frame: the script leaderboards' results, then the
+    // queued answers up to and with the first queued trigger.
     void ExecuteGameCenterCallbacks();
 
     size_t GetQueuedCallbackCount();

@@ -102,7 +102,8 @@ class GameCenterScriptBridge
 {
 public:
     virtual ~GameCenterScriptBridge() = default;
-    // Called on the main thread or on a service thread.
+    // The player calls it on the main thread only (GameCenterCallbacks
+    // queues what a service thread answers).
     virtual void Deliver(const GcScriptCall& call) = 0;
     // Keeps a script object alive and reachable across threads.
     virtual GcScriptObjectHandle KeepObject(void* scriptObject) = 0;
@@ -116,7 +117,7 @@ namespace GameCenter
     GameCenterScriptBridge& GetScriptBridge();
     // The player's bridge over the script runtime.
     GameCenterScriptBridge& GetMonoScriptBridge();
-    // The script domain service threads attach to for direct callbacks;
+    // The script domain a bridge call made off the main thread attaches to;
     // captured once, when the local user is first created.
     void CaptureScriptingDomain();
 }

@@ -120,19 +120,22 @@ namespace
 
         static void Settle() { gamekit::testing::WaitUntilIdle(); }
 
-        // Runs frames until the queue is empty; what each frame delivered.
+        // Runs frames until the queue is empty; what the frames delivered, in
+        // order. Every frame delivers, on this (the main) thread.
         std::vector<std::string> RunFrames()
         {
             Settle();
             std::vector<std::string> delivered;
-            while (GetQueuedCallbackCount() != 0)
+            for (int frame = 0; frame < 1000 && GetQueuedCallbackCount() != 0; ++frame)
             {
                 const size_t before = bridge.Calls().size();
                 ExecuteGameCenterCallbacks();
                 std::vector<std::string> summary = bridge.Summary();
-                CHECK_EQUAL(before + 1, summary.size());
-                delivered.push_back(summary.back());
+                CHECK(summary.size() > before);
+                delivered.insert(delivered.end(), summary.begin() + std::ptrdiff_t(before), summary.end());
             }
+            for (const RecordedCall& recorded : bridge.Calls())
+                CHECK(recorded.thread == std::this_thread::get_id());
             return delivered;
         }
 
@@ -242,21 +245,49 @@ SUITE(GameCenterTests)
         std::unique_ptr<GcLeaderboard> board;
         const std::string reason = gamekit::kNotAuthenticatedMessage;
         const Case cases[] = {
-            {"Authenticate", [] { GcLocalUser::GetInstance()->Authenticate(); }, {}, {"AuthenticateCallbackWrapper(0)"}, nullptr},
-            {"LoadFriends", [] { GcLocalUser::GetInstance()->LoadFriends(); }, {"FriendsCallbackWrapper(0)"}, {}, nullptr},
-            {"LoadAchievements", [] { GcAchievement::LoadAchievements(); }, {"AchievementCallbackWrapper"}, {},
+            {"Authenticate",
+             [] { GcLocalUser::GetInstance()->Authenticate(); },
+             {},
+             {"AuthenticateCallbackWrapper(0)"},
+             nullptr},
+            {"LoadFriends",
+             [] { GcLocalUser::GetInstance()->LoadFriends(); },
+             {"FriendsCallbackWrapper(0)"},
+             {},
+             nullptr},
+            {"LoadAchievements",
+             [] { GcAchievement::LoadAchievements(); },
+             {},
+             {"AchievementCallbackWrapper"},
              "Failed to load achievements "},
-            {"LoadAchievementDescriptions", [] { GcAchievementDescription::LoadAchievementDescriptions(); }, {},
-             {"ClearAchievementDescriptions(0)", "TriggerAchievementDescriptionCallback"}, "Failed to load achievement descriptions "},
+            {"LoadAchievementDescriptions",
+             [] { GcAchievementDescription::LoadAchievementDescriptions(); },
+             {},
+             {"ClearAchievementDescriptions(0)", "TriggerAchievementDescriptionCallback"},
+             "Failed to load achievement descriptions "},
             {"ReportScore", [] { GcScore::ReportScore(7, "board"); }, {}, {"ScoreCallbackWrapper(0)"}, nullptr},
-            {"leaderboard LoadScores", [&board] { board.reset(GcLeaderboard::StartLoadScores(nullptr, "board", 1, 10, 0, 2)); },
-             {}, {"LeaderboardCallbackWrapper(0)"}, "Failed to load scores "},
-            {"LoadScores without leaderboard object", [] { GcScore::LoadScores("board"); }, {"ScoreLoaderCallbackWrapper"}, {},
+            {"leaderboard LoadScores",
+             [&board] { board.reset(GcLeaderboard::StartLoadScores(nullptr, "board", 1, 10, 0, 2)); },
+             {},
+             {"LeaderboardCallbackWrapper(0)"},
              "Failed to load scores "},
-            {"ResetAllAchievements", [] { GcAchievement::ResetAllAchievements(); }, {},
-             {"TriggerResetAchievementCallback(0)"}, nullptr},
-            // The achievements cannot be loaded for the cache: silence.
-            {"ReportProgress", [] { GcAchievement::ReportProgress("a", 10); }, {}, {}, nullptr},
+            {"LoadScores without leaderboard object",
+             [] { GcScore::LoadScores("board"); },
+             {},
+             {"ScoreLoaderCallbackWrapper"},
+             "Failed to load scores "},
+            {"ResetAllAchievements",
+             [] { GcAchievement::ResetAllAchievements(); },
+             {},
+             {"TriggerResetAchievementCallback(0)"},
+             nullptr},
+            // The achievements cannot be loaded for the cache: nothing is
+            // reported, and the game hears so.
+            {"ReportProgress",
+             [] { GcAchievement::ReportProgress("a", 10); },
+             {},
+             {"ProgressCallbackWrapper(0)"},
+             nullptr},
         };
         for (const Case& c : cases)
         {
@@ -280,6 +311,9 @@ SUITE(GameCenterTests)
             }
             bridge.Clear();
             std::vector<std::string> queued = RunFrames();
+            for (const RecordedCall& recorded : bridge.Calls())
+                // Arrays after an error are empty.
+                CHECK(recorded.call.achievements.empty() && recorded.call.scores.empty());
             CHECK(c.queued == queued);
             std::vector<std::string> log = LogLines();
             if (c.log != nullptr)
@@ -312,9 +346,8 @@ SUITE(GameCenterTests)
         bridge.Clear();
         user->LoadFriends();
         Settle();
-        CHECK(std::vector<std::string>{"ClearFriends(0)"} == bridge.Summary());
-        bridge.Clear();
-        CHECK(std::vector<std::string>{"TriggerFriendsCallbackWrapper(1)"} == RunFrames());
+        CHECK(bridge.Calls().empty());
+        CHECK((std::vector<std::string>{"ClearFriends(0)", "TriggerFriendsCallbackWrapper(1)"} == RunFrames()));
     }
 
     TEST_FIXTURE(GameCenterFixture, SignedIn_UsersArriveWithTheirFriendFlagAndPhotoThenOneTrigger)
@@ -322,8 +355,13 @@ SUITE(GameCenterTests)
         gamekit::testing::SignIn(CannedAccount());
         GcLocalUser::GetInstance()->LoadUsers({"G:2", "G:3"});
         Settle();
+        // Everything waits for the main thread's frame, which delivers it all
+        // with the trigger that ends it.
+        CHECK(bridge.Calls().empty());
+        ExecuteGameCenterCallbacks();
+        CHECK_EQUAL(0u, GetQueuedCallbackCount());
         std::vector<RecordedCall> calls = bridge.Calls();
-        REQUIRE CHECK_EQUAL(5u, calls.size());
+        REQUIRE CHECK_EQUAL(6u, calls.size());
         CHECK_EQUAL("ClearUsers", calls[0].call.name);
         CHECK_EQUAL(2, calls[0].call.value);
         CHECK_EQUAL("SetUser", calls[1].call.name);
@@ -340,9 +378,10 @@ SUITE(GameCenterTests)
             CHECK_EQUAL("SetUserImage", calls[size_t(i)].call.name);
             REQUIRE CHECK(calls[size_t(i)].call.texture != nullptr);
             CHECK(calls[size_t(i)].call.texture->hasPixels);
-            CHECK(calls[size_t(i)].thread != std::this_thread::get_id());
         }
-        CHECK(std::vector<std::string>{"TriggerUsersCallbackWrapper"} == RunFrames());
+        CHECK_EQUAL("TriggerUsersCallbackWrapper", calls[5].call.name);
+        for (const RecordedCall& call : calls)
+            CHECK(call.thread == std::this_thread::get_id());
     }
 
     TEST_FIXTURE(GameCenterFixture, OverlappingUserRequests_EachTriggersOnlyAfterItsOwnPhotos)
@@ -352,16 +391,16 @@ SUITE(GameCenterTests)
         GcLocalUser* user = GcLocalUser::GetInstance();
         user->LoadUsers({"G:3", "G:4"});
         user->LoadUsers({"G:5"});
-        Settle();
         // Two photos have arrived, one of each request: only the second
         // request is complete.
-        CHECK_EQUAL(1u, GetQueuedCallbackCount());
+        std::vector<std::string> delivered = RunFrames();
+        const std::string trigger = "TriggerUsersCallbackWrapper";
+        CHECK_EQUAL(1, int(std::count(delivered.begin(), delivered.end(), trigger)));
+        CHECK_EQUAL(2, int(std::count(delivered.begin(), delivered.end(), std::string("SetUserImage"))));
 
         gamekit::testing::ReleasePhoto("G:4");
-        Settle();
-        CHECK_EQUAL(2u, GetQueuedCallbackCount());
-        std::vector<std::string> summary = bridge.Summary();
-        CHECK_EQUAL(3, int(std::count(summary.begin(), summary.end(), std::string("SetUserImage"))));
+        delivered = RunFrames();
+        CHECK((std::vector<std::string>{"SetUserImage", trigger} == delivered));
     }
 
     TEST_FIXTURE(GameCenterFixture, QueuedCallbacksArriveOnePerFrameInOrder_AndMayQueueMoreWithoutDeadlock)
@@ -395,7 +434,10 @@ SUITE(GameCenterTests)
     {
         gamekit::testing::SignIn(CannedAccount());
         GcAchievement::LoadAchievements();
+        // The achievements reach the scripts in the main thread's frame.
         Settle();
+        CHECK(bridge.Calls().empty());
+        CHECK(std::vector<std::string>{"AchievementCallbackWrapper"} == RunFrames());
         std::vector<RecordedCall> loaded = bridge.Calls();
         REQUIRE CHECK_EQUAL(1u, loaded.size());
         REQUIRE CHECK_EQUAL(2u, loaded[0].call.achievements.size());
@@ -444,6 +486,8 @@ SUITE(GameCenterTests)
         gamekit::testing::SignIn(CannedAccount());
         GcScore::LoadScores("board");
         Settle();
+        CHECK(bridge.Calls().empty());
+        CHECK(std::vector<std::string>{"ScoreLoaderCallbackWrapper"} == RunFrames());
         std::vector<RecordedCall> calls = bridge.Calls();
         REQUIRE CHECK_EQUAL(1u, calls.size());
         CHECK_EQUAL("ScoreLoaderCallbackWrapper", calls[0].call.name);

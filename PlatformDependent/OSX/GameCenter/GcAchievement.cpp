@@ -176,17 +176,22 @@ namespace GameCenter
             ReportProgressWithCache(identifier, progress);
             return;
         }
-        gamekit::LoadAchievements([identifier, progress](std::vector<gamekit::AchievementRef> achievements,
-                                                         gamekit::ErrorRef error) {
-            if (error != nullptr)
-                return;
-            {
-                std::lock_guard<std::mutex> lock(s_CacheMutex);
-                if (s_AchievementCache == nullptr)
-                    s_AchievementCache = MakeCache(achievements);
-            }
-            ReportProgressWithCache(identifier, progress);
-        });
+        gamekit::LoadAchievements(
+            [identifier, progress](std::vector<gamekit::AchievementRef> achievements, gamekit::ErrorRef error) {
+                // Without the achievements there is nothing to report against:
+                // the game still hears that nothing was reported.
+                if (error != nullptr)
+                {
+                    TriggerCallbackOnMainThread("ProgressCallbackWrapper", 0);
+                    return;
+                }
+                {
+                    std::lock_guard<std::mutex> lock(s_CacheMutex);
+                    if (s_AchievementCache == nullptr)
+                        s_AchievementCache = MakeCache(achievements);
+                }
+                ReportProgressWithCache(identifier, progress);
+            });
     }
 
     void GcAchievement::ResetAllAchievements()

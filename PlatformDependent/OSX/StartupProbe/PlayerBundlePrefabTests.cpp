@@ -107,6 +107,16 @@ SUITE(PlayerBundlePrefabTests)
         CHECK_EQUAL("roots:1 main:+0", Call("ExtraRoots"));
     }
 
+    // A scene from a bundle has no build index: unloaded by its Scene, it
+    // goes, and only the game's scene is left.
+    TEST_FIXTURE(BundlePrefabFixture, SceneFromABundle_UnloadedByItsScene_Goes)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK(LoadExtraScene());
+        CHECK_EQUAL("True index:-1 left:False scenes:1", Call("UnloadExtraScene"));
+        PlayerLoop(true, true, nullptr);
+    }
+
     // A prefab loaded while the scene beside the game's is the active one
     // is not destroyed with that scene, and the bundle gives it again.
     TEST_FIXTURE(BundlePrefabFixture, PrefabLoadedWhileABundleSceneIsActive_OutlivesItsUnload)

@@ -61,6 +61,21 @@ SUITE(PlayerGamePrefabTests)
         }
     }
 
+    // The annex loaded twice: unloading the second copy by its Scene
+    // unloads that copy, and the first stays.
+    TEST_FIXTURE(GamePrefabFixture, BuildSceneLoadedTwice_UnloadingTheSecondByItsSceneKeepsTheFirst)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK(LoadAnnex("1"));
+        REQUIRE CHECK_EQUAL("requested", Call("LoadAnnexCopy"));
+        for (int frame = 0; frame < 100 && Call("AnnexCopyLoaded") != "True"; ++frame)
+            PlayerLoop(true, true, nullptr);
+        REQUIRE CHECK_EQUAL("True", Call("AnnexCopyLoaded"));
+        CHECK_EQUAL("True annexes:1 first:True copy:False", Call("UnloadAnnexCopy"));
+        CHECK_EQUAL("True", Call("AnnexLoaded"));
+        PlayerLoop(true, true, nullptr);
+    }
+
     // A prefab of the Resources table is an asset; its instance is the
     // active scene's, children and all.
     TEST_FIXTURE(GamePrefabFixture, PrefabLoadedFromResources_IsInNoSceneAndItsInstanceIsInTheActiveOne)

@@ -22,6 +22,13 @@ SUITE(PlayerScriptRowsDataTests)
         CHECK_EQUAL("11 rows", Call("Json"));
     }
 
+    // An idle game's coins past any float, and NaN, saved and loaded.
+    TEST_FIXTURE(DataRowsFixture, JsonSavesKeepNaNAndTheInfinities)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("12 rows", Call("NonFiniteJson"));
+    }
+
     TEST_FIXTURE(DataRowsFixture, PathsAndObjectsKeptAcrossLoads)
     {
         REQUIRE CHECK(scripts != nullptr);

@@ -1,6 +1,7 @@
 #include "PlatformDependent/OSX/Input/EventConversion.h"
 #include "PlatformDependent/OSX/StartupProbe/ProbeAssemblies.h"
 #include "Platform/GameKit/GameKit.h"
+#include "PlatformDependent/OSX/GameCenter/GcAchievement.h"
 #include "Runtime/Application/PlayerLoop.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -186,11 +187,19 @@ namespace PlayerScriptSurfaceTestsDetail
 
     // A player signed in to the game service's stand-in, with friends, other
     // players, achievements and a leaderboard; the requests of the social
-    // scripts answered through the player's frames.
+    // scripts answered through the player's frames. Signed out, the service
+    // answers as to nobody, and no achievements are loaded yet, as in a
+    // game's first session.
     struct SocialFixture : SurfaceFixture
     {
-        SocialFixture()
+        explicit SocialFixture(bool signedIn = true)
         {
+            if (!signedIn)
+            {
+                gamekit::testing::Reset();
+                GameCenter::GcAchievement::ClearCacheForTests();
+                return;
+            }
             gamekit::testing::Account account;
             account.local = gamekit::Player{"Me", "G:1", false};
             account.friends = {gamekit::Player{"Ann", "G:2", true}};
@@ -243,6 +252,11 @@ namespace PlayerScriptSurfaceTestsDetail
             }
             return said;
         }
+    };
+
+    struct SignedOutSocialFixture : SocialFixture
+    {
+        SignedOutSocialFixture() : SocialFixture(false) {}
     };
 
     // The keyboard's usages of the keys the fields are driven with.
@@ -547,6 +561,25 @@ SUITE(PlayerScriptSurfaceTests)
         };
         for (const auto& step : steps)
             CHECK_EQUAL(step.said, Ask(step.method));
+    }
+
+    // Achievements and scores loaded, which the service's stand-in answers
+    // on a thread of its own, reach the game's callbacks on the main thread
+    // in its frames, where a callback may call the engine.
+    TEST_FIXTURE(SocialFixture, LoadedAchievementsAndScores_AnswerOnTheMainThread)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("achievements:2@main", Ask("AchievementsWhere"));
+        CHECK_EQUAL("scores:1@main", Ask("ScoresWhere"));
+    }
+
+    // With nobody signed in, a progress report cannot load the achievements
+    // it is made against: the game hears false, on the main thread, and
+    // does not wait for ever.
+    TEST_FIXTURE(SignedOutSocialFixture, ProgressWithNobodySignedIn_AnswersFalse)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("progress:False@main", Ask("ProgressWhere"));
     }
 
     // A menu laid out in an area: each control where the layout puts it

@@ -83,7 +83,9 @@ namespace NorvoEngine.SceneManagement
 
         public static bool UnloadScene(string sceneName) { return UnloadSceneNameIndexInternal(sceneName, -1); }
         public static bool UnloadScene(int sceneBuildIndex) { return UnloadSceneNameIndexInternal("", sceneBuildIndex); }
-        public static bool UnloadScene(Scene scene) { return UnloadSceneNameIndexInternal("", scene.buildIndex); }
+        // The scene the handle names: one of a bundle has no build index, and
+        // a build scene loaded twice has two copies of its index.
+        public static bool UnloadScene(Scene scene) { return INTERNAL_CALL_UnloadSceneInternal(ref scene); }
 
 
         public static void MergeScenes(Scene sourceScene, Scene destinationScene)
@@ -107,6 +109,8 @@ namespace NorvoEngine.SceneManagement
                                                                      bool mustCompleteNextFrame);
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern bool UnloadSceneNameIndexInternal(string sceneName, int sceneBuildIndex);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern bool INTERNAL_CALL_UnloadSceneInternal(ref Scene scene);
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_MergeScenes(ref Scene sourceScene, ref Scene destinationScene);
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -145,6 +145,9 @@ bool scripting_get_norvoclassinformation_from_systemtypeinstance(MonoObject* sys
 MonoDomain* scripting_domain_get();
 MonoThread* scripting_thread_current();
 MonoThread* scripting_thread_attach(MonoDomain* domain);
+// Pass the calling thread's object as scripting_thread_current() gives it at
+// the detach: the object is managed, and one kept since the attach may have
+// been moved by the collector.
 void scripting_thread_detach(MonoThread* thread);
 
 // Reachability walk of the unused-asset collector

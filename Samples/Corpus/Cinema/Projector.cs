@@ -62,6 +62,12 @@ public class Projector : MonoBehaviour
         Verdict.Check("the reel plays", movie.isPlaying, "not playing");
         for (int frame = 0; frame < 15; ++frame)
             yield return null;
+        // On a device the movie's memory counts the frame it decodes into and
+        // that frame's device copy. (Batch mode has no device copy.)
+        if (SystemInfo.graphicsDeviceType != NorvoEngine.Rendering.GraphicsDeviceType.Null)
+            Verdict.Check("the movie's memory counts its frame and the frame's device copy",
+                          Profiler.GetRuntimeMemorySize(movie) >= 2 * movie.width * movie.height * 4,
+                          Profiler.GetRuntimeMemorySize(movie) + " bytes");
 
         Debug.Log("Press Space to pause the reel");
         if (Application.isBatchmode)

@@ -138,6 +138,12 @@ public class Orchard : MonoBehaviour
         Verdict.Equal("the colour output's size", "16x16", colour.width + "x" + colour.height);
         Verdict.Equal("the colour output's type", ProceduralOutputType.Diffuse, colour.GetProceduralOutputType());
         Verdict.Equal("the colour output's format", TextureFormat.RGBA32, colour.format);
+        // On a device the output's memory counts its device copy: its pixels
+        // of four bytes at least. (Batch mode has no device copy.)
+        if (SystemInfo.graphicsDeviceType != NorvoEngine.Rendering.GraphicsDeviceType.Null)
+            Verdict.Check("the colour output's memory counts its device copy",
+                          Profiler.GetRuntimeMemorySize(colour) >= colour.width * colour.height * 4,
+                          Profiler.GetRuntimeMemorySize(colour) + " bytes");
         CheckPixels("the meadow's pixels are its stored green under the stored mask", colour.GetPixels32(0, 0, 1, 1), 16,
                     new Color(0.3f, 0.6f, 0.2f), 1, Grey, true);
         Color32[] heights = height.GetPixels32(0, 0, 16, 16);

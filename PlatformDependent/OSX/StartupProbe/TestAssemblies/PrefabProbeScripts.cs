@@ -123,6 +123,23 @@ namespace PrefabProbe
             });
         }
 
+        // "<unloaded> index:<build index before> loaded:<still loaded> scenes:<n>":
+        // the scene from its bundle unloaded by the Scene itself, and the
+        // scenes left.
+        public static string UnloadExtraScene()
+        {
+            return ProbeText.Try(() =>
+            {
+                int index = s_Extra.buildIndex;
+                bool unloaded = SceneManager.UnloadScene(s_Extra);
+                bool left = false;
+                for (int i = 0; i < SceneManager.sceneCount; ++i)
+                    left |= SceneManager.GetSceneAt(i) == s_Extra;
+                s_Extra = new Scene();
+                return unloaded + " index:" + index + " left:" + left + " scenes:" + SceneManager.sceneCount;
+            });
+        }
+
         // The prefab's name and whether the bundle gives the same object
         // again, or "destroyed" once its native object is gone.
         public static string PrefabAgain(string name)
@@ -193,6 +210,7 @@ namespace PrefabProbe
         static GameObject s_Prefab;
         static GameObject s_Clone;
         static Scene s_Annex;
+        static Scene s_AnnexCopy;
         static int s_MainRootsBefore;
 
         static string SceneOf(GameObject gameObject)
@@ -222,6 +240,42 @@ namespace PrefabProbe
         }
 
         public static string AnnexLoaded() { return ProbeText.Try(() => s_Annex.isLoaded.ToString()); }
+
+        // Asks for the annex by build index a second time, beside the first
+        // copy.
+        public static string LoadAnnexCopy()
+        {
+            return ProbeText.Try(() =>
+            {
+                SceneManager.LoadScene(1, LoadSceneMode.Additive);
+                s_AnnexCopy = SceneManager.GetSceneAt(SceneManager.sceneCount - 1);
+                return s_AnnexCopy.IsValid() && s_AnnexCopy != s_Annex ? "requested" : "no second scene";
+            });
+        }
+
+        public static string AnnexCopyLoaded() { return ProbeText.Try(() => s_AnnexCopy.isLoaded.ToString()); }
+
+        // "<unloaded> annexes:<n> first:<listed> copy:<listed>": the second
+        // copy unloaded by its Scene, then the copies of the annex left and
+        // which of the two is still listed.
+        public static string UnloadAnnexCopy()
+        {
+            return ProbeText.Try(() =>
+            {
+                bool unloaded = SceneManager.UnloadScene(s_AnnexCopy);
+                int annexes = 0;
+                bool first = false;
+                bool copy = false;
+                for (int i = 0; i < SceneManager.sceneCount; ++i)
+                {
+                    Scene scene = SceneManager.GetSceneAt(i);
+                    annexes += scene.buildIndex == 1 ? 1 : 0;
+                    first |= scene == s_Annex;
+                    copy |= scene == s_AnnexCopy;
+                }
+                return unloaded + " annexes:" + annexes + " first:" + first + " copy:" + copy;
+            });
+        }
 
         // "<name> index:<build index> roots:<n> main:+<m> hull:<scene>": the
         // annex, its roots, the first scene's new roots since the annex was
@@ -299,11 +353,14 @@ namespace PrefabProbe
             {
                 if (s_Clone != null)
                     Object.DestroyImmediate(s_Clone);
+                if (s_AnnexCopy.IsValid() && s_AnnexCopy.isLoaded)
+                    SceneManager.UnloadScene(s_AnnexCopy);
                 if (s_Annex.IsValid())
                     SceneManager.UnloadScene(s_Annex.name);
                 s_Clone = null;
                 s_Prefab = null;
                 s_Annex = new Scene();
+                s_AnnexCopy = new Scene();
                 return "ok";
             });
         }

@@ -34,6 +34,17 @@ namespace ScriptRows
         public int count;
     }
 
+    // An idle game's save, whose numbers grow past any float.
+    [Serializable]
+    public class RowsIdleSave
+    {
+        public float coins;
+        public double gems;
+        public float[] rates = new float[0];
+        public List<double> history = new List<double>();
+        public Vector3 drift;
+    }
+
     public class RowsSettings : ScriptableObject
     {
         public float volume = 1;
@@ -89,6 +100,45 @@ namespace ScriptRows
             t.Throws("FromJson of text that is no JSON", delegate { JsonUtility.FromJson<RowsSave>("{level:"); }, typeof(ArgumentException), null);
             t.Expect("ToJson of nothing", JsonUtility.ToJson(null), "");
             t.Expect("FromJson of an empty text", JsonUtility.FromJson<RowsSave>(""), null);
+            return t.Result();
+        }
+
+        // NaN and the infinities in a save's fields, arrays, lists and value
+        // types come back as they were, compact and pretty, and the words
+        // read into fields of their own.
+        public static string NonFiniteJson()
+        {
+            RowTable t = new RowTable();
+            RowsIdleSave save = new RowsIdleSave();
+            save.coins = float.PositiveInfinity;
+            save.gems = double.NaN;
+            save.rates = new float[] {1.5f, float.NegativeInfinity, float.NaN};
+            save.history.Add(double.PositiveInfinity);
+            save.history.Add(-0.5);
+            save.drift = new Vector3(float.NaN, float.PositiveInfinity, float.NegativeInfinity);
+            string json = JsonUtility.ToJson(save);
+            t.Expect("ToJson", json,
+                     "{\"coins\":Infinity,\"gems\":NaN,\"rates\":[1.5,-Infinity,NaN],\"history\":[Infinity,-0.5]," +
+                         "\"drift\":{\"x\":NaN,\"y\":Infinity,\"z\":-Infinity}}");
+            foreach (bool pretty in new bool[] {false, true})
+            {
+                RowsIdleSave read = JsonUtility.FromJson<RowsIdleSave>(JsonUtility.ToJson(save, pretty));
+                string how = pretty ? " (pretty)" : "";
+                t.Expect("coins" + how, float.IsPositiveInfinity(read.coins), true);
+                t.Expect("gems" + how, double.IsNaN(read.gems), true);
+                t.Expect("rates" + how,
+                         read.rates.Length == 3 && read.rates[0] == 1.5f && float.IsNegativeInfinity(read.rates[1]) && float.IsNaN(read.rates[2]),
+                         true);
+                t.Expect("history" + how, read.history.Count == 2 && double.IsPositiveInfinity(read.history[0]) && read.history[1] == -0.5, true);
+                t.Expect("drift" + how,
+                         float.IsNaN(read.drift.x) && float.IsPositiveInfinity(read.drift.y) && float.IsNegativeInfinity(read.drift.z), true);
+            }
+            RowsIdleSave existing = new RowsIdleSave();
+            existing.gems = 5;
+            JsonUtility.FromJsonOverwrite("{\"coins\":-Infinity,\"history\":[NaN]}", existing);
+            t.Expect("FromJsonOverwrite", float.IsNegativeInfinity(existing.coins) && existing.gems == 5 && existing.history.Count == 1 &&
+                                              double.IsNaN(existing.history[0]),
+                     true);
             return t.Result();
         }
 

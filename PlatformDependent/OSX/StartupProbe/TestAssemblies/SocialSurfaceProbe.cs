@@ -8,7 +8,7 @@ namespace ServiceProbe
     // A game's social calls as it makes them: the local player signed in,
     // friends, players by ID, achievements and their descriptions, progress
     // and scores reported, scores and a leaderboard loaded. Each answer is
-    // said when its callback comes (on any thread).
+    // said when its callback comes.
     public static class SocialSurface
     {
         static readonly object s_Lock = new object();
@@ -36,6 +36,50 @@ namespace ServiceProbe
             foreach (IUserProfile user in users)
                 names.Add(user == null ? "none" : user.userName + "/" + user.id + (user.isFriend ? "/friend" : ""));
             return string.Join(",", names.ToArray());
+        }
+
+        // Where a callback runs: "main" when it can ask the engine for the
+        // time (which only the main thread may) on the thread that made the
+        // request, else what it met.
+        static string Where(int asker)
+        {
+            bool same = System.Threading.Thread.CurrentThread.ManagedThreadId == asker;
+            try
+            {
+                return Time.time >= 0 && same ? "main" : "another thread";
+            }
+            catch (ArgumentException)
+            {
+                return "off the main thread";
+            }
+        }
+
+        static int Asker() { return System.Threading.Thread.CurrentThread.ManagedThreadId; }
+
+        // The answers a game keeps in fields Update reads, each said with
+        // where its callback ran.
+        public static string AchievementsWhere()
+        {
+            int asker = Asker();
+            Social.LoadAchievements(achievements => Say("achievements:" + achievements.Length + "@" + Where(asker)));
+            return "requested";
+        }
+
+        public static string ScoresWhere()
+        {
+            int asker = Asker();
+            Social.LoadScores("board", scores => Say("scores:" + scores.Length + "@" + Where(asker)));
+            return "requested";
+        }
+
+        public static string ProgressWhere()
+        {
+            int asker = Asker();
+            IAchievement achievement = Social.CreateAchievement();
+            achievement.id = "sixty";
+            achievement.percentCompleted = 80;
+            achievement.ReportProgress(ok => Say("progress:" + ok + "@" + Where(asker)));
+            return "requested";
         }
 
         public static string SignIn()
