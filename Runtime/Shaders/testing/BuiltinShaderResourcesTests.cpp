@@ -122,7 +122,7 @@ SUITE(BuiltinShaderResourcesTests)
             bool meta, lightmapUVs;
         };
         const Case cases[] = {
-            {kBuiltinStandardShader, 2, true, true},
+            {kBuiltinStandardShader, 4, true, true},
             {kBuiltinUnlitColorShader, 1, false, false},
             {kBuiltinGIDebugTextureUVShader, 1, false, true},
             {kBuiltinGIDebugUV1sAsPositionsShader, 1, false, true},
