@@ -16,9 +16,16 @@ namespace
     const char* const kLitShaderNames[kBuiltinLitShaderCount] = {"Legacy Shaders/Diffuse",
                                                                  "Legacy Shaders/Transparent/Diffuse"};
     // The terrain engine's shaders: the splat passes, the details, the far trees.
+    // The terrain engine's shaders: the splat passes (the diffuse pair, then
+    // the pair a terrain of the standard material type asks for, drawn the
+    // same), the details, the far trees.
     const std::int64_t kTerrainFileID = 13110;
-    const std::int64_t kDetailFileID = 13112;
-    const std::int64_t kBillboardTreeFileID = 13115;
+    const std::int64_t kDetailFileID = 13114;
+    const std::int64_t kBillboardTreeFileID = 13117;
+    const char* const kTerrainShaderNames[] = {
+        "Nature/Terrain/Diffuse", "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass", "Nature/Terrain/Standard",
+        "Hidden/TerrainEngine/Splatmap/Standard-AddPass"};
+    const int kTerrainShaderCount = 4;
     const std::int64_t kSpriteShaderFileID = 10753;
     const std::int64_t kUIDefaultShaderFileID = 10770;
 
@@ -126,6 +133,16 @@ namespace
         const size_t open = text.find('"');
         const size_t close = open == std::string::npos ? open : text.find('"', open + 1);
         return close == std::string::npos ? std::string() : text.substr(open + 1, close - open - 1);
+    }
+
+    // The splat shader text (first pass or add pass, by the name's order)
+    // under the name.
+    std::string TerrainShaderText(int which)
+    {
+        const std::string text = GetBuiltinTerrainShaderText(which % 2);
+        const std::string name = NameOf(text);
+        return text.substr(0, text.find(name)) + kTerrainShaderNames[which] +
+               text.substr(text.find(name) + name.size());
     }
 }
 
@@ -278,9 +295,9 @@ void AddBuiltinLitShaders(BuiltinResourceWriter& writer)
     }
     // The terrain's base map is drawn by the lit diffuse, found by its old
     // name "Diffuse"; its splat passes, details and far trees are its own.
-    for (int which = 0; which < 2; ++which)
-        AddShaderObject(writer, kTerrainFileID + which, NameOf(GetBuiltinTerrainShaderText(which)),
-                        GetBuiltinTerrainShaderText(which), GetBuiltinTerrainShaderPrograms(which));
+    for (int which = 0; which < kTerrainShaderCount; ++which)
+        AddShaderObject(writer, kTerrainFileID + which, kTerrainShaderNames[which], TerrainShaderText(which),
+                        GetBuiltinTerrainShaderPrograms(which % 2));
     for (int which = 0; which < 3; ++which)
         AddShaderObject(writer, kDetailFileID + which, NameOf(GetBuiltinDetailShaderText(which)),
                         GetBuiltinDetailShaderText(which), GetBuiltinDetailShaderPrograms(which));
@@ -297,8 +314,8 @@ std::vector<BuiltinAlwaysIncludedShader> GetBuiltinAlwaysIncludedShaders()
     };
     for (int i = 0; i < kBuiltinLitShaderCount; ++i)
         shaders.push_back({kLitShaderNames[i], kLitShaderFileIDs[i]});
-    for (int which = 0; which < 2; ++which)
-        shaders.push_back({NameOf(GetBuiltinTerrainShaderText(which)), kTerrainFileID + which});
+    for (int which = 0; which < kTerrainShaderCount; ++which)
+        shaders.push_back({kTerrainShaderNames[which], kTerrainFileID + which});
     for (int which = 0; which < 3; ++which)
         shaders.push_back({NameOf(GetBuiltinDetailShaderText(which)), kDetailFileID + which});
     shaders.push_back({NameOf(GetBuiltinBillboardTreeShaderText()), kBillboardTreeFileID});

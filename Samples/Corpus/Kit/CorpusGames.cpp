@@ -25,6 +25,7 @@ const std::vector<CorpusGame>& CorpusGames()
         HopperGame(),
         InventoryGame(),
         JunkyardGame(),
+        LanternGame(),
         LevelsGame(),
         LoftGame(),
         MazeGame(),

@@ -26,6 +26,7 @@ CorpusGame HillsGame();
 CorpusGame HopperGame();
 CorpusGame InventoryGame();
 CorpusGame JunkyardGame();
+CorpusGame LanternGame();
 CorpusGame LevelsGame();
 CorpusGame LoftGame();
 CorpusGame MazeGame();
