@@ -5,6 +5,7 @@
 #include "Runtime/Shaders/GpuPrograms/testing/GpuProgramEntryBuilder.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/testing/BuiltinGIShaderResources.h"
+#include "Runtime/Shaders/testing/BuiltinInternalShaderResources.h"
 #include "Runtime/Shaders/testing/BuiltinShaderResources.h"
 #include "Runtime/Shaders/testing/LegacyGLPrograms.h"
 #include "Runtime/Shaders/testing/ShaderAssetBuilder.h"
@@ -319,5 +320,10 @@ std::vector<BuiltinAlwaysIncludedShader> GetBuiltinAlwaysIncludedShaders()
     for (int which = 0; which < 3; ++which)
         shaders.push_back({NameOf(GetBuiltinDetailShaderText(which)), kDetailFileID + which});
     shaders.push_back({NameOf(GetBuiltinBillboardTreeShaderText()), kBillboardTreeFileID});
+    // The hidden shaders the camera, the blits and a script's lines find by name.
+    for (BuiltinInternalShader which :
+         {kBuiltinDepthNormalsShader, kBuiltinCollectShadowsShader, kBuiltinCombineDepthNormalsShader,
+          kBuiltinBlitCopyShader, kBuiltinColoredShader})
+        shaders.push_back({GetBuiltinInternalShaderName(which), GetBuiltinInternalShaderFileID(which)});
     return shaders;
 }

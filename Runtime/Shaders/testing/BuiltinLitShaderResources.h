@@ -43,7 +43,9 @@ struct BuiltinAlwaysIncludedShader
 };
 
 // Every such shader: the sprite and canvas shaders, the lit diffuse and
-// its transparent twin, the default material's "Standard" and the terrain
-// engine's shaders, so Shader.Find, a primitive's default material and a
-// terrain made by a script find them.
+// its transparent twin, the default material's "Standard", the terrain
+// engine's shaders and the hidden shaders found by name (the depth-normals,
+// shadow-collecting and combining shaders, the copy and the line shader),
+// so Shader.Find, a primitive's default material, a terrain made by a
+// script, the camera and the blits find them.
 std::vector<BuiltinAlwaysIncludedShader> GetBuiltinAlwaysIncludedShaders();

@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/testing/BuiltinShaderResources.h"
 #include "Runtime/Shaders/testing/BuiltinGIShaderResources.h"
+#include "Runtime/Shaders/testing/BuiltinInternalShaderResources.h"
 #include "Runtime/Shaders/testing/BuiltinLitShaderResources.h"
 
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -852,6 +853,7 @@ void AddBuiltinShaders(BuiltinResourceWriter& writer)
 {
     AddBuiltinGIShaders(writer);
     AddBuiltinLitShaders(writer);
+    AddBuiltinInternalShaders(writer);
     if (const BuiltinResourceManager::TableRow* row = BuiltinResourceManager::FindBuiltinTableRow(kShaderClassID, kErrorShaderResource))
     {
         GpuProgramEntryBuilder program;
