@@ -10,7 +10,9 @@
 // -shaders, else from the sample's folder, the playground's terrain and tree
 // shader texts from its own folder. Every sample's build settings list the
 // renderers its shaders run on and every scene it writes (the playground's
-// annex too), its name registry every shader it ships, and the playground's
+// annex too), its name registry every shader it ships and, as its graphics
+// settings' always-included list does, the built-in shaders a build always
+// includes (README.md lists the built-in resources), and the playground's
 // Resources table the prefabs of its resources file; every game's global
 // assets hold a script asset of each behaviour and scriptable-object class
 // of its assembly, which its script manager lists, and its network manager
