@@ -65,8 +65,10 @@ for i in "${!names[@]}"; do
 done
 
 # The built-in primitives drawn: each shows where the script says it is on
-# the screen (not the clear colour round that point), and a batch run of the
-# same game gives the same screen, aspect and points.
+# the screen (not the clear colour round that point), on its default
+# material's "Standard" that the built-in resources give it (lit, not the
+# error shader's magenta), and a batch run of the same game gives the same
+# screen, aspect and points.
 if scripts=$own_game_scripts build_sample "$work/primitives" >"$work/build.log" 2>&1; then
   HOME="$work/home-batch" OWN_GAME_PROBE=primitives timeout -s KILL 60 "$player" -batchmode \
     -datafolder "$work/primitives" >"$work/primitives-batch.log" 2>&1 </dev/null
@@ -79,15 +81,20 @@ if scripts=$own_game_scripts build_sample "$work/primitives" >"$work/build.log" 
       fail "primitives: no screenshot" "$log"
     else
       height=$(sed -n 's/^Own game: screen [0-9]* x \([0-9]*\),.*/\1/p' "$log")
-      unseen=""
+      unseen="" unlit=""
       while read -r type x y; do
         row=$((height - 1 - y))
         clear=$(python3 "$here/png-probe.py" share "$work/primitives.png" $((x - 3)) $((row - 3)) $((x + 3)) $((row + 3)) \
           20,24,36 34,38,50)
         at_least 0.2 "$clear" || unseen="$unseen $type"
+        magenta=$(python3 "$here/png-probe.py" share "$work/primitives.png" $((x - 3)) $((row - 3)) $((x + 3)) $((row + 3)) \
+          200,0,200 255,60,255)
+        at_least "$magenta" 0.01 && unlit="$unlit $type"
       done < <(sed -n 's/^Own game: \([A-Za-z]*\) extents .*, at \([0-9]*\) \([0-9]*\) on the screen$/\1 \2 \3/p' "$log")
       [ -z "$unseen" ] && echo "ok   every primitive drawn where the script placed it, the batch screen the window's" ||
         fail "primitives not drawn:$unseen" "$log"
+      [ -z "$unlit" ] && echo "ok   every primitive drawn on its default material, not the error shader" ||
+        fail "primitives in the error shader's magenta:$unlit" "$log"
     fi
   fi
 else

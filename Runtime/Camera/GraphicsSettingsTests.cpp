@@ -2,6 +2,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
+#include "Runtime/Serialize/testing/ObjectFileWriter.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Shaders/Material/MaterialTestFixture.h"
 #include "Runtime/Shaders/Warmup/ShaderVariantCollection.h"
@@ -79,6 +80,39 @@ SUITE(GraphicsSettingsTests)
         CHECK_EQUAL(2u, read->GetAlwaysIncludedShaders().size());
         CHECK_EQUAL(1u, read->GetPreloadedShaders().size());
         CHECK(read->GetShaderSettings().useScreenSpaceShadows);
+    }
+
+    // As the sample builder writes a game's list: each shader a reference
+    // into the built-in resources, whose index follows the managers file's
+    // other externals; a file already among them is not added again.
+    TEST_FIXTURE(SettingsFixture, AlwaysIncludedShaders_WrittenAsReferencesIntoTheirFiles)
+    {
+        SerializedFileBuilder managers;
+        managers.AddExternal("sharedassets0.assets");
+        ObjectFileWriter writer(managers);
+        Shader* builtin = ShaderWithPasses("Test/Builtin", 1);
+        Shader* shared = ShaderWithPasses("Test/Shared", 1);
+        writer.MapToExternal(*builtin, "library/norvo default resources", 13100);
+        writer.MapToExternal(*shared, "sharedassets0.assets", 7);
+        settings->GetAlwaysIncludedShaders().push_back(PPtr<Shader>(builtin));
+        settings->GetAlwaysIncludedShaders().push_back(PPtr<Shader>(shared));
+        writer.Add(31, *settings);
+        writer.Write();
+
+        REQUIRE CHECK_EQUAL(2u, managers.GetExternals().size());
+        CHECK_EQUAL(std::string("library/norvo default resources"), managers.GetExternals()[1].identifier.pathName);
+        REQUIRE CHECK_EQUAL(1u, managers.GetObjects().size());
+        const dynamic_array<std::uint8_t>& data = managers.GetObjects()[0].data;
+        // After the three built-in shader settings: the count, then each
+        // reference's file index and path ID.
+        std::vector<uint8_t> expected;
+        AppendInt(expected, 2, 4);
+        AppendInt(expected, 2, 4);
+        AppendInt(expected, 13100, 8);
+        AppendInt(expected, 1, 4);
+        AppendInt(expected, 7, 8);
+        REQUIRE CHECK(data.size() >= 48 + expected.size());
+        CHECK(std::memcmp(data.data() + 48, expected.data(), expected.size()) == 0);
     }
 
     TEST_FIXTURE(SettingsFixture, BuiltinShaderTypes_OtherValuesAnswerDeferredShading)

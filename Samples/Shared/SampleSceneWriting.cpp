@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 SampleSceneObjects::~SampleSceneObjects()
@@ -302,13 +303,30 @@ namespace
         return shader.Build();
     }
 
+    // The GLSL text with a define of each keyword after its version line.
+    std::string WithKeywordDefines(const std::string& glsl, const std::vector<std::string>& keywords)
+    {
+        std::string defines;
+        for (const std::string& keyword : keywords)
+            defines += "#define " + keyword + " 1\n";
+        const size_t versionLine = glsl.rfind("#version", 0) == 0 ? glsl.find('\n') : std::string::npos;
+        if (versionLine == std::string::npos)
+            return defines + glsl;
+        return glsl.substr(0, versionLine + 1) + defines + glsl.substr(versionLine + 1);
+    }
+
+    // One program of the lit GLSL per entry the shader text names, built
+    // with the keywords of the sub-program at that entry.
     std::vector<std::uint8_t> LitProgramShaderBytes(const std::string& shaderText, const std::string& glsl,
                                                     const std::string& name,
                                                     const std::vector<std::int64_t>& dependencyPathIDs)
     {
-        const std::vector<std::uint8_t> program = SampleProgramEntry(
-            glsl, {{kShaderChannelVertex, kVertexCompVertex}, {kShaderChannelNormal, kVertexCompNormal}});
-        return ShaderBytes(shaderText, name, {program}, dependencyPathIDs);
+        std::vector<std::vector<std::uint8_t>> programs;
+        for (const std::vector<std::string>& keywords : SampleShaderProgramKeywords(shaderText))
+            programs.push_back(SampleProgramEntry(
+                WithKeywordDefines(glsl, keywords),
+                {{kShaderChannelVertex, kVertexCompVertex}, {kShaderChannelNormal, kVertexCompNormal}}, keywords));
+        return ShaderBytes(shaderText, name, programs, dependencyPathIDs);
     }
 
     // The registry's stored form: the shaders by reference and name, then
@@ -316,15 +334,17 @@ namespace
     struct ListedShadersForm
     {
         const std::vector<SampleListedShader>& shaders;
-        std::int32_t fileIndex;
+        // Each shader's file index among the managers' externals.
+        std::vector<std::int32_t> fileIndices;
 
         void Transfer(StreamedBinaryWrite<false>& transfer)
         {
             std::int32_t count = std::int32_t(shaders.size());
             transfer.Transfer(count, "size");
-            for (const SampleListedShader& shader : shaders)
+            for (size_t i = 0; i < shaders.size(); ++i)
             {
-                std::int32_t fileID = fileIndex;
+                const SampleListedShader& shader = shaders[i];
+                std::int32_t fileID = fileIndices[i];
                 std::int64_t pathID = shader.pathID;
                 transfer.Transfer(fileID, "m_FileID");
                 transfer.Transfer(pathID, "m_PathID");
@@ -360,6 +380,43 @@ namespace
             transfer.Transfer(dependencies, "size");
         }
     };
+}
+
+std::vector<std::vector<std::string>> SampleShaderProgramKeywords(const std::string& shaderText)
+{
+    std::vector<std::vector<std::string>> entries(1);
+    const std::string kSubProgram = "SubProgram {";
+    for (size_t at = shaderText.find(kSubProgram); at != std::string::npos; at = shaderText.find(kSubProgram, at + 1))
+    {
+        const size_t body = at + kSubProgram.size();
+        const size_t index = shaderText.find("GpuProgramIndex", body);
+        if (index == std::string::npos)
+            break;
+        // Keywords { "A" "B" } before the index, within this sub-program.
+        std::vector<std::string> keywords;
+        const size_t list = shaderText.find("Keywords", body);
+        if (list != std::string::npos && list < index)
+        {
+            const size_t close = shaderText.find('}', list);
+            for (size_t open = shaderText.find('"', list); open != std::string::npos && open < close;
+                 open = shaderText.find('"', open + 1))
+            {
+                const size_t end = shaderText.find('"', open + 1);
+                if (end == std::string::npos || end > close)
+                    break;
+                keywords.push_back(shaderText.substr(open + 1, end - open - 1));
+                open = end;
+            }
+        }
+        const long entry = std::strtol(shaderText.c_str() + index + std::strlen("GpuProgramIndex"), nullptr, 10);
+        // A sample's shader has a handful of entries; a larger number is a mistake.
+        if (entry < 0 || entry >= kMaxSampleProgramEntries)
+            continue;
+        if (size_t(entry) >= entries.size())
+            entries.resize(size_t(entry) + 1);
+        entries[size_t(entry)] = keywords;
+    }
+    return entries;
 }
 
 std::vector<std::uint8_t> SampleLitShaderBytes(const SampleShaderSources& sources, const char* shaderName)
@@ -429,6 +486,21 @@ SampleShippedShaders SampleShadersIn(const SerializedFileBuilder& assets)
     return shaders;
 }
 
+namespace
+{
+    // The index of the file among the managers' external files (from 1),
+    // added when it is not one yet.
+    std::int32_t ExternalFileIndex(SerializedFileBuilder& managers, const std::string& file)
+    {
+        const std::vector<SerializedFileBuilder::ExternalEntry>& externals = managers.GetExternals();
+        for (size_t i = 0; i < externals.size(); ++i)
+            if (externals[i].identifier.pathName == file)
+                return std::int32_t(i + 1);
+        managers.AddExternal(file);
+        return std::int32_t(managers.GetExternals().size());
+    }
+}
+
 bool ListSampleShaders(SerializedFileBuilder& managers, const std::string& assetsFile,
                        const std::vector<SampleListedShader>& shaders)
 {
@@ -436,8 +508,10 @@ bool ListSampleShaders(SerializedFileBuilder& managers, const std::string& asset
     {
         if (entry.classID != ScriptMapper::kClassID)
             continue;
-        managers.AddExternal(assetsFile);
-        ListedShadersForm form{shaders, std::int32_t(managers.GetExternals().size())};
+        std::vector<std::int32_t> fileIndices;
+        for (const SampleListedShader& shader : shaders)
+            fileIndices.push_back(ExternalFileIndex(managers, shader.file.empty() ? assetsFile : shader.file));
+        ListedShadersForm form{shaders, fileIndices};
         entry.data = WriteStoredForm<false>(form);
         return true;
     }
@@ -470,18 +544,6 @@ namespace
 {
     // The global managers' network manager.
     const std::int16_t kNetworkManagerClassID = 149;
-
-    // The index of the file among the managers' external files (from 1),
-    // added when it is not one yet.
-    std::int32_t ExternalIndex(SerializedFileBuilder& managers, const std::string& file)
-    {
-        const std::vector<SerializedFileBuilder::ExternalEntry>& externals = managers.GetExternals();
-        for (size_t i = 0; i < externals.size(); ++i)
-            if (externals[i].identifier.pathName == file)
-                return std::int32_t(i + 1);
-        managers.AddExternal(file);
-        return std::int32_t(managers.GetExternals().size());
-    }
 
     // A GUID of the prefab's own: four FNV-1a hashes of its file and path
     // ID, each from another start.
@@ -554,7 +616,7 @@ bool ListSampleNetworkPrefabs(SerializedFileBuilder& managers, const std::vector
             return false;
         std::vector<std::pair<NorvoGUID, std::pair<std::int32_t, std::int64_t>>> table;
         for (const SampleNetworkPrefab& prefab : prefabs)
-            table.push_back({PrefabGUID(prefab), {ExternalIndex(managers, prefab.file), prefab.pathID}});
+            table.push_back({PrefabGUID(prefab), {ExternalFileIndex(managers, prefab.file), prefab.pathID}});
         NetworkPrefabsForm form{table};
         const dynamic_array<std::uint8_t> stored = WriteStoredForm<false>(form);
         entry.data.resize_uninitialized(kSettingsBytes);
@@ -591,7 +653,7 @@ bool ListSampleRuntimeScripts(SerializedFileBuilder& managers, SerializedFileBui
             globalAssets.AddObject(kFirstScriptID + std::int64_t(i), *script);
             DestroySingleObject(script);
         }
-        RuntimeScriptsForm form{ExternalIndex(managers, globalAssetsFile), kFirstScriptID,
+        RuntimeScriptsForm form{ExternalFileIndex(managers, globalAssetsFile), kFirstScriptID,
                                 std::int32_t(classes.size())};
         dynamic_array<std::uint8_t> stored = WriteStoredForm<false>(form);
         stored.insert(stored.end(), entry.data.begin() + sizeof(listed), entry.data.end());

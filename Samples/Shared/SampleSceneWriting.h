@@ -132,6 +132,12 @@ std::vector<std::uint8_t> SampleShaderBytes(const std::string& shaderText,
 // file.
 std::vector<std::uint8_t> SampleLitProgramShaderBytes(const std::string& shaderText, const std::string& glsl,
                                                       const std::vector<std::int64_t>& dependencyPathIDs);
+// The keywords of the sub-program at each program entry the shader text
+// names (`SubProgram { Keywords { "A" "B" } GpuProgramIndex n }`), by entry;
+// an entry no sub-program names has none. At least one entry; entries from
+// kMaxSampleProgramEntries on are left out.
+const int kMaxSampleProgramEntries = 64;
+std::vector<std::vector<std::string>> SampleShaderProgramKeywords(const std::string& shaderText);
 // The name a shader text gives itself (`Shader "name"`), empty without one.
 std::string SampleShaderName(const std::string& shaderText);
 
@@ -140,11 +146,14 @@ std::string SampleShaderName(const std::string& shaderText);
 // resources' programs, is core GLSL with a twin for the legacy device.
 std::vector<std::int32_t> SampleGraphicsAPIs();
 
-// A shader of the scene's assets file that the engine looks up by name.
+// A shader that the engine looks up by name: one of the scene's assets
+// file, or of the file named (the built-in resources' shaders a game always
+// includes).
 struct SampleListedShader
 {
     std::string name;
     std::int64_t pathID;
+    std::string file = std::string();
 };
 
 // Every shader stored in the assets file being written, by the name it

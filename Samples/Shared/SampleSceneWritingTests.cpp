@@ -7,7 +7,7 @@
 #include "Samples/Shared/SampleSceneWriting.h"
 #include <string>
 
-namespace
+namespace SampleSceneWritingTestsDetail
 {
     const std::int16_t kShaderClassID = 48;
 
@@ -43,6 +43,8 @@ namespace
         return managers;
     }
 }
+
+using namespace SampleSceneWritingTestsDetail;
 
 SUITE(SampleSceneWritingTests)
 {
@@ -91,6 +93,68 @@ SUITE(SampleSceneWritingTests)
             CHECK_EQUAL(manager.GetInstanceIDFromPathAndFileID("sampleassets", 3 + i), shader->GetInstanceID());
         }
         CHECK(mapper->FindShader("Sample/Missing") == nullptr);
+    }
+
+    // A shader of another file (the built-in resources' a game always
+    // includes) is found there, beside the assets file's own.
+    TEST_FIXTURE(ListingFixture, ListedShadersOfAnotherFile_AreFoundInTheirOwnFile)
+    {
+        const char* const files[2] = {"sampleassets", "samplebuiltins"};
+        const char* const names[2] = {"Sample/Own", "Sample/AlwaysIncluded"};
+        for (int i = 0; i < 2; ++i)
+        {
+            SerializedFileBuilder assets;
+            assets.AddType(kShaderClassID);
+            const std::vector<std::uint8_t> bytes = SampleLitProgramShaderBytes(ShaderText(names[i]), "#version 150\n",
+                                                                                {});
+            assets.AddObject(7, kShaderClassID, bytes.data(), bytes.size());
+            WriteFile(files[i], assets);
+        }
+        SerializedFileBuilder managers = ManagersWithRegistry();
+        REQUIRE CHECK(ListSampleShaders(managers, files[0], {{names[0], 7}, {names[1], 7, files[1]}}));
+        CHECK_EQUAL(2u, managers.GetExternals().size());
+        WriteFile("samplemanagers", managers);
+
+        ScriptMapper* mapper = dynamic_cast<ScriptMapper*>(
+            manager.ReadObject(manager.GetInstanceIDFromPathAndFileID("samplemanagers", 5)));
+        REQUIRE CHECK(mapper != nullptr);
+        for (int i = 0; i < 2; ++i)
+        {
+            Shader* shader = mapper->FindShader(names[i]);
+            REQUIRE CHECK(shader != nullptr);
+            CHECK_EQUAL(manager.GetInstanceIDFromPathAndFileID(files[i], 7), shader->GetInstanceID());
+        }
+    }
+
+    TEST(ProgramKeywords_AreEachEntrysSubProgramKeywords)
+    {
+        const struct
+        {
+            const char* text;
+            std::vector<std::vector<std::string>> keywords;
+        } cases[] = {
+            {"Program \"vp\" { SubProgram { GpuProgramIndex 0 } }", {{}}},
+            {"", {{}}},
+            {"Program \"vp\" { SubProgram { GpuProgramIndex 0 } SubProgram { Keywords { \"POINT\" } GpuProgramIndex 1 "
+             "}\n"
+             "SubProgram { Keywords { \"SPOT\" \"SHADOWS_DEPTH\" } GpuProgramIndex 2 } }\n"
+             "Program \"fp\" { SubProgram { Keywords { \"POINT\" } GpuProgramIndex 1 } }",
+             {{}, {"POINT"}, {"SPOT", "SHADOWS_DEPTH"}}},
+            // An entry no sub-program names has none; keywords of the next
+            // sub-program are not this one's.
+            {"SubProgram { GpuProgramIndex 2 } SubProgram { Keywords { \"FOG_EXP2\" } GpuProgramIndex 1 }",
+             {{}, {"FOG_EXP2"}, {}}},
+            // Out of range entries are left out.
+            {"SubProgram { GpuProgramIndex 64 } SubProgram { GpuProgramIndex -1 }", {{}}},
+            {"SubProgram { Keywords { \"A\" }", {{}}},
+        };
+        for (const auto& c : cases)
+        {
+            const std::vector<std::vector<std::string>> keywords = SampleShaderProgramKeywords(c.text);
+            REQUIRE CHECK_EQUAL(c.keywords.size(), keywords.size());
+            for (size_t i = 0; i < keywords.size(); ++i)
+                CHECK(c.keywords[i] == keywords[i]);
+        }
     }
 
     TEST(ListSampleShaders_WithoutARegistry_IsRefusedAndAddsNoReference)

@@ -10,7 +10,9 @@
 // -shaders, else from the sample's folder, the playground's terrain and tree
 // shader texts from its own folder. Every sample's build settings list the
 // renderers its shaders run on and every scene it writes (the playground's
-// annex too), its name registry every shader it ships, and the playground's
+// annex too), its name registry every shader it ships and, as its graphics
+// settings' always-included list does, the built-in shaders a build always
+// includes (README.md lists the built-in resources), and the playground's
 // Resources table the prefabs of its resources file; every game's global
 // assets hold a script asset of each behaviour and scriptable-object class
 // of its assembly, which its script manager lists, and its network manager
@@ -48,6 +50,7 @@
 #include "Runtime/Application/Tools/DataFolderWriter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Camera/testing/BuiltinLightMeshes.h"
+#include "Runtime/Camera/testing/BuiltinSpotCookie.h"
 #include "Runtime/Graphics/Mesh/testing/BuiltinPrimitiveMeshes.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/IMGUI/testing/BuiltinGameSkin.h"
@@ -60,6 +63,10 @@
 #include "Runtime/Serialize/testing/BuiltinResourceWriter.h"
 #include "Runtime/Serialize/testing/SerializedFileBuilder.h"
 #include "Runtime/Shaders/testing/BuiltinShaderResources.h"
+#include "Runtime/Shaders/testing/BuiltinLitShaderResources.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Serialize/testing/ObjectFileWriter.h"
 #include "Runtime/TextRendering/testing/BuiltinFontResources.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/FileVFS.h"
@@ -72,6 +79,7 @@
 #include "Samples/Shared/SampleSceneWriting.h"
 #include "Samples/Soak/SoakScene.h"
 #include "Samples/SpinningCube/SpinningCubeScene.h"
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -99,6 +107,9 @@ namespace
         kSoak,
         kCorpus
     };
+
+    // The built-in resource file as a build's external references name it.
+    const char* const kBuiltinResourcesExternalPath = "library/norvo default resources";
 
     // The corpus game being written, for kCorpus.
     const CorpusGame* gCorpusGame = nullptr;
@@ -488,6 +499,8 @@ namespace
         AddBuiltinMaterials(writer);
         AddBuiltinLightMeshes(writer);
         AddBuiltinPrimitiveMeshes(writer);
+        BuiltinSpotCookieResource spotCookie;
+        spotCookie.Supply(writer);
         BuiltinGameSkinResources skin;
         skin.Supply(writer);
         BuiltinFontResources fonts;
@@ -651,6 +664,56 @@ namespace
                                       BakeNavigation(options.navigationTiles), viewProbes, &shipped);
     }
 
+    // The built-in shaders a build always includes, found by name as the
+    // game's own are, but for those the game ships a shader of the same
+    // name for (its own wins).
+    std::vector<SampleListedShader> AlwaysIncludedBuiltinShaders(const SampleShippedShaders& shipped)
+    {
+        std::vector<SampleListedShader> listed;
+        for (const BuiltinAlwaysIncludedShader& shader : GetBuiltinAlwaysIncludedShaders())
+        {
+            const bool shippedByTheGame = std::any_of(
+                shipped.begin(), shipped.end(), [&](const SampleListedShader& own) { return own.name == shader.name; });
+            if (!shippedByTheGame)
+                listed.push_back({shader.name, shader.fileID, kBuiltinResourcesExternalPath});
+        }
+        return listed;
+    }
+
+    // The graphics settings' always-included list: the shaders given, each
+    // a reference into its file.
+    bool ListAlwaysIncludedShaders(SerializedFileBuilder& managers, const std::vector<SampleListedShader>& shaders)
+    {
+        std::vector<SerializedFileBuilder::ObjectEntry>& objects = managers.GetObjects();
+        const auto entry = std::find_if(objects.begin(), objects.end(),
+                                        [](const SerializedFileBuilder::ObjectEntry& object) {
+                                            return object.classID == GraphicsSettings::kClassID;
+                                        });
+        if (entry == objects.end())
+            return false;
+        const std::int64_t pathID = entry->pathID;
+        objects.erase(entry);
+        GraphicsSettings* settings = static_cast<GraphicsSettings*>(
+            Object::Produce(GraphicsSettings::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+        settings->Reset();
+        // Stand-ins that the writer maps to the shaders' places.
+        ObjectFileWriter writer(managers);
+        std::vector<Object*> standIns;
+        for (const SampleListedShader& shader : shaders)
+        {
+            Object* standIn = Object::Produce(Shader::kClassID, 0, kMemBaseObject, kObjectCreationMainThread);
+            standIns.push_back(standIn);
+            writer.MapToExternal(*standIn, shader.file, shader.pathID);
+            settings->GetAlwaysIncludedShaders().push_back(PPtr<Shader>(static_cast<Shader*>(standIn)));
+        }
+        writer.Add(pathID, *settings);
+        writer.Write();
+        DestroySingleObject(settings);
+        for (Object* standIn : standIns)
+            DestroySingleObject(standIn);
+        return true;
+    }
+
     bool WriteDataFolder(const Options& options)
     {
         SampleShaderSources sources;
@@ -670,6 +733,8 @@ namespace
         if (!CreateDirectoryRecursive(folder) || !WriteScene(options, sources, terrainShaders, shipped, corpus))
             return false;
         const bool corpusGame = options.sample == SampleKind::kCorpus;
+        const std::vector<SampleListedShader> alwaysIncluded = AlwaysIncludedBuiltinShaders(shipped);
+        shipped.insert(shipped.end(), alwaysIncluded.begin(), alwaysIncluded.end());
         // A script asset of every script class of the game's assembly, as a
         // build holds them, and the prefabs a network instantiation names.
         std::vector<AssemblyScriptClass> scriptClasses;
@@ -689,6 +754,7 @@ namespace
         bool listed = false;
         const auto listShaders = [&](SerializedFileBuilder& managers) {
             listed = ListSampleShaders(managers, "sharedassets0.assets", shipped) &&
+                     ListAlwaysIncludedShaders(managers, alwaysIncluded) &&
                      (!playground || ListPlaygroundResources(managers)) &&
                      (corpus.resources.empty() ||
                       ListSampleResources(managers, "resources.assets", corpus.resources)) &&

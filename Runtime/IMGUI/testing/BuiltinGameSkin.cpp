@@ -20,15 +20,18 @@ namespace
     const char* const kSkinRow = "GameSkin/GameSkin.guiskin";
     const char* const kSkinScriptRow = "GUISkin";
 
-    // Each image: its fill, a darker one-pixel rim and cut-off corners.
+    // Each image: its fill, a darker one-pixel rim and cut-off corners. The
+    // fill is opaque but for the box's, a see-through frame over what it
+    // marks (a drag-select box over the objects it selects).
     struct SkinImage
     {
         const char* name;
         std::uint8_t r, g, b;
+        std::uint8_t fillAlpha = 255;
     };
 
     const SkinImage kImages[] = {
-        {"box.png", 58, 58, 58},
+        {"box.png", 58, 58, 58, 112},
         {"button.png", 84, 84, 84},
         {"button hover.png", 104, 104, 104},
         {"button active.png", 48, 48, 48},
@@ -67,8 +70,9 @@ namespace
                 const bool rim = x == 0 || y == 0 || x == side - 1 || y == side - 1;
                 const bool corner = (x == 0 || x == side - 1) && (y == 0 || y == side - 1);
                 const int shade = rim ? 2 : 1;
+                const std::uint8_t alpha = rim ? 255 : image.fillAlpha;
                 pixels[size_t(y * side + x)] = ColorRGBA32(std::uint8_t(image.r / shade), std::uint8_t(image.g / shade),
-                                                           std::uint8_t(image.b / shade), corner ? 0 : 255);
+                                                           std::uint8_t(image.b / shade), corner ? 0 : alpha);
             }
         }
         texture.SetPixels32(0, pixels.data(), int(pixels.size()));

@@ -75,17 +75,19 @@ void ObjectFileWriter::MapToPathID(const Object& object, std::int64_t pathID)
 
 void ObjectFileWriter::MapToExternal(const Object& object, const std::string& path, std::int64_t pathID)
 {
+    // The builder may hold externals of its own already: the file's index
+    // is its place among all of them.
+    const std::vector<SerializedFileBuilder::ExternalEntry>& externals = m_Builder.GetExternals();
     std::int32_t fileIndex = 0;
-    for (size_t i = 0; i < m_Externals.size() && fileIndex == 0; ++i)
+    for (size_t i = 0; i < externals.size() && fileIndex == 0; ++i)
     {
-        if (m_Externals[i] == path)
+        if (externals[i].identifier.pathName == path)
             fileIndex = std::int32_t(i + 1);
     }
     if (fileIndex == 0)
     {
-        m_Externals.push_back(path);
         m_Builder.AddExternal(path);
-        fileIndex = std::int32_t(m_Externals.size());
+        fileIndex = std::int32_t(m_Builder.GetExternals().size());
     }
     m_References[object.GetInstanceID()] = std::make_pair(fileIndex, pathID);
 }

@@ -27,7 +27,7 @@ public:
     // The object is written at pathID.
     void Add(std::int64_t pathID, Object& object);
     // References to the object point at pathID of the file at path (added
-    // to the builder's externals on first use).
+    // to the builder's externals unless it is one already).
     void MapToExternal(const Object& object, const std::string& path, std::int64_t pathID);
 
     // References to the object point at pathID of this file, for objects
@@ -55,6 +55,5 @@ private:
     };
     std::vector<StoredEntry> m_Stored;
     // Instance ID to (file index, path ID); index 0 is the file itself.
-    std::unordered_map<int, std::pair<std::int32_t, std::int64_t> > m_References;
-    std::vector<std::string> m_Externals;
+    std::unordered_map<int, std::pair<std::int32_t, std::int64_t>> m_References;
 };

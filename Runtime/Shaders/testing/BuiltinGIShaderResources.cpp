@@ -1,4 +1,5 @@
 #include "Runtime/Shaders/testing/BuiltinGIShaderResources.h"
+#include "Runtime/Shaders/testing/BuiltinLitShaderResources.h"
 #include "Runtime/Shaders/testing/LegacyGLPrograms.h"
 
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -67,16 +68,6 @@ namespace
                                    "vec2 LightmapUV(bool baked) { return baked ? in_TEXCOORD1 * norvo_LightmapST.xy + "
                                    "norvo_LightmapST.zw : in_TEXCOORD2 * norvo_DynamicLightmapST.xy + norvo_DynamicLightmapST.zw; }\n";
 
-    std::string StandardForwardGLSL()
-    {
-        return std::string(kVertexHeader) +
-               "uniform vec4 _MainTex_ST;\nin vec2 in_TEXCOORD0;\nout vec2 uv;\n"
-               "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uv = in_TEXCOORD0 * _MainTex_ST.xy + "
-               "_MainTex_ST.zw; }\n#endif\n"
-               "#ifdef FRAGMENT\nuniform sampler2D _MainTex;\nuniform vec4 _Color;\nin vec2 uv;\nout vec4 fragColor;\n"
-               "void main() { fragColor = texture(_MainTex, uv) * _Color; }\n#endif\n";
-    }
-
     std::string StandardMetaGLSL()
     {
         return std::string(kVertexHeader) + kLightmapInputs +
@@ -98,6 +89,15 @@ namespace
                "  } else\n"
                "    fragColor = vec4(0.0);\n"
                "}\n#endif\n";
+    }
+
+    // Lit as the built-in diffuse is, by every forward light, then the
+    // meta pass the lightmapper renders albedo and emission with.
+    std::vector<std::vector<std::uint8_t>> StandardPrograms()
+    {
+        std::vector<std::vector<std::uint8_t>> programs = GetBuiltinLitPrograms();
+        programs.push_back(Program(StandardMetaGLSL(), {kVertexCompTexCoord0, kTexCoord1, kTexCoord2}));
+        return programs;
     }
 
     std::string UnlitColorGLSL()
@@ -159,12 +159,14 @@ const std::string& GetBuiltinGIShaderText(BuiltinGIShader which)
         ShaderText(kShaders[kBuiltinStandardShader].name,
                    "    _Color (\"Color\", Color) = (1,1,1,1)\n    _MainTex (\"Albedo\", 2D) = \"white\" {}\n"
                    "    _EmissionColor (\"Emission\", Color) = (0,0,0,1)\n",
-                   Pass(0, "") + Pass(1, "Tags { \"LightMode\" = \"META\" } Cull Off")),
+                   GetBuiltinLitPassesText() +
+                       Pass(int(GetBuiltinLitPrograms().size()), "Tags { \"LightMode\" = \"META\" } Cull Off")),
         ShaderText(kShaders[kBuiltinUnlitColorShader].name, "    _Color (\"Color\", Color) = (1,1,1,1)\n", Pass(0, "")),
-        ShaderText(kShaders[kBuiltinGIDebugTextureUVShader].name,
-                   "    _MainTex (\"Texture\", 2D) = \"white\" {}\n    _StaticUV1 (\"Baked UVs\", Float) = 0\n"
-                   "    _Decode_HDR (\"Decode\", Vector) = (-1,1,0,0)\n    _ConvertToLinearSpace (\"To linear\", Float) = 0\n",
-                   Pass(0, kOverlayState)),
+        ShaderText(
+            kShaders[kBuiltinGIDebugTextureUVShader].name,
+            "    _MainTex (\"Texture\", 2D) = \"white\" {}\n    _StaticUV1 (\"Baked UVs\", Float) = 0\n"
+            "    _Decode_HDR (\"Decode\", Vector) = (-1,1,0,0)\n    _ConvertToLinearSpace (\"To linear\", Float) = 0\n",
+            Pass(0, kOverlayState)),
         ShaderText(kShaders[kBuiltinGIDebugUV1sAsPositionsShader].name,
                    "    _Color (\"Color\", Color) = (1,1,1,1)\n    _StaticUV1 (\"Baked UVs\", Float) = 0\n",
                    Pass(0, std::string(kOverlayState) + " Blend SrcAlpha OneMinusSrcAlpha")),
@@ -175,9 +177,8 @@ const std::string& GetBuiltinGIShaderText(BuiltinGIShader which)
 
 const std::vector<std::vector<std::uint8_t> >& GetBuiltinGIShaderPrograms(BuiltinGIShader which)
 {
-    static const std::vector<std::vector<std::uint8_t> > programs[kBuiltinGIShaderCount] = {
-        {Program(StandardForwardGLSL(), {kVertexCompTexCoord0}),
-         Program(StandardMetaGLSL(), {kVertexCompTexCoord0, kTexCoord1, kTexCoord2})},
+    static const std::vector<std::vector<std::uint8_t>> programs[kBuiltinGIShaderCount] = {
+        StandardPrograms(),
         {Program(UnlitColorGLSL(), {})},
         {Program(TextureUVGLSL(), {kTexCoord1, kTexCoord2})},
         {Program(UVsAsPositionsGLSL(), {kTexCoord1, kTexCoord2})},

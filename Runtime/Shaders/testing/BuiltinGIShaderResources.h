@@ -27,8 +27,9 @@ enum BuiltinGIShader
 const char* GetBuiltinGIShaderName(BuiltinGIShader which);
 std::int64_t GetBuiltinGIShaderFileID(BuiltinGIShader which);
 
-// "Standard": pass 0 draws "_MainTex" times "_Color"; pass 1, of light mode
-// "META", places each vertex at its lightmap UV (the baked ones in
+// "Standard": the lit passes of the built-in diffuse ("_MainTex" times
+// "_Color" lit by every forward light, and the shadow caster,
+// BuiltinLitShaderResources.h); its last pass, of light mode "META", places each vertex at its lightmap UV (the baked ones in
 // texture coordinate 1 by "norvo_LightmapST" when "norvo_MetaVertexControl"
 // x is set, else the realtime ones in texture coordinate 2 by
 // "norvo_DynamicLightmapST") and writes the albedo ("_MainTex" times

@@ -1,5 +1,7 @@
 #include "Runtime/Shaders/testing/BuiltinShaderResources.h"
 #include "Runtime/Shaders/testing/BuiltinGIShaderResources.h"
+#include "Runtime/Shaders/testing/BuiltinInternalShaderResources.h"
+#include "Runtime/Shaders/testing/BuiltinLitShaderResources.h"
 
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Serialize/testing/BuiltinResourceWriter.h"
@@ -177,6 +179,17 @@ namespace
                fragmentStage + "#endif\n";
     }
 
+    // What a blended built-in shader's sub-shader says of itself: drawn after
+    // the opaque queue, back to front, and left out of projectors.
+    const char* const kTransparentTags =
+        "    Tags { \"Queue\" = \"Transparent\" \"IgnoreProjector\" = \"True\" \"RenderType\" = \"Transparent\" "
+        "\"PreviewType\" = \"Plane\" }\n";
+    // The same for the shaders that draw sprites, whose textures may come
+    // from a packed atlas.
+    const char* const kSpriteTags =
+        "    Tags { \"Queue\" = \"Transparent\" \"IgnoreProjector\" = \"True\" \"RenderType\" = \"Transparent\" "
+        "\"PreviewType\" = \"Plane\" \"CanUseSpriteAtlas\" = \"True\" }\n";
+
     GpuProgramEntryBuilder ColouredTexturedEntry(const std::string& glsl)
     {
         GpuProgramEntryBuilder program;
@@ -249,31 +262,45 @@ const std::string& GetBuiltinErrorShaderGLSL()
 
 const std::string& GetBuiltinSpriteShaderGLSL()
 {
-    static const std::string glsl =
-        "#version 150\n"
-        "#ifdef VERTEX\n"
-        "uniform mat4 glstate_matrix_mvp;\n"
-        "in vec4 in_POSITION0;\n"
-        "in vec4 in_COLOR0;\n"
-        "in vec2 in_TEXCOORD0;\n"
-        "out vec4 xlv_COLOR;\n"
-        "out vec2 xlv_TEXCOORD0;\n"
-        "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; xlv_COLOR = in_COLOR0; xlv_TEXCOORD0 = in_TEXCOORD0; }\n"
-        "#endif\n"
-        "#ifdef FRAGMENT\n"
-        "uniform sampler2D _MainTex;\n"
-        "uniform sampler2D _AlphaTex;\n"
-        "uniform float _AlphaSplitEnabled;\n"
-        "in vec4 xlv_COLOR;\n"
-        "in vec2 xlv_TEXCOORD0;\n"
-        "out vec4 fragColor;\n"
-        "void main() {\n"
-        "  vec4 color = texture(_MainTex, xlv_TEXCOORD0);\n"
-        "  if (_AlphaSplitEnabled > 0.5) color.a = texture(_AlphaTex, xlv_TEXCOORD0).r;\n"
-        "  fragColor = color * xlv_COLOR;\n"
-        "}\n"
-        "#endif\n";
+    static const std::string glsl = "#version 150\n"
+                                    "#ifdef VERTEX\n"
+                                    "uniform mat4 glstate_matrix_mvp;\n"
+                                    "in vec4 in_POSITION0;\n"
+                                    "in vec4 in_COLOR0;\n"
+                                    "in vec2 in_TEXCOORD0;\n"
+                                    "out vec4 xlv_COLOR;\n"
+                                    "out vec2 xlv_TEXCOORD0;\n"
+                                    "uniform vec4 _Color;\n"
+                                    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; xlv_COLOR = "
+                                    "in_COLOR0 * _Color; xlv_TEXCOORD0 = in_TEXCOORD0; }\n"
+                                    "#endif\n"
+                                    "#ifdef FRAGMENT\n"
+                                    "uniform sampler2D _MainTex;\n"
+                                    "uniform sampler2D _AlphaTex;\n"
+                                    "uniform float _AlphaSplitEnabled;\n"
+                                    "in vec4 xlv_COLOR;\n"
+                                    "in vec2 xlv_TEXCOORD0;\n"
+                                    "out vec4 fragColor;\n"
+                                    "void main() {\n"
+                                    "  vec4 color = texture(_MainTex, xlv_TEXCOORD0);\n"
+                                    "  if (_AlphaSplitEnabled > 0.5) color.a = texture(_AlphaTex, xlv_TEXCOORD0).r;\n"
+                                    "  fragColor = color * xlv_COLOR;\n"
+                                    "}\n"
+                                    "#endif\n";
     return glsl;
+}
+
+// Drawn after the opaque objects, blended over them by the texture's alpha;
+// the material's tint multiplies each vertex's colour (a sprite renderer's
+// own colour, white for a mesh without colours).
+const std::string& GetBuiltinSpriteShaderText()
+{
+    static const std::string text = SingleProgramShaderText(
+        "Sprites/Default", "      Blend SrcAlpha OneMinusSrcAlpha ZWrite Off Cull Off\n",
+        "  Properties {\n    _MainTex (\"Sprite Texture\", 2D) = \"white\" {}\n"
+        "    _Color (\"Tint\", Color) = (1,1,1,1)\n  }\n",
+        kSpriteTags);
+    return text;
 }
 
 const std::string& GetBuiltinFlareShaderGLSL()
@@ -366,15 +393,23 @@ const std::string& GetBuiltinFontShaderGLSL()
 {
     static const std::string glsl = ColouredTexturedGLSL(
         "uniform sampler2D _MainTex;\n"
-        "void main() { fragColor = vec4(xlv_COLOR.rgb, xlv_COLOR.a * texture(_MainTex, xlv_TEXCOORD0).a); }\n");
+        "uniform vec4 _Color;\n"
+        "void main() {\n"
+        "  vec4 color = xlv_COLOR * _Color;\n"
+        "  fragColor = vec4(color.rgb, color.a * texture(_MainTex, xlv_TEXCOORD0).a);\n"
+        "}\n");
     return glsl;
 }
 
+// Letters are blended over whatever lies behind them, so they draw after
+// the opaque objects and the sprites they label, never into depth.
 const std::string& GetBuiltinFontShaderText()
 {
     static const std::string text = SingleProgramShaderText(
         "GUI/Text Shader", "      Blend SrcAlpha OneMinusSrcAlpha ZWrite Off Cull Off\n",
-        "  Properties {\n    _MainTex (\"Font Texture\", 2D) = \"white\" {}\n  }\n");
+        "  Properties {\n    _MainTex (\"Font Texture\", 2D) = \"white\" {}\n"
+        "    _Color (\"Text Color\", Color) = (1,1,1,1)\n  }\n",
+        kTransparentTags);
     return text;
 }
 
@@ -472,12 +507,15 @@ const std::string& GetBuiltinUIDefaultShaderGLSL()
     return glsl;
 }
 
-// Canvases draw back to front in their own order, blended, never into depth.
+// Canvases draw back to front in their own order, blended, never into depth;
+// a material of a game's own on it (a placement ghost) is blended over the
+// opaque scene like any transparent object.
 const std::string& GetBuiltinUIDefaultShaderText()
 {
-    static const std::string text =
-        SingleProgramShaderText("UI/Default", "      Blend SrcAlpha OneMinusSrcAlpha ZWrite Off Cull Off\n",
-                                "  Properties { _MainTex (\"T\", 2D) = \"white\" {} _Color (\"C\", Color) = (1,1,1,1) }\n");
+    static const std::string text = SingleProgramShaderText(
+        "UI/Default", "      Blend SrcAlpha OneMinusSrcAlpha ZWrite Off Cull Off\n",
+        "  Properties { _MainTex (\"Sprite Texture\", 2D) = \"white\" {} _Color (\"Tint\", Color) = (1,1,1,1) }\n",
+        kSpriteTags);
     return text;
 }
 
@@ -814,6 +852,8 @@ const std::vector<std::uint8_t>& GetBuiltinFrameDebuggerDisplayShaderProgram(int
 void AddBuiltinShaders(BuiltinResourceWriter& writer)
 {
     AddBuiltinGIShaders(writer);
+    AddBuiltinLitShaders(writer);
+    AddBuiltinInternalShaders(writer);
     if (const BuiltinResourceManager::TableRow* row = BuiltinResourceManager::FindBuiltinTableRow(kShaderClassID, kErrorShaderResource))
     {
         GpuProgramEntryBuilder program;
@@ -831,11 +871,7 @@ void AddBuiltinShaders(BuiltinResourceWriter& writer)
         program.channelBindings = {{kShaderChannelVertex, kVertexCompVertex},
                                    {kShaderChannelColor, kVertexCompColor},
                                    {kShaderChannelTexCoord0, kVertexCompTexCoord0}};
-        // Drawn after the opaque objects, blended over them by the texture's alpha.
-        AddShader(writer, *row,
-                  SingleProgramShaderText("Sprites/Default", "      Blend SrcAlpha OneMinusSrcAlpha ZWrite Off Cull Off\n", "",
-                                          "    Tags { \"Queue\" = \"Transparent\" }\n"),
-                  program);
+        AddShader(writer, *row, GetBuiltinSpriteShaderText(), program);
     }
     if (const BuiltinResourceManager::TableRow* row = BuiltinResourceManager::FindBuiltinTableRow(kShaderClassID, kFlareShaderResource))
         AddShader(writer, *row, GetBuiltinFlareShaderText(), GetBuiltinFlareShaderProgram());

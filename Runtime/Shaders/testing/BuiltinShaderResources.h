@@ -21,6 +21,8 @@ const std::string& GetBuiltinErrorShaderGLSL();
 // "_AlphaSplitEnabled" is set, blended by its alpha in the transparent
 // queue without depth writes or culling. One GLSL text, entry 0.
 const std::string& GetBuiltinSpriteShaderGLSL();
+// "Sprites/Default": its tags, its texture and tint properties and its pass.
+const std::string& GetBuiltinSpriteShaderText();
 
 // The lens-flare shader "Hidden/Internal-Flare": "_FlareTexture" times the
 // vertex colour, added to what is drawn, without depth test or write.

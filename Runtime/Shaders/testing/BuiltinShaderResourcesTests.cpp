@@ -13,6 +13,8 @@
 #include "Runtime/Shaders/ShaderImpl/SubShader.h"
 #include "Runtime/Shaders/testing/BuiltinShaderResources.h"
 #include "Runtime/Shaders/testing/BuiltinGIShaderResources.h"
+#include "Runtime/Shaders/testing/BuiltinInternalShaderResources.h"
+#include "Runtime/Shaders/testing/BuiltinLitShaderResources.h"
 #include "Runtime/Shaders/testing/LegacyGLPrograms.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
 
@@ -122,7 +124,7 @@ SUITE(BuiltinShaderResourcesTests)
             bool meta, lightmapUVs;
         };
         const Case cases[] = {
-            {kBuiltinStandardShader, 2, true, true},
+            {kBuiltinStandardShader, 4, true, true},
             {kBuiltinUnlitColorShader, 1, false, false},
             {kBuiltinGIDebugTextureUVShader, 1, false, true},
             {kBuiltinGIDebugUV1sAsPositionsShader, 1, false, true},
@@ -145,5 +147,93 @@ SUITE(BuiltinShaderResourcesTests)
         }
         // The table's rows are written as before.
         CHECK(resources.GetResource(Shader::kClassID, "Internal-ErrorShader.shader") != nullptr);
+    }
+
+    // Each shader a game finds by row or by name, as a build's: its queue,
+    // its passes' light modes in order (-1 ends the list) and whether it
+    // casts shadows.
+    TEST_FIXTURE(BuiltinShaderFixture, BuiltinShaders_CarryTheQueuesPassesAndShadowCastersOfABuilds)
+    {
+        ScriptMapper* mapper = NewTestObject<ScriptMapper>(false);
+        PersistentManager& persistence = GetPersistentManager();
+        for (const BuiltinAlwaysIncludedShader& shader : GetBuiltinAlwaysIncludedShaders())
+            mapper->AddBuiltinShader(shader.name, PPtr<Shader>(persistence.GetInstanceIDFromPathAndFileID(
+                                                      BuiltinResourceManager::kResourcePath, shader.fileID)));
+        using namespace Prismal;
+        const int kEnd = -1;
+        struct Case
+        {
+            const char* name;
+            int queue;
+            int lightModes[10];
+            bool castsShadows;
+        };
+        const Case cases[] = {
+            {"Sprites/Default", 3000, {kPassAlways, kEnd}, false},
+            {"UI/Default", 3000, {kPassAlways, kEnd}, false},
+            {"Standard", 2000, {kPassForwardBase, kPassForwardAdd, kPassShadowCaster, kPassMeta, kEnd}, true},
+            {"Legacy Shaders/Diffuse", 2000, {kPassForwardBase, kPassForwardAdd, kPassShadowCaster, kEnd}, true},
+            // Found by its old name, as a terrain's base map and the tutorials find it.
+            {"Diffuse", 2000, {kPassForwardBase, kPassForwardAdd, kPassShadowCaster, kEnd}, true},
+            {"Transparent/Diffuse", 3000, {kPassForwardBase, kPassForwardAdd, kEnd}, false},
+            {"Nature/Terrain/Diffuse", 2000, {kPassAlways, kEnd}, false},
+            {"Nature/Terrain/Standard", 2000, {kPassAlways, kEnd}, false},
+            {"Hidden/TerrainEngine/Splatmap/Standard-AddPass", 2000, {kPassAlways, kEnd}, false},
+            {"Hidden/TerrainEngine/Details/WavingDoublePass", 2000, {kPassAlways, kEnd}, false},
+            {"Hidden/TerrainEngine/BillboardTree", 2000, {kPassAlways, kEnd}, false},
+            {"Hidden/Camera-DepthNormalTexture", 2000, {kPassAlways, kEnd}, false},
+            {"Hidden/Internal-PrePassCollectShadows", 2000, {kPassAlways, kEnd}, false},
+            {"Hidden/Internal-CombineDepthNormals", 2000, {kPassAlways, kEnd}, false},
+            {"Hidden/BlitCopy", 2000, {kPassAlways, kEnd}, false},
+            {"Hidden/Internal-Colored", 2000, {kPassAlways, kEnd}, false},
+        };
+        for (const Case& c : cases)
+        {
+            Shader* shader = mapper->FindShader(c.name);
+            REQUIRE CHECK(shader != nullptr && shader->GetShader() != nullptr && shader->IsSupported());
+            CHECK_EQUAL(c.queue, shader->GetShader()->GetRenderQueue());
+            const SubShader& subShader = shader->GetShader()->GetSubShader(0);
+            int passes = 0;
+            while (c.lightModes[passes] != kEnd)
+                ++passes;
+            REQUIRE CHECK_EQUAL(passes, subShader.GetValidPassCount());
+            for (int i = 0; i < passes; ++i)
+                CHECK_EQUAL(c.lightModes[i], int(subShader.GetPass(i)->GetState().GetLightMode()));
+            CHECK_EQUAL(c.castsShadows, shader->GetShadowCasterPass() != nullptr);
+        }
+    }
+
+    TEST_FIXTURE(BuiltinShaderFixture, TableRowShaders_AreWrittenWithTheirPrograms)
+    {
+        struct Case
+        {
+            const char* resource;
+            const char* name;
+            int passes;
+            int queue;
+        };
+        const Case cases[] = {
+            {"Font.shader", "GUI/Text Shader", 1, 3000},
+            {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture", 1, 2000},
+            {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 1, 2000},
+            {"Internal-CombineDepthNormals.shader", "Hidden/Internal-CombineDepthNormals", 1, 2000},
+            {"Internal-BlitCopy.shader", "Hidden/BlitCopy", 1, 2000},
+            // One pass for each value of the clear flags.
+            {"Internal-Clear.shader", "Hidden/InternalClear", 8, 2000},
+            {"Internal-Colored.shader", "Hidden/Internal-Colored", 1, 2000},
+        };
+        for (const Case& c : cases)
+        {
+            Object* object = resources.GetResource(Shader::kClassID, c.resource);
+            REQUIRE CHECK(object != nullptr && object->GetClassID() == Shader::kClassID);
+            Shader& shader = static_cast<Shader&>(*object);
+            CHECK_EQUAL(c.name, shader.GetName());
+            REQUIRE CHECK(shader.GetShader() != nullptr && shader.IsSupported());
+            CHECK_EQUAL(c.queue, shader.GetShader()->GetRenderQueue());
+            const Prismal::SubShader& subShader = shader.GetShader()->GetSubShader(0);
+            REQUIRE CHECK_EQUAL(c.passes, subShader.GetValidPassCount());
+            for (int i = 0; i < c.passes; ++i)
+                CHECK(subShader.GetPass(i)->GetState().GetProgram(kShaderFragment) != nullptr);
+        }
     }
 }

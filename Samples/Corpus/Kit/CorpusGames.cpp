@@ -26,6 +26,7 @@ const std::vector<CorpusGame>& CorpusGames()
         InventoryGame(),
         JumbleGame(),
         JunkyardGame(),
+        LanternGame(),
         LevelsGame(),
         LoftGame(),
         MazeGame(),

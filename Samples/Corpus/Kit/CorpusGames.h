@@ -27,6 +27,7 @@ CorpusGame HopperGame();
 CorpusGame InventoryGame();
 CorpusGame JumbleGame();
 CorpusGame JunkyardGame();
+CorpusGame LanternGame();
 CorpusGame LevelsGame();
 CorpusGame LoftGame();
 CorpusGame MazeGame();

@@ -162,16 +162,31 @@ void FillPrimitiveMesh(Mesh& mesh, const PrimitiveMeshGeometry& geometry)
 
 void AddBuiltinPrimitiveMeshes(BuiltinResourceWriter& writer)
 {
+    // The rows of the older primitives hold the same shapes as their
+    // successors.
+    const std::pair<const char*, const char*> kOlderRows[] = {{"Sphere.fbx", "New-Sphere.fbx"},
+                                                              {"Capsule.fbx", "New-Capsule.fbx"},
+                                                              {"Cylinder.fbx", "New-Cylinder.fbx"},
+                                                              {"Plane.fbx", "New-Plane.fbx"}};
     for (const auto& [name, geometry] : BuiltinPrimitiveMeshes())
     {
-        const BuiltinResourceManager::TableRow* row = BuiltinResourceManager::FindBuiltinTableRow(Mesh::kClassID, name.c_str());
-        if (row == nullptr)
-            continue;
-        Mesh* mesh = CreateObjectFromCode<Mesh>();
-        mesh->SetName(name.c_str());
-        FillPrimitiveMesh(*mesh, geometry);
-        const dynamic_array<std::uint8_t> bytes = WriteStoredForm<false>(*mesh);
-        DestroySingleObject(mesh);
-        writer.SetObjectBytes(row->fileID, int16_t(Mesh::kClassID), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        std::vector<std::string> rowNames = {name};
+        for (const auto& [older, successor] : kOlderRows)
+            if (name == successor)
+                rowNames.push_back(older);
+        for (const std::string& rowName : rowNames)
+        {
+            const BuiltinResourceManager::TableRow* row = BuiltinResourceManager::FindBuiltinTableRow(Mesh::kClassID,
+                                                                                                      rowName.c_str());
+            if (row == nullptr)
+                continue;
+            Mesh* mesh = CreateObjectFromCode<Mesh>();
+            mesh->SetName(rowName.c_str());
+            FillPrimitiveMesh(*mesh, geometry);
+            const dynamic_array<std::uint8_t> bytes = WriteStoredForm<false>(*mesh);
+            DestroySingleObject(mesh);
+            writer.SetObjectBytes(row->fileID, int16_t(Mesh::kClassID),
+                                  std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        }
     }
 }

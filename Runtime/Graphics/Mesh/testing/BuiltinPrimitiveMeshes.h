@@ -5,7 +5,9 @@
 // "New-Cylinder.fbx" (one unit across, two high), "New-Plane.fbx" (ten
 // units a side, facing up, ten by ten quads) and "Quad.fbx" (one unit a side
 // in the XY plane, facing -Z), each centred on its origin, with normals and
-// texture coordinates, front faces outward.
+// texture coordinates, front faces outward. The older rows "Sphere.fbx",
+// "Capsule.fbx", "Cylinder.fbx" and "Plane.fbx" are written with the same
+// shapes.
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include <cstdint>

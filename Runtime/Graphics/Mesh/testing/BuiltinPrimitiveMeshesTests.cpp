@@ -36,6 +36,20 @@ SUITE(BuiltinPrimitiveMeshesTests)
             CHECK_CLOSE(row.extents.y, bounds.GetExtent().y, 1e-4F);
             CHECK_CLOSE(row.extents.z, bounds.GetExtent().z, 1e-4F);
         }
+        // The older rows hold their successors' shapes.
+        const std::pair<const char*, const char*> olderRows[] = {{"Sphere.fbx", "New-Sphere.fbx"},
+                                                                 {"Capsule.fbx", "New-Capsule.fbx"},
+                                                                 {"Cylinder.fbx", "New-Cylinder.fbx"},
+                                                                 {"Plane.fbx", "New-Plane.fbx"}};
+        for (const auto& [older, successor] : olderRows)
+        {
+            Mesh* mesh = dynamic_cast<Mesh*>(resources.GetResource(Mesh::kClassID, older));
+            Mesh* successorMesh = dynamic_cast<Mesh*>(resources.GetResource(Mesh::kClassID, successor));
+            REQUIRE CHECK(mesh != nullptr && successorMesh != nullptr);
+            CHECK_EQUAL(successorMesh->GetVertexCount(), mesh->GetVertexCount());
+            CHECK_CLOSE(Magnitude(successorMesh->GetLocalAABB().GetExtent()),
+                        Magnitude(mesh->GetLocalAABB().GetExtent()), 1e-4F);
+        }
         for (const auto& [name, geometry] : BuiltinPrimitiveMeshes())
         {
             int inward = 0, degenerate = 0;
