@@ -8,8 +8,8 @@
 #   eyes 0 apart the halves agree to a pixel; the eyes 0.5 apart again
 #   through the client device with its render thread (-force-gfx-mt) and
 #   without (-force-gfx-st), each the direct picture;
-# - the jukebox, which lists no "Hidden/BlitCopy" shader to compose the
-#   eyes with: the missing shader is logged once (not every frame), the
+# - the jukebox built without the "Hidden/BlitCopy" shader a build always
+#   includes (-leave-out-shader), so nothing composes the eyes: the missing shader is logged once (not every frame), the
 #   cameras draw one picture, and a release game shows no development
 #   console for the error; its debug build shows it.
 #   check-vr-split.sh <norvo-player> <norvo-sample-builder> <samples folder> <managed folder>
@@ -95,7 +95,7 @@ fi
 clear_low=20,25,56 clear_high=32,37,72
 for build in release debug; do
   name="jukebox-$build"
-  make_sample "$name" Jukebox -build "$build" && run_split "$name" || continue
+  make_sample "$name" Jukebox -build "$build" -leave-out-shader Hidden/BlitCopy && run_split "$name" || continue
   log="$work/$name.log"
   [ "$(grep -c "^Unable to use Blit. Shader is not yet initialized!$" "$log")" -eq 1 ] &&
     [ "$(grep -c "^The split VR device composes the eyes with the shader \"Hidden/BlitCopy\"" "$log")" -eq 1 ] &&

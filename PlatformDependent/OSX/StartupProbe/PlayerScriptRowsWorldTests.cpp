@@ -20,9 +20,8 @@ SUITE(PlayerScriptRowsWorldTests)
     TEST_FIXTURE(WorldRowsFixture, TerrainsMadeInCode)
     {
         REQUIRE CHECK(scripts != nullptr);
-        // The game's data holds no terrain shaders, and the tree's prefab
-        // has no tree shader.
-        ExpectLogMessageTriggeredByTest(LogType_Error, "Unable to find shaders used for the terrain engine.");
+        // The terrain finds its shaders among the always-included ones; the
+        // tree's prefab has no tree shader.
         ExpectLogMessageTriggeredByTest(LogType_Warning, "The tree Cube must use the Nature/Soft Occlusion shader.");
         ExpectLogMessageTriggeredByTest(LogType_Warning, "The tree Cube must use the Nature/Soft Occlusion shader.");
         CHECK_EQUAL("27 rows", Call("Terrains"));

@@ -241,6 +241,9 @@ namespace
         std::string bundleIdentifier;
         // The audio settings' spatializer plug-in; empty names none.
         std::string spatializer;
+        // Built-in shaders the build leaves out of what it always includes,
+        // as a project that strips them: the game then finds them by no name.
+        std::vector<std::string> leftOutShaders;
     };
 
     bool ParseFloat(const char* text, float& value)
@@ -399,6 +402,12 @@ namespace
                 if (value[0] == '\0')
                     return false;
                 options.spatializer = value;
+            }
+            else if (name == "-leave-out-shader")
+            {
+                if (value[0] == '\0')
+                    return false;
+                options.leftOutShaders.push_back(value);
             }
             else if (name == "-build")
             {
@@ -667,14 +676,16 @@ namespace
     // The built-in shaders a build always includes, found by name as the
     // game's own are, but for those the game ships a shader of the same
     // name for (its own wins).
-    std::vector<SampleListedShader> AlwaysIncludedBuiltinShaders(const SampleShippedShaders& shipped)
+    std::vector<SampleListedShader> AlwaysIncludedBuiltinShaders(const SampleShippedShaders& shipped,
+                                                                 const std::vector<std::string>& leftOut)
     {
         std::vector<SampleListedShader> listed;
         for (const BuiltinAlwaysIncludedShader& shader : GetBuiltinAlwaysIncludedShaders())
         {
             const bool shippedByTheGame = std::any_of(
                 shipped.begin(), shipped.end(), [&](const SampleListedShader& own) { return own.name == shader.name; });
-            if (!shippedByTheGame)
+            const bool stripped = std::find(leftOut.begin(), leftOut.end(), shader.name) != leftOut.end();
+            if (!shippedByTheGame && !stripped)
                 listed.push_back({shader.name, shader.fileID, kBuiltinResourcesExternalPath});
         }
         return listed;
@@ -733,7 +744,7 @@ namespace
         if (!CreateDirectoryRecursive(folder) || !WriteScene(options, sources, terrainShaders, shipped, corpus))
             return false;
         const bool corpusGame = options.sample == SampleKind::kCorpus;
-        const std::vector<SampleListedShader> alwaysIncluded = AlwaysIncludedBuiltinShaders(shipped);
+        const std::vector<SampleListedShader> alwaysIncluded = AlwaysIncludedBuiltinShaders(shipped, options.leftOutShaders);
         shipped.insert(shipped.end(), alwaysIncluded.begin(), alwaysIncluded.end());
         // A script asset of every script class of the game's assembly, as a
         // build holds them, and the prefabs a network instantiation names.
@@ -810,7 +821,7 @@ int main(int argc, const char** argv)
                 " [-screenshot-after-frames <n>] [-exit-code <n>] [-hang-after <s>] [-frame-rate <n>]"
                 " [-resolution <w>x<h>] [-fullscreen-resolution <w>x<h>] [-draw all|nothing] [-vsync-count <n>]"
                 " [-navigation-tiles <n>] [-stereo-separation <m>] [-view-probes on|off] [-window resizable|fixed]"
-                " [-build debug|release] [-bundle-identifier <id>] [-spatializer <name>]"
+                " [-build debug|release] [-bundle-identifier <id>] [-spatializer <name>] [-leave-out-shader <name>]"
                 " [-stream-url <url> -stream-file <path>]"
                 " [-engine-noise <file>]\n",
                 ReplaceMalformedUTF8(argv[0]).c_str());

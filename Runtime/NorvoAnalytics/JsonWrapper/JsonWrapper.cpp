@@ -5,6 +5,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace NorvoEngine
@@ -117,7 +118,11 @@ namespace Analytics
     template<>
     bool JsonBaseObject::AddKeyValue<double>(const char* key, const double& number)
     {
-        rapidjson::Value value(number);
+        // JSON has no word for NaN or the infinities, and the writer stops
+        // short at one: such a value goes to the collector as null.
+        rapidjson::Value value;
+        if (std::isfinite(number))
+            value.SetDouble(number);
         return AddScalar(key, value);
     }
 

@@ -2,6 +2,7 @@
 #include "Platform/Foundation/testing/JSONRoundTripDoubles.h"
 #include "Runtime/NorvoAnalytics/JsonWrapper/JsonWrapper.h"
 
+#include <cmath>
 #include <string>
 
 using namespace NorvoEngine::Analytics;
@@ -186,6 +187,24 @@ SUITE(AnalyticsJsonWrapperTests)
 
     // A stored event or configuration read and written again keeps its
     // numbers: each double's text parses to the double that wrote it.
+    // A value a game computed as NaN or an infinity keeps the rest of the
+    // event: the text stays whole JSON, the value null.
+    TEST(NonFiniteDoubles_WriteAsNullAndKeepTheRestOfTheText)
+    {
+        const double values[] = {std::nan(""), HUGE_VAL, -HUGE_VAL};
+        for (double value : values)
+        {
+            JsonDocument written;
+            written.SetEmptyObject();
+            CHECK(written.AddKeyValue("coins", value));
+            CHECK(written.AddKeyValue("after", 3u));
+            const std::string text = Text(written);
+            CHECK_EQUAL("{\"coins\":null,\"after\":3}", text);
+            JsonDocument parsed;
+            CHECK(parsed.Parse(NorvoStr(text.c_str())));
+        }
+    }
+
     TEST(ParsedDoubles_WriteBackTheirOwnText)
     {
         for (double value : kJSONRoundTripDoubles)

@@ -76,7 +76,8 @@ namespace ScriptRows
             t.Expect("Lerp below 0 copies the start", blend.GetColor("_Color"), Color.black);
             blend.CopyPropertiesFromMaterial(first);
             t.Expect("CopyPropertiesFromMaterial", blend.GetFloat("_Glow"), 2.5f);
-            t.Expect("passCount and SetPass", first.passCount + "," + first.SetPass(0), "1,True");
+            // The lit shader's base, additive and shadow-caster passes.
+            t.Expect("passCount and SetPass", first.passCount + "," + first.SetPass(0), "3,True");
             ComputeBuffer buffer = new ComputeBuffer(4, 4);
             first.SetBuffer("_Rows", buffer);
             buffer.Release();
