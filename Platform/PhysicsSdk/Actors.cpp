@@ -213,6 +213,8 @@ namespace physicssdk::detail
                 core.kinematic = (flags & kRigidBodyKinematic) != 0;
                 if (core.kinematic != wasKinematic)
                     switchKinematic();
+                if (SceneImpl* scene = core.scene())
+                    scene->updateSweptBody(core);
             }
             uint32_t getRigidBodyFlags() const override { return core.rigidBodyFlags; }
 

@@ -228,6 +228,8 @@ namespace physicssdk::detail
         int sceneIndex = -1;
         // Where the body sits in the world's list of moving bodies (-1: not in it).
         int movingBodyIndex = -1;
+        // Where the body sits in its scene's list of swept bodies (-1: not in it).
+        int sweptIndex = -1;
 
         Pose getGlobalPose() const;
         void setGlobalPose(const Pose& pose, bool autowake);
@@ -471,6 +473,18 @@ namespace physicssdk::detail
         // Projects the step's projecting joints, nearest the unmoving first.
         void projectJoints(const btAlignedObjectArray<JointCore*>& joints);
 
+        // Continuous detection (ContinuousDetection.cpp): a dynamic body with
+        // kRigidBodyEnableCcd is kept in the scene's list of swept bodies.
+        void updateSweptBody(ActorCore& core);
+        void forgetSweptBody(ActorCore& core);
+        // Before the narrow phase: the swept bodies' surfaces ahead, as contact
+        // points in new manifolds of `predictive` (the world's predictive list).
+        void createSweptContacts(btAlignedObjectArray<btPersistentManifold*>& predictive);
+        // After the step: the swept points the bodies reached are touches.
+        void finishSweptContacts();
+        // A body leaving the world takes its swept manifolds with it.
+        void dropSweptContactsOf(const btCollisionObject& body);
+
         // Runs the step; called through the dispatcher's task.
         void runStep();
         void beforeSolve();
@@ -515,6 +529,12 @@ namespace physicssdk::detail
         btAlignedObjectArray<JointCore*> m_Joints;
         btAlignedObjectArray<JointCore*> m_BrokenJoints;
         btAlignedObjectArray<JointCore*> m_Projecting;
+        btAlignedObjectArray<ActorCore*> m_SweptActors;
+        // The world's predictive manifolds, which only continuous detection fills.
+        btAlignedObjectArray<btPersistentManifold*>* m_SweptManifolds = nullptr;
+        void addSweptContact(btRigidBody& body, const btCollisionObject* other, ShapeImpl* const shapes[2],
+                             const int indices[2], const btVector3& pointOnOther, const btVector3& travel,
+                             const btVector3& normal, btAlignedObjectArray<btPersistentManifold*>& predictive);
         btAlignedObjectArray<ConstraintInfo> m_BreakReports;
         void deliverJointBreaks();
     };

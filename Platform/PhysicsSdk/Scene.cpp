@@ -22,6 +22,13 @@ namespace physicssdk::detail
                 m_Scene.beforeSolve();
                 btDiscreteDynamicsWorld::solveConstraints(info);
             }
+            // Bullet's own pass sweeps a sphere about each body's centre past
+            // the layer's filter verdicts: the layer sweeps the bodies' shapes.
+            void createPredictiveContacts(btScalar) override
+            {
+                releasePredictiveContacts();
+                m_Scene.createSweptContacts(m_predictiveManifolds);
+            }
 
         private:
             SceneImpl& m_Scene;
@@ -247,6 +254,7 @@ namespace physicssdk::detail
             }
         }
         addBodyToWorld(core);
+        updateSweptBody(core);
         core.applyGravityFlag();
         core.forEachJoint(&JointCore::actorSceneChanged);
     }
@@ -266,6 +274,7 @@ namespace physicssdk::detail
         for (int i = 0; i < core.shapes().size(); ++i)
             m_Reporter.shapeRemoved(*core.shapes()[i], true);
         removeBodyFromWorld(core);
+        forgetSweptBody(core);
         int index = core.sceneIndex;
         Actor* last = m_Actors[m_Actors.size() - 1];
         m_Actors[index] = last;
@@ -331,6 +340,7 @@ namespace physicssdk::detail
         if (index < 0 || index >= moving.size() || moving[index] != &body)
             index = moving.findLinearSearch(&body);
         core.movingBodyIndex = -1;
+        dropSweptContactsOf(body);
         const int last = moving.size() - 1;
         if (index <= last)
         {
@@ -634,6 +644,7 @@ namespace physicssdk::detail
         for (int i = 0; i < m_Joints.size(); ++i)
             m_Joints[i]->beforeStep(dt);
         m_World->stepSimulation(dt, 0, dt);
+        finishSweptContacts();
         for (int i = 0; i < m_Joints.size(); ++i)
             m_Joints[i]->correctPositions();
         // Breaking and projection see the step's solved state.

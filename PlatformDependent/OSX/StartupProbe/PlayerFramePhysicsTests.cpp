@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 // What a game's joints and collision handlers do through the player's own
 // frames: the probe's scripts build bodies far from the game's, and each
@@ -109,5 +110,37 @@ SUITE(PlayerFramePhysicsTests)
                         std::string(c.dimensions) + " " + WithoutFrames(Call("PhysicsScenes", "BoltHits")));
             Call("PhysicsScenes", "Clear");
         }
+    }
+
+    // Balls of radius 0.05 at 60 m/s meet a static rail 5 cm thick in their
+    // second fixed step: after ten, the discrete one has flown through and
+    // the two on continuous detection lie at its face.
+    TEST_FIXTURE(FramePhysicsFixture, FastBallsOnContinuousDetection_StopAtAThinRail)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("", PlayFrames("BuildBallsAtARail", 10));
+        CHECK_EQUAL("Ball0:passed Ball1:front Ball2:front", Call("PhysicsScenes", "BodySides", "0.1"));
+    }
+
+    // Cubes at 120 m/s on either continuous mode hear what the 10 m/s cube
+    // on discrete detection hears: one enter, on the first shield's face,
+    // whose normal points back along their way; none flies through.
+    TEST_FIXTURE(FramePhysicsFixture, FastCubesOnContinuousDetection_EnterTheShieldsFace)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        std::string log = WithoutFrames(PlayFrames("BuildCubesAtShields", 10));
+        std::vector<std::string> entries;
+        for (size_t at = 0; at < log.size();)
+        {
+            const size_t end = std::min(log.find(' ', at), log.size());
+            entries.push_back(log.substr(at, end - at));
+            at = end + 1;
+        }
+        std::sort(entries.begin(), entries.end());
+        std::string sorted;
+        for (const std::string& entry : entries)
+            sorted += (sorted.empty() ? "" : " ") + entry;
+        CHECK_EQUAL("enter:Cube0:(0.0,0.0,-1.0) enter:Cube1:(0.0,0.0,-1.0) enter:Cube2:(0.0,0.0,-1.0)", sorted);
+        CHECK_EQUAL("Cube0:front Cube1:front Cube2:front", Call("PhysicsScenes", "BodySides", "0.6"));
     }
 }

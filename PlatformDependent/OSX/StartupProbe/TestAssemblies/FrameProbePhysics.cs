@@ -10,6 +10,7 @@ namespace FrameProbe
     {
         static readonly Vector3 kOrigin = new Vector3(-3000, 500, 0);
         static GameObject s_Root;
+        static Rigidbody[] s_Bodies = new Rigidbody[0];
 
         static void StartScene()
         {
@@ -110,12 +111,82 @@ namespace FrameProbe
             return "ok";
         }
 
+        // Balls of radius 0.05 at 60 m/s on each detection mode at a static
+        // rail 5 cm thick, 1.5 m ahead: where each is after the steps.
+        public static string BuildBallsAtARail()
+        {
+            StartScene();
+            GameObject rail = Make("Rail", 0, 0, new Vector3(10, 2, 0.05f));
+            rail.transform.position += new Vector3(0, 0, 0.025f);
+            rail.AddComponent(typeof(BoxCollider));
+            Rigidbody[] balls = new Rigidbody[3];
+            for (int mode = 0; mode < balls.Length; ++mode)
+            {
+                GameObject ball = Make("Ball" + mode, mode - 1, 0, new Vector3(0.1f, 0.1f, 0.1f));
+                ball.transform.position += new Vector3(0, 0, -1.5f);
+                ball.AddComponent(typeof(SphereCollider));
+                balls[mode] = (Rigidbody)ball.AddComponent(typeof(Rigidbody));
+                balls[mode].collisionDetectionMode = (CollisionDetectionMode)mode;
+                balls[mode].velocity = new Vector3(0, 0, 60);
+            }
+            s_Bodies = balls;
+            return "ok";
+        }
+
+        // Cubes 0.15 x 0.15 x 0.6 flying along their length at two static
+        // shields 5 cm thick, 5 cm apart: one at 10 m/s on discrete detection,
+        // two at 120 m/s on continuous and continuous dynamic; each says its
+        // collision messages with their first normal.
+        public static string BuildCubesAtShields()
+        {
+            StartScene();
+            foreach (float z in new float[] {0.025f, 0.125f})
+            {
+                GameObject shield = Make("Shield", 0, 0, new Vector3(10, 2, 0.05f));
+                shield.transform.position += new Vector3(0, 0, z);
+                shield.AddComponent(typeof(BoxCollider));
+            }
+            float[] speeds = {10, 120, 120};
+            Rigidbody[] cubes = new Rigidbody[speeds.Length];
+            for (int i = 0; i < cubes.Length; ++i)
+            {
+                GameObject cube = Make("Cube" + i, i - 1, 0, new Vector3(0.15f, 0.15f, 0.6f));
+                // Boxes meet only once they overlap: three steps take the slow
+                // cube's front 5 mm into the first shield, as a game's would.
+                cube.transform.position += new Vector3(0, 0, -0.895f);
+                cube.AddComponent(typeof(BoxCollider));
+                cube.AddComponent(typeof(LogCollisionNormal));
+                cubes[i] = (Rigidbody)cube.AddComponent(typeof(Rigidbody));
+                cubes[i].useGravity = false;
+                cubes[i].collisionDetectionMode = (CollisionDetectionMode)i;
+                cubes[i].velocity = new Vector3(0, 0, speeds[i]);
+            }
+            s_Bodies = cubes;
+            return "ok";
+        }
+
+        // Each body of the last such scene: in front of its rail or shield
+        // ("front": no part of it past the face at z 0, beyond a centimetre),
+        // or "passed"; the body's depth along z gives its front.
+        public static string BodySides(string depth)
+        {
+            float half = float.Parse(depth, System.Globalization.CultureInfo.InvariantCulture) / 2;
+            string sides = "";
+            foreach (Rigidbody body in s_Bodies)
+            {
+                float front = body.position.z - kOrigin.z + half;
+                sides += (sides.Length == 0 ? "" : " ") + body.name + ":" + (front <= 0.01f ? "front" : "passed");
+            }
+            return sides;
+        }
+
         public static string Clear()
         {
             if (s_Root != null)
                 Object.DestroyImmediate(s_Root);
             s_Root = null;
             ReturnToPoolOnHit.s_Hits = "";
+            s_Bodies = new Rigidbody[0];
             return "ok";
         }
 
@@ -170,5 +241,18 @@ namespace FrameProbe
         void OnCollisionEnter2D(Collision2D collision) { Hit("enter2D"); }
         void OnCollisionStay2D(Collision2D collision) { Hit("stay2D"); }
         void OnCollisionExit2D(Collision2D collision) { Hit("exit2D"); }
+    }
+
+    // A body's collision messages, each with its first contact's normal.
+    public class LogCollisionNormal : MonoBehaviour
+    {
+        void OnCollisionEnter(Collision collision)
+        {
+            Vector3 n = collision.contacts[0].normal;
+            FrameLog.Log("enter:" + name + ":(" + Tenths(n.x) + "," + Tenths(n.y) + "," + Tenths(n.z) + ")");
+        }
+
+        // Adding zero turns a rounded -0 into 0.
+        static string Tenths(float value) { return (Mathf.Round(value * 10) / 10 + 0f).ToString("0.0"); }
     }
 }

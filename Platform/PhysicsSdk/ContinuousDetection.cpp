@@ -1,0 +1,393 @@
+#include <algorithm>
+
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btContinuousConvexCollision.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+
+#include "Platform/PhysicsSdk/BulletLayer.h"
+
+// Continuous detection: a body that asks for it (and the pair's filter verdict
+// says swept contacts) is swept along the motion its step would make before
+// the narrow phase runs. Each surface met on the way becomes a contact point
+// at its distance ahead, in a manifold of the world's predictive list: the
+// solver lets the body close that distance and no more, Bullet unites the
+// pair's islands and frees the manifold at the next step.
+namespace physicssdk::detail
+{
+    namespace
+    {
+        // The shapes of an actor as Bullet places them, walked as the queries
+        // walk them: child i of the body's compound is shape i; a lone shape
+        // is the body's own. `visit(actor, shape, index, world frame)` returns
+        // false to stop. Queries.cpp keeps a copy of its own: one shared
+        // header changed how its ray loops compiled, 3-5 % slower.
+        template<class Visit>
+        void forEachBodyShape(const btCollisionObject& object, Visit&& visit)
+        {
+            auto* core = (ActorCore*)object.getUserPointer();
+            if (!core)
+                return;
+            const btCollisionShape* bodyShape = object.getCollisionShape();
+            const auto& shapes = core->shapes();
+            if (shapes.size() == 1 && bodyShape == shapes[0]->bulletShape())
+                visit(*core, *shapes[0], 0, object.getWorldTransform());
+            else if (bodyShape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE)
+            {
+                auto* compound = static_cast<const btCompoundShape*>(bodyShape);
+                int n = std::min(compound->getNumChildShapes(), shapes.size());
+                for (int i = 0; i < n; ++i)
+                    if (!visit(*core, *shapes[i], i, object.getWorldTransform() * compound->getChildTransform(i)))
+                        return;
+            }
+        }
+
+        // The nearest surfaces a body meets on one step's way, at most.
+        constexpr int kMaxSweptHitsPerBody = 4;
+
+        // Below a third of its smallest half extent a step cannot carry a
+        // body through anything the discrete contacts would miss.
+        btScalar sweptMotionThreshold(const btCollisionShape& shape)
+        {
+            btVector3 lo, hi;
+            shape.getAabb(btTransform::getIdentity(), lo, hi);
+            const btVector3 half = (hi - lo) * btScalar(0.5);
+            return std::max(btScalar(1e-3), half[half.minAxis()] / btScalar(3));
+        }
+
+        struct SweptProbe final : btCollisionWorld::ConvexResultCallback
+        {
+            btTransform frame;
+            btVector3 normal{0, 0, 0}, point{0, 0, 0};
+            bool hit = false;
+            btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override
+            {
+                if (r.m_hitFraction > m_closestHitFraction)
+                    return m_closestHitFraction;
+                m_closestHitFraction = r.m_hitFraction;
+                normal = normalInWorldSpace ? r.m_hitNormalLocal : frame.getBasis() * r.m_hitNormalLocal;
+                point = r.m_hitPointLocal;
+                hit = true;
+                return m_closestHitFraction;
+            }
+        };
+
+        // The triangles of a mesh, height field or plane near the way, each
+        // cast as the convex pairs are: Bullet's own cast at triangles lets a
+        // box 10 cm through a wall of them before it meets it.
+        struct SweptTriangles final : btTriangleCallback
+        {
+            const btConvexShape* cast = nullptr;
+            btTransform from, to; // the cast's frames in the target's frame
+            btScalar fraction = 1;
+            btVector3 normal{0, 0, 0}, point{0, 0, 0};
+            bool hit = false;
+            void processTriangle(btVector3* corners, int, int) override
+            {
+                btTriangleShape triangle(corners[0], corners[1], corners[2]);
+                triangle.setMargin(0);
+                btVoronoiSimplexSolver simplex;
+                btGjkEpaPenetrationDepthSolver penetration;
+                btContinuousConvexCollision caster(cast, &triangle, &simplex, &penetration);
+                btConvexCast::CastResult result;
+                result.m_fraction = fraction;
+                const btTransform& still = btTransform::getIdentity();
+                if (!caster.calcTimeOfImpact(from, to, still, still, result) || result.m_fraction >= fraction ||
+                    result.m_normal.length2() < btScalar(1e-4))
+                    return;
+                fraction = result.m_fraction;
+                normal = result.m_normal.normalized();
+                point = result.m_hitPoint;
+                hit = true;
+            }
+        };
+
+        // The nearest hit of `cast` moved from `from` to `to` (world frames)
+        // on `target` placed at `frame`: fraction, world normal and point.
+        bool sweepShape(const btConvexShape& cast, const btTransform& from, const btTransform& to,
+                        btCollisionObject* other, const btCollisionShape& target, const btTransform& frame,
+                        btScalar& fraction, btVector3& normal, btVector3& point)
+        {
+            if (target.isConcave())
+            {
+                SweptTriangles triangles;
+                triangles.cast = &cast;
+                const btTransform toTarget = frame.inverse();
+                triangles.from = toTarget * from;
+                triangles.to = toTarget * to;
+                btVector3 lo, hi, endLo, endHi;
+                cast.getAabb(triangles.from, lo, hi);
+                cast.getAabb(triangles.to, endLo, endHi);
+                lo.setMin(endLo);
+                hi.setMax(endHi);
+                static_cast<const btConcaveShape&>(target).processAllTriangles(&triangles, lo, hi);
+                if (!triangles.hit)
+                    return false;
+                fraction = triangles.fraction;
+                normal = frame.getBasis() * triangles.normal;
+                point = frame * triangles.point;
+                return true;
+            }
+            SweptProbe probe;
+            probe.frame = frame;
+            btCollisionWorld::objectQuerySingle(&cast, from, to, other, &target, frame, probe, 0);
+            if (!probe.hit || probe.normal.fuzzyZero())
+                return false;
+            fraction = probe.m_closestHitFraction;
+            normal = probe.normal.normalized();
+            point = probe.point;
+            return true;
+        }
+
+        struct SweptCandidates final : btBroadphaseAabbCallback
+        {
+            const btBroadphaseProxy* own = nullptr;
+            btAlignedObjectArray<btCollisionObject*> objects;
+            bool process(const btBroadphaseProxy* proxy) override
+            {
+                if (proxy != own && (proxy->m_collisionFilterGroup & own->m_collisionFilterMask) != 0 &&
+                    (own->m_collisionFilterGroup & proxy->m_collisionFilterMask) != 0)
+                    objects.push_back((btCollisionObject*)proxy->m_clientObject);
+                return true;
+            }
+        };
+
+        struct SweptHit
+        {
+            const btCollisionObject* other = nullptr;
+            ShapeImpl* shapes[2] = {nullptr, nullptr};
+            int indices[2] = {0, 0};
+            btScalar fraction = 1;
+            btVector3 travel{0, 0, 0}; // relative to the other body, up to the touch
+            btVector3 point{0, 0, 0};  // on the other shape at the touch
+            btVector3 normal{0, 0, 0}; // out of the other shape
+        };
+
+        // Where the other body goes this step: a moving body by its predicted
+        // pose; static, kinematic (already at its target) and resting ones stay.
+        btVector3 otherBodyMotion(const btCollisionObject& other)
+        {
+            const btRigidBody* body = btRigidBody::upcast(&other);
+            if (!body || body->isStaticOrKinematicObject() || !body->isActive())
+                return btVector3(0, 0, 0);
+            return body->getInterpolationWorldTransform().getOrigin() - body->getWorldTransform().getOrigin();
+        }
+
+        void keepNearest(btAlignedObjectArray<SweptHit>& hits, const SweptHit& hit)
+        {
+            if (hits.size() < kMaxSweptHitsPerBody)
+            {
+                hits.push_back(hit);
+                return;
+            }
+            int farthest = 0;
+            for (int i = 1; i < hits.size(); ++i)
+                if (hits[i].fraction > hits[farthest].fraction)
+                    farthest = i;
+            if (hit.fraction < hits[farthest].fraction)
+                hits[farthest] = hit;
+        }
+    }
+
+    void SceneImpl::updateSweptBody(ActorCore& core)
+    {
+        const bool wanted = core.scene() == this && core.isDynamic() &&
+                            (core.rigidBodyFlags & kRigidBodyEnableCcd) != 0;
+        if (wanted == (core.sweptIndex >= 0))
+            return;
+        if (wanted)
+        {
+            core.sweptIndex = m_SweptActors.size();
+            m_SweptActors.push_back(&core);
+            return;
+        }
+        forgetSweptBody(core);
+    }
+
+    void SceneImpl::forgetSweptBody(ActorCore& core)
+    {
+        const int index = core.sweptIndex;
+        if (index < 0 || index >= m_SweptActors.size() || m_SweptActors[index] != &core)
+            return;
+        ActorCore* last = m_SweptActors[m_SweptActors.size() - 1];
+        m_SweptActors[index] = last;
+        last->sweptIndex = index;
+        m_SweptActors.pop_back();
+        core.sweptIndex = -1;
+    }
+
+    void SceneImpl::createSweptContacts(btAlignedObjectArray<btPersistentManifold*>& predictive)
+    {
+        m_SweptManifolds = &predictive;
+        if (m_SweptActors.size() == 0 || (m_Flags & kSceneEnableCcd) == 0)
+            return;
+        btAlignedObjectArray<SweptHit> hits;
+        SweptCandidates candidates;
+        for (int a = 0; a < m_SweptActors.size(); ++a)
+        {
+            ActorCore& core = *m_SweptActors[a];
+            btRigidBody& body = core.body();
+            btBroadphaseProxy* proxy = body.getBroadphaseHandle();
+            if (core.kinematic || !body.isActive() || body.getInvMass() == 0 || proxy == nullptr)
+                continue;
+            const btTransform& from = body.getWorldTransform();
+            const btVector3 motion = body.getInterpolationWorldTransform().getOrigin() - from.getOrigin();
+            const btScalar threshold = sweptMotionThreshold(*body.getCollisionShape());
+            if (motion.length2() <= threshold * threshold)
+                continue;
+
+            btVector3 lo, hi;
+            body.getCollisionShape()->getAabb(from, lo, hi);
+            btVector3 sweptLo = lo, sweptHi = hi;
+            sweptLo.setMin(lo + motion);
+            sweptHi.setMax(hi + motion);
+            candidates.own = proxy;
+            candidates.objects.resize(0);
+            m_Broadphase->aabbTest(sweptLo, sweptHi, candidates);
+
+            hits.resize(0);
+            for (int c = 0; c < candidates.objects.size(); ++c)
+            {
+                btCollisionObject* other = candidates.objects[c];
+                if (other == &body || !m_CollisionDispatcher->needsCollision(&body, other))
+                    continue;
+                // In the other body's frame: it holds still, this one moves by the difference.
+                const btVector3 relative = motion - otherBodyMotion(*other);
+                forEachBodyShape(body, [&](ActorCore&, ShapeImpl& own, int ownIndex, const btTransform& ownFrame) {
+                    if (!own.bulletShape()->isConvex())
+                        return true;
+                    const auto& cast = *static_cast<const btConvexShape*>(own.bulletShape());
+                    const btTransform castTo(ownFrame.getBasis(), ownFrame.getOrigin() + relative);
+                    forEachBodyShape(
+                        *other, [&](ActorCore&, ShapeImpl& target, int targetIndex, const btTransform& targetFrame) {
+                            const PairDecision& decision = decide(own, target);
+                            if (!decision.collides() || decision.trigger ||
+                                (decision.pairFlags & kPairResolveContacts) == 0 ||
+                                (decision.pairFlags & kPairDetectCcdContact) == 0)
+                                return true;
+                            SweptHit hit;
+                            if (!sweepShape(cast, ownFrame, castTo, other, *target.bulletShape(), targetFrame,
+                                            hit.fraction, hit.normal, hit.point))
+                                return true;
+                            hit.travel = relative * hit.fraction;
+                            // Touching already, or moving apart: the discrete contacts have it.
+                            if (-hit.travel.dot(hit.normal) <= 0 || relative.dot(hit.normal) >= 0)
+                                return true;
+                            hit.other = other;
+                            hit.shapes[0] = &own;
+                            hit.shapes[1] = &target;
+                            hit.indices[0] = ownIndex;
+                            hit.indices[1] = targetIndex;
+                            keepNearest(hits, hit);
+                            return true;
+                        });
+                    return true;
+                });
+            }
+            for (int h = 0; h < hits.size(); ++h)
+                addSweptContact(body, hits[h].other, hits[h].shapes, hits[h].indices, hits[h].point, hits[h].travel,
+                                hits[h].normal, predictive);
+        }
+    }
+
+    void SceneImpl::addSweptContact(btRigidBody& body, const btCollisionObject* other, ShapeImpl* const shapes[2],
+                                    const int indices[2], const btVector3& pointOnOther, const btVector3& travel,
+                                    const btVector3& normal, btAlignedObjectArray<btPersistentManifold*>& predictive)
+    {
+        btPersistentManifold* manifold = m_CollisionDispatcher->getNewManifold(&body, other);
+        predictive.push_back(manifold);
+        // The touch is taken on the line through the centre of mass along the
+        // normal: a point off that line (a box's edge on a wall of triangles)
+        // would let the body turn through the surface instead of stopping.
+        const btVector3 centreAtTouch = body.getWorldTransform().getOrigin() + travel;
+        const btVector3 touch = centreAtTouch + normal * (pointOnOther - centreAtTouch).dot(normal);
+        // The point of this body that meets the other's surface, where it is now.
+        const btVector3 pointOnBody = touch - travel;
+        btManifoldPoint point(body.getWorldTransform().inverse() * pointOnBody,
+                              other->getWorldTransform().inverse() * touch, normal, -travel.dot(normal));
+        point.m_positionWorldOnA = pointOnBody;
+        point.m_positionWorldOnB = touch;
+        point.m_index0 = indices[0];
+        point.m_index1 = indices[1];
+        btCollisionObjectWrapper ownWrap(nullptr, shapes[0]->bulletShape(), &body, body.getWorldTransform(), -1,
+                                         indices[0]);
+        btCollisionObjectWrapper otherWrap(nullptr, shapes[1]->bulletShape(), other, other->getWorldTransform(), -1,
+                                           indices[1]);
+        if (!combineContactMaterials(point, &ownWrap, -1, indices[0], &otherWrap, -1, indices[1]))
+            point.m_combinedFriction = btManifoldResult::calculateCombinedFriction(&body, other);
+        // Bullet's solver would add the bounce before the gap is closed: the
+        // body arrives with no bounce here, and leaves with it (below).
+        point.m_combinedRestitution = 0;
+        manifold->addManifoldPoint(point, true);
+    }
+
+    void SceneImpl::finishSweptContacts()
+    {
+        if (m_SweptManifolds == nullptr)
+            return;
+        btAlignedObjectArray<btPersistentManifold*>& manifolds = *m_SweptManifolds;
+        for (int i = 0; i < manifolds.size(); ++i)
+        {
+            btPersistentManifold* manifold = manifolds[i];
+            // What the step closed is a touch now (reported with this step);
+            // a gap it left open drops the point.
+            manifold->refreshContactPoints(manifold->getBody0()->getWorldTransform(),
+                                           manifold->getBody1()->getWorldTransform());
+            if (manifold->getNumContacts() == 0)
+                continue;
+            auto* body = const_cast<btRigidBody*>(btRigidBody::upcast(manifold->getBody0()));
+            const btCollisionObject* other = manifold->getBody1();
+            auto* core = body ? (ActorCore*)body->getUserPointer() : nullptr;
+            if (!core || !other->isStaticOrKinematicObject())
+                continue;
+            // At the face of a surface that does not move with the solver, the
+            // approach left is taken away, as the discrete contact would at the
+            // next step; a fast enough approach bounces by the pair's restitution.
+            const btManifoldPoint& point = manifold->getContactPoint(0);
+            const btVector3& n = point.m_normalWorldOnB;
+            // A kinematic surface (a paddle, a flipper) moves on its own.
+            const btRigidBody* surface = btRigidBody::upcast(other);
+            const btVector3 surfaceVelocity = surface
+                                                  ? surface->getVelocityInLocalPoint(point.m_positionWorldOnB -
+                                                                                     surface->getCenterOfMassPosition())
+                                                  : btVector3(0, 0, 0);
+            const btVector3 v = body->getLinearVelocity();
+            const btScalar approach = (v - surfaceVelocity).dot(n);
+            if (approach >= 0)
+                continue;
+            const btScalar arrival = (core->preSolverVelocity - surfaceVelocity).dot(n);
+            btScalar restitution = 0;
+            ShapeImpl* ownShape = shapeOfContact(body, point.m_index0);
+            ShapeImpl* otherShape = shapeOfContact(other, point.m_index1);
+            if (ownShape && otherShape)
+            {
+                btManifoldPoint combined = point;
+                btCollisionObjectWrapper ownWrap(nullptr, ownShape->bulletShape(), body, body->getWorldTransform(), -1,
+                                                 point.m_index0);
+                btCollisionObjectWrapper otherWrap(nullptr, otherShape->bulletShape(), other,
+                                                   other->getWorldTransform(), -1, point.m_index1);
+                if (combineContactMaterials(combined, &ownWrap, -1, point.m_index0, &otherWrap, -1, point.m_index1))
+                    restitution = combined.m_combinedRestitution;
+            }
+            const btScalar leaving = -arrival > m_BounceThreshold ? -arrival * restitution : 0;
+            body->setLinearVelocity(v + n * (leaving - approach));
+        }
+    }
+
+    void SceneImpl::dropSweptContactsOf(const btCollisionObject& body)
+    {
+        if (m_SweptManifolds == nullptr)
+            return;
+        btAlignedObjectArray<btPersistentManifold*>& manifolds = *m_SweptManifolds;
+        for (int i = manifolds.size() - 1; i >= 0; --i)
+        {
+            btPersistentManifold* manifold = manifolds[i];
+            if (manifold->getBody0() != &body && manifold->getBody1() != &body)
+                continue;
+            m_CollisionDispatcher->releaseManifold(manifold);
+            manifolds.swap(i, manifolds.size() - 1);
+            manifolds.pop_back();
+        }
+    }
+}
