@@ -342,6 +342,25 @@ namespace physicssdk::detail
         }
     };
 
+    // A step's velocities (StepVelocities.cpp): the forces and torques added
+    // for the step join the body's velocity before its damping and its spin
+    // cap, gravity staying with Bullet's solver; the cap holds after the solve too.
+    void integrateStepForces(ActorCore& core, float dt);
+    void capAngularVelocity(ActorCore& core);
+
+    // A contact point's own values while the step's solve takes its bounce (ContactBounce.cpp).
+    struct HeldBounce
+    {
+        btManifoldPoint* point;
+        float restitution;
+        float distance;
+    };
+    // Sets the bounce each point of a responding manifold takes in this step
+    // of `dt`, keeping the values it had in `held`; restored after the solve.
+    void prepareContactBounces(btPersistentManifold& manifold, float dt, float threshold,
+                               btAlignedObjectArray<HeldBounce>& held);
+    void restoreContactBounces(btAlignedObjectArray<HeldBounce>& held);
+
     // A touching shape pair at the end of a step.
     struct TouchRecord
     {
@@ -474,6 +493,7 @@ namespace physicssdk::detail
         // Runs the step; called through the dispatcher's task.
         void runStep();
         void beforeSolve();
+        void afterSolve();
         void preTick(float dt);
 
     private:
@@ -511,6 +531,7 @@ namespace physicssdk::detail
         btAlignedObjectArray<ManifoldVerdict> m_ManifoldVerdicts;
         // Where each manifold's pair verdict was last found in m_Decisions (see decide).
         btAlignedObjectArray<int> m_ManifoldDecisionPlaces;
+        btAlignedObjectArray<HeldBounce> m_HeldBounces;
         SimulationStatistics m_Statistics;
         btAlignedObjectArray<JointCore*> m_Joints;
         btAlignedObjectArray<JointCore*> m_BrokenJoints;

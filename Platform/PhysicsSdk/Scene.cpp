@@ -21,6 +21,7 @@ namespace physicssdk::detail
             {
                 m_Scene.beforeSolve();
                 btDiscreteDynamicsWorld::solveConstraints(info);
+                m_Scene.afterSolve();
             }
 
         private:
@@ -546,6 +547,23 @@ namespace physicssdk::detail
             }
             bool respond = !verdict.trigger && (verdict.pairFlags & kPairResolveContacts);
             m->setContactProcessingThreshold(respond ? BT_LARGE_FLOAT : -BT_LARGE_FLOAT);
+            if (respond)
+                prepareContactBounces(*m, m_StepDt, m_BounceThreshold, m_HeldBounces);
+        }
+    }
+
+    void SceneImpl::afterSolve()
+    {
+        restoreContactBounces(m_HeldBounces);
+        // Contacts and joints may spin a body past its cap too: the poses
+        // integrate, and scripts read, the capped speed.
+        btAlignedObjectArray<btRigidBody*>& moving = m_World->getNonStaticRigidBodies();
+        for (int i = 0; i < moving.size(); ++i)
+        {
+            btRigidBody& body = *moving[i];
+            auto* core = static_cast<ActorCore*>(body.getUserPointer());
+            if (core && !core->kinematic && body.isActive())
+                capAngularVelocity(*core);
         }
     }
 
@@ -560,16 +578,7 @@ namespace physicssdk::detail
             core.preSolverVelocity = body.getLinearVelocity();
             if (core.kinematic || !body.isActive())
                 continue;
-            // Damping as a linear drop per second, never reversing the motion.
-            if (core.linearDamping > 0.0f)
-                body.setLinearVelocity(body.getLinearVelocity() * std::max(0.0f, 1.0f - dt * core.linearDamping));
-            btVector3 w = body.getAngularVelocity();
-            if (core.angularDamping > 0.0f)
-                w *= std::max(0.0f, 1.0f - dt * core.angularDamping);
-            float speed = w.length();
-            if (speed > core.maxAngularVelocity && speed > 0.0f)
-                w *= core.maxAngularVelocity / speed;
-            body.setAngularVelocity(w);
+            integrateStepForces(core, dt);
         }
     }
 
