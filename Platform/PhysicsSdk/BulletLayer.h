@@ -275,6 +275,8 @@ namespace physicssdk::detail
         // step starts (as the SDK does): until then the velocity reads as it was.
         btVector3 pendingLinearVelocity{0, 0, 0};
         btVector3 pendingAngularVelocity{0, 0, 0};
+        // Forces or torques were added for the next step (integrateStepForces).
+        bool hasStepForces = false;
         // The linear velocity as the last step began, for its contact reports.
         btVector3 preSolverVelocity{0, 0, 0};
         void applySleepThreshold();
@@ -532,6 +534,8 @@ namespace physicssdk::detail
         // Where each manifold's pair verdict was last found in m_Decisions (see decide).
         btAlignedObjectArray<int> m_ManifoldDecisionPlaces;
         btAlignedObjectArray<HeldBounce> m_HeldBounces;
+        // The lowest spin cap of the bodies the step moves (set by preTick).
+        float m_LowestSpinCap = 0.0f;
         SimulationStatistics m_Statistics;
         btAlignedObjectArray<JointCore*> m_Joints;
         btAlignedObjectArray<JointCore*> m_BrokenJoints;

@@ -557,18 +557,23 @@ namespace physicssdk::detail
         restoreContactBounces(m_HeldBounces);
         // Contacts and joints may spin a body past its cap too: the poses
         // integrate, and scripts read, the capped speed.
+        // Bodies slower than the lowest cap of the step are passed by their
+        // Bullet body alone, without reading their actor.
+        const float lowest2 = m_LowestSpinCap * m_LowestSpinCap;
         btAlignedObjectArray<btRigidBody*>& moving = m_World->getNonStaticRigidBodies();
         for (int i = 0; i < moving.size(); ++i)
         {
             btRigidBody& body = *moving[i];
-            auto* core = static_cast<ActorCore*>(body.getUserPointer());
-            if (core && !core->kinematic && body.isActive())
+            if (body.getAngularVelocity().length2() <= lowest2 || body.isStaticOrKinematicObject() || !body.isActive())
+                continue;
+            if (auto* core = static_cast<ActorCore*>(body.getUserPointer()))
                 capAngularVelocity(*core);
         }
     }
 
     void SceneImpl::preTick(float dt)
     {
+        m_LowestSpinCap = BT_LARGE_FLOAT;
         for (int i = 0; i < m_Actors.size(); ++i)
         {
             if (m_Actors[i]->getType() != ActorType::RigidDynamic)
@@ -579,6 +584,7 @@ namespace physicssdk::detail
             if (core.kinematic || !body.isActive())
                 continue;
             integrateStepForces(core, dt);
+            m_LowestSpinCap = std::min(m_LowestSpinCap, core.maxAngularVelocity);
         }
     }
 

@@ -12,15 +12,16 @@ namespace physicssdk::detail
         // Bullet would add the forces inside its solve, after the damping
         // and the cap: a torque of one step then spins a body far past its
         // cap. Gravity stays with the solver, which bounces take against.
-        const btVector3 total = body.getTotalForce();
-        const btVector3 torque = body.getTotalTorque();
-        body.clearForces();
-        body.applyGravity();
-        const btVector3 force = total - body.getTotalForce();
-        if (!force.isZero())
-            v += force * body.getInvMass() * dt;
-        if (!torque.isZero())
+        if (core.hasStepForces)
+        {
+            const btVector3 total = body.getTotalForce();
+            const btVector3 torque = body.getTotalTorque();
+            body.clearForces();
+            body.applyGravity();
+            v += (total - body.getTotalForce()) * body.getInvMass() * dt;
             w += torque * body.getInvInertiaTensorWorld() * dt;
+            core.hasStepForces = false;
+        }
         // Damping as a linear drop per second, never reversing the motion.
         if (core.linearDamping > 0.0f)
             v *= std::max(0.0f, 1.0f - dt * core.linearDamping);
