@@ -359,8 +359,9 @@ namespace physicssdk::detail
     };
     // Sets the bounce each point of a responding manifold takes in this step
     // of `dt`, keeping the values it had in `held`; restored after the solve.
-    void prepareContactBounces(btPersistentManifold& manifold, float dt, float threshold,
-                               btAlignedObjectArray<HeldBounce>& held);
+    // Answers how many of its points bounce in this step.
+    int prepareContactBounces(btPersistentManifold& manifold, float dt, float threshold,
+                              btAlignedObjectArray<HeldBounce>& held);
     void restoreContactBounces(btAlignedObjectArray<HeldBounce>& held);
 
     // A touching shape pair at the end of a step.

@@ -47,9 +47,10 @@ namespace physicssdk::detail
     // speed and leaves it at e times that speed; the bounce gives the
     // bodies the speed it has where they are. A bouncing pair needs no push
     // apart: that speed carries it out within the step.
-    void prepareContactBounces(btPersistentManifold& manifold, float dt, float threshold,
-                               btAlignedObjectArray<HeldBounce>& held)
+    int prepareContactBounces(btPersistentManifold& manifold, float dt, float threshold,
+                              btAlignedObjectArray<HeldBounce>& held)
     {
+        int bouncing = 0;
         for (int i = 0; i < manifold.getNumContacts(); ++i)
         {
             btManifoldPoint& point = manifold.getContactPoint(i);
@@ -89,7 +90,9 @@ namespace physicssdk::detail
             point.m_combinedRestitution = away > 0.0f ? away / -approach : 0.0f;
             point.m_distance1 = 0.0f;
             held.push_back(kept);
+            ++bouncing;
         }
+        return bouncing;
     }
 
     void restoreContactBounces(btAlignedObjectArray<HeldBounce>& held)

@@ -53,10 +53,24 @@ namespace RestitutionTestsDetail
             actors.push_back(floor);
         }
 
+        // The plane y = 0, facing up.
+        void Plane()
+        {
+            RigidStatic* plane = sdk->createRigidStatic(Pose(Vec3(), Quat(0, 0, 0.70710678f, 0.70710678f)));
+            plane->createShape(PlaneGeometry(), *floorMaterial);
+            scene->addActor(*plane);
+            actors.push_back(plane);
+        }
+
         RigidDynamic* Ball(const Vec3& at, float radius, Material& material)
         {
+            return Body(at, SphereGeometry(radius), material);
+        }
+
+        RigidDynamic* Body(const Vec3& at, const Geometry& geometry, Material& material)
+        {
             RigidDynamic* ball = sdk->createRigidDynamic(Pose(at, Quat()));
-            ball->createShape(SphereGeometry(radius), material);
+            ball->createShape(geometry, material);
             setMassAndUpdateInertia(*ball, 1.0f);
             scene->addActor(*ball);
             actors.push_back(ball);
@@ -72,12 +86,16 @@ namespace RestitutionTestsDetail
 
     // The highest point of the ball's underside between each two bounces,
     // as a script reading its position each step would see it.
-    std::vector<float> Peaks(float bounciness, float drop, float dt, int bounces)
+    std::vector<float> Peaks(float bounciness, float drop, float dt, int bounces,
+                             const Geometry& body = SphereGeometry(0.25f), float radius = 0.25f,
+                             bool planeFloor = false)
     {
-        const float radius = 0.25f;
         BounceFixture world(bounciness);
-        world.Floor();
-        RigidDynamic* ball = world.Ball(Vec3(0, drop + radius, 0), radius, *world.ballMaterial);
+        if (planeFloor)
+            world.Plane();
+        else
+            world.Floor();
+        RigidDynamic* ball = world.Body(Vec3(0, drop + radius, 0), body, *world.ballMaterial);
         std::vector<float> peaks;
         float highest = 0.0f;
         bool rising = false;
@@ -134,6 +152,32 @@ SUITE(RestitutionTests)
                 for (size_t i = 0; kept && i < peaks.size(); ++i)
                     kept = std::fabs(peaks[i] - drop) <= 0.05f * drop;
                 CHECK_EQUAL(label + Listed(expected), label + (kept ? Listed(expected) : Listed(peaks)));
+            }
+    }
+
+    // The same for a ball on a plane and for a cube falling flat, whose
+    // face meets the floor on four points at once.
+    TEST(BouncinessOne_KeepsTheDropHeightOnPlanesAndOnFaces)
+    {
+        struct Case
+        {
+            const char* name;
+            bool box;
+            bool planeFloor;
+        };
+        const Case cases[] = {{"ball on a plane", false, true}, {"cube on a box", true, false}};
+        for (const Case& c : cases)
+            for (float dt : {0.005f, 0.02f})
+            {
+                const std::vector<float> peaks =
+                    c.box ? Peaks(1.0f, 0.5f, dt, 10, BoxGeometry(0.25f, 0.25f, 0.25f), 0.25f, c.planeFloor)
+                          : Peaks(1.0f, 0.5f, dt, 10, SphereGeometry(0.25f), 0.25f, c.planeFloor);
+                char label[64];
+                std::snprintf(label, sizeof(label), "%s, step %.3f: ", c.name, dt);
+                bool kept = peaks.size() == 10u;
+                for (size_t i = 0; kept && i < peaks.size(); ++i)
+                    kept = std::fabs(peaks[i] - 0.5f) <= 0.05f * 0.5f;
+                CHECK_EQUAL(std::string(label) + "kept", label + (kept ? std::string("kept") : Listed(peaks)));
             }
     }
 

@@ -7,6 +7,9 @@ namespace physicssdk::detail
 {
     namespace
     {
+        // Solver iterations of a step in which a manifold bounces on several points.
+        const int kBounceSolverIterations = 20;
+
         // Collision detection is over before the solver starts: that is where
         // the filter verdicts are applied to the step's manifolds.
         class PhysicsLayerWorld final : public btDiscreteDynamicsWorld
@@ -533,6 +536,7 @@ namespace physicssdk::detail
         m_ManifoldVerdicts.resize(0);
         // A manifold mostly keeps its index from step to step, and with it where its verdict was found.
         m_ManifoldDecisionPlaces.resize(count, 0);
+        bool severalPointsBounce = false;
         for (int i = 0; i < count; ++i)
         {
             btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -547,9 +551,15 @@ namespace physicssdk::detail
             }
             bool respond = !verdict.trigger && (verdict.pairFlags & kPairResolveContacts);
             m->setContactProcessingThreshold(respond ? BT_LARGE_FLOAT : -BT_LARGE_FLOAT);
-            if (respond)
-                prepareContactBounces(*m, m_StepDt, m_BounceThreshold, m_HeldBounces);
+            if (respond && prepareContactBounces(*m, m_StepDt, m_BounceThreshold, m_HeldBounces) > 1)
+                severalPointsBounce = true;
         }
+        // A face bouncing on several points at once leaves with a spin the
+        // few iterations of a step have not yet taken out; the next bounce
+        // then lands on an edge. Such a step takes more.
+        btContactSolverInfo& info = m_World->getSolverInfo();
+        if (severalPointsBounce)
+            info.m_numIterations = std::max(info.m_numIterations, kBounceSolverIterations);
     }
 
     void SceneImpl::afterSolve()
