@@ -591,10 +591,12 @@ namespace physicssdk::detail
             ActorCore& core = coreOf(*m_Actors[i]);
             btRigidBody& body = core.body();
             core.preSolverVelocity = body.getLinearVelocity();
-            if (core.kinematic || !body.isActive())
+            if (core.kinematic)
                 continue;
-            integrateStepForces(core, dt);
+            // Sleeping bodies count too: a contact may wake them within the step.
             m_LowestSpinCap = std::min(m_LowestSpinCap, core.maxAngularVelocity);
+            if (body.isActive())
+                integrateStepForces(core, dt);
         }
     }
 
