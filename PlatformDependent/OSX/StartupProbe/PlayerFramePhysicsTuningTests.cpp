@@ -93,13 +93,15 @@ SUITE(PlayerFramePhysicsTuningTests)
         CHECK_EQUAL(expected, verdict == expected ? verdict : verdict + " (" + peaks + ")");
     }
 
-    // AddTorque(0, 0, 500) in each force mode: no step reads more than the
-    // default cap of 7 rad/s.
+    // AddTorque(0, 0, 500), and a push of 50 at the top's edge, in each force
+    // mode: no step reads more than the default cap of 7 rad/s.
     TEST_FIXTURE(TuningFixture, SpunBoxes_NeverReadFasterThanTheCap)
     {
         REQUIRE CHECK(scripts != nullptr);
         REQUIRE CHECK_EQUAL("", PlayFrames("BuildSpunBoxes", 10));
-        CHECK_EQUAL("Force:7.00 Acceleration:7.00 Impulse:7.00 VelocityChange:7.00", Call("FastestSpins"));
+        CHECK_EQUAL("Force:7.00 Acceleration:7.00 Impulse:7.00 VelocityChange:7.00 PushedByForce:7.00 "
+                    "PushedByAcceleration:7.00 PushedByImpulse:7.00 PushedByVelocityChange:7.00",
+                    Call("FastestSpins"));
     }
 
     // The default controller climbs the steps within its 0.3 step offset at

@@ -60,19 +60,24 @@ namespace FrameProbe
         }
 
         // Boxes of mass 1 (0.3 x 0.5 x 0.3, the default cap of 7 rad/s)
-        // given AddTorque(0, 0, 500) in their first fixed step, one a force mode.
+        // given AddTorque(0, 0, 500) in their first fixed step, one a force
+        // mode, and as many pushed by 50 at their top's edge.
         public static string BuildSpunBoxes()
         {
             StartScene();
             ForceMode[] modes = {ForceMode.Force, ForceMode.Acceleration, ForceMode.Impulse, ForceMode.VelocityChange};
-            for (int i = 0; i < modes.Length; ++i)
+            for (int i = 0; i < 2 * modes.Length; ++i)
             {
-                GameObject box = Make(modes[i].ToString(), new Vector3(60, 0, 5 * i), new Vector3(0.3f, 0.5f, 0.3f));
+                bool pushed = i >= modes.Length;
+                ForceMode mode = modes[i % modes.Length];
+                GameObject box = Make((pushed ? "PushedBy" : "") + mode, new Vector3(60, 0, 5 * i), new Vector3(0.3f, 0.5f, 0.3f));
                 box.AddComponent(typeof(BoxCollider));
                 Rigidbody body = (Rigidbody)box.AddComponent(typeof(Rigidbody));
                 body.mass = 1;
                 body.useGravity = false;
-                ((SpinRecord)box.AddComponent(typeof(SpinRecord))).mode = modes[i];
+                SpinRecord record = (SpinRecord)box.AddComponent(typeof(SpinRecord));
+                record.mode = mode;
+                record.pushed = pushed;
             }
             return "ok";
         }
@@ -162,6 +167,7 @@ namespace FrameProbe
     public class SpinRecord : MonoBehaviour
     {
         public ForceMode mode;
+        public bool pushed;
         public float fastest;
         bool m_Spun;
 
@@ -169,7 +175,9 @@ namespace FrameProbe
         {
             Rigidbody body = GetComponent<Rigidbody>();
             fastest = Math.Max(fastest, body.angularVelocity.magnitude);
-            if (!m_Spun)
+            if (!m_Spun && pushed)
+                body.AddForceAtPosition(new Vector3(50, 0, 0), body.position + new Vector3(0, 0.25f, 0), mode);
+            else if (!m_Spun)
                 body.AddTorque(new Vector3(0, 0, 500), mode);
             m_Spun = true;
         }
