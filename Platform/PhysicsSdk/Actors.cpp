@@ -149,8 +149,14 @@ namespace physicssdk::detail
                 btVector3 f = toBt(force);
                 switch (mode)
                 {
-                    case ForceMode::Force: b.applyCentralForce(f); break;
-                    case ForceMode::Acceleration: b.applyCentralForce(f * core.mass); break;
+                    case ForceMode::Force:
+                        b.applyCentralForce(f);
+                        core.hasStepForces = true;
+                        break;
+                    case ForceMode::Acceleration:
+                        b.applyCentralForce(f * core.mass);
+                        core.hasStepForces = true;
+                        break;
                     case ForceMode::Impulse:
                         core.pendingLinearVelocity += f * b.getLinearFactor() * b.getInvMass();
                         break;
@@ -170,8 +176,14 @@ namespace physicssdk::detail
                                            b.getWorldTransform().getBasis().transpose();
                 switch (mode)
                 {
-                    case ForceMode::Force: b.applyTorque(t); break;
-                    case ForceMode::Acceleration: b.applyTorque(worldInertia * t); break;
+                    case ForceMode::Force:
+                        b.applyTorque(t);
+                        core.hasStepForces = true;
+                        break;
+                    case ForceMode::Acceleration:
+                        b.applyTorque(worldInertia * t);
+                        core.hasStepForces = true;
+                        break;
                     case ForceMode::Impulse:
                         core.pendingAngularVelocity += b.getInvInertiaTensorWorld() * t * b.getAngularFactor();
                         break;

@@ -277,6 +277,8 @@ namespace physicssdk::detail
         // step starts (as the SDK does): until then the velocity reads as it was.
         btVector3 pendingLinearVelocity{0, 0, 0};
         btVector3 pendingAngularVelocity{0, 0, 0};
+        // Forces or torques were added for the next step (integrateStepForces).
+        bool hasStepForces = false;
         // The linear velocity as the last step began, for its contact reports.
         btVector3 preSolverVelocity{0, 0, 0};
         void applySleepThreshold();
@@ -343,6 +345,26 @@ namespace physicssdk::detail
             return collides && (pairFlags & (kPairNotifyTouchFound | kPairNotifyTouchPersists | kPairNotifyTouchLost)) != 0;
         }
     };
+
+    // A step's velocities (StepVelocities.cpp): the forces and torques added
+    // for the step join the body's velocity before its damping and its spin
+    // cap, gravity staying with Bullet's solver; the cap holds after the solve too.
+    void integrateStepForces(ActorCore& core, float dt);
+    void capAngularVelocity(ActorCore& core);
+
+    // A contact point's own values while the step's solve takes its bounce (ContactBounce.cpp).
+    struct HeldBounce
+    {
+        btManifoldPoint* point;
+        float restitution;
+        float distance;
+    };
+    // Sets the bounce each point of a responding manifold takes in this step
+    // of `dt`, keeping the values it had in `held`; restored after the solve.
+    // Answers how many of its points bounce in this step.
+    int prepareContactBounces(btPersistentManifold& manifold, float dt, float threshold,
+                              btAlignedObjectArray<HeldBounce>& held);
+    void restoreContactBounces(btAlignedObjectArray<HeldBounce>& held);
 
     // A touching shape pair at the end of a step.
     struct TouchRecord
@@ -488,6 +510,7 @@ namespace physicssdk::detail
         // Runs the step; called through the dispatcher's task.
         void runStep();
         void beforeSolve();
+        void afterSolve();
         void preTick(float dt);
 
     private:
@@ -525,6 +548,9 @@ namespace physicssdk::detail
         btAlignedObjectArray<ManifoldVerdict> m_ManifoldVerdicts;
         // Where each manifold's pair verdict was last found in m_Decisions (see decide).
         btAlignedObjectArray<int> m_ManifoldDecisionPlaces;
+        btAlignedObjectArray<HeldBounce> m_HeldBounces;
+        // The lowest spin cap of the bodies the step moves (set by preTick).
+        float m_LowestSpinCap = 0.0f;
         SimulationStatistics m_Statistics;
         btAlignedObjectArray<JointCore*> m_Joints;
         btAlignedObjectArray<JointCore*> m_BrokenJoints;

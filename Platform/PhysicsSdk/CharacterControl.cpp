@@ -32,6 +32,10 @@ namespace physicssdk::detail
         // Surfaces this far past the contact offset still count as touched, so
         // that a character resting at its offset finds its ground again.
         const float kCharacterContactSlack = 1e-3f;
+        // How far past a step's edge, and from how high, the foot's support is
+        // looked at: the edge's top face lies there, a steep slope's does not.
+        const float kCharacterEdgeProbeInset = 0.01f;
+        const float kCharacterEdgeProbeRise = 0.05f;
 
         class CharacterManagerImpl;
 
@@ -88,6 +92,12 @@ namespace physicssdk::detail
             // Moves along `dir` by up to `distance`, keeping the contact offset off
             // whatever it meets. True with `hit` when something was met.
             bool sweepStep(btVector3& at, const btVector3& dir, float distance, SweepHit& hit);
+            // The query filter data of the move under way.
+            QueryFilterData moveFilterData() const;
+            // Whether a support the foot met is one to stand on: a walkable
+            // surface, or the edge of a step no higher than the step offset
+            // above `footHeight` whose own top is walkable.
+            bool standsOn(const SweepHit& hit, float footHeight, bool stepped);
             void report(const SweepHit& hit, const btVector3& dir, float length);
             void sidePass(btVector3& at, const btVector3& side, float footHeight, uint32_t& flags);
             void writeGeometry();
@@ -246,13 +256,19 @@ namespace physicssdk::detail
             return QueryHitType::Block;
         }
 
+        QueryFilterData CharacterControllerImpl::moveFilterData() const
+        {
+            const ControllerFilters& filters = *m_ActiveFilters;
+            uint32_t flags = (filters.filterFlags & (kQueryStatic | kQueryDynamic | kQueryPostFilter)) |
+                             kQueryPreFilter;
+            return QueryFilterData(filters.filterData != nullptr ? *filters.filterData : FilterData(), flags);
+        }
+
         bool CharacterControllerImpl::sweepStep(btVector3& at, const btVector3& dir, float distance, SweepHit& hit)
         {
             if (!(distance >= 0.0f))
                 return false;
-            const ControllerFilters& filters = *m_ActiveFilters;
-            uint32_t flags = (filters.filterFlags & (kQueryStatic | kQueryDynamic | kQueryPostFilter)) | kQueryPreFilter;
-            QueryFilterData data(filters.filterData != nullptr ? *filters.filterData : FilterData(), flags);
+            const QueryFilterData data = moveFilterData();
             SweepBuffer buffer;
             Pose pose(fromBt(at), fromBt(characterAxisRotation(m_Up)));
             m_Manager.getScene().sweep(CapsuleGeometry(m_Radius, m_Height * 0.5f), pose, fromBt(dir),
@@ -265,6 +281,35 @@ namespace physicssdk::detail
             hit = buffer.block;
             at += dir * std::min(distance, std::max(0.0f, hit.distance - m_ContactOffset));
             return true;
+        }
+
+        bool CharacterControllerImpl::standsOn(const SweepHit& hit, float footHeight, bool stepped)
+        {
+            const btVector3 normal = toBt(hit.normal);
+            const float height = toBt(hit.position).dot(m_Up) - footHeight;
+            // Lifted by the step offset, the foot may come down on what no
+            // step reaches: the edge of a higher step, met within the skin.
+            if (stepped && height > m_StepOffset + kCharacterContactSlack)
+                return false;
+            if (normal.dot(m_Up) >= m_SlopeLimit)
+                return true;
+            if (!stepped)
+                return false;
+            // The round foot meets a step's edge at a tilt the step's top
+            // does not have: the surface just past the edge tells an edge
+            // from a slope too steep to walk.
+            btVector3 inward = -(normal - m_Up * normal.dot(m_Up));
+            if (!(inward.length2() > 1e-12f))
+                return false;
+            inward.normalize();
+            const btVector3 from = toBt(hit.position) + inward * kCharacterEdgeProbeInset +
+                                   m_Up * kCharacterEdgeProbeRise;
+            RaycastBuffer buffer;
+            if (!m_Manager.getScene().raycast(fromBt(from), fromBt(-m_Up), 2.0f * kCharacterEdgeProbeRise, buffer,
+                                              kHitDefault, moveFilterData(), this) ||
+                !buffer.hasBlock)
+                return false;
+            return toBt(buffer.block.normal).dot(m_Up) >= m_SlopeLimit;
         }
 
         void CharacterControllerImpl::report(const SweepHit& hit, const btVector3& dir, float length)
@@ -345,9 +390,9 @@ namespace physicssdk::detail
             // The ground under a resting character lies a contact offset below its foot.
             const float footHeight = start.dot(m_Up) - (m_Height * 0.5f + m_Radius) - m_ContactOffset;
 
-            auto attempt = [&](float stepOffset, btVector3& at, uint32_t& flags, bool& steepSupport) {
+            auto attempt = [&](float stepOffset, btVector3& at, uint32_t& flags, bool& unsupported) {
                 flags = 0;
-                steepSupport = false;
+                unsupported = false;
                 at = start;
                 SweepHit hit;
                 float rise = std::max(0.0f, vertical);
@@ -373,20 +418,21 @@ namespace physicssdk::detail
                 {
                     report(hit, -m_Up, downDistance);
                     flags |= kControllerCollisionDown;
-                    steepSupport = toBt(hit.normal).dot(m_Up) < m_SlopeLimit;
+                    unsupported = !standsOn(hit, footHeight, stepOffset > 0.0f);
                 }
             };
 
             btVector3 at;
             uint32_t flags = 0;
-            bool steep = false;
+            bool unsupported = false;
             // Lifted so that the foot sweeps at the step offset above that ground.
-            attempt(movesSideways ? std::max(0.0f, m_StepOffset - m_ContactOffset) : 0.0f, at, flags, steep);
+            attempt(movesSideways ? std::max(0.0f, m_StepOffset - m_ContactOffset) : 0.0f, at, flags, unsupported);
             // Stepping up must not carry the character onto a support too steep
-            // to walk: such a support is a wall, so walk again without the step.
-            if (steep && movesSideways && m_StepOffset > 0.0f && (at - start).dot(m_Up) > kCharacterMoveEpsilon)
+            // to walk, nor onto a step above its offset: such a support is a
+            // wall, so walk again without the step.
+            if (unsupported && movesSideways && m_StepOffset > 0.0f && (at - start).dot(m_Up) > kCharacterMoveEpsilon)
             {
-                attempt(0.0f, at, flags, steep);
+                attempt(0.0f, at, flags, unsupported);
                 flags |= kControllerCollisionSides;
             }
             m_ActiveFilters = nullptr;

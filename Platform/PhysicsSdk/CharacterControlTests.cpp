@@ -1,8 +1,10 @@
 #include <UnitTest++/UnitTest++.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "Platform/PhysicsSdk/CharacterControl.h"
@@ -81,8 +83,107 @@ namespace
     };
 }
 
+namespace CharacterControlTestsDetail
+{
+    // Where a character of step offset 0.3 ends up walking at `speed` (moves
+    // of one 0.02 s frame, with gravity's drop) towards a box step of
+    // `height` whose face is at x = 2, with its slope limit in degrees.
+    Controller* CharacterWithSlopeLimit(CharacterSceneFixture& scene, float slopeLimitDegrees)
+    {
+        CapsuleControllerDesc desc;
+        desc.radius = 0.3f;
+        desc.height = 1.4f;
+        desc.contactOffset = 0.08f;
+        desc.stepOffset = 0.3f;
+        desc.slopeLimit = std::cos(slopeLimitDegrees / 180.0f * 3.14159265f);
+        desc.material = scene.material;
+        desc.position = ExtendedVec3(0.0, 1.0 + 0.08, 0.0);
+        return scene.manager->createController(desc);
+    }
+
+    std::string WalkOntoStep(float height, float speed, float slopeLimitDegrees)
+    {
+        CharacterSceneFixture local;
+        Controller* c = CharacterWithSlopeLimit(local, slopeLimitDegrees);
+        if (c == nullptr)
+            return "no controller";
+        local.StaticBox(Vec3(3.0f, height * 0.5f, 0), Vec3(1.0f, height * 0.5f, 2.0f));
+        const float dt = 0.02f;
+        for (int frame = 0; frame * speed * dt < 3.0f; ++frame)
+            c->move(Vec3(speed * dt, -0.2f * dt, 0), 0.001f, dt, ControllerFilters());
+        const ExtendedVec3 at = c->getPosition();
+        if (at.x > 2.5 && std::fabs(at.y - (1.08 + height)) < 0.01)
+            return "climbed";
+        if (at.x < 2.0 - 0.3 + 0.01 && std::fabs(at.y - 1.08) < 0.01)
+            return "stopped";
+        char where[64];
+        std::snprintf(where, sizeof(where), "at %.3f %.3f", at.x, at.y);
+        return where;
+    }
+
+    // Walks at 3 m/s towards a ramp of `degrees` whose foot is at x = 2.
+    std::string WalkOntoRamp(float degrees, float slopeLimitDegrees)
+    {
+        CharacterSceneFixture local;
+        Controller* c = CharacterWithSlopeLimit(local, slopeLimitDegrees);
+        if (c == nullptr)
+            return "no controller";
+        const float angle = degrees / 180.0f * 3.14159265f;
+        // A 4 m board turned about z, its top face's lower edge on the ground at x = 2.
+        const Vec3 centre(2.0f + 2.0f * std::cos(angle) + 0.5f * std::sin(angle),
+                          2.0f * std::sin(angle) - 0.5f * std::cos(angle), 0);
+        RigidStatic* ramp = local.sdk->createRigidStatic(
+            Pose(centre, Quat(0, 0, std::sin(angle * 0.5f), std::cos(angle * 0.5f))));
+        ramp->createShape(BoxGeometry(Vec3(2.0f, 0.5f, 2.0f)), *local.material);
+        local.scene->addActor(*ramp);
+        local.actors.push_back(ramp);
+        const float dt = 0.02f;
+        for (int frame = 0; frame < 50; ++frame)
+            c->move(Vec3(3.0f * dt, -0.2f * dt, 0), 0.001f, dt, ControllerFilters());
+        const ExtendedVec3 at = c->getPosition();
+        if (at.x > 2.8 && at.y > 1.08 + 0.4)
+            return "walked up";
+        if (at.x < 2.3 && at.y < 1.08 + 0.31)
+            return "refused";
+        char where[64];
+        std::snprintf(where, sizeof(where), "at %.3f %.3f", at.x, at.y);
+        return where;
+    }
+}
+
 SUITE(CharacterControl)
 {
+    // Box steps of 0.05 to 0.4 m, walked into at 1.5 to 9 m/s with slope
+    // limits of 30 to 89 degrees: climbed exactly when within the step
+    // offset of 0.3, whatever the tilt the round foot meets the edge at.
+    TEST(StepsWithinTheOffsetAreClimbedAtEverySpeedAndSlopeLimit)
+    {
+        using namespace CharacterControlTestsDetail;
+        for (float slope : {30.0f, 45.0f, 60.0f, 89.0f})
+            for (float height : {0.05f, 0.1f, 0.15f, 0.2f, 0.25f, 0.28f, 0.32f, 0.35f, 0.4f})
+            {
+                char label[48];
+                std::snprintf(label, sizeof(label), "limit %.0f step %.2f:", slope, height);
+                std::string expected = label, walked = label;
+                for (float speed : {1.5f, 3.0f, 6.0f, 9.0f})
+                {
+                    expected += height <= 0.3f ? " climbed" : " stopped";
+                    walked += " " + WalkOntoStep(height, speed, slope);
+                }
+                CHECK_EQUAL(expected, walked);
+            }
+    }
+
+    // A ramp steeper than the slope limit stays a wall even though its foot
+    // lies within the step offset; one within the limit is walked up.
+    TEST(RampsSteeperThanTheLimitAreRefusedGentlerOnesWalked)
+    {
+        using namespace CharacterControlTestsDetail;
+        CHECK_EQUAL("walked up", WalkOntoRamp(30.0f, 45.0f));
+        CHECK_EQUAL("refused", WalkOntoRamp(60.0f, 45.0f));
+        CHECK_EQUAL("walked up", WalkOntoRamp(60.0f, 70.0f));
+    }
+
     TEST(DescriptionValidation)
     {
         CapsuleControllerDesc desc;

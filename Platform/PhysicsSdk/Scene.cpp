@@ -7,6 +7,9 @@ namespace physicssdk::detail
 {
     namespace
     {
+        // Solver iterations of a step in which a manifold bounces on several points.
+        const int kBounceSolverIterations = 20;
+
         // Collision detection is over before the solver starts: that is where
         // the filter verdicts are applied to the step's manifolds.
         class PhysicsLayerWorld final : public btDiscreteDynamicsWorld
@@ -21,6 +24,7 @@ namespace physicssdk::detail
             {
                 m_Scene.beforeSolve();
                 btDiscreteDynamicsWorld::solveConstraints(info);
+                m_Scene.afterSolve();
             }
             // Bullet's own pass sweeps a sphere about each body's centre past
             // the layer's filter verdicts: the layer sweeps the bodies' shapes.
@@ -542,6 +546,7 @@ namespace physicssdk::detail
         m_ManifoldVerdicts.resize(0);
         // A manifold mostly keeps its index from step to step, and with it where its verdict was found.
         m_ManifoldDecisionPlaces.resize(count, 0);
+        bool severalPointsBounce = false;
         for (int i = 0; i < count; ++i)
         {
             btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -556,11 +561,39 @@ namespace physicssdk::detail
             }
             bool respond = !verdict.trigger && (verdict.pairFlags & kPairResolveContacts);
             m->setContactProcessingThreshold(respond ? BT_LARGE_FLOAT : -BT_LARGE_FLOAT);
+            if (respond && prepareContactBounces(*m, m_StepDt, m_BounceThreshold, m_HeldBounces) > 1)
+                severalPointsBounce = true;
+        }
+        // A face bouncing on several points at once leaves with a spin the
+        // few iterations of a step have not yet taken out; the next bounce
+        // then lands on an edge. Such a step takes more.
+        btContactSolverInfo& info = m_World->getSolverInfo();
+        if (severalPointsBounce)
+            info.m_numIterations = std::max(info.m_numIterations, kBounceSolverIterations);
+    }
+
+    void SceneImpl::afterSolve()
+    {
+        restoreContactBounces(m_HeldBounces);
+        // Contacts and joints may spin a body past its cap too: the poses
+        // integrate, and scripts read, the capped speed.
+        // Bodies slower than the lowest cap of the step are passed by their
+        // Bullet body alone, without reading their actor.
+        const float lowest2 = m_LowestSpinCap * m_LowestSpinCap;
+        btAlignedObjectArray<btRigidBody*>& moving = m_World->getNonStaticRigidBodies();
+        for (int i = 0; i < moving.size(); ++i)
+        {
+            btRigidBody& body = *moving[i];
+            if (body.getAngularVelocity().length2() <= lowest2 || body.isStaticOrKinematicObject() || !body.isActive())
+                continue;
+            if (auto* core = static_cast<ActorCore*>(body.getUserPointer()))
+                capAngularVelocity(*core);
         }
     }
 
     void SceneImpl::preTick(float dt)
     {
+        m_LowestSpinCap = BT_LARGE_FLOAT;
         for (int i = 0; i < m_Actors.size(); ++i)
         {
             if (m_Actors[i]->getType() != ActorType::RigidDynamic)
@@ -568,18 +601,12 @@ namespace physicssdk::detail
             ActorCore& core = coreOf(*m_Actors[i]);
             btRigidBody& body = core.body();
             core.preSolverVelocity = body.getLinearVelocity();
-            if (core.kinematic || !body.isActive())
+            if (core.kinematic)
                 continue;
-            // Damping as a linear drop per second, never reversing the motion.
-            if (core.linearDamping > 0.0f)
-                body.setLinearVelocity(body.getLinearVelocity() * std::max(0.0f, 1.0f - dt * core.linearDamping));
-            btVector3 w = body.getAngularVelocity();
-            if (core.angularDamping > 0.0f)
-                w *= std::max(0.0f, 1.0f - dt * core.angularDamping);
-            float speed = w.length();
-            if (speed > core.maxAngularVelocity && speed > 0.0f)
-                w *= core.maxAngularVelocity / speed;
-            body.setAngularVelocity(w);
+            // Sleeping bodies count too: a contact may wake them within the step.
+            m_LowestSpinCap = std::min(m_LowestSpinCap, core.maxAngularVelocity);
+            if (body.isActive())
+                integrateStepForces(core, dt);
         }
     }
 
