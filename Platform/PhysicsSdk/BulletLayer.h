@@ -277,7 +277,6 @@ namespace physicssdk::detail
         btVector3 pendingAngularVelocity{0, 0, 0};
         // The linear velocity as the last step began, for its contact reports.
         btVector3 preSolverVelocity{0, 0, 0};
-        void applySleepThreshold();
         void applyGravityFlag();
         void wake();
 
@@ -297,6 +296,14 @@ namespace physicssdk::detail
     // The core of any actor of this layer.
     ActorCore& coreOf(Actor& actor);
     const ActorCore& coreOf(const Actor& actor);
+
+    // Kinetic energy per unit mass, linear and angular (BodySleep.cpp).
+    float massNormalisedKineticEnergy(const btRigidBody& body);
+
+    // Puts the points on a sphere's or capsule's side of a manifold where
+    // the shapes' poses now have them, dropping those the shape has rolled
+    // away from (RoundContacts.cpp).
+    void refreshRoundContacts(btPersistentManifold& manifold);
 
     // ---- scenes (Scene.cpp) and reports (ContactReports.cpp)
     struct PairKey
@@ -475,6 +482,9 @@ namespace physicssdk::detail
         void runStep();
         void beforeSolve();
         void preTick(float dt);
+        // After each step: which bodies have rested for the wake counter (BodySleep.cpp).
+        void updateSleep(float dt);
+        float wakeCounterResetValue() const { return m_WakeCounterReset; }
 
     private:
         friend class ContactReporter;
@@ -489,6 +499,7 @@ namespace physicssdk::detail
         btAlignedObjectArray<Actor*> m_Actors;
         Vec3 m_Gravity;
         float m_BounceThreshold;
+        float m_WakeCounterReset;
         uint32_t m_Flags;
         FilterShader m_FilterShader;
         btAlignedObjectArray<unsigned char> m_FilterData;

@@ -22,6 +22,7 @@ namespace physicssdk::detail
                 m_Scene.beforeSolve();
                 btDiscreteDynamicsWorld::solveConstraints(info);
             }
+            void updateActivationState(btScalar dt) override { m_Scene.updateSleep(dt); }
 
         private:
             SceneImpl& m_Scene;
@@ -171,8 +172,9 @@ namespace physicssdk::detail
     }
 
     SceneImpl::SceneImpl(SdkImpl& sdk, const SceneDesc& desc)
-        : m_Sdk(sdk), m_Gravity(desc.gravity), m_BounceThreshold(desc.bounceThresholdVelocity), m_Flags(desc.flags),
-          m_FilterShader(desc.filterShader), m_EventCallback(desc.simulationEventCallback), m_Dispatcher(desc.cpuDispatcher)
+        : m_Sdk(sdk), m_Gravity(desc.gravity), m_BounceThreshold(desc.bounceThresholdVelocity),
+          m_WakeCounterReset(desc.wakeCounterResetValue), m_Flags(desc.flags), m_FilterShader(desc.filterShader),
+          m_EventCallback(desc.simulationEventCallback), m_Dispatcher(desc.cpuDispatcher)
     {
         setFilterShader(desc.filterShader, desc.filterShaderData, desc.filterShaderDataSize);
         m_Configuration = new btDefaultCollisionConfiguration();
@@ -544,6 +546,7 @@ namespace physicssdk::detail
                 m->clearManifold();
                 continue;
             }
+            refreshRoundContacts(*m);
             bool respond = !verdict.trigger && (verdict.pairFlags & kPairResolveContacts);
             m->setContactProcessingThreshold(respond ? BT_LARGE_FLOAT : -BT_LARGE_FLOAT);
         }
