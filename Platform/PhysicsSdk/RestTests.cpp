@@ -30,6 +30,7 @@ namespace RestTestsDetail
     {
         std::vector<uint32_t> counts;
         std::vector<Vec3> firstPoints;
+        int lost = 0;
         void onConstraintBreak(ConstraintInfo*, uint32_t) override {}
         void onWake(Actor**, uint32_t) override {}
         void onSleep(Actor**, uint32_t) override {}
@@ -38,6 +39,11 @@ namespace RestTestsDetail
         {
             for (uint32_t i = 0; i < count; ++i)
             {
+                if (pairs[i].events & kEventTouchLost)
+                {
+                    ++lost;
+                    continue;
+                }
                 counts.push_back(pairs[i].contactCount);
                 firstPoints.push_back(pairs[i].contactCount ? pairs[i].contacts[0].position : Vec3());
             }
@@ -46,7 +52,8 @@ namespace RestTestsDetail
 
     uint32_t ReportPoints(uint32_t, FilterData, uint32_t, FilterData, uint32_t& pairFlags, const void*, uint32_t)
     {
-        pairFlags = kPairContactDefault | kPairNotifyTouchFound | kPairNotifyTouchPersists | kPairNotifyContactPoints;
+        pairFlags = kPairContactDefault | kPairNotifyTouchFound | kPairNotifyTouchPersists | kPairNotifyTouchLost |
+                    kPairNotifyContactPoints;
         return kFilterDefault;
     }
 
@@ -185,7 +192,7 @@ SUITE(RestTests)
 
     // A capsule stood on its end, a box and a stack of five rest where they
     // were put: each sleeps once the wake counter has run out after it came
-    // to rest, and stays. The capsule is at rest from its first step; the
+    // to rest, and stays, touching what it rests on. The capsule is at rest from its first step; the
     // box's first step settles it on the floor, the stack's first second.
     TEST(BodiesAtRest_SleepAsTheWakeCounterRunsOut_AndStay)
     {
@@ -215,10 +222,19 @@ SUITE(RestTests)
                                    std::to_string(steps <= c.latestStep ? c.latestStep : steps) + " steps");
             for (RigidDynamic* body : bodies)
                 CHECK(body->isSleeping());
+            SimulationStatistics before;
+            world.scene->getSimulationStatistics(before);
             for (int i = 0; i < 100; ++i)
                 world.Step();
             const Pose end = top->getGlobalPose();
             CHECK(top->isSleeping());
+            // Asleep, they still touch: no pair is lost and none stops counting.
+            SimulationStatistics after;
+            world.scene->getSimulationStatistics(after);
+            CHECK_EQUAL(std::string(c.name) + " lost no touch",
+                        std::string(c.name) + (world.points.lost ? " lost a touch" : " lost no touch"));
+            CHECK_EQUAL((uint32_t)c.count, before.nbContactPairs);
+            CHECK_EQUAL(before.nbContactPairs, after.nbContactPairs);
             // Where it was put, but for the stack's settling into its contacts
             // (its top box sinks 9 mm and slides 2 cm before it rests).
             CHECK_CLOSE(start.p.y, end.p.y, 1e-2f);

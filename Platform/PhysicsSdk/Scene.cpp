@@ -126,6 +126,10 @@ namespace physicssdk::detail
                     return;
                 }
             }
+            // Two resting bodies keep their contacts as they fell asleep with
+            // them: they still touch, and wake with their points.
+            if (!o0->isActive() && !o1->isActive())
+                return;
             // Bodies joined without collision keep no stale contacts.
             if (!dispatcher.needsCollision(o0, o1))
             {

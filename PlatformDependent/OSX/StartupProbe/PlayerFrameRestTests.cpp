@@ -112,7 +112,8 @@ SUITE(PlayerFrameRestTests)
     }
 
     // Pins stood on a floor sleep once the wake counter of 0.4 s has run
-    // out, before anything topples them, and stay standing.
+    // out, before anything topples them, and stay standing on it: asleep,
+    // none hears it left the floor.
     TEST_FIXTURE(FrameRestFixture, StandingPins_SleepWithinTheWakeCounter_AndStand)
     {
         REQUIRE CHECK(scripts != nullptr);
@@ -125,10 +126,12 @@ SUITE(PlayerFrameRestTests)
             CHECK(pin.firstAsleep >= 0 && pin.firstAsleep <= kLatestSleepFrame);
             CHECK_EQUAL(pin.name + " upright", pin.name + (pin.upright ? " upright" : " turned"));
         }
+        // Asleep, they still stand on the floor.
+        CHECK_EQUAL("", Call("RestScenes", "Exits"));
     }
 
     // A ragdoll of seven bodies on character joints laid on the floor, its
-    // arms 0.4 kg, sleeps as one within two seconds and stays asleep.
+    // arms 0.4 kg, sleeps as one within two seconds and stays asleep on it.
     TEST_FIXTURE(FrameRestFixture, RagdollOnTheFloor_Sleeps)
     {
         REQUIRE CHECK(scripts != nullptr);
@@ -140,6 +143,7 @@ SUITE(PlayerFrameRestTests)
             CHECK_EQUAL(part.name + " asleep", part.name + (part.stillAsleep ? " asleep" : " awake"));
             CHECK(part.firstAsleep >= 0 && part.firstAsleep <= 100);
         }
+        CHECK_EQUAL("", Call("RestScenes", "Exits"));
     }
 
     // A script's sleep calls: a new body takes the project's threshold, it

@@ -16,7 +16,7 @@ namespace FrameProbe
         {
             Clear();
             s_Root = new GameObject("RestProbeRoot");
-            RestWatch.s_Watched = "";
+            RestWatch.s_Exits = "";
             FrameLog.Start();
         }
 
@@ -140,11 +140,12 @@ namespace FrameProbe
             return "ok";
         }
 
+        // The watched bodies that heard they left what they touched.
+        public static string Exits() { return RestWatch.s_Exits.Trim(); }
+
         // What each watched body did: "<name>:<first frame asleep, or awake>
         // <most contact points in one message>:<all of them under it>
         // <speed at 5 s in mm/s> <upright>".
-        public static string Watched() { return RestWatch.s_Watched.Trim(); }
-
         public static string Report()
         {
             string report = "";
@@ -156,7 +157,7 @@ namespace FrameProbe
 
     public class RestWatch : MonoBehaviour
     {
-        public static string s_Watched = "";
+        public static string s_Exits = "";
         int m_FirstAsleep = -1;
         int m_MostPoints;
         bool m_AllUnder = true;
@@ -187,6 +188,8 @@ namespace FrameProbe
                 m_AllUnder = m_AllUnder && Math.Abs(point.point.x - centre.x) <= 0.03f &&
                              Math.Abs(point.point.y - (centre.y - sphere.radius)) <= 0.005f;
         }
+
+        void OnCollisionExit(Collision collision) { s_Exits += " " + name + "@" + FrameLog.Frame(); }
 
         public string Summary()
         {
