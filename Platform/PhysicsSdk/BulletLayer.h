@@ -349,6 +349,13 @@ namespace physicssdk::detail
         }
     };
 
+    // Which manifold a kept verdict was found for, at which verdict generation.
+    struct ManifoldVerdictOwner
+    {
+        const btPersistentManifold* manifold = nullptr;
+        uint32_t generation = 0;
+    };
+
     // A touching shape pair at the end of a step.
     struct TouchRecord
     {
@@ -466,7 +473,13 @@ namespace physicssdk::detail
         void verdictsChanged();
         ShapeImpl* shapeOfContact(const btCollisionObject* object, int index) const;
         // The verdict on manifold `index` (decided before solving, else now).
-        ManifoldVerdict verdictOf(int index, btPersistentManifold& manifold);
+        const ManifoldVerdict& verdictOf(int index, btPersistentManifold& manifold)
+        {
+            if (index < m_ManifoldVerdicts.size() && m_ManifoldVerdicts[index].shapes[0])
+                return m_ManifoldVerdicts[index];
+            m_JudgedNow = judgeManifold(manifold);
+            return m_JudgedNow;
+        }
         ManifoldVerdict judgeManifold(btPersistentManifold& manifold);
         ManifoldVerdict judgeManifold(btPersistentManifold& manifold, int& decisionPlace);
         bool guardWrite(const char* what) const;
@@ -520,6 +533,8 @@ namespace physicssdk::detail
         ContactReporter m_Reporter;
         btAlignedObjectArray<TouchRecord> m_Touching;
         btAlignedObjectArray<ManifoldVerdict> m_ManifoldVerdicts;
+        btAlignedObjectArray<ManifoldVerdictOwner> m_ManifoldVerdictOwners;
+        ManifoldVerdict m_JudgedNow; // verdictOf's answer for a manifold not judged before the solve
         // Where each manifold's pair verdict was last found in m_Decisions (see decide).
         btAlignedObjectArray<int> m_ManifoldDecisionPlaces;
         SimulationStatistics m_Statistics;

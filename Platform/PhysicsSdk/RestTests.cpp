@@ -247,6 +247,32 @@ SUITE(RestTests)
         }
     }
 
+    // A sleeping pair keeps its verdict only while nothing changes verdicts:
+    // a shape taken out of the simulation in its sleep stops touching at the
+    // next step, and the sleeping pair beside it keeps touching.
+    TEST(SleepingPair_WhoseShapeLeavesTheSimulation_StopsTouching)
+    {
+        RestFixture world;
+        world.MakeFloor(Floor::Plane);
+        RigidDynamic* leaving = world.Body(BoxGeometry(0.5f, 0.5f, 0.5f), Pose(Vec3(0, 0.5f, 0), Quat()));
+        RigidDynamic* staying = world.Body(BoxGeometry(0.5f, 0.5f, 0.5f), Pose(Vec3(5, 0.5f, 0), Quat()));
+        world.StepsUntilAsleep(leaving, 100);
+        for (int i = 0; i < 5; ++i)
+            world.Step();
+        REQUIRE CHECK(leaving->isSleeping() && staying->isSleeping());
+        SimulationStatistics stats;
+        world.scene->getSimulationStatistics(stats);
+        CHECK_EQUAL(2u, stats.nbContactPairs);
+        Shape* shape = nullptr;
+        leaving->getShapes(&shape, 1);
+        shape->setFlag(kShapeSimulation, false);
+        world.Step();
+        world.scene->getSimulationStatistics(stats);
+        CHECK_EQUAL(1u, stats.nbContactPairs);
+        CHECK_EQUAL(1, world.points.lost);
+        CHECK(staying->isSleeping());
+    }
+
     // In free fall from rest, a body sleeps when its kinetic energy per unit
     // mass, linear and angular about its principal axes, is below its sleep
     // threshold: a light thin arm turning at 0.6 rad/s holds little.
