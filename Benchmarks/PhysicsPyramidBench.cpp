@@ -2,10 +2,12 @@
 // of 0.02 s: game objects with Rigidbody and BoxCollider components stepped
 // through the physics manager's fixed step (poses written back to their
 // Transforms each step), against a plain Bullet program building the same
-// boxes with the same solver iterations, friction and sleep settings. Angular
-// drag is off on both sides: the layer's damping law is its own, and with it
-// off both simulate the very same trajectories (the pyramid holds, then gives
-// way and settles), so the times compare the same work. Prints:
+// boxes with the same solver iterations, friction and sleep rule (energy per
+// mass below 0.005 for 0.4 s). Angular drag is off on both sides: the layer's
+// damping law is its own, and with it off both simulate the very same
+// trajectories (the pyramid settles and falls asleep in its 72nd step), so
+// the times compare the same work: mostly the steps of a sleeping pyramid.
+// Prints:
 //   bench physics-pyramid: <plain / ours> (±<spread>; ours <ms> ms, bullet <ms> ms)
 // Then how the manager's fixed step grows with the bodies: stacks of two
 // boxes on a square grid, 100, 1,000 and 10,000 bodies kept awake, cost per
