@@ -190,6 +190,51 @@ SUITE(RestTests)
             }
     }
 
+    // Every round shape rolls to rest the same way: a capsule lying across
+    // its way, and a dumbbell of two balls on one body (a compound of two
+    // spheres), rolled at 1.2 m/s with a game's drag, sleep within ten
+    // seconds; each ball of the dumbbell holds one point, under it.
+    TEST(RolledRoundShapes_ComeToRest)
+    {
+        // About y, a quarter turn: the capsule's length lies along z.
+        const Quat across(0.0f, std::sqrt(0.5f), 0.0f, std::sqrt(0.5f));
+        for (const char* name : {"capsule", "dumbbell"})
+        {
+            RestFixture world;
+            world.MakeFloor(Floor::Box);
+            const bool capsule = std::string(name) == "capsule";
+            const float radius = 0.05f;
+            RigidDynamic* body = world.sdk->createRigidDynamic(Pose(Vec3(0, radius, 0), capsule ? across : Quat()));
+            if (capsule)
+                body->createShape(CapsuleGeometry(radius, 0.2f), *world.material);
+            else
+                for (float z : {-0.2f, 0.2f})
+                {
+                    Shape* ball = body->createShape(SphereGeometry(radius), *world.material);
+                    ball->setLocalPose(Pose(Vec3(0, 0, z), Quat()));
+                }
+            setMassAndUpdateInertia(*body, 0.1f);
+            world.scene->addActor(*body);
+            world.actors.push_back(body);
+            body->setLinearDamping(0.3f);
+            body->setAngularDamping(1.5f);
+            body->setLinearVelocity(Vec3(1.2f, 0, 0));
+            body->setAngularVelocity(Vec3(0, 0, -1.2f / radius));
+            bool onePointEach = true;
+            int steps = 0;
+            for (; steps < 500 && !body->isSleeping(); ++steps)
+            {
+                world.Step();
+                for (uint32_t count : world.points.counts)
+                    onePointEach = onePointEach && (capsule || count == 1);
+            }
+            CHECK_EQUAL(std::string(name) + " asleep",
+                        std::string(name) + (body->isSleeping() ? " asleep" : " rolling"));
+            CHECK(onePointEach);
+            CHECK_CLOSE(radius, body->getGlobalPose().p.y, 2e-3f);
+        }
+    }
+
     // A capsule stood on its end, a box and a stack of five rest where they
     // were put: each sleeps once the wake counter has run out after it came
     // to rest, and stays, touching what it rests on. The capsule is at rest from its first step; the

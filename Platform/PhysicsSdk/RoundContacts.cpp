@@ -100,54 +100,68 @@ namespace physicssdk::detail
             return;
         const btScalar radius = btMin(coreA.round ? coreA.radius : BT_LARGE_FLOAT,
                                       coreB.round ? coreB.radius : BT_LARGE_FLOAT);
-        // A hundredth of the radius rolled since the point was found.
-        const btScalar tolerance = 0.01f * radius;
+        // A tenth of the radius rolled since the point was found.
+        const btScalar tolerance = 0.1f * radius;
         const bool onePlace = (coreA.round && coreA.isSphere() && meetsAtOnePlace(shapeB)) ||
                               (coreB.round && coreB.isSphere() && meetsAtOnePlace(shapeA));
-        int nearest = -1;
-        btScalar nearestDrift = BT_LARGE_FLOAT;
-        for (int i = manifold.getNumContacts() - 1; i >= 0; --i)
+        // Where each point's round side lies on the surface now, and how far
+        // its other side is off the line from the core along the normal; a
+        // point kept is moved onto that line, where the surfaces touch now.
+        btVector3 onA[MANIFOLD_CACHE_SIZE], onB[MANIFOLD_CACHE_SIZE];
+        btScalar drift[MANIFOLD_CACHE_SIZE];
+        int nearest = 0;
+        for (int i = 0; i < manifold.getNumContacts(); ++i)
         {
-            btManifoldPoint& point = manifold.getContactPoint(i);
+            const btManifoldPoint& point = manifold.getContactPoint(i);
             // The normal points from B to A.
-            const btVector3 normal = point.m_normalWorldOnB;
-            btVector3 onA = point.m_positionWorldOnA;
-            btVector3 onB = point.m_positionWorldOnB;
-            btScalar drift = 0.0f;
+            const btVector3& normal = point.m_normalWorldOnB;
+            onA[i] = point.m_positionWorldOnA;
+            onB[i] = point.m_positionWorldOnB;
+            drift[i] = 0.0f;
             if (coreA.round)
             {
-                const btVector3 centre = coreA.closestTo(onB);
-                const btVector3 off = onB - centre;
-                drift = btMax(drift, (off - normal * off.dot(normal)).length());
-                onA = centre - normal * coreA.radius;
+                const btVector3 centre = coreA.closestTo(onB[i]);
+                const btVector3 off = onB[i] - centre;
+                const btVector3 aside = off - normal * off.dot(normal);
+                drift[i] = btMax(drift[i], aside.length());
+                onA[i] = centre - normal * coreA.radius;
+                onB[i] -= aside;
             }
             if (coreB.round)
             {
-                const btVector3 centre = coreB.closestTo(onA);
-                const btVector3 off = onA - centre;
-                drift = btMax(drift, (off - normal * off.dot(normal)).length());
-                onB = centre + normal * coreB.radius;
+                const btVector3 centre = coreB.closestTo(onA[i]);
+                const btVector3 off = onA[i] - centre;
+                const btVector3 aside = off - normal * off.dot(normal);
+                drift[i] = btMax(drift[i], aside.length());
+                onB[i] = centre + normal * coreB.radius;
+                onA[i] -= aside;
             }
-            if (drift > tolerance)
-            {
-                manifold.removeContactPoint(i);
-                // The last point moved into the dropped one's place.
-                if (nearest == manifold.getNumContacts())
-                    nearest = i;
-                continue;
-            }
-            point.m_positionWorldOnA = onA;
-            point.m_positionWorldOnB = onB;
-            point.m_localPointA = bodyA.getWorldTransform().invXform(onA);
-            point.m_localPointB = bodyB.getWorldTransform().invXform(onB);
-            point.m_distance1 = (onA - onB).dot(normal);
-            if (drift < nearestDrift)
-            {
+            if (drift[i] < drift[nearest])
                 nearest = i;
-                nearestDrift = drift;
-            }
         }
-        if (onePlace && nearest >= 0)
+        for (int i = 0; i < manifold.getNumContacts(); ++i)
+        {
+            btManifoldPoint& point = manifold.getContactPoint(i);
+            point.m_positionWorldOnA = onA[i];
+            point.m_positionWorldOnB = onB[i];
+            point.m_localPointA = bodyA.getWorldTransform().invXform(onA[i]);
+            point.m_localPointB = bodyB.getWorldTransform().invXform(onB[i]);
+            point.m_distance1 = (onA[i] - onB[i]).dot(point.m_normalWorldOnB);
+        }
+        // The point nearest where the surfaces touch now always stays: the
+        // detection's own may lie a little off the core's line when sunk in.
+        for (int i = manifold.getNumContacts() - 1; i >= 0; --i)
+        {
+            if (i == nearest || drift[i] <= tolerance)
+                continue;
+            const int last = manifold.getNumContacts() - 1;
+            manifold.removeContactPoint(i);
+            // The last point moved into the dropped one's place.
+            drift[i] = drift[last];
+            if (nearest == last)
+                nearest = i;
+        }
+        if (onePlace)
         {
             for (int i = manifold.getNumContacts() - 1; i >= 0; --i)
             {
