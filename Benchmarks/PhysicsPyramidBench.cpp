@@ -2,10 +2,12 @@
 // of 0.02 s: game objects with Rigidbody and BoxCollider components stepped
 // through the physics manager's fixed step (poses written back to their
 // Transforms each step), against a plain Bullet program building the same
-// boxes with the same solver iterations, friction and sleep settings. Angular
-// drag is off on both sides: the layer's damping law is its own, and with it
-// off both simulate the very same trajectories (the pyramid holds, then gives
-// way and settles), so the times compare the same work. Prints:
+// boxes with the same solver iterations, friction and sleep rule (energy per
+// mass below 0.005 for 0.4 s). Angular drag is off on both sides: the layer's
+// damping law is its own, and with it off both simulate the very same
+// trajectories (the pyramid settles and falls asleep in its 72nd step), so
+// the times compare the same work: mostly the steps of a sleeping pyramid.
+// Prints:
 //   bench physics-pyramid: <plain / ours> (±<spread>; ours <ms> ms, bullet <ms> ms)
 // Then how the manager's fixed step grows with the bodies: stacks of two
 // boxes on a square grid, 100, 1,000 and 10,000 bodies kept awake, cost per
@@ -194,8 +196,55 @@ namespace
         return perBody;
     }
 
-    // A plain Bullet world with the layer's solver settings, a static ground
-    // box and unit boxes of mass 1.
+    // Bullet's world with the layer's sleep rule: a body sleeps once its
+    // kinetic energy per mass has stayed below its threshold for the scene's
+    // 0.4 s (Bullet's own rule compares speeds for 2 s).
+    class SleepByEnergyWorld final : public btDiscreteDynamicsWorld
+    {
+    public:
+        using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+        void updateActivationState(btScalar dt) override
+        {
+            for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            {
+                btRigidBody& body = *m_nonStaticRigidBodies[i];
+                const int state = body.getActivationState();
+                if (state == DISABLE_DEACTIVATION || body.isStaticOrKinematicObject())
+                    continue;
+                if (state == ISLAND_SLEEPING)
+                {
+                    body.setLinearVelocity(btVector3(0, 0, 0));
+                    body.setAngularVelocity(btVector3(0, 0, 0));
+                    continue;
+                }
+                const btVector3 w = body.getWorldTransform().getBasis().transpose() * body.getAngularVelocity();
+                const btVector3& invInertia = body.getInvInertiaDiagLocal();
+                float energy = body.getLinearVelocity().length2();
+                for (int axis = 0; axis < 3; ++axis)
+                    if (invInertia[axis] > 0.0f)
+                        energy += w[axis] * w[axis] * body.getInvMass() / invInertia[axis];
+                const float threshold = body.getUserIndex() == kSleepsNever ? 0.0f : kSleepThreshold;
+                if (!(0.5f * energy < threshold))
+                {
+                    body.setDeactivationTime(0);
+                    body.setActivationState(ACTIVE_TAG);
+                    continue;
+                }
+                body.setDeactivationTime(body.getDeactivationTime() + dt);
+                if (body.getDeactivationTime() + 1e-3f * dt >= 0.4f)
+                {
+                    if (state == ACTIVE_TAG)
+                        body.setActivationState(WANTS_DEACTIVATION);
+                }
+                else
+                    body.setActivationState(ACTIVE_TAG);
+            }
+        }
+        static constexpr int kSleepsNever = 1;
+    };
+
+    // A plain Bullet world with the layer's solver and sleep settings, a
+    // static ground box and unit boxes of mass 1.
     struct PlainWorld
     {
         explicit PlainWorld(float groundHalfWidth)
@@ -221,14 +270,13 @@ namespace
             world.removeRigidBody(&ground);
         }
 
-        // The sleep threshold as the layer sets it: the square root of twice its own.
+        // A threshold of 0 keeps the box awake, as on the layer.
         void AddBox(const btVector3& position, float sleepThreshold)
         {
             btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &boxShape, inertia);
             info.m_friction = friction;
-            info.m_linearSleepingThreshold = std::sqrt(2.0f * sleepThreshold);
-            info.m_angularSleepingThreshold = std::sqrt(2.0f * sleepThreshold);
             auto* box = new btRigidBody(info);
+            box->setUserIndex(sleepThreshold > 0.0f ? 0 : SleepByEnergyWorld::kSleepsNever);
             box->setWorldTransform(btTransform(btQuaternion::getIdentity(), position));
             world.addRigidBody(box);
             boxes.push_back(box);
@@ -242,7 +290,7 @@ namespace
         btCollisionDispatcher dispatcher{&configuration};
         btDbvtBroadphase broadphase;
         btSequentialImpulseConstraintSolver solver;
-        btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+        SleepByEnergyWorld world{&dispatcher, &broadphase, &solver, &configuration};
         btBoxShape groundShape;
         btRigidBody ground;
         btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};

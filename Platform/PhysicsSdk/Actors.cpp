@@ -284,10 +284,7 @@ namespace physicssdk::detail
             void setSleepThreshold(float threshold) override
             {
                 if (refuseNonNegative(threshold, "RigidDynamic::setSleepThreshold"))
-                {
                     core.sleepThreshold = threshold;
-                    core.applySleepThreshold();
-                }
             }
             float getSleepThreshold() const override { return core.sleepThreshold; }
             void setWakeCounter(float seconds) override
@@ -295,7 +292,12 @@ namespace physicssdk::detail
                 if (!refuseNonNegative(seconds, "RigidDynamic::setWakeCounter"))
                     return;
                 if (seconds > 0.0f)
+                {
                     core.wake();
+                    // Bullet counts the time at rest up to the scene's reset value.
+                    if (core.scene() && !core.kinematic)
+                        core.body().setDeactivationTime(core.scene()->wakeCounterResetValue() - seconds);
+                }
                 else
                     putToSleep();
             }
@@ -303,7 +305,7 @@ namespace physicssdk::detail
             {
                 if (!core.scene() || isSleeping())
                     return 0.0f;
-                return std::max(0.0f, gDeactivationTime - core.body().getDeactivationTime());
+                return std::max(0.0f, core.scene()->wakeCounterResetValue() - core.body().getDeactivationTime());
             }
 
             void setSolverIterationCounts(uint32_t positionIterations, uint32_t velocityIterations) override
@@ -418,7 +420,6 @@ namespace physicssdk::detail
         if (dynamic)
         {
             applyMassToBullet();
-            applySleepThreshold();
         }
         else
         {
@@ -480,13 +481,6 @@ namespace physicssdk::detail
     {
         if (m_Scene && m_Dynamic && !kinematic)
             m_Body->activate(true);
-    }
-
-    void ActorCore::applySleepThreshold()
-    {
-        // The threshold is kinetic energy per mass: 0.5 v^2 below it.
-        float v = std::sqrt(2.0f * sleepThreshold);
-        m_Body->setSleepingThresholds(v, v);
     }
 
     void ActorCore::applyGravityFlag()

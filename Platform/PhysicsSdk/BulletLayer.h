@@ -281,7 +281,6 @@ namespace physicssdk::detail
         bool hasStepForces = false;
         // The linear velocity as the last step began, for its contact reports.
         btVector3 preSolverVelocity{0, 0, 0};
-        void applySleepThreshold();
         void applyGravityFlag();
         void wake();
 
@@ -301,6 +300,14 @@ namespace physicssdk::detail
     // The core of any actor of this layer.
     ActorCore& coreOf(Actor& actor);
     const ActorCore& coreOf(const Actor& actor);
+
+    // Kinetic energy per unit mass, linear and angular (BodySleep.cpp).
+    float massNormalisedKineticEnergy(const btRigidBody& body);
+
+    // Puts the points on a sphere's or capsule's side of a manifold where
+    // the shapes' poses now have them, dropping those the shape has rolled
+    // away from (RoundContacts.cpp).
+    void refreshRoundContacts(btPersistentManifold& manifold);
 
     // ---- scenes (Scene.cpp) and reports (ContactReports.cpp)
     struct PairKey
@@ -365,6 +372,13 @@ namespace physicssdk::detail
     int prepareContactBounces(btPersistentManifold& manifold, float dt, float threshold,
                               btAlignedObjectArray<HeldBounce>& held);
     void restoreContactBounces(btAlignedObjectArray<HeldBounce>& held);
+
+    // Which manifold a kept verdict was found for, at which verdict generation.
+    struct ManifoldVerdictOwner
+    {
+        const btPersistentManifold* manifold = nullptr;
+        uint32_t generation = 0;
+    };
 
     // A touching shape pair at the end of a step.
     struct TouchRecord
@@ -483,7 +497,13 @@ namespace physicssdk::detail
         void verdictsChanged();
         ShapeImpl* shapeOfContact(const btCollisionObject* object, int index) const;
         // The verdict on manifold `index` (decided before solving, else now).
-        ManifoldVerdict verdictOf(int index, btPersistentManifold& manifold);
+        const ManifoldVerdict& verdictOf(int index, btPersistentManifold& manifold)
+        {
+            if (index < m_ManifoldVerdicts.size() && m_ManifoldVerdicts[index].shapes[0])
+                return m_ManifoldVerdicts[index];
+            m_JudgedNow = judgeManifold(manifold);
+            return m_JudgedNow;
+        }
         ManifoldVerdict judgeManifold(btPersistentManifold& manifold);
         ManifoldVerdict judgeManifold(btPersistentManifold& manifold, int& decisionPlace);
         bool guardWrite(const char* what) const;
@@ -512,6 +532,9 @@ namespace physicssdk::detail
         void beforeSolve();
         void afterSolve();
         void preTick(float dt);
+        // After each step: which bodies have rested for the wake counter (BodySleep.cpp).
+        void updateSleep(float dt);
+        float wakeCounterResetValue() const { return m_WakeCounterReset; }
 
     private:
         friend class ContactReporter;
@@ -526,6 +549,7 @@ namespace physicssdk::detail
         btAlignedObjectArray<Actor*> m_Actors;
         Vec3 m_Gravity;
         float m_BounceThreshold;
+        float m_WakeCounterReset;
         uint32_t m_Flags;
         FilterShader m_FilterShader;
         btAlignedObjectArray<unsigned char> m_FilterData;
@@ -546,6 +570,8 @@ namespace physicssdk::detail
         ContactReporter m_Reporter;
         btAlignedObjectArray<TouchRecord> m_Touching;
         btAlignedObjectArray<ManifoldVerdict> m_ManifoldVerdicts;
+        btAlignedObjectArray<ManifoldVerdictOwner> m_ManifoldVerdictOwners;
+        ManifoldVerdict m_JudgedNow; // verdictOf's answer for a manifold not judged before the solve
         // Where each manifold's pair verdict was last found in m_Decisions (see decide).
         btAlignedObjectArray<int> m_ManifoldDecisionPlaces;
         btAlignedObjectArray<HeldBounce> m_HeldBounces;

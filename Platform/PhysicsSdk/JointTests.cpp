@@ -234,6 +234,8 @@ SUITE(PhysicsSdkJointTests)
             {
                 planks.push_back(Body(Pose(Vec3(float(i), 5, z), Quat()), BoxGeometry(0.5f, 0.05f, 0.25f), 5.0f));
                 planks.back()->setSolverIterationCounts(iterations, 1);
+                // Kept awake: a sleeping island's joints are not solved and carry nothing.
+                planks.back()->setSleepThreshold(0.0f);
                 made.push_back(i == 0 ? createFixedJoint(*sdk, planks[0], Pose(Vec3(-0.5f, 0, 0), Quat()), nullptr,
                                                          Pose(Vec3(-0.5f, 5, z), Quat()))
                                       : createFixedJoint(*sdk, planks[i - 1], Pose(Vec3(0.5f, 0, 0), Quat()), planks[i],
@@ -630,6 +632,8 @@ SUITE(PhysicsSdkJointTests)
         for (D6Drive drive : {D6Drive::Slerp, D6Drive::Swing})
         {
             RigidDynamic* box = Box(Vec3(0, 0, 0));
+            // Kept awake to the end: slowing onto its target it would sleep short of it.
+            box->setSleepThreshold(0.0f);
             D6Joint* joint = Keep(createD6Joint(*sdk, nullptr, Pose(), box, Pose()));
             joint->setMotion(D6Axis::Twist, D6Motion::Free);
             joint->setMotion(D6Axis::Swing1, D6Motion::Free);

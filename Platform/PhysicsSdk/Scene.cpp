@@ -33,6 +33,7 @@ namespace physicssdk::detail
                 releasePredictiveContacts();
                 m_Scene.createSweptContacts(m_predictiveManifolds);
             }
+            void updateActivationState(btScalar dt) override { m_Scene.updateSleep(dt); }
 
         private:
             SceneImpl& m_Scene;
@@ -106,6 +107,11 @@ namespace physicssdk::detail
                 physicsLayerDropPair(pair);
                 return;
             }
+            // Two resting bodies keep their contacts as they fell asleep with
+            // them: they still touch, and wake with their points. A verdict
+            // that no longer lets them touch clears them before the solve.
+            if (!o0->isActive() && !o1->isActive())
+                return;
             // A pair seen at the last step with nothing changed since finds
             // its verdict without reading either actor or shape.
             SceneImpl& scene = static_cast<PhysicsLayerDispatcher&>(dispatcher).scene;
@@ -182,8 +188,9 @@ namespace physicssdk::detail
     }
 
     SceneImpl::SceneImpl(SdkImpl& sdk, const SceneDesc& desc)
-        : m_Sdk(sdk), m_Gravity(desc.gravity), m_BounceThreshold(desc.bounceThresholdVelocity), m_Flags(desc.flags),
-          m_FilterShader(desc.filterShader), m_EventCallback(desc.simulationEventCallback), m_Dispatcher(desc.cpuDispatcher)
+        : m_Sdk(sdk), m_Gravity(desc.gravity), m_BounceThreshold(desc.bounceThresholdVelocity),
+          m_WakeCounterReset(desc.wakeCounterResetValue), m_Flags(desc.flags), m_FilterShader(desc.filterShader),
+          m_EventCallback(desc.simulationEventCallback), m_Dispatcher(desc.cpuDispatcher)
     {
         setFilterShader(desc.filterShader, desc.filterShaderData, desc.filterShaderDataSize);
         m_Configuration = new btDefaultCollisionConfiguration();
@@ -507,13 +514,6 @@ namespace physicssdk::detail
         return core->shapeForContactIndex(index);
     }
 
-    ManifoldVerdict SceneImpl::verdictOf(int index, btPersistentManifold& m)
-    {
-        if (index < m_ManifoldVerdicts.size() && m_ManifoldVerdicts[index].shapes[0])
-            return m_ManifoldVerdicts[index];
-        return judgeManifold(m);
-    }
-
     ManifoldVerdict SceneImpl::judgeManifold(btPersistentManifold& m)
     {
         int place = 0;
@@ -543,15 +543,31 @@ namespace physicssdk::detail
     {
         btDispatcher* dispatcher = m_World->getDispatcher();
         int count = dispatcher->getNumManifolds();
-        m_ManifoldVerdicts.resize(0);
         // A manifold mostly keeps its index from step to step, and with it where its verdict was found.
         m_ManifoldDecisionPlaces.resize(count, 0);
         bool severalPointsBounce = false;
+        m_ManifoldVerdicts.resize(count);
+        m_ManifoldVerdictOwners.resize(count);
         for (int i = 0; i < count; ++i)
         {
             btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+            // Two resting bodies keep the last step's verdict on their manifold
+            // while nothing that changes or moves verdicts has happened; it is
+            // neither solved nor moved. Its decision still counts as seen.
+            const bool resting = !m->getBody0()->isActive() && !m->getBody1()->isActive();
+            ManifoldVerdictOwner& owner = m_ManifoldVerdictOwners[i];
+            if (resting && owner.manifold == m && owner.generation == m_VerdictGeneration &&
+                m_ManifoldVerdicts[i].shapes[0])
+            {
+                const int place = m_ManifoldDecisionPlaces[i];
+                if (place > 0 && place <= m_Decisions.size())
+                    m_Decisions.getAtIndex(place - 1)->lastStep = m_StepIndex;
+                continue;
+            }
             ManifoldVerdict verdict = judgeManifold(*m, m_ManifoldDecisionPlaces[i]);
-            m_ManifoldVerdicts.push_back(verdict);
+            m_ManifoldVerdicts[i] = verdict;
+            owner.manifold = m;
+            owner.generation = m_VerdictGeneration;
             if (!verdict.shapes[0])
                 continue;
             if (!verdict.collides)
@@ -559,6 +575,9 @@ namespace physicssdk::detail
                 m->clearManifold();
                 continue;
             }
+            if (resting)
+                continue;
+            refreshRoundContacts(*m);
             bool respond = !verdict.trigger && (verdict.pairFlags & kPairResolveContacts);
             m->setContactProcessingThreshold(respond ? BT_LARGE_FLOAT : -BT_LARGE_FLOAT);
             if (respond && prepareContactBounces(*m, m_StepDt, m_BounceThreshold, m_HeldBounces) > 1)
@@ -667,7 +686,6 @@ namespace physicssdk::detail
                 iterations = std::max(iterations, core.positionIterations);
         }
         m_World->getSolverInfo().m_numIterations = (int)(iterations ? iterations : 4);
-        m_ManifoldVerdicts.resize(0);
         for (int i = 0; i < m_Joints.size(); ++i)
             m_Joints[i]->beforeStep(dt);
         m_World->stepSimulation(dt, 0, dt);

@@ -32,6 +32,7 @@ namespace physicssdk
         uint32_t flags = 0;                      // `SceneFlag` bits, kept
         float bounceThresholdVelocity = 2.0f;
         float frictionOffsetThreshold = 0.04f;
+        // Seconds a body rests below its sleep threshold before it sleeps.
         float wakeCounterResetValue = 0.4f;
     };
 

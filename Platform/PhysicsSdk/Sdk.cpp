@@ -103,6 +103,12 @@ namespace physicssdk
                 report(kErrorInvalidParameter, "createScene: gravity must be finite", __FILE__, __LINE__);
                 return nullptr;
             }
+            if (!finite(desc.wakeCounterResetValue) || desc.wakeCounterResetValue <= 0.0f)
+            {
+                report(kErrorInvalidParameter, "createScene: the wake counter reset value must be finite and positive",
+                       __FILE__, __LINE__);
+                return nullptr;
+            }
             ++m_Scenes;
             return new SceneImpl(*this, desc);
         }
