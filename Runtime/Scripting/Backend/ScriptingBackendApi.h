@@ -146,6 +146,7 @@ MonoDomain* scripting_domain_get();
 MonoThread* scripting_thread_current();
 MonoThread* scripting_thread_attach(MonoDomain* domain);
 void scripting_thread_detach(MonoThread* thread);
+bool scripting_is_debugger_attached();
 
 // Reachability walk of the unused-asset collector
 struct NorvoLivenessState;
