@@ -1,6 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/EditorExtension.h"
-#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/InstanceIDHashMap.h"
 #include "Runtime/BaseClasses/ObjectTableVersion.h"
 #include "Runtime/BaseClasses/RecordingPersistentObjectSeam.h"
@@ -528,16 +528,15 @@ SUITE(ObjectTableTests)
     TEST_FIXTURE(TestFixtureBase, FindObjectsOfTypes_ListsEachObjectOfAnyClassOnce)
     {
         Object* plain = NewTestObject<EditorExtension>(true);
-        Object* gameObject = NewTestObject<Norvo::GameObject>(true);
+        Object* named = NewTestObject<NamedObject>(true);
         struct Case
         {
             std::vector<ClassIDType> classes;
             int plainCount;
-            int gameObjectCount;
-        } const cases[] = {
-            {{ClassIDType(EditorExtension::kClassID), ClassIDType(Norvo::GameObject::kClassID)}, 1, 1},
-            {{ClassIDType(Norvo::GameObject::kClassID)}, 0, 1},
-            {{ClassIDType(Norvo::GameObject::kClassID), ClassIDType(Norvo::GameObject::kClassID)}, 0, 1}};
+            int namedCount;
+        } const cases[] = {{{ClassIDType(EditorExtension::kClassID), ClassIDType(NamedObject::kClassID)}, 1, 1},
+                           {{ClassIDType(NamedObject::kClassID)}, 0, 1},
+                           {{ClassIDType(NamedObject::kClassID), ClassIDType(NamedObject::kClassID)}, 0, 1}};
         for (const Case& c : cases)
         {
             dynamic_array<Object*> found(kMemTempAlloc);
@@ -546,7 +545,7 @@ SUITE(ObjectTableTests)
             else
                 Object::FindObjectsOfTypes(found, c.classes[0], c.classes[1], -1);
             CHECK_EQUAL(c.plainCount, int(std::count(found.begin(), found.end(), plain)));
-            CHECK_EQUAL(c.gameObjectCount, int(std::count(found.begin(), found.end(), gameObject)));
+            CHECK_EQUAL(c.namedCount, int(std::count(found.begin(), found.end(), named)));
         }
     }
 }
