@@ -7,7 +7,7 @@
 
 namespace physicssdk::detail
 {
-    // Unity builds batch this unit with others: its helpers keep a name.
+    // Batched units compile this file with others: its helpers keep a name.
     namespace primitiverays
     {
         struct Ray

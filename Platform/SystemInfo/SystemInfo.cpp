@@ -129,6 +129,10 @@ namespace systeminfo
     {
         return FormatVersion("Linux", KernelVersion());
     }
+    int GetOperatingSystemNumeric()
+    {
+        return MakeNumericVersion(KernelVersion());
+    }
     std::string GetDeviceSystemName() { return "Linux"; }
     std::string GetDeviceSystemVersion() { return GetOperatingSystem(); }
 

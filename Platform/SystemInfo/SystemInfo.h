@@ -9,6 +9,8 @@ namespace systeminfo
 {
     // "Linux %i.%i.%i" from the kernel release numbers.
     std::string GetOperatingSystem();
+    // major * 100 + minor * 10 + patch of the same numbers.
+    int GetOperatingSystemNumeric();
     std::string GetDeviceSystemName();
     std::string GetDeviceSystemVersion();
 

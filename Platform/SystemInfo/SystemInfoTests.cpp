@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Platform/SystemInfo/SystemInfo.h"
 #include <cstdlib>
+#include <sys/utsname.h>
 #include <string>
 
 namespace
@@ -61,6 +62,10 @@ SUITE(SystemInfoTests)
             CHECK_EQUAL(r.patch, v.patch);
         }
         CHECK_EQUAL(systeminfo::GetOperatingSystem(), systeminfo::GetDeviceSystemVersion());
+        utsname names;
+        REQUIRE CHECK_EQUAL(0, uname(&names));
+        CHECK_EQUAL(systeminfo::MakeNumericVersion(systeminfo::ParseReleaseVersion(names.release)),
+                    systeminfo::GetOperatingSystemNumeric());
         CHECK_EQUAL(0u, systeminfo::GetOperatingSystem().find("Linux "));
     }
 

@@ -95,6 +95,13 @@ void NorvoWebStream::Release()
     NORVO_DELETE(self, kMemFile);
 }
 
+void NorvoWebStream::RetainDownload(WWW* download)
+{
+    m_Download = download;
+    if (m_Download != nullptr)
+        m_Download->Retain();
+}
+
 void NorvoWebStream::SetError(const std::string& message)
 {
     m_ErrorMessage = message;

@@ -26,6 +26,7 @@ public:
     void Retain() override;
     // The last release unlinks and frees the stream.
     void Release() override;
+    void RetainDownload(WWW* download);
 
     // Download thread.
     void FeedDownloadData(const unsigned char* data, int length, bool isLastChunk) override;

@@ -155,6 +155,12 @@ void assign_allocation_root(void* block, size_t size, const MemLabelId& label, c
         profiler->RegisterRootAllocation(block, size, GetMemoryManager().GetAllocator(label), areaName, objectName);
 }
 
+bool ValidateAllocatorIntegrity(const MemLabelId& label)
+{
+    BaseAllocator* allocator = GetMemoryManager().GetAllocator(label);
+    return allocator ? allocator->CheckIntegrity() : true;
+}
+
 void* operator new(size_t size, const MemLabelId& label, int align, const char* file, int line) noexcept
 {
     return GetMemoryManager().Allocate(size, align, label, kAllocateOptionNone, file, line);

@@ -39,6 +39,7 @@ void set_root_reference(void* block, size_t size, const MemLabelId& label, Alloc
 void transfer_ownership(void* block, const MemLabelId& label, AllocationRootReference* owner);
 void assign_allocation_root(void* block, size_t size, const MemLabelId& label, const char* areaName,
                             const char* objectName);
+bool ValidateAllocatorIntegrity(const MemLabelId& label);
 
 // Labelled operator new / delete. The plain global forms are replaced for the
 // whole process (label NewDelete). Being noexcept, a failed allocation makes

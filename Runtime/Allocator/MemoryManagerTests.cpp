@@ -132,6 +132,23 @@ namespace
         MemLabelId label;
     };
 
+    // An allocator whose own check answers as told.
+    class CheckedAllocator : public NorvoDefaultAllocator<LowLevelAllocator>
+    {
+    public:
+        explicit CheckedAllocator(bool intact) : NorvoDefaultAllocator<LowLevelAllocator>("Checked"), m_Intact(intact)
+        {}
+        bool CheckIntegrity() override
+        {
+            ++checks;
+            return m_Intact;
+        }
+        int checks = 0;
+
+    private:
+        bool m_Intact;
+    };
+
     // The system heap refuses requests from a size on, as an exhausted one would.
     struct FailingSystemHeapScope
     {
@@ -843,5 +860,17 @@ SUITE(MemoryManager)
         });
         CHECK_EQUAL(0, child.exitCode);
         CHECK_EQUAL("active 0, allocators 0, texture ALLOC_FALLBACK, block in ALLOC_FALLBACK\ndone\n", child.output);
+    }
+
+    TEST(ValidateAllocatorIntegrity_IsTheLabelsAllocatorsOwnCheck)
+    {
+        for (bool intact : {true, false})
+        {
+            CheckedAllocator allocator(intact);
+            CustomLabelScope custom(allocator);
+            CHECK_EQUAL(intact, ValidateAllocatorIntegrity(custom.label));
+            CHECK_EQUAL(1, allocator.checks);
+        }
+        CHECK(ValidateAllocatorIntegrity(kMemDefault));
     }
 }

@@ -135,6 +135,17 @@ AnimationClip* Animation::GetClipLegacyWarning(AnimationClip* clip)
     return nullptr;
 }
 
+AnimationClip* Animation::GetClipWithNameSerialized(const NorvoStr& name)
+{
+    for (const PPtr<AnimationClip>& entry : m_Animations)
+    {
+        AnimationClip* clip = entry;
+        if (clip != nullptr && AnimationNameEquals(NorvoStr(clip->GetName()), name))
+            return clip;
+    }
+    return nullptr;
+}
+
 void Animation::AppendNewState(AnimationClip* clip, const NorvoStr& name)
 {
     AnimationState* state = new AnimationState();
@@ -592,6 +603,14 @@ bool Animation::IsPlaying()
 {
     for (AnimationState* state : m_AnimationStates)
         if (state->GetEnabled())
+            return true;
+    return false;
+}
+
+bool Animation::IsPlayingLayer(int layer)
+{
+    for (AnimationState* state : m_AnimationStates)
+        if (state->GetEnabled() && state->GetLayer() == layer)
             return true;
     return false;
 }

@@ -91,6 +91,7 @@ public:
     void SetClips(const Animations& clips) { m_Animations = clips; }
     const Animations& GetClips() const { return m_Animations; }
     int GetClipCount() const { return int(m_Animations.size()); }
+    AnimationClip* GetClipWithNameSerialized(const NorvoStr& name);
     void AddClip(AnimationClip& clip);
     void AddClip(AnimationClip& clip, const NorvoStr& newName, int firstFrame, int lastFrame, bool addLoopFrame);
     void RemoveClip(AnimationClip& clip);
@@ -129,6 +130,7 @@ public:
     void Rewind(AnimationState& state) { state.SetTime(0.0f); }
     bool IsPlaying();
     bool IsPlaying(const NorvoStr& name);
+    bool IsPlayingLayer(int layer);
     void SyncLayer(int layer);
 
     // Settings.

@@ -81,3 +81,13 @@ void ClipAnimation(AnimationClip& source, AnimationClip& destination, float star
     ClipAnimations(source.GetFloatCurves(), start, stop, rate, loop, destination.GetFloatCurves());
     destination.ClipWasModified();
 }
+
+void CopyAnimation(AnimationClip& source, AnimationClip& destination)
+{
+    destination.GetRotationCurves() = source.GetRotationCurves();
+    destination.GetEulerCurves() = source.GetEulerCurves();
+    destination.GetPositionCurves() = source.GetPositionCurves();
+    destination.GetScaleCurves() = source.GetScaleCurves();
+    destination.GetFloatCurves() = source.GetFloatCurves();
+    destination.ClipWasModified();
+}

@@ -6,3 +6,5 @@ class AnimationClip;
 // The times may come in either order. A sample rate that is not a positive
 // finite number adds no loop key.
 void ClipAnimation(AnimationClip& source, AnimationClip& destination, float startTime, float stopTime, bool loop);
+// Replaces the destination's transform and float curves by copies of the source's.
+void CopyAnimation(AnimationClip& source, AnimationClip& destination);

@@ -1101,4 +1101,64 @@ SUITE(AnimationBlendingTests)
         CHECK_EQUAL(0u, animation->GetBoundCurves()[0].GetType());
         CHECK_EQUAL(0u, renderer->GetBlendShapeWeights().size());
     }
+
+    // The five curve lists are replaced by copies; the source keeps its own.
+    TEST(CopyAnimation_ReplacesTheDestinationsCurveLists)
+    {
+        AnimationClip source(kMemBaseObject, kObjectCreationMainThread);
+        AnimationClip destination(kMemBaseObject, kObjectCreationMainThread);
+        AnimationCurveTpl<float> curve;
+        curve.GetKeys().push_back(KeyframeTpl<float>(0.0f, 0.0f));
+        curve.GetKeys().push_back(KeyframeTpl<float>(1.0f, 2.0f));
+        source.AddFloatCurve(curve, "", 23, "m_Enabled");
+        AnimationCurveTpl<Vector3f> moves;
+        moves.GetKeys().push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(1.0f, 2.0f, 3.0f)));
+        source.AddPositionCurve(moves, "Arm");
+        destination.AddFloatCurve(curve, "", 23, "m_Old");
+        destination.AddFloatCurve(curve, "", 23, "m_Older");
+        destination.AddScaleCurve(moves, "Leg");
+
+        CopyAnimation(source, destination);
+        REQUIRE CHECK_EQUAL(1u, destination.GetFloatCurves().size());
+        CHECK_EQUAL(2, destination.GetFloatCurves()[0].curve.GetKeyCount());
+        CHECK(destination.GetFloatCurves()[0].attribute == source.GetFloatCurves()[0].attribute);
+        REQUIRE CHECK_EQUAL(1u, destination.GetPositionCurves().size());
+        CHECK(destination.GetPositionCurves()[0].path == source.GetPositionCurves()[0].path);
+        CHECK(destination.GetScaleCurves().empty());
+        CHECK(destination.GetRotationCurves().empty());
+        CHECK_EQUAL(1u, source.GetFloatCurves().size());
+    }
+
+    // By the stored list, not the states: legacy or not, the first that
+    // resolves under the name.
+    TEST_FIXTURE(AnimationFixture, GetClipWithNameSerialized_FirstStoredClipOfTheName)
+    {
+        AnimationClip* walk = NewClip("walk");
+        AnimationClip* modern = NewClip("modern");
+        modern->SetLegacy(false);
+        AnimationClip* secondWalk = NewClip("walk");
+        Animation::Animations list = {PPtr<AnimationClip>(), PPtr<AnimationClip>(walk), PPtr<AnimationClip>(modern),
+                                      PPtr<AnimationClip>(secondWalk)};
+        animation->SetClips(list);
+        struct Case
+        {
+            const char* name;
+            AnimationClip* clip;
+        } const cases[] = {{"walk", walk}, {"modern", modern}, {"run", nullptr}, {"", nullptr}};
+        for (const Case& c : cases)
+            CHECK(animation->GetClipWithNameSerialized(NorvoStr(c.name)) == c.clip);
+    }
+
+    TEST_FIXTURE(AnimationFixture, IsPlayingLayer_OnlyTheLayersOfEnabledStates)
+    {
+        Attach({NewClip("walk"), NewClip("wave")});
+        State("wave").SetLayer(2);
+        for (int layer : {0, 1, 2})
+            CHECK(!animation->IsPlayingLayer(layer));
+        CHECK(animation->Play(NorvoStr("wave"), 0));
+        CHECK(animation->IsPlayingLayer(2));
+        CHECK(!animation->IsPlayingLayer(0));
+        CHECK(animation->Play(NorvoStr("walk"), 0));
+        CHECK(animation->IsPlayingLayer(0));
+    }
 }

@@ -867,6 +867,17 @@ AnimatorController* Animator::GetEffectiveAnimatorController()
     return controller != nullptr && controller->IsDerivedFrom(AnimatorController::kClassID) ? static_cast<AnimatorController*>(controller) : nullptr;
 }
 
+AnimatorControllerPlayable* Animator::FindAnimatorControllerPlayable(RuntimeAnimatorController* controller)
+{
+    if (m_BoundPlayable == nullptr || controller == GetRuntimeAnimatorController())
+        return nullptr;
+    PrepareAnimatorControllerPlayableCache();
+    for (AnimatorControllerPlayable* playable : m_ControllerPlayableCache)
+        if (playable->GetAnimatorController() == controller)
+            return playable;
+    return nullptr;
+}
+
 MonoBehaviour* Animator::GetBehaviour(MonoClass* klass)
 {
     if (m_BoundPlayable == nullptr)
@@ -993,6 +1004,12 @@ void Animator::SetAvatarRotation(const Quaternionf& rotation)
 {
     if (m_AvatarDataSet.m_IsInitialized)
         m_AvatarDataSet.m_AvatarMemory->m_AvatarX.q = math::float4(rotation.x, rotation.y, rotation.z, rotation.w);
+}
+
+void Animator::SetAvatarScale(const Vector3f& scale)
+{
+    if (m_AvatarDataSet.m_IsInitialized)
+        m_AvatarDataSet.m_AvatarMemory->m_AvatarX.s = math::float4(scale.x, scale.y, scale.z, 1.0f);
 }
 
 // ---- modes and flags

@@ -213,6 +213,7 @@ public:
     {
         return m_ControllerPlayableCache;
     }
+    AnimatorControllerPlayable* FindAnimatorControllerPlayable(RuntimeAnimatorController* controller);
     MonoBehaviour* GetBehaviour(MonoClass* klass);
     dynamic_array<int> GetBehaviours(MonoClass* klass);
     void ClearStateMachineBehaviours();
@@ -231,6 +232,7 @@ public:
     bool IsRootTranslationOrRotationControllerByCurves() const;
     void SetAvatarPosition(const Vector3f& position);
     void SetAvatarRotation(const Quaternionf& rotation);
+    void SetAvatarScale(const Vector3f& scale);
 
     // Modes and flags.
     void SetCullingMode(CullingMode mode);

@@ -378,4 +378,16 @@ void UpdateCaptureScreenshot()
     FreePendingPath();
 }
 
+void CaptureScreenshotImmediate(const std::string& path, int x, int y, int width, int height)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    ScreenshotImage* image = device != nullptr ? CapturePlain(*device, x, y, width, height) : nullptr;
+    if (image == nullptr)
+    {
+        ErrorString("Failed to capture screen shot");
+        return;
+    }
+    WriteImage(path.c_str(), image);
+}
+
 void FinishAllCaptureScreenshot() {}

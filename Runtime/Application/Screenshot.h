@@ -11,6 +11,8 @@ void QueueScreenshot(const std::string& path, int superSize);
 bool IsScreenshotQueued();
 // Performs the pending request, if any; the request is consumed either way.
 void UpdateCaptureScreenshot();
+// Reads the rectangle of the current frame and writes it to path at once.
+void CaptureScreenshotImmediate(const std::string& path, int x, int y, int width, int height);
 void FinishAllCaptureScreenshot();
 
 // The pending request's factor, 0 .. 16.

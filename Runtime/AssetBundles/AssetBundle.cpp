@@ -189,3 +189,9 @@ bool AssetBundle::GetPreloadData(int instanceID, dynamic_array<int>& out) const
     }
     return found;
 }
+
+void AssetBundle::DebugPrintContents() const
+{
+    for (const auto& entry : m_Container)
+        printf_console("- %s\n", entry.first.c_str());
+}

@@ -61,6 +61,7 @@ public:
     // Appends the instance IDs of the info's run; a run not wholly inside
     // the table appends nothing.
     void AppendPreloadRun(const AssetInfo& info, dynamic_array<int>& out) const;
+    void DebugPrintContents() const;
 
     std::uint32_t m_RuntimeCompatibility;
     AssetInfo m_MainAsset;

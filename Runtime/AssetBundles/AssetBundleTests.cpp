@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleTestSupport.h"
@@ -239,5 +240,21 @@ SUITE(AssetBundleTests)
         // A compatible bundle clears the message.
         CHECK(TestAssetBundleCompatibility(second, "X", message));
         CHECK(message.empty());
+    }
+
+    TEST_FIXTURE(BundleFixture, DebugPrintContents_OneLinePerKeyInKeyOrder)
+    {
+        {
+            logtest::LogCapture console;
+            bundle.DebugPrintContents();
+            CHECK_EQUAL("", console.Text());
+        }
+        AddEntry(bundle, "assets/b.mat", 1);
+        AddEntry(bundle, "assets/a.prefab", 2);
+        AddEntry(bundle, "assets/twice.asset", 3);
+        AddEntry(bundle, "assets/twice.asset", 4);
+        logtest::LogCapture console;
+        bundle.DebugPrintContents();
+        CHECK_EQUAL("- assets/a.prefab\n- assets/b.mat\n- assets/twice.asset\n- assets/twice.asset\n", console.Text());
     }
 }

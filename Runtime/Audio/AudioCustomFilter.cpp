@@ -96,6 +96,12 @@ void AudioCustomFilter::Cleanup()
     CheckAudioKitResult(dsp->release(), __FILE__, __LINE__, "m_DSP->release()");
 }
 
+void AudioCustomFilter::WaitForScriptCallback() const
+{
+    while (m_InScriptCallback.load(std::memory_order_acquire))
+        Thread::Sleep(0.01);
+}
+
 audiokit::Result AudioCustomFilter::readCallback(audiokit::DSPState* state, float* in, float* out, unsigned int length,
                                                  int inChannels, int)
 {

@@ -24,6 +24,8 @@ public:
     audiokit::DSP* GetDSP() const { return m_DSP; }
     // Releases the unit (the kit returns once the mixer no longer runs it).
     void Cleanup();
+    // Returns once the mixer thread is not inside the script's callback.
+    void WaitForScriptCallback() const;
     MonoBehaviour* GetBehaviour() const { return m_Behaviour; }
 
     static audiokit::Result readCallback(audiokit::DSPState* state, float* in, float* out, unsigned int length,

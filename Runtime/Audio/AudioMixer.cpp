@@ -521,6 +521,17 @@ core::string AudioMixer::GetGroupPathFromGUID(const NorvoGUID& groupGUID)
     return EnsureValidConstant() ? audio::mixer::GetGroupPathFromGUID(*m_Constant, groupGUID) : core::string();
 }
 
+bool AudioMixer::PatchLiveLinkValue(int snapshotIndex, int parameterIndex, float value)
+{
+    if (GetValidConstant() == nullptr || snapshotIndex < 0 || std::uint32_t(snapshotIndex) >= m_Constant->snapshotCount)
+        return false;
+    audio::mixer::SnapshotConstant& snapshot = m_Constant->snapshots[snapshotIndex];
+    if (parameterIndex < 0 || std::uint32_t(parameterIndex) >= snapshot.valueCount)
+        return false;
+    snapshot.values[parameterIndex] = value;
+    return true;
+}
+
 void AudioMixer::OnEnterPlayModePreStart()
 {
     if (m_Runtime != nullptr)

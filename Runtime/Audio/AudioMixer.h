@@ -89,6 +89,7 @@ public:
     PPtr<AudioMixerSnapshot> FindSnapshotFromName(const char* name) const;
     core::string GetGroupNameFromGUID(const NorvoGUID& groupGUID);
     core::string GetGroupPathFromGUID(const NorvoGUID& groupGUID);
+    bool PatchLiveLinkValue(int snapshotIndex, int parameterIndex, float value);
     // Drops the run time and keeps the constant: the next use rebuilds it,
     // with the snapshot, transition and exposed values it had.
     void CleanupMemory();

@@ -787,4 +787,32 @@ SUITE(AudioMixerAssetTests)
         DestroySingleObject(loaded.mixers[0]);
         CHECK_EQUAL(registered + 2, manager->GetAudioMixerCount());
     }
+
+    // One value of the constant overwritten in place; an index outside the
+    // snapshots or their values changes nothing.
+    TEST_FIXTURE(MixerAssetFixture, PatchLiveLinkValue_OverwritesOneValueWithinTheConstant)
+    {
+        const mixertest::LoadedMixers loaded = LoadMixers({Named("Mixer", TwoSnapshots())});
+        REQUIRE CHECK(loaded.mixers.size() == 1 && loaded.mixers[0] != nullptr);
+        AudioMixer& mixer = *loaded.mixers[0];
+        const audio::mixer::AudioMixerConstant* constant = mixer.GetValidConstant();
+        REQUIRE CHECK(constant != nullptr);
+        REQUIRE CHECK_EQUAL(2u, constant->snapshotCount);
+        const std::uint32_t values = constant->snapshots[1].valueCount;
+        REQUIRE CHECK(values >= 3u);
+        struct Case
+        {
+            int snapshot;
+            int parameter;
+            bool patched;
+        } const cases[] = {{1, 2, true},  {0, 0, true}, {2, 0, false}, {-1, 0, false}, {1, int(values), false},
+                           {1, -1, false}};
+        for (const Case& c : cases)
+        {
+            CHECK_EQUAL(c.patched, mixer.PatchLiveLinkValue(c.snapshot, c.parameter, 6.5f));
+            if (c.patched)
+                CHECK_EQUAL(6.5f, constant->snapshots[c.snapshot].values[c.parameter]);
+        }
+        CHECK_EQUAL(1.0f, constant->snapshots[1].values[1]);
+    }
 }

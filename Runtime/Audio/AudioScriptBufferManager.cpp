@@ -95,6 +95,13 @@ void AudioScriptBufferManager::DidReloadDomain()
     Init();
 }
 
+void AudioScriptBufferManager::BeforeDomainReload()
+{
+    m_ScriptDomain = nullptr;
+    // A kit thread stays attached until its next block sees no domain and
+    // detaches itself; nothing here waits for that.
+}
+
 MonoArray* AudioScriptBufferManager::Hand(SharedArray& shared, std::uint32_t length)
 {
     if (shared.array == nullptr || length > shared.realLength)

@@ -20,6 +20,8 @@ public:
     void Init();
     void Cleanup();
     void DidReloadDomain();
+    // Forgets the domain; never waits for a detach that cannot come.
+    void BeforeDomainReload();
 
     // The shared array seen with `length` elements; null without a script
     // domain or for a length beyond its storage (the caller slices).

@@ -209,6 +209,8 @@ public:
     // Live objects by class (main thread; the table is read without the lock).
     static void FindObjectsOfType(ClassIDType classID, dynamic_array<Object*>& result, bool sorted = false);
     static void FindInstanceIDsOfType(ClassIDType classID, dynamic_array<int>& result, bool sorted = false);
+    // The class IDs end with -1; each object is appended once, in table order.
+    static void FindObjectsOfTypes(dynamic_array<Object*>& result, ClassIDType classID, ...);
     static void FindInstanceIDsOfTypes(dynamic_array<int>& result, ClassIDType classID, ...);
     static bool FindAnyObjectOfType(ClassIDType classID);
 

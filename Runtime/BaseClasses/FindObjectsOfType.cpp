@@ -65,6 +65,15 @@ void Object::FindInstanceIDsOfType(ClassIDType classID, dynamic_array<int>& resu
         std::sort(result.begin(), result.end());
 }
 
+void Object::FindObjectsOfTypes(dynamic_array<Object*>& result, ClassIDType classID, ...)
+{
+    va_list rest;
+    va_start(rest, classID);
+    dynamic_array<ClassIDType> classIDs = CollectClassIDs(classID, rest);
+    va_end(rest);
+    ForEachObjectDerivedFromAny(classIDs, [&](Object* object) { result.push_back(object); });
+}
+
 void Object::FindInstanceIDsOfTypes(dynamic_array<int>& result, ClassIDType classID, ...)
 {
     va_list rest;

@@ -1,5 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/InstanceIDHashMap.h"
 #include "Runtime/BaseClasses/ObjectTableVersion.h"
 #include "Runtime/BaseClasses/RecordingPersistentObjectSeam.h"
@@ -520,5 +521,31 @@ SUITE(ObjectTableTests)
         UnlockObjectCreation();
         holder.WaitForExit();
         CHECK_EQUAL(1, markerSamples.load());
+    }
+
+    // Several classes, ended by -1: an object deriving from more than one of
+    // them is listed once.
+    TEST_FIXTURE(TestFixtureBase, FindObjectsOfTypes_ListsEachObjectOfAnyClassOnce)
+    {
+        Object* plain = NewTestObject<EditorExtension>(true);
+        Object* named = NewTestObject<NamedObject>(true);
+        struct Case
+        {
+            std::vector<ClassIDType> classes;
+            int plainCount;
+            int namedCount;
+        } const cases[] = {{{ClassIDType(EditorExtension::kClassID), ClassIDType(NamedObject::kClassID)}, 1, 1},
+                           {{ClassIDType(NamedObject::kClassID)}, 0, 1},
+                           {{ClassIDType(NamedObject::kClassID), ClassIDType(NamedObject::kClassID)}, 0, 1}};
+        for (const Case& c : cases)
+        {
+            dynamic_array<Object*> found(kMemTempAlloc);
+            if (c.classes.size() == 1)
+                Object::FindObjectsOfTypes(found, c.classes[0], -1);
+            else
+                Object::FindObjectsOfTypes(found, c.classes[0], c.classes[1], -1);
+            CHECK_EQUAL(c.plainCount, int(std::count(found.begin(), found.end(), plain)));
+            CHECK_EQUAL(c.namedCount, int(std::count(found.begin(), found.end(), named)));
+        }
     }
 }

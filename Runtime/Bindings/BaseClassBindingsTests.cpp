@@ -1,6 +1,9 @@
 #include "Runtime/Bindings/InternalCallCensus.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 
+#include "Runtime/Allocator/LowLevelAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/NorvoDefaultAllocator.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -48,6 +51,25 @@ namespace
         ~CapsFixture() override { caps = saved; }
         GraphicsCaps& caps;
         GraphicsCaps saved;
+    };
+
+    // An allocator whose books read more than 32 bits hold, registered for
+    // the test's span: the figures a long session on a large machine reaches.
+    class HugeBooksAllocator : public NorvoDefaultAllocator<LowLevelAllocator>
+    {
+    public:
+        HugeBooksAllocator(size_t allocated, size_t reserved)
+            : NorvoDefaultAllocator<LowLevelAllocator>("HugeBooks"), m_Allocated(allocated), m_Reserved(reserved),
+              m_Label(GetMemoryManager().AddCustomAllocator(this))
+        {}
+        ~HugeBooksAllocator() override { GetMemoryManager().RemoveCustomAllocator(m_Label); }
+        size_t GetAllocatedMemorySize() const override { return m_Allocated; }
+        size_t GetReservedMemorySize() const override { return m_Reserved; }
+
+    private:
+        size_t m_Allocated;
+        size_t m_Reserved;
+        MemLabelId m_Label;
     };
 
     // A profiler put back as constructed afterwards.
@@ -282,6 +304,31 @@ SUITE(BaseClassBindingsTests)
         CHECK_EQUAL("System.NullReferenceException: ", Base("RuntimeMemorySize", Obj(nullptr)));
         Norvo::GameObject& measured = Make("Measured");
         CHECK_EQUAL("positive", Base("RuntimeMemorySize", Obj(Scripting::ScriptingWrapperFor(&measured))));
+    }
+
+    // Above 4 GiB the script figures stay at the largest 32-bit count; the
+    // low bits alone would read as a few bytes.
+    TEST_FIXTURE(ScriptFrameFixture, MemoryFigures_AboveFourGiB_StayAtTheLargestCount)
+    {
+        const size_t kGiB = size_t(1) << 30;
+        struct Case
+        {
+            size_t allocated;
+            size_t reserved;
+            const char* counts;
+        } const cases[] = {
+            {4 * kGiB + 16, 4 * kGiB + 32, "4294967295 4294967295 4294967295"},
+            {64 * kGiB, 65 * kGiB, "4294967295 4294967295 4294967295"},
+        };
+        for (const Case& c : cases)
+        {
+            HugeBooksAllocator books(c.allocated, c.reserved);
+            CHECK_EQUAL(c.counts, Base("MemoryCounts"));
+        }
+        const size_t real = GetMemoryManager().GetTotalAllocatedMemory();
+        REQUIRE CHECK(real < 4 * kGiB);
+        const std::string counts = Base("MemoryCounts");
+        CHECK(counts.find("4294967295") == std::string::npos);
     }
 
     TEST_FIXTURE(ScriptFrameFixture, CreateInstance_ByNameOrType_ReportsWhatCannotBeCreated)

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Bindings/BaseClassBindings.h"
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Profiler/MemoryProfilerStats.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
 #include "Runtime/Profiler/NorvoProfilerPerThread.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
@@ -84,7 +85,7 @@ namespace
     uint32_t Profiler_Get_Custom_PropUsedHeapSize()
     {
         CheckMainThread("get_usedHeapSize");
-        return uint32_t(GetMemoryManager().GetTotalAllocatedMemory());
+        return GetUsedHeapSize();
     }
 
     int Profiler_CUSTOM_GetRuntimeMemorySize(MonoObject* target)
@@ -108,19 +109,19 @@ namespace
     uint32_t Profiler_CUSTOM_GetTotalAllocatedMemory()
     {
         CheckMainThread("GetTotalAllocatedMemory");
-        return uint32_t(GetMemoryManager().GetTotalAllocatedMemory());
+        return SaturatedByteCount(GetMemoryManager().GetTotalAllocatedMemory());
     }
 
     uint32_t Profiler_CUSTOM_GetTotalUnusedReservedMemory()
     {
         CheckMainThread("GetTotalUnusedReservedMemory");
-        return uint32_t(GetMemoryManager().GetTotalUnusedReservedMemory());
+        return SaturatedByteCount(GetMemoryManager().GetTotalUnusedReservedMemory());
     }
 
     uint32_t Profiler_CUSTOM_GetTotalReservedMemory()
     {
         CheckMainThread("GetTotalReservedMemory");
-        return uint32_t(GetMemoryManager().GetTotalReservedMemory());
+        return SaturatedByteCount(GetMemoryManager().GetTotalReservedMemory());
     }
 
     const ICallEntry s_ProfilerICalls[] = {

@@ -111,6 +111,11 @@ void SetupPixelCorrectCoordinates()
     device->SetViewMatrix(Matrix4x4f::identity);
 }
 
+Rectf RectIntToRectf(const RectInt& rect)
+{
+    return Rectf(float(rect.x), float(rect.y), float(rect.width), float(rect.height));
+}
+
 void SetGLViewport(const Rectf& rect)
 {
     GfxDevice* device = GetGfxDevice();

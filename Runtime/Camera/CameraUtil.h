@@ -25,6 +25,7 @@ void LoadFullScreenOrthoMatrix(float nearPlane, float farPlane, bool noTexelOffs
 // Viewport, projection and view for drawing in whole screen pixels.
 void SetupPixelCorrectCoordinates();
 
+Rectf RectIntToRectf(const RectInt& rect);
 void SetGLViewport(const Rectf& rect);
 // No viewport offset exists on this platform.
 inline void ApplyViewportOffsetIfNeeded(const GfxDevice&, RectInt&) {}

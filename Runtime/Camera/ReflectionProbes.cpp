@@ -173,6 +173,12 @@ bool ReflectionProbes::IsActiveProbe(const ReflectionProbe* probe) const
     return std::find(m_Probes.begin(), m_Probes.end(), probe) != m_Probes.end();
 }
 
+int ReflectionProbes::RealtimeReflectionProbeCount() const
+{
+    return int(std::count_if(m_Probes.begin(), m_Probes.end(),
+                             [](const ReflectionProbe* p) { return p->GetMode() == ReflectionProbe::kProbeRealtime; }));
+}
+
 bool ReflectionProbes::IsRealtimeReflectionEnabled()
 {
     const QualitySettings* quality = GetQualitySettingsPtr();
@@ -281,6 +287,11 @@ void ReflectionProbes::RenderProbeFaces(ReflectionProbe& probe, int faceMask)
 void ReflectionProbes::BlurProbeFaces(ReflectionProbe& probe, int faceMask)
 {
     probe.GetCachedRenderer()->Convolve(true, faceMask, 1, 1, false);
+}
+
+void ReflectionProbes::BlurMipmapLevel(ReflectionProbe& probe, int level)
+{
+    probe.GetCachedRenderer()->Convolve(true, ReflectionProbeJob::kAllFaces, uint32_t(level), uint32_t(level), false);
 }
 
 void ReflectionProbes::BlurMipmapLevelsFrom(ReflectionProbe& probe, int level)

@@ -109,11 +109,13 @@ public:
     void Schedule(ReflectionProbeJob::JobType type, ReflectionProbe* probe, int faceMask);
     void RefreshAllRealtimeProbes();
     size_t GetPendingJobCount() const { return m_ImmediateJobs.size() + m_SlicedJobs.size(); }
+    int RealtimeReflectionProbeCount() const;
     static bool IsRealtimeReflectionEnabled();
 
     // The work of the jobs.
     void RenderProbeFaces(ReflectionProbe& probe, int faceMask);
     void BlurProbeFaces(ReflectionProbe& probe, int faceMask);
+    void BlurMipmapLevel(ReflectionProbe& probe, int level);
     void BlurMipmapLevelsFrom(ReflectionProbe& probe, int level);
     void PresentProbe(ReflectionProbe& probe);
 

@@ -1,5 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/ReflectionProbe.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RendererProbeSampling.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -161,5 +163,30 @@ SUITE(ReflectionProbesTests)
             GetReflectionSample(queue, 0, bounds, callersDefault, fromNode);
             CHECK(SameBytes(expected, fromNode));
         }
+    }
+
+    // Only listed probes in the realtime mode count, whatever else is listed.
+    TEST_FIXTURE(ReflectionFixture, RealtimeReflectionProbeCount_CountsListedRealtimeProbes)
+    {
+        ReflectionProbes& probes = GetReflectionProbes();
+        const int before = probes.RealtimeReflectionProbeCount();
+        const int modes[] = {ReflectionProbe::kProbeRealtime, ReflectionProbe::kProbeBaked,
+                             ReflectionProbe::kProbeRealtime, ReflectionProbe::kProbeCustom};
+        std::vector<ReflectionProbe*> listed;
+        for (int mode : modes)
+        {
+            ReflectionProbe* probe = NewTestObject<ReflectionProbe>(true);
+            probe->SetMode(mode);
+            probes.AddProbe(PPtr<ReflectionProbe>(probe));
+            listed.push_back(probe);
+        }
+        ReflectionProbe* unlisted = NewTestObject<ReflectionProbe>(true);
+        unlisted->SetMode(ReflectionProbe::kProbeRealtime);
+        CHECK_EQUAL(before + 2, probes.RealtimeReflectionProbeCount());
+        probes.RemoveProbe(PPtr<ReflectionProbe>(listed[0]));
+        CHECK_EQUAL(before + 1, probes.RealtimeReflectionProbeCount());
+        for (size_t i = 1; i < listed.size(); ++i)
+            probes.RemoveProbe(PPtr<ReflectionProbe>(listed[i]));
+        CHECK_EQUAL(before, probes.RealtimeReflectionProbeCount());
     }
 }

@@ -427,6 +427,12 @@ void RenderSettings::SetAmbientIntensity(float intensity)
     UpdateFinalAmbientProbe();
 }
 
+void RenderSettings::SetAmbientLightOld(const ColorRGBAf& color)
+{
+    m_AmbientSkyColor = m_AmbientEquatorColor = m_AmbientGroundColor = color;
+    UpdateFinalAmbientProbe();
+}
+
 void RenderSettings::SetAmbientProbe(const SphericalHarmonicsL2& probe)
 {
     if (!AnyCoefficientDiffers(probe, m_AmbientProbe))

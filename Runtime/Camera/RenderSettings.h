@@ -127,6 +127,8 @@ public:
     void SetAmbientGroundColor(const ColorRGBAf& color);
     void SetAmbientMode(AmbientMode mode);
     void SetAmbientIntensity(float intensity);
+    // All three colours.
+    void SetAmbientLightOld(const ColorRGBAf& color);
     // Ignored unless some coefficient moves by more than 1e-5.
     void SetAmbientProbe(const SphericalHarmonicsL2& probe);
 

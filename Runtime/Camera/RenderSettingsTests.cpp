@@ -522,4 +522,22 @@ SUITE(RenderSettingsTests)
         }
         CHECK_CLOSE(0.7354F, LinearToGammaSpace(0.5F), 1e-4F);
     }
+
+    // One colour for all three, and the final probe follows at once: a
+    // trilight of one colour is the flat constant of that colour.
+    TEST_FIXTURE(RenderSettingsFixture, SetAmbientLightOld_SetsAllThreeColoursAndTheProbe)
+    {
+        settings->SetAmbientSkyColor(ColorRGBAf(1.0F, 0.0F, 0.0F, 1.0F));
+        settings->SetAmbientEquatorColor(ColorRGBAf(0.0F, 1.0F, 0.0F, 1.0F));
+        settings->SetAmbientGroundColor(ColorRGBAf(0.0F, 0.0F, 1.0F, 1.0F));
+        settings->SetAmbientIntensity(0.8F);
+        settings->SetAmbientMode(RenderSettings::kAmbientFlat);
+        const ColorRGBAf colour(0.5F, 0.25F, 1.0F, 1.0F);
+        settings->SetAmbientLightOld(colour);
+        CHECK(settings->GetAmbientSkyColor() == colour);
+        CHECK(settings->GetAmbientEquatorColor() == colour);
+        CHECK(settings->GetAmbientGroundColor() == colour);
+        const ColorRGBAf expected(GammaToLinearSpace(0.4F), GammaToLinearSpace(0.2F), GammaToLinearSpace(0.8F), 0.8F);
+        CHECK(IsConstantProbe(settings->GetFinalAmbientProbe(), expected));
+    }
 }

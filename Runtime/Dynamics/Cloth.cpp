@@ -503,6 +503,12 @@ void Cloth::ApplyTethers()
         m_Cloth->setTetherConfig(m_UseTethers && m_HasFixedParticles ? 1.0F : 0.0F, 1.0F);
 }
 
+void Cloth::SetUseTethers(bool value)
+{
+    m_UseTethers = value;
+    ApplyTethers();
+}
+
 void Cloth::SetUseGravity(bool value)
 {
     m_UseGravity = value;

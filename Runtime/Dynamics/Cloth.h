@@ -83,6 +83,7 @@ public:
     float GetStretchingStiffness() const { return m_StretchingStiffness; }
     void SetBendingStiffness(float value);
     float GetBendingStiffness() const { return m_BendingStiffness; }
+    void SetUseTethers(bool value);
     bool GetUseTethers() const { return m_UseTethers; }
     void SetUseGravity(bool value);
     bool GetUseGravity() const { return m_UseGravity; }

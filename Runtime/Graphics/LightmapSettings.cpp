@@ -250,6 +250,22 @@ const LightmapTables& LightmapSettings::GetRenderTables() const
     return m_Tables;
 }
 
+void LightmapSettings::ReleaseLightmaps(LightmapData& data)
+{
+    if (Texture2D* lightmap = data.m_Lightmap)
+        lightmap->Release();
+    if (Texture2D* indirect = data.m_IndirectLightmap)
+        indirect->Release();
+}
+
+void LightmapSettings::RetainLightmaps(LightmapData& data)
+{
+    if (Texture2D* lightmap = data.m_Lightmap)
+        lightmap->Retain();
+    if (Texture2D* indirect = data.m_IndirectLightmap)
+        indirect->Retain();
+}
+
 void LightmapSettings::PostLoadSceneStatic(int sceneHandle, AwakeFromLoadQueue& queue, int loadingMode)
 {
     LightmapSettings* active = GetLightmapSettingsPtr();

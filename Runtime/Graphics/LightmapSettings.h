@@ -92,6 +92,9 @@ public:
     // The texture tables with the current mode, workflow and decode values.
     const LightmapTables& GetRenderTables() const;
 
+    static void ReleaseLightmaps(LightmapData& data);
+    static void RetainLightmaps(LightmapData& data);
+
     // Scene hooks: run after a loaded scene's objects have been awoken, and
     // after a scene's objects have been unloaded.
     static void PostLoadSceneStatic(int sceneHandle, AwakeFromLoadQueue& queue, int loadingMode);

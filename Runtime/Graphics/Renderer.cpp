@@ -217,6 +217,14 @@ void Renderer::SetMaterialCount(int count)
     BoundsChanged();
 }
 
+void Renderer::SetMaterialArray(const MaterialArray& materials, const IndexArray& subsetIndices)
+{
+    if (&materials != &m_Materials)
+        m_Materials.assign(materials.begin(), materials.end());
+    if (&subsetIndices != &m_SubsetIndices)
+        m_SubsetIndices.assign(subsetIndices.begin(), subsetIndices.end());
+}
+
 Norvo::Material* Renderer::GetAndAssignInstantiatedMaterial(int index, bool allowInEditMode)
 {
     if (index < 0)

@@ -60,6 +60,8 @@ public:
     void SetMaterial(PPtr<Norvo::Material> material, int index);
     // New slots hold null.
     void SetMaterialCount(int count);
+    // Copies of both; no bounds change.
+    void SetMaterialArray(const MaterialArray& materials, const IndexArray& subsetIndices);
     // The renderer's own copy of slot index, made on first request (the slot
     // array grows to hold index).
     Norvo::Material* GetAndAssignInstantiatedMaterial(int index, bool allowInEditMode);

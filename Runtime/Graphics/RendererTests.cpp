@@ -444,4 +444,25 @@ SUITE(RendererTests)
         const Vector3f origin = renderer.GetLightProbeInterpolationPosition();
         CHECK(origin.x == 0 && origin.y == 0 && origin.z == 0);
     }
+
+    // Both arrays replaced by copies; the renderer's own arrays given back
+    // change nothing.
+    TEST_FIXTURE(RendererFixture, SetMaterialArray_CopiesBothArrays)
+    {
+        MeshRenderer* renderer = NewRenderer();
+        Renderer::MaterialArray materials(kMemTempAlloc);
+        materials.resize_initialized(3);
+        Renderer::IndexArray subsets(kMemTempAlloc);
+        for (uint32_t index : {2u, 0u, 1u})
+            subsets.push_back(index);
+        renderer->SetMaterialArray(materials, subsets);
+        subsets[0] = 9;
+        REQUIRE CHECK_EQUAL(3, renderer->GetSubsetIndexCount());
+        const uint32_t stored[] = {2, 0, 1};
+        CHECK_ARRAY_EQUAL(stored, renderer->GetSubsetIndices().data(), 3);
+        CHECK_EQUAL(3, int(renderer->GetMaterialArray().size()));
+        renderer->SetMaterialArray(renderer->GetMaterialArray(), renderer->GetSubsetIndices());
+        CHECK_ARRAY_EQUAL(stored, renderer->GetSubsetIndices().data(), 3);
+        CHECK_EQUAL(3, int(renderer->GetMaterialArray().size()));
+    }
 }

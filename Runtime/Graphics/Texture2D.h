@@ -143,6 +143,7 @@ public:
     bool LoadRawTextureData(const void* bytes, size_t size);
     bool ExtractImageInternal(ImageReference* image, ImageReference::BlitMode mode, bool chooseLevelBySize,
                               int imageIndex) const;
+    void ExtractCompressedImageInternal(uint8_t* destination, int destWidth, int destHeight, int imageIndex) const;
 
     // Cleared by the download layer for a texture without cross-domain
     // permission.

@@ -434,3 +434,20 @@ bool Texture2D::ExtractImageInternal(ImageReference* image, ImageReference::Blit
     }
     return TextureOp<SharedTextureData>::ExtractImage(*m_TexData, image, mode, chooseLevelBySize, imageIndex);
 }
+
+void Texture2D::ExtractCompressedImageInternal(uint8_t* destination, int destWidth, int destHeight,
+                                               int imageIndex) const
+{
+    if (m_TexData == nullptr)
+    {
+        LogObjectError("Texture data can not be accessed", this);
+        return;
+    }
+    const TextureFormat format = m_TexData->GetFormat();
+    const int level = std::min(SourceMipLevelForBlit(m_DataWidth, m_DataHeight, destWidth, destHeight),
+                               std::max(m_TexData->GetMipCount(), 1) - 1);
+    const uint8_t* source = m_TexData->GetImageData(imageIndex) +
+                            CalculateMipMapOffset64(m_DataWidth, m_DataHeight, format, level);
+    BlitCopyCompressedImage(format, source, LevelSide(m_DataWidth, level), LevelSide(m_DataHeight, level), destination,
+                            destWidth, destHeight, false);
+}

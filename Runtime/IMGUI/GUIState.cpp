@@ -54,6 +54,12 @@ const IMGUI::NamedControl* MultiFrameGUIState::GetControlNamed(const std::string
     return m_NamedKeyControlList != nullptr ? m_NamedKeyControlList->GetControlNamed(name) : nullptr;
 }
 
+void MultiFrameGUIState::ClearNamedControls()
+{
+    if (m_NamedKeyControlList != nullptr)
+        m_NamedKeyControlList->Clear();
+}
+
 void MultiFrameGUIState::Reset()
 {
     m_KeyboardControl = 0;
@@ -372,6 +378,20 @@ GUIState& GetSpecificGUIState(int display)
 }
 
 GUIState& GetGUIState() { return GetSpecificGUIState(GetGUIStateCurrentDisplayIndex()); }
+
+bool IsUserActive(int type)
+{
+    switch (type)
+    {
+        case InputEvent::kMouseDown:
+        case InputEvent::kMouseDrag:
+        case InputEvent::kKeyDown:
+        case InputEvent::kScrollWheel:
+        case InputEvent::kExecuteCommand:
+        case InputEvent::kUnnamed16: return true;
+        default: return false;
+    }
+}
 
 namespace IMGUI
 {

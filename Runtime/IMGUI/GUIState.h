@@ -42,6 +42,7 @@ struct MultiFrameGUIState
     void AddNamedControl(const std::string& name, int id, int windowID);
     // Null when nothing has the name.
     const IMGUI::NamedControl* GetControlNamed(const std::string& name) const;
+    void ClearNamedControls();
     // Keyboard control 0; windows and named controls deleted.
     void Reset();
 
@@ -147,6 +148,9 @@ int GetGUIStateCurrentDisplayIndex();
 GUIState& GetGUIState();
 // The display index must lie in 0..7.
 GUIState& GetSpecificGUIState(int display);
+
+// True for the event types a user makes by acting.
+bool IsUserActive(int type);
 
 namespace IMGUI
 {

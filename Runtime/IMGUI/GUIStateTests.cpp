@@ -238,4 +238,80 @@ SUITE(GUIStateTests)
         CHECK_EQUAL(17, state.GetIDOfNamedControl("x"));
         CHECK_EQUAL(int(InputEvent::kKeyDown), state.GetCurrentEvent().type);
     }
+
+    // A stored rectangle is found by its control's ID; a control given none
+    // keeps the unset width and is not found.
+    TEST_FIXTURE(GUIStateFixture, RectOfControl_FoundForControlsThatStoredOne_AndSearchIndexTakesOnlyEntries)
+    {
+        ObjectGUIState owner;
+        SetEvent(InputEvent::kRepaint);
+        Begin(owner);
+        const int first = State().GetControlID(11, 0);
+        owner.m_IDList.StoreRectOfLastControl(Rectf(1.0F, 2.0F, 30.0F, 40.0F));
+        const int second = State().GetControlID(22, 0);
+        const int third = State().GetControlID(33, 0);
+        owner.m_IDList.StoreRectOfLastControl(Rectf(5.0F, 6.0F, 7.0F, 8.0F));
+        End();
+
+        struct RectCase
+        {
+            int id;
+            bool found;
+            Rectf rect;
+        } const rects[] = {{first, true, Rectf(1.0F, 2.0F, 30.0F, 40.0F)},
+                           {second, false, Rectf()},
+                           {third, true, Rectf(5.0F, 6.0F, 7.0F, 8.0F)},
+                           {third + 1000, false, Rectf()}};
+        for (const RectCase& c : rects)
+        {
+            Rectf rect(-5.0F, -5.0F, -5.0F, -5.0F);
+            CHECK_EQUAL(c.found, owner.m_IDList.GetRectOfControl(c.id, rect));
+            if (c.found)
+                CHECK(rect == c.rect);
+        }
+
+        REQUIRE CHECK_EQUAL(3u, owner.m_IDList.GetEntryCount());
+        struct SearchCase
+        {
+            int asked;
+            int after;
+        } const searches[] = {{1, 1}, {0, 0}, {2, 2}, {3, 2}, {-1, 2}, {100, 2}};
+        for (const SearchCase& c : searches)
+        {
+            owner.m_IDList.SetSearchIndex(c.asked);
+            CHECK_EQUAL(c.after, owner.m_IDList.GetSearchIndex());
+        }
+    }
+
+    TEST(IsUserActive_ForTheEventsAUserMakes)
+    {
+        const int active[] = {InputEvent::kMouseDown,   InputEvent::kMouseDrag,      InputEvent::kKeyDown,
+                              InputEvent::kScrollWheel, InputEvent::kExecuteCommand, 16};
+        const int passive[] = {InputEvent::kMouseUp,
+                               InputEvent::kKeyUp,
+                               InputEvent::kRepaint,
+                               InputEvent::kLayout,
+                               InputEvent::kUsed,
+                               InputEvent::kValidateCommand,
+                               15,
+                               17};
+        for (int type : active)
+            CHECK(IsUserActive(type));
+        for (int type : passive)
+            CHECK(!IsUserActive(type));
+    }
+
+    TEST(ClearNamedControls_ForgetsEveryNameOfAStandAloneState)
+    {
+        MultiFrameGUIState state;
+        state.ClearNamedControls();
+        state.AddNamedControl("name", 4, -1);
+        state.AddNamedControl("other", 9, -1);
+        REQUIRE CHECK(state.GetControlNamed("name") != nullptr);
+        state.ClearNamedControls();
+        CHECK(state.GetControlNamed("name") == nullptr);
+        CHECK(state.GetControlNamed("other") == nullptr);
+        state.AddNamedControl("name", 5, -1);
+        REQUIRE CHECK(state.GetControlNamed("name") != nullptr);
+    }
 }

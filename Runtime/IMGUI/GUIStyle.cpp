@@ -113,6 +113,16 @@ float GUIStyle::GetLineHeight() const
     return current->m_LineSpacing;
 }
 
+Rectf GUIStyle::ClampRect(const Rectf& rect) const
+{
+    Rectf result = rect;
+    if (fixedWidth != 0.0F)
+        result.width = fixedWidth;
+    if (fixedHeight != 0.0F)
+        result.height = fixedHeight;
+    return result;
+}
+
 MonoBehaviour* LoadBuiltinSkinResource(BuiltinResourceManager& resources)
 {
     // The skin binds to its script asset while it is read: that must be in

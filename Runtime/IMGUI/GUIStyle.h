@@ -104,6 +104,8 @@ struct GUIStyle
     TextRenderingPrivate::Font* GetCurrentFont() const;
     // Pixels of one text line; 0 without a font.
     float GetLineHeight() const;
+    // The fixed sizes where they are set.
+    Rectf ClampRect(const Rectf& rect) const;
 
     static void SetDefaultFont(TextRenderingPrivate::Font* font);
     static TextRenderingPrivate::Font* GetBuiltinFont();

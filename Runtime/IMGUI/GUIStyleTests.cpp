@@ -97,4 +97,23 @@ SUITE(GUIStyleTests)
         CHECK(GetBuiltinSkin(2) == nullptr);
         GetBuiltinResourceManager().RegisterResource(MonoBehaviour::kClassID, "GameSkin/GameSkin.guiskin", 0);
     }
+
+    TEST(ClampRect_TakesTheFixedSizesThatAreSet)
+    {
+        struct Case
+        {
+            float fixedWidth, fixedHeight;
+            Rectf clamped;
+        } const cases[] = {{0.0F, 0.0F, Rectf(3.0F, 4.0F, 50.0F, 60.0F)},
+                           {20.0F, 0.0F, Rectf(3.0F, 4.0F, 20.0F, 60.0F)},
+                           {0.0F, 8.0F, Rectf(3.0F, 4.0F, 50.0F, 8.0F)},
+                           {-1.0F, 100.0F, Rectf(3.0F, 4.0F, -1.0F, 100.0F)}};
+        for (const Case& c : cases)
+        {
+            GUIStyle style;
+            style.fixedWidth = c.fixedWidth;
+            style.fixedHeight = c.fixedHeight;
+            CHECK(style.ClampRect(Rectf(3.0F, 4.0F, 50.0F, 60.0F)) == c.clamped);
+        }
+    }
 }

@@ -64,10 +64,29 @@ void IDList::StoreRectOfLastControl(const Rectf& rect)
         m_Entries[m_SearchIndex - 1].rect = rect;
 }
 
+bool IDList::GetRectOfControl(int id, Rectf& rect) const
+{
+    for (const Entry& entry : m_Entries)
+    {
+        if (entry.id == id && entry.rect.width != -1.0F)
+        {
+            rect = entry.rect;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool IDList::CanHaveKeyboardFocus(int id) const
 {
     for (const Entry& entry : m_Entries)
         if (entry.id == id)
             return entry.focusable;
     return false;
+}
+
+void IDList::SetSearchIndex(int index)
+{
+    if (index >= 0 && index < int(m_Entries.size()))
+        m_SearchIndex = index;
 }

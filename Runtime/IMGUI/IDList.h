@@ -21,7 +21,9 @@ public:
     // Stores the rect into the entry handed out last.
     void StoreRectOfLastControl(const Rectf& rect);
 
+    bool GetRectOfControl(int id, Rectf& rect) const;
     bool CanHaveKeyboardFocus(int id) const;
+    void SetSearchIndex(int index);
     int GetSearchIndex() const { return m_SearchIndex; }
     size_t GetEntryCount() const { return m_Entries.size(); }
 

@@ -308,6 +308,13 @@ void JSONRead::ReportUnexpectedNodeType() const
     ErrorString("Unexpected node type.");
 }
 
+int JSONRead::StringOutputHandler(void* userData, unsigned char* bytes, unsigned long length)
+{
+    if (userData != nullptr && bytes != nullptr)
+        static_cast<std::string*>(userData)->append(reinterpret_cast<const char*>(bytes), length);
+    return 1;
+}
+
 void JSONRead::TransferTextReference(int& instanceID, const char* name, const char* typeName)
 {
     FieldState state;

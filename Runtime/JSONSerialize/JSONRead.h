@@ -122,6 +122,10 @@ public:
     const char* GetCurrentTypeName() const { return m_CurrentTypeName; }
     void ReportUnexpectedNodeType() const;
 
+    // A printer's output callback: appends the bytes to the std::string at
+    // userData.
+    static int StringOutputHandler(void* userData, unsigned char* bytes, unsigned long length);
+
 private:
     struct MetaEntry
     {

@@ -310,4 +310,17 @@ SUITE(JSONSerializeTests)
         writer.Transfer(falseValue, "falseValue");
         CHECK_EQUAL("{\"trueValue\":true,\"falseValue\":false}", Output());
     }
+
+    // The printer's output callback: every call appends, none fails.
+    TEST(StringOutputHandler_AppendsEachBlockToTheString)
+    {
+        std::string out = "[";
+        unsigned char first[] = {'a', 'b', 0, 'c'};
+        unsigned char second[] = {'d'};
+        CHECK_EQUAL(1, JSONRead::StringOutputHandler(&out, first, 4));
+        CHECK_EQUAL(1, JSONRead::StringOutputHandler(&out, second, 1));
+        CHECK_EQUAL(1, JSONRead::StringOutputHandler(&out, second, 0));
+        CHECK_EQUAL(1, JSONRead::StringOutputHandler(nullptr, second, 1));
+        CHECK_EQUAL(std::string("[ab\0cd", 6), out);
+    }
 }

@@ -228,3 +228,8 @@ void BatchDeleteObjectInternal(const int* instanceIDs, unsigned n)
         CommitBatchDelete(batch);
     }
 }
+
+bool HasBatchDeleteObjects()
+{
+    return gBatchDeleteWorker != nullptr && gBatchDeleteWorker->HasPendingData();
+}

@@ -78,3 +78,4 @@ void AddToBatchDelete(BatchDelete& batch, Object* object);
 void CommitBatchDelete(BatchDelete& batch);
 // IDs that are not loaded leave empty slots.
 void BatchDeleteObjectInternal(const int* instanceIDs, unsigned n);
+bool HasBatchDeleteObjects();

@@ -5,6 +5,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Threads/Semaphore.h"
 #include <atomic>
 #include <dirent.h>
 #include <fstream>
@@ -29,6 +30,20 @@ namespace
             ++gDestructions;
             if (!CurrentThread::IsMainThread())
                 ++gDestructionsOffMainThread;
+        }
+    };
+
+    // Holds the worker inside its destructor until the test lets it go.
+    Semaphore gInsideDestructor;
+    Semaphore gMayFinish;
+    class BlockingComponent : public Component
+    {
+    public:
+        BlockingComponent(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+        ~BlockingComponent() override
+        {
+            gInsideDestructor.Signal();
+            gMayFinish.WaitForSignal();
         }
     };
 
@@ -182,5 +197,31 @@ SUITE(BatchDeleteObjectsTests)
         if (BatchDeleteWorker* worker = GetBatchDeleteWorker())
             worker->WaitForCommittedBatches();
         CHECK_EQUAL(2, gDestructions.load());
+    }
+
+    // Pending while a committed batch waits behind one the worker is still
+    // destroying; not once the worker has read everything.
+    TEST_FIXTURE(BatchFixture, HasBatchDeleteObjects_WhileACommittedBatchIsUnread)
+    {
+        BatchDeleteWorker* worker = GetBatchDeleteWorker();
+        REQUIRE CHECK(worker != nullptr);
+        worker->WaitForCommittedBatches();
+        CHECK(!HasBatchDeleteObjects());
+
+        BatchDelete first;
+        worker->Create(first, 1);
+        AddToBatchDelete(first, NewTestObject<BlockingComponent>(false));
+        CommitBatchDelete(first);
+        gInsideDestructor.WaitForSignal();
+        BatchDelete second;
+        worker->Create(second, 1);
+        AddToBatchDelete(second, NewCounted());
+        CommitBatchDelete(second);
+        CHECK(HasBatchDeleteObjects());
+
+        gMayFinish.Signal();
+        worker->WaitForCommittedBatches();
+        CHECK(!HasBatchDeleteObjects());
+        CHECK_EQUAL(1, gDestructions.load());
     }
 }

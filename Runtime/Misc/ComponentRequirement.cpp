@@ -195,3 +195,13 @@ void AddConflictingClassIMPL(ClassIDType classID, ClassIDType conflictingClassID
         return;
     AddRuleForDerivedClasses(*gConflictingClasses, classID, conflictingClassID);
 }
+
+void AddAllowsMultipleInclusionIMPL(ClassIDType classID)
+{
+    gAllowsMultipleInclusion->insert(classID);
+}
+
+void AddAllowComponentReplacementIMPL(ClassIDType classID)
+{
+    gDoesComponentAllowReplacement->insert(classID);
+}

@@ -24,6 +24,8 @@ ClassIDType GetAllowComponentReplacementClass(ClassIDType classID);
 // One rule, entered for the class and every class derived from it.
 void AddRequiredClassIMPL(ClassIDType classID, ClassIDType requiredClassID);
 void AddConflictingClassIMPL(ClassIDType classID, ClassIDType conflictingClassID);
+void AddAllowsMultipleInclusionIMPL(ClassIDType classID);
+void AddAllowComponentReplacementIMPL(ClassIDType classID);
 
 namespace ComponentRequirements
 {

@@ -5,6 +5,17 @@
 
 namespace
 {
+    // The rule tables as the first lookup fills them, and back to that after.
+    struct FreshRequirementsFixture
+    {
+        FreshRequirementsFixture() { InitComponentRequirements(); }
+        ~FreshRequirementsFixture()
+        {
+            ComponentRequirements::StaticDestroy(nullptr);
+            ComponentRequirements::StaticInitialize(nullptr);
+        }
+    };
+
     std::vector<ClassIDType> AsVector(const ClassIDSet& set)
     {
         return std::vector<ClassIDType>(set.begin(), set.end());
@@ -94,5 +105,25 @@ SUITE(ComponentRequirementTests)
     {
         for (ClassIDType classID : {0, 2, 4, 23, 65, 114, 224})
             CHECK_EQUAL(-1, GetAllowComponentReplacementClass(classID));
+    }
+
+    // Entered rules: a repeatable class by its exact ID, a replaceable one for
+    // its derived classes too.
+    TEST_FIXTURE(FreshRequirementsFixture, AddedRules_AreFoundByTheirLookups)
+    {
+        const ClassIDType kRenderer = 25, kMeshRenderer = 23, kTransform = 4;
+        AddAllowsMultipleInclusionIMPL(kMeshRenderer);
+        AddAllowComponentReplacementIMPL(kRenderer);
+        struct Case
+        {
+            ClassIDType classID;
+            bool repeatable;
+            ClassIDType replaceable;
+        } const cases[] = {{kMeshRenderer, true, kRenderer}, {kRenderer, false, kRenderer}, {kTransform, false, -1}};
+        for (const Case& c : cases)
+        {
+            CHECK_EQUAL(c.repeatable, DoesComponentAllowMultipleInclusion(c.classID));
+            CHECK_EQUAL(c.replaceable, GetAllowComponentReplacementClass(c.classID));
+        }
     }
 }

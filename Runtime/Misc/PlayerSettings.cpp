@@ -479,3 +479,9 @@ ColorSpace PlayerSettings::GetValidatedColorSpace() const
 {
     return GetGraphicsCaps().supportsSRGBReadWrite ? ColorSpace(m_ActiveColorSpace) : kColorSpaceGamma;
 }
+
+void PlayerSettings::SetSubmitAnalytics(bool value)
+{
+    if (submitAnalytics != value)
+        submitAnalytics = value;
+}

@@ -65,6 +65,7 @@ public:
     bool GetMTRenderingRuntime() const { return m_MTRendering; }
     void SetMTRenderingRuntime(bool value) { m_MTRendering = value; }
     bool GetSubmitAnalytics() const { return submitAnalytics; }
+    void SetSubmitAnalytics(bool value);
     void SetWiiUTVResolution(int value) { wiiUTVResolution = value; }
     // Hands the default cursor and its hot spot to the cursors.
     void InitDefaultCursors();

@@ -28,6 +28,11 @@ void UserList::AddUser(UserList& other)
     other.m_Entries.push_back(Entry{this, indexHere});
 }
 
+void UserList::RemoveIndex(int index)
+{
+    RemoveEntry(index);
+}
+
 // Swap-remove: the last link takes the freed position and its partner is
 // told the new position.
 void UserList::RemoveEntry(int index)

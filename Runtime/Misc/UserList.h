@@ -65,6 +65,8 @@ public:
     void AddUser(UserListNode& node);
     // Links both lists to each other; a pair linked twice has two links.
     void AddUser(UserList& other);
+    // This side only.
+    void RemoveIndex(int index);
     // Unlinks every partner and frees the links.
     void Clear();
     void Reserve(unsigned capacity) { m_Entries.reserve(capacity); }

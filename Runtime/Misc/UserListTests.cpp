@@ -4,6 +4,7 @@
 #include "Runtime/Misc/UserList.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include <memory>
+#include <new>
 #include <vector>
 
 using namespace messagetest;
@@ -239,5 +240,38 @@ SUITE(UserListTests)
         MessageData data;
         unhandled.SendMessage(kDidModifyAvatar, data);
         CHECK_EQUAL(1u, Log().size());
+    }
+
+    // Swap-remove on this side alone: the last entry's partner learns its new
+    // position, the removed entry's partner is not told.
+    TEST(RemoveIndex_MovesTheLastIntoThePlaceAndLeavesTheRemovedPartner)
+    {
+        struct Case
+        {
+            int removed;
+            std::vector<int> left;
+        } const cases[] = {{0, {2, 1}}, {1, {0, 2}}, {2, {0, 1}}};
+        for (const Case& c : cases)
+        {
+            UserList asset(nullptr);
+            // The removed node keeps naming its old slot, so it is never
+            // destroyed (its destructor would take another's entry); it owns
+            // no memory.
+            alignas(UserListNode) unsigned char storage[3][sizeof(UserListNode)];
+            UserListNode* nodes[3];
+            for (int i = 0; i < 3; ++i)
+                asset.AddUser(*(nodes[i] = new (storage[i]) UserListNode(nullptr)));
+            asset.RemoveIndex(c.removed);
+            REQUIRE CHECK_EQUAL(c.left.size(), asset.size());
+            for (size_t i = 0; i < c.left.size(); ++i)
+            {
+                CHECK(asset.GetEntry(int(i)).other == nodes[c.left[i]]);
+                CHECK_EQUAL(int(i), nodes[c.left[i]]->GetIndex());
+            }
+            CHECK(nodes[c.removed]->IsInList());
+            asset.Clear();
+            for (int kept : c.left)
+                nodes[kept]->~UserListNode();
+        }
     }
 }

@@ -43,6 +43,13 @@ void ModuleManager::Load()
     m_LoadCallbacks.Invoke(*this);
 }
 
+int ModuleManager::AddInitCallback(LoadCallback callback)
+{
+    const int index = int(m_LoadCallbacks.GetNumRegistered());
+    m_LoadCallbacks.Register(callback);
+    return index;
+}
+
 void RunModuleClassRegistrations(ClassRegistrationContext& context)
 {
     ModuleManager& manager = ModuleManager::Get();

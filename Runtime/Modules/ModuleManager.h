@@ -20,6 +20,8 @@ public:
     // initialisers not yet run, then every load callback.
     void Load();
     bool IsLoaded() const { return m_Loaded; }
+    // The index the callback got.
+    int AddInitCallback(LoadCallback callback);
 
     CallbackArray<ModuleCallback> m_InitializeCallbacks;
     CallbackArray<RegisterClassesCallback> m_RegisterClassesCallbacks;

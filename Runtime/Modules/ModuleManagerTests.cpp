@@ -7,6 +7,7 @@
 namespace
 {
     void Noop() {}
+    void NoopLoad(ModuleManager&) {}
 
     // The four lists of one module, in the module order.
     struct ModuleRow
@@ -68,5 +69,17 @@ SUITE(ModuleManagerTests)
         // The list laid out after it is untouched.
         CHECK_EQUAL(0u, manager.m_RegisterClassesCallbacks.GetNumRegistered());
         CHECK(manager.m_RegisterClassesCallbacks.GetCallback(0) == nullptr);
+    }
+
+    TEST(AddInitCallback_GivesEachItsIndexAndKeepsAtMostSixtyFour)
+    {
+        ZeroedManager own;
+        ModuleManager& manager = own.Get();
+        for (int i = 0; i < 64; ++i)
+            CHECK_EQUAL(i, manager.AddInitCallback(&NoopLoad));
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Callback registration failed. Increase kMaxCallback.");
+        manager.AddInitCallback(&NoopLoad);
+        CHECK_EQUAL(64u, manager.m_LoadCallbacks.GetNumRegistered());
+        CHECK(manager.m_LoadCallbacks.GetCallback(63) == &NoopLoad);
     }
 }

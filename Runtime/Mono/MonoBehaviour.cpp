@@ -53,6 +53,11 @@ namespace
 
 constinit HookSlot<MonoBehaviourGUIStateHooks> gMonoBehaviourGUIStateHooks;
 
+int GetMonoBehaviourInConstructor()
+{
+    return s_MonoBehaviourInConstructorCounter;
+}
+
 MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_ScriptCache(nullptr), m_Methods(nullptr), m_UpdateNode(this), m_FixedUpdateNode(this),
       m_LateUpdateNode(this), m_GUINode(this), m_OnRenderObjectNode(this), m_GUIState(nullptr), m_GUITargetDisplay(1),

@@ -209,5 +209,7 @@ extern HookSlot<MonoBehaviourGUIStateHooks> gMonoBehaviourGUIStateHooks;
 
 // Reset, SmartReset, then (awake) AwakeFromLoad with mode 4.
 void ResetAndApplyDefaultReferencesOnNewMonoBehaviour(MonoBehaviour& behaviour, bool awake);
+// Nested script constructors running on this thread.
+int GetMonoBehaviourInConstructor();
 
 void RegisterClass_MonoBehaviour();

@@ -463,6 +463,19 @@ MonoClass* MonoManager::GetMonoClassCaseInsensitive(const char* className, const
     return nullptr;
 }
 
+std::vector<MonoClass*> MonoManager::GetMonoClassesCaseInsensitive(const char* className) const
+{
+    std::vector<MonoClass*> classes;
+    for (MonoImage* image : m_AssemblyImages)
+    {
+        if (image == nullptr)
+            continue;
+        if (MonoClass* klass = mono_class_from_name_case(image, "", className))
+            classes.push_back(klass);
+    }
+    return classes;
+}
+
 MonoClass* MonoManager::GetMonoClassWithAssemblyName(const char* className, const char* nameSpace, const char* assemblyName) const
 {
     if (mono_get_root_domain() == nullptr)

@@ -83,6 +83,7 @@ public:
 
     MonoClass* GetMonoClass(const char* className, const char* nameSpace) const;
     MonoClass* GetMonoClassCaseInsensitive(const char* className, const char* nameSpace) const;
+    std::vector<MonoClass*> GetMonoClassesCaseInsensitive(const char* className) const;
     MonoClass* GetMonoClassWithAssemblyName(const char* className, const char* nameSpace, const char* assemblyName) const;
     MonoClass* GetBuiltinMonoClass(const char* className, bool optional = false) const;
     MonoClass* GetBuiltinMonoClass(const char* className, const char* nameSpace, bool optional) const;

@@ -174,6 +174,11 @@ SUITE(MonoManagerTests)
         CHECK(manager.GetMonoClass("PlainBehaviour", "") == GameClass("", "PlainBehaviour"));
         CHECK(manager.GetMonoClassCaseInsensitive("plainbehaviour", "") == GameClass("", "PlainBehaviour"));
         CHECK(manager.GetMonoClassCaseInsensitive("int32", "System") == nullptr);
+        // Without a namespace, from each loaded image in slot order.
+        const std::vector<MonoClass*> anyCase = manager.GetMonoClassesCaseInsensitive("PLAINBEHAVIOUR");
+        CHECK((anyCase == std::vector<MonoClass*>{GameClass("", "PlainBehaviour")}));
+        CHECK(manager.GetMonoClassesCaseInsensitive("String").empty());
+        CHECK(manager.GetMonoClassesCaseInsensitive("NoSuchClassAnywhere").empty());
         CHECK(manager.GetBuiltinMonoClass("MonoBehaviour") == GetCoreScriptingClasses().monoBehaviour);
         CHECK(manager.GetBuiltinMonoClass("NoSuchEngineClass", true) == nullptr);
         ExpectLogMessageTriggeredByTest(LogType_Error,

@@ -25,4 +25,11 @@ namespace MonoPathContainer
         if (g_MonoPaths != nullptr)
             *g_MonoPaths = paths;
     }
+
+    void AppendMonoPath(const std::string& path)
+    {
+        StaticInitialize();
+        if (g_MonoPaths != nullptr)
+            g_MonoPaths->push_back(path);
+    }
 }

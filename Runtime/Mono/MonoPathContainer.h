@@ -13,6 +13,7 @@ namespace MonoPathContainer
     // Null before start-up and after shutdown.
     PathList* GetMonoPaths();
     void SetMonoPaths(const PathList& paths);
+    void AppendMonoPath(const std::string& path);
 }
 
 inline void StoreGlobalMonoPaths(const MonoPathContainer::PathList& paths) { MonoPathContainer::SetMonoPaths(paths); }

@@ -649,6 +649,19 @@ bool IsCrashReportRunning()
     return gCrashReportRunning != 0;
 }
 
+void MonoPrintfRedirect(const char* format, va_list arguments)
+{
+    printf_consolev(LogType_Debug, format, arguments);
+}
+
+void ClearLogCallback()
+{
+    // Through the logging's own removal, which a message being sent waits for.
+    const CallbackArray<GlobalCallbacks::LogMessageCallback>& callbacks = GlobalCallbacks::Get().logMessage;
+    while (callbacks.GetNumRegistered() != 0)
+        RemoveLogMessageCallback(callbacks.GetCallback(0));
+}
+
 int RegisterUnloadDomainCallback(void (*callback)())
 {
     CallbackArray<GlobalCallbacks::PlainCallback>& callbacks = UnloadDomainCallbacks();

@@ -59,6 +59,8 @@ void InstallCrashHandlers();
 bool IsCrashReportRunning();
 constexpr int kCrashReportSeconds = 5;
 
+void MonoPrintfRedirect(const char* format, va_list arguments);
+void ClearLogCallback();
 // Slot index, or -1 when the list is full (logged).
 int RegisterUnloadDomainCallback(void (*callback)());
 

@@ -11,15 +11,35 @@
 
 #include <UnitTest++/UnitTest++.h>
 
+#include <cstdarg>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using scriptingtest::StartTestRuntime;
 
 namespace
 {
     void NoOp() {}
+
+    int gMessagesSeen = 0;
+    void SeeMessage(const char*, const char*, LogType, bool)
+    {
+        ++gMessagesSeen;
+    }
+    void SeeMessageToo(const char*, const char*, LogType, bool)
+    {
+        ++gMessagesSeen;
+    }
+
+    void RedirectFromRuntime(const char* format, ...)
+    {
+        va_list arguments;
+        va_start(arguments, format);
+        MonoPrintfRedirect(format, arguments);
+        va_end(arguments);
+    }
 }
 
 SUITE(MonoRuntimeStartupTests)
@@ -188,5 +208,45 @@ SUITE(MonoRuntimeStartupTests)
                     "Fallback handler could not load library /lib/x86_64-linux-gnu/libnorvo-missing.so\n",
                     capture.Text());
         gNativeLibsDir = saved;
+    }
+
+    TEST(MonoPrintfRedirect_WritesTheRuntimesTextAsADebugMessage)
+    {
+        logtest::LogCapture console;
+        RedirectFromRuntime("Mono: %s %d\n", "assembly", 7);
+        const std::vector<logtest::CapturedLine> lines = console.Lines();
+        REQUIRE CHECK_EQUAL(1u, lines.size());
+        CHECK_EQUAL(int(LogType_Debug), int(lines[0].type));
+        CHECK_EQUAL("Mono: assembly 7\n", lines[0].text);
+    }
+
+    // Every per-message callback goes, whoever registered it; the process's
+    // own are put back after.
+    TEST(ClearLogCallback_EmptiesTheListSoNoMessageReachesACallback)
+    {
+        const CallbackArray<GlobalCallbacks::LogMessageCallback>& list = GlobalCallbacks::Get().logMessage;
+        std::vector<GlobalCallbacks::LogMessageCallback> saved;
+        for (uint32_t i = 0; i < list.GetNumRegistered(); ++i)
+            saved.push_back(list.GetCallback(i));
+        CHECK(AddLogMessageCallback(&SeeMessage));
+        CHECK(AddLogMessageCallback(&SeeMessageToo));
+        gMessagesSeen = 0;
+        {
+            logtest::LogCapture console;
+            LogString("before the clear");
+        }
+        CHECK_EQUAL(2, gMessagesSeen);
+        ClearLogCallback();
+        CHECK_EQUAL(0u, list.GetNumRegistered());
+        CHECK(!IsLogMessageCallbackRegistered(&SeeMessage));
+        gMessagesSeen = 0;
+        {
+            logtest::LogCapture console;
+            LogString("after the clear");
+        }
+        CHECK_EQUAL(0, gMessagesSeen);
+        for (GlobalCallbacks::LogMessageCallback callback : saved)
+            AddLogMessageCallback(callback);
+        CHECK_EQUAL(uint32_t(saved.size()), list.GetNumRegistered());
     }
 }

@@ -64,6 +64,8 @@ namespace
     {
         return mono_type_get_type(mono_class_get_type(mono_object_get_class(object)));
     }
+
+    int s_DomainUniqueId = 0;
 }
 
 bool CheckThreadAttachedToScriptingRuntime()
@@ -232,6 +234,20 @@ MonoClass* FieldTypeOf(MonoClassField* field)
 bool IsMonoFieldPrivate(MonoClassField* field) { return IsMonoFieldPrivate(mono_field_get_flags(field)); }
 bool IsMonoFieldProtected(MonoClassField* field) { return IsMonoFieldProtected(mono_field_get_flags(field)); }
 bool IsMonoFieldPublic(MonoClassField* field) { return IsMonoFieldPublic(mono_field_get_flags(field)); }
+
+bool IsAbsoluteFilePathSafe(const std::string& path)
+{
+    return path.size() >= 2 && path[1] == ':';
+}
+
+int MonoDomainGetUniqueId()
+{
+    return s_DomainUniqueId;
+}
+void MonoDomainIncrementUniqueId()
+{
+    ++s_DomainUniqueId;
+}
 
 void mono_runtime_object_init_exception(MonoObject* object, MonoException** exception)
 {

@@ -48,6 +48,10 @@ inline bool IsMonoFieldPublic(uint32_t flags) { return (flags & 0xF) == kFieldAc
 bool IsMonoFieldPrivate(MonoClassField* field);
 bool IsMonoFieldProtected(MonoClassField* field);
 bool IsMonoFieldPublic(MonoClassField* field);
+bool IsAbsoluteFilePathSafe(const std::string& path);
+
+int MonoDomainGetUniqueId();
+void MonoDomainIncrementUniqueId();
 
 // Default construction: runs the class's own parameterless constructor with
 // the exception kept in the slot, never raised into native frames.

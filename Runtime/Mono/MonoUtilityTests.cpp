@@ -283,4 +283,35 @@ SUITE(MonoUtilityTests)
         CHECK(mono_type_get_class_or_element_class(mono_class_get_type(probe2)) == probe2);
         CHECK(mono_class_get_object(nullptr) == nullptr);
     }
+
+    TEST(IsAbsoluteFilePathSafe_IsTrueForADriveLetterPath)
+    {
+        struct Case
+        {
+            const char* path;
+            bool safe;
+        } const cases[] = {{"C:\\Game\\Data", true}, {"c:", true}, {"/opt/game/Data", false}, {"C", false}, {"", false},
+                           {"Data/C:", false},       {"::", true}};
+        for (const Case& c : cases)
+            CHECK_EQUAL(c.safe, IsAbsoluteFilePathSafe(c.path));
+    }
+
+    TEST(DomainUniqueId_RisesByOneAtEachIncrement)
+    {
+        const int before = MonoDomainGetUniqueId();
+        MonoDomainIncrementUniqueId();
+        CHECK_EQUAL(before + 1, MonoDomainGetUniqueId());
+        MonoDomainIncrementUniqueId();
+        CHECK_EQUAL(before + 2, MonoDomainGetUniqueId());
+    }
+
+    TEST(AppendMonoPath_AddsOneFolderAtTheEnd)
+    {
+        MonoPathContainer::PathList saved = *MonoPathContainer::GetMonoPaths();
+        MonoPathContainer::SetMonoPaths({"/first"});
+        MonoPathContainer::AppendMonoPath("/second");
+        MonoPathContainer::AppendMonoPath("/first");
+        CHECK((*MonoPathContainer::GetMonoPaths() == MonoPathContainer::PathList{"/first", "/second", "/first"}));
+        MonoPathContainer::SetMonoPaths(saved);
+    }
 }

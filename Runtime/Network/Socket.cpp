@@ -150,6 +150,11 @@ bool Socket::WouldBlockError()
     return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINPROGRESS || errno == EINTR;
 }
 
+bool Socket::InterruptedError()
+{
+    return errno == EINTR;
+}
+
 int Socket::GetError()
 {
     return errno;

@@ -53,6 +53,7 @@ public:
     static uint64_t WaitsBegunOnThisThread();
 
     static bool WouldBlockError();
+    static bool InterruptedError();
     static int GetError();
     static void SetError(int error);
     // True for a failure: a negative result whose errno is not the ignored one.

@@ -1,5 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Network/Socket.h"
+#include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
 
@@ -30,5 +31,29 @@ SUITE(SocketTests)
     TEST(SetBlocking_OnAClosedHandle_Fails)
     {
         CHECK(!Socket::SetBlocking(-1, false));
+    }
+
+    // The error readers of the last failed call: only EINTR is an
+    // interruption, and an interruption also reads as "would block".
+    TEST(InterruptedError_IsTheInterruptionAlone)
+    {
+        struct Case
+        {
+            int error;
+            bool interrupted;
+            bool wouldBlock;
+        } const cases[] = {{EINTR, true, true},
+                           {EAGAIN, false, true},
+                           {EINPROGRESS, false, true},
+                           {ECONNRESET, false, false},
+                           {0, false, false}};
+        for (const Case& c : cases)
+        {
+            Socket::SetError(c.error);
+            CHECK_EQUAL(c.interrupted, Socket::InterruptedError());
+            CHECK_EQUAL(c.wouldBlock, Socket::WouldBlockError());
+            CHECK_EQUAL(c.error, Socket::GetError());
+        }
+        errno = 0;
     }
 }

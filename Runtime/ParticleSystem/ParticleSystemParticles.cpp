@@ -181,6 +181,38 @@ void ParticleSystemParticles::array_merge_preallocated(const ParticleSystemParti
             copy(emitAccumulator[i], source.emitAccumulator[i]);
 }
 
+void ParticleSystemParticles::array_assign(const ParticleSystemParticles& source)
+{
+    const size_t n = source.array_size();
+    array_resize(0);
+    array_reserve(n);
+    array_resize(n);
+    array_merge_preallocated(source, 0, true, true);
+}
+
+void ParticleSystemParticles::array_lerp(const ParticleSystemParticles& a, const ParticleSystemParticles& b, float t)
+{
+    const size_t n = a.array_size();
+    array_resize(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        position[i] = LerpParticleVector(a.position[i], b.position[i], t);
+        velocity[i] = LerpParticleVector(a.velocity[i], b.velocity[i], t);
+        animatedVelocity[i] = LerpParticleVector(a.animatedVelocity[i], b.animatedVelocity[i], t);
+        agePercent[i] = a.agePercent[i] * (1.0F - t) + b.agePercent[i] * t;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const bool rotationInUse = axis == 2 || a.uses3DRotation;
+            if (rotationInUse)
+                rotation[axis][i] = a.rotation[axis][i] * (1.0F - t) + b.rotation[axis][i] * t;
+            if (rotationInUse && a.usesRotationalSpeed)
+                rotationalSpeed[axis][i] = a.rotationalSpeed[axis][i] * (1.0F - t) + b.rotationalSpeed[axis][i] * t;
+        }
+        if (a.usesInitialVelocity)
+            initialVelocity[i] = LerpParticleVector(a.initialVelocity[i], b.initialVelocity[i], t);
+    }
+}
+
 void ParticleSystemParticles::CopyFromArrayAOS(const ParticleSystemParticle* records, size_t n)
 {
     for (size_t i = 0; i < n; ++i)

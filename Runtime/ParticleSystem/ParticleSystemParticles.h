@@ -82,6 +82,8 @@ public:
     // already sized for them.
     void array_merge_preallocated(const ParticleSystemParticles& source, size_t pos, bool withAxis,
                                   bool withAccumulators);
+    void array_assign(const ParticleSystemParticles& source);
+    void array_lerp(const ParticleSystemParticles& a, const ParticleSystemParticles& b, float t);
 
     // The store must hold n particles with the axis channel and both
     // accumulators on.

@@ -180,4 +180,52 @@ SUITE(ParticleSystemParticlesTests)
         data.Allocate(4, false);
         CHECK(data.sheetIndex == nullptr);
     }
+
+    TEST(ArrayAssign_CopiesCountAndChannels)
+    {
+        ParticleSystemParticles source;
+        AddParticlesToStore(source, 3);
+        source.position[1] = Vector3f(7, 8, 9);
+        ParticleSystemParticles copy;
+        AddParticlesToStore(copy, 5);
+        copy.array_assign(source);
+        REQUIRE CHECK_EQUAL(3u, copy.array_size());
+        for (size_t i = 0; i < 3; ++i)
+        {
+            CHECK(copy.position[i] == source.position[i]);
+            CHECK(copy.velocity[i] == source.velocity[i]);
+            CHECK_EQUAL(source.size[i], copy.size[i]);
+        }
+    }
+
+    // a x (1 - t) + b x t for the moving channels; size and colour are not
+    // written.
+    TEST(ArrayLerp_BlendsTheMovingChannelsOnly)
+    {
+        ParticleSystemParticles a;
+        ParticleSystemParticles b;
+        AddParticlesToStore(a, 2);
+        AddParticlesToStore(b, 3);
+        for (size_t i = 0; i < 2; ++i)
+        {
+            a.position[i] = Vector3f(0, 0, 0);
+            b.position[i] = Vector3f(10, 20, 40);
+            a.agePercent[i] = 0.0F;
+            b.agePercent[i] = 100.0F;
+            b.rotation[2][i] = 4.0F;
+            a.rotation[2][i] = 0.0F;
+        }
+        for (float t : {0.0F, 0.25F, 1.0F})
+        {
+            ParticleSystemParticles blend;
+            AddParticlesToStore(blend, 1);
+            blend.size[0] = 9.0F;
+            blend.array_lerp(a, b, t);
+            REQUIRE CHECK_EQUAL(2u, blend.array_size());
+            CHECK(blend.position[1] == Vector3f(10 * t, 20 * t, 40 * t));
+            CHECK_EQUAL(100.0F * t, blend.agePercent[0]);
+            CHECK_EQUAL(4.0F * t, blend.rotation[2][1]);
+            CHECK_EQUAL(9.0F, blend.size[0]);
+        }
+    }
 }

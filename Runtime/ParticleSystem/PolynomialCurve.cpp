@@ -412,3 +412,15 @@ void SetPolynomialCurveToLinear(AnimationCurve& curve, OptimizedPolynomialCurve&
     curve.Assign(keys, keys + 2);
     optimized.BuildOptimizedCurve(curve, 1.0F);
 }
+
+void ConstrainToPolynomialCurve(AnimationCurve& curve)
+{
+    if (curve.GetKeyCount() > 3)
+        curve.RemoveKeys(curve.begin() + 3, curve.end());
+    if (curve.GetKeyCount() >= 2)
+    {
+        curve.GetKey(0).time = 0.0F;
+        curve.GetKey(curve.GetKeyCount() - 1).time = 1.0F;
+        curve.InvalidateCache();
+    }
+}

@@ -76,3 +76,5 @@ private:
 void SetPolynomialCurveToValue(AnimationCurve& curve, OptimizedPolynomialCurve& optimized, float value);
 // 0 to 1 over 0 to 1.
 void SetPolynomialCurveToLinear(AnimationCurve& curve, OptimizedPolynomialCurve& optimized);
+// Drops keys past the third and pins the end keys to 0 and 1.
+void ConstrainToPolynomialCurve(AnimationCurve& curve);

@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include <vector>
 #include "Runtime/Math/AnimationCurveUtility.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/ParticleSystem/PolynomialCurve.h"
@@ -192,5 +193,35 @@ SUITE(PolynomialCurveTests)
         RecalculateSplineSlopeLinear(curve);
         CompareIntegrateCurve(curve.GetKeys().data(), curve.GetKeyCount());
         CompareDoubleIntegrateCurve(curve.GetKeys().data(), curve.GetKeyCount());
+    }
+
+    // At most three keys remain, the ends pinned to 0 and 1; one key stays
+    // where it was.
+    TEST(ConstrainToPolynomialCurve_KeepsThreeKeysAndPinsTheEnds)
+    {
+        struct Case
+        {
+            std::vector<float> times;
+            std::vector<float> constrained;
+        } const cases[] = {{{0.2F, 0.4F, 0.6F, 0.8F, 0.9F}, {0.0F, 0.4F, 1.0F}},
+                           {{0.25F, 0.5F}, {0.0F, 1.0F}},
+                           {{-1.0F, 0.5F, 3.0F}, {0.0F, 0.5F, 1.0F}},
+                           {{0.7F}, {0.7F}},
+                           {{}, {}}};
+        for (const Case& c : cases)
+        {
+            AnimationCurve curve;
+            std::vector<AnimationCurve::Keyframe> keys;
+            for (size_t i = 0; i < c.times.size(); ++i)
+                keys.push_back(AnimationCurve::Keyframe(c.times[i], float(i)));
+            curve.Assign(keys.data(), keys.data() + keys.size());
+            ConstrainToPolynomialCurve(curve);
+            REQUIRE CHECK_EQUAL(int(c.constrained.size()), curve.GetKeyCount());
+            for (int i = 0; i < curve.GetKeyCount(); ++i)
+            {
+                CHECK_EQUAL(c.constrained[size_t(i)], curve.GetKey(i).time);
+                CHECK_EQUAL(float(i), curve.GetKey(i).value);
+            }
+        }
     }
 }

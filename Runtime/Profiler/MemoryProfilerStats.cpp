@@ -25,8 +25,6 @@ namespace
 
     int ClassIDOf(const Object* object) { return int(object->GetClassID()); }
 
-    uint32_t Saturated(size_t value) { return value > UINT32_MAX ? UINT32_MAX : uint32_t(value); }
-
     // Samples opened with an object carry its instance ID.
     int InstanceIDOf(const Object* object) { return object != nullptr ? object->GetInstanceID() : 0; }
     struct InstanceIDReaderInstaller
@@ -144,7 +142,7 @@ void MemoryProfilerStats::CollectObjectStats(MemoryStats& stats)
         for (const Object* object : m_Lists[list])
             bytes += object->GetRuntimeMemorySize();
         stats.counts[kListWordsStart + 2 * list] = uint32_t(m_Lists[list].size());
-        stats.counts[kListWordsStart + 2 * list + 1] = Saturated(bytes);
+        stats.counts[kListWordsStart + 2 * list + 1] = SaturatedByteCount(bytes);
     }
     stats.counts[kAssetCountWord] = uint32_t(m_PersistentObjectCount.load());
     stats.counts[kSceneObjectCountWord] = uint32_t(m_NonPersistentObjectCount.load());
@@ -188,6 +186,16 @@ void profiler_change_persistancy(int instanceID, bool wasPersistent, bool isPers
 {
     if (gMemoryProfilerStats != nullptr)
         gMemoryProfilerStats->ChangePersistancyflag(instanceID, wasPersistent, isPersistent);
+}
+
+uint32_t SaturatedByteCount(size_t bytes)
+{
+    return bytes > UINT32_MAX ? UINT32_MAX : uint32_t(bytes);
+}
+
+unsigned GetUsedHeapSize()
+{
+    return SaturatedByteCount(GetMemoryManager().GetTotalAllocatedMemory());
 }
 
 std::string GetMiniMemoryOverview()

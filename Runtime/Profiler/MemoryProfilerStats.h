@@ -68,5 +68,10 @@ void profiler_register_object(Object* object);
 void profiler_unregister_object(Object* object);
 void profiler_change_persistancy(int instanceID, bool wasPersistent, bool isPersistent);
 
+// A byte count in 32 bits: above 4 GiB the largest value rather than the low
+// bits, which would read as a small figure.
+uint32_t SaturatedByteCount(size_t bytes);
+// The memory manager's total allocated bytes, saturated.
+unsigned GetUsedHeapSize();
 // "Allocated: <bytes>Objects: <table entries>".
 std::string GetMiniMemoryOverview();

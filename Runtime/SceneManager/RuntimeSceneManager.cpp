@@ -134,6 +134,15 @@ int RuntimeSceneManager::GetLoadedSceneCount() const
     return count;
 }
 
+void RuntimeSceneManager::GetLoadedScenes(dynamic_array<NorvoScene*>& scenes) const
+{
+    for (NorvoScene* scene : m_Scenes)
+    {
+        if (scene->GetLoadingState() != NorvoScene::kNotLoaded)
+            scenes.push_back(scene);
+    }
+}
+
 void RuntimeSceneManager::GetScenes(const dynamic_array<int>& handles, dynamic_array<NorvoScene*>& scenes) const
 {
     for (int handle : handles)

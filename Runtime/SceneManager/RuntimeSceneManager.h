@@ -77,6 +77,8 @@ public:
     int GetSceneCount() const { return int(m_Scenes.size()); }
     NorvoScene* GetSceneAt(int index) const { return m_Scenes[size_t(index)]; }
     int GetLoadedSceneCount() const;
+    // Appends the scenes that are loading or loaded.
+    void GetLoadedScenes(dynamic_array<NorvoScene*>& scenes) const;
     void GetScenes(const dynamic_array<int>& handles, dynamic_array<NorvoScene*>& scenes) const;
     bool IsLevelManagerOwnedByScene(const GameManager* manager) const;
 

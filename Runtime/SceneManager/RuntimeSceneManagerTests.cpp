@@ -238,4 +238,21 @@ SUITE(RuntimeSceneManager)
         CHECK(manager.GetActiveScene() == loading);
         CHECK_EQUAL(2, manager.GetLoadedSceneCount());
     }
+
+    // Loading and loaded scenes, in list order, appended after what the
+    // array held; a scene not loaded stays out.
+    TEST_FIXTURE(SceneFixture, GetLoadedScenes_AppendsTheScenesThatAreLoadingOrLoaded)
+    {
+        NorvoScene* loaded = NewScene("Loaded");
+        NewScene("NotLoaded", -1, NorvoScene::kNotLoaded);
+        NorvoScene* loading = NewScene("Loading", -1, NorvoScene::kLoading);
+        dynamic_array<NorvoScene*> scenes(kMemTempAlloc);
+        scenes.push_back(nullptr);
+        manager.GetLoadedScenes(scenes);
+        REQUIRE CHECK_EQUAL(3u, scenes.size());
+        CHECK(scenes[0] == nullptr);
+        CHECK(scenes[1] == loaded);
+        CHECK(scenes[2] == loading);
+        CHECK_EQUAL(1, manager.GetLoadedSceneCount());
+    }
 }

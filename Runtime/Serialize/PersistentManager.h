@@ -201,6 +201,7 @@ public:
                         int readEndOffset);
     // Exact, case-sensitive bytes.
     bool HasMemoryOrCachedSerializedFile(const std::string& path);
+    void ResetHighestFileIDAtPath(const std::string& path);
     // Empty when the file opens or is missing.
     std::string GetLoadErrorMessageFromPath(const std::string& path);
     // Where and why a file that did not open is damaged, worded to follow
@@ -209,6 +210,8 @@ public:
 
     // Closing; indices and mappings stay.
     void UnloadStream(const std::string& path, bool freeDestroyedObjects);
+    void UnloadStreams();
+    void UnloadMemoryStreams();
     void UnloadNonDirtyStreams();
 
     // Detaching objects.

@@ -213,6 +213,14 @@ bool PersistentManager::HasMemoryOrCachedSerializedFile(const std::string& path)
     return m_MemoryOrCachedPaths.count(path) != 0;
 }
 
+void PersistentManager::ResetHighestFileIDAtPath(const std::string& path)
+{
+    AutoLockRecordingWait lock(m_Mutex, gLockPersistentManagerMarker);
+    const int index = InsertPathNameInternal(path, true);
+    if (index != -1)
+        m_Streams[index].highestID = 0;
+}
+
 std::string PersistentManager::GetLoadErrorMessageFromPath(const std::string& path)
 {
     const int index = InsertPathNameInternal(path, true);
@@ -258,6 +266,28 @@ void PersistentManager::UnloadStream(const std::string& path, bool freeDestroyed
     CloseStreamInternal(index);
     Mutex::AutoLock pathsLock(m_MemoryOrCachedPathsMutex);
     m_MemoryOrCachedPaths.erase(path);
+}
+
+void PersistentManager::UnloadStreams()
+{
+    AutoLockRecordingWait lock(m_Mutex, gLockPersistentManagerMarker);
+    for (size_t index = 0; index < m_Streams.size(); ++index)
+    {
+        if (m_Streams[index].stream != nullptr)
+            CloseStreamInternal(int(index));
+    }
+}
+
+void PersistentManager::UnloadMemoryStreams()
+{
+    AutoLockRecordingWait lock(m_Mutex, gLockPersistentManagerMarker);
+    for (size_t index = 0; index < m_Streams.size(); ++index)
+    {
+        if (m_Streams[index].stream != nullptr && HasStreamFlag(*m_Streams[index].stream))
+            CloseStreamInternal(int(index));
+    }
+    Mutex::AutoLock pathsLock(m_MemoryOrCachedPathsMutex);
+    m_MemoryOrCachedPaths.clear();
 }
 
 void PersistentManager::UnloadNonDirtyStreams()

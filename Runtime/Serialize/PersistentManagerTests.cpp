@@ -494,4 +494,26 @@ SUITE(PersistentManagerTests)
         CHECK(std::vector<int64_t>(fileIDs.begin(), fileIDs.end()) == std::vector<int64_t>({77, 1, 2}));
         CHECK(std::vector<int>(classIDs.begin(), classIDs.end()) == std::vector<int>({77, int(LoadTestAsset::kClassID), 9}));
     }
+
+    // Closing every open file, or only the ones read from a stream (an
+    // archive's), which also forgets the memory paths.
+    TEST_FIXTURE(PersistentManagerTestAccessFixture, UnloadMemoryStreamsThenUnloadStreams_CloseWhatEachNames)
+    {
+        CHECK(AssetFile({1}).WriteToFile(folder / "bundle"));
+        CHECK(
+            manager.LoadFileStream("archive:/CAB-1/CAB-1", folder / "bundle", TransferInstructionFlags(0x100), 0, -1));
+        WriteFile("plain.assets", AssetFile({1, 2}));
+        REQUIRE CHECK(Open("plain.assets") != nullptr);
+        const int plainObject = manager.GetInstanceIDFromPathAndFileID("plain.assets", 2);
+
+        manager.UnloadMemoryStreams();
+        CHECK(!manager.IsStreamLoaded("archive:/CAB-1/CAB-1"));
+        CHECK(!manager.HasMemoryOrCachedSerializedFile("archive:/CAB-1/CAB-1"));
+        CHECK(manager.IsStreamLoaded("plain.assets"));
+
+        manager.UnloadStreams();
+        CHECK(!manager.IsStreamLoaded("plain.assets"));
+        // The mapping outlives the closed file.
+        CHECK_EQUAL(plainObject, manager.GetInstanceIDFromPathAndFileID("plain.assets", 2));
+    }
 }

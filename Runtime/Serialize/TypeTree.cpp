@@ -262,6 +262,13 @@ void TypeTree::RecurseCopy(const TypeTreeIterator& source, size_t destination)
         RecurseCopy(child, AddChild(destination));
 }
 
+void TypeTree::DumpToConsole() const
+{
+    std::string text;
+    Root().DebugPrint(text, 0);
+    printf_console("%s\n", text.c_str());
+}
+
 // --- Free functions -------------------------------------------------------------
 
 int GetTypeChildrenCount(const TypeTreeIterator& node)

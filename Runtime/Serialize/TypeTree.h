@@ -139,6 +139,8 @@ public:
     // the start of a string inside its buffer, or strings without a final NUL.
     bool BlobRead(const std::uint8_t*& cursor, const std::uint8_t* end, bool swap);
 
+    void DumpToConsole() const;
+
 private:
     void RecurseCopy(const TypeTreeIterator& source, size_t destination);
     void CopyNodeValues(const TypeTreeIterator& source, size_t destination);

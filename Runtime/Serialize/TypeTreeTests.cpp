@@ -1,5 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
 #include <cstring>
 #include <string>
 
@@ -214,5 +215,20 @@ SUITE(TypeTreeTests)
         CHECK_EQUAL(9u, tree.GetNodeCount());
         CHECK_EQUAL(6, GetTypeChildrenCount(tree.Root()));
         CHECK_EQUAL("a1", TypeTreeIterator(&tree, 6).Name());
+    }
+
+    TEST(DumpToConsole_PrintsTheWholeTreesDebugTextAsOneMessage)
+    {
+        TypeTree tree(kMemTypeTree);
+        Build(tree, kThreeSiblings);
+        tree.GetNode(3).m_IsArray = 1;
+        logtest::LogCapture console;
+        tree.DumpToConsole();
+        CHECK_EQUAL(std::string("Base Type:Thing ByteSize:-1 MetaFlag:0 (node index: 0)\n"
+                                "\ta Type:int ByteSize:4 MetaFlag:0 (node index: 1)\n"
+                                "\t\ta1 Type:int ByteSize:4 MetaFlag:0 (node index: 2)\n"
+                                "\tb Type:int ByteSize:4 MetaFlag:0 IsArray (node index: 3)\n"
+                                "\tc Type:int ByteSize:4 MetaFlag:0 (node index: 4)\n\n"),
+                    console.Text());
     }
 }

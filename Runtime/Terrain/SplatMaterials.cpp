@@ -353,6 +353,11 @@ void SplatMaterials::GetMaterials(dynamic_array<Norvo::Material*>& out) const
         out.push_back(m_Materials[slot]);
 }
 
+bool SplatMaterials::HasSmoothness() const
+{
+    return ContainsProperty(m_Materials, Names().smoothness[0]);
+}
+
 bool SplatMaterials::HasMetallic() const
 {
     return ContainsProperty(m_Materials, Names().metallic[0]);

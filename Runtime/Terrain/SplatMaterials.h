@@ -40,6 +40,7 @@ public:
     // The pass materials in order, up to the first empty slot.
     void GetMaterials(dynamic_array<Norvo::Material*>& out) const;
     Norvo::Material* GetSplatBaseMaterial() const { return m_Materials[kBaseMapSlot]; }
+    bool HasSmoothness() const;
     bool HasMetallic() const;
     bool HasSpecular() const;
 

@@ -118,6 +118,10 @@ TerrainManager::TerrainManager() : m_ActiveTerrains(kMemRenderer), m_TreeVisibil
     const uint32_t before = list.GetNumRegistered();
     list.Register(&TerrainManager::AfterCullingOutputReady);
     m_RegisteredCallback = list.GetNumRegistered() > before;
+    CallbackArray<GlobalCallbacks::SceneAwakeCallback>& awake = GlobalCallbacks::Get().didCompleteAwakeSequence;
+    const uint32_t awakeBefore = awake.GetNumRegistered();
+    awake.Register(&TerrainManager::ReconnectAfterSceneAwake);
+    m_RegisteredReconnect = awake.GetNumRegistered() > awakeBefore;
 }
 
 TerrainManager::~TerrainManager()
@@ -126,6 +130,14 @@ TerrainManager::~TerrainManager()
     // entry of the same function with it.
     if (m_RegisteredCallback)
         GlobalCallbacks::Get().afterCullingOutputReady.Unregister(&TerrainManager::AfterCullingOutputReady);
+    if (m_RegisteredReconnect)
+        GlobalCallbacks::Get().didCompleteAwakeSequence.Unregister(&TerrainManager::ReconnectAfterSceneAwake);
+}
+
+void TerrainManager::ReconnectAfterSceneAwake(int, AwakeFromLoadQueue&, int)
+{
+    if (TerrainManager* manager = GetInstalled())
+        manager->ReconnectTerrainData();
 }
 
 TerrainManager* TerrainManager::GetInstalled()
@@ -386,4 +398,17 @@ Norvo::GameObject* TerrainManager::CreateTerrainGameObject(TerrainData* data)
     if (ITerrainPhysics* physics = GetITerrainPhysics())
         physics->AttachTerrainCollider(gameObject, data);
     return &gameObject;
+}
+
+void TerrainManager::ReconnectTerrainData()
+{
+    dynamic_array<Terrain*> terrains(m_ActiveTerrains, kMemTempAlloc);
+    for (Terrain* terrain : terrains)
+    {
+        TerrainData* data = terrain->GetTerrainData();
+        if (data == nullptr || data->HasUser(terrain->GetGameObjectPtr()))
+            continue;
+        terrain->RemoveFromManager();
+        terrain->AddToManager();
+    }
 }

@@ -11,6 +11,7 @@ class Terrain;
 class TerrainData;
 struct IndexList;
 struct RendererCullData;
+class AwakeFromLoadQueue;
 namespace Norvo
 {
     class GameObject;
@@ -53,11 +54,18 @@ public:
     // A static game object "Terrain" with a transform and a terrain on the
     // data (null gives none).
     Norvo::GameObject* CreateTerrainGameObject(TerrainData* data);
+    // Terrains whose data lost them as users join it again.
+    void ReconnectTerrainData();
 
     static void AfterCullingOutputReady(const IndexList* visible, const RendererCullData* cullData);
+    // After a loaded scene's objects are awake: a terrain data read back from
+    // its file has no users, and the terrains that draw it would miss its
+    // changes.
+    static void ReconnectAfterSceneAwake(int sceneHandle, AwakeFromLoadQueue& queue, int loadingMode);
 
 private:
     dynamic_array<Terrain*> m_ActiveTerrains;
     dynamic_array<bool> m_TreeVisibility;
     bool m_RegisteredCallback = false;
+    bool m_RegisteredReconnect = false;
 };

@@ -268,6 +268,27 @@ SUITE(TerrainManagerTests)
         CHECK(!data->HasUser(second.GetGameObjectPtr()));
     }
 
+    // Only a terrain missing from its data's users leaves and rejoins (to the
+    // end of the list, a user again); one without data stays as it is.
+    TEST_FIXTURE(TerrainManagerFixture, ReconnectTerrainData_RejoinsOnlyTheTerrainsTheirDataLost)
+    {
+        Terrain& kept = MakeTerrain();
+        Terrain& lost = MakeTerrain();
+        Terrain& empty = MakeTerrain();
+        empty.SetTerrainData(PPtr<TerrainData>());
+        Terrain& last = MakeTerrain();
+        data->RemoveUser(lost.GetGameObjectPtr());
+        REQUIRE CHECK(!data->HasUser(lost.GetGameObjectPtr()));
+        manager->ReconnectTerrainData();
+        const dynamic_array<Terrain*>& active = manager->GetActiveTerrains();
+        const std::vector<Terrain*> order(active.begin(), active.end());
+        CHECK(order == (std::vector<Terrain*>{&kept, &empty, &last, &lost}));
+        for (Terrain* terrain : {&kept, &lost, &last})
+            CHECK(data->HasUser(terrain->GetGameObjectPtr()));
+        CHECK(!data->HasUser(empty.GetGameObjectPtr()));
+        CHECK(lost.GetSplatMaterials() != nullptr);
+    }
+
     TEST_FIXTURE(TerrainManagerFixture, CreateTerrainGameObject_WithoutDataIsSafe)
     {
         Norvo::GameObject* made = manager->CreateTerrainGameObject(nullptr);

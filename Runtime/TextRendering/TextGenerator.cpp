@@ -581,4 +581,22 @@ namespace TextRenderingPrivate
             default: return Rectf(0.0F, 0.0F, 0.0F, height);
         }
     }
+
+    void NativeTextGenerator::OffsetCharacters(Vector2f offset, UI::UIVertex* vertices, Vector2f* cursorPositions,
+                                               int count)
+    {
+        for (int i = 0; i < 4 * count; ++i)
+        {
+            vertices[i].position.x += offset.x;
+            vertices[i].position.y += offset.y;
+        }
+        if (cursorPositions != nullptr)
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                cursorPositions[i].x += offset.x;
+                cursorPositions[i].y += offset.y;
+            }
+        }
+    }
 }

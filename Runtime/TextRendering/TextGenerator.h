@@ -55,6 +55,8 @@ namespace TextRenderingPrivate
         Rectf GetBounds() const;
         void SetMeshData(TextMeshGenerator& generator);
 
+        static void OffsetCharacters(Vector2f offset, UI::UIVertex* vertices, Vector2f* cursorPositions, int count);
+
         // Results.
         int GetVertexCount() const { return int(m_VertexWrite - m_VertexBase); }
         const dynamic_array<Vector2f>& GetCursorPositions() const { return m_CursorPositions; }

@@ -342,4 +342,34 @@ SUITE(TextGeneratorTests)
         }
         caps.swizzleVertexColors = saved;
     }
+
+    // Four vertices per character and, when given, one cursor position each
+    // move; z and whatever lies past the count stay.
+    TEST(OffsetCharacters_MovesTheCountedCharactersOnly)
+    {
+        using TextRenderingPrivate::NativeTextGenerator;
+        for (bool withCursors : {true, false})
+        {
+            UI::UIVertex vertices[12] = {};
+            Vector2f cursors[3];
+            for (int i = 0; i < 12; ++i)
+                vertices[i].position = Vector3f(float(i), float(-i), 2.0F);
+            for (int i = 0; i < 3; ++i)
+                cursors[i] = Vector2f(float(i), 1.0F);
+            NativeTextGenerator::OffsetCharacters(Vector2f(10.0F, -0.5F), vertices, withCursors ? cursors : nullptr, 2);
+            for (int i = 0; i < 12; ++i)
+            {
+                const bool moved = i < 8;
+                CHECK_EQUAL(float(i) + (moved ? 10.0F : 0.0F), vertices[i].position.x);
+                CHECK_EQUAL(float(-i) + (moved ? -0.5F : 0.0F), vertices[i].position.y);
+                CHECK_EQUAL(2.0F, vertices[i].position.z);
+            }
+            for (int i = 0; i < 3; ++i)
+            {
+                const bool moved = withCursors && i < 2;
+                CHECK_EQUAL(float(i) + (moved ? 10.0F : 0.0F), cursors[i].x);
+                CHECK_EQUAL(moved ? 0.5F : 1.0F, cursors[i].y);
+            }
+        }
+    }
 }

@@ -2,9 +2,11 @@
 #include "Runtime/Testing/MultiThreadedTestFixture.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/ReadWriteSpinLock.h"
+#include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/SimpleLock.h"
 #include "Runtime/Threads/Thread.h"
 #include <atomic>
+#include <thread>
 
 namespace
 {
@@ -120,6 +122,27 @@ namespace
             return nullptr;
         }
     };
+
+    // Holds the mutex from the signal on; marks the release just before it
+    // unlocks, so a waiter that returns has seen the mark.
+    struct ReleasingHolder
+    {
+        Mutex* mutex;
+        Semaphore locked;
+        std::atomic<bool> released{false};
+
+        static void* Hold(void* argument)
+        {
+            ReleasingHolder* holder = static_cast<ReleasingHolder*>(argument);
+            holder->mutex->Lock();
+            holder->locked.Signal();
+            for (int i = 0; i < 1000; ++i)
+                std::this_thread::yield();
+            holder->released = true;
+            holder->mutex->Unlock();
+            return nullptr;
+        }
+    };
 }
 
 SUITE(ReadWriteSpinLock)
@@ -159,5 +182,22 @@ SUITE(Mutex)
         CHECK(holder.lockedSeenFromOtherThread.load());
         CHECK(!holder.tryLockSucceeded.load());
         mutex.Unlock();
+    }
+
+    TEST(BlockUntilUnlocked_ReturnsAtOnceWhenFree_AndOnlyAfterAnotherHolderLetsGo)
+    {
+        Mutex mutex;
+        mutex.BlockUntilUnlocked();
+        CHECK(!mutex.IsLocked());
+
+        ReleasingHolder holder;
+        holder.mutex = &mutex;
+        Thread other;
+        other.Run(ReleasingHolder::Hold, &holder);
+        holder.locked.WaitForSignal();
+        mutex.BlockUntilUnlocked();
+        CHECK(holder.released.load());
+        other.WaitForExit(false);
+        CHECK(!mutex.IsLocked());
     }
 }

@@ -23,3 +23,9 @@ bool Mutex::IsLocked()
     }
     return true;
 }
+
+void Mutex::BlockUntilUnlocked()
+{
+    Lock();
+    Unlock();
+}

@@ -37,6 +37,8 @@ public:
     bool TryLock() { return m_Mutex.TryLock(); }
     // Recursive: always false for the thread that holds it.
     bool IsLocked();
+    // Waits until no other thread holds the mutex.
+    void BlockUntilUnlocked();
 
 private:
     PlatformMutex m_Mutex;

@@ -438,6 +438,18 @@ namespace UI
             SetDirty();
     }
 
+    void Canvas::SyncDepth()
+    {
+        if (m_ParentCanvas != nullptr)
+        {
+            m_ParentCanvas->SetDirty();
+            return;
+        }
+        Transform* transform = GetTransform();
+        if (transform != nullptr && std::fabs(m_NestedDepth - transform->GetPosition().z) > 0.0001F)
+            ResortManagerList();
+    }
+
     void Canvas::SetCanvasDirtyAndParent()
     {
         SetDirty();

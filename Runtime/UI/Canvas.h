@@ -111,6 +111,7 @@ namespace UI
         // this canvas between the manager's list and nested lists.
         void SyncTransformParent();
         void UpdateCanvasInvMatrix();
+        void SyncDepth();
         void TransformChanged(int mask);
         void CanvasHierarchyChanged();
 

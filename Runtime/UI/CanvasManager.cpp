@@ -261,6 +261,16 @@ namespace UI
         }
     }
 
+    void CanvasManager::EmitScreenSpaceCamerasGeometryForCamera(Camera* match, Camera* target)
+    {
+        SetGUIZTestMode(kZTestLessEqual);
+        uint16_t counter = 0;
+        dynamic_array<Canvas*> canvases(kMemTempAlloc);
+        GetCanvasesOfMode(Canvas::ScreenSpaceCamera, match, canvases);
+        for (Canvas* canvas : canvases)
+            canvas->EmitWorldGeometry(target, counter, false);
+    }
+
     void CanvasManager::EmitDataForCamera(Camera* camera)
     {
         if (gCanvasManager != nullptr)

@@ -52,6 +52,7 @@ namespace UI
         void EmitWorldGeometry();
         void EmitScreenSpaceCamerasGeometry();
         void EmitGeometryForCamera(Camera* camera);
+        void EmitScreenSpaceCamerasGeometryForCamera(Camera* match, Camera* target);
         static void EmitDataForCamera(Camera* camera);
 
         // The canvases each pass draws, in drawing order.

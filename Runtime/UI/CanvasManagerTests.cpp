@@ -190,4 +190,29 @@ SUITE(CanvasManagerTests)
         CHECK(gPlayerLoopCallbacks.AlignCanvasRectTransformWithCamera != nullptr);
         CHECK_EQUAL(1u, GlobalCallbacks::Get().standaloneCameraRender.GetNumRegistered());
     }
+
+    // A nested canvas's depth check hands the work to its root, which it
+    // marks dirty; a root's own check marks nothing, it only re-sorts the
+    // list, which keeps its order for canvases already in it.
+    TEST_FIXTURE(ManagerFixture, SyncDepth_OfANestedCanvasMarksItsRootDirty)
+    {
+        Canvas* root = MakeCanvas("Root");
+        Canvas* nested = MakeCanvas("Item", TransformOf(root));
+        Canvas* other = MakeCanvas("Other");
+        root->UpdateBatches(false);
+        root->GetCanvasData().ClearFlag(UI::kBatchesAndOrderDirty);
+        other->GetCanvasData().ClearFlag(UI::kBatchesAndOrderDirty);
+        const std::string listed = ListedNames(Manager().GetCanvasList());
+
+        nested->SyncDepth();
+        CHECK(root->GetCanvasData().HasFlag(UI::kBatchesAndOrderDirty));
+        CHECK(!other->GetCanvasData().HasFlag(UI::kBatchesAndOrderDirty));
+
+        root->GetCanvasData().ClearFlag(UI::kBatchesAndOrderDirty);
+        TransformOf(root)->SetPosition(Vector3f(0.0F, 0.0F, 5.0F));
+        root->GetCanvasData().ClearFlag(UI::kBatchesAndOrderDirty);
+        root->SyncDepth();
+        CHECK(!root->GetCanvasData().HasFlag(UI::kBatchesAndOrderDirty));
+        CHECK_EQUAL(listed, ListedNames(Manager().GetCanvasList()));
+    }
 }

@@ -89,6 +89,12 @@ std::vector<std::string> GetAllArguments()
     return all;
 }
 
+void PrintARGV()
+{
+    for (int i = 0; i < gArgc; ++i)
+        printf_console("%s\n", gArgv[i] ? gArgv[i] : "");
+}
+
 bool IsBatchmode()
 {
     return gIsBatchmode;

@@ -16,6 +16,7 @@ std::string GetValueTextForARGV(const std::string& name);
 int GetArgc();
 const char** GetArgv();
 std::vector<std::string> GetAllArguments();
+void PrintARGV();
 
 bool IsBatchmode();
 void SetIsBatchmode(bool value);

@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
 #include <vector>
 
 namespace
@@ -89,5 +90,26 @@ SUITE(ArgvTests)
         CHECK(HardwareInfoReporter::ReportHardwareInfo());
         Set({"player", "-batchmode"});
         CHECK(!HardwareInfoReporter::ReportHardwareInfo());
+    }
+
+    TEST_FIXTURE(ArgvFixture, PrintARGV_PrintsEveryArgumentOnALineOfItsOwn)
+    {
+        struct Case
+        {
+            std::initializer_list<const char*> arguments;
+            const char* printed;
+        } const cases[] = {
+            {{"player"}, "player\n"},
+            {{"/opt/game/player", "-batchmode", "-logFile", "out put.txt"},
+             "/opt/game/player\n-batchmode\n-logFile\nout put.txt\n"},
+            {{"player", ""}, "player\n\n"},
+        };
+        for (const Case& c : cases)
+        {
+            Set(c.arguments);
+            logtest::LogCapture console;
+            PrintARGV();
+            CHECK_EQUAL(c.printed, console.Text());
+        }
     }
 }

@@ -311,4 +311,45 @@ SUITE(EventConversion)
         CHECK_EQUAL(int(InputEvent::kIgnore), event.type);
         CHECK_EQUAL(30, GetDoubleClickTreshold());
     }
+
+    // The browser's current mouse event stands for the record only when the
+    // two agree (down, up, or a drag for a null record).
+    TEST_FIXTURE(ConversionFixture, WebplayerEvent_TakesTheMatchingCarbonMouseEventElseTheRecord)
+    {
+        ResetPluginClickStateForTests();
+        struct Case
+        {
+            std::uint16_t what;
+            std::uint32_t carbonClass;
+            std::uint32_t carbonKind;
+            bool withCurrent;
+            bool fromCarbon;
+        } const cases[] = {
+            {ClassicEventRecord::kMouseDown, CarbonEventRecord::kClassMouse, CarbonEventRecord::kMouseDown, true, true},
+            {ClassicEventRecord::kMouseUp, CarbonEventRecord::kClassMouse, CarbonEventRecord::kMouseUp, true, true},
+            {ClassicEventRecord::kNullEvent, CarbonEventRecord::kClassMouse, CarbonEventRecord::kMouseDragged, true,
+             true},
+            {ClassicEventRecord::kMouseDown, CarbonEventRecord::kClassMouse, CarbonEventRecord::kMouseUp, true, false},
+            {ClassicEventRecord::kMouseDown, CarbonEventRecord::kClassKeyboard, CarbonEventRecord::kMouseDown, true,
+             false},
+            {ClassicEventRecord::kMouseDown, CarbonEventRecord::kClassMouse, CarbonEventRecord::kMouseDown, false,
+             false},
+        };
+        for (const Case& c : cases)
+        {
+            ClassicEventRecord record;
+            record.what = c.what;
+            record.h = 4;
+            record.v = 3;
+            CarbonEventRecord current;
+            current.eventClass = c.carbonClass;
+            current.kind = c.carbonKind;
+            current.mouseButton = 2;
+            current.location = Vector2f(40.0f, 50.0f);
+            InputEvent event;
+            InitWebplayerInputEvent(event, record, c.withCurrent ? &current : nullptr);
+            CHECK_EQUAL(c.fromCarbon ? 40.0f : 4.0f, event.mousePosition.x);
+            ResetPluginClickStateForTests();
+        }
+    }
 }

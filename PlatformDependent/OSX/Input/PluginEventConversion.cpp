@@ -242,6 +242,23 @@ void InitEventFromEventRecord(InputEvent& event, const ClassicEventRecord& recor
     }
 }
 
+void InitWebplayerInputEvent(InputEvent& event, const ClassicEventRecord& record, const CarbonEventRecord* current)
+{
+    if (current != nullptr && current->eventClass == CarbonEventRecord::kClassMouse)
+    {
+        const bool matches =
+            (record.what == ClassicEventRecord::kMouseDown && current->kind == CarbonEventRecord::kMouseDown) ||
+            (record.what == ClassicEventRecord::kMouseUp && current->kind == CarbonEventRecord::kMouseUp) ||
+            (record.what == ClassicEventRecord::kNullEvent && current->kind == CarbonEventRecord::kMouseDragged);
+        if (matches)
+        {
+            InitEventFromEventRef(event, *current);
+            return;
+        }
+    }
+    InitEventFromEventRecord(event, record);
+}
+
 void InitWebplayerInputEventCocoa(InputEvent& event, const PluginCocoaEvent& e, bool imeActive)
 {
     event.Init(0);

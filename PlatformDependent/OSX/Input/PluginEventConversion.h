@@ -94,6 +94,8 @@ int CarbonModifiersToNorvoModifiers(std::uint16_t modifiers);
 
 void InitEventFromEventRef(InputEvent& event, const CarbonEventRecord& eventRef);
 void InitEventFromEventRecord(InputEvent& event, const ClassicEventRecord& record);
+// The host's current Carbon event when it matches the record, else the record.
+void InitWebplayerInputEvent(InputEvent& event, const ClassicEventRecord& record, const CarbonEventRecord* current);
 void InitWebplayerInputEventCocoa(InputEvent& event, const PluginCocoaEvent& cocoaEvent, bool imeActive);
 
 // Ticks between two clicks of a double click.

@@ -372,5 +372,35 @@ audiokit::ChannelGroup* FindChannelGroup(const AudioMixerConstant& constant, con
     return memory.groupMuted[g] ? memory.muteGroup : memory.channelGroups[g];
 }
 
+bool GetFloatBuffer(const AudioMixerConstant& constant, const AudioMixerMemory& memory, const NorvoGUID& effectGUID,
+                    const char* name, float* buffer, int numSamples)
+{
+    const int e = FindEffectIndex(constant, effectGUID);
+    if (e < 0 || memory.effectMemory[e].dsp == nullptr)
+        return false;
+    NorvoAudioEffectState* state = GetAudioEffectStateOfDSP(memory.effectMemory[e].dsp);
+    if (state == nullptr)
+        return false;
+    const EffectConstant& effect = constant.effects[e];
+    NorvoAudioEffect_GetFloatBufferCallback callback = nullptr;
+    if (effect.type == kMixerEffectTypeDuckVolume)
+        callback = &AudioMixerDuckingGetFloatBufferCallback;
+    else if (const AudioEffectInternalDefinition* definition = FindAudioEffectDefinition(constant, effect.type))
+        callback = definition->GetDefinition().getfloatbuffer;
+    if (callback == nullptr)
+        return false;
+    // The host's convention: 0 is success.
+    return callback(state, name, buffer, numSamples) == 0;
+}
+
+float GetCPUUsage(const AudioMixerConstant& constant, const AudioMixerMemory& memory, const NorvoGUID& effectGUID)
+{
+    const int e = FindEffectIndex(constant, effectGUID);
+    if (e < 0 || memory.effectMemory[e].dsp == nullptr)
+        return 0.0f;
+    float usage = 0.0f;
+    memory.effectMemory[e].dsp->getCPUUsage(&usage);
+    return usage;
+}
 } // namespace mixer
 } // namespace audio

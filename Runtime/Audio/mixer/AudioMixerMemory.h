@@ -136,6 +136,11 @@ void AssignOutputGroup(const AudioMixerConstant& constant, AudioMixerMemory& mem
 // The kit group of a group, the holding group while it is muted; null when unknown.
 audiokit::ChannelGroup* FindChannelGroup(const AudioMixerConstant& constant, const AudioMixerMemory& memory,
                                          const NorvoGUID& groupGUID);
+// Asks an effect's get-float-buffer callback; true when the callback ran and
+// reported success.
+bool GetFloatBuffer(const AudioMixerConstant& constant, const AudioMixerMemory& memory, const NorvoGUID& effectGUID,
+                    const char* name, float* buffer, int numSamples);
+float GetCPUUsage(const AudioMixerConstant& constant, const AudioMixerMemory& memory, const NorvoGUID& effectGUID);
 
 // ---- update, snapshots and exposed parameters ------------------------------------
 void UpdateAudioMixerMemory(const AudioMixerConstant& constant, AudioMixerMemory& memory, float deltaTime,

@@ -517,6 +517,12 @@ int SoundChannelInstance::GetPositionPCM(std::uint32_t* samples)
                        "m_FMODChannel->getPosition(position_pcm, FMOD_TIMEUNIT_PCM)");
 }
 
+int SoundChannelInstance::GetPositionMS(std::uint32_t* ms)
+{
+    return GetPosition(ms, audiokit::kTimeUnitMS, m_Buffer.position_ms,
+                       "m_FMODChannel->getPosition(position_ms, FMOD_TIMEUNIT_MS)");
+}
+
 int SoundChannelInstance::GetPosition(std::uint32_t* position, audiokit::TimeUnit unit, std::uint32_t buffered,
                                       const char* callText)
 {

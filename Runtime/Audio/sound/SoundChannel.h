@@ -118,6 +118,7 @@ public:
     int SetPositionPCM(std::uint32_t samples);
     int SetPositionMS(std::uint32_t ms);
     int GetPositionPCM(std::uint32_t* samples);
+    int GetPositionMS(std::uint32_t* ms);
     int SetLoop(bool loop);
     int isPlaying(bool* playing);
     int getCurrentSound(audiokit::Sound** sound);

@@ -265,4 +265,24 @@ SUITE(SoundChannelInstanceTests)
         CHECK(!channel.IsValid());
         kit->stop();
     }
+
+    // Before the kit channel exists a position is buffered and read back in
+    // its own unit.
+    TEST_FIXTURE(SoundKitFixture, QueuedChannel_BuffersThePositionInMilliseconds)
+    {
+        std::vector<audiokit_testing::BankEntry> entries(1);
+        entries[0].data = audiokit_testing::MakeWav16(1, 24000, LongSamples());
+        StreamedResource resource = WriteResource("bank", audiokit_testing::MakeBank(entries));
+        SoundHandle handle = manager->GetHandle(resource, 0, kSampleMode | audiokit::kModeNonBlocking, 0, nullptr,
+                                                false);
+        SoundChannel channel = handle.CreateChannel(false);
+        REQUIRE CHECK(channel.IsValid());
+        for (std::uint32_t ms : {250u, 0u, 1500u})
+        {
+            channel->SetPositionMS(ms);
+            std::uint32_t position = 12345;
+            channel->GetPositionMS(&position);
+            CHECK_EQUAL(ms, position);
+        }
+    }
 }

@@ -115,6 +115,26 @@ Hash128 ComputeEnvironmentLightingHash(const RenderSettings& settings)
     return hash;
 }
 
+Hash128 ComputeSkyboxProbeHash(const RenderSettings& settings)
+{
+    Norvo::Material* skybox = settings.GetSkyboxMaterial();
+    if (skybox == nullptr)
+        return Hash128();
+    Hash128 resolution;
+    FoldValueIntoHash(resolution, int32_t(settings.GetDefaultReflectionResolution()));
+    Hash128 hash = ComputeSkyboxHash(settings, skybox);
+    FoldValueIntoHash(hash, resolution);
+    return hash;
+}
+
+Hash128 ComputeAmbientProbeHash(const RenderSettings& settings)
+{
+    Hash128 hash = ComputeSkyboxHash(settings, settings.GetSkyboxMaterial());
+    FoldValueIntoHash(hash, LinearFlag());
+    FoldValueIntoHash(hash, settings.GetAmbientIntensity());
+    return hash;
+}
+
 bool GenerateEnvironmentData(const RenderSettings& settings, int resolution, float* out)
 {
     if (out == nullptr || resolution < 1)

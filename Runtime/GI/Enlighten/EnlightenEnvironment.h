@@ -28,6 +28,8 @@ Hash128 ComputeSkyboxHash(const RenderSettings& settings, Norvo::Material* mater
 // Zero for intensity 0 or below; else the mode's inputs, the colour space,
 // the intensity and a constant.
 Hash128 ComputeEnvironmentLightingHash(const RenderSettings& settings);
+Hash128 ComputeSkyboxProbeHash(const RenderSettings& settings);
+Hash128 ComputeAmbientProbeHash(const RenderSettings& settings);
 
 // Fills out (96 × resolution² bytes); false for null out or a skybox that
 // cannot be rendered.

@@ -169,4 +169,28 @@ SUITE(EnlightenEnvironmentTests)
         CHECK(!environment.SetFromCube(nullptr, 1));
         CHECK(!environment.SetFromCube(cube.data(), 0));
     }
+
+    // The probes' hashes: without a skybox the skybox probe's is zero
+    // whatever else changes; the ambient probe's follows the intensity and
+    // the colour space, not the ambient colours.
+    TEST_FIXTURE(EnvironmentFixture, ProbeHashes_FollowTheirOwnInputsOnly)
+    {
+        renderSettings->SetAmbientIntensity(1.0f);
+        const Hash128 ambient = ComputeAmbientProbeHash(*renderSettings);
+        CHECK(ComputeSkyboxProbeHash(*renderSettings) == Hash128());
+        CHECK(ambient != Hash128());
+
+        Trilight(ColorRGBAf(1, 1, 1, 1), ColorRGBAf(0.5f, 0.5f, 0.5f, 1), ColorRGBAf(0, 0, 0, 1), 1.0f);
+        CHECK(ComputeAmbientProbeHash(*renderSettings) == ambient);
+        CHECK(ComputeSkyboxProbeHash(*renderSettings) == Hash128());
+
+        renderSettings->SetAmbientIntensity(0.5f);
+        const Hash128 dimmer = ComputeAmbientProbeHash(*renderSettings);
+        CHECK(dimmer != ambient);
+        SetActiveColorSpaceForTests(kColorSpaceLinear);
+        CHECK(ComputeAmbientProbeHash(*renderSettings) != dimmer);
+        SetActiveColorSpaceForTests(kColorSpaceGamma);
+        CHECK(ComputeAmbientProbeHash(*renderSettings) == dimmer);
+        CHECK(ComputeSkyboxProbeHash(*renderSettings) == Hash128());
+    }
 }

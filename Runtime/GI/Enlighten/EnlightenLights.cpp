@@ -200,6 +200,10 @@ float GetFar(const Light& light)
 {
     return light.GetRange();
 }
+float GetShadowBias(const Light& light)
+{
+    return light.GetLightData().m_Shadows.m_Bias;
+}
 bool GetShadows(const Light& light)
 {
     return light.GetLightData().m_Shadows.m_Type != 0;

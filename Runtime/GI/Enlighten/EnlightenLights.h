@@ -57,5 +57,6 @@ Matrix4x4f GetLightTransformationMatrix(const Light& light);
 bool GetRectangleLightRotation(const Light& light, Quaternionf* out);
 float GetNear(const Light& light);
 float GetFar(const Light& light);
+float GetShadowBias(const Light& light);
 bool GetShadows(const Light& light);
 bool IsValidLightForBaking(const Light& light);

@@ -225,6 +225,25 @@ void EnlightenRuntimeManager::PatchLightmapsOnLightmapSettings()
     settings->SetDynamicGILightmapTextures(entries.data(), entries.size());
 }
 
+void EnlightenRuntimeManager::MarkAtlasesForRendering()
+{
+    for (auto& entry : m_OutputTextures)
+    {
+        int count = entry.second->m_RenderUseCount.load();
+        while (count > 0 && !entry.second->m_RenderUseCount.compare_exchange_weak(count, count - 1))
+        {}
+    }
+    const LightmapSettings* settings = GetLightmapSettingsPtr();
+    if (settings == nullptr)
+        return;
+    for (const EnlightenSystemAtlasInformation& atlas : settings->GetEnlightenSceneMapping().GetSystemAtlases())
+    {
+        auto found = m_OutputTextures.find(atlas.atlasHash);
+        if (found != m_OutputTextures.end())
+            found->second->m_RenderUseCount.fetch_add(1);
+    }
+}
+
 bool EnlightenRuntimeManager::UpdateOutputTextures()
 {
     bool changed = false;

@@ -361,6 +361,19 @@ void EnlightenRuntimeManager::ClearInputs()
     m_Lights.clear();
 }
 
+void EnlightenRuntimeManager::ClearHashes()
+{
+    m_GuidToHash.clear();
+    m_Systems.clear();
+    m_ProbeSets.clear();
+    m_CubeMaps.clear();
+    m_CubeMapHashByIndex.clear();
+    m_CubeMapRuntimeData.clear();
+    m_LoadedCubeMaps.clear();
+    m_LoadedSystems.clear();
+    m_LoadedProbeSets.clear();
+}
+
 void EnlightenRuntimeManager::SetIsBakingLightmaps(bool baking)
 {
     if (baking == m_IsBakingLightmaps)

@@ -131,6 +131,7 @@ public:
 
     void Clear();
     void ClearInputs();
+    void ClearHashes();
     void SetIsBakingLightmaps(bool baking);
 
     // Material inputs. Each scheduled system is rendered once, then the
@@ -207,6 +208,7 @@ public:
     int GetSystemTexturePitch(const Geo::GeoGuid& systemGuid, int outputType) const;
     Texture2D* GetSystemTexture(const Hash128& radiositySystemHash, int slot) const;
     void PatchLightmapsOnLightmapSettings();
+    void MarkAtlasesForRendering();
     // Every record released and freed whatever its counts.
     void FreeAllocatedAtlases();
     const std::map<Hash128, DynamicOutputTextures*, SortByHashPred>& GetOutputTextures() const { return m_OutputTextures; }

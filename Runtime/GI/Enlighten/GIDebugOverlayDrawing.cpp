@@ -200,6 +200,11 @@ const ChannelAssigns* ApplyColoredShader(const ColorRGBAf& color)
     return SetPass(material);
 }
 
+const ChannelAssigns* ApplyVertexColorsShader()
+{
+    return SetPass(OverlayMaterial(gVertexColors, "Hidden/GIDebug/VertexColors"));
+}
+
 const ChannelAssigns* ApplyUVsAsPositionsShader(const ColorRGBAf& color, const Vector4f& st, int lightmapType)
 {
     if (lightmapType == -1)

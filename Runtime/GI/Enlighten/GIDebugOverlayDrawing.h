@@ -32,6 +32,7 @@ void SetStaticAndDynamicLightmapScaleAndOffset(const Vector4f& st);
 void ReleaseOverlayMaterials();
 const ChannelAssigns* ApplyTextureUVShader(Texture* texture, int giTextureType, const Vector4f& st);
 const ChannelAssigns* ApplyColoredShader(const ColorRGBAf& color);
+const ChannelAssigns* ApplyVertexColorsShader();
 const ChannelAssigns* ApplyUVsAsPositionsShader(const ColorRGBAf& color, const Vector4f& st, int lightmapType);
 
 // The texture's picture on a screen of width × height: its own size for

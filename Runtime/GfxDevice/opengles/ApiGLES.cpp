@@ -741,6 +741,15 @@ GLenum ApiGLES::BindMemoryBuffer(GLuint buffer, gl::BufferTarget target)
     return BindBufferSlot(buffer, UpdateTarget(target));
 }
 
+void ApiGLES::UnbindMemoryBuffer(gl::BufferTarget target)
+{
+    if (!InRange(unsigned(target), gl::kPlainBufferTargetCount, "buffer target"))
+        return;
+    const gl::BufferTarget slot = UpdateTarget(target);
+    m_BufferBindings[slot] = 0;
+    glBindBuffer(translate->GetBufferTarget(slot), 0);
+}
+
 void ApiGLES::UnbindAfterUpdate(gl::BufferTarget slotTarget)
 {
     if (!CapsGLES().unbindAfterBufferUpdate)

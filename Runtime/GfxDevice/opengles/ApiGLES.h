@@ -108,6 +108,7 @@ public:
     std::string GetExtensionString() const;
     const char* GetDriverString(gl::DriverQuery query) const;
     int QueryCap(GLenum pname) const;
+    FramebufferInfoGLES GetFramebufferInfo() const;
 
     void Submit(gl::SubmitMode mode);
     void DebugPushMarker(const char* text);
@@ -137,6 +138,7 @@ public:
     GLuint GetTextureBinding(unsigned unit) const;
     void BindSampler(int unit, GLuint sampler);
     GLenum BindMemoryBuffer(GLuint buffer, gl::BufferTarget target);
+    void UnbindMemoryBuffer(gl::BufferTarget target);
     void BindArrayBuffer(GLuint buffer);
     // Every indexed draw asks; most find the buffer bound already.
     void BindElementArrayBuffer(GLuint buffer)

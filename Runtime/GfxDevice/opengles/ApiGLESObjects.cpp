@@ -303,6 +303,30 @@ void ApiGLES::DeleteFramebuffer(GLuint& framebuffer, GLuint replacement)
     framebuffer = kInvalidValue;
 }
 
+FramebufferInfoGLES ApiGLES::GetFramebufferInfo() const
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    FramebufferInfoGLES info;
+    glGetIntegerv(GL_RED_BITS, &info.redBits);
+    glGetIntegerv(GL_GREEN_BITS, &info.greenBits);
+    glGetIntegerv(GL_BLUE_BITS, &info.blueBits);
+    glGetIntegerv(GL_ALPHA_BITS, &info.alphaBits);
+    glGetIntegerv(GL_DEPTH_BITS, &info.depthBits);
+    if (caps.supportsStencil)
+        glGetIntegerv(GL_STENCIL_BITS, &info.stencilBits);
+    if (caps.supportsMultiSampling)
+    {
+        glGetIntegerv(GL_SAMPLES, &info.samples);
+        glGetIntegerv(GL_SAMPLE_BUFFERS, &info.sampleBuffers);
+    }
+    if (caps.gles.hasCoverageSample)
+    {
+        glGetIntegerv(GL_COVERAGE_SAMPLES_NV, &info.coverageSamples);
+        glGetIntegerv(GL_COVERAGE_BUFFERS_NV, &info.coverageBuffers);
+    }
+    return info;
+}
+
 void ApiGLES::BlitFramebuffer(GLuint source, gl::FramebufferRead readBuffer, GLuint destination, GLuint resolve,
                               int srcX, int srcY, int srcWidth, int srcHeight, int dstX, int dstY, int dstWidth,
                               int dstHeight, gl::FramebufferMask mask)

@@ -255,4 +255,55 @@ SUITE(ApiGLES)
         CHECK_EQUAL(int64_t(GL_TEXTURE0), units.back().args[0]);
         CHECK_EQUAL(Caps().gles.maxAttributes, driver.Count("glDisableVertexAttribArray"));
     }
+
+    // Ten counts, each asked only when the capability behind it is there;
+    // the others stay 0.
+    TEST_FIXTURE(FakeApiFixtureGLES, FramebufferInfo_AsksOnlyWhatTheCapabilitiesAllow)
+    {
+        Init();
+        const GLenum names[] = {
+            GL_RED_BITS,     GL_GREEN_BITS, GL_BLUE_BITS,      GL_ALPHA_BITS,          GL_DEPTH_BITS,
+            GL_STENCIL_BITS, GL_SAMPLES,    GL_SAMPLE_BUFFERS, GL_COVERAGE_SAMPLES_NV, GL_COVERAGE_BUFFERS_NV};
+        for (int i = 0; i < 10; ++i)
+            driver.integers[names[i]] = i + 1;
+        struct Case
+        {
+            bool stencil, multiSample, coverage;
+            int expected[10];
+        } const cases[] = {{true, true, true, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+                           {false, false, false, {1, 2, 3, 4, 5, 0, 0, 0, 0, 0}},
+                           {false, true, false, {1, 2, 3, 4, 5, 0, 7, 8, 0, 0}}};
+        for (const Case& c : cases)
+        {
+            Caps().supportsStencil = c.stencil;
+            Caps().supportsMultiSampling = c.multiSample;
+            Caps().gles.hasCoverageSample = c.coverage;
+            const FramebufferInfoGLES info = api.GetFramebufferInfo();
+            const int got[10] = {info.redBits,         info.greenBits,      info.blueBits, info.alphaBits,
+                                 info.depthBits,       info.stencilBits,    info.samples,  info.sampleBuffers,
+                                 info.coverageSamples, info.coverageBuffers};
+            CHECK_ARRAY_EQUAL(c.expected, got, 10);
+        }
+    }
+
+    // An unbind always reaches GL, even when the shadow already reads 0;
+    // a target past the plain ones is refused.
+    TEST_FIXTURE(FakeApiFixtureGLES, UnbindMemoryBuffer_NeverSkips)
+    {
+        Init();
+        api.BindMemoryBuffer(7, gl::kCopyReadBuffer);
+        driver.ClearCalls();
+        api.UnbindMemoryBuffer(gl::kCopyReadBuffer);
+        api.UnbindMemoryBuffer(gl::kCopyReadBuffer);
+        const std::vector<FakeCallGLES> binds = driver.Calls("glBindBuffer");
+        REQUIRE CHECK_EQUAL(2u, binds.size());
+        for (const FakeCallGLES& bind : binds)
+            CHECK_EQUAL(0, int(bind.args.back()));
+        driver.ClearCalls();
+        {
+            logtest::LogCapture log;
+            api.UnbindMemoryBuffer(gl::kUniformBuffer);
+        }
+        CHECK_EQUAL(0, driver.Count("glBindBuffer"));
+    }
 }

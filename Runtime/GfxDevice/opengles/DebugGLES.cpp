@@ -109,6 +109,34 @@ void APIENTRY DebugGLES::DebugCallback(GLenum source, GLenum type, GLuint id, GL
                    Shown(SeverityText(severity)), int(id), message != nullptr ? message : "", file, line, function);
 }
 
+bool DebugGLES::ProgramStatus() const
+{
+    if (!m_Api.IsCaching())
+        return true;
+    m_Api.glValidateProgram(m_Api.m_CurrentProgram);
+    GLint status = 0;
+    m_Api.glGetProgramiv(m_Api.m_CurrentProgram, GL_VALIDATE_STATUS, &status);
+    return status == 1;
+}
+
+bool DebugGLES::ShaderDeleteStatus(GLuint shader) const
+{
+    if (!m_Api.IsCaching() || shader == 0)
+        return true;
+    GLint status = 0;
+    m_Api.glGetShaderiv(shader, GL_DELETE_STATUS, &status);
+    return status == 0;
+}
+
+bool DebugGLES::ProgramDeleteStatus(GLuint program) const
+{
+    if (!m_Api.IsCaching() || program == 0)
+        return true;
+    GLint status = 0;
+    m_Api.glGetProgramiv(program, GL_DELETE_STATUS, &status);
+    return status == 0;
+}
+
 bool DebugGLES::FramebufferBindings() const
 {
     if (!m_Api.IsCaching())

@@ -27,6 +27,9 @@ public:
     // Each is true while the GL layer does not cache (its shadows then claim
     // nothing), and a shadow of 0xFFFFFFFF matches anything.
     bool Verify() const { return true; }
+    bool ProgramStatus() const;
+    bool ShaderDeleteStatus(GLuint shader) const;
+    bool ProgramDeleteStatus(GLuint program) const;
     bool FramebufferBindings() const;
     bool ProgramBinding() const;
     bool SamplerBindings() const;

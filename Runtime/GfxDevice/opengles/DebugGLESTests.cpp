@@ -77,4 +77,28 @@ SUITE(DebugGLES)
         driver.integers[GL_CURRENT_PROGRAM] = 2;
         CHECK(debug.ProgramBinding());
     }
+
+    // Name 0 and a device not caching yet pass without asking GL; otherwise
+    // an object GL has not flagged for deletion passes.
+    TEST_FIXTURE(FakeApiFixtureGLES, DeleteStatusChecks_AskGLOnlyForANamedObjectOnceCaching)
+    {
+        InitOnly();
+        const DebugGLES& debug = *api.debug;
+        CHECK(debug.ShaderDeleteStatus(5));
+        CHECK(debug.ProgramDeleteStatus(6));
+        CHECK_EQUAL(0, driver.Count("glGetShaderiv") + driver.Count("glGetProgramiv"));
+
+        api.Invalidate(context);
+        driver.ClearCalls();
+        CHECK(debug.ShaderDeleteStatus(0));
+        CHECK(debug.ProgramDeleteStatus(0));
+        CHECK_EQUAL(0, driver.Count("glGetShaderiv") + driver.Count("glGetProgramiv"));
+        CHECK(debug.ShaderDeleteStatus(5));
+        CHECK(debug.ProgramDeleteStatus(6));
+        const std::vector<FakeCallGLES> shader = driver.Calls("glGetShaderiv");
+        const std::vector<FakeCallGLES> program = driver.Calls("glGetProgramiv");
+        REQUIRE CHECK(shader.size() == 1 && program.size() == 1);
+        CHECK((shader[0].args == std::vector<int64_t>{5, GL_DELETE_STATUS}));
+        CHECK((program[0].args == std::vector<int64_t>{6, GL_DELETE_STATUS}));
+    }
 }

@@ -201,6 +201,12 @@ void GfxFramebufferGLES::SetBackBufferColorDepthSurface(RenderSurfaceBase* color
     MapDefaultSetup(GetFramebufferName(m_DefaultSetup));
 }
 
+void GfxFramebufferGLES::UpdateDefaultFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, GLuint fbo)
+{
+    CopySurfacesIntoDefaults(color, depth);
+    MapDefaultSetup(fbo);
+}
+
 void GfxFramebufferGLES::UpdateDefaultFramebufferViewport()
 {
     TakeScreenSize();
@@ -222,6 +228,11 @@ void GfxFramebufferGLES::EnsureDefaultFBOInited()
     window.hasDepth = true;
     if (m_DefaultFramebuffer != 0 && !(window == defaultKey))
         m_Framebuffers[window] = 0;
+}
+
+void GfxFramebufferGLES::RegisterExternalFBO(const GfxRenderTargetSetup& setup, GLuint fbo)
+{
+    m_Framebuffers[gles::MakeRenderTargetKey(setup)] = fbo;
 }
 
 // Framebuffer objects.

@@ -94,8 +94,10 @@ public:
     // The default framebuffer: fbo ~0 makes one over the default surfaces.
     void SetupDefaultFramebuffer(RenderSurfaceBase** outColor, RenderSurfaceBase** outDepth, GLuint fbo);
     void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+    void UpdateDefaultFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, GLuint fbo);
     void UpdateDefaultFramebufferViewport();
     void EnsureDefaultFBOInited();
+    void RegisterExternalFBO(const GfxRenderTargetSetup& setup, GLuint fbo);
     GLuint GetDefaultFramebufferName() const { return m_DefaultFramebuffer; }
     RenderSurfaceGLES* GetDefaultColorSurface() { return &m_DefaultColor; }
     RenderSurfaceGLES* GetDefaultDepthSurface() { return &m_DefaultDepth; }

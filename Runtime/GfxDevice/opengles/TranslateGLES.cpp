@@ -543,6 +543,10 @@ namespace gl
     {
         return (FormatFlags(format) & FormatDescGLES::kFloat) != 0;
     }
+    bool IsFormatHalf(TexFormat format)
+    {
+        return (FormatFlags(format) & FormatDescGLES::kHalf) != 0;
+    }
     bool IsFormatIEEE754(TexFormat format)
     {
         return (FormatFlags(format) & (FormatDescGLES::kFloat | FormatDescGLES::kHalf)) != 0;

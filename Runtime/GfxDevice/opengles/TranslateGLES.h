@@ -167,6 +167,7 @@ namespace gl
 {
     bool IsFormatDepthStencil(TexFormat format);
     bool IsFormatFloat(TexFormat format);
+    bool IsFormatHalf(TexFormat format);
     bool IsFormatIEEE754(TexFormat format);
     bool IsFormatInteger(TexFormat format);
 }

@@ -265,3 +265,8 @@ bool GenericDynamicVBO::ReserveVertexBuffer(size_t index, size_t bytes)
 {
     return Reserve(m_Vertices, true, index, bytes);
 }
+
+bool GenericDynamicVBO::ReserveIndexBuffer(size_t index, size_t bytes)
+{
+    return Reserve(m_Indices, false, index, bytes);
+}

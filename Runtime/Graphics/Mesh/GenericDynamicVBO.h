@@ -21,6 +21,7 @@ public:
     // Buffer number index holds at least bytes (grown by the sizing rule,
     // without the minimum size); false when the device could not.
     bool ReserveVertexBuffer(size_t index, size_t bytes);
+    bool ReserveIndexBuffer(size_t index, size_t bytes);
     // The size the sizing rule would ask for, 0 when the buffer is big enough.
     size_t GetAllocateSize(const GfxBuffer* buffer, size_t bytes) const;
 

@@ -116,6 +116,7 @@ public:
 
     // Bone poses and the animator binding.
     bool CalculateAnimatedPoses(Matrix4x4f* out, int count);
+    bool CalculateAnimatedPosesWithRoot(const Matrix4x4f& root, Matrix4x4f* out, int count);
     CalculateSkinMatricesTask* CreateSkinMatricesTask(Matrix4x4f* out, int count, bool withBindPoses, bool worldSpace);
     void CreateCachedAnimatorBinding();
     void ClearCachedAnimatorBinding();

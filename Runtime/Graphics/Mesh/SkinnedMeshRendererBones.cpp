@@ -56,6 +56,15 @@ bool SkinnedMeshRenderer::CalculateAnimatedPoses(Matrix4x4f* out, int count)
     return anyResolved;
 }
 
+bool SkinnedMeshRenderer::CalculateAnimatedPosesWithRoot(const Matrix4x4f& root, Matrix4x4f* out, int count)
+{
+    if (!CalculateAnimatedPoses(out, count))
+        return false;
+    for (int i = 0; i < count; ++i)
+        out[i] = root * out[i];
+    return true;
+}
+
 CalculateSkinMatricesTask* SkinnedMeshRenderer::CreateSkinMatricesTask(Matrix4x4f* out, int count, bool withBindPoses,
                                                                        bool worldSpace)
 {

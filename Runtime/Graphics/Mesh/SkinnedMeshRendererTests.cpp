@@ -672,4 +672,26 @@ SUITE(SkinnedMeshRendererTests)
             CHECK_CLOSE(float(i) + 1.0f, positions[2].y, 1e-5f);
         }
     }
+
+    // Each bone's world pose with the root applied on the left; a failure
+    // of the poses fails it too.
+    TEST_FIXTURE(SkinnedRendererFixture, AnimatedPosesWithRoot_PutTheRootLeftOfEachPose)
+    {
+        SkinnedMeshRenderer& renderer = NewRenderer();
+        renderer.SetMesh(NewQuad());
+        Matrix4x4f poses[2];
+        Matrix4x4f root;
+        root.SetTranslate(Vector3f(0, 10, 0));
+        CHECK(!renderer.CalculateAnimatedPosesWithRoot(root, poses, 0));
+
+        Transform& first = NewBone("First", Vector3f(1, 0, 0));
+        Transform& second = NewBone("Second", Vector3f(0, 0, 3));
+        SkinnedMeshRenderer::BoneArray bones(kMemTempAlloc);
+        bones.push_back(PPtr<Transform>(&first));
+        bones.push_back(PPtr<Transform>(&second));
+        renderer.SetBones(bones);
+        REQUIRE CHECK(renderer.CalculateAnimatedPosesWithRoot(root, poses, 2));
+        CHECK(CompareApproximately(Vector3f(1, 10, 0), poses[0].GetPosition()));
+        CHECK(CompareApproximately(Vector3f(0, 10, 3), poses[1].GetPosition()));
+    }
 }

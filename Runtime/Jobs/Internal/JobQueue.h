@@ -71,6 +71,7 @@ public:
     // Chains of batch groups: into the normal queue, waking workers for their
     // jobs (the body of ScheduleGroups); or as main-thread groups.
     unsigned EnqueueAll(JobGroup* first, JobGroup* last);
+    void MainEnqueueAll(JobGroup* first, JobGroup* last);
     JobGroupID ScheduleJob(JobFunc function, void* userData, JobGroupID dependency, JobQueuePriority priority);
     JobGroupID ScheduleJobsForEach(JobForEachFunc function, void* userData, unsigned count, JobFunc completion,
                                    JobGroupID dependency, JobQueuePriority priority);
@@ -118,6 +119,7 @@ public:
     unsigned GetPollingWorkerCount() const { return unsigned(m_SpinningWorkers.load()); }
 
     static unsigned CountGroup(const JobGroup* group);
+    static unsigned CountGroups(const JobGroup* first, const JobGroup* last);
 
     // The pools shared by every queue: group nodes and jobs.
     static AtomicStack g_GroupPool;

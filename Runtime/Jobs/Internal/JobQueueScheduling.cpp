@@ -172,10 +172,24 @@ unsigned JobQueue::EnqueueAllInternal(JobGroup* first, JobGroup* last, AtomicQue
     return count;
 }
 
+void JobQueue::MainEnqueueAll(JobGroup* first, JobGroup* last)
+{
+    int priority = kMainThreadQueuePriority;
+    EnqueueAllInternal(first, last, m_MainThreadQueue, &priority);
+}
+
 unsigned JobQueue::CountGroup(const JobGroup* group)
 {
     unsigned count = 0;
     for (const AtomicNode* node = group->jobs.Peek(); node != nullptr; node = node->Next())
+        ++count;
+    return count;
+}
+
+unsigned JobQueue::CountGroups(const JobGroup* first, const JobGroup* last)
+{
+    unsigned count = 1;
+    for (const JobGroup* group = first; group != last; group = static_cast<JobGroup*>(group->node->Next()->data[0]))
         ++count;
     return count;
 }

@@ -345,6 +345,14 @@ namespace
     };
 }
 
+namespace JobQueueBatchTests
+{
+    void CountRun(void* userData)
+    {
+        static_cast<std::atomic<int>*>(userData)->fetch_add(1);
+    }
+}
+
 namespace JobQueueIdleSpinTests
 {
     // The limit a queue of the given workers takes when built on a thread
@@ -862,5 +870,36 @@ SUITE(JobQueueTests)
         queue.WaitForJobGroup(queue.ScheduleJob(CountJob, &counter, JobGroupID(), JobQueue::kNormalQueuePriority), false);
         queue.Shutdown(JobQueue::kShutdownWaitForAllJobs);
         CHECK_EQUAL("", WorkerCalls());
+    }
+
+    // A chain of batch groups counted, then queued for the main thread: no
+    // worker queue sees it, the main thread's steps run each group once.
+    TEST(MainEnqueueAll_QueuesTheWholeCountedChainForTheMainThread)
+    {
+        using namespace JobQueueBatchTests;
+        JobQueue queue(0, -1, JobQueue::kJobQueueNoFlags, "Test", "Worker");
+        for (int length : {1, 2, 5})
+        {
+            std::atomic<int> runs{0};
+            JobGroup* first = nullptr;
+            JobGroup* last = nullptr;
+            std::vector<JobGroupID> ids;
+            for (int i = 0; i < length; ++i)
+            {
+                last = queue.CreateJobBatch(CountRun, &runs, JobGroupID(), last);
+                first = first != nullptr ? first : last;
+                ids.push_back(queue.GetJobGroupID(last));
+            }
+            CHECK_EQUAL(unsigned(length), JobQueue::CountGroups(first, last));
+            queue.MainEnqueueAll(first, last);
+            CHECK(!queue.ExecuteJobFromQueue());
+            CHECK_EQUAL(0, runs.load());
+            int steps = 0;
+            while (queue.ExecuteOneJobOnMainThread() && steps < 2 * length)
+                ++steps;
+            CHECK_EQUAL(length, runs.load());
+            for (JobGroupID id : ids)
+                CHECK(queue.HasJobGroupCompleted(id));
+        }
     }
 }

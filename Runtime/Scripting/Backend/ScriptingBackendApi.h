@@ -149,6 +149,7 @@ MonoThread* scripting_thread_attach(MonoDomain* domain);
 // the detach: the object is managed, and one kept since the attach may have
 // been moved by the collector.
 void scripting_thread_detach(MonoThread* thread);
+bool scripting_is_debugger_attached();
 
 // Reachability walk of the unused-asset collector
 struct NorvoLivenessState;

@@ -114,6 +114,19 @@ void HandSetupAxes(const Hand* hand, const skeleton::SkeletonPose* globalPose, s
     }
 }
 
+void HandCopyAxes(const Hand* srcHand, const skeleton::Skeleton* srcSkeleton, const Hand* dstHand,
+                  skeleton::Skeleton* dstSkeleton)
+{
+    for (int b = 0; b < kLastBone; ++b)
+    {
+        const int s = srcHand->m_HandBoneIndex[b];
+        const int d = dstHand->m_HandBoneIndex[b];
+        if (HandNodeHasAxes(srcSkeleton, s) && HandNodeHasAxes(dstSkeleton, d))
+            dstSkeleton->m_AxesArray[dstSkeleton->m_Node[d].m_AxesId] =
+                srcSkeleton->m_AxesArray[srcSkeleton->m_Node[s].m_AxesId];
+    }
+}
+
 void HandPoseSolve(const HandPose* src, HandPose* dst)
 {
     const float keep = 1.0f - src->m_Override;

@@ -55,6 +55,8 @@ void DestroyHand(Hand* hand, memory::Allocator& allocator);
 // The 20 muscle values only.
 void HandPoseCopy(const HandPose* src, HandPose* dst);
 void HandSetupAxes(const Hand* hand, const skeleton::SkeletonPose* globalPose, skeleton::Skeleton* skeleton, bool left);
+void HandCopyAxes(const Hand* srcHand, const skeleton::Skeleton* srcSkeleton, const Hand* dstHand,
+                  skeleton::Skeleton* dstSkeleton);
 // Applies the source's override, close-open and in-out controls to its muscle values.
 void HandPoseSolve(const HandPose* src, HandPose* dst);
 void Hand2SkeletonPose(const Hand* hand, const skeleton::Skeleton* skeleton, const HandPose* pose, skeleton::SkeletonPose* localPose);

@@ -104,6 +104,7 @@ math::trsX HumanGetColliderXform(const Human* human, const math::trsX& boneX, in
 math::trsX HumanSubColliderXform(const Human* human, const math::trsX& colliderX, int bone);
 math::trsX NormalizedHandleX(const Human* human, int handle);
 math::Axes GetAxes(const Human* human, int bone);
+void HumanCopyAxes(const Human* src, Human* dst);
 void GetMuscleRange(const Human* human, int muscle, float& min, float& max);
 math::_float4 HumanGetGoalOrientationOffset(Goal goal);
 math::_float4 HumanGetHintPosition(const Human* human, const skeleton::SkeletonPose* globalPose, Goal goal);

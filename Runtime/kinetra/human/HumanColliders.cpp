@@ -172,6 +172,17 @@ math::Axes GetAxes(const Human* human, int bone)
     return axes != nullptr ? *axes : math::Axes();
 }
 
+void HumanCopyAxes(const Human* src, Human* dst)
+{
+    for (int b = 0; b < kLastBone; ++b)
+    {
+        const math::Axes* from = HumanBoneAxes(src, b);
+        math::Axes* to = const_cast<math::Axes*>(HumanBoneAxes(dst, b));
+        if (from != nullptr && to != nullptr)
+            *to = *from;
+    }
+}
+
 void GetMuscleRange(const Human* human, int muscle, float& min, float& max)
 {
     min = 1.0f;

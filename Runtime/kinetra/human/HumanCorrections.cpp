@@ -167,6 +167,20 @@ void HumanFixEndDoF(const Human* human, skeleton::SkeletonPose* localPose, skele
     }
 }
 
+void ReachGoalRotation(const Human* human, const math::_float4& goalRotation, int goal,
+                       skeleton::SkeletonPose* localPose, const skeleton::SkeletonPose* globalPose,
+                       skeleton::SkeletonPose* workPose)
+{
+    if (unsigned(goal) >= unsigned(kLastGoal))
+        return;
+    const HumanGoalInfo& info = s_HumanGoalInfo[goal];
+    const int n = human->m_HumanBoneIndex[info.m_Index];
+    const int parent = human->m_Skeleton->m_Node[n].m_ParentId;
+    const math::_float4 parentQ = parent >= 0 ? globalPose->m_X[parent].q : math::quatIdentity();
+    localPose->m_X[n].q = math::normalize(math::quatMul(math::quatConj(parentQ), goalRotation));
+    HumanFixEndDoF(human, localPose, workPose, info.m_MidIndex, info.m_EndIndex, 0.05f, 1);
+}
+
 void HumanFixTwist(const Human* human, skeleton::SkeletonPose* localPose, skeleton::SkeletonPose* workPose, int bone, int childBone,
                    const math::_float1& share)
 {

@@ -36,6 +36,9 @@ void HumanFixMidDoF(const Human* human, skeleton::SkeletonPose* localPose, skele
                     float thresholdDegrees, int iterations);
 void HumanFixEndDoF(const Human* human, skeleton::SkeletonPose* localPose, skeleton::SkeletonPose* workPose,
                     int midBone, int endBone, float thresholdDegrees, int iterations);
+void ReachGoalRotation(const Human* human, const math::_float4& goalRotation, int goal,
+                       skeleton::SkeletonPose* localPose, const skeleton::SkeletonPose* globalPose,
+                       skeleton::SkeletonPose* workPose);
 void HumanFixTwist(const Human* human, skeleton::SkeletonPose* localPose, skeleton::SkeletonPose* workPose, int bone, int childBone,
                    const math::_float1& share);
 } // namespace human

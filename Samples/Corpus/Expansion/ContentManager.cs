@@ -334,7 +334,7 @@ public class ContentManager : MonoBehaviour
         AssetBundle level = www.assetBundle;
         Verdict.Check("the cache gave the level's bundle", level != null, "null");
         if (level != null)
-            Verdict.Equal("the level's bundle holds its scene", "Assets/Content/Outpost.unity",
+            Verdict.Equal("the level's bundle holds its scene", "Assets/Content/Outpost.scene",
                           string.Join(", ", level.GetAllScenePaths()));
         www.Dispose();
     }

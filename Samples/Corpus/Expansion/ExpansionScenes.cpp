@@ -126,7 +126,7 @@ namespace ExpansionScenesDetail
     std::vector<std::uint8_t> OutpostBundle(const BuiltinSpriteMaterial& material)
     {
         std::unique_ptr<BundleArchiveWriter> bundle = BundleArchiveWriter::ForScene("outpost", "Outpost",
-                                                                                    "Assets/Content/Outpost.unity", {});
+                                                                                    "Assets/Content/Outpost.scene", {});
         material.MapInto(*bundle);
         Sprite& ground = AddSprite(*bundle, "Ground", 16, 4, 1, [](int, int y) {
             return y == 3 ? ColorRGBA32(90, 170, 70, 255) : ColorRGBA32(120, 85, 50, 255);

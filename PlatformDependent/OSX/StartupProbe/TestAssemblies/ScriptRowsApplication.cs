@@ -60,7 +60,8 @@ namespace ScriptRows
                      Application.version != null && Application.bundleIdentifier != null && Application.cloudProjectId != null, true);
             t.Expect("productName and companyName are texts", Application.productName != null && Application.companyName != null, true);
             t.Expect("systemLanguage", (int)Application.systemLanguage >= 0 && (int)Application.systemLanguage <= 42, true);
-            t.Expect("submitAnalytics", Application.submitAnalytics || !Application.submitAnalytics, true);
+            // The probe's game keeps the settings' default.
+            t.Expect("submitAnalytics", Application.submitAnalytics, true);
             Application.ExternalCall("PageFunction", 1, "two");
             return t.Result();
         }
@@ -106,9 +107,10 @@ namespace ScriptRows
             t.Expect("supportsRawShadowDepthSampling needs shadows", !SystemInfo.supportsRawShadowDepthSampling || SystemInfo.supportsShadows, true);
             t.Expect("supportsRenderToCubemap needs render textures", !SystemInfo.supportsRenderToCubemap || SystemInfo.supportsRenderTextures, true);
             t.Expect("supportsImageEffects needs render textures", !SystemInfo.supportsImageEffects || SystemInfo.supportsRenderTextures, true);
-            t.Expect("supports3DTextures, compute, instancing and sparse answer",
-                     (SystemInfo.supports3DTextures ? 1 : 0) + (SystemInfo.supportsComputeShaders ? 1 : 0) + (SystemInfo.supportsInstancing ? 1 : 0) +
-                     (SystemInfo.supportsSparseTextures ? 1 : 0) >= 0, true);
+            // The batch run's null device draws nothing of these.
+            t.Expect("supports3DTextures, compute, instancing and sparse",
+                     SystemInfo.supports3DTextures + "," + SystemInfo.supportsComputeShaders + "," + SystemInfo.supportsInstancing + "," +
+                     SystemInfo.supportsSparseTextures, "False,False,False,False");
             t.Expect("supportedRenderTargetCount", SystemInfo.supportsRenderTextures ? SystemInfo.supportedRenderTargetCount >= 1 : SystemInfo.supportedRenderTargetCount == 0,
                      true);
             t.Expect("supportsStencil", SystemInfo.supportsStencil == 0 || SystemInfo.supportsStencil == 1, true);
@@ -116,7 +118,7 @@ namespace ScriptRows
                      typeof(ArgumentException), "Failed SupportsRenderTextureFormat; format is not a valid RenderTextureFormat");
             t.Throws("SupportsTextureFormat of no format", delegate { SystemInfo.SupportsTextureFormat((TextureFormat)0); },
                      typeof(ArgumentException), "Failed SupportsTextureFormat; format is not a valid TextureFormat");
-            t.Expect("SupportsTextureFormat(RGBA32)", SystemInfo.SupportsTextureFormat(TextureFormat.RGBA32) || true, true);
+            t.Expect("SupportsTextureFormat(RGBA32)", SystemInfo.SupportsTextureFormat(TextureFormat.RGBA32), true);
             t.Expect("npotSupport", (int)SystemInfo.npotSupport >= 0 && (int)SystemInfo.npotSupport <= 2, true);
             t.Expect("deviceUniqueIdentifier", SystemInfo.deviceUniqueIdentifier.Length > 0 &&
                      SystemInfo.deviceUniqueIdentifier == SystemInfo.deviceUniqueIdentifier, true);

@@ -78,7 +78,8 @@ namespace ScriptRows
             Cursor.SetCursor(arrow, new Vector2(2, 2), CursorMode.Auto);
             Cursor.SetCursor(null, Vector2.zero, CursorMode.Auto);
 
-            t.Expect("isDebugBuild", Debug.isDebugBuild || !Debug.isDebugBuild, true);
+            // The probe's game is built as a release game.
+            t.Expect("isDebugBuild", Debug.isDebugBuild, false);
             bool console = Debug.developerConsoleVisible;
             Debug.developerConsoleVisible = true;
             Debug.ClearDeveloperConsole();

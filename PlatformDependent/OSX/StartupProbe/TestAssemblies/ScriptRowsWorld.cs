@@ -363,9 +363,10 @@ namespace ScriptRows
             Profiler.logFile = "";
             t.Expect("Profiler.logFile", Profiler.logFile, "");
             Profiler.logFile = logFile;
-            t.Expect("usedHeapSize and GetTotalUnusedReservedMemory", Profiler.usedHeapSize >= 0 && Profiler.GetTotalUnusedReservedMemory() >= 0, true);
+            t.Expect("usedHeapSize and GetTotalUnusedReservedMemory",
+                     Profiler.usedHeapSize > 0 && Profiler.GetTotalUnusedReservedMemory() <= Profiler.GetTotalReservedMemory(), true);
             Texture2D sized = Keep(new Texture2D(8, 8));
-            t.Expect("GetRuntimeMemorySize", Profiler.GetRuntimeMemorySize(sized) >= 0, true);
+            t.Expect("GetRuntimeMemorySize", Profiler.GetRuntimeMemorySize(sized) > 0, true);
             Profiler.AddFramesFromFile("no such profile");
 
             // The player draws no gizmos; its colour and matrix read fixed.
@@ -403,9 +404,12 @@ namespace ScriptRows
             Ping ping = new Ping("127.0.0.1");
             t.Expect("Ping.ip", ping.ip, "127.0.0.1");
             t.Expect("Ping.time before or after its answer", ping.time >= -1, true);
+            // An answered ping is done: the time is read first, so an answer
+            // that lands between the two reads still agrees.
+            int time = ping.time;
             bool done = ping.isDone;
             ping.DestroyPing();
-            t.Expect("isDone read and the ping destroyed", done || !done, true);
+            t.Expect("an answered ping is done", time < 0 || done, true);
             return t.Result();
         }
     }

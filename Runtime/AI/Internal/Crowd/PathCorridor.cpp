@@ -289,6 +289,14 @@ bool dtPathCorridor::moveOverOffmeshConnection(dtRef connection, float* startPos
     return true;
 }
 
+bool dtPathCorridor::containsPolyByRef(dtRef ref) const
+{
+    for (int i = 0; i < m_pathCount; ++i)
+        if (m_path[i] == ref)
+            return true;
+    return false;
+}
+
 void dtPathCorridor::movePosition(const float* newPosition, dtNavMeshQuery* query, const dtQueryFilter* filter)
 {
     if (m_pathCount < 1 || dtVdist2DSqr(m_pos, newPosition) == 0.0F)

@@ -42,6 +42,7 @@ public:
     void optimizePathVisibilitySimple(const float* next, const dtNavMeshQuery* query, const dtQueryFilter* filter);
     bool optimizePathTopology(dtNavMeshQuery* query, const dtQueryFilter* filter);
     bool moveOverOffmeshConnection(dtRef connection, float* startPos, float* endPos, const dtNavMeshQuery* query);
+    bool containsPolyByRef(dtRef ref) const;
 
     void movePosition(const float* newPosition, dtNavMeshQuery* query, const dtQueryFilter* filter);
     void moveTargetPosition(const float* newTarget, dtNavMeshQuery* query, const dtQueryFilter* filter);

@@ -191,6 +191,7 @@ public:
     void connectOffMeshConnectionsToTile(const dtMeshTile* tile);
     void clearAllOffMeshConnection();
     const dtOffMeshConnection* getFirstOffMeshConnection() const;
+    const dtOffMeshConnection* getNextOffMeshConnection(const dtOffMeshConnection* con) const;
     dtRef getOffMeshConnectionRef(const dtOffMeshConnection* con) const;
 
     int32_t timeStamp() const { return m_timeStamp; }

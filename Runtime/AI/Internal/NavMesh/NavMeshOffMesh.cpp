@@ -256,3 +256,8 @@ const dtOffMeshConnection* dtNavMesh::getFirstOffMeshConnection() const
 {
     return m_firstOffMesh != -1 ? &m_offMesh[m_firstOffMesh] : nullptr;
 }
+
+const dtOffMeshConnection* dtNavMesh::getNextOffMeshConnection(const dtOffMeshConnection* con) const
+{
+    return con != nullptr && con->next != -1 ? &m_offMesh[con->next] : nullptr;
+}

@@ -385,6 +385,10 @@ void scripting_thread_detach(MonoThread* thread)
 {
     mono_thread_detach(thread);
 }
+bool scripting_is_debugger_attached()
+{
+    return mono_is_debugger_attached() != 0;
+}
 
 NorvoLivenessState* scripting_liveness_calculation_begin(MonoClass* filter, uint32_t maxCount, ScriptingLivenessCallback callback,
                                                          void* userData, ScriptingWorldCallback onWorldStarted,

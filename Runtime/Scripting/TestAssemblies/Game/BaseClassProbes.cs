@@ -115,6 +115,11 @@ public static class BaseClassProbe
                (Profiler.GetMonoUsedSize() > 0) + " " + Profiler.supported;
     }
 
+    public static string MemoryCounts()
+    {
+        return Profiler.usedHeapSize + " " + Profiler.GetTotalAllocatedMemory() + " " + Profiler.GetTotalReservedMemory();
+    }
+
     public static string RuntimeMemorySize(NorvoEngine.Object target)
     {
         return Try(() => Profiler.GetRuntimeMemorySize(target) > 0 ? "positive" : "zero");

@@ -335,4 +335,22 @@ SUITE(PathCorridorTests)
         CHECK_CLOSE(1.0F, corridor.getPos()[0], 1e-3F);
         CHECK(corridor.isPathValid());
     }
+
+    // Only the corridor's own polygons: the reset one at first, then the path
+    // set; a cell off the path or no polygon is not in it.
+    TEST_FIXTURE(OpenGridFixture, ContainsPolyByRef_ListsThePathsPolygonsOnly)
+    {
+        struct Case
+        {
+            dtRef ref;
+            bool contained;
+        } const cases[] = {{Cell(0, 0), true},  {Cell(0, 1), true},  {Cell(1, 1), true}, {Cell(1, 0), true},
+                           {Cell(2, 2), false}, {Cell(0, 2), false}, {0, false}};
+        for (const Case& c : cases)
+            CHECK_EQUAL(c.contained, corridor.containsPolyByRef(c.ref));
+        const float position[3] = {2.5F, 0, 2.5F};
+        corridor.reset(Cell(2, 2), position);
+        CHECK(corridor.containsPolyByRef(Cell(2, 2)));
+        CHECK(!corridor.containsPolyByRef(Cell(0, 0)));
+    }
 }

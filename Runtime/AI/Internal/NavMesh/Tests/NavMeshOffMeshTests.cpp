@@ -2,6 +2,8 @@
 #include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
 
 #include <UnitTest++/UnitTest++.h>
+#include <algorithm>
+#include <vector>
 
 #include <climits>
 #include <string>
@@ -252,5 +254,25 @@ SUITE(NavMeshOffMeshTests)
         // Removing the start tile drops the start polygon's link too.
         CHECK_EQUAL(kStatusSuccess, holder.mesh->removeTile(westRef, nullptr, nullptr));
         CHECK_EQUAL(0u, holder.mesh->getOffMeshConnection(con)->endPoints[0].attached);
+    }
+
+    // The active list walked from its head reaches every connection once and
+    // ends in null; a removed one leaves it.
+    TEST_FIXTURE(IslandFixture, OffMeshList_WalkedFromTheFirstMeetsEveryActiveConnectionOnce)
+    {
+        CHECK(holder.mesh->getNextOffMeshConnection(nullptr) == nullptr);
+        std::vector<dtRef> added;
+        for (int i = 0; i < 3; ++i)
+            added.push_back(
+                holder.mesh->addOffMeshConnection(Connection(3.5F, 1.0F + float(i), 10.5F, 1.0F + float(i), true)));
+        holder.mesh->removeOffMeshConnection(added[1]);
+        std::vector<dtRef> walked;
+        for (const dtOffMeshConnection* con = holder.mesh->getFirstOffMeshConnection();
+             con != nullptr && walked.size() < 10; con = holder.mesh->getNextOffMeshConnection(con))
+            walked.push_back(holder.mesh->getOffMeshConnectionRef(con));
+        std::sort(walked.begin(), walked.end());
+        std::vector<dtRef> expected = {added[0], added[2]};
+        std::sort(expected.begin(), expected.end());
+        CHECK(walked == expected);
     }
 }
