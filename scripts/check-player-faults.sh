@@ -1266,6 +1266,63 @@ CS
     else
       fail "script out of memory, own collector options: exit code $status" "$log"
     fi
+    # The collector ending the process while the main thread saves the
+    # preferences: two threads of the script keep small arrays, the main one
+    # saves a 4 MB file every frame, so the collector stops it inside the
+    # save, holding the preferences' lock, when it finds no room for the
+    # heap and calls exit. The end is the collector's line, the player's and
+    # exit code 1, every run; the exit handlers (the preferences' save at the
+    # exit among them) never wait on that lock.
+    cat >"$work/SavingWhileHungry.cs" <<'CS'
+public class Spinner : NorvoEngine.MonoBehaviour
+{
+    static System.Collections.Generic.List<object> s_Kept = new System.Collections.Generic.List<object>();
+    int m_Frame;
+    void Start()
+    {
+        NorvoEngine.PlayerPrefs.SetString("big", new string('x', 4 << 20));
+        for (int i = 0; i < 2; ++i)
+            new System.Threading.Thread(Keep).Start();
+    }
+    static void Keep()
+    {
+        while (true)
+            lock (s_Kept)
+                s_Kept.Add(new byte[1000]);
+    }
+    void Update()
+    {
+        NorvoEngine.PlayerPrefs.SetInt("frame", ++m_Frame);
+        NorvoEngine.PlayerPrefs.Save();
+    }
+}
+CS
+    copy_game saving-while-hungry
+    if mcs -nologo -target:library -r:"$managed/NorvoEngine.dll" -out:"$game/Managed/Assembly-CSharp.dll" "$work/SavingWhileHungry.cs" >/dev/null; then
+      collector_ends=0
+      for run in 1 2 3; do
+        name="the collector's end while the main thread saves its preferences, run $run"
+        log="$work/$name.log"
+        (ulimit -v $((at_rest + 512 * 1024)) && export HOME="$work/saving-home" &&
+          MONO_GC_PARAMS=nursery-size=4m exec timeout -s KILL 60 "$optimised" -batchmode -datafolder "$game") \
+          >"$log" 2>&1 </dev/null
+        status=$?
+        if [ "$status" -eq 1 ] &&
+          grep -q "^Error: Garbage collector could not allocate [0-9]* bytes of memory for .*\.$" "$log" &&
+          grep -q "^The process ends with exit code 1 from a library the player calls, not by the player (the lines above say why); its threads are left to the system$" "$log"; then
+          echo "ok   $name: exit code 1 after the collector's line and the player's"
+          collector_ends=$((collector_ends + 1))
+        elif [ "$status" -eq 71 ] && grep -q "^A script ran out of memory (OutOfMemoryException: .*): the player quits with exit code 71$" "$log"; then
+          echo "ok   $name: the script's lack of memory, exit code 71"
+        else
+          fail "$name: exit code $status (137: still running after 60 s), expected 1 or 71 and its lines" "$log"
+        fi
+      done
+      [ "$collector_ends" -gt 0 ] ||
+        fail "the collector's end while saving: no run of three ended by the collector, so none tried its end"
+    else
+      fail "saving while out of memory: mcs did not build the script"
+    fi
   else
     fail "script out of memory: mcs did not build the allocating script"
   fi
