@@ -649,6 +649,9 @@ if [ -e "/dev/shm/NorvoRemoteGameNScreen$host" ]; then
   rm -f "/dev/shm/NorvoRemoteGameNScreen$host"
   fail "remote screen without host: a segment was left in /dev/shm"
 fi
+[ "$(grep -c "NScreenSharedMem" "$work/full stack traces, remote screen without host.log")" -eq 1 ] ||
+  fail "remote screen without host: more than the one line naming the segment" \
+    "$work/full stack traces, remote screen without host.log"
 
 # Each argument the player does not take is named once, and the game runs:
 # an option it has not (left to the game's scripts), a value after an option
@@ -680,10 +683,21 @@ expect "a screen option in a batch run" 0 "$player" -batchmode -screen-quality 9
 Ignoring -screen-quality: a batch run has no window and stores no screen option
 Spinner started
 LINES
-expect "help with two dashes" 0 "$player" -batchmode --help -datafolder "$work/quits" <<LINES
-'--help' is not an option: options take one dash (-help)
+# The help with two dashes gets its hint and starts nothing, in any letter case.
+for help in --help --HELP; do
+  expect "help with two dashes: $help" 2 "$player" -batchmode "$help" -datafolder "$work/quits" <<LINES
+'$help' is not an option: options take one dash (${help#-})
+LINES
+  grep -q "^Initialize engine version" "$work/help with two dashes: $help.log" &&
+    fail "help with two dashes: $help: the game started" "$work/help with two dashes: $help.log"
+done
+# A log file's name that reads as an option is named; the log stays on
+# standard output.
+expect "a log file named like a number below 0" 0 "$player" -batchmode -logfile -1 -datafolder "$work/quits" <<LINES
+Ignoring -logfile -1: a value that starts with a dash reads as none (write ./-1 for a file of that name); the log stays on standard output
 Spinner started
 LINES
+[ -e "$work/-1" ] && fail "a log file named like a number below 0: a file '-1' was made"
 # The help lists every option and starts nothing.
 expect "help" 0 "$player" -help <<LINES
 norvo-player [options]: a dash and the option's name, in any letter case, then its values
@@ -707,12 +721,16 @@ Ignoring -fmoddebuglevel -1: the debug level is a whole number of at least 0; it
 Spinner started
 LINES
 
-# The player holds no suites: it lists them and ends, without the game.
-expect "player test listing" 0 "$player" -batchmode -listNativeTests -datafolder "$work/quits" <<LINES
-0 tests
+# The player holds no suites: a run or listing, with words or without, says
+# so and ends with exit code 2, without the game.
+for asked in "-listNativeTests" "-runNativeTests" "-runNativeTests Spinner" "-listNativeTests Spinner"; do
+  # shellcheck disable=SC2086
+  expect "player tests: $asked" 2 "$player" -batchmode $asked -datafolder "$work/quits" <<LINES
+${asked%% *}: this executable holds no test suites; the test host norvo-native-tests holds them
 LINES
-grep -q "^Initialize engine version" "$work/player test listing.log" &&
-  fail "player test listing: the game started after the listing" "$work/player test listing.log"
+  grep -q "^Initialize engine version" "$work/player tests: $asked.log" &&
+    fail "player tests: $asked: the game started" "$work/player tests: $asked.log"
+done
 
 # A test run whose words match no suite or test fails, naming them.
 expect "test run matching nothing" 2 "$test_host" -runNativeTests NoSuchSuiteAtAll <<LINES
