@@ -19,6 +19,11 @@ void ProcessExitHandlers::SetEndCheck(EndCheck check)
     gEndCheck.store(check, std::memory_order_release);
 }
 
+ProcessExitHandlers::EndCheck ProcessExitHandlers::GetEndCheck()
+{
+    return gEndCheck.load(std::memory_order_acquire);
+}
+
 bool ProcessExitHandlers::Register(void (*handler)())
 {
     return on_exit(RunBehindTheCheck, reinterpret_cast<void*>(handler)) == 0;

@@ -10,6 +10,7 @@ namespace ProcessExitHandlers
     // Called with exit()'s status before each handler; returns to let it run.
     typedef void (*EndCheck)(int status);
     void SetEndCheck(EndCheck check);
+    EndCheck GetEndCheck();
 
     // As atexit(handler), behind the end check; false when the C library has
     // no room left for it.
