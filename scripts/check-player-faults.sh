@@ -380,6 +380,7 @@ else
 fi
 expect "archive entry damaged" 1 "$player" -batchmode -datafolder "$game" <<LINES
 The file '$game/globalgamemanagers' is damaged: it is the entry 'globalgamemanagers' of the archive '$game/data.norvo3d', and reading it ends before what it names
+The file '$game/globalgamemanagers' is damaged at offset 0: its bytes cannot be read there; it is the entry 'globalgamemanagers' of the archive '$game/data.norvo3d', so it holds no manager of class PlayerSettings (global game manager #0)
 Failed to initialize engine
 LINES
 # A file no disk holds is not to be removed, and is named once.
@@ -387,6 +388,9 @@ log="$work/archive entry damaged.log"
 grep -q "Remove it" "$log" && fail "archive entry damaged: told to remove a file the archive holds" "$log"
 [ "$(grep -c "^The file '$game/globalgamemanagers' is damaged: it is the entry" "$log")" -eq 1 ] ||
   fail "archive entry damaged: the damage not named exactly once" "$log"
+# The zeros of bytes the archive could not give are no header of the file.
+grep -q "bytes of metadata in a file of" "$log" &&
+  fail "archive entry damaged: the header of bytes never read named as the cause" "$log"
 
 # The archive alone, the entry table of the lit shader's program data
 # damaged inside it (the first bytes of the shader's compressed block, stored
