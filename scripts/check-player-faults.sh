@@ -380,6 +380,7 @@ else
 fi
 expect "archive entry damaged" 1 "$player" -batchmode -datafolder "$game" <<LINES
 The file '$game/globalgamemanagers' is damaged: it is the entry 'globalgamemanagers' of the archive '$game/data.norvo3d', and reading it ends before what it names
+The file '$game/globalgamemanagers' is damaged at offset 0: its bytes cannot be read there; it is the entry 'globalgamemanagers' of the archive '$game/data.norvo3d', so it holds no manager of class PlayerSettings (global game manager #0)
 Failed to initialize engine
 LINES
 # A file no disk holds is not to be removed, and is named once.
@@ -387,6 +388,9 @@ log="$work/archive entry damaged.log"
 grep -q "Remove it" "$log" && fail "archive entry damaged: told to remove a file the archive holds" "$log"
 [ "$(grep -c "^The file '$game/globalgamemanagers' is damaged: it is the entry" "$log")" -eq 1 ] ||
   fail "archive entry damaged: the damage not named exactly once" "$log"
+# The zeros of bytes the archive could not give are no header of the file.
+grep -q "bytes of metadata in a file of" "$log" &&
+  fail "archive entry damaged: the header of bytes never read named as the cause" "$log"
 
 # The archive alone, the entry table of the lit shader's program data
 # damaged inside it (the first bytes of the shader's compressed block, stored
@@ -649,6 +653,9 @@ if [ -e "/dev/shm/NorvoRemoteGameNScreen$host" ]; then
   rm -f "/dev/shm/NorvoRemoteGameNScreen$host"
   fail "remote screen without host: a segment was left in /dev/shm"
 fi
+[ "$(grep -c "NScreenSharedMem" "$work/full stack traces, remote screen without host.log")" -eq 1 ] ||
+  fail "remote screen without host: more than the one line naming the segment" \
+    "$work/full stack traces, remote screen without host.log"
 
 # Each argument the player does not take is named once, and the game runs:
 # an option it has not (left to the game's scripts), a value after an option
@@ -680,10 +687,21 @@ expect "a screen option in a batch run" 0 "$player" -batchmode -screen-quality 9
 Ignoring -screen-quality: a batch run has no window and stores no screen option
 Spinner started
 LINES
-expect "help with two dashes" 0 "$player" -batchmode --help -datafolder "$work/quits" <<LINES
-'--help' is not an option: options take one dash (-help)
+# The help with two dashes gets its hint and starts nothing, in any letter case.
+for help in --help --HELP; do
+  expect "help with two dashes: $help" 2 "$player" -batchmode "$help" -datafolder "$work/quits" <<LINES
+'$help' is not an option: options take one dash (${help#-})
+LINES
+  grep -q "^Initialize engine version" "$work/help with two dashes: $help.log" &&
+    fail "help with two dashes: $help: the game started" "$work/help with two dashes: $help.log"
+done
+# A log file's name that reads as an option is named; the log stays on
+# standard output.
+expect "a log file named like a number below 0" 0 "$player" -batchmode -logfile -1 -datafolder "$work/quits" <<LINES
+Ignoring -logfile -1: a value that starts with a dash reads as none (write ./-1 for a file of that name); the log stays on standard output
 Spinner started
 LINES
+[ -e "$work/-1" ] && fail "a log file named like a number below 0: a file '-1' was made"
 # The help lists every option and starts nothing.
 expect "help" 0 "$player" -help <<LINES
 norvo-player [options]: a dash and the option's name, in any letter case, then its values
@@ -707,12 +725,16 @@ Ignoring -fmoddebuglevel -1: the debug level is a whole number of at least 0; it
 Spinner started
 LINES
 
-# The player holds no suites: it lists them and ends, without the game.
-expect "player test listing" 0 "$player" -batchmode -listNativeTests -datafolder "$work/quits" <<LINES
-0 tests
+# The player holds no suites: a run or listing, with words or without, says
+# so and ends with exit code 2, without the game.
+for asked in "-listNativeTests" "-runNativeTests" "-runNativeTests Spinner" "-listNativeTests Spinner"; do
+  # shellcheck disable=SC2086
+  expect "player tests: $asked" 2 "$player" -batchmode $asked -datafolder "$work/quits" <<LINES
+${asked%% *}: this executable holds no test suites; the test host norvo-native-tests holds them
 LINES
-grep -q "^Initialize engine version" "$work/player test listing.log" &&
-  fail "player test listing: the game started after the listing" "$work/player test listing.log"
+  grep -q "^Initialize engine version" "$work/player tests: $asked.log" &&
+    fail "player tests: $asked: the game started" "$work/player tests: $asked.log"
+done
 
 # A test run whose words match no suite or test fails, naming them.
 expect "test run matching nothing" 2 "$test_host" -runNativeTests NoSuchSuiteAtAll <<LINES
@@ -1265,6 +1287,63 @@ CS
       echo "ok   script out of memory, own collector options: the collector's exit, said"
     else
       fail "script out of memory, own collector options: exit code $status" "$log"
+    fi
+    # The collector ending the process while the main thread saves the
+    # preferences: two threads of the script keep small arrays, the main one
+    # saves a 4 MB file every frame, so the collector stops it inside the
+    # save, holding the preferences' lock, when it finds no room for the
+    # heap and calls exit. The end is the collector's line, the player's and
+    # exit code 1, every run; the exit handlers (the preferences' save at the
+    # exit among them) never wait on that lock.
+    cat >"$work/SavingWhileHungry.cs" <<'CS'
+public class Spinner : NorvoEngine.MonoBehaviour
+{
+    static System.Collections.Generic.List<object> s_Kept = new System.Collections.Generic.List<object>();
+    int m_Frame;
+    void Start()
+    {
+        NorvoEngine.PlayerPrefs.SetString("big", new string('x', 4 << 20));
+        for (int i = 0; i < 2; ++i)
+            new System.Threading.Thread(Keep).Start();
+    }
+    static void Keep()
+    {
+        while (true)
+            lock (s_Kept)
+                s_Kept.Add(new byte[1000]);
+    }
+    void Update()
+    {
+        NorvoEngine.PlayerPrefs.SetInt("frame", ++m_Frame);
+        NorvoEngine.PlayerPrefs.Save();
+    }
+}
+CS
+    copy_game saving-while-hungry
+    if mcs -nologo -target:library -r:"$managed/NorvoEngine.dll" -out:"$game/Managed/Assembly-CSharp.dll" "$work/SavingWhileHungry.cs" >/dev/null; then
+      collector_ends=0
+      for run in 1 2 3; do
+        name="the collector's end while the main thread saves its preferences, run $run"
+        log="$work/$name.log"
+        (ulimit -v $((at_rest + 512 * 1024)) && export HOME="$work/saving-home" &&
+          MONO_GC_PARAMS=nursery-size=4m exec timeout -s KILL 60 "$optimised" -batchmode -datafolder "$game") \
+          >"$log" 2>&1 </dev/null
+        status=$?
+        if [ "$status" -eq 1 ] &&
+          grep -q "^Error: Garbage collector could not allocate [0-9]* bytes of memory for .*\.$" "$log" &&
+          grep -q "^The process ends with exit code 1 from a library the player calls, not by the player (the lines above say why); its threads are left to the system$" "$log"; then
+          echo "ok   $name: exit code 1 after the collector's line and the player's"
+          collector_ends=$((collector_ends + 1))
+        elif [ "$status" -eq 71 ] && grep -q "^A script ran out of memory (OutOfMemoryException: .*): the player quits with exit code 71$" "$log"; then
+          echo "ok   $name: the script's lack of memory, exit code 71"
+        else
+          fail "$name: exit code $status (137: still running after 60 s), expected 1 or 71 and its lines" "$log"
+        fi
+      done
+      [ "$collector_ends" -gt 0 ] ||
+        fail "the collector's end while saving: no run of three ended by the collector, so none tried its end"
+    else
+      fail "saving while out of memory: mcs did not build the script"
     fi
   else
     fail "script out of memory: mcs did not build the allocating script"

@@ -92,6 +92,30 @@ if play "folder" PREFS_SET=kept=yes PREFS_SECONDS=1; then
 fi
 rm -rf "$file"
 
+# No memory for the stored file at a save (the sanitizer's allocator refuses
+# every request beyond 64 MB, as a full machine would; the file's four million
+# members need more for the parse's stack): one line naming the file and why,
+# the file left as it was, and the game runs on to its own end.
+if ldd "$(player_executable_of "$player")" | grep -q libasan; then
+  rm -f "$file" "$file".damaged*
+  python3 -c 'import sys; sys.stdout.write("{" + "\"\":0," * (4 << 20) + "\"end\":1}")' >"$file"
+  cp "$file" "$work/original"
+  if play "no memory at the save" PREFS_SET=kept=yes \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}:allocator_may_return_null=1:max_allocation_size_mb=64"; then
+    lines=$(grep -c "^Could not save the preferences to '$file': the file there cannot be read (no memory was left to read it)$" "$log")
+    if [ "$lines" -ne 1 ]; then
+      fail "no memory at the save: $lines lines naming the file and why (one expected)" "$log"
+    elif ! cmp -s "$work/original" "$file" || [ -e "$file.damaged" ]; then
+      fail "no memory at the save: the file was changed or kept aside"
+    else
+      echo "ok   no memory at the save"
+    fi
+  fi
+  rm -f "$file" "$work/original"
+else
+  echo "skip no memory at the save: this player has no sanitizer allocator to refuse the parse's requests"
+fi
+
 # Four players of one game, each saving its key once, all at the same moment:
 # each spins until the go file appears, so only the folder's lock keeps one
 # save from writing over another's.

@@ -92,6 +92,19 @@ if run "sizes below the minimum" -screen-width 0 -screen-height abc -screen-qual
     "Ignoring -screen-height abc: the height is a whole number of at least 200" \
     "Ignoring -screen-quality -1: the quality level is a whole number of at least 1"
 fi
+# Beyond the range of a whole number: too large (or too small), never cut; a
+# value of 70,000 digits is shown by its first bytes and its length.
+long_width=$(printf '9%.0s' $(seq 1 70000))
+if run "sizes beyond a whole number" -screen-width 99999999999 -screen-height -99999999999 -screen-quality 4294967296; then
+  has_lines "sizes beyond a whole number" \
+    "Ignoring -screen-width 99999999999: larger than 16384, the largest the graphics device draws" \
+    "Ignoring -screen-height -99999999999: the height is a whole number of at least 200" \
+    "Ignoring -screen-quality 4294967296: larger than 2147483647, the largest whole number the quality level may be"
+fi
+if run "a width of 70,000 digits" -screen-width "$long_width"; then
+  has_lines "a width of 70,000 digits" \
+    "Ignoring -screen-width $(printf '9%.0s' $(seq 1 64))... (70000 bytes): larger than 16384, the largest the graphics device draws"
+fi
 if run "negative size" -screen-width -1; then
   has_lines "negative size" "Ignoring -screen-width -1: the width is a whole number of at least 300"
 fi
@@ -141,6 +154,14 @@ if run "stored beyond the display"; then
     fail "stored beyond the display: preferences $(preferences)"
 fi
 
+# A full-screen mode without a value is named, given empty or not at all.
+for given in "''" "none"; do
+  fullscreen_option=(-screen-fullscreen)
+  [ "$given" = none ] || fullscreen_option+=("")
+  if run "full-screen mode without a value: $given" "${fullscreen_option[@]}"; then
+    has_lines "full-screen mode without a value: $given" "Ignoring -screen-fullscreen: it has no value"
+  fi
+done
 # A full-screen mode that is no number leaves the stored one as it was.
 store "Screenmanager Is Fullscreen mode" 1
 if run "full-screen mode no number" -screen-fullscreen abc; then

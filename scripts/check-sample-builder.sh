@@ -81,8 +81,8 @@ build "$work/Unscripted"
 status=$?
 if [ "$status" -ne 1 ] || [ -e "$work/Unscripted" ]; then
   fail "a missing script assembly: exit code $status, the data folder left: $(ls "$work/Unscripted" 2>&1 | tr '\n' ' ')" "$work/out"
-elif ! grep -q "^norvo-sample-builder: the SpinningCube sample: could not write the data folder $work/Unscripted (the engine's log: $work/Unscripted-build.log); it is removed$" "$work/out"; then
-  fail "a missing script assembly: the failure does not say the folder is removed" "$work/out"
+elif ! grep -q "^norvo-sample-builder: the SpinningCube sample: could not write the data folder $work/Unscripted; it is removed; the engine's log, which says why, is kept beside it: $work/Unscripted-build.log$" "$work/out"; then
+  fail "a missing script assembly: the failure does not say the folder is removed and where its log is kept" "$work/out"
 else
   echo "ok   a missing script assembly: exit 1, no data folder left"
 fi
@@ -91,7 +91,7 @@ build "$work/Rebuilt"
 status=$?
 if [ "$status" -ne 1 ] || [ -e "$work/Rebuilt/globalgamemanagers" ] || [ -e "$work/Rebuilt/data.norvo3d" ]; then
   fail "a missing script assembly in a folder that was there: exit code $status, its game files left" "$work/out"
-elif ! grep -q "; its game files are removed, so no player takes it for a game$" "$work/out"; then
+elif ! grep -q "; its game files are removed, so no player takes it for a game; the engine's log, which says why, is kept beside it: $work/Rebuilt-build.log$" "$work/out"; then
   fail "a missing script assembly in a folder that was there: the failure does not say what is removed" "$work/out"
 else
   echo "ok   a missing script assembly in a folder that was there: exit 1, its game files removed"
@@ -121,6 +121,23 @@ else
 fi
 scripts=$scripts_given
 
+# A value an option does not take, an option it has not, and an option
+# without its value: each named before the usage, exit code 2.
+for refused in "-exit-code -1|'-1' is no value -exit-code takes" "-frame-rate 0|'0' is no value -frame-rate takes" \
+  "-sample Nothing|'Nothing' is no value -sample takes" "-no-such-option 1|'-no-such-option' is not an option of the builder" \
+  "-quit-after|-quit-after has no value"; do
+  given=${refused%%|*}
+  # shellcheck disable=SC2086
+  "$builder" "$work/Refused" -sources "$sources" -managed "$managed" -scripts "$scripts_given" -framework "$framework" \
+    $given >"$work/refused.out" 2>&1
+  status=$?
+  if [ "$status" -ne 2 ] || ! grep -qxF "norvo-sample-builder: ${refused#*|}" "$work/refused.out" ||
+    ! grep -q "^usage: " "$work/refused.out"; then
+    fail "refused $given: exit code $status, expected 2, '${refused#*|}' and the usage" "$work/refused.out"
+  else
+    echo "ok   refused $given: named before the usage"
+  fi
+done
 # Every option the builder reads, in its usage line and on the samples' page.
 "$builder" >"$work/usage" 2>&1
 status=$?

@@ -2,7 +2,7 @@
 """Runs the example of Samples/README.md, "A script of one's own", as the page
 gives it: its command block (which writes the script, compiles it, builds the
 game and runs the player) run by bash from the checkout, with the page's tree
-(build/) and scratch folder (/tmp/My) put in the places of this run's. It must
+(build/) and scratch folder ($HOME/norvo-my, a folder of the user's own) put in the places of this run's. It must
 end with exit code 0, the player's log must hold the script's line, and the
 game's screenshot must show the cube, and the log may hold no error or warning
 entry that scripts/sample-log-allowed.txt does not name. Then the block's player line runs again
@@ -20,7 +20,7 @@ import sys
 import tempfile
 
 SECTION = "## A script of one's own"
-PAGE_SCRATCH = "/tmp/My"
+PAGE_SCRATCH = "$HOME/norvo-my"
 PAGE_FRAMEWORK = "/usr/lib/mono/4.5"
 PAGE_SCREENSHOT = PAGE_SCRATCH + "/shot.png"
 PROBE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "png-probe.py")

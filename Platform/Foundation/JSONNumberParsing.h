@@ -16,6 +16,11 @@
 // A text the caller keeps is parsed in a copy made in the document's pool,
 // so the document's strings point into that copy instead of each being
 // pushed aside and copied on its own.
+//
+// The reader's stack comes from CheckedJSONAllocator unless the caller names
+// another: memory refused while parsing throws std::bad_alloc out of these,
+// for the reader to say so, and never writes through a null.
+#include "Platform/Foundation/CheckedJSONAllocator.h"
 #include <rapidjson/reader.h>
 
 #include <charconv>
@@ -190,7 +195,7 @@ namespace jsonnumbers
 // Parses a null-terminated text of that length in place into a SAX handler
 // (a document's handler too), every double the nearest to its text: its
 // strings are unescaped over it, and a document keeps pointing into it.
-template<unsigned kFlags, class StackAllocator = rapidjson::CrtAllocator, class Handler>
+template<unsigned kFlags, class StackAllocator = CheckedJSONAllocator, class Handler>
 rapidjson::ParseResult ParseJSONTextInsitu(char* text, size_t length, Handler& handler,
                                            StackAllocator* stackAllocator = nullptr)
 {
@@ -206,7 +211,7 @@ rapidjson::ParseResult ParseJSONTextInsitu(char* text, size_t length, Handler& h
 // document's pool, so the copy lives as long as the document). A byte-order
 // mark is skipped as RapidJSON's own parse of a text of known length skips
 // it, and an error's offset counts from the text's first byte.
-template<unsigned kFlags, class Allocator, class StackAllocator = rapidjson::CrtAllocator, class Handler>
+template<unsigned kFlags, class Allocator, class StackAllocator = CheckedJSONAllocator, class Handler>
 rapidjson::ParseResult ParseJSONTextCopy(const char* text, size_t length, Allocator& allocator, Handler& handler,
                                          StackAllocator* stackAllocator = nullptr)
 {
@@ -224,7 +229,7 @@ rapidjson::ParseResult ParseJSONTextCopy(const char* text, size_t length, Alloca
 // Parses the text into a document, as the document's own Parse (in a copy)
 // or ParseInsitu (over the text) do; the result is returned, not kept by
 // the document, which keeps its value when the text does not parse.
-template<unsigned kFlags, class Document, class StackAllocator = rapidjson::CrtAllocator>
+template<unsigned kFlags, class Document, class StackAllocator = CheckedJSONAllocator>
 rapidjson::ParseResult ParseJSONDocument(Document& document, const char* text, size_t length, bool inSitu = false,
                                          StackAllocator* stackAllocator = nullptr)
 {

@@ -1,4 +1,5 @@
 #include "Platform/Foundation/PreferencesStore.h"
+#include "Platform/Foundation/CheckedJSONAllocator.h"
 #include "Platform/Foundation/JSONNumberParsing.h"
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <new>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,9 +110,9 @@ namespace
         int m_Descriptor;
     };
 
-    bool NestsDeeperThan(const rapidjson::Value& root, int limit)
+    bool NestsDeeperThan(const CheckedJSONValue& root, int limit)
     {
-        std::vector<std::pair<const rapidjson::Value*, int>> pending{{&root, 0}};
+        std::vector<std::pair<const CheckedJSONValue*, int>> pending{{&root, 0}};
         while (!pending.empty())
         {
             const auto [value, depth] = pending.back();
@@ -170,9 +172,8 @@ namespace
         return state;
     }
 
-    FileState ReadDocument(const std::string& path, rapidjson::Document& document, std::string& cause)
+    FileState ReadDocumentOrThrow(const std::string& path, CheckedJSONDocument& document, std::string& cause)
     {
-        document.SetObject();
         std::string text;
         const FileState state = ReadFileText(path, text, cause);
         if (state != FileState::kRead)
@@ -182,7 +183,7 @@ namespace
             cause = "it is empty";
             return FileState::kDamaged;
         }
-        rapidjson::Document parsed;
+        CheckedJSONDocument parsed;
         const rapidjson::ParseResult result = ParseJSONDocument<kParseFlags>(parsed, text.data(), text.size());
         if (result.IsError())
             cause = std::string("not JSON: ") + rapidjson::GetParseError_En(result.Code()) + " at offset " +
@@ -197,6 +198,22 @@ namespace
             return FileState::kRead;
         }
         return FileState::kDamaged;
+    }
+
+    // A file read without the memory for it is unreadable, not damaged: it
+    // is neither kept aside nor saved over.
+    FileState ReadDocument(const std::string& path, CheckedJSONDocument& document, std::string& cause)
+    {
+        document.SetObject();
+        try
+        {
+            return ReadDocumentOrThrow(path, document, cause);
+        }
+        catch (const std::bad_alloc&)
+        {
+            cause = "no memory was left to read it";
+            return FileState::kUnreadable;
+        }
     }
 
     // The first free name of "<file>.damaged", "<file>.damaged-2", ...; empty
@@ -227,7 +244,7 @@ namespace
     // With the folder lock held. A damaged file is kept aside and reads as
     // missing; one that cannot be kept aside counts as unreadable, so that
     // nothing replaces it.
-    FileState LoadLocked(const std::string& path, rapidjson::Document& document, PreferencesStore::ProblemReport report,
+    FileState LoadLocked(const std::string& path, CheckedJSONDocument& document, PreferencesStore::ProblemReport report,
                          std::string& cause)
     {
         FileState state = ReadDocument(path, document, cause);
@@ -253,7 +270,7 @@ namespace
     }
 
     // The stored object; an empty one for a missing, unreadable or damaged file.
-    void Load(const std::string& path, rapidjson::Document& document, PreferencesStore::ProblemReport report)
+    void Load(const std::string& path, CheckedJSONDocument& document, PreferencesStore::ProblemReport report)
     {
         document.SetObject();
         if (path.empty())
@@ -316,11 +333,12 @@ namespace
     }
 
     // With the folder lock held.
-    bool Store(const std::string& path, const rapidjson::Document& document, PreferencesStore::ProblemReport report,
+    bool Store(const std::string& path, const CheckedJSONDocument& document, PreferencesStore::ProblemReport report,
                std::string& cause)
     {
-        rapidjson::StringBuffer text;
-        rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator, kWriteFlags>
+        CheckedJSONStringBuffer text;
+        rapidjson::Writer<CheckedJSONStringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, CheckedJSONAllocator,
+                          kWriteFlags>
             writer(text);
         if (!document.Accept(writer))
         {
@@ -366,16 +384,16 @@ namespace
         return true;
     }
 
-    const rapidjson::Value* Find(const rapidjson::Document& document, const std::string& key)
+    const CheckedJSONValue* Find(const CheckedJSONDocument& document, const std::string& key)
     {
-        const rapidjson::Value name(rapidjson::StringRef(key.data(), rapidjson::SizeType(key.size())));
-        rapidjson::Value::ConstMemberIterator member = document.FindMember(name);
+        const CheckedJSONValue name(rapidjson::StringRef(key.data(), rapidjson::SizeType(key.size())));
+        CheckedJSONValue::ConstMemberIterator member = document.FindMember(name);
         return member != document.MemberEnd() ? &member->value : nullptr;
     }
 
-    rapidjson::Value ToJson(const PreferenceValue& stored, rapidjson::Document::AllocatorType& allocator)
+    CheckedJSONValue ToJson(const PreferenceValue& stored, CheckedJSONDocument::AllocatorType& allocator)
     {
-        rapidjson::Value value;
+        CheckedJSONValue value;
         if (stored.IsString())
             value.SetString(stored.GetString().data(), rapidjson::SizeType(stored.GetString().size()), allocator);
         else if (stored.GetTypeCode() == 'c')
@@ -387,14 +405,14 @@ namespace
         return value;
     }
 
-    void ToDictionary(const rapidjson::Document& document, PreferenceDictionary& values)
+    void ToDictionary(const CheckedJSONDocument& document, PreferenceDictionary& values)
     {
         values.clear();
-        for (rapidjson::Value::ConstMemberIterator member = document.MemberBegin(); member != document.MemberEnd();
+        for (CheckedJSONValue::ConstMemberIterator member = document.MemberBegin(); member != document.MemberEnd();
              ++member)
         {
             const std::string key(member->name.GetString(), member->name.GetStringLength());
-            const rapidjson::Value& value = member->value;
+            const CheckedJSONValue& value = member->value;
             if (value.IsString())
                 values[key] = PreferenceValue::String(std::string(value.GetString(), value.GetStringLength()));
             else if (value.IsBool())
@@ -427,7 +445,7 @@ namespace
             else
             {
                 FolderLock lock(folder);
-                rapidjson::Document document;
+                CheckedJSONDocument document;
                 const FileState state = mergeStoredKeys ? LoadLocked(path, document, report, cause)
                                                         : FileState::kMissing;
                 if (state == FileState::kUnreadable)
@@ -436,8 +454,15 @@ namespace
                 {
                     if (!mergeStoredKeys)
                         document.SetObject();
-                    change(document);
-                    changed = Store(path, document, report, cause);
+                    try
+                    {
+                        change(document);
+                        changed = Store(path, document, report, cause);
+                    }
+                    catch (const std::bad_alloc&)
+                    {
+                        cause = "no memory was left to write it";
+                    }
                     if (changed)
                         lock.SyncFolder();
                 }
@@ -462,7 +487,7 @@ std::string PreferencesStore::GetFilePath() const
 
 void PreferencesStore::ReadAll(PreferenceDictionary& values) const
 {
-    rapidjson::Document document;
+    CheckedJSONDocument document;
     Load(GetFilePath(), document, m_Report);
     ToDictionary(document, values);
 }
@@ -471,11 +496,11 @@ bool PreferencesStore::WriteAll(const PreferenceDictionary& values)
 {
     return ChangeFile(
         GetFilePath(), m_Report, false,
-        [&](rapidjson::Document& document) {
-            rapidjson::Document::AllocatorType& allocator = document.GetAllocator();
+        [&](CheckedJSONDocument& document) {
+            CheckedJSONDocument::AllocatorType& allocator = document.GetAllocator();
             for (const auto& entry : values)
                 document.AddMember(
-                    rapidjson::Value(entry.first.data(), rapidjson::SizeType(entry.first.size()), allocator),
+                    CheckedJSONValue(entry.first.data(), rapidjson::SizeType(entry.first.size()), allocator),
                     ToJson(entry.second, allocator), allocator);
         },
         nullptr);
@@ -485,11 +510,11 @@ bool PreferencesStore::Merge(const PreferenceChanges& changes, PreferenceDiction
 {
     return ChangeFile(
         GetFilePath(), m_Report, true,
-        [&](rapidjson::Document& document) {
-            rapidjson::Document::AllocatorType& allocator = document.GetAllocator();
+        [&](CheckedJSONDocument& document) {
+            CheckedJSONDocument::AllocatorType& allocator = document.GetAllocator();
             for (const auto& change : changes)
             {
-                rapidjson::Value name(change.first.data(), rapidjson::SizeType(change.first.size()), allocator);
+                CheckedJSONValue name(change.first.data(), rapidjson::SizeType(change.first.size()), allocator);
                 document.RemoveMember(name);
                 if (change.second)
                     document.AddMember(name, ToJson(*change.second, allocator), allocator);
@@ -502,16 +527,16 @@ bool PreferencesStore::Merge(const PreferenceChanges& changes, PreferenceDiction
 
 bool PreferencesStore::HasKey(const std::string& key) const
 {
-    rapidjson::Document document;
+    CheckedJSONDocument document;
     Load(GetFilePath(), document, m_Report);
     return Find(document, key) != nullptr;
 }
 
 bool PreferencesStore::GetString(const std::string& key, std::string& value) const
 {
-    rapidjson::Document document;
+    CheckedJSONDocument document;
     Load(GetFilePath(), document, m_Report);
-    const rapidjson::Value* found = Find(document, key);
+    const CheckedJSONValue* found = Find(document, key);
     if (found == nullptr || !found->IsString())
         return false;
     value.assign(found->GetString(), found->GetStringLength());
@@ -520,9 +545,9 @@ bool PreferencesStore::GetString(const std::string& key, std::string& value) con
 
 bool PreferencesStore::GetInteger(const std::string& key, long long& value) const
 {
-    rapidjson::Document document;
+    CheckedJSONDocument document;
     Load(GetFilePath(), document, m_Report);
-    const rapidjson::Value* found = Find(document, key);
+    const CheckedJSONValue* found = Find(document, key);
     if (found == nullptr || !found->IsInt64())
         return false;
     value = found->GetInt64();
@@ -531,9 +556,9 @@ bool PreferencesStore::GetInteger(const std::string& key, long long& value) cons
 
 bool PreferencesStore::GetFloat(const std::string& key, double& value) const
 {
-    rapidjson::Document document;
+    CheckedJSONDocument document;
     Load(GetFilePath(), document, m_Report);
-    const rapidjson::Value* found = Find(document, key);
+    const CheckedJSONValue* found = Find(document, key);
     // Floats are written with a decimal point or exponent, so they never read as integers.
     if (found == nullptr || !found->IsDouble())
         return false;
@@ -543,9 +568,9 @@ bool PreferencesStore::GetFloat(const std::string& key, double& value) const
 
 bool PreferencesStore::GetBoolean(const std::string& key, bool& value) const
 {
-    rapidjson::Document document;
+    CheckedJSONDocument document;
     Load(GetFilePath(), document, m_Report);
-    const rapidjson::Value* found = Find(document, key);
+    const CheckedJSONValue* found = Find(document, key);
     if (found == nullptr || !found->IsBool())
         return false;
     value = found->GetBool();

@@ -1,5 +1,6 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Foundation/MainBundle.h"
+#include "Platform/POSIX/ProcessExitHandlers.h"
 #include <cstdlib>
 
 UserDefaults::UserDefaults(PreferencesStore store) : m_Store(std::move(store))
@@ -36,7 +37,7 @@ UserDefaults& UserDefaults::Standard()
     // Never destroyed: code running from other exit handlers may still use it.
     static UserDefaults* standard = [] {
         gStandard = new UserDefaults(PreferencesStore(ApplicationDefaultsDomain()));
-        atexit(SynchronizeStandardAtExit);
+        ProcessExitHandlers::Register(SynchronizeStandardAtExit);
         return gStandard;
     }();
     return *standard;

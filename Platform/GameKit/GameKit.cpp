@@ -1,4 +1,5 @@
 #include "Platform/GameKit/GameKit.h"
+#include "Platform/POSIX/ProcessExitHandlers.h"
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -120,7 +121,7 @@ namespace gamekit
             static ServiceThread* thread = [] {
                 ServiceThread* made = new ServiceThread();
                 State();
-                atexit([] { Service().Stop(); });
+                ProcessExitHandlers::Register([] { Service().Stop(); });
                 return made;
             }();
             return *thread;

@@ -13,4 +13,7 @@ namespace ThreadStartFailures
     // "The thread '<name>' could not be started: <cause>", or "" while every
     // thread started.
     std::string DescribeFirst();
+    // The same line, without a lock or an allocation: for an end of the
+    // process that may find either held by a thread stopped where it stood.
+    const char* FirstOrEmpty();
 }

@@ -11,6 +11,7 @@
 #include "PlatformDependent/OSX/WindowMode/DisplayManager.h"
 #include "PlatformDependent/OSX/WindowMode/FrameTimerRate.h"
 #include "Platform/AppKit/PlatformWindow.h"
+#include "Platform/POSIX/ProcessExitHandlers.h"
 #include "Platform/POSIX/ThreadStartFailures.h"
 #include "PlatformDependent/OSX/PlayerOptionRules.h"
 #include "PlatformDependent/OSX/PlayerWindowMode.h"
@@ -36,6 +37,7 @@
 #include "Runtime/Utilities/LogFileOptions.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdint>
@@ -96,26 +98,39 @@ namespace
 
     void DestroyRemainingContextsGL();
 
-    // Set where the player ends the process itself.
-    bool s_PlayerEndsProcess = false;
+    // Set where the player ends the process itself; read by an exit on any
+    // thread.
+    std::atomic<bool> s_PlayerEndsProcess{false};
 
     // A library the player calls may end the process itself: the script
     // runtime's collector does when a mapping of its own is refused
-    // ("Garbage collector could not allocate ..."). The statics the engine's
-    // threads use must not be destroyed under them, and a thread refused
-    // before is what left no room.
-    void EndWithoutThePlayer(int status, void*)
+    // ("Garbage collector could not allocate ..."), every other thread
+    // stopped where it stood. The statics the engine's threads use must not
+    // be destroyed under them, and no exit handler may wait on a lock a
+    // stopped thread holds (the preferences', the heap's): this runs before
+    // each handler of the engine's and ends the process without a lock or
+    // an allocation. A thread refused before is what left no room.
+    void EndWithoutThePlayer(int status)
     {
-        if (s_PlayerEndsProcess || Thread::GetLiveCount() <= 0)
+        if (s_PlayerEndsProcess.load() || Thread::GetLiveCount() <= 0)
             return;
-        std::string lines = ThreadStartFailures::DescribeFirst();
-        if (!lines.empty())
-            lines += "\n";
-        lines += "The process ends with exit code " + std::to_string(status) +
-                 " from a library the player calls, not by the player (the lines above say why); its threads are left to the system\n";
-        const ssize_t written = write(STDERR_FILENO, lines.data(), lines.size());
-        (void)written;
+        char lines[512];
+        const char* refused = ThreadStartFailures::FirstOrEmpty();
+        const int length = snprintf(lines, sizeof(lines),
+                                    "%s%sThe process ends with exit code %d from a library the player calls, not by "
+                                    "the player (the lines above say why); its threads are left to the system\n",
+                                    refused, refused[0] != '\0' ? "\n" : "", status);
+        if (length > 0)
+        {
+            const ssize_t written = write(STDERR_FILENO, lines, std::min(size_t(length), sizeof(lines) - 1));
+            (void)written;
+        }
         _exit(status);
+    }
+
+    void EndWithoutThePlayerAtExit(int status, void*)
+    {
+        EndWithoutThePlayer(status);
     }
 
     // A request the engine cannot go without was refused (the report above
@@ -394,7 +409,8 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
         alarm(kStartUnderAddressLimitSeconds);
     }
     Thread::WatchLiveThreadsAtExit();
-    on_exit(EndWithoutThePlayer, nullptr);
+    on_exit(EndWithoutThePlayerAtExit, nullptr);
+    ProcessExitHandlers::SetEndCheck(EndWithoutThePlayer);
     const std::string applicationPath = GetApplicationPath();
     // A game without scripts has no "Managed" folder and needs no runtime.
     // The assemblies a game ships come first; the system's class library

@@ -3,6 +3,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include <cstdio>
 #include <cstdlib>
+#include <strings.h>
 
 const std::vector<OptionRule>& PlayerOptionRules()
 {
@@ -58,4 +59,9 @@ void CheckPlayerArguments()
     const OptionCheckWording wording = {"the player", "; it is left to the game's scripts"};
     for (const std::string& line : DescribeArgumentsNotTaken(GetArgc(), GetArgv(), PlayerOptionRules(), wording))
         printf_console("%s\n", line.c_str());
+    // Whoever asked for the help with two dashes wants the help, not a game:
+    // the hint above is the answer, as the test host gives it.
+    for (int i = 1; i < GetArgc(); ++i)
+        if (strcasecmp(GetArgv()[i], "--help") == 0)
+            std::exit(2);
 }

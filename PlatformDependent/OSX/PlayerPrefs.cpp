@@ -1,6 +1,7 @@
 #include "PlatformDependent/OSX/PlayerPrefs.h"
 #include "Platform/Foundation/PlatformString.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/POSIX/ProcessExitHandlers.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <cerrno>
@@ -107,7 +108,7 @@ namespace
         // Never destroyed: code running from other exit handlers may still use it.
         gGameDefaults = new UserDefaults(PreferencesStore(domain));
         gGameDefaults->SetProblemReport(&LogPreferencesProblem);
-        atexit(SynchronizeGameDefaultsAtExit);
+        ProcessExitHandlers::Register(SynchronizeGameDefaultsAtExit);
         return gGameDefaults;
     }
 }

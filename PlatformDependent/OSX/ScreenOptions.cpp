@@ -1,4 +1,5 @@
 #include "PlatformDependent/OSX/ScreenOptions.h"
+#include "Runtime/Utilities/OptionCheck.h"
 #include "Runtime/Misc/UTF8.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "PlatformDependent/OSX/PlayerPrefs.h"
@@ -83,15 +84,25 @@ namespace
                                                          : GetFirstValueForARGV(option.option);
         if (value.empty())
         {
-            if (option.what != nullptr)
-                printf_console("Ignoring -%s: it has no value\n", option.option);
+            printf_console("Ignoring -%s: it has no value\n", option.option);
             return;
         }
         // A mode, a size or a level is a whole number: "600.5" is refused, not cut to 600.
         int number = 0;
         const bool whole = ParseWholeNumber(value, number);
-        const std::string shown = ReplaceMalformedUTF8(value);
-        if (!whole && option.what == nullptr)
+        const std::string shown = ShownArgument(value);
+        // Digits beyond the range of a whole number are a size too large,
+        // not one too small.
+        const size_t digitsFrom = value[0] == '+' ? 1 : 0;
+        const bool beyondRange = !whole && value.size() > digitsFrom &&
+                                 value.find_first_not_of("0123456789", digitsFrom) == std::string::npos;
+        if (beyondRange && option.isSize && largest > 0)
+            printf_console("Ignoring -%s %s: larger than %d, the largest the graphics device draws\n", option.option,
+                           shown.c_str(), largest);
+        else if (beyondRange && option.what != nullptr)
+            printf_console("Ignoring -%s %s: larger than %d, the largest whole number the %s may be\n", option.option,
+                           shown.c_str(), INT_MAX, option.what);
+        else if (!whole && option.what == nullptr)
             printf_console("Ignoring -%s %s: the full-screen mode is a whole number (0 for a window, 1 for full "
                            "screen)\n",
                            option.option, shown.c_str());

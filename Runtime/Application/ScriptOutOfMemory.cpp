@@ -14,6 +14,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/Word.h"
+#include <algorithm>
 #include <atomic>
 #include <unistd.h>
 
@@ -22,10 +23,21 @@ namespace
     std::atomic<bool> gOutOfMemorySaid{false};
     ScriptOutOfMemoryStreak gOutOfMemoryStreak;
 
+    // The cause is the message's first line that says something: the
+    // runtime's own messages may open with a line break.
     std::string OutOfMemoryLine(const std::string& message)
     {
-        return Format("A script ran out of memory (%s): the player quits with exit code %d\n",
-                      message.substr(0, message.find('\n')).c_str(), kScriptOutOfMemoryExitCode);
+        std::string cause;
+        for (size_t start = 0; cause.empty() && start < message.size();)
+        {
+            const size_t end = std::min(message.find('\n', start), message.size());
+            cause = Trim(message.substr(start, end - start), " \t\r");
+            start = end + 1;
+        }
+        if (cause.empty())
+            cause = "the script runtime gave no cause";
+        return Format("A script ran out of memory (%s): the player quits with exit code %d\n", cause.c_str(),
+                      kScriptOutOfMemoryExitCode);
     }
 
     void QuitOnScriptOutOfMemory(const std::string& message, const Scripting::ScriptHeapAfterCollection& heap)

@@ -1,4 +1,5 @@
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Utilities/OptionCheck.h"
 #include "Runtime/Misc/UTF8.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -68,7 +69,7 @@ namespace
             const char* why = whole || (digits && text[0] == '-') ? "the debug level is a whole number of at least 0"
                               : digits                            ? "larger than 2147483647, the largest debug level"
                                                                   : "the debug level is a whole number";
-            printf_console("Ignoring -fmoddebuglevel %s: %s; it stays 0\n", ReplaceMalformedUTF8(text).c_str(), why);
+            printf_console("Ignoring -fmoddebuglevel %s: %s; it stays 0\n", ShownArgument(text).c_str(), why);
         }
         refused = true;
         return 0;

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Utilities/OptionCheck.h"
 #include "Runtime/Misc/UTF8.h"
 #include "Platform/SystemInfo/SystemInfo.h"
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -148,7 +149,7 @@ std::string DescribeUnknownGLCoreLevelOption()
         for (const auto& core : kCoreLevels)
             listed |= StrICmp(argument + 1, core.option) == 0;
         if (!listed)
-            return "Unknown OpenGL core level: " + ReplaceMalformedUTF8(argument) +
+            return "Unknown OpenGL core level: " + ShownArgument(argument) +
                    "; the options are -force-glcore, -force-glcore32, -force-glcore33 and -force-glcore40 to "
                    "-force-glcore45";
     }

@@ -2,6 +2,7 @@
 // nothing; with it, a bridge attached to the host's segment runs every frame
 // until the player quits.
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Utilities/OptionCheck.h"
 #include "Runtime/Misc/UTF8.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -54,7 +55,7 @@ namespace
             printf_console(
                 "Ignoring -nscreenid '%s': the host number is a whole number of 0 or more; the remote screen "
                 "stays off\n",
-                ReplaceMalformedUTF8(text).c_str());
+                ShownArgument(text).c_str());
         return false;
     }
 }

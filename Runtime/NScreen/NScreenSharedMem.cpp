@@ -50,16 +50,19 @@ bool NScreenSharedMem::Init()
     m_Descriptor = shm_open(m_Name.c_str(), m_Owner ? O_CREAT | O_RDWR : O_RDWR, 0600);
     if (m_Descriptor < 0)
     {
+        // One line, with the cause in the user's terms where there is one.
         const int error = errno;
-        printf_console("NScreenSharedMem: Unable to open shared memory: %d, errno: %s\n", m_Descriptor,
-                       strerror(error));
         if (!m_Owner && error == ENOENT)
             printf_console("NScreenSharedMem: no remote-screen host has made the segment '%s'\n", m_Name.c_str());
+        else
+            printf_console("NScreenSharedMem: the segment '%s' cannot be opened: %s\n", m_Name.c_str(),
+                           strerror(error));
         return false;
     }
     if (m_Owner && ftruncate(m_Descriptor, off_t(m_Length)) != 0)
     {
-        printf_console("NScreenSharedMem: Unable to open shared memory: %d, errno: %s\n", m_Descriptor, strerror(errno));
+        printf_console("NScreenSharedMem: the segment '%s' cannot be given its size: %s\n", m_Name.c_str(),
+                       strerror(errno));
         close(m_Descriptor);
         m_Descriptor = -1;
         return false;
@@ -68,7 +71,8 @@ bool NScreenSharedMem::Init()
     struct stat info;
     if (!m_Owner && (fstat(m_Descriptor, &info) != 0 || info.st_size < off_t(m_Length)))
     {
-        printf_console("NScreenSharedMem: Unable to map shared memory: %d, errno: %s\n", m_Descriptor, "segment too small");
+        printf_console("NScreenSharedMem: the segment '%s' is smaller than a remote screen's %lld bytes\n",
+                       m_Name.c_str(), (long long)m_Length);
         close(m_Descriptor);
         m_Descriptor = -1;
         return false;
@@ -76,7 +80,7 @@ bool NScreenSharedMem::Init()
     void* mapped = mmap(nullptr, size_t(m_Length), PROT_READ | PROT_WRITE, MAP_SHARED, m_Descriptor, 0);
     if (mapped == MAP_FAILED)
     {
-        printf_console("NScreenSharedMem: Unable to map shared memory: %d, errno: %s\n", m_Descriptor, strerror(errno));
+        printf_console("NScreenSharedMem: the segment '%s' cannot be mapped: %s\n", m_Name.c_str(), strerror(errno));
         close(m_Descriptor);
         m_Descriptor = -1;
         return false;

@@ -198,6 +198,10 @@ int SerializedFile::ReadHeader()
 
     std::uint8_t header[kSerializedFileHeaderSize];
     ReadFileCache(*m_ReadFile, header, (unsigned long)readOffset, kSerializedFileHeaderSize);
+    // Bytes that could not be read are zeros, whose words say nothing of
+    // the file.
+    if (m_ReadFile->HasFailedRead())
+        return Damaged(readOffset, "its bytes cannot be read there");
     const std::uint32_t metadataSize = BigEndianWord(header);
     const std::uint32_t fileSize = BigEndianWord(header + 4);
     const std::uint32_t version = BigEndianWord(header + 8);

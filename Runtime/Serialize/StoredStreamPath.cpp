@@ -2,6 +2,7 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/FileProblem.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/ResolvingOpen.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 #include "Runtime/VirtualFileSystem/LocalFileSystem/CaseFoldingPathLookup.h"
@@ -19,7 +20,6 @@
 #include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -119,11 +119,9 @@ namespace
         const int folderDescriptor = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (folderDescriptor < 0)
             return -1;
-        open_how how;
-        memset(&how, 0, sizeof(how));
-        how.flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-        const int descriptor = int(syscall(SYS_openat2, folderDescriptor, relative.c_str(), &how, sizeof(how)));
+        const int descriptor = OpenWithResolveRules(folderDescriptor, relative.c_str(),
+                                                    O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                                                    RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS);
         const int error = errno;
         close(folderDescriptor);
         errno = error;
@@ -325,11 +323,12 @@ namespace
                 placed = true;
                 break;
             }
-            if (errno == ENOENT || errno == ENOTDIR)
+            // Only a link the walk beneath will not take (out of the folder,
+            // even one back in) or no such call is worth another open.
+            if (errno != EXDEV && errno != ELOOP && errno != ENOSYS)
                 return FailedOpen(errno, absolute);
         }
-        // A link out of the folder (even one back in), or a kernel without
-        // the walk held beneath a folder.
+        // As the links lead, judged below by the place the kernel reached.
         if (descriptor < 0)
             descriptor = OpenAsLinksLead(spelled);
         if (descriptor < 0)

@@ -1,4 +1,5 @@
 #include "Runtime/Testing/NativeTestRunner.h"
+#include "Runtime/Utilities/OptionCheck.h"
 #include "Runtime/Misc/UTF8.h"
 #include "Runtime/Testing/AutomationTestReporter.h"
 #include "Runtime/Testing/ConsoleTestReporter.h"
@@ -225,6 +226,15 @@ void RunNativeTestsIfRequiredAndExit()
     const bool list = HasARGV("listNativeTests");
     if (!run && !list)
         return;
+    // The player is built without suites: a run or listing of none would
+    // pass for one that found nothing wrong.
+    if (UnitTest::Test::GetTestList().GetHead() == nullptr &&
+        PerformanceTestFixture::GetTestList().GetHead() == nullptr)
+    {
+        fprintf(stderr, "-%s: this executable holds no test suites; the test host norvo-native-tests holds them\n",
+                run ? "runNativeTests" : "listNativeTests");
+        exit(2);
+    }
 
     const std::string category = GetFirstValueForARGV("nativeTestsCategory");
     const std::vector<std::string> words = GetValuesForARGV(run ? "runNativeTests" : "listNativeTests");
@@ -246,8 +256,7 @@ void RunNativeTestsIfRequiredAndExit()
         // A mistyped suite would otherwise pass as a run of no tests.
         const std::vector<size_t> unmatched = filter.WordsMatchingNoTest(SelectTestList(category));
         for (size_t index : unmatched)
-            fprintf(stderr, "-runNativeTests: no suite or test matches '%s'\n",
-                    ReplaceMalformedUTF8(words[index]).c_str());
+            fprintf(stderr, "-runNativeTests: no suite or test matches '%s'\n", ShownArgument(words[index]).c_str());
         if (!unmatched.empty())
             exit(2);
         RunFromCommandLine(category, filter);

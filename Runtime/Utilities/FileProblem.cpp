@@ -1,11 +1,11 @@
 #include "Runtime/Utilities/FileProblem.h"
+#include "Runtime/Utilities/ResolvingOpen.h"
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace
@@ -27,15 +27,18 @@ namespace
 int OpenWithoutDescriptorLinks(const std::string& path)
 {
     const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    open_how how;
-    memset(&how, 0, sizeof(how));
-    how.flags = flags;
-    how.resolve = RESOLVE_NO_MAGICLINKS;
-    const int descriptor = int(syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof(how)));
-    // A kernel without the call follows every link.
+    const int descriptor = OpenWithResolveRules(AT_FDCWD, path.c_str(), flags, RESOLVE_NO_MAGICLINKS);
     if (descriptor >= 0 || errno != ENOSYS)
         return descriptor;
-    return open(path.c_str(), flags);
+    // Without the call the walk refuses what the kernel would, and the
+    // place it reached is opened, no link left in its last step.
+    const LinkWalk walk = WalkWithoutHeldLinks(path);
+    if (walk.error != 0)
+    {
+        errno = walk.error;
+        return -1;
+    }
+    return open(walk.place.c_str(), flags | O_NOFOLLOW);
 }
 
 std::string DescribeFileProblem(const std::string& path)
@@ -48,14 +51,10 @@ std::string DescribeFileProblem(const std::string& path)
             return DescribeMissing(path);
         if (error == ELOOP)
         {
-            // What a plain open reaches, a loop does not.
-            const int through = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-            if (through >= 0)
-            {
-                close(through);
-                return "leads through /proc/self/fd to a file the process was handed (as /dev/stdin does), not to a "
-                       "file on the disk";
-            }
+            // A held link on the way is the cause, whatever lies behind it.
+            const LinkWalk walk = WalkWithoutHeldLinks(path);
+            if (!walk.heldLink.empty())
+                return DescribeHeldLink(walk.heldLink);
             return "is a symbolic link that loops (" + std::string(strerror(error)) + ")";
         }
         if (error == EISDIR)

@@ -1,4 +1,5 @@
 #include "Runtime/Utilities/LogFileOptions.h"
+#include "Runtime/Utilities/OptionCheck.h"
 #include "Runtime/Misc/UTF8.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -44,14 +45,23 @@ namespace
         else
             printf_console(
                 "Ignoring -stackTraceLogType '%s': the types are None, ScriptOnly and Full; stack traces stay %s\n",
-                ReplaceMalformedUTF8(value).c_str(), stays);
+                ShownArgument(value).c_str(), stays);
     }
 }
 
 void ApplyLogFileOptions()
 {
     if (HasARGV("logfile"))
+    {
         LogOutputToSpecificFile(GetFirstValueForARGV("logfile").c_str());
+        // A negative number reads as no value: the log would stay where it
+        // was without a word about the name the user gave.
+        const std::string dashed = GetFirstValueForARGV("logfile").empty() ? GetValueTextForARGV("logfile") : "";
+        if (!dashed.empty())
+            printf_console("Ignoring -logfile %s: a value that starts with a dash reads as none (write ./%s for a "
+                           "file of that name); the log stays on standard output\n",
+                           ShownArgument(dashed).c_str(), ShownArgument(dashed).c_str());
+    }
     if (HasARGV("cleanedLogFile"))
         OpenCleanedLogFile();
     if (HasARGV("stackTraceLogType"))

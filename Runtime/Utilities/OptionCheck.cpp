@@ -39,7 +39,7 @@ namespace
 
     std::string Quoted(const char* argument)
     {
-        return "'" + ReplaceMalformedUTF8(argument) + "'";
+        return "'" + ShownArgument(argument) + "'";
     }
 }
 
@@ -80,7 +80,7 @@ std::vector<std::string> DescribeArgumentsNotTaken(int argc, const char* const* 
         current = nullptr;
         inUnknown = false;
         valuesSeen = 0;
-        const std::string shown = ReplaceMalformedUTF8(argument);
+        const std::string shown = ShownArgument(argument);
         if (argument[1] == '-' && argument[2] != '\0')
         {
             // Read as no option at all: its values go with it.
@@ -126,4 +126,15 @@ std::string DescribeOptionRules(const std::vector<OptionRule>& rules)
         text += "\n";
     }
     return text;
+}
+
+std::string ShownArgument(const std::string& argument)
+{
+    const std::string shown = ReplaceMalformedUTF8(argument);
+    if (shown.size() <= kMostShownArgumentBytes)
+        return shown;
+    size_t cut = kMostShownArgumentBytes;
+    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80)
+        --cut;
+    return shown.substr(0, cut) + "... (" + std::to_string(argument.size()) + " bytes)";
 }

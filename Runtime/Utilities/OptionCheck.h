@@ -41,3 +41,10 @@ std::vector<std::string> DescribeArgumentsNotTaken(int argc, const char* const* 
 
 // "-name <values>" for each rule, one a line, for a help text.
 std::string DescribeOptionRules(const std::vector<OptionRule>& rules);
+
+// An argument as a line shows it: malformed UTF-8 replaced, and one longer
+// than kMostShownArgumentBytes cut there (at a character's start) with its
+// length after it, "<first bytes>... (70000 bytes)": a value the user
+// pasted by mistake must not fill the log.
+constexpr size_t kMostShownArgumentBytes = 64;
+std::string ShownArgument(const std::string& argument);

@@ -92,4 +92,35 @@ SUITE(OptionCheckTests)
                     "  -force-glcore...\n  -runNativeTests [words...]\n  -pair <a> <b>\n",
                     DescribeOptionRules(kRules));
     }
+
+    // A value as lines show it: whole up to the bound, else cut at a
+    // character's start with its length; malformed bytes replaced first.
+    TEST(ShownArgument_IsBoundedAtACharactersStart)
+    {
+        const std::string sixtyFour(64, '9');
+        const struct
+        {
+            std::string argument;
+            std::string shown;
+        } table[] = {
+            {"", ""},
+            {"800", "800"},
+            {sixtyFour, sixtyFour},
+            {sixtyFour + "9", sixtyFour + "... (65 bytes)"},
+            {std::string(70000, '9'), sixtyFour + "... (70000 bytes)"},
+            // The 64th byte starts a two-byte letter: the cut goes before it.
+            {std::string(63, 'a') + "\xC3\xA9" + "tail", std::string(63, 'a') + "... (69 bytes)"},
+            {"bad\xFF", "bad\xEF\xBF\xBD"},
+        };
+        for (const auto& row : table)
+            CHECK_EQUAL(row.shown, ShownArgument(row.argument));
+        // A long argument the player does not take is named so too.
+        const std::string unknown = "-" + std::string(100, 'x');
+        const char* argv[] = {"norvo-player", unknown.c_str()};
+        const std::vector<std::string> lines = DescribeArgumentsNotTaken(2, argv, kRules, kWording);
+        REQUIRE CHECK_EQUAL(1u, lines.size());
+        CHECK_EQUAL("The option '-" + std::string(63, 'x') +
+                        "... (101 bytes)' is not one of the player; it is left to the game's scripts",
+                    lines[0]);
+    }
 }

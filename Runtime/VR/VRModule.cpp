@@ -1,4 +1,5 @@
 #include "Runtime/VR/VRModule.h"
+#include "Runtime/Utilities/OptionCheck.h"
 #include "Runtime/Misc/UTF8.h"
 #include <string>
 #include "PlatformDependent/OSX/PlayerPrefs.h"
@@ -138,7 +139,8 @@ std::string DescribeUnknownVRModeOption()
             return std::string();
         devices += std::string(type == 0 ? "" : ", ") + device;
     }
-    const std::string what = name.empty() ? "-vrmode has no device name" : "-vrmode '" + ReplaceMalformedUTF8(name) + "' names no VR device";
+    const std::string what = name.empty() ? "-vrmode has no device name"
+                                          : "-vrmode '" + ShownArgument(name) + "' names no VR device";
     return what + " (the devices are " + devices + "): it asks for none";
 }
 

@@ -2,6 +2,7 @@
 #include "Platform/AppKit/PlatformWindow.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/HID/HIDUtilities.h"
+#include "Platform/POSIX/ProcessExitHandlers.h"
 #include "PlatformDependent/OSX/Cursors.h"
 #include "PlatformDependent/OSX/GLContextOSX.h"
 #include "PlatformDependent/OSX/GameCenter/GameCenterScriptBridge.h"
@@ -567,6 +568,8 @@ namespace startupprobe
             records.push_back(WholeRecord("SetPersistentObjectSeam", GetPersistentObjectSeam() != nullptr));
             records.push_back(WholeRecord("SetScriptingClassSeam", GetScriptingClassSeam() != nullptr));
             records.push_back(WholeRecord("SetScriptingObjectSeam", GetScriptingObjectSeam() != nullptr));
+            records.push_back(
+                WholeRecord("ProcessExitHandlers::SetEndCheck", ProcessExitHandlers::GetEndCheck() != nullptr));
             records.push_back(WholeRecord("CloudServiceHandler::SetRegistry",
                                           NorvoEngine::CloudWebService::CloudServiceHandler::GetRegistry() != nullptr));
             records.push_back(WholeRecord("SetDelayedCallClock", GetDelayedCallClock() != nullptr));

@@ -42,6 +42,7 @@
 //       preferences; "com.Company.ProductName" by default)
 //       [-spatializer <name>] (the audio settings' spatializer plug-in, by its effect's name)
 #include "Runtime/Misc/UTF8.h"
+#include "Runtime/Utilities/OptionCheck.h"
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/Application/PlayerStartup.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -283,7 +284,9 @@ namespace
         return error ? path : (here / path).lexically_normal().string();
     }
 
-    bool ParseOptions(int argc, const char** argv, Options& options)
+    // False, with why (empty for no arguments at all), when the options
+    // cannot make a sample.
+    bool ParseOptions(int argc, const char** argv, Options& options, std::string& why)
     {
         if (argc < 2)
             return false;
@@ -292,8 +295,13 @@ namespace
         {
             const std::string name = argv[i];
             if (i + 1 >= argc)
+            {
+                why = ShownArgument(name) + " has no value";
                 return false;
+            }
             const char* value = argv[++i];
+            // What a refused value below is refused for.
+            why = "'" + ShownArgument(value) + "' is no value " + ShownArgument(name) + " takes";
             if (name == "-sources")
                 options.sources = value;
             else if (name == "-shaders")
@@ -438,15 +446,23 @@ namespace
                     return false;
             }
             else
+            {
+                why = "'" + ShownArgument(name) + "' is not an option of the builder";
                 return false;
+            }
         }
         if (options.shaders.empty())
             options.shaders = options.sources;
         // A stream is the jukebox's, and comes with the file to serve.
+        why = "-stream-url and -stream-file come together, for the Jukebox sample only";
         if (options.stream.url.empty() != options.stream.file.empty() ||
             (!options.stream.url.empty() && options.sample != SampleKind::kJukebox))
             return false;
-        return !options.sources.empty() && !options.managed.empty() && !options.scripts.empty() && !options.framework.empty();
+        why = "-sources, -managed, -scripts and -framework are each needed";
+        if (options.sources.empty() || options.managed.empty() || options.scripts.empty() || options.framework.empty())
+            return false;
+        why.clear();
+        return true;
     }
 
     bool ReadText(const std::string& path, std::string& text)
@@ -810,8 +826,11 @@ extern "C" __attribute__((used)) const char* __lsan_default_suppressions()
 int main(int argc, const char** argv)
 {
     Options options;
-    if (!ParseOptions(argc, argv, options))
+    std::string refused;
+    if (!ParseOptions(argc, argv, options, refused))
     {
+        if (!refused.empty())
+            fprintf(stderr, "norvo-sample-builder: %s\n", refused.c_str());
         fprintf(stderr,
                 "usage: %s <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll>"
                 " -scripts <Assembly-CSharp.dll> -framework <folder with mscorlib.dll>"
@@ -850,9 +869,10 @@ int main(int argc, const char** argv)
         else
             for (const char* file : {kGlobalGameManagersPath, kPlayerDataBundleFilename})
                 std::filesystem::remove(AppendPathName(options.dataFolder, file), ignored);
-        ReportProblem("could not write the data folder %s (the engine's log: %s); %s",
-                      ReplaceMalformedUTF8(options.dataFolder).c_str(), ReplaceMalformedUTF8(logPath).c_str(),
-                      existed ? "its game files are removed, so no player takes it for a game" : "it is removed");
+        ReportProblem("could not write the data folder %s; %s; the engine's log, which says why, is kept beside it: %s",
+                      ReplaceMalformedUTF8(options.dataFolder).c_str(),
+                      existed ? "its game files are removed, so no player takes it for a game" : "it is removed",
+                      ReplaceMalformedUTF8(logPath).c_str());
     }
     CleanupEngine();
     CleanupPersistentManager();

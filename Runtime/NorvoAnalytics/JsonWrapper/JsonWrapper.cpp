@@ -23,7 +23,7 @@ namespace Analytics
         struct DepthLimitedHandler
         {
             typedef char Ch;
-            rapidjson::Document& document;
+            CheckedJSONDocument& document;
             int depth;
             int limit;
 
@@ -48,7 +48,7 @@ namespace Analytics
             const char* text;
             size_t length;
             int limit;
-            bool operator()(rapidjson::Document& document) const
+            bool operator()(CheckedJSONDocument& document) const
             {
                 DepthLimitedHandler handler{document, 0, limit};
                 return !ParseJSONTextCopy<rapidjson::kParseDefaultFlags>(text, length, document.GetAllocator(), handler)
@@ -57,16 +57,16 @@ namespace Analytics
         };
     }
 
-    rapidjson::Value* JsonBaseObject::FindMember(const char* key) const
+    CheckedJSONValue* JsonBaseObject::FindMember(const char* key) const
     {
         if (!m_Value->IsObject())
             return nullptr;
         const rapidjson::SizeType length = rapidjson::SizeType(std::strlen(key));
         // By index: comparing rapidjson 1.1's member iterators is ambiguous in C++20.
-        const rapidjson::Value::MemberIterator members = m_Value->MemberBegin();
+        const CheckedJSONValue::MemberIterator members = m_Value->MemberBegin();
         for (rapidjson::SizeType i = 0; i < m_Value->MemberCount(); ++i)
         {
-            rapidjson::Value::Member& member = members[i];
+            CheckedJSONValue::Member& member = members[i];
             if (member.name.GetStringLength() == length && std::memcmp(member.name.GetString(), key, length) == 0)
                 return &member.value;
         }
@@ -78,40 +78,51 @@ namespace Analytics
         return m_Value->IsObject() && FindMember(key) == nullptr;
     }
 
-    void JsonBaseObject::Append(const char* key, rapidjson::Value& value)
+    bool JsonBaseObject::Append(const char* key, CheckedJSONValue& value)
     {
-        rapidjson::Value name(key, rapidjson::SizeType(std::strlen(key)), m_Document->GetAllocator());
-        m_Value->AddMember(name, value, m_Document->GetAllocator());
+        try
+        {
+            CheckedJSONValue name(key, rapidjson::SizeType(std::strlen(key)), m_Document->GetAllocator());
+            m_Value->AddMember(name, value, m_Document->GetAllocator());
+            return true;
+        }
+        catch (const std::bad_alloc&)
+        {
+            return false;
+        }
     }
 
-    bool JsonBaseObject::AddScalar(const char* key, rapidjson::Value& value)
+    bool JsonBaseObject::AddScalar(const char* key, CheckedJSONValue& value)
     {
-        if (!CanAdd(key))
-            return false;
-        Append(key, value);
-        return true;
+        return CanAdd(key) && Append(key, value);
     }
 
     bool JsonBaseObject::AddKeyValue(const char* key, const char* text)
     {
         if (!CanAdd(key))
             return false;
-        rapidjson::Value value(text, rapidjson::SizeType(std::strlen(text)), m_Document->GetAllocator());
-        Append(key, value);
-        return true;
+        try
+        {
+            CheckedJSONValue value(text, rapidjson::SizeType(std::strlen(text)), m_Document->GetAllocator());
+            return Append(key, value);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return false;
+        }
     }
 
     template<>
     bool JsonBaseObject::AddKeyValue<unsigned long long>(const char* key, const unsigned long long& number)
     {
-        rapidjson::Value value(static_cast<uint64_t>(number));
+        CheckedJSONValue value(static_cast<uint64_t>(number));
         return AddScalar(key, value);
     }
 
     template<>
     bool JsonBaseObject::AddKeyValue<unsigned int>(const char* key, const unsigned int& number)
     {
-        rapidjson::Value value(number);
+        CheckedJSONValue value(number);
         return AddScalar(key, value);
     }
 
@@ -120,7 +131,7 @@ namespace Analytics
     {
         // JSON has no word for NaN or the infinities, and the writer stops
         // short at one: such a value goes to the collector as null.
-        rapidjson::Value value;
+        CheckedJSONValue value;
         if (std::isfinite(number))
             value.SetDouble(number);
         return AddScalar(key, value);
@@ -129,21 +140,18 @@ namespace Analytics
     template<>
     bool JsonBaseObject::AddKeyValue<bool>(const char* key, const bool& flag)
     {
-        rapidjson::Value value(flag);
+        CheckedJSONValue value(flag);
         return AddScalar(key, value);
     }
 
     bool JsonBaseObject::AddMember(const char* key, JsonObject& object)
     {
-        if (!CanAdd(key))
-            return false;
-        Append(key, *object.m_Value);
-        return true;
+        return CanAdd(key) && Append(key, *object.m_Value);
     }
 
     bool JsonBaseObject::GetValue(const char* key, JsonObject& out)
     {
-        rapidjson::Value* member = FindMember(key);
+        CheckedJSONValue* member = FindMember(key);
         if (member == nullptr)
             return false;
         *out.m_Value = *member;  // moves: the member is null now
@@ -152,7 +160,7 @@ namespace Analytics
 
     bool JsonBaseObject::GetValue(const char* key, unsigned int& out)
     {
-        const rapidjson::Value* member = FindMember(key);
+        const CheckedJSONValue* member = FindMember(key);
         if (member == nullptr || !member->IsUint())
             return false;
         out = member->GetUint();
@@ -161,7 +169,7 @@ namespace Analytics
 
     bool JsonBaseObject::GetValue(const char* key, unsigned long long& out)
     {
-        const rapidjson::Value* member = FindMember(key);
+        const CheckedJSONValue* member = FindMember(key);
         if (member == nullptr || !member->IsUint64())
             return false;
         out = member->GetUint64();
@@ -170,7 +178,7 @@ namespace Analytics
 
     bool JsonBaseObject::GetValue(const char* key, bool& out)
     {
-        const rapidjson::Value* member = FindMember(key);
+        const CheckedJSONValue* member = FindMember(key);
         if (member == nullptr || !member->IsBool())
             return false;
         out = member->GetBool();
@@ -180,7 +188,7 @@ namespace Analytics
     template<>
     bool JsonBaseObject::GetValue<const char*>(const char* key, NorvoStr& out)
     {
-        const rapidjson::Value* member = FindMember(key);
+        const CheckedJSONValue* member = FindMember(key);
         if (member == nullptr || !member->IsString())
             return false;
         out.assign(member->GetString());  // up to the first NUL
@@ -229,10 +237,19 @@ namespace Analytics
 
     void JsonBaseObject::ToJsonString(NorvoStr& out) const
     {
-        rapidjson::StringBuffer buffer(nullptr, kWriteBufferCapacity);
-        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-        m_Value->Accept(writer);
-        out.assign(buffer.GetString());
+        // Without the memory for the text there is none to send.
+        try
+        {
+            CheckedJSONStringBuffer buffer(nullptr, kWriteBufferCapacity);
+            rapidjson::Writer<CheckedJSONStringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, CheckedJSONAllocator>
+                writer(buffer);
+            m_Value->Accept(writer);
+            out.assign(buffer.GetString());
+        }
+        catch (const std::bad_alloc&)
+        {
+            out.clear();
+        }
     }
 
     JsonDocument::JsonDocument()
@@ -244,8 +261,17 @@ namespace Analytics
     {
         const BoundedParse parse{text.data(), text.size(), kMaxNesting};
         bool parsed = false;
-        auto generator = [&](rapidjson::Document& document) { return parsed = parse(document); };
-        m_Storage.Populate(generator);
+        auto generator = [&](CheckedJSONDocument& document) { return parsed = parse(document); };
+        // A text read without the memory for it is not trusted.
+        try
+        {
+            m_Storage.Populate(generator);
+        }
+        catch (const std::bad_alloc&)
+        {
+            m_Storage.SetObject();
+            return false;
+        }
         return parsed;
     }
 }

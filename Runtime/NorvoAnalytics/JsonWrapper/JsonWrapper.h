@@ -5,6 +5,7 @@
 // compact. Keys and strings live in the document's pool.
 #include "Runtime/Utilities/NorvoStr.h"
 
+#include "Platform/Foundation/CheckedJSONAllocator.h"
 #include <rapidjson/document.h>
 
 namespace NorvoEngine
@@ -16,8 +17,9 @@ namespace Analytics
     class JsonBaseObject
     {
     public:
-        JsonBaseObject(rapidjson::Document* document, rapidjson::Value* value) : m_Document(document), m_Value(value) {}
-        JsonBaseObject(JsonBaseObject& parent, rapidjson::Value* value) : m_Document(parent.m_Document), m_Value(value) {}
+        JsonBaseObject(CheckedJSONDocument* document, CheckedJSONValue* value) : m_Document(document), m_Value(value) {}
+        JsonBaseObject(JsonBaseObject& parent, CheckedJSONValue* value) : m_Document(parent.m_Document), m_Value(value)
+        {}
         JsonBaseObject(const JsonBaseObject&) = delete;
         JsonBaseObject& operator=(const JsonBaseObject&) = delete;
 
@@ -58,13 +60,14 @@ namespace Analytics
 
     protected:
         // Null when the value is no object or has no such member.
-        rapidjson::Value* FindMember(const char* key) const;
+        CheckedJSONValue* FindMember(const char* key) const;
         bool CanAdd(const char* key) const;
-        void Append(const char* key, rapidjson::Value& value);
-        bool AddScalar(const char* key, rapidjson::Value& value);
+        // False, nothing added, where no memory was left for the member.
+        bool Append(const char* key, CheckedJSONValue& value);
+        bool AddScalar(const char* key, CheckedJSONValue& value);
 
-        rapidjson::Document* m_Document;
-        rapidjson::Value* m_Value;
+        CheckedJSONDocument* m_Document;
+        CheckedJSONValue* m_Value;
     };
 
     // A value of its own inside its parent's document; must not outlive it.
@@ -74,7 +77,7 @@ namespace Analytics
         explicit JsonObject(JsonBaseObject& parent) : JsonBaseObject(parent, &m_Own) {}
 
     private:
-        rapidjson::Value m_Own;
+        CheckedJSONValue m_Own;
     };
 
     class JsonDocument : public JsonBaseObject
@@ -88,8 +91,8 @@ namespace Analytics
         static const int kMaxNesting = 256;
 
     private:
-        rapidjson::MemoryPoolAllocator<> m_Pool;
-        rapidjson::Document m_Storage;
+        CheckedJSONPool m_Pool;
+        CheckedJSONDocument m_Storage;
     };
 }
 }

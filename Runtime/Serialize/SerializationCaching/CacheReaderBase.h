@@ -21,6 +21,9 @@ public:
     // Bytes held in memory rather than read from a file: messages say so
     // instead of naming a file.
     virtual bool IsMemoryStream() const { return false; }
+    // Whether a read found no bytes where the source holds some (a block of
+    // the data archive that does not decompress): those read as zeros.
+    virtual bool HasFailedRead() const { return false; }
     virtual unsigned long GetFileLength() const = 0;
     // The whole source when it is one memory block; null, with an error, otherwise.
     virtual void* GetAddressOfMemory();

@@ -31,6 +31,7 @@ public:
     std::string GetPathName() const override { return m_Path; }
     // Measured when constructed.
     unsigned long GetFileLength() const override { return m_FileSize; }
+    bool HasFailedRead() const override { return m_ReportedFailedRead; }
 
 private:
     static constexpr unsigned long kNoBlock = ~0ul;
