@@ -366,6 +366,19 @@ namespace physicssdk::detail
                               btAlignedObjectArray<HeldBounce>& held);
     void restoreContactBounces(btAlignedObjectArray<HeldBounce>& held);
 
+    // A contact point's own depth while the step's solve takes its capped push (DepenetrationCap.cpp).
+    struct HeldDepth
+    {
+        btManifoldPoint* point;
+        float distance;
+    };
+    // Bounds the push apart of the manifold's sunk-in points by the lower
+    // `maxDepenetrationVelocity` of its two bodies, keeping the depths in
+    // `held`; restored after the solve (after the bounces' own values).
+    void prepareDepenetrationCaps(btPersistentManifold& manifold, const btContactSolverInfo& info,
+                                  btAlignedObjectArray<HeldDepth>& held);
+    void restoreDepenetrationCaps(btAlignedObjectArray<HeldDepth>& held);
+
     // A touching shape pair at the end of a step.
     struct TouchRecord
     {
@@ -549,6 +562,9 @@ namespace physicssdk::detail
         // Where each manifold's pair verdict was last found in m_Decisions (see decide).
         btAlignedObjectArray<int> m_ManifoldDecisionPlaces;
         btAlignedObjectArray<HeldBounce> m_HeldBounces;
+        btAlignedObjectArray<HeldDepth> m_HeldDepths;
+        // The lowest depenetration cap of the bodies the step moves (set by preTick).
+        float m_LowestDepenetrationCap = BT_LARGE_FLOAT;
         // The lowest spin cap of the bodies the step moves (set by preTick).
         float m_LowestSpinCap = 0.0f;
         SimulationStatistics m_Statistics;
