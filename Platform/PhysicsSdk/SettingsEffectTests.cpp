@@ -219,6 +219,23 @@ namespace SettingsEffectTestsDetail
         return ball->getLinearVelocity().y;
     }
 
+    // How far apart two unit boxes built half into each other are after
+    // 1 s without gravity, joined by a free distance joint that lets them
+    // collide or not.
+    float JoinedBoxesApart(float collide)
+    {
+        World world(Vec3(0, 0, 0));
+        RigidDynamic* a = world.Body(Vec3(0, 0, 0), BoxGeometry(0.5f, 0.5f, 0.5f));
+        RigidDynamic* b = world.Body(Vec3(0.5f, 0, 0), BoxGeometry(0.5f, 0.5f, 0.5f));
+        DistanceJoint* joint = createDistanceJoint(*world.sdk, a, Pose(), b, Pose());
+        joint->setDistanceJointFlags(0);
+        joint->setConstraintFlag(kConstraintCollisionEnabled, collide != 0.0f);
+        world.Steps(50);
+        const float apart = b->getGlobalPose().p.x - a->getGlobalPose().p.x;
+        joint->release();
+        return apart;
+    }
+
     struct SettingRow
     {
         const char* setting;
@@ -267,6 +284,9 @@ namespace SettingsEffectTestsDetail
             {"bounceThresholdVelocity", SpeedAfterMeetingFloor, 2.0f, 6.0f,
              [](float a, float b) { return std::abs(a - 4.0f) < 0.2f && std::abs(b) < 0.1f * a; },
              "a 4 m/s approach bounces back at 4 m/s above a threshold of 2, not below one of 6"},
+            {"jointEnableCollision", JoinedBoxesApart, 0.0f, 1.0f,
+             [](float a, float b) { return std::abs(a - 0.5f) < 1e-3f && b > 0.99f; },
+             "joined boxes stay sunk into each other, and push apart once their joint lets them collide"},
         };
         return rows;
     }
