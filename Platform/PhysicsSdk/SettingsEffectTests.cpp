@@ -114,6 +114,28 @@ namespace SettingsEffectTestsDetail
         return highest;
     }
 
+    // The speed an impulse of 2 along x gives a body of a mass.
+    float SpeedAfterImpulse(float mass)
+    {
+        World world(Vec3(0, 0, 0));
+        RigidDynamic* ball = world.Body(Vec3(0, 0, 0), SphereGeometry(0.25f));
+        ball->setMass(mass);
+        ball->addForce(Vec3(2, 0, 0), ForceMode::Impulse);
+        world.Steps(1);
+        return ball->getLinearVelocity().x;
+    }
+
+    // The spin an angular impulse of 2 about y gives a body of an inertia.
+    float SpinAfterImpulse(float inertia)
+    {
+        World world(Vec3(0, 0, 0));
+        RigidDynamic* ball = world.Body(Vec3(0, 0, 0), SphereGeometry(0.25f));
+        ball->setMassSpaceInertiaTensor(Vec3(inertia, inertia, inertia));
+        ball->addTorque(Vec3(0, 2, 0), ForceMode::Impulse);
+        world.Steps(1);
+        return ball->getAngularVelocity().y;
+    }
+
     // How far a ball falls in half a second under a gravity of `g`.
     float FallUnderGravity(float g)
     {
@@ -259,6 +281,12 @@ namespace SettingsEffectTestsDetail
             {"restitutionCombine", BounceHeight, kMinimum, kMaximum,
              [](float a, float b) { return a < 0.01f && std::abs(b - 0.64f) < 0.07f; },
              "minimum does not bounce, maximum comes back to 0.64 m"},
+            {"mass", SpeedAfterImpulse, 1.0f, 4.0f,
+             [](float a, float b) { return std::abs(a - 2.0f) < 1e-3f && std::abs(b - 0.5f) < 1e-3f; },
+             "an impulse gives the speed impulse / mass"},
+            {"inertiaTensor", SpinAfterImpulse, 1.0f, 4.0f,
+             [](float a, float b) { return std::abs(a - 2.0f) < 1e-2f && std::abs(b - 0.5f) < 1e-2f; },
+             "an angular impulse gives the spin impulse / inertia (less its damping)"},
             {"gravity", FallUnderGravity, 9.81f, 1.62f,
              [](float a, float b) { return std::abs(a / b - 9.81f / 1.62f) < 0.05f * 9.81f / 1.62f; },
              "falls in proportion to the gravity"},

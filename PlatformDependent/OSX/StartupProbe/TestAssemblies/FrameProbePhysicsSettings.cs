@@ -58,7 +58,7 @@ namespace FrameProbe
 
         // Friction and bounce combines (a slide from 5 m/s on friction 0.9
         // with the body's 0.1; a 1 m drop on bounciness 0 with the ball's 0.8),
-        // IgnoreCollision and layer pairs (a ball over a floor), and the
+        // detectCollisions, IgnoreCollision and layer pairs (a ball over a floor), and the
         // depenetration speed (a box sunk half into its floor).
         public static string BuildSettingLanes()
         {
@@ -86,6 +86,11 @@ namespace FrameProbe
                 Vector3 lane = Lane(rough);
                 Rigidbody ball = Body("Ignored" + ignored, lane + new Vector3(0, 1.5f, 0), typeof(SphereCollider), rough);
                 Physics.IgnoreCollision(ball.GetComponent<Collider>(), s_LaneFloor, ignored);
+            }
+            foreach (bool detect in new[] {true, false})
+            {
+                Vector3 lane = Lane(rough);
+                Body("Detect" + detect, lane + new Vector3(0, 1.5f, 0), typeof(SphereCollider), rough).detectCollisions = detect;
             }
             Physics.IgnoreLayerCollision(kBallLayer, kApartLayer, true);
             foreach (int layer in new[] {kMeetingLayer, kApartLayer})
