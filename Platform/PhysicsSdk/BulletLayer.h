@@ -366,6 +366,10 @@ namespace physicssdk::detail
                               btAlignedObjectArray<HeldBounce>& held);
     void restoreContactBounces(btAlignedObjectArray<HeldBounce>& held);
 
+    // Gives each point of a responding manifold the pair's static friction
+    // while its bodies stick there, else the dynamic one (StaticFriction.cpp).
+    void applyStaticFriction(btPersistentManifold& manifold, const ShapeImpl& shapeA, const ShapeImpl& shapeB);
+
     // A contact point's own depth while the step's solve takes its capped push (DepenetrationCap.cpp).
     struct HeldDepth
     {

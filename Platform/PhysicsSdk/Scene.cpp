@@ -561,6 +561,8 @@ namespace physicssdk::detail
             }
             bool respond = !verdict.trigger && (verdict.pairFlags & kPairResolveContacts);
             m->setContactProcessingThreshold(respond ? BT_LARGE_FLOAT : -BT_LARGE_FLOAT);
+            if (respond && verdict.shapes[1])
+                applyStaticFriction(*m, *verdict.shapes[0], *verdict.shapes[1]);
             // Depths are capped first: a bounce then holds the capped depth, and comes back before it.
             if (respond && m_LowestDepenetrationCap < BT_LARGE_FLOAT)
                 prepareDepenetrationCaps(*m, m_World->getSolverInfo(), m_HeldDepths);

@@ -93,6 +93,32 @@ namespace SettingsEffectTestsDetail
         return box->getGlobalPose().p.x;
     }
 
+    // How far a box set at rest on a 30 degree slope slides in 1 s, the
+    // dynamic friction 0.3 of both materials (which holds to 16.7 degrees)
+    // and their static friction `friction`.
+    float SlideDownSlope(float friction)
+    {
+        World world;
+        world.floorMaterial->setDynamicFriction(0.3f);
+        world.floorMaterial->setStaticFriction(friction);
+        world.bodyMaterial->setDynamicFriction(0.3f);
+        world.bodyMaterial->setStaticFriction(friction);
+        const Quat tilt(0, 0, 0.25881905f, 0.96592583f);
+        RigidStatic* slope = world.sdk->createRigidStatic(Pose(Vec3(), tilt));
+        slope->createShape(BoxGeometry(20, 0.5f, 20), *world.floorMaterial);
+        world.scene->addActor(*slope);
+        world.actors.push_back(slope);
+        const Vec3 start(-0.5f, 0.8660254f, 0);
+        RigidDynamic* box = world.sdk->createRigidDynamic(Pose(start, tilt));
+        box->createShape(BoxGeometry(0.5f, 0.5f, 0.5f), *world.bodyMaterial);
+        setMassAndUpdateInertia(*box, 1.0f);
+        world.scene->addActor(*box);
+        world.actors.push_back(box);
+        world.Steps(50);
+        const Vec3 at = box->getGlobalPose().p;
+        return std::sqrt((at.x - start.x) * (at.x - start.x) + (at.y - start.y) * (at.y - start.y));
+    }
+
     // The first peak of a ball dropped 1 m on a floor of bounciness 0, its
     // own 0.8 taken at `mode`.
     float BounceHeight(float mode)
@@ -278,6 +304,10 @@ namespace SettingsEffectTestsDetail
             {"frictionCombine", SlideDistance, kMinimum, kMaximum,
              [](float a, float b) { return std::abs(a - 12.74f) < 1.3f && std::abs(b - 1.416f) < 0.15f; },
              "minimum slides 12.7 m, maximum 1.4 m"},
+            // Sliding, the box speeds up at g (sin 30 - 0.3 cos 30) = 2.36 m/s^2: 1.18 m in 1 s.
+            {"staticFriction", SlideDownSlope, 0.3f, 0.8f,
+             [](float a, float b) { return std::abs(a - 1.18f) < 0.12f && b < 0.01f; },
+             "a box slides down a 30 degree slope at a static friction of 0.3 and stays at 0.8"},
             {"restitutionCombine", BounceHeight, kMinimum, kMaximum,
              [](float a, float b) { return a < 0.01f && std::abs(b - 0.64f) < 0.07f; },
              "minimum does not bounce, maximum comes back to 0.64 m"},

@@ -1,6 +1,7 @@
 #include "PlatformDependent/OSX/StartupProbe/ProbeAssemblies.h"
 #include "Runtime/Application/PlayerLoop.h"
 #include <UnitTest++/UnitTest++.h>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -62,6 +63,10 @@ namespace PlayerFramePhysicsSettingsTestsDetail
             {"bounceCombine", "BounceMinimum", "BounceMaximum",
              [](const Reading& a, const Reading& b) { return a.bounce < 0.02 && b.bounce > 0.55 && b.bounce < 0.72; },
              "minimum does not bounce, maximum comes back to about 0.64 m"},
+            // Sliding, a box on the 30 degree slope goes 2.36 t^2 / 2 down it; held, it stays.
+            {"staticFriction", "Static0.3", "Static0.8",
+             [](const Reading& a, const Reading& b) { return a.travel < -5.0 && std::abs(b.travel) < 0.01; },
+             "a box slides down a slope at a static friction of 0.3 and stays at 0.8"},
             {"detectCollisions", "DetectTrue", "DetectFalse",
              [](const Reading& a, const Reading& b) { return a.height > 0.45 && a.height < 0.55 && b.height < -1.0; },
              "a ball rests on its floor, and passes it once it detects no collisions"},

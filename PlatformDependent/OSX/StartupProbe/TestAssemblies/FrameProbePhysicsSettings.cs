@@ -39,7 +39,13 @@ namespace FrameProbe
 
         static Rigidbody Body(string name, Vector3 at, Type collider, PhysicMaterial material)
         {
+            return Body(name, at, Quaternion.identity, collider, material);
+        }
+
+        static Rigidbody Body(string name, Vector3 at, Quaternion rotation, Type collider, PhysicMaterial material)
+        {
             GameObject gameObject = Make(name, at, Vector3.one);
+            gameObject.transform.rotation = rotation;
             Collider shape = (Collider)gameObject.AddComponent(collider);
             shape.sharedMaterial = material;
             Rigidbody body = (Rigidbody)gameObject.AddComponent(typeof(Rigidbody));
@@ -58,6 +64,7 @@ namespace FrameProbe
 
         // Friction and bounce combines (a slide from 5 m/s on friction 0.9
         // with the body's 0.1; a 1 m drop on bounciness 0 with the ball's 0.8),
+        // static friction (a box at rest on a 30 degree slope of dynamic friction 0.3),
         // detectCollisions, IgnoreCollision and layer pairs (a ball over a floor), and the
         // depenetration speed (a box sunk half into its floor).
         public static string BuildSettingLanes()
@@ -86,6 +93,18 @@ namespace FrameProbe
                 Vector3 lane = Lane(rough);
                 Rigidbody ball = Body("Ignored" + ignored, lane + new Vector3(0, 1.5f, 0), typeof(SphereCollider), rough);
                 Physics.IgnoreCollision(ball.GetComponent<Collider>(), s_LaneFloor, ignored);
+            }
+            foreach (float sticking in new[] {0.3f, 0.8f})
+            {
+                PhysicMaterial surface = Material("Slope" + sticking, 0.3f, 0);
+                surface.staticFriction = sticking;
+                Vector3 lane = new Vector3(0, 0, 12 * s_Lane++);
+                Quaternion tilt = Quaternion.Euler(0, 0, 30);
+                GameObject slope = Make("Slope", lane, new Vector3(40, 1, 10));
+                slope.transform.rotation = tilt;
+                ((BoxCollider)slope.AddComponent(typeof(BoxCollider))).sharedMaterial = surface;
+                Body("Static" + sticking.ToString("0.0", System.Globalization.CultureInfo.InvariantCulture),
+                     lane + tilt * new Vector3(0, 1, 0), tilt, typeof(BoxCollider), surface);
             }
             foreach (bool detect in new[] {true, false})
             {
