@@ -112,9 +112,12 @@ namespace physicssdk::detail
         void addReference() { ++m_References; }
         void dropReference();
 
-        ~MaterialImpl() override = default;
+        ~MaterialImpl() override;
 
     private:
+        // Keeps the count of materials whose two frictions differ.
+        void setFrictions(float staticFriction, float dynamicFriction);
+
         uint32_t m_Index;
         uint32_t m_References = 1;
         bool m_Released = false;
@@ -369,6 +372,9 @@ namespace physicssdk::detail
     // Gives each point of a responding manifold the pair's static friction
     // while its bodies stick there, else the dynamic one (StaticFriction.cpp).
     void applyStaticFriction(btPersistentManifold& manifold, const ShapeImpl& shapeA, const ShapeImpl& shapeB);
+    // Whether any live material's static friction differs from its dynamic
+    // one: while none does, a step reads no contact's materials for it.
+    bool anyMaterialFrictionsDiffer();
 
     // A contact point's own depth while the step's solve takes its capped push (DepenetrationCap.cpp).
     struct HeldDepth

@@ -547,6 +547,7 @@ namespace physicssdk::detail
         // A manifold mostly keeps its index from step to step, and with it where its verdict was found.
         m_ManifoldDecisionPlaces.resize(count, 0);
         bool severalPointsBounce = false;
+        const bool staticFriction = anyMaterialFrictionsDiffer();
         for (int i = 0; i < count; ++i)
         {
             btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -561,7 +562,7 @@ namespace physicssdk::detail
             }
             bool respond = !verdict.trigger && (verdict.pairFlags & kPairResolveContacts);
             m->setContactProcessingThreshold(respond ? BT_LARGE_FLOAT : -BT_LARGE_FLOAT);
-            if (respond && verdict.shapes[1])
+            if (respond && staticFriction && verdict.shapes[1])
                 applyStaticFriction(*m, *verdict.shapes[0], *verdict.shapes[1]);
             // Depths are capped first: a bounce then holds the capped depth, and comes back before it.
             if (respond && m_LowestDepenetrationCap < BT_LARGE_FLOAT)
