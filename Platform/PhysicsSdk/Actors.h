@@ -108,7 +108,7 @@ namespace physicssdk
         // A step solves with the largest position count of its awake bodies.
         virtual void setSolverIterationCounts(uint32_t positionIterations, uint32_t velocityIterations = 1) = 0;
         virtual void getSolverIterationCounts(uint32_t& positionIterations, uint32_t& velocityIterations) const = 0;
-        // Kept for the engine to read back; the solver does not bound it.
+        // Bounds how fast the solve pushes the body out of what it is sunk in.
         virtual void setMaxDepenetrationVelocity(float velocity) = 0;
         virtual float getMaxDepenetrationVelocity() const = 0;
         // `RigidDynamicLockFlag` bits.

@@ -112,9 +112,12 @@ namespace physicssdk::detail
         void addReference() { ++m_References; }
         void dropReference();
 
-        ~MaterialImpl() override = default;
+        ~MaterialImpl() override;
 
     private:
+        // Keeps the count of materials whose two frictions differ.
+        void setFrictions(float staticFriction, float dynamicFriction);
+
         uint32_t m_Index;
         uint32_t m_References = 1;
         bool m_Released = false;
@@ -380,6 +383,26 @@ namespace physicssdk::detail
         uint32_t generation = 0;
     };
 
+    // Gives each point of a responding manifold the pair's static friction
+    // while its bodies stick there, else the dynamic one (StaticFriction.cpp).
+    void applyStaticFriction(btPersistentManifold& manifold, const ShapeImpl& shapeA, const ShapeImpl& shapeB);
+    // Whether any live material's static friction differs from its dynamic
+    // one: while none does, a step reads no contact's materials for it.
+    bool anyMaterialFrictionsDiffer();
+
+    // A contact point's own depth while the step's solve takes its capped push (DepenetrationCap.cpp).
+    struct HeldDepth
+    {
+        btManifoldPoint* point;
+        float distance;
+    };
+    // Bounds the push apart of the manifold's sunk-in points by the lower
+    // `maxDepenetrationVelocity` of its two bodies, keeping the depths in
+    // `held`; restored after the solve (after the bounces' own values).
+    void prepareDepenetrationCaps(btPersistentManifold& manifold, const btContactSolverInfo& info,
+                                  btAlignedObjectArray<HeldDepth>& held);
+    void restoreDepenetrationCaps(btAlignedObjectArray<HeldDepth>& held);
+
     // A touching shape pair at the end of a step.
     struct TouchRecord
     {
@@ -575,6 +598,9 @@ namespace physicssdk::detail
         // Where each manifold's pair verdict was last found in m_Decisions (see decide).
         btAlignedObjectArray<int> m_ManifoldDecisionPlaces;
         btAlignedObjectArray<HeldBounce> m_HeldBounces;
+        btAlignedObjectArray<HeldDepth> m_HeldDepths;
+        // The lowest depenetration cap of the bodies the step moves (set by preTick).
+        float m_LowestDepenetrationCap = BT_LARGE_FLOAT;
         // The lowest spin cap of the bodies the step moves (set by preTick).
         float m_LowestSpinCap = 0.0f;
         SimulationStatistics m_Statistics;

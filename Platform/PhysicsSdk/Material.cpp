@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 
 #include "Platform/PhysicsSdk/BulletLayer.h"
 
@@ -19,9 +20,35 @@ namespace physicssdk
 
     namespace detail
     {
-        MaterialImpl::MaterialImpl(uint32_t index, float staticFriction, float dynamicFriction, float restitution)
-            : m_Index(index), m_StaticFriction(staticFriction), m_DynamicFriction(dynamicFriction), m_Restitution(restitution)
+        namespace
         {
+            std::atomic<int> gMaterialsWithTwoFrictions{0};
+        }
+
+        bool anyMaterialFrictionsDiffer()
+        {
+            return gMaterialsWithTwoFrictions.load(std::memory_order_relaxed) > 0;
+        }
+
+        MaterialImpl::MaterialImpl(uint32_t index, float staticFriction, float dynamicFriction, float restitution)
+            : m_Index(index), m_StaticFriction(dynamicFriction), m_DynamicFriction(dynamicFriction),
+              m_Restitution(restitution)
+        {
+            setFrictions(staticFriction, dynamicFriction);
+        }
+
+        MaterialImpl::~MaterialImpl()
+        {
+            setFrictions(m_DynamicFriction, m_DynamicFriction);
+        }
+
+        void MaterialImpl::setFrictions(float staticFriction, float dynamicFriction)
+        {
+            const int before = m_StaticFriction != m_DynamicFriction;
+            m_StaticFriction = staticFriction;
+            m_DynamicFriction = dynamicFriction;
+            const int after = m_StaticFriction != m_DynamicFriction;
+            gMaterialsWithTwoFrictions.fetch_add(after - before, std::memory_order_relaxed);
         }
 
         void MaterialImpl::release()
@@ -66,13 +93,13 @@ namespace physicssdk
         void MaterialImpl::setDynamicFriction(float value)
         {
             if (materialValueOk(value, "setDynamicFriction"))
-                m_DynamicFriction = value;
+                setFrictions(m_StaticFriction, value);
         }
 
         void MaterialImpl::setStaticFriction(float value)
         {
             if (materialValueOk(value, "setStaticFriction"))
-                m_StaticFriction = value;
+                setFrictions(value, m_DynamicFriction);
         }
 
         void MaterialImpl::setRestitution(float value)

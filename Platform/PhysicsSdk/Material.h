@@ -2,8 +2,8 @@
 // Surface material: friction and restitution with their combine modes. A
 // contact combines the two shapes' values with the higher of their two
 // modes (average < minimum < multiply < maximum); friction disabled on either
-// side leaves the pair without. Only the dynamic friction acts; the static
-// one is kept for the engine to read back.
+// side leaves the pair without. A contact whose bodies stick takes the
+// static friction, one whose bodies slide the dynamic one.
 #include "Platform/PhysicsSdk/PhysicsSdkTypes.h"
 
 namespace physicssdk

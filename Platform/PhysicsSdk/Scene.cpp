@@ -548,6 +548,7 @@ namespace physicssdk::detail
         bool severalPointsBounce = false;
         m_ManifoldVerdicts.resize(count);
         m_ManifoldVerdictOwners.resize(count);
+        const bool staticFriction = anyMaterialFrictionsDiffer();
         for (int i = 0; i < count; ++i)
         {
             btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -580,6 +581,11 @@ namespace physicssdk::detail
             refreshRoundContacts(*m);
             bool respond = !verdict.trigger && (verdict.pairFlags & kPairResolveContacts);
             m->setContactProcessingThreshold(respond ? BT_LARGE_FLOAT : -BT_LARGE_FLOAT);
+            if (respond && staticFriction && verdict.shapes[1])
+                applyStaticFriction(*m, *verdict.shapes[0], *verdict.shapes[1]);
+            // Depths are capped first: a bounce then holds the capped depth, and comes back before it.
+            if (respond && m_LowestDepenetrationCap < BT_LARGE_FLOAT)
+                prepareDepenetrationCaps(*m, m_World->getSolverInfo(), m_HeldDepths);
             if (respond && prepareContactBounces(*m, m_StepDt, m_BounceThreshold, m_HeldBounces) > 1)
                 severalPointsBounce = true;
         }
@@ -594,6 +600,7 @@ namespace physicssdk::detail
     void SceneImpl::afterSolve()
     {
         restoreContactBounces(m_HeldBounces);
+        restoreDepenetrationCaps(m_HeldDepths);
         // Contacts and joints may spin a body past its cap too: the poses
         // integrate, and scripts read, the capped speed.
         // Bodies slower than the lowest cap of the step are passed by their
@@ -613,6 +620,7 @@ namespace physicssdk::detail
     void SceneImpl::preTick(float dt)
     {
         m_LowestSpinCap = BT_LARGE_FLOAT;
+        m_LowestDepenetrationCap = BT_LARGE_FLOAT;
         for (int i = 0; i < m_Actors.size(); ++i)
         {
             if (m_Actors[i]->getType() != ActorType::RigidDynamic)
@@ -624,6 +632,7 @@ namespace physicssdk::detail
                 continue;
             // Sleeping bodies count too: a contact may wake them within the step.
             m_LowestSpinCap = std::min(m_LowestSpinCap, core.maxAngularVelocity);
+            m_LowestDepenetrationCap = std::min(m_LowestDepenetrationCap, core.maxDepenetrationVelocity);
             if (body.isActive())
                 integrateStepForces(core, dt);
         }
