@@ -24,8 +24,8 @@ public class Ballad : MonoBehaviour
         "That is the song of the mill. Now, who are you?",
     };
     const string NameField = "traveller's name";
-    const string BatchName = "Zoë Ångström";
-    const string WindowName = "Mara";
+    const string BatchName = "Åsa Müller";
+    const string WindowName = "Zoë";
     static readonly Rect Area = new Rect(40, 20, 420, 340);
     const float ViewHeight = 160;
     const int MaxName = 24;
@@ -50,6 +50,7 @@ public class Ballad : MonoBehaviour
     int clicks;
     int grownInClick;
     bool clickLaidOutAll = true;
+    bool clickOpen;
     bool scrollbarChecked;
     bool endChecked;
     float endScroll = -1;
@@ -190,6 +191,12 @@ public class Ballad : MonoBehaviour
     {
         Event e = Event.current;
         EventType type = e.type;
+        // A click's event that never came to its end (its OnGUI thrown out).
+        if (clickOpen)
+        {
+            clickOpen = false;
+            clickLaidOutAll = false;
+        }
         if (type == EventType.ScrollWheel && step == Step.Wheel && view.Contains(e.mousePosition - new Vector2(Area.x, Area.y)))
             wheelDelta = e.delta.y;
         if (step == Step.Name && type == EventType.KeyDown && GUI.GetNameOfFocusedControl() == NameField
@@ -209,6 +216,7 @@ public class Ballad : MonoBehaviour
         {
             int before = backlog.Count;
             clicks++;
+            clickOpen = true;
             AddLine();
             if (backlog.Count == before + 1)
                 grownInClick++;
@@ -227,7 +235,8 @@ public class Ballad : MonoBehaviour
             view = GUILayoutUtility.GetLastRect();
         if (clicked && rows != backlog.Count)
             clickLaidOutAll = false;
-        if (step == Step.Name || step == Step.Door || step == Step.Done)
+        clickOpen = false;
+        if (session == 1 && (step == Step.Name || step == Step.Door || step == Step.Done))
         {
             GUILayout.Label("Your name, traveller:");
             GUI.SetNextControlName(NameField);
