@@ -47,7 +47,6 @@ public class Ballad : MonoBehaviour
     // What the layout showed, for the checks.
     Rect view;
     Rect newest;
-    int clicks;
     int grownInClick;
     bool clickLaidOutAll = true;
     bool clickOpen;
@@ -215,7 +214,6 @@ public class Ballad : MonoBehaviour
         if (clicked && step == Step.Listen)
         {
             int before = backlog.Count;
-            clicks++;
             clickOpen = true;
             AddLine();
             if (backlog.Count == before + 1)

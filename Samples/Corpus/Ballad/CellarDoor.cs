@@ -11,10 +11,8 @@ public class CellarDoor : MonoBehaviour
     float closedY;
     int openedEvents;
 
-    public bool Opening { get; private set; }
     public int OpenedEvents { get { return openedEvents; } }
     public float Raised { get { return transform.localPosition.y - closedY; } }
-    public bool Moving { get { return doorAnimation != null && doorAnimation.isPlaying; } }
 
     void Start()
     {
@@ -36,7 +34,6 @@ public class CellarDoor : MonoBehaviour
 
     public void Open()
     {
-        Opening = true;
         doorAnimation.Play("Open");
         Debug.Log("The cellar door opens");
     }
