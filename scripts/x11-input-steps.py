@@ -11,7 +11,8 @@
 #   press<tab><button>    press that button and hold it (a drag's start)
 #   release<tab><button>  release it
 #   key<tab><keysym>      press and release the key of that X key name (Right, Escape, Return, F1, a; a name
-#                         the keymap lacks, such as eacute, is bound to a spare key first)
+#                         the keymap lacks, such as eacute, is bound to a spare key first, until the steps
+#                         end: a wait for the game's answer after it keeps its press from meeting the unbinding)
 #   hold<tab><keysym>     press that key and hold it
 #   lift<tab><keysym>     release it
 #   focus<tab>away|back   give the keyboard's focus to the screen's root window, or back to the player's
