@@ -10,7 +10,9 @@
 #   click<tab><button>    press and release that button (1 left, 3 right) where the pointer is
 #   press<tab><button>    press that button and hold it (a drag's start)
 #   release<tab><button>  release it
-#   key<tab><keysym>      press and release the key of that X key name (Right, Escape, Return, F1, a)
+#   key<tab><keysym>      press and release the key of that X key name (Right, Escape, Return, F1, a; a name
+#                         the keymap lacks, such as eacute, is bound to a spare key first, until the steps
+#                         end: a wait for the game's answer after it keeps its press from meeting the unbinding)
 #   hold<tab><keysym>     press that key and hold it
 #   lift<tab><keysym>     release it
 #   focus<tab>away|back   give the keyboard's focus to the screen's root window, or back to the player's
@@ -55,9 +57,56 @@ def pointer_in(display, window):
     return x.value, y.value
 
 
+x11.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+x11.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+x11.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int, ctypes.POINTER(ctypes.c_int)]
+x11.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.POINTER(ctypes.c_ulong),
+                                       ctypes.c_int]
+x11.XFree.argtypes = [ctypes.c_void_p]
+
+
+def spare_keycode(display):
+    # A keycode the keymap leaves without symbols, or 0.
+    low, high = ctypes.c_int(), ctypes.c_int()
+    x11.XDisplayKeycodes(display, ctypes.byref(low), ctypes.byref(high))
+    per = ctypes.c_int()
+    table = x11.XGetKeyboardMapping(display, low.value, high.value - low.value + 1, ctypes.byref(per))
+    if not table:
+        return 0
+    try:
+        for code in range(high.value, low.value - 1, -1):
+            at = (code - low.value) * per.value
+            if not any(table[at + i] for i in range(per.value)):
+                return code
+    finally:
+        x11.XFree(table)
+    return 0
+
+
+# The spare keys bound on the way, given back at the end so the server's
+# keymap is the one it started with.
+bound_keys = []
+
+
+def unbind_keys(display):
+    for code in bound_keys:
+        x11.XChangeKeyboardMapping(display, code, 1, (ctypes.c_ulong * 1)(0), 1)
+    x11.XSync(display, 0)
+    del bound_keys[:]
+
+
 def keycode(display, name, steps):
+    # A key name the keymap has no key for (a letter outside ASCII, such as
+    # eacute, under Xvfb's default map) gets a spare key of its own, as a
+    # keyboard of that layout would have it.
     keysym = x11.XStringToKeysym(name.encode())
     code = x11.XKeysymToKeycode(display, keysym) if keysym else 0
+    if not code and keysym:
+        code = spare_keycode(display)
+        if code:
+            x11.XChangeKeyboardMapping(display, code, 1, (ctypes.c_ulong * 1)(keysym), 1)
+            x11.XSync(display, 0)
+            bound_keys.append(code)
     if not code:
         sys.exit('%s: the X server has no key "%s"' % (steps, name))
     return code
@@ -155,34 +204,37 @@ def main():
             xtst.XTestFakeKeyEvent(display, code, press, 0)
             x11.XSync(display, 0)
 
-    with open(steps) as listing:
-        for text in listing:
-            fields = text.rstrip('\n').split('\t')
-            kind = fields[0]
-            if not kind or kind.startswith('#'):
-                continue
-            if kind == 'wait':
-                if not wait_for_text(log, fields[1], pid, seconds):
-                    sys.exit('the player did not log "%s" within %g s' % (fields[1], seconds))
-            elif kind == 'move':
-                x, y, _, _ = root_rect(display, player.window())
-                xtst.XTestFakeMotionEvent(display, -1, x + int(fields[1]), y + int(fields[2]), 0)
-                x11.XSync(display, 0)
-            elif kind == 'nudge':
-                xtst.XTestFakeRelativeMotionEvent(display, int(fields[1]), int(fields[2]), 0)
-                x11.XSync(display, 0)
-            elif kind == 'at':
-                place = pointer_in(display, player.window())
-                if place != (int(fields[1]), int(fields[2])):
-                    sys.exit('the pointer is at %d, %d of the window, not at %s, %s' % (place + tuple(fields[1:3])))
-            elif kind in ('click', 'press', 'release'):
-                button(fields[1], {'click': (1, 0), 'press': (1,), 'release': (0,)}[kind])
-            elif kind in ('key', 'hold', 'lift'):
-                key(fields[1], {'key': (1, 0), 'hold': (1,), 'lift': (0,)}[kind])
-            elif kind == 'focus' and len(fields) > 1 and fields[1] in ('away', 'back'):
-                player.focus(fields[1])
-            else:
-                sys.exit('%s: unknown step "%s"' % (steps, text.strip()))
+    try:
+        with open(steps) as listing:
+            for text in listing:
+                fields = text.rstrip('\n').split('\t')
+                kind = fields[0]
+                if not kind or kind.startswith('#'):
+                    continue
+                if kind == 'wait':
+                    if not wait_for_text(log, fields[1], pid, seconds):
+                        sys.exit('the player did not log "%s" within %g s' % (fields[1], seconds))
+                elif kind == 'move':
+                    x, y, _, _ = root_rect(display, player.window())
+                    xtst.XTestFakeMotionEvent(display, -1, x + int(fields[1]), y + int(fields[2]), 0)
+                    x11.XSync(display, 0)
+                elif kind == 'nudge':
+                    xtst.XTestFakeRelativeMotionEvent(display, int(fields[1]), int(fields[2]), 0)
+                    x11.XSync(display, 0)
+                elif kind == 'at':
+                    place = pointer_in(display, player.window())
+                    if place != (int(fields[1]), int(fields[2])):
+                        sys.exit('the pointer is at %d, %d of the window, not at %s, %s' % (place + tuple(fields[1:3])))
+                elif kind in ('click', 'press', 'release'):
+                    button(fields[1], {'click': (1, 0), 'press': (1,), 'release': (0,)}[kind])
+                elif kind in ('key', 'hold', 'lift'):
+                    key(fields[1], {'key': (1, 0), 'hold': (1,), 'lift': (0,)}[kind])
+                elif kind == 'focus' and len(fields) > 1 and fields[1] in ('away', 'back'):
+                    player.focus(fields[1])
+                else:
+                    sys.exit('%s: unknown step "%s"' % (steps, text.strip()))
+    finally:
+        unbind_keys(display)
     print('input steps done')
 
 

@@ -7,6 +7,7 @@ const std::vector<CorpusGame>& CorpusGames()
     static const std::vector<CorpusGame> games = {
         ArenaGame(),
         BakeryGame(),
+        BalladGame(),
         BeatsGame(),
         BreakoutGame(),
         CardsGame(),

@@ -8,6 +8,7 @@
 
 CorpusGame ArenaGame();
 CorpusGame BakeryGame();
+CorpusGame BalladGame();
 CorpusGame BeatsGame();
 CorpusGame BreakoutGame();
 CorpusGame CardsGame();
