@@ -9,7 +9,8 @@ namespace TownshipScenesDetail
     {
         Mesh& cube = game.Cube();
         CorpusFile& resources = game.Resources();
-        CorpusObject house = resources.Object("House", Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(0.8f, 0.8f, 0.8f));
+        CorpusObject house = resources.Object("House", Vector3f(0, 0, 0), Vector3f(0, 0, 0),
+                                              Vector3f(0.8f, 0.8f, 0.8f));
         house.Draw(cube, game.Material("Brick", ColorRGBAf(0.7f, 0.3f, 0.2f, 1)))
             .Script("House", CorpusFields().Int(0).Int(0).Int(0));
         game.ListResource("Buildings/House", house);
