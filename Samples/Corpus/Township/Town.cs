@@ -42,6 +42,7 @@ public class Town : MonoBehaviour
     bool onTarget;
     int lookedAt = -1;
     float waitingSince;
+    int stepFrom;
     bool placing;
 
     static int Key(int x, int z) { return (z + 100) * 1000 + x + 100; }
@@ -95,6 +96,7 @@ public class Town : MonoBehaviour
         onTarget = false;
         lookedAt = -1;
         waitingSince = Time.realtimeSinceStartup;
+        stepFrom = Time.frameCount;
         if (step >= kSteps[session - 1].Length)
         {
             placing = false;
@@ -128,8 +130,10 @@ public class Town : MonoBehaviour
     {
         if (!placing)
             return;
-        // The pointer is a person's: a wait on it is bounded in real time.
-        if (Time.realtimeSinceStartup - waitingSince > 60.0f)
+        // In a window the pointer is a person's and a wait on it is bounded
+        // in real time; in batch mode it is the town's own, bounded in frames.
+        bool late = Application.isBatchmode ? Time.frameCount - stepFrom > 300 : Time.realtimeSinceStartup - waitingSince > 60.0f;
+        if (late)
         {
             placing = false;
             Verdict.GiveUp("the pointer's step " + (step + 1));
