@@ -1,5 +1,6 @@
 using System.Collections;
 using System.Collections.Generic;
+using System.Linq;
 using NorvoEngine;
 
 // The town builder: a ghost of the next building follows the pointer over
@@ -68,6 +69,8 @@ public class Town : MonoBehaviour
             Verdict.Equal("the saved town names its mayor", Mayor, saved.mayor);
             Verdict.Equal("the saved town holds every building", TownSize, saved.buildings.Count);
             LoadTown(saved);
+            Verdict.Equal("the loaded town saves as the first session saved it", System.IO.File.ReadAllText(TownSave.SavePath),
+                          JsonUtility.ToJson(Saved()));
             Verdict.Equal("the town loaded from the save stands", TownSize, FindObjectsOfType<House>().Length);
             Verdict.Check("the houses placed by the pointer are in the loaded town", town.ContainsKey(Key(-3, -8)) && town.ContainsKey(Key(2, -8)),
                           "missing");
@@ -269,6 +272,13 @@ public class Town : MonoBehaviour
             yield return null;
             Verdict.Equal(at + "the reloaded town stands", TownSize, FindObjectsOfType<House>().Length);
             Verdict.Equal(at + "the reloaded town saves as it was saved", written, JsonUtility.ToJson(Saved()));
+            // The clean-up a load ends with, while the town stands: what its
+            // houses draw with stays.
+            yield return Resources.UnloadUnusedAssets();
+            System.GC.Collect();
+            Verdict.Equal(at + "a clean-up keeps the standing town's painted materials", materialsBefore + TownSize, Materials());
+            Verdict.Check(at + "a clean-up keeps the houses' meshes", FindObjectsOfType<MeshFilter>().All(f => f.sharedMesh != null),
+                          "a house without its mesh");
         }
         PlayerPrefs.SetInt("town size", town.Count);
         PlayerPrefs.SetString("mayor", Mayor);
