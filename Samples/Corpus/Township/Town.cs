@@ -88,6 +88,8 @@ public class Town : MonoBehaviour
         ghostMaterial = new Material(Shader.Find("UI/Default"));
         ghostMaterial.color = kGhostFree;
         ghost.GetComponent<Renderer>().material = ghostMaterial;
+        // Drawn after the field, so that the field shows through it.
+        Verdict.Equal("the ghost is drawn in the transparent queue", 3000, ghostMaterial.renderQueue);
         ghost.SetActive(false);
     }
 
