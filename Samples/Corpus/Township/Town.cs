@@ -15,7 +15,7 @@ using NorvoEngine;
 public class Town : MonoBehaviour
 {
     const int TownSize = 400;
-    const string Mayor = "Ada Brick";
+    const string Mayor = "Ada Brückner";
 
     enum Act { Place, Refused, Look }
 
@@ -157,6 +157,7 @@ public class Town : MonoBehaviour
         if (!onTarget && onField && x == now.x && z == now.z)
         {
             onTarget = true;
+            CheckFieldHit(pointer, now);
             if (now.act == Act.Look)
             {
                 lookedAt = Time.frameCount;
@@ -199,6 +200,19 @@ public class Town : MonoBehaviour
             Verdict.Equal("the house stands on the plot's centre", Plots.Centre(x, z) + new Vector3(0, 0.4f, 0), built.transform.position);
         }
         NextStep();
+    }
+
+    // The field's collider under the pointer agrees with the ground's plane.
+    void CheckFieldHit(Vector3 pointer, Step now)
+    {
+        Ray ray = Camera.main.ScreenPointToRay(pointer);
+        float enter;
+        Plots.Ground.Raycast(ray, out enter);
+        RaycastHit hit;
+        bool met = Physics.Raycast(ray, out hit, 100.0f);
+        Verdict.Check("over plot (" + now.x + ", " + now.z + ") the pointer's ray meets the field's collider where it meets the ground",
+                      met && hit.collider.name == "Field" && Vector3.Distance(hit.point, ray.GetPoint(enter)) < 0.01f,
+                      met ? hit.collider.name + " at " + hit.point.ToString("F3") + ", the plane at " + ray.GetPoint(enter).ToString("F3") : "nothing");
     }
 
     bool Build(int x, int z, int kind)
