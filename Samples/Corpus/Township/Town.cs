@@ -253,46 +253,55 @@ public class Town : MonoBehaviour
         town.Clear();
     }
 
-    static int Materials()
+    // The loaded materials of a name: the prefab's own "Brick", or the
+    // copies Renderer.material painted, "Brick (Instance)".
+    static int Materials(string name)
     {
-        return Resources.FindObjectsOfTypeAll(typeof(Material)).Length;
+        return Resources.FindObjectsOfTypeAll(typeof(Material)).Count(m => m.name == name);
     }
+
+    const string Painted = "Brick (Instance)";
 
     IEnumerator GrowAndReload()
     {
-        // Every material but the painted copies of the houses placed so far.
-        int materialsBefore = Materials() - town.Count;
         // The rest of the town, row by row from the north.
         for (int z = Plots.North; z >= Plots.South && town.Count < TownSize; z--)
             for (int x = Plots.West; x <= Plots.East && town.Count < TownSize; x++)
                 Build(x, z, (x * 7 + z * 3 + 300) % 3);
         yield return null;
         Verdict.Equal("the town grows to its size", TownSize, FindObjectsOfType<House>().Length);
-        Verdict.Equal("each house painted a copy of its material", materialsBefore + TownSize, Materials());
+        Verdict.Equal("each house painted a copy of its material", TownSize, Materials(Painted));
         for (int round = 1; round <= 3; round++)
         {
             string at = "reload " + round + ": ";
             Saved().Write();
             string written = System.IO.File.ReadAllText(TownSave.SavePath);
             DestroyTown();
+            // Nothing holds the prefab while the town is gone.
+            prefab = null;
             yield return null;
             Verdict.Equal(at + "the destroyed town is gone", 0, FindObjectsOfType<House>().Length);
             yield return Resources.UnloadUnusedAssets();
             System.GC.Collect();
-            Verdict.Equal(at + "the old town's painted materials are unloaded", materialsBefore, Materials());
+            Verdict.Equal(at + "the old town's painted materials are unloaded", 0, Materials(Painted));
+            Verdict.Equal(at + "the unused prefab's material is unloaded with it", 0, Materials("Brick"));
             TownSave read = TownSave.Read();
             Verdict.Equal(at + "the save holds every building", TownSize, read == null ? -1 : read.buildings.Count);
             prefab = Resources.Load<GameObject>("Buildings/House");
-            Verdict.Check(at + "the house prefab loads again", prefab != null, "null");
+            Verdict.Check(at + "the house prefab loads again", prefab != null && prefab.GetComponent<House>() != null,
+                          prefab == null ? "null" : "no house script");
+            if (prefab == null)
+                break;
             LoadTown(read);
             yield return null;
             Verdict.Equal(at + "the reloaded town stands", TownSize, FindObjectsOfType<House>().Length);
+            Verdict.Equal(at + "the prefab's material is back with the town", 1, Materials("Brick"));
             Verdict.Equal(at + "the reloaded town saves as it was saved", written, JsonUtility.ToJson(Saved()));
             // The clean-up a load ends with, while the town stands: what its
             // houses draw with stays.
             yield return Resources.UnloadUnusedAssets();
             System.GC.Collect();
-            Verdict.Equal(at + "a clean-up keeps the standing town's painted materials", materialsBefore + TownSize, Materials());
+            Verdict.Equal(at + "a clean-up keeps the standing town's painted materials", TownSize, Materials(Painted));
             Verdict.Check(at + "a clean-up keeps the houses' meshes", FindObjectsOfType<MeshFilter>().All(f => f.sharedMesh != null),
                           "a house without its mesh");
         }
