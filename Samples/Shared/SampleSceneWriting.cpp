@@ -586,17 +586,14 @@ namespace
     // The script manager's stored form starts with its run-time scripts.
     struct RuntimeScriptsForm
     {
-        std::int32_t fileIndex;
-        std::int64_t firstPathID;
-        std::int32_t count;
+        std::vector<std::pair<std::int32_t, std::int64_t>> scripts;
 
         void Transfer(StreamedBinaryWrite<false>& transfer)
         {
+            std::int32_t count = std::int32_t(scripts.size());
             transfer.Transfer(count, "size");
-            for (std::int32_t i = 0; i < count; ++i)
+            for (auto [fileID, pathID] : scripts)
             {
-                std::int32_t fileID = fileIndex;
-                std::int64_t pathID = firstPathID + i;
                 transfer.Transfer(fileID, "m_FileID");
                 transfer.Transfer(pathID, "m_PathID");
             }
@@ -628,7 +625,7 @@ bool ListSampleNetworkPrefabs(SerializedFileBuilder& managers, const std::vector
 
 bool ListSampleRuntimeScripts(SerializedFileBuilder& managers, SerializedFileBuilder& globalAssets,
                               const std::string& globalAssetsFile, const std::vector<SampleScriptClass>& classes,
-                              const char* assemblyName)
+                              const char* assemblyName, const std::vector<SampleStoredScript>& stored)
 {
     const std::int64_t kFirstScriptID = 2;
     for (SerializedFileBuilder::ObjectEntry& entry : managers.GetObjects())
@@ -653,8 +650,12 @@ bool ListSampleRuntimeScripts(SerializedFileBuilder& managers, SerializedFileBui
             globalAssets.AddObject(kFirstScriptID + std::int64_t(i), *script);
             DestroySingleObject(script);
         }
-        RuntimeScriptsForm form{ExternalFileIndex(managers, globalAssetsFile), kFirstScriptID,
-                                std::int32_t(classes.size())};
+        RuntimeScriptsForm form;
+        const std::int32_t globalAssetsIndex = ExternalFileIndex(managers, globalAssetsFile);
+        for (size_t i = 0; i < classes.size(); ++i)
+            form.scripts.push_back({globalAssetsIndex, kFirstScriptID + std::int64_t(i)});
+        for (const SampleStoredScript& script : stored)
+            form.scripts.push_back({ExternalFileIndex(managers, script.file), script.pathID});
         dynamic_array<std::uint8_t> stored = WriteStoredForm<false>(form);
         stored.insert(stored.end(), entry.data.begin() + sizeof(listed), entry.data.end());
         entry.data = stored;

@@ -204,15 +204,25 @@ struct SampleScriptClass
     std::string name;
 };
 
+// A script asset the game's own files store (a file of the data folder and
+// its path ID there), which their behaviours name.
+struct SampleStoredScript
+{
+    std::string file;
+    std::int64_t pathID;
+};
+
 // Stores a script asset of each class of the assembly in the global assets
 // being written (path IDs from 2, after their preload list) and lists them
 // as the run-time scripts of the script manager of the global managers
 // being written, as a build holds them, so a script finds a class by name
-// that no scene uses; false when the managers hold no script manager with
-// an empty list.
+// that no scene uses; the script assets the game's files store are listed
+// after them, since a build's script manager holds every script asset its
+// behaviours name (so none is unloaded while the game runs); false when
+// the managers hold no script manager with an empty list.
 bool ListSampleRuntimeScripts(SerializedFileBuilder& managers, SerializedFileBuilder& globalAssets,
                               const std::string& globalAssetsFile, const std::vector<SampleScriptClass>& classes,
-                              const char* assemblyName);
+                              const char* assemblyName, const std::vector<SampleStoredScript>& stored = {});
 
 // Points the material at materialID, whose shader reference the object
 // writer wrote as null, at the shader stored as bytes at shaderID of the

@@ -1,10 +1,12 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/PersistentManagerTestFixture.h"
 #include "Runtime/Serialize/testing/SerializedFileBuilder.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
 #include "Samples/Shared/SampleSceneWriting.h"
+#include <cstring>
 #include <string>
 
 namespace SampleSceneWritingTestsDetail
@@ -41,6 +43,49 @@ namespace SampleSceneWritingTestsDetail
         managers.AddObject(5, *mapper);
         DestroySingleObject(mapper);
         return managers;
+    }
+
+    // A script manager's stored form with an empty list of run-time scripts
+    // and the bytes that follow it (its assembly names).
+    const std::uint8_t kAssemblyNamesTail[] = {1, 0, 0, 0, 3, 0, 0, 0, 'A', '.', 'd', 0};
+
+    SerializedFileBuilder ManagersWithEmptyScriptList()
+    {
+        std::vector<std::uint8_t> data(4, 0);
+        data.insert(data.end(), std::begin(kAssemblyNamesTail), std::end(kAssemblyNamesTail));
+        SerializedFileBuilder managers;
+        managers.AddType(MonoManager::kClassID);
+        managers.AddObject(3, MonoManager::kClassID, data.data(), data.size());
+        return managers;
+    }
+
+    // The (file name, path ID) pairs of the stored list, and its tail.
+    std::vector<std::pair<std::string, std::int64_t>> ListedScripts(SerializedFileBuilder& managers,
+                                                                    std::vector<std::uint8_t>& tail)
+    {
+        std::vector<std::pair<std::string, std::int64_t>> listed;
+        for (SerializedFileBuilder::ObjectEntry& entry : managers.GetObjects())
+        {
+            if (entry.classID != MonoManager::kClassID)
+                continue;
+            const std::uint8_t* at = entry.data.data();
+            std::int32_t count = 0;
+            std::memcpy(&count, at, 4);
+            at += 4;
+            for (std::int32_t i = 0; i < count; ++i)
+            {
+                std::int32_t fileID = 0;
+                std::int64_t pathID = 0;
+                std::memcpy(&fileID, at, 4);
+                std::memcpy(&pathID, at + 4, 8);
+                at += 12;
+                const bool external = fileID >= 1 && size_t(fileID) <= managers.GetExternals().size();
+                listed.push_back(
+                    {external ? managers.GetExternals()[size_t(fileID) - 1].identifier.pathName : "?", pathID});
+            }
+            tail.assign(at, static_cast<const std::uint8_t*>(entry.data.data() + entry.data.size()));
+        }
+        return listed;
     }
 }
 
@@ -154,6 +199,34 @@ SUITE(SampleSceneWritingTests)
             REQUIRE CHECK_EQUAL(c.keywords.size(), keywords.size());
             for (size_t i = 0; i < keywords.size(); ++i)
                 CHECK(c.keywords[i] == keywords[i]);
+        }
+    }
+
+    // Every script asset the game's files store is listed, each in its own
+    // file, so the script manager keeps it loaded; the names after the list
+    // stay as they were.
+    TEST(ListSampleRuntimeScripts_ListsTheScriptsTheGamesFilesStore)
+    {
+        using Listed = std::vector<std::pair<std::string, std::int64_t>>;
+        const struct
+        {
+            std::vector<SampleStoredScript> stored;
+            Listed listed;
+        } cases[] = {
+            {{}, {}},
+            {{{"sharedassets0.assets", 7}}, {{"sharedassets0.assets", 7}}},
+            {{{"sharedassets0.assets", 7}, {"sharedassets0.assets", 9}, {"level1", 4}},
+             {{"sharedassets0.assets", 7}, {"sharedassets0.assets", 9}, {"level1", 4}}},
+        };
+        for (const auto& c : cases)
+        {
+            SerializedFileBuilder managers = ManagersWithEmptyScriptList();
+            SerializedFileBuilder globalAssets;
+            REQUIRE CHECK(
+                ListSampleRuntimeScripts(managers, globalAssets, "globalgamemanagers.assets", {}, "A.dll", c.stored));
+            std::vector<std::uint8_t> tail;
+            CHECK(c.listed == ListedScripts(managers, tail));
+            CHECK(std::vector<std::uint8_t>(std::begin(kAssemblyNamesTail), std::end(kAssemblyNamesTail)) == tail);
         }
     }
 

@@ -644,12 +644,13 @@ namespace
     }
 
     // What a corpus game's writer wrote: the files to pack, its Resources
-    // table and its prefabs.
+    // table, its prefabs and the script assets its files store.
     struct CorpusOutput
     {
         std::vector<std::string> files;
         std::vector<SampleResourceEntry> resources;
         std::vector<SampleNetworkPrefab> prefabs;
+        std::vector<SampleStoredScript> scripts;
     };
 
     bool WriteCorpusGame(const Options& options, const SampleShaderSources& sources, SampleShippedShaders& shipped,
@@ -662,6 +663,7 @@ namespace
         output.files = writer.WrittenFiles();
         output.resources = writer.ResourceTable();
         output.prefabs = writer.NetworkPrefabs();
+        output.scripts = writer.StoredScripts();
         return true;
     }
 
@@ -787,7 +789,7 @@ namespace
                       ListSampleResources(managers, "resources.assets", corpus.resources)) &&
                      ListSampleNetworkPrefabs(managers, prefabs) &&
                      ListSampleRuntimeScripts(managers, globalAssets, kGlobalGameManagersAssetPath, runtimeScripts,
-                                              kCSharpAssemblyName);
+                                              kCSharpAssemblyName, corpus.scripts);
         };
         std::vector<std::string> packed = {kGlobalGameManagersPath, kGlobalGameManagersAssetPath};
         if (corpusGame)

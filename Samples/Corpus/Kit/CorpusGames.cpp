@@ -44,6 +44,7 @@ const std::vector<CorpusGame>& CorpusGames()
         SprintGame(),
         TavernGame(),
         TowersGame(),
+        TownshipGame(),
     };
     // clang-format on
     return games;

@@ -45,6 +45,7 @@ CorpusGame StageGame();
 CorpusGame SprintGame();
 CorpusGame TavernGame();
 CorpusGame TowersGame();
+CorpusGame TownshipGame();
 
 // Every game of the corpus, and the one of a name (null for none).
 const std::vector<CorpusGame>& CorpusGames();

@@ -516,6 +516,15 @@ std::vector<SampleNetworkPrefab> CorpusGameWriter::NetworkPrefabs() const
     return prefabs;
 }
 
+std::vector<SampleStoredScript> CorpusGameWriter::StoredScripts() const
+{
+    std::vector<SampleStoredScript> scripts;
+    for (const auto& [object, pathID] : m_AssetIDs)
+        if (dynamic_cast<const MonoScript*>(object) != nullptr)
+            scripts.push_back({kCorpusSharedAssetsFile, pathID});
+    return scripts;
+}
+
 void CorpusGameWriter::StreamingAsset(const std::string& name, const std::string& text)
 {
     m_StreamingAssets.emplace_back(name, text);

@@ -220,6 +220,9 @@ public:
     // The prefabs the game holds, for the network manager's prefab table:
     // the root game objects of the Resources file.
     std::vector<SampleNetworkPrefab> NetworkPrefabs() const;
+    // The script assets of the shared assets, which the behaviours of every
+    // file of the game name, for the script manager's list.
+    std::vector<SampleStoredScript> StoredScripts() const;
 
 private:
     // "Hidden/BlitCopy", which a built game ships for Graphics.Blit without
