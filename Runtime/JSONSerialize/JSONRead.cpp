@@ -197,9 +197,16 @@ const JSONValue* JSONRead::GetValueForKey(const JSONValue* node, const char* nam
     if (node == nullptr || !node->IsObject())
         return nullptr;
     const size_t length = std::strlen(name);
+    // The first byte is compared inline: a script object's members of one
+    // length mostly differ there, so the call to memcmp is left for a match.
     for (const auto& member : node->GetObject())
-        if (member.name.GetStringLength() == length && std::memcmp(member.name.GetString(), name, length) == 0)
+    {
+        if (member.name.GetStringLength() != length)
+            continue;
+        const char* text = member.name.GetString();
+        if (length == 0 || (text[0] == name[0] && std::memcmp(text + 1, name + 1, length - 1) == 0))
             return &member.value;
+    }
     return nullptr;
 }
 

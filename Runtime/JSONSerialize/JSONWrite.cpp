@@ -162,7 +162,10 @@ void JSONWrite::AppendToNode(JSONValue* parent, const char* name, JSONValue* val
     }
     else if (parent != nullptr && parent->IsObject())
     {
-        JSONValue key(name != nullptr ? name : "", allocator);
+        // The length from strlen: the string constructor without one counts
+        // the name byte by byte.
+        const char* text = name != nullptr ? name : "";
+        JSONValue key(text, rapidjson::SizeType(std::strlen(text)), allocator);
         parent->AddMember(key, *value, allocator);
     }
     else
