@@ -197,15 +197,18 @@ const JSONValue* JSONRead::GetValueForKey(const JSONValue* node, const char* nam
     if (node == nullptr || !node->IsObject())
         return nullptr;
     const size_t length = std::strlen(name);
-    // The first byte is compared inline: a script object's members of one
-    // length mostly differ there, so the call to memcmp is left for a match.
-    for (const auto& member : node->GetObject())
+    // Names are short: a byte loop over a member of the same length costs
+    // less than a call to memcmp, and most members differ in the first byte.
+    for (auto member = node->MemberBegin(), end = node->MemberEnd(); member != end; ++member)
     {
-        if (member.name.GetStringLength() != length)
+        if (member->name.GetStringLength() != length)
             continue;
-        const char* text = member.name.GetString();
-        if (length == 0 || (text[0] == name[0] && std::memcmp(text + 1, name + 1, length - 1) == 0))
-            return &member.value;
+        const char* text = member->name.GetString();
+        size_t same = 0;
+        while (same < length && text[same] == name[same])
+            ++same;
+        if (same == length)
+            return &member->value;
     }
     return nullptr;
 }
