@@ -301,6 +301,30 @@ SUITE(JSONBackEndTests)
         CHECK(reader.DidReadLastProperty());
     }
 
+    // Names of one length that differ only in their first byte, only after
+    // it, or by case, the empty name and prefixes: each finds its own member.
+    TEST(MemberNames_MatchWholeNamesExactly)
+    {
+        const char* json = "{\"\":1,\"bb\":7,\"ab\":2,\"ba\":3,\"abd\":5,\"abc\":4,\"A\":6}";
+        struct Case
+        {
+            const char* name;
+            bool found;
+            int value;
+        };
+        const Case cases[] = {{"", true, 1},    {"ab", true, 2},    {"ba", true, 3},  {"bb", true, 7},
+                              {"abc", true, 4}, {"abd", true, 5},   {"A", true, 6},   {"a", false, 0},
+                              {"b", false, 0},  {"abcd", false, 0}, {"aB", false, 0}, {"abe", false, 0}};
+        for (const Case& c : cases)
+        {
+            JSONRead reader(json, kNoTransferInstructionFlags, kMemTempAlloc, false);
+            int value = 0;
+            reader.Transfer(value, c.name);
+            CHECK_EQUAL(c.found, reader.DidReadLastProperty());
+            CHECK_EQUAL(c.value, value);
+        }
+    }
+
     TEST(CompoundFromArray_TakesMembersByPosition)
     {
         JSONRead reader("{\"p\":[1,2]}", kNoTransferInstructionFlags, kMemTempAlloc, false);

@@ -197,9 +197,19 @@ const JSONValue* JSONRead::GetValueForKey(const JSONValue* node, const char* nam
     if (node == nullptr || !node->IsObject())
         return nullptr;
     const size_t length = std::strlen(name);
-    for (const auto& member : node->GetObject())
-        if (member.name.GetStringLength() == length && std::memcmp(member.name.GetString(), name, length) == 0)
-            return &member.value;
+    // Names are short: a byte loop over a member of the same length costs
+    // less than a call to memcmp, and most members differ in the first byte.
+    for (auto member = node->MemberBegin(), end = node->MemberEnd(); member != end; ++member)
+    {
+        if (member->name.GetStringLength() != length)
+            continue;
+        const char* text = member->name.GetString();
+        size_t same = 0;
+        while (same < length && text[same] == name[same])
+            ++same;
+        if (same == length)
+            return &member->value;
+    }
     return nullptr;
 }
 

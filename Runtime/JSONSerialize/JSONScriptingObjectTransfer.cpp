@@ -162,11 +162,12 @@ namespace jsoncommand_detail
             if (ArrayToFill(array, field.valueClass, size_t(elements)) != nullptr)
             {
                 const char* elementTypeName = arguments.elementTypeName != nullptr ? arguments.elementTypeName : "Generic Mono";
+                const ArrayElements walk(array.array, field.valueClass);
                 for (int i = 0; i < elements; ++i)
                 {
                     JSONRead::FieldState element;
                     reader.EnterElement(i, elementTypeName, element);
-                    RunBlock(block, count, ElementInstance(array.array, i, field.valueClass), &reader);
+                    RunBlock(block, count, walk.At(i), &reader);
                     reader.LeaveElement(element);
                 }
             }
@@ -192,9 +193,10 @@ namespace jsoncommand_detail
         const int elements = builtin_detail::CollectionCount(array);
         JSONValue* parent = writer.BeginField(field.metaFlags);
         writer.StartSequence(elements);
+        const ArrayElements walk(array.array, field.valueClass);
         for (int i = 0; i < elements; ++i)
         {
-            const GeneralMonoObject element = ElementInstance(array.array, i, field.valueClass);
+            const GeneralMonoObject element = walk.At(i);
             JSONValue* node = writer.BeginElement();
             RunBlock(block, count, element, &writer);
             writer.EndElement(node);

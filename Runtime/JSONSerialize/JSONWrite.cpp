@@ -9,6 +9,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -162,7 +163,10 @@ void JSONWrite::AppendToNode(JSONValue* parent, const char* name, JSONValue* val
     }
     else if (parent != nullptr && parent->IsObject())
     {
-        JSONValue key(name != nullptr ? name : "", allocator);
+        // The length from strlen: the string constructor without one counts
+        // the name byte by byte.
+        const char* text = name != nullptr ? name : "";
+        JSONValue key(text, rapidjson::SizeType(std::strlen(text)), allocator);
         parent->AddMember(key, *value, allocator);
     }
     else
@@ -360,9 +364,19 @@ void JSONWrite::WriteCurrent(double value)
     GetNode()->SetDouble(value == 0.0 ? 0.0 : value);
 }
 
+size_t JSONWrite::PrintedSizeGuess() const
+{
+    // A compact member prints in about a dozen bytes; the nodes already
+    // take more memory than that, so the guess stays within what the walk
+    // used.
+    const size_t kBytesPerNode = 12;
+    const size_t nodes = m_PoolBlocks.empty() ? 0 : (m_PoolBlocks.size() - 1) * kPoolBlockSize + m_PoolUsedInLastBlock;
+    return std::max(size_t(JSONTextBuffer::kDefaultCapacity), (nodes + 1) * kBytesPerNode);
+}
+
 void JSONWrite::OutputToString(NorvoStr& out, bool pretty)
 {
-    JSONTextBuffer buffer(&JSONAllocator::Shared());
+    JSONTextBuffer buffer(&JSONAllocator::Shared(), PrintedSizeGuess());
     PrintInto(*m_Document, pretty, buffer);
     out.assign(buffer.GetString(), buffer.GetSize());
 }
@@ -371,7 +385,7 @@ void JSONWrite::OutputToCachedWriter(CachedWriter* writer)
 {
     if (writer == nullptr)
         return;
-    JSONTextBuffer buffer(&JSONAllocator::Shared());
+    JSONTextBuffer buffer(&JSONAllocator::Shared(), PrintedSizeGuess());
     PrintInto(*m_Document, false, buffer);
     writer->Write(buffer.GetString(), buffer.GetSize());
 }

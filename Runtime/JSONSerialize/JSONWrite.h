@@ -114,6 +114,10 @@ private:
 
     // Nodes never move once handed out: blocks are added, never grown.
     JSONValue* TakeNode();
+    // Room for the printed text, from the nodes handed out: a growing text
+    // buffer copies itself on every growth once it leaves the thread's
+    // temporary stack.
+    size_t PrintedSizeGuess() const;
 
     dynamic_array<MetaParent> m_Parents;
     dynamic_array<TransferMetaFlags> m_MetaFlags;

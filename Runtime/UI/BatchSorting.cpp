@@ -233,7 +233,7 @@ namespace UI
         // A cell's depth comes from its deepest entry overlapping r, a wide
         // entry counting as a member of every cell: one deeper when r cannot
         // share that entry's draw call.
-        const int32_t wideTop = DeepestOverlap(m_WideHead, box);
+        const int32_t wideTop = m_WideHead >= 0 ? DeepestOverlap(m_WideHead, box) : -1;
         // Neighbouring cells often share their top entry: its answer is kept.
         int32_t lastTop = -1, lastDepth = 0;
         auto cellDepth = [&](int32_t top) {
@@ -271,23 +271,19 @@ namespace UI
         const uint32_t cellCount = uint32_t(range.CellCount());
         while (2 * (m_UsedCells + cellCount) > m_Cells.size())
             Grow();
-        Cell* visited[kMaxCellsPerEntry];
-        int visitedCount = 0;
+        // Each cell takes the entry as soon as it is searched: no later cell
+        // of this entry walks that chain, so its own link is never met.
         for (int32_t x = range.x0; x < range.x1; ++x)
         {
             for (int32_t y = range.y0; y < range.y1; ++y)
             {
                 Cell& cell = CellAt(x, y);
                 depth = std::max(depth, cellDepth(DeepestOverlap(cell.head, box)));
-                visited[visitedCount++] = &cell;
+                m_Links.push_back(Link{box, position, cell.head});
+                cell.head = int32_t(m_Links.size() - 1);
             }
         }
         m_Depths[position] = depth;
-        for (int v = 0; v < visitedCount; ++v)
-        {
-            m_Links.push_back(Link{box, position, visited[v]->head});
-            visited[v]->head = int32_t(m_Links.size() - 1);
-        }
         return depth + baseDepth;
     }
 

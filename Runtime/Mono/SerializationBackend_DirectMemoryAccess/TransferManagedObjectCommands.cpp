@@ -51,18 +51,31 @@ namespace managedobject_detail
 
     GeneralMonoObject ElementInstance(MonoArray* array, int index, MonoClass* elementClass)
     {
-        MonoClass* arrayClass = scripting_object_get_class(reinterpret_cast<MonoObject*>(array));
-        const uint32_t elementSize = scripting_array_element_size(arrayClass);
-        char* address = static_cast<char*>(scripting_array_element_ptr(array, uint32_t(index), elementSize));
-        if (scripting_class_is_valuetype(elementClass))
-            return GeneralMonoObject{false, address, elementClass};
+        return ArrayElements(array, elementClass).At(index);
+    }
+
+    // A null array (a walk of no elements) asks nothing.
+    ArrayElements::ArrayElements(MonoArray* array, MonoClass* elementClass)
+        : m_Array(array), m_ElementClass(elementClass), m_ElementSize(0), m_ValueElements(false)
+    {
+        if (array == nullptr)
+            return;
+        m_ElementSize = scripting_array_element_size(scripting_object_get_class(reinterpret_cast<MonoObject*>(array)));
+        m_ValueElements = scripting_class_is_valuetype(elementClass);
+    }
+
+    GeneralMonoObject ArrayElements::At(int index) const
+    {
+        char* address = static_cast<char*>(scripting_array_element_ptr(m_Array, uint32_t(index), m_ElementSize));
+        if (m_ValueElements)
+            return GeneralMonoObject{false, address, m_ElementClass};
         MonoObject* element = LoadReferenceAt(address);
         if (element == nullptr)
         {
-            element = NewConstructed(elementClass);
-            Scripting::SetScriptingArrayObjectElementImpl(array, uint32_t(index), element);
+            element = NewConstructed(m_ElementClass);
+            Scripting::SetScriptingArrayObjectElementImpl(m_Array, uint32_t(index), element);
         }
-        return GeneralMonoObject{true, element, elementClass};
+        return GeneralMonoObject{true, element, m_ElementClass};
     }
 
     const SerializationCommand* TakeBlock(RuntimeSerializationCommandInfo& info, int count)
@@ -104,9 +117,10 @@ namespace managedobject_detail
         if (intact && opened && builtin_detail::ArrayForCount(array, field.valueClass, count) != nullptr)
         {
             const char* elementTypeName = scripting_class_get_name(field.valueClass);
+            const ArrayElements walk(array.array, field.valueClass);
             for (int i = 0; i < count; ++i)
             {
-                const GeneralMonoObject element = ElementInstance(array.array, i, field.valueClass);
+                const GeneralMonoObject element = walk.At(i);
                 const int result = reader.BeginTransfer("data", elementTypeName, nullptr, true);
                 if (result == SafeBinaryRead::kNotFound)
                     continue;

@@ -15,6 +15,20 @@ namespace managedobject_detail
     GeneralMonoObject NestedInstance(const GeneralMonoObject& holder, const StaticTransferFieldInfo& field);
     // Element index of the array, created and stored when a class element is null.
     GeneralMonoObject ElementInstance(MonoArray* array, int index, MonoClass* elementClass);
+    // ElementInstance over one array's elements: the array's element size and
+    // whether its elements are values are asked once, not once per element.
+    class ArrayElements
+    {
+    public:
+        ArrayElements(MonoArray* array, MonoClass* elementClass);
+        GeneralMonoObject At(int index) const;
+
+    private:
+        MonoArray* m_Array;
+        MonoClass* m_ElementClass;
+        std::uint32_t m_ElementSize;
+        bool m_ValueElements;
+    };
     // Takes the block of count commands after the running one.
     const SerializationCommand* TakeBlock(RuntimeSerializationCommandInfo& info, int count);
     void RunBlock(const SerializationCommand* block, int count, const GeneralMonoObject& object, void* transfer);
@@ -75,8 +89,9 @@ void TransferManagedObjectArray(TF& transfer, const SerializationCommandArgument
     ArrayInfo& array = *info.arrayInfo;
     MonoClass* elementClass = field.valueClass;
     auto runElements = [&](int elements) {
+        const ArrayElements walk(array.array, elementClass);
         for (int i = 0; i < elements; ++i)
-            RunBlock(block, count, ElementInstance(array.array, i, elementClass), &transfer);
+            RunBlock(block, count, walk.At(i), &transfer);
     };
 
     if constexpr (kIsWriteKind<TF>)
@@ -98,9 +113,11 @@ void TransferManagedObjectArray(TF& transfer, const SerializationCommandArgument
     else if constexpr (kIsRemapKind<TF>)
     {
         const bool pushed = field.metaFlags != kNoTransferFlags;
-        for (int i = 0, elements = builtin_detail::CollectionCount(array); i < elements; ++i)
+        const int elements = builtin_detail::CollectionCount(array);
+        const ArrayElements walk(array.array, elementClass);
+        for (int i = 0; i < elements; ++i)
         {
-            const GeneralMonoObject element = ElementInstance(array.array, i, elementClass);
+            const GeneralMonoObject element = walk.At(i);
             if (pushed)
                 transfer.PushMetaFlag(field.metaFlags);
             RunBlock(block, count, element, &transfer);
