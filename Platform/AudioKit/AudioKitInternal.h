@@ -615,6 +615,9 @@ public:
     // hands the freed heap back to the system.
     std::atomic<int> trimHeapInUpdates{0};
     void trimHeapSoon() { trimHeapInUpdates = 2; }
+    // Counts one update towards the trim; `closing` trims at once what is
+    // due, since no update follows a close or a release.
+    void trimHeapWhenDue(bool closing);
 
     // Voices of freed channels still in reach of the mixer or the streaming thread.
     KitVector<VoiceStream*> retiredVoices;
