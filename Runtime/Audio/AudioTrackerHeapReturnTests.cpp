@@ -5,11 +5,14 @@
 #include "Platform/AudioKit/testing/AudioKitHeapMeter.h"
 #include "Platform/AudioKit/testing/AudioKitTrackerBuilder.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioSourceTestFixture.h"
 #include "Runtime/Audio/sound/SoundHandle.h"
 #include "Runtime/Testing/ResidentMemory.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace AudioTrackerHeapReturnTestsDetail
 {
@@ -35,11 +38,22 @@ namespace AudioTrackerHeapReturnTestsDetail
     enum class Ending
     {
         kDestroyedFramesGoOn, // sources and clip destroyed, the game's frames go on
-        kAudioManagerGoes     // the audio manager goes at once (the player's end), sources and all
+        kAudioManagerGoes,    // the audio manager goes at once (the player's end), sources and all
+        kAudioRestarts,       // the kit restarts (`AudioSettings.Reset`), then the frames go on
+        kRestartCannotReopen  // a restart finds no output to open again: audio is off from then
     };
 
     struct HeapReturnFixture : audiotest::AudioSourceFixture
     {
+        HeapReturnFixture()
+        {
+            // A restart's script event looks its methods up once; this host
+            // has no script classes for it, which the lookup logs.
+            logtest::LogCapture lookup;
+            GetAudioScriptingClasses();
+        }
+        ~HeapReturnFixture() override { ForgetAudioScriptingClassesForTests(); }
+
         // One frame of the player: a block mixed, the manager's update, the
         // memory manager's upkeep.
         void PlayerFrame(AudioManager& manager)
@@ -94,7 +108,15 @@ SUITE(AudioTrackerHeapReturnTests)
              Ending::kAudioManagerGoes, true},
             {"compressed in memory, stopped, manager goes", SampleClip::kCompressedInMemory, true,
              Ending::kAudioManagerGoes, true},
-            {"streamed, stopped, manager goes", SampleClip::kStreaming, true, Ending::kAudioManagerGoes, true}};
+            {"streamed, stopped, manager goes", SampleClip::kStreaming, true, Ending::kAudioManagerGoes, true},
+            {"decompressed on load, restart", SampleClip::kDecompressOnLoad, false, Ending::kAudioRestarts, true},
+            {"compressed in memory, restart", SampleClip::kCompressedInMemory, false, Ending::kAudioRestarts, true},
+            {"streamed, restart", SampleClip::kStreaming, false, Ending::kAudioRestarts, true},
+            {"decompressed on load, restart cannot reopen", SampleClip::kDecompressOnLoad, false,
+             Ending::kRestartCannotReopen, true},
+            {"compressed in memory, restart cannot reopen", SampleClip::kCompressedInMemory, false,
+             Ending::kRestartCannotReopen, true},
+            {"streamed, restart cannot reopen", SampleClip::kStreaming, false, Ending::kRestartCannotReopen, true}};
         for (const Case& c : cases)
         {
             AudioManager* manager = StartKit();
@@ -132,6 +154,31 @@ SUITE(AudioTrackerHeapReturnTests)
                     PlayerFrame(*manager);
                 for (int frame = 0; frame < 5; ++frame)
                     PlayerFrame(*manager);
+            }
+            else if (c.ending == Ending::kAudioRestarts)
+            {
+                manager->ShutdownReinitializeAndReload();
+                for (int frame = 0; frame < 5; ++frame)
+                    PlayerFrame(*manager);
+            }
+            else if (c.ending == Ending::kRestartCannotReopen)
+            {
+                const audiokit::OutputType played = output.output;
+                output.output = audiokit::kOutputUnknown;
+                AudioManager::SetOutputOverrideForTests(&output);
+                {
+                    logtest::LogCapture log;
+                    manager->ShutdownReinitializeAndReload();
+                    CHECK(log.Text().find("FMOD failed to initialize") != std::string::npos);
+                }
+                output.output = played;
+                AudioManager::SetOutputOverrideForTests(&output);
+                CHECK(manager->GetFMODSystem() == nullptr);
+                for (int frame = 0; frame < 5; ++frame)
+                {
+                    manager->Update();
+                    GetMemoryManager().FrameMaintenance(false);
+                }
             }
             else
                 CloseKit();
