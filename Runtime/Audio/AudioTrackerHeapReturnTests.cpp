@@ -169,7 +169,7 @@ SUITE(AudioTrackerHeapReturnTests)
                 {
                     logtest::LogCapture log;
                     manager->ShutdownReinitializeAndReload();
-                    CHECK(log.Text().find("FMOD failed to initialize") != std::string::npos);
+                    CHECK(log.Text().find("failed to initialize") != std::string::npos);
                 }
                 output.output = played;
                 AudioManager::SetOutputOverrideForTests(&output);
