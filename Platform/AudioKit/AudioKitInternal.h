@@ -367,6 +367,12 @@ public:
     void* userData = nullptr;
     SoundImpl* parent = nullptr;
     KitVector<SoundImpl*> subSounds;
+    // A bank's entry is opened when first asked for (getSubSound), from its
+    // record: a sound of one entry of a bank of many, as every channel's own
+    // instance of a tracker clip is, decodes that entry only.
+    BankRecord entry{};
+    bool entryAsked = false; // under the bank's entryMutex
+    std::mutex entryMutex;   // a bank's: its entries' first asks
     CreateSoundExInfo exinfo{};
     bool hasExinfo = false;
     std::unique_ptr<ByteSource> source;       // kept by streams and banks

@@ -21,6 +21,13 @@ bool SoundFormatValid(SoundFormat f)
     return bytesPerSample(f) != 0;
 }
 
+// A raw bank entry's own format, channels and rate.
+bool BankRawParamsValid(const BankRecord& rec)
+{
+    return SoundFormatValid(SoundFormat(rec.format)) && rec.channels >= 1 && rec.channels <= 8 && rec.rate >= 1000 &&
+           rec.rate <= 384000;
+}
+
 // The file types a decoder of the kit reads.
 bool IsDecodedType(SoundType type)
 {
@@ -323,10 +330,14 @@ Result SoundFromSource(SystemImpl* sys, SoundImpl* snd, std::unique_ptr<ByteSour
         if (r != kOK)
             return r;
         snd->source = std::move(src);
+        // Every record is judged now; an entry's bytes are decoded when it is
+        // first asked for (SoundOpenBankEntry).
         for (const BankRecord& rec : records)
         {
             if (!IsDecodedType(SoundType(rec.type)) && rec.type != kSoundTypeRaw)
                 return kErrFormat;
+            if (rec.type == kSoundTypeRaw && !BankRawParamsValid(rec))
+                return kErrFileBad;
             SoundImpl* sub = KitNew<SoundImpl>();
             if (!sub)
                 return kErrMemory;
@@ -336,27 +347,37 @@ Result SoundFromSource(SystemImpl* sys, SoundImpl* snd, std::unique_ptr<ByteSour
             sub->name = snd->name;
             sub->userData = snd->userData; // as the creation record gave it, until set otherwise
             sub->hasExinfo = false;
+            sub->entry = rec;
             snd->subSounds.push_back(sub);
-            ParsedPCM raw;
-            raw.format = SoundFormat(rec.format);
-            raw.channels = int(rec.channels);
-            raw.rate = int(rec.rate);
-            if (rec.type == kSoundTypeRaw &&
-                (!SoundFormatValid(raw.format) || raw.channels < 1 || raw.channels > 8 || raw.rate < 1000 ||
-                 raw.rate > 384000))
-                return kErrFileBad;
-            std::unique_ptr<ByteSource> window = snd->source->window(rec.offset, rec.size);
-            if (!window)
-                return kErrFileBad;
-            r = SoundFromSource(sys, sub, std::move(window), SoundType(rec.type), &raw);
-            if (r != kOK)
-                return r;
-            sub->openState = kOpenStateReady;
         }
         snd->type = kSoundTypeBank;
         return kOK;
     }
     return kErrFormat; // the other types are not read here
+}
+
+// A bank entry's decode, from the record its bank judged when it opened. A
+// failed one keeps nothing of what it read.
+Result SoundOpenBankEntry(SystemImpl* sys, SoundImpl* sub)
+{
+    const BankRecord& rec = sub->entry;
+    ParsedPCM raw;
+    raw.format = SoundFormat(rec.format);
+    raw.channels = int(rec.channels);
+    raw.rate = int(rec.rate);
+    std::unique_ptr<ByteSource> window = sub->parent->source->window(rec.offset, rec.size);
+    Result r = window ? SoundFromSource(sys, sub, std::move(window), SoundType(rec.type), &raw) : kErrFileBad;
+    if (r != kOK)
+    {
+        if (sub->ring)
+            KitDelete(sub->ring);
+        sub->ring = nullptr;
+        sub->streamDecoder.reset();
+        sub->source.reset();
+        sub->module.reset();
+        sub->data.reset();
+    }
+    return r;
 }
 
 Result SoundOpenUser(SystemImpl* sys, SoundImpl* snd)
@@ -669,7 +690,7 @@ static void SoundCollectPlayingStreams(SystemImpl* sys, KitVector<SoundImpl*>& w
         if (s->openState.load() != kOpenStateReady)
             continue;
         for (SoundImpl* t : s->subSounds)
-            if (t->ring && t->playingChannels > 0)
+            if (t->openState.load() == kOpenStateReady && t->ring && t->playingChannels > 0)
             {
                 ++t->streamUsers;
                 work.push_back(t);
@@ -807,6 +828,8 @@ void SystemImpl::streamWorkerLoop()
 
 Result SystemImpl::openSound(SoundImpl* snd, const char* name_or_data)
 {
+    if (snd->parent)
+        return SoundOpenBankEntry(this, snd);
     if (snd->mode & kModeOpenUser)
         return SoundOpenUser(this, snd);
     const CreateSoundExInfo* ex = snd->hasExinfo ? &snd->exinfo : nullptr;
@@ -860,7 +883,7 @@ uint64_t SoundImpl::heldBytes() const
     uint64_t bytes = sizeof(SoundImpl) + data.size() + (module ? module->bytes.size() : 0) +
                      (ring ? ring->frames.size() : 0);
     for (const SoundImpl* sub : subSounds)
-        bytes += sub->heldBytes();
+        bytes += sub->openState.load() == kOpenStateReady ? sub->heldBytes() : sizeof(SoundImpl);
     return bytes;
 }
 
@@ -986,10 +1009,10 @@ Result Sound::release()
     {
         // An open still queued is dropped; one in progress is waited for.
         std::unique_lock<std::mutex> lock(sys->workMutex);
-        auto it = std::find(sys->openQueue.begin(), sys->openQueue.end(), snd);
-        if (it != sys->openQueue.end())
-            sys->openQueue.erase(it);
-        sys->workCv.wait(lock, [&] { return sys->currentOpen != snd; });
+        // So is a first ask of one of its entries.
+        auto mine = [snd](const SoundImpl* s) { return s == snd || s->parent == snd; };
+        sys->openQueue.erase(std::remove_if(sys->openQueue.begin(), sys->openQueue.end(), mine), sys->openQueue.end());
+        sys->workCv.wait(lock, [&] { return !sys->currentOpen || !mine(sys->currentOpen); });
     }
     // Its channels stop first, with their end callbacks.
     KitVector<Channel*> handles;
@@ -1137,7 +1160,31 @@ Result Sound::getSubSound(int index, Sound** subsound)
         return kErrNotReady;
     if (index < 0 || index >= int(snd->subSounds.size()))
         return kErrInvalidParam;
-    *subsound = snd->subSounds[size_t(index)];
+    SoundImpl* sub = snd->subSounds[size_t(index)];
+    SystemImpl* sys = snd->system;
+    std::lock_guard<std::mutex> asked(snd->entryMutex);
+    if (!sub->entryAsked)
+    {
+        sub->entryAsked = true;
+        if (snd->mode & kModeNonBlocking)
+        {
+            // Decoded on the open worker, as the bank was: the entry says
+            // when it is ready.
+            {
+                std::lock_guard<std::mutex> lock(sys->workMutex);
+                sys->openQueue.push_back(sub);
+            }
+            sys->workCv.notify_all();
+        }
+        else
+        {
+            sub->openResult = sys->openSound(sub, nullptr);
+            sub->openState = sub->openResult == kOK ? kOpenStateReady : kOpenStateError;
+        }
+    }
+    if (!(snd->mode & kModeNonBlocking) && sub->openResult != kOK)
+        return sub->openResult;
+    *subsound = sub;
     return kOK;
 }
 
