@@ -88,21 +88,21 @@ SUITE(AudioKitBankTests)
         raw.format = kSoundFormatPCM8;
         raw.channels = 1;
         raw.rate = 8000;
-        for (int i = 0; i < 500; ++i)
+        for (int i = 0; i < 6000; ++i)
             raw.data.push_back(uint8_t(i * 7));
         const std::vector<Entry> entries = {
-            {"wav", FileEntry(kSoundTypeWAV, MakeWav(2, 44100, 16, SineFrames(2, 44100, 1000, 440, 0.5f))), 4000},
+            {"wav", FileEntry(kSoundTypeWAV, MakeWav(2, 44100, 16, SineFrames(2, 44100, 2000, 440, 0.5f))), 8000},
             {"ogg", FileEntry(kSoundTypeOggVorbis, MakeOggVorbis(1, 22050, SineFrames(1, 22050, 4000, 300, 0.5f))),
              16000},
-            {"raw", raw, 500},
-            {"wav24", FileEntry(kSoundTypeWAV, MakeWav(1, 48000, 24, SineFrames(1, 48000, 300, 200, 0.5f))), 900}};
+            {"raw", raw, 6000},
+            {"wav24", FileEntry(kSoundTypeWAV, MakeWav(1, 48000, 24, SineFrames(1, 48000, 2000, 200, 0.5f))), 6000}};
         Sound* bank = Load("bank.res", BankOf(entries));
         REQUIRE CHECK(bank != nullptr);
         int count = 0;
         CHECK_EQUAL(int(kOK), int(bank->getNumSubSounds(&count)));
         REQUIRE CHECK_EQUAL(int(entries.size()), count);
-        // Asked out of order: each ask adds that entry's samples to the bank, no
-        // other's; a second ask adds nothing.
+        // Asked out of order: each ask adds that entry to the bank, no other; a
+        // second ask adds nothing.
         const int order[] = {2, 0, 3, 1, 0};
         std::vector<Sound*> asked(entries.size(), nullptr);
         for (int i : order)
@@ -112,11 +112,18 @@ SUITE(AudioKitBankTests)
             Sound* sub = nullptr;
             REQUIRE CHECK_EQUAL(int(kOK), int(bank->getSubSound(i, &sub)));
             REQUIRE CHECK(sub != nullptr);
-            const unsigned int added = asked[size_t(i)] ? 0 : e.decodedBytes;
             if (asked[size_t(i)])
+            {
                 CHECK(asked[size_t(i)] == sub);
+                CHECK_EQUAL(before, MemoryOf(bank));
+            }
+            else
+            {
+                // The entry itself and its samples, under a page besides.
+                CHECK_EQUAL(before + MemoryOf(sub), MemoryOf(bank));
+                CHECK(MemoryOf(sub) >= e.decodedBytes && MemoryOf(sub) < e.decodedBytes + 4096);
+            }
             asked[size_t(i)] = sub;
-            CHECK_EQUAL(before + added, MemoryOf(bank));
             OpenState state = kOpenStateLoading;
             sub->getOpenState(&state, nullptr, nullptr);
             CHECK_EQUAL(int(kOpenStateReady), int(state));

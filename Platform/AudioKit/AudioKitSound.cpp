@@ -330,26 +330,17 @@ Result SoundFromSource(SystemImpl* sys, SoundImpl* snd, std::unique_ptr<ByteSour
         if (r != kOK)
             return r;
         snd->source = std::move(src);
-        // Every record is judged now; an entry's bytes are decoded when it is
-        // first asked for (SoundOpenBankEntry).
+        // Every record is judged now; an entry is made and decoded when it
+        // is first asked for (SoundOpenBankEntry).
         for (const BankRecord& rec : records)
         {
             if (!IsDecodedType(SoundType(rec.type)) && rec.type != kSoundTypeRaw)
                 return kErrFormat;
             if (rec.type == kSoundTypeRaw && !BankRawParamsValid(rec))
                 return kErrFileBad;
-            SoundImpl* sub = KitNew<SoundImpl>();
-            if (!sub)
-                return kErrMemory;
-            sub->system = sys;
-            sub->parent = snd;
-            sub->mode = snd->mode;
-            sub->name = snd->name;
-            sub->userData = snd->userData; // as the creation record gave it, until set otherwise
-            sub->hasExinfo = false;
-            sub->entry = rec;
-            snd->subSounds.push_back(sub);
         }
+        snd->bankRecords = std::move(records);
+        snd->subSounds.assign(snd->bankRecords.size(), nullptr);
         snd->type = kSoundTypeBank;
         return kOK;
     }
@@ -690,7 +681,7 @@ static void SoundCollectPlayingStreams(SystemImpl* sys, KitVector<SoundImpl*>& w
         if (s->openState.load() != kOpenStateReady)
             continue;
         for (SoundImpl* t : s->subSounds)
-            if (t->openState.load() == kOpenStateReady && t->ring && t->playingChannels > 0)
+            if (t && t->openState.load() == kOpenStateReady && t->ring && t->playingChannels > 0)
             {
                 ++t->streamUsers;
                 work.push_back(t);
@@ -873,17 +864,23 @@ Result SystemImpl::openSound(SoundImpl* snd, const char* name_or_data)
     return SoundFromSource(this, snd, std::move(src), type, type == kSoundTypeRaw ? &raw : nullptr);
 }
 
-// What a sound must hold for its release to hand the heap back: the C
-// library keeps freed blocks of sizes it has seen, and a bank's or a long
-// sample's blocks are many such.
+// What a sound, or the sounds released since the last trim, must hold for a
+// release to hand the heap back: the C library keeps freed blocks of sizes it
+// has seen, and a long sample's or many entries' blocks are many such.
 constexpr uint64_t kTrimAfterReleasingBytes = 4u << 20;
+
+uint64_t SoundImpl::ownHeldBytes() const
+{
+    return sizeof(SoundImpl) + data.size() + (module ? module->bytes.size() : 0) + (ring ? ring->frames.size() : 0) +
+           bankRecords.size() * sizeof(BankRecord);
+}
 
 uint64_t SoundImpl::heldBytes() const
 {
-    uint64_t bytes = sizeof(SoundImpl) + data.size() + (module ? module->bytes.size() : 0) +
-                     (ring ? ring->frames.size() : 0);
+    uint64_t bytes = ownHeldBytes();
     for (const SoundImpl* sub : subSounds)
-        bytes += sub->openState.load() == kOpenStateReady ? sub->heldBytes() : sizeof(SoundImpl);
+        if (sub)
+            bytes += sub->openState.load() == kOpenStateReady ? sub->heldBytes() : sizeof(SoundImpl);
     return bytes;
 }
 
@@ -891,7 +888,8 @@ void SystemImpl::destroySound(SoundImpl* snd)
 {
     const bool large = snd->heldBytes() >= kTrimAfterReleasingBytes;
     for (SoundImpl* sub : snd->subSounds)
-        destroySound(sub);
+        if (sub)
+            destroySound(sub);
     snd->subSounds.clear();
     for (size_t i = 0; i < slots.size(); ++i)
         if (slots[i].inUse && slots[i].sound == snd)
@@ -905,8 +903,13 @@ void SystemImpl::destroySound(SoundImpl* snd)
     if (snd->ring)
         KitDelete(snd->ring);
     snd->ring = nullptr;
-    if (large || snd->rendersPerVoice() || (IsTrackerType(snd->type) && snd->streamDecoder))
+    releasedBytesSinceTrim += snd->ownHeldBytes();
+    if (large || releasedBytesSinceTrim >= kTrimAfterReleasingBytes || snd->rendersPerVoice() ||
+        (IsTrackerType(snd->type) && snd->streamDecoder))
+    {
         trimHeapSoon();
+        releasedBytesSinceTrim = 0;
+    }
     snd->streamDecoder.reset();
     snd->source.reset();
     KitDelete(snd);
@@ -972,14 +975,7 @@ Result SystemImpl::createSoundInternal(const char* name_or_data, Mode mode, Crea
     Result r = openSound(snd, name_or_data);
     if (r != kOK)
     {
-        for (SoundImpl* sub : snd->subSounds)
-        {
-            if (sub->ring)
-                KitDelete(sub->ring);
-            sub->streamDecoder.reset();
-            sub->source.reset();
-            KitDelete(sub);
-        }
+        // A bank's entries are made only when asked for: none is yet.
         if (snd->ring)
             KitDelete(snd->ring);
         snd->streamDecoder.reset();
@@ -1030,8 +1026,14 @@ Result Sound::release()
     std::lock_guard<std::recursive_mutex> lock(sys->mutex);
     if (snd->parent)
     {
+        // The bank's later entries move up, as a released entry leaves it.
         KitVector<SoundImpl*>& list = snd->parent->subSounds;
-        list.erase(std::remove(list.begin(), list.end(), snd), list.end());
+        auto it = std::find(list.begin(), list.end(), snd);
+        if (it != list.end())
+        {
+            snd->parent->bankRecords.erase(snd->parent->bankRecords.begin() + (it - list.begin()));
+            list.erase(it);
+        }
     }
     sys->destroySound(snd);
     return kOK;
@@ -1158,14 +1160,27 @@ Result Sound::getSubSound(int index, Sound** subsound)
     SoundImpl* snd = Impl(this);
     if (snd->openState.load() != kOpenStateReady)
         return kErrNotReady;
+    std::lock_guard<std::mutex> asked(snd->entryMutex);
     if (index < 0 || index >= int(snd->subSounds.size()))
         return kErrInvalidParam;
-    SoundImpl* sub = snd->subSounds[size_t(index)];
     SystemImpl* sys = snd->system;
-    std::lock_guard<std::mutex> asked(snd->entryMutex);
-    if (!sub->entryAsked)
+    SoundImpl* sub = snd->subSounds[size_t(index)];
+    if (!sub)
     {
-        sub->entryAsked = true;
+        sub = KitNew<SoundImpl>();
+        if (!sub)
+            return kErrMemory;
+        sub->system = sys;
+        sub->parent = snd;
+        sub->mode = snd->mode;
+        sub->name = snd->name;
+        sub->userData = snd->hasExinfo ? snd->exinfo.userdata : nullptr; // until set otherwise
+        sub->hasExinfo = false;
+        sub->entry = snd->bankRecords[size_t(index)];
+        {
+            std::lock_guard<std::recursive_mutex> lock(sys->mutex);
+            snd->subSounds[size_t(index)] = sub;
+        }
         if (snd->mode & kModeNonBlocking)
         {
             // Decoded on the open worker, as the bank was: the entry says

@@ -108,6 +108,13 @@ namespace audiotest
         {
             const std::string path = folder.Path() + "/" + name + std::to_string(clips.size()) + ".resource";
             audiokit_testing::WriteFileBytes(path, bank);
+            return NewClipOfBankFile(path, bank.size(), name, channels, seconds, loadType, tracker, entry);
+        }
+
+        // A clip of an entry of the bank already written to `path`.
+        AudioClip& NewClipOfBankFile(const std::string& path, std::size_t bankBytes, const std::string& name,
+                                     int channels, float seconds, int loadType, bool tracker, int entry)
+        {
             AudioClip* clip =
                 static_cast<AudioClip*>(Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
             clip->Reset();
@@ -118,7 +125,7 @@ namespace audiotest
             clip->SetSubsoundIndex(entry);
             StreamedResource resource;
             resource.m_Source = path.c_str();
-            resource.m_Size = bank.size();
+            resource.m_Size = bankBytes;
             clip->SetResource(resource);
             clip->AwakeFromLoad(kAwakeDefault);
             clips.push_back(clip);
