@@ -205,8 +205,19 @@ SoundHandle SoundManager::GetHandle(const StreamedResource& resource, int subSou
         if (numSubSounds > 0)
         {
             audiokit::Sound* subSound = nullptr;
-            if (instance->m_FSB->getSubSound(subSoundIndex, &subSound) == audiokit::kOK)
+            const int entryResult = instance->m_FSB->getSubSound(subSoundIndex, &subSound);
+            if (entryResult == audiokit::kOK)
                 instance->m_Sound = subSound;
+            else if (entryResult != audiokit::kErrInvalidParam)
+            {
+                // The bank's entry is there but cannot be read (the kit reads
+                // an entry when it is asked for): the clip fails as a bank
+                // that cannot be read does.
+                ErrorString(Format("Error: Cannot create FMOD::Sound instance for resource %s, (%s)",
+                                   resource.m_Source.c_str(), audiokit::errorString(entryResult)));
+                NORVO_DELETE(instance, kMemAudio);
+                return SoundHandle();
+            }
         }
         if (instance->m_Sound == nullptr)
         {
