@@ -343,6 +343,26 @@ SUITE(AudioClipTests)
             CHECK_EQUAL(std::string(), log.Text());
             CHECK(clip->AllocateChannel(false, 0).IsValid());
         }
+        // Opened on a loading thread and adopted: the same.
+        for (const int entry : {0, 1, 2})
+        {
+            logtest::LogCapture log;
+            AudioClip* threaded = NewTestObject<AudioClip>(true);
+            threaded->SetFormat(1, 48000, 16, 0.01f);
+            threaded->SetResource(resource);
+            threaded->SetSubsoundIndex(entry);
+            std::thread loader([threaded] { threaded->AwakeFromLoadThreaded(); });
+            loader.join();
+            threaded->AwakeFromLoad(kAwakeLoadedFromFileOnThread);
+            const SoundHandleShared::LoadState ending = entry == 1 ? SoundHandleShared::kFailed
+                                                                   : SoundHandleShared::kLoaded;
+            CHECK(UpdateUntil([&] {
+                return threaded->GetLoadState() == ending || threaded->GetLoadState() == SoundHandleShared::kUnloaded;
+            }));
+            CHECK_EQUAL(entry == 1, log.Text().find("Error: Cannot create FMOD::Sound instance for resource " +
+                                                    std::string(resource.m_Source.c_str())) != std::string::npos);
+            CHECK_EQUAL(entry != 1, threaded->AllocateChannel(false, 0).IsValid());
+        }
     }
 
     TEST_FIXTURE(ClipFixture, ResourcesPastFourGigabytes_AreReadAtTheirFullOffset)
