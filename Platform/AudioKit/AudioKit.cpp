@@ -238,6 +238,19 @@ void SystemImpl::shutdown()
     }
     record.reset();
     initialised = false;
+    lock.unlock();
+    trimHeapWhenDue(true);
+}
+
+void SystemImpl::trimHeapWhenDue(bool closing)
+{
+    // Tracker music frees blocks of a module's size; the C library keeps
+    // such freed blocks in its heap, where the next module may not fit: they
+    // go back to the system once the frees have landed.
+    const bool due = closing ? trimHeapInUpdates.exchange(0) > 0
+                             : trimHeapInUpdates.load() > 0 && trimHeapInUpdates.fetch_sub(1) == 1;
+    if (due)
+        malloc_trim(0);
 }
 } // namespace detail
 
@@ -294,6 +307,7 @@ Result System::release()
         std::lock_guard<std::mutex> lock(s_KitSystemsMutex);
         s_KitSystems[s->systemIndex] = nullptr;
     }
+    s->trimHeapWhenDue(true);
     KitDelete(s);
     return kOK;
 }
@@ -547,11 +561,7 @@ Result System::update()
     }
     for (int i : ended)
         s->fireEnd(i);
-    // Tracker music frees blocks of a module's size; the C library keeps
-    // such freed blocks in its heap, where the next module may not fit: they
-    // go back to the system once the frees have landed.
-    if (s->trimHeapInUpdates.load() > 0 && s->trimHeapInUpdates.fetch_sub(1) == 1)
-        malloc_trim(0);
+    s->trimHeapWhenDue(false);
     return kOK;
 }
 

@@ -366,7 +366,15 @@ public:
     Result openResult = kOK;
     void* userData = nullptr;
     SoundImpl* parent = nullptr;
+    // A bank's entries: each is made and decoded from its record when first
+    // asked for (getSubSound), null until then, so a sound of one entry of a
+    // bank of many, as every channel's own instance of a tracker clip is,
+    // holds that entry only. Set under the system lock; `bankRecords` runs
+    // beside them.
     KitVector<SoundImpl*> subSounds;
+    KitVector<BankRecord> bankRecords;
+    std::mutex entryMutex; // a bank's: its entries' first asks
+    BankRecord entry{};    // an entry's own record
     CreateSoundExInfo exinfo{};
     bool hasExinfo = false;
     std::unique_ptr<ByteSource> source;       // kept by streams and banks
@@ -376,6 +384,8 @@ public:
     bool rendersPerVoice() const { return module != nullptr; }
     // The memory it and its sub-sounds hold: samples, module bytes, rings.
     uint64_t heldBytes() const;
+    // What it holds of its own, without its sub-sounds.
+    uint64_t ownHeldBytes() const;
     std::unique_ptr<Decoder> streamDecoder;   // streams
     StreamRing* ring = nullptr;               // streams
     int musicChannels = 0;                    // tracker music: the module's channels
@@ -615,6 +625,13 @@ public:
     // hands the freed heap back to the system.
     std::atomic<int> trimHeapInUpdates{0};
     void trimHeapSoon() { trimHeapInUpdates = 2; }
+    // What the sounds released since the last trim was set held, each of
+    // its own (under the lock): many small sounds, as the entries of one
+    // bank each opened for a clip of its own, add up to a large one.
+    uint64_t releasedBytesSinceTrim = 0;
+    // Counts one update towards the trim; `closing` trims at once what is
+    // due, since no update follows a close or a release.
+    void trimHeapWhenDue(bool closing);
 
     // Voices of freed channels still in reach of the mixer or the streaming thread.
     KitVector<VoiceStream*> retiredVoices;

@@ -21,6 +21,13 @@ bool SoundFormatValid(SoundFormat f)
     return bytesPerSample(f) != 0;
 }
 
+// A raw bank entry's own format, channels and rate.
+bool BankRawParamsValid(const BankRecord& rec)
+{
+    return SoundFormatValid(SoundFormat(rec.format)) && rec.channels >= 1 && rec.channels <= 8 && rec.rate >= 1000 &&
+           rec.rate <= 384000;
+}
+
 // The file types a decoder of the kit reads.
 bool IsDecodedType(SoundType type)
 {
@@ -323,40 +330,45 @@ Result SoundFromSource(SystemImpl* sys, SoundImpl* snd, std::unique_ptr<ByteSour
         if (r != kOK)
             return r;
         snd->source = std::move(src);
+        // Every record is judged now; an entry is made and decoded when it
+        // is first asked for (SoundOpenBankEntry).
         for (const BankRecord& rec : records)
         {
             if (!IsDecodedType(SoundType(rec.type)) && rec.type != kSoundTypeRaw)
                 return kErrFormat;
-            SoundImpl* sub = KitNew<SoundImpl>();
-            if (!sub)
-                return kErrMemory;
-            sub->system = sys;
-            sub->parent = snd;
-            sub->mode = snd->mode;
-            sub->name = snd->name;
-            sub->userData = snd->userData; // as the creation record gave it, until set otherwise
-            sub->hasExinfo = false;
-            snd->subSounds.push_back(sub);
-            ParsedPCM raw;
-            raw.format = SoundFormat(rec.format);
-            raw.channels = int(rec.channels);
-            raw.rate = int(rec.rate);
-            if (rec.type == kSoundTypeRaw &&
-                (!SoundFormatValid(raw.format) || raw.channels < 1 || raw.channels > 8 || raw.rate < 1000 ||
-                 raw.rate > 384000))
+            if (rec.type == kSoundTypeRaw && !BankRawParamsValid(rec))
                 return kErrFileBad;
-            std::unique_ptr<ByteSource> window = snd->source->window(rec.offset, rec.size);
-            if (!window)
-                return kErrFileBad;
-            r = SoundFromSource(sys, sub, std::move(window), SoundType(rec.type), &raw);
-            if (r != kOK)
-                return r;
-            sub->openState = kOpenStateReady;
         }
+        snd->bankRecords = std::move(records);
+        snd->subSounds.assign(snd->bankRecords.size(), nullptr);
         snd->type = kSoundTypeBank;
         return kOK;
     }
     return kErrFormat; // the other types are not read here
+}
+
+// A bank entry's decode, from the record its bank judged when it opened. A
+// failed one keeps nothing of what it read.
+Result SoundOpenBankEntry(SystemImpl* sys, SoundImpl* sub)
+{
+    const BankRecord& rec = sub->entry;
+    ParsedPCM raw;
+    raw.format = SoundFormat(rec.format);
+    raw.channels = int(rec.channels);
+    raw.rate = int(rec.rate);
+    std::unique_ptr<ByteSource> window = sub->parent->source->window(rec.offset, rec.size);
+    Result r = window ? SoundFromSource(sys, sub, std::move(window), SoundType(rec.type), &raw) : kErrFileBad;
+    if (r != kOK)
+    {
+        if (sub->ring)
+            KitDelete(sub->ring);
+        sub->ring = nullptr;
+        sub->streamDecoder.reset();
+        sub->source.reset();
+        sub->module.reset();
+        sub->data.reset();
+    }
+    return r;
 }
 
 Result SoundOpenUser(SystemImpl* sys, SoundImpl* snd)
@@ -669,7 +681,7 @@ static void SoundCollectPlayingStreams(SystemImpl* sys, KitVector<SoundImpl*>& w
         if (s->openState.load() != kOpenStateReady)
             continue;
         for (SoundImpl* t : s->subSounds)
-            if (t->ring && t->playingChannels > 0)
+            if (t && t->openState.load() == kOpenStateReady && t->ring && t->playingChannels > 0)
             {
                 ++t->streamUsers;
                 work.push_back(t);
@@ -807,6 +819,8 @@ void SystemImpl::streamWorkerLoop()
 
 Result SystemImpl::openSound(SoundImpl* snd, const char* name_or_data)
 {
+    if (snd->parent)
+        return SoundOpenBankEntry(this, snd);
     if (snd->mode & kModeOpenUser)
         return SoundOpenUser(this, snd);
     const CreateSoundExInfo* ex = snd->hasExinfo ? &snd->exinfo : nullptr;
@@ -850,17 +864,23 @@ Result SystemImpl::openSound(SoundImpl* snd, const char* name_or_data)
     return SoundFromSource(this, snd, std::move(src), type, type == kSoundTypeRaw ? &raw : nullptr);
 }
 
-// What a sound must hold for its release to hand the heap back: the C
-// library keeps freed blocks of sizes it has seen, and a bank's or a long
-// sample's blocks are many such.
+// What a sound, or the sounds released since the last trim, must hold for a
+// release to hand the heap back: the C library keeps freed blocks of sizes it
+// has seen, and a long sample's or many entries' blocks are many such.
 constexpr uint64_t kTrimAfterReleasingBytes = 4u << 20;
+
+uint64_t SoundImpl::ownHeldBytes() const
+{
+    return sizeof(SoundImpl) + data.size() + (module ? module->bytes.size() : 0) + (ring ? ring->frames.size() : 0) +
+           bankRecords.size() * sizeof(BankRecord);
+}
 
 uint64_t SoundImpl::heldBytes() const
 {
-    uint64_t bytes = sizeof(SoundImpl) + data.size() + (module ? module->bytes.size() : 0) +
-                     (ring ? ring->frames.size() : 0);
+    uint64_t bytes = ownHeldBytes();
     for (const SoundImpl* sub : subSounds)
-        bytes += sub->heldBytes();
+        if (sub)
+            bytes += sub->openState.load() == kOpenStateReady ? sub->heldBytes() : sizeof(SoundImpl);
     return bytes;
 }
 
@@ -868,7 +888,8 @@ void SystemImpl::destroySound(SoundImpl* snd)
 {
     const bool large = snd->heldBytes() >= kTrimAfterReleasingBytes;
     for (SoundImpl* sub : snd->subSounds)
-        destroySound(sub);
+        if (sub)
+            destroySound(sub);
     snd->subSounds.clear();
     for (size_t i = 0; i < slots.size(); ++i)
         if (slots[i].inUse && slots[i].sound == snd)
@@ -882,8 +903,13 @@ void SystemImpl::destroySound(SoundImpl* snd)
     if (snd->ring)
         KitDelete(snd->ring);
     snd->ring = nullptr;
-    if (large || snd->rendersPerVoice() || (IsTrackerType(snd->type) && snd->streamDecoder))
+    releasedBytesSinceTrim += snd->ownHeldBytes();
+    if (large || releasedBytesSinceTrim >= kTrimAfterReleasingBytes || snd->rendersPerVoice() ||
+        (IsTrackerType(snd->type) && snd->streamDecoder))
+    {
         trimHeapSoon();
+        releasedBytesSinceTrim = 0;
+    }
     snd->streamDecoder.reset();
     snd->source.reset();
     KitDelete(snd);
@@ -949,14 +975,7 @@ Result SystemImpl::createSoundInternal(const char* name_or_data, Mode mode, Crea
     Result r = openSound(snd, name_or_data);
     if (r != kOK)
     {
-        for (SoundImpl* sub : snd->subSounds)
-        {
-            if (sub->ring)
-                KitDelete(sub->ring);
-            sub->streamDecoder.reset();
-            sub->source.reset();
-            KitDelete(sub);
-        }
+        // A bank's entries are made only when asked for: none is yet.
         if (snd->ring)
             KitDelete(snd->ring);
         snd->streamDecoder.reset();
@@ -986,10 +1005,10 @@ Result Sound::release()
     {
         // An open still queued is dropped; one in progress is waited for.
         std::unique_lock<std::mutex> lock(sys->workMutex);
-        auto it = std::find(sys->openQueue.begin(), sys->openQueue.end(), snd);
-        if (it != sys->openQueue.end())
-            sys->openQueue.erase(it);
-        sys->workCv.wait(lock, [&] { return sys->currentOpen != snd; });
+        // So is a first ask of one of its entries.
+        auto mine = [snd](const SoundImpl* s) { return s == snd || s->parent == snd; };
+        sys->openQueue.erase(std::remove_if(sys->openQueue.begin(), sys->openQueue.end(), mine), sys->openQueue.end());
+        sys->workCv.wait(lock, [&] { return !sys->currentOpen || !mine(sys->currentOpen); });
     }
     // Its channels stop first, with their end callbacks.
     KitVector<Channel*> handles;
@@ -1007,8 +1026,14 @@ Result Sound::release()
     std::lock_guard<std::recursive_mutex> lock(sys->mutex);
     if (snd->parent)
     {
+        // The bank's later entries move up, as a released entry leaves it.
         KitVector<SoundImpl*>& list = snd->parent->subSounds;
-        list.erase(std::remove(list.begin(), list.end(), snd), list.end());
+        auto it = std::find(list.begin(), list.end(), snd);
+        if (it != list.end())
+        {
+            snd->parent->bankRecords.erase(snd->parent->bankRecords.begin() + (it - list.begin()));
+            list.erase(it);
+        }
     }
     sys->destroySound(snd);
     return kOK;
@@ -1135,9 +1160,46 @@ Result Sound::getSubSound(int index, Sound** subsound)
     SoundImpl* snd = Impl(this);
     if (snd->openState.load() != kOpenStateReady)
         return kErrNotReady;
+    std::lock_guard<std::mutex> asked(snd->entryMutex);
     if (index < 0 || index >= int(snd->subSounds.size()))
         return kErrInvalidParam;
-    *subsound = snd->subSounds[size_t(index)];
+    SystemImpl* sys = snd->system;
+    SoundImpl* sub = snd->subSounds[size_t(index)];
+    if (!sub)
+    {
+        sub = KitNew<SoundImpl>();
+        if (!sub)
+            return kErrMemory;
+        sub->system = sys;
+        sub->parent = snd;
+        sub->mode = snd->mode;
+        sub->name = snd->name;
+        sub->userData = snd->hasExinfo ? snd->exinfo.userdata : nullptr; // until set otherwise
+        sub->hasExinfo = false;
+        sub->entry = snd->bankRecords[size_t(index)];
+        {
+            std::lock_guard<std::recursive_mutex> lock(sys->mutex);
+            snd->subSounds[size_t(index)] = sub;
+        }
+        if (snd->mode & kModeNonBlocking)
+        {
+            // Decoded on the open worker, as the bank was: the entry says
+            // when it is ready.
+            {
+                std::lock_guard<std::mutex> lock(sys->workMutex);
+                sys->openQueue.push_back(sub);
+            }
+            sys->workCv.notify_all();
+        }
+        else
+        {
+            sub->openResult = sys->openSound(sub, nullptr);
+            sub->openState = sub->openResult == kOK ? kOpenStateReady : kOpenStateError;
+        }
+    }
+    if (!(snd->mode & kModeNonBlocking) && sub->openResult != kOK)
+        return sub->openResult;
+    *subsound = sub;
     return kOK;
 }
 

@@ -263,6 +263,12 @@ TEST_FIXTURE(KitFixture, NonBlockingBank_OpensOnTheWorkerWithItsSubSounds)
     {
         Sound* sub = nullptr;
         REQUIRE CHECK_EQUAL(int(kOK), int(fsb->getSubSound(i, &sub)));
+        // Each entry is decoded on the worker once asked for.
+        testwait::Until([&] {
+            sub->getOpenState(&state, nullptr, nullptr);
+            return state != kOpenStateLoading;
+        });
+        REQUIRE CHECK_EQUAL(int(kOpenStateReady), int(state));
         SoundType type;
         SoundFormat format;
         int channels = 0;

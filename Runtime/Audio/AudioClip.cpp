@@ -113,6 +113,15 @@ void AudioClip::AwakeFromLoadThreaded()
     const int result = LoadFMODSound(&m_PendingSound, m_PendingResource.m_Source.c_str(), CalculateFMODMode(), this,
                                      m_PendingResource.m_Size, m_PendingResource.m_Offset, nullptr);
     m_ThreadedOpenRefused = result == audiokit::kErrUninitialized;
+    // The kit reads a bank's entry when it is first asked for: asked here, a
+    // blocking open's entry is read on this thread, not in the main thread's
+    // update that adopts it (which asks again and judges the answer).
+    audiokit::Sound* bank = m_PendingSound != nullptr ? m_PendingSound->GetContainer() : nullptr;
+    int entries = 0;
+    audiokit::Sound* entry = nullptr;
+    if (bank != nullptr && (CalculateFMODMode() & audiokit::kModeNonBlocking) == 0 &&
+        bank->getNumSubSounds(&entries) == audiokit::kOK && m_SubsoundIndex >= 0 && m_SubsoundIndex < entries)
+        bank->getSubSound(m_SubsoundIndex, &entry);
 }
 
 void AudioClip::AwakeFromLoad(AwakeFromLoadMode mode)

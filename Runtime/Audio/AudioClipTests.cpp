@@ -38,12 +38,13 @@ namespace
 
     struct ClipFixture : SoundKitFixture
     {
-        AudioClip* NewClip(const StreamedResource& resource, bool preload = true)
+        AudioClip* NewClip(const StreamedResource& resource, bool preload = true, int entry = 0)
         {
             AudioClip* clip = NewTestObject<AudioClip>(true);
             clip->SetName("clip");
             clip->SetFormat(1, 48000, 16, 0.01f);
             clip->SetResource(resource);
+            clip->SetSubsoundIndex(entry);
             clip->SetPreloadAudioData(preload);
             clip->AwakeFromLoad(kAwakeDefault);
             return clip;
@@ -309,6 +310,58 @@ SUITE(AudioClipTests)
             CHECK(log.Text().find(test.message) != std::string::npos);
             CHECK(!clip->AllocateChannel(false, 0).IsValid());
             CHECK_EQUAL(480u, clip->GetSampleCount());
+        }
+    }
+
+    TEST_FIXTURE(ClipFixture, ADamagedEntryOfABank_FailsItsClipWithAClearError_AndTheBanksOtherEntriesPlay)
+    {
+        // The bank opens; its entry 1 is a WAV whose data runs past its file.
+        std::vector<std::uint8_t> damaged = audiokit_testing::MakeWav16(1, 48000, ClipSamples(480));
+        damaged[43] = 0x7F;
+        std::vector<audiokit_testing::BankEntry> entries(3);
+        for (audiokit_testing::BankEntry& entry : entries)
+        {
+            entry.channels = 1;
+            entry.rate = 48000;
+            entry.data = audiokit_testing::MakeWav16(1, 48000, ClipSamples(480));
+        }
+        entries[1].data = damaged;
+        const StreamedResource resource = WriteResource("entries", audiokit_testing::MakeBank(entries));
+        for (const int entry : {0, 1, 2})
+        {
+            logtest::LogCapture log;
+            AudioClip* clip = NewClip(resource, true, entry);
+            if (entry == 1)
+            {
+                CHECK_EQUAL(int(SoundHandleShared::kUnloaded), int(clip->GetLoadState()));
+                CHECK(log.Text().find("Error: Cannot create FMOD::Sound instance for resource " +
+                                      std::string(resource.m_Source.c_str())) != std::string::npos);
+                CHECK(!clip->AllocateChannel(false, 0).IsValid());
+                continue;
+            }
+            CHECK_EQUAL(int(SoundHandleShared::kLoaded), int(clip->GetLoadState()));
+            CHECK_EQUAL(std::string(), log.Text());
+            CHECK(clip->AllocateChannel(false, 0).IsValid());
+        }
+        // Opened on a loading thread and adopted: the same.
+        for (const int entry : {0, 1, 2})
+        {
+            logtest::LogCapture log;
+            AudioClip* threaded = NewTestObject<AudioClip>(true);
+            threaded->SetFormat(1, 48000, 16, 0.01f);
+            threaded->SetResource(resource);
+            threaded->SetSubsoundIndex(entry);
+            std::thread loader([threaded] { threaded->AwakeFromLoadThreaded(); });
+            loader.join();
+            threaded->AwakeFromLoad(kAwakeLoadedFromFileOnThread);
+            const SoundHandleShared::LoadState ending = entry == 1 ? SoundHandleShared::kFailed
+                                                                   : SoundHandleShared::kLoaded;
+            CHECK(UpdateUntil([&] {
+                return threaded->GetLoadState() == ending || threaded->GetLoadState() == SoundHandleShared::kUnloaded;
+            }));
+            CHECK_EQUAL(entry == 1, log.Text().find("Error: Cannot create FMOD::Sound instance for resource " +
+                                                    std::string(resource.m_Source.c_str())) != std::string::npos);
+            CHECK_EQUAL(entry != 1, threaded->AllocateChannel(false, 0).IsValid());
         }
     }
 

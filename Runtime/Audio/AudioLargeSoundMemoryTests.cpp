@@ -41,8 +41,7 @@ namespace AudioLargeSoundMemoryTestsDetail
 
     struct LargeSoundFixture : audiotest::AudioSourceFixture
     {
-        // A clip of the bank's first entry, decoded when it loads; the kit
-        // opens the whole bank for it.
+        // A clip of the bank's first entry, decoded when it loads.
         AudioClip& NewBankClip(const std::vector<std::uint8_t>& bank)
         {
             return NewClipOfBank(bank, "bank", kEntryChannels, kEntrySeconds, SampleClip::kDecompressOnLoad, false);
@@ -119,6 +118,76 @@ SUITE(AudioLargeSoundMemoryTests)
             // library's heap (no sanitizer), or as live blocks (with one).
             if (ResidentMemoryDropsFreedBlocks())
                 CHECK(growth < double((16u << 20) + SanitizerShadowOf(samples)) / (1 << 20));
+        }
+    }
+
+    TEST_FIXTURE(LargeSoundFixture, EveryEntryOfALargeBankAClipOfItsOwn_PlayedAndDestroyed_GiveTheirMemoryBack)
+    {
+        // Each clip opens the bank for its own entry: none of their sounds is
+        // large, what they hold together is.
+        struct Case
+        {
+            const char* name;
+            audiokit::SoundType type;
+            bool measured;
+        };
+        const Case cases[] = {{"warm-up", audiokit::kSoundTypeOggVorbis, false},
+                              {"Ogg Vorbis entries", audiokit::kSoundTypeOggVorbis, true},
+                              {"MP3 entries", audiokit::kSoundTypeMPEG, true}};
+        const std::uint64_t samples = std::uint64_t(kEntries * kEntrySeconds * 48000) * kEntryChannels * sizeof(float);
+        for (const Case& c : cases)
+        {
+            const std::vector<std::uint8_t> bank = LargeBank(c.type);
+            const std::vector<std::uint8_t> small = LargeBank(c.type, 1);
+            const std::string path = folder.Path() + "/entries.resource";
+            REQUIRE CHECK(audiokit_testing::WriteFileBytes(path, bank));
+            AudioManager* manager = StartKit();
+            REQUIRE CHECK(manager != nullptr);
+            const int instancesBefore = SoundHandle::Instance::GetLiveCount();
+            const std::uint64_t before = ResidentBytesOfLiveMemory();
+            std::vector<AudioClip*> entryClips;
+            for (int e = 0; e < kEntries; ++e)
+                entryClips.push_back(&NewClipOfBankFile(path, bank.size(), "entry", kEntryChannels, kEntrySeconds,
+                                                        SampleClip::kDecompressOnLoad, false, e));
+            for (int i = 0; i < 8; ++i)
+            {
+                AudioSource& source = NewSource();
+                source.SetAudioClip(entryClips[size_t(i) * 50]);
+                source.Play();
+            }
+            for (int frame = 0; frame < 5; ++frame)
+                PlayerFrame(*manager);
+            const std::uint64_t loaded = ResidentBytesOfLiveMemory();
+            // The game goes on with a short clip loaded after them.
+            AudioClip& kept = NewBankClip(small);
+            for (Norvo::GameObject* gameObject : objects)
+                DestroyObjectHighLevel(gameObject, true);
+            objects.clear();
+            for (AudioClip* clip : entryClips)
+                DestroySingleObject(clip);
+            clips.erase(clips.begin(), clips.begin() + kEntries);
+            for (int frame = 0; frame < 200 && SoundHandle::Instance::GetLiveCount() > instancesBefore + 1; ++frame)
+                PlayerFrame(*manager);
+            for (int frame = 0; frame < 5; ++frame)
+                PlayerFrame(*manager);
+            const std::uint64_t after = ResidentBytesOfLiveMemory();
+            const int instancesAfter = SoundHandle::Instance::GetLiveCount();
+            DestroySingleObject(&kept);
+            clips.clear();
+            CloseKit();
+            if (!c.measured)
+                continue;
+            const double held = (double(loaded) - double(before)) / (1 << 20);
+            const double growth = (double(after) - double(before)) / (1 << 20);
+            std::printf("%d clips, each of its own entry of a bank of %s (%.1f MB of samples), played and destroyed: "
+                        "resident %+.1f MB loaded, %+.1f MB after\n",
+                        kEntries, c.name, double(samples) / (1 << 20), held, growth);
+            CHECK_EQUAL(instancesBefore + 1, instancesAfter);
+            // Each held its own entry, not the bank's others.
+            CHECK(held < double(2 * samples + (32u << 20) + SanitizerShadowOf(2 * samples)) / (1 << 20));
+            // Without a trim once what they held adds up, 20 MB stay.
+            if (ResidentMemoryDropsFreedBlocks())
+                CHECK(growth < double((12u << 20) + SanitizerShadowOf(samples)) / (1 << 20));
         }
     }
 }

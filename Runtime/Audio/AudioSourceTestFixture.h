@@ -101,13 +101,20 @@ namespace audiotest
             return NewClipOfBank(audiokit_testing::MakeBank({entry}), "stored", channels, seconds, loadType, tracker);
         }
 
-        // A clip of a bank's first entry at 48 kHz, the bank written to a
-        // file of the name, loaded.
+        // A clip of a bank's entry (the first unless named) at 48 kHz, the
+        // bank written to a file of the name, loaded.
         AudioClip& NewClipOfBank(const std::vector<std::uint8_t>& bank, const std::string& name, int channels,
-                                 float seconds, int loadType, bool tracker)
+                                 float seconds, int loadType, bool tracker, int entry = 0)
         {
             const std::string path = folder.Path() + "/" + name + std::to_string(clips.size()) + ".resource";
             audiokit_testing::WriteFileBytes(path, bank);
+            return NewClipOfBankFile(path, bank.size(), name, channels, seconds, loadType, tracker, entry);
+        }
+
+        // A clip of an entry of the bank already written to `path`.
+        AudioClip& NewClipOfBankFile(const std::string& path, std::size_t bankBytes, const std::string& name,
+                                     int channels, float seconds, int loadType, bool tracker, int entry)
+        {
             AudioClip* clip =
                 static_cast<AudioClip*>(Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
             clip->Reset();
@@ -115,9 +122,10 @@ namespace audiotest
             clip->SetFormat(channels, 48000, 16, seconds);
             clip->SetTrackerFormat(tracker);
             clip->SetLoadType(loadType);
+            clip->SetSubsoundIndex(entry);
             StreamedResource resource;
             resource.m_Source = path.c_str();
-            resource.m_Size = bank.size();
+            resource.m_Size = bankBytes;
             clip->SetResource(resource);
             clip->AwakeFromLoad(kAwakeDefault);
             clips.push_back(clip);

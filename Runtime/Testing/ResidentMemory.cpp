@@ -1,6 +1,7 @@
 #include "Runtime/Testing/ResidentMemory.h"
 
 #include <cstdio>
+#include <malloc.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -42,5 +43,14 @@ bool ResidentMemoryDropsFreedBlocks()
     return false;
 #else
     return true;
+#endif
+}
+
+std::uint64_t CLibraryHeapArenaBytes()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return 0;
+#else
+    return mallinfo2().arena;
 #endif
 }

@@ -14,3 +14,8 @@ bool ResidentMemoryDropsFreedBlocks();
 // many bytes touched (AddressSanitizer: an eighth; ThreadSanitizer: at most
 // four and a half times); 0 in other builds.
 std::uint64_t SanitizerShadowOf(std::uint64_t bytes);
+
+// The bytes the C library's heap holds from the system in its arenas (not the
+// blocks it maps for themselves): what it keeps of freed blocks shows there. 0
+// under a sanitizer, whose allocator is its own.
+std::uint64_t CLibraryHeapArenaBytes();

@@ -248,11 +248,16 @@ void SoundHandle::Instance::UpdateLoadState()
             int numSubSounds = 0;
             SOUND_KIT_CHECK(sound->getNumSubSounds(&numSubSounds), "sound->getNumSubSounds (&numSubSounds)");
             audiokit::Sound* subSound = nullptr;
-            if (numSubSounds > 0 && m_FSB->getSubSound(m_SubSoundIndex, &subSound) == audiokit::kOK && subSound != nullptr)
+            const int entryResult = numSubSounds > 0
+                                        ? OpenBankEntry(m_FSB, m_SubSoundIndex, m_Resource.m_Source.c_str(), &subSound)
+                                        : audiokit::kErrInvalidParam;
+            if (entryResult == audiokit::kOK && subSound != nullptr)
             {
                 m_Sound = subSound;
                 m_LoadState = SoundHandleShared::kLoadingSubSound;
             }
+            else if (entryResult != audiokit::kOK && entryResult != audiokit::kErrInvalidParam)
+                m_LoadState = SoundHandleShared::kFailed; // an entry that cannot be read
             else
             {
                 m_Sound = m_FSB;

@@ -67,6 +67,16 @@ int StartFMODRecord(audiokit::System* system, int driver, SoundHandle::Instance*
     return system->recordStart(driver, instance->m_FSB != nullptr ? instance->m_FSB : instance->m_Sound, loop);
 }
 
+int OpenBankEntry(audiokit::Sound* bank, int index, const char* resourceName, audiokit::Sound** entry)
+{
+    *entry = nullptr;
+    const int result = bank->getSubSound(index, entry);
+    if (result != audiokit::kOK && result != audiokit::kErrInvalidParam)
+        ErrorString(Format("Error: Cannot create FMOD::Sound instance for resource %s, (%s)",
+                           resourceName != nullptr ? resourceName : "", audiokit::errorString(result)));
+    return result;
+}
+
 int LoadFMODSound(SoundHandle::Instance** result, const char* name, std::uint32_t mode, SampleClip* clip,
                   std::uint64_t length, std::uint64_t offset, audiokit::CreateSoundExInfo* info)
 {
@@ -205,8 +215,15 @@ SoundHandle SoundManager::GetHandle(const StreamedResource& resource, int subSou
         if (numSubSounds > 0)
         {
             audiokit::Sound* subSound = nullptr;
-            if (instance->m_FSB->getSubSound(subSoundIndex, &subSound) == audiokit::kOK)
+            const int entryResult = OpenBankEntry(instance->m_FSB, subSoundIndex, resource.m_Source.c_str(), &subSound);
+            if (entryResult == audiokit::kOK)
                 instance->m_Sound = subSound;
+            else if (entryResult != audiokit::kErrInvalidParam)
+            {
+                // The clip fails as a bank that cannot be read does.
+                NORVO_DELETE(instance, kMemAudio);
+                return SoundHandle();
+            }
         }
         if (instance->m_Sound == nullptr)
         {

@@ -90,6 +90,12 @@ private:
 // The audio manager's sound manager (the one alive), after the thread check.
 SoundManager* GetSoundManager();
 
+// The entry of a bank a clip names, which the kit reads when it is first
+// asked for: kOK with the entry; kErrInvalidParam where the bank has no such
+// entry (the bank itself then stands for it); otherwise the kit's error for
+// an entry it cannot read, logged with the resource's name.
+int OpenBankEntry(audiokit::Sound* bank, int index, const char* resourceName, audiokit::Sound** entry);
+
 // Allocates an instance and creates its kit sound on the current sound
 // manager's kit system; the one entry that may run off the main thread.
 int LoadFMODSound(SoundHandle::Instance** result, const char* name, std::uint32_t mode, SampleClip* clip,
