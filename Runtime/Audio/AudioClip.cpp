@@ -4,6 +4,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Audio/sound/SoundKit.h"
+#include "Runtime/Audio/sound/SoundKitOpenGate.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
@@ -116,10 +117,13 @@ void AudioClip::AwakeFromLoadThreaded()
     // The kit reads a bank's entry when it is first asked for: asked here, a
     // blocking open's entry is read on this thread, not in the main thread's
     // update that adopts it (which asks again and judges the answer).
+    // Through the kit's gate, as every open from this thread: a restart then
+    // waits for the read, or the adopting update reads the entry instead.
+    SoundKitOpenPass pass;
     audiokit::Sound* bank = m_PendingSound != nullptr ? m_PendingSound->GetContainer() : nullptr;
     int entries = 0;
     audiokit::Sound* entry = nullptr;
-    if (bank != nullptr && (CalculateFMODMode() & audiokit::kModeNonBlocking) == 0 &&
+    if (pass.GetSystem() != nullptr && bank != nullptr && (CalculateFMODMode() & audiokit::kModeNonBlocking) == 0 &&
         bank->getNumSubSounds(&entries) == audiokit::kOK && m_SubsoundIndex >= 0 && m_SubsoundIndex < entries)
         bank->getSubSound(m_SubsoundIndex, &entry);
 }
