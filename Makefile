@@ -76,7 +76,7 @@ space := $(empty) $(empty)
 tsan-test: deps
 	@cmake -S . -B $(TSAN_DIR) $(CMAKE_COMMON) -DNORVO_TSAN=ON \
 	  "-DNORVO_TSAN_SUITES=$(subst $(space),;,$(foreach s,$(TSAN_SUITES),norvo_$(s)_tests))" >/dev/null
-	@$(CACHE_SIZE) cmake --build $(TSAN_DIR) -j $(JOBS) --target norvo-native-tests norvo-refused-call -- --quiet
+	@$(CACHE_SIZE) cmake --build $(TSAN_DIR) -j $(JOBS) --target norvo-native-tests -- --quiet
 	@cd $(TSAN_DIR) && PATH="$(TEST_PATH)" ctest --output-on-failure -j $(JOBS) -LE 'perf' \
 	  -L '^($(subst $(space),|,$(TSAN_SUITES)))$$'
 
