@@ -25,7 +25,7 @@ public class Sprint : MonoBehaviour
     const int DisconnectEvent = 2;
     const int Nothing = 3;
 
-    enum Message : byte { Hello = 1, Go = 2, Position = 3, Finished = 4, Result = 5, Track = 6 }
+    enum Message : byte { Hello = 1, Go = 2, Position = 3, Finished = 4, Result = 5, Track = 6, Leaving = 7, Bye = 8 }
 
     // The track's heights, one a metre, sent to the guest in one message
     // larger than a packet.
@@ -236,6 +236,17 @@ public class Sprint : MonoBehaviour
                 int bestFrames = reader.ReadInt32();
                 Announce(best, bestFrames);
                 break;
+            case Message.Leaving:
+                // The host stops its positions before the guest goes, so
+                // none is sent to a connection on its way out.
+                leaving = true;
+                Send(reliableChannel, Message.Bye, w => { });
+                break;
+            case Message.Bye:
+                byte error;
+                Verdict.Check("the guest disconnects", NetworkTransport.Disconnect(hostId, connectionId, out error) && error == 0, "error " + error);
+                WaitFor("the guest's own disconnection");
+                break;
             default:
                 Verdict.Check("every message is of a known kind", false, "kind " + (int)message);
                 break;
@@ -377,12 +388,12 @@ public class Sprint : MonoBehaviour
             WaitFor("the guest to leave");
             yield break;
         }
-        // The guest leaves; its own disconnect event comes once the
+        // The guest says it leaves, and goes once the host has stopped
+        // sending (its Bye); its own disconnect event comes once the
         // transport has told the host.
         leaving = true;
-        byte error;
-        Verdict.Check("the guest disconnects", NetworkTransport.Disconnect(hostId, connectionId, out error) && error == 0, "error " + error);
-        WaitFor("the guest's own disconnection");
+        Send(reliableChannel, Message.Leaving, w => { });
+        WaitFor("the host's goodbye");
     }
 
     void Disconnected(int connection, byte error)
