@@ -33,15 +33,7 @@ namespace AudioBankEntryMemoryTestsDetail
     }
 
     struct BankEntryFixture : audiotest::AudioSourceFixture
-    {
-        // One frame of the player: a block mixed, the manager's update, the
-        // memory manager's upkeep.
-        void PlayerFrame(AudioManager& manager)
-        {
-            Frame(manager, 1);
-            GetMemoryManager().FrameMaintenance(false);
-        }
-    };
+    {};
 }
 
 SUITE(AudioBankEntryMemoryTests)
@@ -83,7 +75,7 @@ SUITE(AudioBankEntryMemoryTests)
                 sources.back()->Play();
             }
             for (int frame = 0; frame < 10; ++frame)
-                PlayerFrame(*manager);
+                PlayerFrame(*manager, 1);
             int playing = 0;
             for (AudioSource* source : sources)
                 playing += source->IsPlaying() ? 1 : 0;
@@ -94,9 +86,9 @@ SUITE(AudioBankEntryMemoryTests)
             DestroySingleObject(&clip);
             clips.clear();
             for (int frame = 0; frame < 200 && SoundHandle::Instance::GetLiveCount() > instancesBefore; ++frame)
-                PlayerFrame(*manager);
+                PlayerFrame(*manager, 1);
             for (int frame = 0; frame < 5; ++frame)
-                PlayerFrame(*manager);
+                PlayerFrame(*manager, 1);
             const int instancesAfter = SoundHandle::Instance::GetLiveCount();
             const double residentAfter = (double(ResidentBytesOfLiveMemory()) - double(residentBefore)) / (1 << 20);
             const double arenaAfter = (double(CLibraryHeapArenaBytes()) - double(arenaBefore)) / (1 << 20);

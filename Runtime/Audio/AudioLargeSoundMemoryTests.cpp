@@ -46,13 +46,6 @@ namespace AudioLargeSoundMemoryTestsDetail
         {
             return NewClipOfBank(bank, "bank", kEntryChannels, kEntrySeconds, SampleClip::kDecompressOnLoad, false);
         }
-
-        // One frame of the manager, with the memory manager's upkeep.
-        void PlayerFrame(AudioManager& manager)
-        {
-            Frame(manager, 0);
-            GetMemoryManager().FrameMaintenance(false);
-        }
     };
 }
 
@@ -87,7 +80,7 @@ SUITE(AudioLargeSoundMemoryTests)
             source.SetAudioClip(&clip);
             source.Play();
             for (int frame = 0; frame < 5; ++frame)
-                PlayerFrame(*manager);
+                PlayerFrame(*manager, 0);
             const std::uint64_t loaded = ResidentBytesOfLiveMemory();
             CHECK(source.IsPlaying());
             // The game goes on: a short clip loaded after the bank stays, so
@@ -99,9 +92,9 @@ SUITE(AudioLargeSoundMemoryTests)
             DestroySingleObject(&clip);
             clips.erase(clips.begin());
             for (int frame = 0; frame < 200 && SoundHandle::Instance::GetLiveCount() > instancesBefore; ++frame)
-                PlayerFrame(*manager);
+                PlayerFrame(*manager, 0);
             for (int frame = 0; frame < 5; ++frame)
-                PlayerFrame(*manager);
+                PlayerFrame(*manager, 0);
             const std::uint64_t after = ResidentBytesOfLiveMemory();
             DestroySingleObject(&kept);
             clips.clear();
@@ -156,7 +149,7 @@ SUITE(AudioLargeSoundMemoryTests)
                 source.Play();
             }
             for (int frame = 0; frame < 5; ++frame)
-                PlayerFrame(*manager);
+                PlayerFrame(*manager, 0);
             const std::uint64_t loaded = ResidentBytesOfLiveMemory();
             // The game goes on with a short clip loaded after them.
             AudioClip& kept = NewBankClip(small);
@@ -167,9 +160,9 @@ SUITE(AudioLargeSoundMemoryTests)
                 DestroySingleObject(clip);
             clips.erase(clips.begin(), clips.begin() + kEntries);
             for (int frame = 0; frame < 200 && SoundHandle::Instance::GetLiveCount() > instancesBefore + 1; ++frame)
-                PlayerFrame(*manager);
+                PlayerFrame(*manager, 0);
             for (int frame = 0; frame < 5; ++frame)
-                PlayerFrame(*manager);
+                PlayerFrame(*manager, 0);
             const std::uint64_t after = ResidentBytesOfLiveMemory();
             const int instancesAfter = SoundHandle::Instance::GetLiveCount();
             DestroySingleObject(&kept);

@@ -3,6 +3,7 @@
 // file), a time manager, game objects with sources and listeners built in
 // code, and clips of given samples read from a bank in a scratch folder.
 #include "Platform/AudioKit/testing/AudioKitTestBuilder.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -178,6 +179,14 @@ namespace audiotest
                 manager.GetFMODSystem()->stepOutput(blocks);
             manager.Update();
             manager.UpdateSoundManager();
+        }
+
+        // One frame of the player: the audio frame, then the memory manager's
+        // upkeep (frees other threads made of main-thread blocks).
+        void PlayerFrame(AudioManager& manager, unsigned blocks)
+        {
+            Frame(manager, blocks);
+            GetMemoryManager().FrameMaintenance(false);
         }
 
         // The name of a kit group.

@@ -53,14 +53,6 @@ namespace AudioTrackerHeapReturnTestsDetail
             GetAudioScriptingClasses();
         }
         ~HeapReturnFixture() override { ForgetAudioScriptingClassesForTests(); }
-
-        // One frame of the player: a block mixed, the manager's update, the
-        // memory manager's upkeep.
-        void PlayerFrame(AudioManager& manager)
-        {
-            Frame(manager, 1);
-            GetMemoryManager().FrameMaintenance(false);
-        }
     };
 }
 
@@ -133,7 +125,7 @@ SUITE(AudioTrackerHeapReturnTests)
                 sources.back()->Play();
             }
             for (int frame = 0; frame < 10; ++frame)
-                PlayerFrame(*manager);
+                PlayerFrame(*manager, 1);
             int playing = 0;
             for (AudioSource* source : sources)
                 playing += source->IsPlaying() ? 1 : 0;
@@ -151,15 +143,15 @@ SUITE(AudioTrackerHeapReturnTests)
                     DestroySingleObject(made);
                 clips.clear();
                 for (int frame = 0; frame < 200 && SoundHandle::Instance::GetLiveCount() > instancesBefore; ++frame)
-                    PlayerFrame(*manager);
+                    PlayerFrame(*manager, 1);
                 for (int frame = 0; frame < 5; ++frame)
-                    PlayerFrame(*manager);
+                    PlayerFrame(*manager, 1);
             }
             else if (c.ending == Ending::kAudioRestarts)
             {
                 manager->ShutdownReinitializeAndReload();
                 for (int frame = 0; frame < 5; ++frame)
-                    PlayerFrame(*manager);
+                    PlayerFrame(*manager, 1);
             }
             else if (c.ending == Ending::kRestartCannotReopen)
             {
