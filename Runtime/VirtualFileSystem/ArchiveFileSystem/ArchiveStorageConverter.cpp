@@ -75,6 +75,7 @@ void* ArchiveStorageConverter::WorkerEntry(void* argument)
     while (!converter->m_Thread.IsQuitSignaled())
     {
         const uint64_t consumedBefore = converter->m_ConsumedPosition.load();
+        const uint64_t receivedBefore = converter->m_InputData->Size();
         const bool headerBefore = converter->IsHeaderProcessed();
         const int result = converter->DecompressAndStore();
         if (result == kStepFailed)
@@ -87,7 +88,7 @@ void* ArchiveStorageConverter::WorkerEntry(void* argument)
         // nothing shows that. A step that made progress, or input that arrived
         // while it ran, does not.
         if (result == kStepNeedsInput && headerBefore && converter->m_ConsumedPosition.load() == consumedBefore &&
-            converter->GetBufferedSize() >= kBlockingLimit)
+            converter->m_InputData->Size() == receivedBefore && converter->GetBufferedSize() >= kBlockingLimit)
             converter->m_InputData->SetBlocking(false);
         // Nothing to do until the next piece, the finish or the end.
         converter->m_WorkerWakeup.WaitForSignal();
