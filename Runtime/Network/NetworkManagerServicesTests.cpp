@@ -175,12 +175,12 @@ SUITE(NetworkManagerServices)
         struct Case { std::vector<unsigned char> bytes; uint16_t fromPort; const char* text; };
         const Case cases[] = {
             {{136, 0, 0}, session.proxy.port, "Dropped a proxy server init of 3 bytes"},
-            {{136, 0, 0, 0, 1, 0x1E, 0x61}, 40000, "Dropped a proxy server init from 127.0.0.1:40000"},
+            {{136, 0, 0, 0, 1, 0x1E, 0x61}, kFromStranger, "Dropped a proxy server init from 127.0.0.2:40000"},
             {{135, 1, 2, 3}, session.proxy.port, "Dropped a relayed message too short for its header (4 bytes)"},
             {{135, 0x80, 0xFF, 0xFF, 0xFE, 0x10, 0x00, 131, 0, 0}, session.proxy.port, "Dropped a relayed connection message"},
             // Only the proxy may speak for relayed clients.
-            {{135, 0x80, 0xFF, 0xFF, 0xFE, 0x10, 0x00, 131, 0, 0, 0, 7, 0, 0, 0, 1}, 40000,
-             "Dropped a relayed message from 127.0.0.1:40000, which is not this server's relay proxy"},
+            {{135, 0x80, 0xFF, 0xFF, 0xFE, 0x10, 0x00, 131, 0, 0, 0, 7, 0, 0, 0, 1}, kFromStranger,
+             "Dropped a relayed message from 127.0.0.2:40000, which is not this server's relay proxy"},
         };
         for (const Case& c : cases)
         {
@@ -339,7 +339,7 @@ SUITE(NetworkManagerServices)
                        [&] { return capture.Text().find("Dropped a damaged punch-through packet") != std::string::npos; }));
         // A target from an ordinary peer is only an unknown message.
         session.client.manager.ProcessPacket(MakePacket({ID_NAT_PUNCHTHROUGH_TARGET, 1, 0x80, 0xFF, 0xFF, 0xFE, 0x10, 0x00}));
-        CHECK(capture.Text().find("Unhandled message 65 from 127.0.0.1:40000") != std::string::npos);
+        CHECK(capture.Text().find("Unhandled message 65 from 127.0.0.2:40000") != std::string::npos);
         CHECK_EQUAL(int(NetworkManager::kDisconnected), session.client.manager.GetPeerType());
         CHECK(session.server.manager.GetPlayers().empty());
     }
@@ -368,10 +368,10 @@ SUITE(NetworkManagerServices)
         CHECK(server.IsServer());
         // A stranger's notice names the stranger and no player.
         server.SetDebugLevel(1);
-        server.ProcessPacket(MakePacket({ID_DISCONNECTION_NOTIFICATION}, 40000));
-        CHECK(capture.Text().find("Player ID (none: not a connected player), IP 127.0.0.1:40000") != std::string::npos);
+        server.ProcessPacket(MakePacket({ID_DISCONNECTION_NOTIFICATION}));
+        CHECK(capture.Text().find("Player ID (none: not a connected player), IP 127.0.0.2:40000") != std::string::npos);
         CHECK(
-            capture.Text().find("A client which was not in the connected player list disconnected: 127.0.0.1:40000") !=
+            capture.Text().find("A client which was not in the connected player list disconnected: 127.0.0.2:40000") !=
             std::string::npos);
         CHECK(capture.Text().find("???") == std::string::npos);
     }

@@ -147,10 +147,19 @@ struct BareClient
     }
 };
 
-inline legacynet::Packet MakePacket(std::vector<unsigned char> bytes, uint16_t port = 40000)
+// A packet's sender that no peer of a test can be: the peers bind 127.0.0.1
+// on ports the kernel picks, and any of them may get 40000, so the stranger
+// speaks from another loopback address.
+const uint16_t kFromStranger = 0;
+
+// A packet from 127.0.0.1:port, or from the stranger at 127.0.0.2:40000.
+inline legacynet::Packet MakePacket(std::vector<unsigned char> bytes, uint16_t port = kFromStranger)
 {
     legacynet::Packet packet;
-    packet.systemAddress.SetFromText("127.0.0.1", port);
+    if (port == kFromStranger)
+        packet.systemAddress.SetFromText("127.0.0.2", 40000);
+    else
+        packet.systemAddress.SetFromText("127.0.0.1", port);
     packet.data = std::move(bytes);
     return packet;
 }

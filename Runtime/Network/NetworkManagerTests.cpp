@@ -256,9 +256,9 @@ SUITE(NetworkManager)
         struct Case { unsigned char identifier; const char* text; };
         const Case cases[] = {
             {legacynet::ID_CONNECTION_ATTEMPT_FAILED,
-             "The connection request to 127.0.0.1:40000 failed. Are you sure the server can be connected to?"},
+             "The connection request to 127.0.0.2:40000 failed. Are you sure the server can be connected to?"},
             {legacynet::ID_ALREADY_CONNECTED,
-             "Failed to connect to 127.0.0.1:40000 because this system is already connected."},
+             "Failed to connect to 127.0.0.2:40000 because this system is already connected."},
             {legacynet::ID_NO_FREE_INCOMING_CONNECTIONS,
              "The system we attempted to connect to is not accepting new connections."},
             {legacynet::ID_RSA_PUBLIC_KEY_MISMATCH,
@@ -288,9 +288,9 @@ SUITE(NetworkManager)
 
         struct Case { std::vector<unsigned char> bytes; const char* text; };
         const Case cases[] = {
-            {{2}, "Unhandled message 2 from 127.0.0.1:40000"},
-            {{200, 1, 2}, "Unhandled message 200 from 127.0.0.1:40000"},
-            {{131, 0, 0}, "Dropped a connection message of 3 bytes from 127.0.0.1:40000"},
+            {{2}, "Unhandled message 2 from 127.0.0.2:40000"},
+            {{200, 1, 2}, "Unhandled message 200 from 127.0.0.2:40000"},
+            {{131, 0, 0}, "Dropped a connection message of 3 bytes from 127.0.0.2:40000"},
             {{129, 0, 0, 0, 1, 0}, "Dropped a client initialization message sent to a server"},
             {{}, ""},
         };
@@ -326,11 +326,11 @@ SUITE(NetworkManager)
         logtest::LogCapture quiet;
         struct Case { std::vector<unsigned char> bytes; const char* text; };
         const Case cases[] = {
-            {{27, 0, 0, 0, 0, 0, 0, 0, 1}, "Unhandled message 27 from 127.0.0.1:40000"},
+            {{27, 0, 0, 0, 0, 0, 0, 0, 1}, "Unhandled message 27 from 127.0.0.2:40000"},
             {{27, 0, 0, 0, 0, 0, 0, 0x03, 0xE8, 127, 0x08, 0x14}, "view id' SceneID: 5 Level Prefix: 2' but the NetworkView doesn't exist"},
             {{128, 0x4B, 0x01}, "view id' AllocatedID: 300' but the NetworkView doesn't exist"},
-            {{27, 0, 0, 0, 0, 0, 0, 0, 0, 200}, "Unhandled message 27 from 127.0.0.1:40000"},
-            {{127}, "Dropped a state update of 1 bytes from 127.0.0.1:40000"},
+            {{27, 0, 0, 0, 0, 0, 0, 0, 0, 200}, "Unhandled message 27 from 127.0.0.2:40000"},
+            {{127}, "Dropped a state update of 1 bytes from 127.0.0.2:40000"},
             {{27, 0, 0, 0, 0, 0, 0, 0, 0, 127, 0x80}, "Dropped a state update of 11 bytes"},
         };
         Session session;
