@@ -27,8 +27,9 @@ public class Putting : MonoBehaviour
     static readonly int[] kTotals = {5, 3};
     static readonly Vector3[] kTees = {new Vector3(-0.45f, 0.04f, 0.6f), new Vector3(0.45f, 0.04f, 0.6f)};
     const float Radius = 0.04f;
-    // A putt rolls to rest and sleeps within this many fixed steps (8 s).
-    const int RestSteps = 400;
+    // A putt rolls to rest and sleeps within this many fixed steps (4 s):
+    // a ball still creeping after that keeps the player waiting.
+    const int RestSteps = 200;
 
     enum State { Placing, Ready, Held, Rolling, Done }
 
@@ -255,8 +256,9 @@ public class Putting : MonoBehaviour
         {
             if (fixedSteps > RestSteps)
             {
+                string putt = Name;
                 Enter(State.Done);
-                Verdict.Check(Name + ": the ball comes to rest and sleeps within " + RestSteps + " fixed steps", false,
+                Verdict.Check(putt + ": the ball comes to rest and sleeps within " + RestSteps + " fixed steps", false,
                               "still moving at " + ball.velocity.magnitude.ToString("F3") + " m/s, at " + ball.position.ToString("F3"));
                 Verdict.End();
             }

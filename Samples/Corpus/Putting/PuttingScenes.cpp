@@ -83,7 +83,8 @@ namespace PuttingScenesDetail
         // The text mesh puts its font's material into the renderer's empty slot.
         board.Add<MeshRenderer>().SetMaterialCount(1);
         TextRenderingPrivate::TextMesh& text = board.Add<TextRenderingPrivate::TextMesh>();
-        text.SetText("Putting");
+        // Empty until the game sets the scores.
+        text.SetText("");
         text.SetFontSize(64);
         text.SetCharacterSize(0.025f);
         text.SetAnchor(4); // middle centre
