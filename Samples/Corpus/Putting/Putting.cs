@@ -174,8 +174,9 @@ public class Putting : MonoBehaviour
         bool late = Application.isBatchmode ? Time.frameCount - stateFrom > 30 : Time.realtimeSinceStartup - waitingSince > 60.0f;
         if (late)
         {
+            string step = Name + (state == State.Ready ? "'s press on the ball" : "'s release");
             Enter(State.Done);
-            Verdict.GiveUp(Name + (state == State.Ready ? "'s press on the ball" : "'s release"));
+            Verdict.GiveUp(step);
             return;
         }
         if (state == State.Ready)
@@ -267,7 +268,8 @@ public class Putting : MonoBehaviour
         string at = ball.position.ToString("F2");
         Debug.Log(Name + " rests after " + fixedSteps + " fixed steps at " + at);
         Verdict.Check(Name + ": the ball comes to rest and sleeps within " + RestSteps + " fixed steps", true, "");
-        Verdict.Equal(Name + ": the sleeping ball stands still", Vector3.zero, ball.velocity);
+        Verdict.Check(Name + ": the sleeping ball stands still", ball.velocity.sqrMagnitude == 0 && ball.angularVelocity.sqrMagnitude == 0,
+                      ball.velocity.ToString("F4") + " m/s, turning at " + ball.angularVelocity.ToString("F4"));
         bool holed = holedIn != null;
         bool last = stroke == kPlans[session - 1][hole].Length;
         Verdict.Equal(Name + (last ? " drops into the cup" : " stops on the green"), last, holed);
