@@ -12,16 +12,16 @@ public class Putting : MonoBehaviour
     public static Putting Course;
 
     // Each session's putts, hole by hole. The first session leaves hole 1
-    // short, and hole 2 short, then long over the cup to the far rail and
-    // back; the second holes hole 1 in one and hole 2 in two.
+    // short; on hole 2 it rolls over the hump, then too fast over the cup
+    // and back into it. The second holes hole 1 in one and hole 2 in two.
     static readonly Putt[][][] kPlans = {
         new[] {
             new[] {new Putt(10, 0), new Putt(8, 0)},
-            new[] {new Putt(10, 5), new Putt(12, 0), new Putt(5, 180)},
+            new[] {new Putt(12, 5), new Putt(8, 10), new Putt(4, -150)},
         },
         new[] {
             new[] {new Putt(16, 0)},
-            new[] {new Putt(10, 5), new Putt(8, 0)},
+            new[] {new Putt(12, 5), new Putt(4, 10)},
         },
     };
     static readonly int[] kTotals = {5, 3};

@@ -1,5 +1,6 @@
 // The mini golf green: two lanes of boxes, each railed round, with a hole
-// left open in its floor over a cup that holds a trigger; a small ball on a
+// left open in its floor over a cup that holds a trigger, the second with
+// a low hump across it; a small ball on a
 // rigidbody with a game's drag, and the scoreboard's text over the far end.
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -7,6 +8,8 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Samples/Corpus/Kit/CorpusGames.h"
+
+#include <cmath>
 
 namespace PuttingScenesDetail
 {
@@ -60,6 +63,30 @@ namespace PuttingScenesDetail
             Vector3f(across, kRailHeight, kRailWidth), rail);
     }
 
+    // A low hump across a lane: two boxes tilted by the angle, rising from
+    // the turf at near, meeting over middle and down to the turf at far.
+    void AddHump(CorpusGameWriter& game, CorpusFile& scene, float lane, float near, float far, float degrees)
+    {
+        Norvo::Material& turf = game.Material("Turf", ColorRGBAf(0.15f, 0.55f, 0.2f, 1));
+        const float radians = degrees * 3.14159265f / 180.0f;
+        const float half = (far - near) * 0.5f;
+        const float top = half * std::tan(radians) * 0.5f;
+        const float across = 2 * kLaneHalfWidth;
+        const float length = half / std::cos(radians);
+        // The centre sits half the thickness under the top face's middle.
+        const float down = kFloor * 0.5f * std::cos(radians), along = kFloor * 0.5f * std::sin(radians);
+        scene
+            .Object("Hump Rise", Vector3f(lane, top - down, near + half * 0.5f + along), Vector3f(-degrees, 0, 0),
+                    Vector3f(across, kFloor, length))
+            .Draw(game.Cube(), turf)
+            .Add<BoxCollider>();
+        scene
+            .Object("Hump Fall", Vector3f(lane, top - down, far - half * 0.5f - along), Vector3f(degrees, 0, 0),
+                    Vector3f(across, kFloor, length))
+            .Draw(game.Cube(), turf)
+            .Add<BoxCollider>();
+    }
+
     bool WritePutting(CorpusGameWriter& game)
     {
         CorpusFile& scene = game.Scene();
@@ -67,6 +94,7 @@ namespace PuttingScenesDetail
         scene.Sun(Vector3f(60, 20, 0));
         AddLane(game, scene, 1, -0.45f, -0.45f, 2.4f);
         AddLane(game, scene, 2, 0.45f, 0.6f, 2.3f);
+        AddHump(game, scene, 0.45f, 1.1f, 1.7f, 3);
 
         // The ball: a sphere of radius 0.04 on its first tee.
         CorpusObject ball = scene.Object("Ball", Vector3f(-0.45f, 0.04f, 0.6f), Vector3f(0, 0, 0),
