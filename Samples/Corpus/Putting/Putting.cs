@@ -25,6 +25,8 @@ public class Putting : MonoBehaviour
         },
     };
     static readonly int[] kTotals = {5, 3};
+    // Each session's last scoreboard: the second knows the first's best.
+    static readonly string[] kBoards = {"Hole 1: 2   Hole 2: 3\nTotal 5   Best -", "Hole 1: 1   Hole 2: 2\nTotal 3   Best 5"};
     static readonly Vector3[] kTees = {new Vector3(-0.45f, 0.04f, 0.6f), new Vector3(0.45f, 0.04f, 0.6f)};
     const float Radius = 0.04f;
     // A putt rolls to rest and sleeps within this many fixed steps (4 s):
@@ -97,16 +99,25 @@ public class Putting : MonoBehaviour
         Enter(State.Placing);
     }
 
+    // "Hole 1: 2   Hole 2: 1" (the hole in play counting its strokes so
+    // far, a hole not yet played "-"), then the total and the best.
     void ShowScores()
     {
-        string line = "";
+        string[] holes = new string[kTees.Length];
+        int sum = 0;
         for (int i = 0; i < kTees.Length; i++)
         {
-            string score = i < scores.Count ? scores[i].ToString() : i == hole ? stroke.ToString() : "-";
-            line += "Hole " + (i + 1) + ": " + score + "   ";
+            int strokes = i < scores.Count ? scores[i] : i == hole ? stroke : -1;
+            holes[i] = "Hole " + (i + 1) + ": " + (strokes < 0 ? "-" : strokes.ToString());
+            sum += Mathf.Max(strokes, 0);
         }
-        boardText = line + "\nTotal " + (total + (hole < scores.Count ? 0 : stroke)) + "   Best " + (best < 0 ? "-" : best.ToString());
+        boardText = Board(holes, sum, best);
         board.text = boardText;
+    }
+
+    static string Board(string[] holes, int sum, int best)
+    {
+        return string.Join("   ", holes) + "\nTotal " + sum + "   Best " + (best < 0 ? "-" : best.ToString());
     }
 
     void OnGUI()
@@ -311,8 +322,7 @@ public class Putting : MonoBehaviour
     {
         Enter(State.Done);
         Verdict.Equal("the session's total", kTotals[session - 1], total);
-        string expected = "Hole 1: " + scores[0] + "   Hole 2: " + scores[1] + "   \nTotal " + total + "   Best " + (best < 0 ? "-" : best.ToString());
-        Verdict.Equal("the scoreboard over the green shows the holes and the total", expected, board.text);
+        Verdict.Equal("the scoreboard over the green shows the holes and the total", kBoards[session - 1], board.text);
         if (!Application.isBatchmode)
             Verdict.Check("the GUI drew the scoreboard", guiRepaints > 0, "no repaint");
         bool better = best < 0 || total < best;
