@@ -1372,6 +1372,81 @@ crash_signal_case BUS 7
 crash_signal_case ILL 4
 crash_signal_case FPE 8
 
+# A script's stack that runs out in native code: a message the script sends
+# itself again and again (the engine's call, then the runtime's invoke) on
+# the main thread, the runtime's reflection call doing the same on a thread
+# the script starts. The runtime says "Stack overflow in unmanaged" and
+# would let the thread run on into its last guard, where it ends the process
+# itself; the player ends at once instead, with its line after the
+# runtime's and exit code 71. A fault in one of the few managed frames is a
+# StackOverflowException, logged, and the next frame tries again; managed
+# recursion alone is always one, which the script catches, and the game
+# goes on until it quits. The stack is held to 8 MB, as without a limit the
+# main thread's would grow as far as memory lets it.
+cat >"$work/DeepStack.cs" <<'CS'
+public class Spinner : NorvoEngine.MonoBehaviour
+{
+    int m_Frame;
+    void Update()
+    {
+        if (++m_Frame > 10)
+        {
+            NorvoEngine.Debug.Log("No end in 10 frames");
+            NorvoEngine.Application.Quit();
+            return;
+        }
+#if ON_A_THREAD
+        var thread = new System.Threading.Thread(Invoked);
+        thread.Start();
+        thread.Join();
+#elif MANAGED_ONLY
+        try { Managed(0); } catch (System.StackOverflowException) { NorvoEngine.Debug.Log("Stack overflow caught"); }
+#else
+        Sent();
+#endif
+    }
+    void Sent() { gameObject.SendMessage("Sent"); }
+    static void Invoked()
+    {
+        typeof(Spinner).GetMethod("Invoked", System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Static).Invoke(null, null);
+    }
+    static int Managed(int depth) { return Managed(depth + 1) + 1; }
+}
+CS
+case "$(uname -m)" in
+  x86_64 | aarch64)
+    for variant in "on the main thread:" "on a script's thread:ON_A_THREAD" "in managed code only:MANAGED_ONLY"; do
+      name="a stack run out ${variant%%:*}"
+      define=${variant#*:}
+      copy_game "deep-stack-${define:-main}"
+      if ! mcs -nologo -target:library ${define:+-define:$define} -r:"$managed/NorvoEngine.dll" \
+        -out:"$game/Managed/Assembly-CSharp.dll" "$work/DeepStack.cs" >/dev/null; then
+        fail "$name: mcs did not build the script"
+        continue
+      fi
+      log="$work/$name.log"
+      (ulimit -S -s 8192 2>/dev/null; exec timeout -s KILL 60 "$optimised" -batchmode -datafolder "$game") >"$log" 2>&1 </dev/null
+      status=$?
+      runtime_said=$(grep -c "^Stack overflow in unmanaged: IP: 0x[0-9a-f]*, fault addr: 0x[0-9a-f]*$" "$log")
+      if [ "$define" = MANAGED_ONLY ]; then
+        if [ "$status" -eq 0 ] && [ "$runtime_said" -eq 0 ] && [ "$(grep -c "^Stack overflow caught$" "$log")" -eq 10 ] &&
+          grep -q "^No end in 10 frames$" "$log"; then
+          echo "ok   $name: ten exceptions caught, and the game quits"
+        else
+          fail "$name: exit code $status, expected 0 after ten exceptions caught" "$log"
+        fi
+      elif [ "$status" -eq 71 ] && [ "$runtime_said" -eq 1 ] &&
+        [ "$(tail -n 2 "$log" | head -n 1)" = "$(grep "^Stack overflow in unmanaged: " "$log")" ] &&
+        [ "$(tail -n 1 "$log")" = "A script ran out of stack in native code (the script runtime's line above): the player ends with exit code 71" ]; then
+        echo "ok   $name: exit code 71 after the runtime's line and the player's"
+      else
+        fail "$name: exit code $status (137: still running after 60 s), expected 71 after the runtime's line and the player's" "$log"
+      fi
+    done
+    ;;
+  *) echo "skip a stack run out in native code: the player reads no fault's registers on $(uname -m)" ;;
+esac
+
 # The script calls that stop a game or end the process. Debug.Break and
 # Debug.DebugBreak change nothing in a player on its main thread (the game
 # goes on) and raise ArgumentException off it; Application.ForceCrash, which
