@@ -1103,7 +1103,7 @@ else
     log="$work/tight-$percent.log"
     (ulimit -v "$limit" && exec timeout -s KILL 60 "$optimised" -batchmode -datafolder "$work/quits") >"$log" 2>&1 </dev/null
     status=$?
-    if [ "$status" -eq 71 ] && grep -qE "^(A script|The player) ran out of memory \(" "$log"; then
+    if [ "$status" -eq 71 ] && grep -qE "^((A script|The player) ran out of memory|A script ran out of stack in native code) \(" "$log"; then
       :
     elif [ "$status" -eq 1 ] && grep -q "^The thread '.*' could not be started: " "$log"; then
       refused=$((refused + 1))
@@ -1125,7 +1125,7 @@ else
     case "$status" in
       0) said=. ;;
       1) said="^(norvo-player: the address space limit of $limit kB leaves no room to start the player '.*', which maps [0-9]+ kB with its loader: it ends with exit code 1|The thread '.*' could not be started: .*|Failed to .*|The script runtime cannot go on after the error above.*|The script runtime cannot start: .*|The process ends with exit code 1 from a library the player calls.*|Error: Garbage collector could not allocate [0-9]+ bytes of memory for .*|The start under the address space limit did not end within 30 s; the player ends with exit code 1)$" ;;
-      71) said="^(A script|The player) ran out of memory \\(" ;;
+      71) said="^((A script|The player) ran out of memory|A script ran out of stack in native code) \\(" ;;
       127) said=": error while loading shared libraries: (.*: failed to map segment from shared object|.*: Cannot allocate memory)$" ;;
       *) said="" ;;
     esac
@@ -1294,7 +1294,9 @@ CS
     # save, holding the preferences' lock, when it finds no room for the
     # heap and calls exit. The end is the collector's line, the player's and
     # exit code 1, every run; the exit handlers (the preferences' save at the
-    # exit among them) never wait on that lock.
+    # exit among them) never wait on that lock. A run may end instead by
+    # the script's lack of memory or a stack run out in native code: 71 and
+    # its own line.
     cat >"$work/SavingWhileHungry.cs" <<'CS'
 public class Spinner : NorvoEngine.MonoBehaviour
 {
@@ -1336,6 +1338,9 @@ CS
           collector_ends=$((collector_ends + 1))
         elif [ "$status" -eq 71 ] && grep -q "^A script ran out of memory (OutOfMemoryException: .*): the player quits with exit code 71$" "$log"; then
           echo "ok   $name: the script's lack of memory, exit code 71"
+        elif [ "$status" -eq 71 ] && grep -q "^Stack overflow in unmanaged: " "$log" &&
+          grep -q "^A script ran out of stack in native code (the script runtime's line above): the player ends with exit code 71$" "$log"; then
+          echo "ok   $name: a script's stack run out in native code, exit code 71"
         else
           fail "$name: exit code $status (137: still running after 60 s), expected 1 or 71 and its lines" "$log"
         fi
