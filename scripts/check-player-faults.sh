@@ -1103,7 +1103,7 @@ else
     log="$work/tight-$percent.log"
     (ulimit -v "$limit" && exec timeout -s KILL 60 "$optimised" -batchmode -datafolder "$work/quits") >"$log" 2>&1 </dev/null
     status=$?
-    if [ "$status" -eq 71 ] && grep -qE "^(A script|The player) ran out of memory \(" "$log"; then
+    if [ "$status" -eq 71 ] && grep -qE "^((A script|The player) ran out of memory|A script ran out of stack in native code) \(" "$log"; then
       :
     elif [ "$status" -eq 1 ] && grep -q "^The thread '.*' could not be started: " "$log"; then
       refused=$((refused + 1))
@@ -1125,7 +1125,7 @@ else
     case "$status" in
       0) said=. ;;
       1) said="^(norvo-player: the address space limit of $limit kB leaves no room to start the player '.*', which maps [0-9]+ kB with its loader: it ends with exit code 1|The thread '.*' could not be started: .*|Failed to .*|The script runtime cannot go on after the error above.*|The script runtime cannot start: .*|The process ends with exit code 1 from a library the player calls.*|Error: Garbage collector could not allocate [0-9]+ bytes of memory for .*|The start under the address space limit did not end within 30 s; the player ends with exit code 1)$" ;;
-      71) said="^(A script|The player) ran out of memory \\(" ;;
+      71) said="^((A script|The player) ran out of memory|A script ran out of stack in native code) \\(" ;;
       127) said=": error while loading shared libraries: (.*: failed to map segment from shared object|.*: Cannot allocate memory)$" ;;
       *) said="" ;;
     esac
@@ -1294,7 +1294,9 @@ CS
     # save, holding the preferences' lock, when it finds no room for the
     # heap and calls exit. The end is the collector's line, the player's and
     # exit code 1, every run; the exit handlers (the preferences' save at the
-    # exit among them) never wait on that lock.
+    # exit among them) never wait on that lock. A run may end instead by
+    # the script's lack of memory or a stack run out in native code: 71 and
+    # its own line.
     cat >"$work/SavingWhileHungry.cs" <<'CS'
 public class Spinner : NorvoEngine.MonoBehaviour
 {
@@ -1336,6 +1338,9 @@ CS
           collector_ends=$((collector_ends + 1))
         elif [ "$status" -eq 71 ] && grep -q "^A script ran out of memory (OutOfMemoryException: .*): the player quits with exit code 71$" "$log"; then
           echo "ok   $name: the script's lack of memory, exit code 71"
+        elif [ "$status" -eq 71 ] && grep -q "^Stack overflow in unmanaged: " "$log" &&
+          grep -q "^A script ran out of stack in native code (the script runtime's line above): the player ends with exit code 71$" "$log"; then
+          echo "ok   $name: a script's stack run out in native code, exit code 71"
         else
           fail "$name: exit code $status (137: still running after 60 s), expected 1 or 71 and its lines" "$log"
         fi
@@ -1371,6 +1376,81 @@ crash_signal_case SEGV 11
 crash_signal_case BUS 7
 crash_signal_case ILL 4
 crash_signal_case FPE 8
+
+# A script's stack that runs out in native code: a message the script sends
+# itself again and again (the engine's call, then the runtime's invoke) on
+# the main thread, the runtime's reflection call doing the same on a thread
+# the script starts. The runtime says "Stack overflow in unmanaged" and
+# would let the thread run on into its last guard, where it ends the process
+# itself; the player ends at once instead, with its line after the
+# runtime's and exit code 71. A fault in one of the few managed frames is a
+# StackOverflowException, logged, and the next frame tries again; managed
+# recursion alone is always one, which the script catches, and the game
+# goes on until it quits. The stack is held to 8 MB, as without a limit the
+# main thread's would grow as far as memory lets it.
+cat >"$work/DeepStack.cs" <<'CS'
+public class Spinner : NorvoEngine.MonoBehaviour
+{
+    int m_Frame;
+    void Update()
+    {
+        if (++m_Frame > 10)
+        {
+            NorvoEngine.Debug.Log("No end in 10 frames");
+            NorvoEngine.Application.Quit();
+            return;
+        }
+#if ON_A_THREAD
+        var thread = new System.Threading.Thread(Invoked);
+        thread.Start();
+        thread.Join();
+#elif MANAGED_ONLY
+        try { Managed(0); } catch (System.StackOverflowException) { NorvoEngine.Debug.Log("Stack overflow caught"); }
+#else
+        Sent();
+#endif
+    }
+    void Sent() { gameObject.SendMessage("Sent"); }
+    static void Invoked()
+    {
+        typeof(Spinner).GetMethod("Invoked", System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Static).Invoke(null, null);
+    }
+    static int Managed(int depth) { return Managed(depth + 1) + 1; }
+}
+CS
+case "$(uname -m)" in
+  x86_64 | aarch64)
+    for variant in "on the main thread:" "on a script's thread:ON_A_THREAD" "in managed code only:MANAGED_ONLY"; do
+      name="a stack run out ${variant%%:*}"
+      define=${variant#*:}
+      copy_game "deep-stack-${define:-main}"
+      if ! mcs -nologo -target:library ${define:+-define:$define} -r:"$managed/NorvoEngine.dll" \
+        -out:"$game/Managed/Assembly-CSharp.dll" "$work/DeepStack.cs" >/dev/null; then
+        fail "$name: mcs did not build the script"
+        continue
+      fi
+      log="$work/$name.log"
+      (ulimit -S -s 8192 2>/dev/null; exec timeout -s KILL 60 "$optimised" -batchmode -datafolder "$game") >"$log" 2>&1 </dev/null
+      status=$?
+      runtime_said=$(grep -c "^Stack overflow in unmanaged: IP: 0x[0-9a-f]*, fault addr: 0x[0-9a-f]*$" "$log")
+      if [ "$define" = MANAGED_ONLY ]; then
+        if [ "$status" -eq 0 ] && [ "$runtime_said" -eq 0 ] && [ "$(grep -c "^Stack overflow caught$" "$log")" -eq 10 ] &&
+          grep -q "^No end in 10 frames$" "$log"; then
+          echo "ok   $name: ten exceptions caught, and the game quits"
+        else
+          fail "$name: exit code $status, expected 0 after ten exceptions caught" "$log"
+        fi
+      elif [ "$status" -eq 71 ] && [ "$runtime_said" -eq 1 ] &&
+        [ "$(tail -n 2 "$log" | head -n 1)" = "$(grep "^Stack overflow in unmanaged: " "$log")" ] &&
+        [ "$(tail -n 1 "$log")" = "A script ran out of stack in native code (the script runtime's line above): the player ends with exit code 71" ]; then
+        echo "ok   $name: exit code 71 after the runtime's line and the player's"
+      else
+        fail "$name: exit code $status (137: still running after 60 s), expected 71 after the runtime's line and the player's" "$log"
+      fi
+    done
+    ;;
+  *) echo "skip a stack run out in native code: the player reads no fault's registers on $(uname -m)" ;;
+esac
 
 # The script calls that stop a game or end the process. Debug.Break and
 # Debug.DebugBreak change nothing in a player on its main thread (the game

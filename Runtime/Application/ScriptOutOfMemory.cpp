@@ -5,7 +5,10 @@
 // good where the heap keeps room beside the request it refuses. Where the
 // runtime stops on its own for want of memory, once the game's frames have
 // run or after that line, the player ends at once with the same code: the
-// runtime cannot wind down.
+// runtime cannot wind down. A script whose thread's stack ran out in native
+// code (the runtime's "Stack overflow in unmanaged" line) ends so too: the
+// runtime lets that thread run on only into its last guard, where it ends
+// the process itself.
 #include "Runtime/Application/ScriptOutOfMemory.h"
 #include "Runtime/Application/PlayerInput.h"
 #include "Runtime/Application/ScriptOutOfMemoryStreak.h"
@@ -65,16 +68,30 @@ namespace
         _exit(kScriptOutOfMemoryExitCode);
     }
 
+    // On the overflowed thread, in its fault handler: a line made before,
+    // written whole, and the end, nothing else.
+    void EndOnExhaustedScriptStack()
+    {
+        static const char kLine[] = "A script ran out of stack in native code (the script runtime's line above): the "
+                                    "player ends with exit code 71\n";
+        static_assert(kScriptOutOfMemoryExitCode == 71, "the line names the code");
+        const ssize_t written = write(STDERR_FILENO, kLine, sizeof(kLine) - 1);
+        (void)written;
+        _exit(kScriptOutOfMemoryExitCode);
+    }
+
     void InstallOutOfMemoryQuit(void*)
     {
         Scripting::gScriptOutOfMemoryHook.Install(&QuitOnScriptOutOfMemory);
         Scripting::gScriptHeapExhaustedEndHook.Install(&EndOnExhaustedScriptHeap);
+        Scripting::gScriptStackExhaustedEndHook.Install(&EndOnExhaustedScriptStack);
     }
 
     void RemoveOutOfMemoryQuit(void*)
     {
         Scripting::gScriptOutOfMemoryHook.Install(nullptr);
         Scripting::gScriptHeapExhaustedEndHook.Install(nullptr);
+        Scripting::gScriptStackExhaustedEndHook.Install(nullptr);
         gOutOfMemoryStreak = ScriptOutOfMemoryStreak();
     }
 

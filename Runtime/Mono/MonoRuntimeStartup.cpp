@@ -9,6 +9,7 @@
 #include "Runtime/Misc/Plugins.h"
 #include "Runtime/Mono/MonoPathContainer.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/NativeStackOverflow.h"
 #include "Runtime/Mono/ScriptDomainAllocationRoot.h"
 #include "Runtime/Mono/ScriptPluginImports.h"
 #include "Runtime/Mono/ScriptRuntimeNames.h"
@@ -208,9 +209,16 @@ namespace
             return;
         }
         ArmCrashBound(kCrashReportSeconds);
+        const StackFault fault = ReadStackFault(signal, info, context);
         runtime.sa_sigaction(signal, info, context);
-        if (gCrashReportRunning == 0)
-            ArmCrashBound(0);
+        if (gCrashReportRunning != 0)
+            return;
+        // The runtime has said the stack ran out in native code and lets the
+        // thread run on into its last guard: the player ends here instead.
+        if (IsNativeStackOverflowRunOn(fault, ReadFaultPoint(context)))
+            if (Scripting::StackExhaustedEndFunc end = Scripting::gScriptStackExhaustedEndHook.Get(); end != nullptr)
+                end();
+        ArmCrashBound(0);
     }
 
     void PutFaultHandlerBeforeRuntime(int signal)

@@ -69,6 +69,7 @@ namespace Scripting
 {
     constinit HookSlot<OutOfMemoryFunc> gScriptOutOfMemoryHook;
     constinit HookSlot<HeapExhaustedEndFunc> gScriptHeapExhaustedEndHook;
+    constinit HookSlot<StackExhaustedEndFunc> gScriptStackExhaustedEndHook;
 
     ScriptHeapAfterCollection CollectAndMeasureScriptHeap()
     {

@@ -56,6 +56,12 @@ namespace Scripting
     // message.
     using HeapExhaustedEndFunc = bool (*)(const char* message);
     extern HookSlot<HeapExhaustedEndFunc> gScriptHeapExhaustedEndHook;
+    // Called in the fault handler of a thread whose stack ran out in native
+    // code, after the runtime's own line: the player ends at once with its
+    // code for a script out of memory, taking no lock and allocating
+    // nothing. Empty, the thread runs on as the runtime leaves it.
+    using StackExhaustedEndFunc = void (*)();
+    extern HookSlot<StackExhaustedEndFunc> gScriptStackExhaustedEndHook;
     // Whether a message of the runtime says it could not allocate memory.
     bool SaysMemoryRanOut(const char* message);
 }

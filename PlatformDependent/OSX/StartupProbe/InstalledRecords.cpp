@@ -468,6 +468,7 @@ namespace startupprobe
                  NORVO_FIELD(ScriptingStringHooks, newFromUTF16), NORVO_FIELD(ScriptingStringHooks, newEmpty)}));
             records.push_back(SlotRecord("gScriptOutOfMemoryHook", Scripting::gScriptOutOfMemoryHook));
             records.push_back(SlotRecord("gScriptReferenceClearerHook", gScriptReferenceClearerHook));
+            records.push_back(SlotRecord("gScriptStackExhaustedEndHook", Scripting::gScriptStackExhaustedEndHook));
             records.push_back(SlotRecord("gSessionEventJobLeftTheWorkHook",
                                          NorvoEngine::CloudWebService::gSessionEventJobLeftTheWorkHook));
             records.push_back(SlotRecord("gShaderInstanceIDHook", Prismal::gShaderInstanceIDHook));
