@@ -321,7 +321,8 @@ namespace physicssdk::detail
     // largest shape's.
     float objectContactOffset(const btCollisionObject& object);
     float pairContactDistance(const btCollisionObject& a, const btCollisionObject& b);
-    // Bullet's sphere and box pairs made points only where the shapes overlap.
+    // Bullet's sphere and box pairs made points only where the shapes
+    // overlap, and its mesh pairs only within the mesh's margin.
     void installContactOffsetAlgorithms(btCollisionDispatcher& dispatcher);
 
     // ---- scenes (Scene.cpp) and reports (ContactReports.cpp)

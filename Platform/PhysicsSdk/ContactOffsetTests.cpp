@@ -56,7 +56,19 @@ namespace ContactOffsetTestsDetail
     {
         BoxFloor,
         Plane,
+        Mesh,
+        HeightField,
         SameKind
+    };
+
+    struct OutputBytes final : OutputStream
+    {
+        std::vector<unsigned char> bytes;
+        uint32_t write(const void* data, uint32_t count) override
+        {
+            bytes.insert(bytes.end(), (const unsigned char*)data, (const unsigned char*)data + count);
+            return count;
+        }
     };
 
     const char* Name(Kind kind)
@@ -65,7 +77,15 @@ namespace ContactOffsetTestsDetail
     }
     const char* Name(Under under)
     {
-        return under == Under::BoxFloor ? "box floor" : under == Under::Plane ? "plane" : "its own kind";
+        switch (under)
+        {
+            case Under::BoxFloor: return "box floor";
+            case Under::Plane: return "plane";
+            case Under::Mesh: return "mesh";
+            case Under::HeightField: return "height field";
+            case Under::SameKind: break;
+        }
+        return "its own kind";
     }
 
     // Each shape's lowest point lies `below` its centre (the capsule lies along x).
@@ -114,6 +134,10 @@ namespace ContactOffsetTestsDetail
             below = shaped.below;
             if (under == Under::Plane)
                 Static(Pose(Vec3(), Quat(0, 0, 0.70710678f, 0.70710678f)), PlaneGeometry());
+            else if (under == Under::Mesh)
+                MeshFloor();
+            else if (under == Under::HeightField)
+                HeightFieldFloor();
             else if (under == Under::BoxFloor)
                 Static(Pose(Vec3(0, -0.5f, 0), Quat()), BoxGeometry(20, 0.5f, 20));
             else
@@ -142,6 +166,43 @@ namespace ContactOffsetTestsDetail
             actors.push_back(surface);
         }
 
+        // Two triangles facing up, 8 m across, in the plane y = 0.
+        void MeshFloor()
+        {
+            const Vec3 corners[4] = {Vec3(-4, 0, -4), Vec3(4, 0, -4), Vec3(4, 0, 4), Vec3(-4, 0, 4)};
+            const uint32_t triangles[6] = {0, 2, 1, 0, 3, 2};
+            TriangleMeshDesc desc;
+            desc.points = corners;
+            desc.pointCount = 4;
+            desc.triangles = triangles;
+            desc.triangleCount = 2;
+            OutputBytes cooked;
+            TriangleMesh* mesh = cookTriangleMesh(desc, cooked)
+                                     ? sdk->createTriangleMesh(cooked.bytes.data(), cooked.bytes.size())
+                                     : nullptr;
+            CHECK(mesh != nullptr);
+            if (!mesh)
+                return;
+            Static(Pose(Vec3(), Quat()), TriangleMeshGeometry(mesh));
+            mesh->release();
+        }
+
+        // A level field of 9 x 9 samples, 8 m across, its top at y = 0.
+        void HeightFieldFloor()
+        {
+            const int16_t samples[81] = {};
+            HeightFieldDesc desc;
+            desc.rows = 9;
+            desc.columns = 9;
+            desc.samples = samples;
+            HeightField* field = sdk->createHeightField(&desc);
+            CHECK(field != nullptr);
+            if (!field)
+                return;
+            Static(Pose(Vec3(-4, 0, -4), Quat()), HeightFieldGeometry(field));
+            field->release();
+        }
+
         void Step(int steps = 1)
         {
             for (int i = 0; i < steps; ++i)
@@ -154,7 +215,7 @@ namespace ContactOffsetTestsDetail
     };
 
     const Kind kKinds[] = {Kind::Sphere, Kind::Box, Kind::Capsule};
-    const Under kUnders[] = {Under::BoxFloor, Under::Plane, Under::SameKind};
+    const Under kUnders[] = {Under::BoxFloor, Under::Plane, Under::Mesh, Under::SameKind};
     const float kOffsets[] = {0.001f, 0.01f, 0.05f, 0.2f};
 
     std::string Case(Kind kind, Under under, float offset)

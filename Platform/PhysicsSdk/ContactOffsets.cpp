@@ -3,6 +3,8 @@
 
 #include <BulletCollision/CollisionDispatch/btBoxBoxCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btBoxBoxDetector.h>
+#include <BulletCollision/CollisionDispatch/btConvexConcaveCollisionAlgorithm.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/CollisionDispatch/btSphereSphereCollisionAlgorithm.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
@@ -98,6 +100,99 @@ namespace physicssdk::detail
             }
         };
 
+        // The triangle of a mesh or height field nearest a convex shape, within a distance.
+        struct NearestTriangle final : public btTriangleCallback
+        {
+            const btConvexShape& convex;
+            btTransform convexWorld, meshWorld;
+            btScalar within;
+            bool found = false;
+            btVector3 normal, onTriangle;
+            btScalar distance = 0;
+            int part = 0, index = 0;
+
+            NearestTriangle(const btConvexShape& shape, const btTransform& shapeWorld, const btTransform& mesh,
+                            btScalar reach)
+                : convex(shape), convexWorld(shapeWorld), meshWorld(mesh), within(reach)
+            {}
+            void processTriangle(btVector3* corners, int partId, int triangleIndex) override
+            {
+                btTriangleShape triangle(corners[0], corners[1], corners[2]);
+                triangle.setMargin(0);
+                btGjkPairDetector::ClosestPointInput input;
+                const btScalar reach = convex.getMargin() + within;
+                input.m_maximumDistanceSquared = reach * reach;
+                input.m_transformA = convexWorld;
+                input.m_transformB = meshWorld;
+                btVoronoiSimplexSolver simplex;
+                btPointCollector closest;
+                btGjkPairDetector(&convex, &triangle, &simplex, nullptr).getClosestPoints(input, closest, nullptr);
+                if (!closest.m_hasResult || !(closest.m_distance > 0.0f) || closest.m_distance > within ||
+                    (found && closest.m_distance >= distance))
+                    return;
+                found = true;
+                normal = closest.m_normalOnBInWorld;
+                onTriangle = closest.m_pointInWorld;
+                distance = closest.m_distance;
+                part = partId;
+                index = triangleIndex;
+            }
+        };
+
+        // Bullet's mesh and height-field pair looks for triangles within the
+        // mesh's margin only. A convex shape apart from them that keeps no
+        // point gets the nearest triangle's closest point within the
+        // manifold's distance; once it touches, Bullet's own points take over.
+        class OffsetConvexConcaveAlgorithm final : public btConvexConcaveCollisionAlgorithm
+        {
+        public:
+            using btConvexConcaveCollisionAlgorithm::btConvexConcaveCollisionAlgorithm;
+            void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                                  const btDispatcherInfo& info, btManifoldResult* result) override
+            {
+                btConvexConcaveCollisionAlgorithm::processCollision(a, b, info, result);
+                const btPersistentManifold* manifold = result->getPersistentManifold();
+                if (!manifold || manifold->getNumContacts())
+                    return;
+                const bool meshFirst = a->getCollisionShape()->isConcave();
+                const btCollisionObjectWrapper* convexSide = meshFirst ? b : a;
+                const btCollisionObjectWrapper* meshSide = meshFirst ? a : b;
+                if (!convexSide->getCollisionShape()->isConvex() || !meshSide->getCollisionShape()->isConcave())
+                    return;
+                const auto* convex = static_cast<const btConvexShape*>(convexSide->getCollisionShape());
+                const auto* mesh = static_cast<const btConcaveShape*>(meshSide->getCollisionShape());
+                const btScalar within = manifold->getContactBreakingThreshold();
+                NearestTriangle nearest(*convex, convexSide->getWorldTransform(), meshSide->getWorldTransform(),
+                                        within);
+                btVector3 lo, hi;
+                convex->getAabb(meshSide->getWorldTransform().inverse() * convexSide->getWorldTransform(), lo, hi);
+                const btVector3 by(within, within, within);
+                mesh->processAllTriangles(&nearest, lo - by, hi + by);
+                if (!nearest.found)
+                    return;
+                // The result names the triangle on its own side; the point is
+                // given as its manifold holds the pair, convex shape first.
+                if (meshFirst)
+                    result->setShapeIdentifiersA(nearest.part, nearest.index);
+                else
+                    result->setShapeIdentifiersB(nearest.part, nearest.index);
+                result->addContactPoint(nearest.normal, nearest.onTriangle, nearest.distance);
+            }
+        };
+
+        struct OffsetConvexConcaveCreateFunc final : public btCollisionAlgorithmCreateFunc
+        {
+            bool meshFirst;
+            explicit OffsetConvexConcaveCreateFunc(bool first) : meshFirst(first) {}
+            btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                           const btCollisionObjectWrapper* a,
+                                                           const btCollisionObjectWrapper* b) override
+            {
+                void* block = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(OffsetConvexConcaveAlgorithm));
+                return new (block) OffsetConvexConcaveAlgorithm(ci, a, b, meshFirst);
+            }
+        };
+
         template<class Algorithm>
         struct OffsetAlgorithmCreateFunc final : public btCollisionAlgorithmCreateFunc
         {
@@ -136,6 +231,19 @@ namespace physicssdk::detail
         static OffsetAlgorithmCreateFunc<OffsetBoxBoxAlgorithm> boxes;
         dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &spheres);
         dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxes);
+        static OffsetConvexConcaveCreateFunc convexFirst(false), meshFirst(true);
+        const int meshes[] = {TRIANGLE_MESH_SHAPE_PROXYTYPE, SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE,
+                              TERRAIN_SHAPE_PROXYTYPE};
+        for (int convex = 0; convex < CONCAVE_SHAPES_START_HERE; ++convex)
+        {
+            if (!btBroadphaseProxy::isConvex(convex))
+                continue;
+            for (int mesh : meshes)
+            {
+                dispatcher.registerCollisionCreateFunc(convex, mesh, &convexFirst);
+                dispatcher.registerCollisionCreateFunc(mesh, convex, &meshFirst);
+            }
+        }
     }
 
     void SceneImpl::refreshBounds(btCollisionObject& object)
