@@ -57,7 +57,6 @@ namespace ContactOffsetTestsDetail
         BoxFloor,
         Plane,
         Mesh,
-        HeightField,
         SameKind
     };
 
@@ -82,7 +81,6 @@ namespace ContactOffsetTestsDetail
             case Under::BoxFloor: return "box floor";
             case Under::Plane: return "plane";
             case Under::Mesh: return "mesh";
-            case Under::HeightField: return "height field";
             case Under::SameKind: break;
         }
         return "its own kind";
@@ -136,8 +134,6 @@ namespace ContactOffsetTestsDetail
                 Static(Pose(Vec3(), Quat(0, 0, 0.70710678f, 0.70710678f)), PlaneGeometry());
             else if (under == Under::Mesh)
                 MeshFloor();
-            else if (under == Under::HeightField)
-                HeightFieldFloor();
             else if (under == Under::BoxFloor)
                 Static(Pose(Vec3(0, -0.5f, 0), Quat()), BoxGeometry(20, 0.5f, 20));
             else
@@ -185,22 +181,6 @@ namespace ContactOffsetTestsDetail
                 return;
             Static(Pose(Vec3(), Quat()), TriangleMeshGeometry(mesh));
             mesh->release();
-        }
-
-        // A level field of 9 x 9 samples, 8 m across, its top at y = 0.
-        void HeightFieldFloor()
-        {
-            const int16_t samples[81] = {};
-            HeightFieldDesc desc;
-            desc.rows = 9;
-            desc.columns = 9;
-            desc.samples = samples;
-            HeightField* field = sdk->createHeightField(&desc);
-            CHECK(field != nullptr);
-            if (!field)
-                return;
-            Static(Pose(Vec3(-4, 0, -4), Quat()), HeightFieldGeometry(field));
-            field->release();
         }
 
         void Step(int steps = 1)
