@@ -57,6 +57,7 @@ namespace ContactOffsetTestsDetail
         BoxFloor,
         Plane,
         Mesh,
+        HeightField,
         SameKind
     };
 
@@ -81,6 +82,7 @@ namespace ContactOffsetTestsDetail
             case Under::BoxFloor: return "box floor";
             case Under::Plane: return "plane";
             case Under::Mesh: return "mesh";
+            case Under::HeightField: return "height field";
             case Under::SameKind: break;
         }
         return "its own kind";
@@ -134,6 +136,8 @@ namespace ContactOffsetTestsDetail
                 Static(Pose(Vec3(), Quat(0, 0, 0.70710678f, 0.70710678f)), PlaneGeometry());
             else if (under == Under::Mesh)
                 MeshFloor();
+            else if (under == Under::HeightField)
+                HeightFieldFloor();
             else if (under == Under::BoxFloor)
                 Static(Pose(Vec3(0, -0.5f, 0), Quat()), BoxGeometry(20, 0.5f, 20));
             else
@@ -183,6 +187,24 @@ namespace ContactOffsetTestsDetail
             mesh->release();
         }
 
+        // A field of 9 x 9 samples, 8 m across, level at y = 0 but for a
+        // far corner 2 m up: the body lies within the field's bounds.
+        void HeightFieldFloor()
+        {
+            int16_t samples[81] = {};
+            samples[80] = 2;
+            HeightFieldDesc desc;
+            desc.rows = 9;
+            desc.columns = 9;
+            desc.samples = samples;
+            HeightField* field = sdk->createHeightField(&desc);
+            CHECK(field != nullptr);
+            if (!field)
+                return;
+            Static(Pose(Vec3(-4, 0, -4), Quat()), HeightFieldGeometry(field));
+            field->release();
+        }
+
         void Step(int steps = 1)
         {
             for (int i = 0; i < steps; ++i)
@@ -195,7 +217,7 @@ namespace ContactOffsetTestsDetail
     };
 
     const Kind kKinds[] = {Kind::Sphere, Kind::Box, Kind::Capsule};
-    const Under kUnders[] = {Under::BoxFloor, Under::Plane, Under::Mesh, Under::SameKind};
+    const Under kUnders[] = {Under::BoxFloor, Under::Plane, Under::Mesh, Under::HeightField, Under::SameKind};
     const float kOffsets[] = {0.001f, 0.01f, 0.05f, 0.2f};
 
     std::string Case(Kind kind, Under under, float offset)
