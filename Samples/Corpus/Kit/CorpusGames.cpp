@@ -45,6 +45,7 @@ const std::vector<CorpusGame>& CorpusGames()
         TavernGame(),
         TowersGame(),
         TownshipGame(),
+        BlockfallGame(),
     };
     // clang-format on
     return games;

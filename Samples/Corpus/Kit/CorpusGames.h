@@ -46,6 +46,7 @@ CorpusGame SprintGame();
 CorpusGame TavernGame();
 CorpusGame TowersGame();
 CorpusGame TownshipGame();
+CorpusGame BlockfallGame();
 
 // Every game of the corpus, and the one of a name (null for none).
 const std::vector<CorpusGame>& CorpusGames();
