@@ -33,6 +33,7 @@ public class Blockfall : MonoBehaviour
         new[] { "....T.....", "...TTT....", "..........", "..........", ".........." },
     };
     static readonly int[] kScores = { 200, 300 };
+    const int kPictureRow = 8;
 
     int session;
     string[] plan;
@@ -47,6 +48,13 @@ public class Blockfall : MonoBehaviour
 
     readonly Well well = new Well();
     SpriteRenderer[,] cells;
+    // The falling piece as the tutorials build it: a parent of four block
+    // sprites, copied from an inactive template, moved and turned by its
+    // transform and destroyed when it lands.
+    GameObject pieceTemplate;
+    GameObject pieceView;
+    int misplacedBlocks;
+    string firstMisplaced;
     TextMesh scoreText;
     int score, lines, best;
     int interval = kFirstInterval;
@@ -109,6 +117,14 @@ public class Blockfall : MonoBehaviour
             }
         Verdict.Equal("the well draws a sprite for each cell", Well.Width * Well.Height,
                       FindObjectsOfType<SpriteRenderer>().Length);
+        pieceTemplate = new GameObject("Piece Template");
+        for (int i = 0; i < 4; i++)
+        {
+            GameObject block = new GameObject("Block " + (i + 1));
+            block.transform.parent = pieceTemplate.transform;
+            block.AddComponent<SpriteRenderer>().sprite = sprite;
+        }
+        pieceTemplate.SetActive(false);
         Draw();
     }
 
@@ -118,14 +134,40 @@ public class Blockfall : MonoBehaviour
         for (int x = 0; x < Well.Width; x++)
             for (int y = 0; y < Well.Height; y++)
                 cells[x, y].color = well.At(x, y) == ' ' ? empty : Piece.ColourOf(well.At(x, y));
-        if (piece == null)
-            return;
-        for (int i = 0; i < piece.cells.Length; i++)
+    }
+
+    void MakePieceView()
+    {
+        pieceView = (GameObject)Instantiate(pieceTemplate);
+        pieceView.name = "Piece " + pieceNumber;
+        pieceView.SetActive(true);
+        int i = 0;
+        foreach (Transform block in pieceView.transform)
         {
-            Spot cell = piece.Cell(i);
-            if (cell.y < Well.Height)
-                cells[cell.x, cell.y].color = Piece.ColourOf(piece.kind);
+            block.localPosition = new Vector3(piece.cells[i].x, piece.cells[i].y, 0);
+            block.GetComponent<SpriteRenderer>().color = Piece.ColourOf(piece.kind);
+            i++;
         }
+        // In front of the well's cells.
+        pieceView.transform.position = new Vector3(piece.x, piece.y, -0.5f);
+        CheckPieceView();
+    }
+
+    // Where the piece's blocks stand, read back from their transforms as the
+    // tutorials read them, must be the piece's cells.
+    void CheckPieceView()
+    {
+        List<string> seen = new List<string>();
+        foreach (Transform block in pieceView.transform)
+            seen.Add("(" + Mathf.RoundToInt(block.position.x) + "," + Mathf.RoundToInt(block.position.y) + ")");
+        List<string> cells = new List<string>(piece.Describe().Split(' '));
+        seen.Sort();
+        cells.Sort();
+        string drawn = string.Join(" ", seen.ToArray()), held = string.Join(" ", cells.ToArray());
+        if (drawn == held)
+            return;
+        if (misplacedBlocks++ == 0)
+            firstMisplaced = "piece " + pieceNumber + " drawn at " + drawn + ", its cells " + held;
     }
 
     void ShowScore()
@@ -149,7 +191,7 @@ public class Blockfall : MonoBehaviour
         falling = false;
         waitFrom = Time.frameCount + 2;
         Verdict.Check("piece " + pieceNumber + " has room at the top", well.Fits(piece, 0, 0, piece.cells), piece.Describe());
-        Draw();
+        MakePieceView();
     }
 
     static KeyCode KeyOf(char move)
@@ -183,6 +225,10 @@ public class Blockfall : MonoBehaviour
     {
         asked = true;
         waitingSince = Time.realtimeSinceStartup;
+        // The landed pieces went: what draws is the well and this piece.
+        if (step == 0 && pieceNumber > 1)
+            Verdict.Equal("piece " + pieceNumber + ": the well's cells and its own blocks draw", Well.Width * Well.Height + 4,
+                          FindObjectsOfType<SpriteRenderer>().Length);
         if (!Application.isBatchmode)
             Debug.Log("Piece " + pieceNumber + " move " + (step + 1) + ": " + (move == 'L' || move == 'R' ? "hold " : "press ") +
                       KeyName(move));
@@ -273,7 +319,8 @@ public class Blockfall : MonoBehaviour
         if (!well.Fits(piece, dx, 0, piece.cells))
             return false;
         piece.x += dx;
-        Draw();
+        pieceView.transform.position += new Vector3(dx, 0, 0);
+        CheckPieceView();
         return true;
     }
 
@@ -355,11 +402,13 @@ public class Blockfall : MonoBehaviour
         Spot[] turned = piece.Turned();
         Verdict.Check(At() + ": the turned piece has room", well.Fits(piece, 0, 0, turned), piece.Describe());
         piece.cells = turned;
+        if (piece.kind != 'O')
+            pieceView.transform.Rotate(0, 0, -90);
         string key = piece.kind + " " + (step + 1);
         string expected;
         if (kTurned.TryGetValue(key, out expected))
             Verdict.Equal(At() + ": the turn is a quarter clockwise", expected, piece.Describe());
-        Draw();
+        CheckPieceView();
     }
 
     void Drop()
@@ -370,6 +419,8 @@ public class Blockfall : MonoBehaviour
             piece.y--;
             rows++;
         }
+        pieceView.transform.position = new Vector3(piece.x, piece.y, -0.5f);
+        CheckPieceView();
         Debug.Log("Piece " + pieceNumber + " dropped " + rows + " rows");
         Land();
     }
@@ -392,7 +443,11 @@ public class Blockfall : MonoBehaviour
         if (well.Fits(piece, 0, -1, piece.cells))
         {
             piece.y--;
-            Draw();
+            pieceView.transform.Translate(0, -1, 0, Space.World);
+            CheckPieceView();
+            // The picture: the last piece half-way down.
+            if (pieceNumber == plan.Length && rowGaps.Count == kPictureRow)
+                Verdict.Screenshot();
             return;
         }
         int rows = rowGaps.Count - 1;
@@ -404,6 +459,7 @@ public class Blockfall : MonoBehaviour
 
     void Land()
     {
+        Destroy(pieceView);
         well.Lock(piece);
         int filledBefore = well.Filled();
         int cleared = well.ClearRows();
@@ -420,6 +476,7 @@ public class Blockfall : MonoBehaviour
                       ", a row every " + interval + " frames now");
             ShowScore();
         }
+        Draw();
         piece = null;
         Spawn();
     }
@@ -442,8 +499,10 @@ public class Blockfall : MonoBehaviour
         else
             Debug.Log("The best stands: " + best);
         ShowScore();
+        Verdict.Equal("every piece's blocks stood where its cells were", 0, misplacedBlocks);
+        if (misplacedBlocks > 0)
+            Debug.Log(firstMisplaced);
         Verdict.Equal("the score shows over the well", "Score " + score + "\nBest " + best, scoreText.text);
-        Verdict.Screenshot();
         doneAt = Time.frameCount + 3;
     }
 }
