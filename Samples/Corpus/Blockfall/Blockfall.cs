@@ -343,6 +343,8 @@ public class Blockfall : MonoBehaviour
                 return;
             }
             Verdict.Check(At() + ": the lifted key is up", !Held(holdKey), "still held");
+            if (!Application.isBatchmode)
+                Verdict.Equal(At() + ": the horizontal axis rests once the key is up", 0.0f, Input.GetAxisRaw("Horizontal"));
             holding = false;
             NextMove();
             return;
@@ -358,8 +360,10 @@ public class Blockfall : MonoBehaviour
         bool due = since == 0 || (since >= kRepeatDelay && (since - kRepeatDelay) % kRepeatEvery == 0);
         if (!due)
             return;
-        int dx = holdKey == KeyCode.LeftArrow ? -1 : 1;
-        if (Shift(dx))
+        // The way the held arrow points, as the input's axis reads it.
+        int dx = Application.isBatchmode ? (holdKey == KeyCode.LeftArrow ? -1 : 1)
+                                         : Mathf.RoundToInt(Input.GetAxisRaw("Horizontal"));
+        if (dx != 0 && moveFrames.Count <= Well.Width && Shift(dx))
         {
             moveFrames.Add(since);
             return;
@@ -371,6 +375,8 @@ public class Blockfall : MonoBehaviour
 
     void MetWall(int dx)
     {
+        if (!Application.isBatchmode)
+            Verdict.Equal(At() + ": the horizontal axis reads the held arrow", holdKey == KeyCode.LeftArrow ? -1 : 1, dx);
         string side = dx < 0 ? "left" : "right";
         Debug.Log("Piece " + pieceNumber + ": the hold gave " + moveFrames.Count + " moves, the piece at the " + side + " wall");
         int edge = dx < 0 ? Well.Width : -1;
