@@ -508,7 +508,8 @@ public class Blockfall : MonoBehaviour
         Verdict.Equal("every piece's blocks stood where its cells were", 0, misplacedBlocks);
         if (misplacedBlocks > 0)
             Debug.Log(firstMisplaced);
-        Verdict.Equal("the score shows over the well", "Score " + score + "\nBest " + best, scoreText.text);
+        // Its two rows on one line of the log.
+        Verdict.Equal("the score shows over the well", "Score " + score + " | Best " + best, scoreText.text.Replace("\n", " | "));
         doneAt = Time.frameCount + 3;
     }
 }
