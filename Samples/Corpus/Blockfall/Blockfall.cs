@@ -47,14 +47,7 @@ public class Blockfall : MonoBehaviour
     int doneAt = -1;
 
     readonly Well well = new Well();
-    SpriteRenderer[,] cells;
-    // The falling piece as the tutorials build it: a parent of four block
-    // sprites, copied from an inactive template, moved and turned by its
-    // transform and destroyed when it lands.
-    GameObject pieceTemplate;
-    GameObject pieceView;
-    int misplacedBlocks;
-    string firstMisplaced;
+    WellView view;
     TextMesh scoreText;
     int score, lines, best;
     int interval = kFirstInterval;
@@ -83,91 +76,13 @@ public class Blockfall : MonoBehaviour
             Verdict.Equal("no best score before the first session", false, PlayerPrefs.HasKey("best"));
         else
             Verdict.Equal("the first session's score is the best", kScores[0], best);
-        MakeCells();
+        view = new WellView(well);
         scoreText = GameObject.Find("Score").GetComponent<TextMesh>();
         // The text stands behind the well: its order puts it over the cells.
         scoreText.GetComponent<Renderer>().sortingOrder = 1;
         ShowScore();
         pieceNumber = 0;
         Spawn();
-    }
-
-    // The well's cells: a sprite each, made from a texture the script paints.
-    void MakeCells()
-    {
-        Texture2D texture = new Texture2D(16, 16);
-        texture.filterMode = FilterMode.Point;
-        for (int y = 0; y < 16; y++)
-            for (int x = 0; x < 16; x++)
-            {
-                bool rim = x < 1 || y < 1 || x > 14 || y > 14;
-                texture.SetPixel(x, y, rim ? new Color(0.3f, 0.3f, 0.3f) : Color.white);
-            }
-        texture.Apply();
-        Sprite sprite = Sprite.Create(texture, new Rect(0, 0, 16, 16), new Vector2(0.5f, 0.5f), 16.0f);
-        Verdict.Near("a cell's sprite is one unit wide", 1.0f, sprite.bounds.size.x, 0.001f);
-        cells = new SpriteRenderer[Well.Width, Well.Height];
-        for (int x = 0; x < Well.Width; x++)
-            for (int y = 0; y < Well.Height; y++)
-            {
-                GameObject cell = new GameObject("Cell " + x + "," + y);
-                cell.transform.position = new Vector3(x, y, 0);
-                cells[x, y] = cell.AddComponent<SpriteRenderer>();
-                cells[x, y].sprite = sprite;
-            }
-        Verdict.Equal("the well draws a sprite for each cell", Well.Width * Well.Height,
-                      FindObjectsOfType<SpriteRenderer>().Length);
-        pieceTemplate = new GameObject("Piece Template");
-        for (int i = 0; i < 4; i++)
-        {
-            GameObject block = new GameObject("Block " + (i + 1));
-            block.transform.parent = pieceTemplate.transform;
-            block.AddComponent<SpriteRenderer>().sprite = sprite;
-        }
-        pieceTemplate.SetActive(false);
-        Draw();
-    }
-
-    void Draw()
-    {
-        Color empty = new Color(0.12f, 0.12f, 0.18f);
-        for (int x = 0; x < Well.Width; x++)
-            for (int y = 0; y < Well.Height; y++)
-                cells[x, y].color = well.At(x, y) == ' ' ? empty : Piece.ColourOf(well.At(x, y));
-    }
-
-    void MakePieceView()
-    {
-        pieceView = (GameObject)Instantiate(pieceTemplate);
-        pieceView.name = "Piece " + pieceNumber;
-        pieceView.SetActive(true);
-        int i = 0;
-        foreach (Transform block in pieceView.transform)
-        {
-            block.localPosition = new Vector3(piece.cells[i].x, piece.cells[i].y, 0);
-            block.GetComponent<SpriteRenderer>().color = Piece.ColourOf(piece.kind);
-            i++;
-        }
-        // In front of the well's cells.
-        pieceView.transform.position = new Vector3(piece.x, piece.y, -0.5f);
-        CheckPieceView();
-    }
-
-    // Where the piece's blocks stand, read back from their transforms as the
-    // tutorials read them, must be the piece's cells.
-    void CheckPieceView()
-    {
-        List<string> seen = new List<string>();
-        foreach (Transform block in pieceView.transform)
-            seen.Add("(" + Mathf.RoundToInt(block.position.x) + "," + Mathf.RoundToInt(block.position.y) + ")");
-        List<string> cells = new List<string>(piece.Describe().Split(' '));
-        seen.Sort();
-        cells.Sort();
-        string drawn = string.Join(" ", seen.ToArray()), held = string.Join(" ", cells.ToArray());
-        if (drawn == held)
-            return;
-        if (misplacedBlocks++ == 0)
-            firstMisplaced = "piece " + pieceNumber + " drawn at " + drawn + ", its cells " + held;
     }
 
     void ShowScore()
@@ -191,7 +106,7 @@ public class Blockfall : MonoBehaviour
         falling = false;
         waitFrom = Time.frameCount + 2;
         Verdict.Check("piece " + pieceNumber + " has room at the top", well.Fits(piece, 0, 0, piece.cells), piece.Describe());
-        MakePieceView();
+        view.Show(piece, "Piece " + pieceNumber);
     }
 
     static KeyCode KeyOf(char move)
@@ -319,8 +234,7 @@ public class Blockfall : MonoBehaviour
         if (!well.Fits(piece, dx, 0, piece.cells))
             return false;
         piece.x += dx;
-        pieceView.transform.position += new Vector3(dx, 0, 0);
-        CheckPieceView();
+        view.Moved(dx);
         return true;
     }
 
@@ -408,13 +322,11 @@ public class Blockfall : MonoBehaviour
         Spot[] turned = piece.Turned();
         Verdict.Check(At() + ": the turned piece has room", well.Fits(piece, 0, 0, turned), piece.Describe());
         piece.cells = turned;
-        if (piece.kind != 'O')
-            pieceView.transform.Rotate(0, 0, -90);
         string key = piece.kind + " " + (step + 1);
         string expected;
         if (kTurned.TryGetValue(key, out expected))
             Verdict.Equal(At() + ": the turn is a quarter clockwise", expected, piece.Describe());
-        CheckPieceView();
+        view.Turned();
     }
 
     void Drop()
@@ -425,8 +337,7 @@ public class Blockfall : MonoBehaviour
             piece.y--;
             rows++;
         }
-        pieceView.transform.position = new Vector3(piece.x, piece.y, -0.5f);
-        CheckPieceView();
+        view.Dropped();
         Debug.Log("Piece " + pieceNumber + " dropped " + rows + " rows");
         Land();
     }
@@ -449,8 +360,7 @@ public class Blockfall : MonoBehaviour
         if (well.Fits(piece, 0, -1, piece.cells))
         {
             piece.y--;
-            pieceView.transform.Translate(0, -1, 0, Space.World);
-            CheckPieceView();
+            view.FellARow();
             // The picture: the last piece half-way down.
             if (pieceNumber == plan.Length && rowGaps.Count == kPictureRow)
                 Verdict.Screenshot();
@@ -465,7 +375,7 @@ public class Blockfall : MonoBehaviour
 
     void Land()
     {
-        Destroy(pieceView);
+        view.Landed();
         well.Lock(piece);
         int filledBefore = well.Filled();
         int cleared = well.ClearRows();
@@ -482,14 +392,14 @@ public class Blockfall : MonoBehaviour
                       ", a row every " + interval + " frames now");
             ShowScore();
         }
-        Draw();
+        view.Draw();
         piece = null;
         Spawn();
     }
 
     void Finish()
     {
-        Draw();
+        view.Draw();
         string[] rows = kLastRows[Mathf.Min(session, kLastRows.Length) - 1];
         for (int y = 0; y < rows.Length; y++)
             Verdict.Equal("row " + (y + 1) + " at the end", rows[y], well.Row(y));
@@ -505,9 +415,9 @@ public class Blockfall : MonoBehaviour
         else
             Debug.Log("The best stands: " + best);
         ShowScore();
-        Verdict.Equal("every piece's blocks stood where its cells were", 0, misplacedBlocks);
-        if (misplacedBlocks > 0)
-            Debug.Log(firstMisplaced);
+        Verdict.Equal("every piece's blocks stood where its cells were", 0, view.Misplaced);
+        if (view.Misplaced > 0)
+            Debug.Log(view.FirstMisplaced);
         // Its two rows on one line of the log.
         Verdict.Equal("the score shows over the well", "Score " + score + " | Best " + best, scoreText.text.Replace("\n", " | "));
         doneAt = Time.frameCount + 3;
