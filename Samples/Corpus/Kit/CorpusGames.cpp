@@ -46,6 +46,7 @@ const std::vector<CorpusGame>& CorpusGames()
         TowersGame(),
         TownshipGame(),
         PuttingGame(),
+        BlockfallGame(),
     };
     // clang-format on
     return games;

@@ -47,6 +47,7 @@ CorpusGame TavernGame();
 CorpusGame TowersGame();
 CorpusGame TownshipGame();
 CorpusGame PuttingGame();
+CorpusGame BlockfallGame();
 
 // Every game of the corpus, and the one of a name (null for none).
 const std::vector<CorpusGame>& CorpusGames();
