@@ -1153,25 +1153,39 @@ else
   # library or its symbol lists, then the engine's heap refuses a request it cannot go without
   # (once a crash in the report itself). These take the same room whatever
   # the processors, unlike the threads that follow.
-  swept=0
-  for limit in 2048 $(seq 8192 8192 114688); do
-    run_under_limit "$limit" && swept=$((swept + 1))
-  done
-  [ "$swept" -eq 15 ] && echo "ok   address space limits from 2 MB to 112 MB: each ends with a code and a line saying why"
   # Limits of 21% to 34% of what the game maps at rest, where the job
   # workers start as the room runs out: a worker's first request finds none
   # (where the C++ runtime's record of a thread-local destructor, refused,
   # aborted the process). Each ends with a code and a line, never a signal;
-  # which one varies from run to run. Three at a time.
-  swept=0
-  for first in 21 24 27 30 33; do
-    pids=()
-    for percent in $(seq "$first" $((first + 2 > 34 ? 34 : first + 2))); do
-      (run_under_limit $((at_rest * percent / 100)) >"$work/share-$percent.out") &
-      pids+=($!)
-    done
-    for pid in "${pids[@]}"; do wait "$pid" && swept=$((swept + 1)); done
+  # which one varies from run to run.
+  # Every run of both sweeps goes at once, each under a limit of its own:
+  # most end within a second, a few wait out the failed start's clean-up
+  # bound or the heap's probes, which take no processor.
+  limit_runs=()
+  for limit in 2048 $(seq 8192 8192 114688); do
+    (run_under_limit "$limit" >"$work/fixed-$limit.out") &
+    limit_runs+=("fixed-$limit $!")
   done
+  for percent in $(seq 21 34); do
+    (run_under_limit $((at_rest * percent / 100)) >"$work/share-$percent.out") &
+    limit_runs+=("share-$percent $!")
+  done
+  fixed_swept=0
+  swept=0
+  for run in "${limit_runs[@]}"; do
+    read -r sweep pid <<<"$run"
+    wait "$pid" || continue
+    case "$sweep" in
+      fixed-*) fixed_swept=$((fixed_swept + 1)) ;;
+      share-*) swept=$((swept + 1)) ;;
+    esac
+  done
+  for limit in 2048 $(seq 8192 8192 114688); do cat "$work/fixed-$limit.out"; done
+  if [ "$fixed_swept" -eq 15 ]; then
+    echo "ok   address space limits from 2 MB to 112 MB: each ends with a code and a line saying why"
+  else
+    fail "address space limits from 2 MB to 112 MB: $((15 - fixed_swept)) of 15 runs ended otherwise"
+  fi
   for percent in $(seq 21 34); do cat "$work/share-$percent.out"; done
   if [ "$swept" -eq 14 ]; then
     echo "ok   address space limits of 21% to 34% of $at_rest kB: each ends with a code and a line saying why"

@@ -261,11 +261,16 @@ take_row() {
 # engine heap then held 20 kB more for seconds at a time and failed its
 # floor (the counts are the counter's on any number of lanes).
 processors=$(nproc)
-counted_lanes=$((processors / 3))
+counted_lanes=$((processors * 2 / 5))
 [ "$counted_lanes" -ge 1 ] || counted_lanes=1
-[ "$counted_lanes" -le 4 ] || counted_lanes=4
+[ "$counted_lanes" -le 6 ] || counted_lanes=6
+# With eight processors or more the sanitizer tree's runs of each mode go
+# in two lanes, the second window lane on an X server of its own: each run
+# still has a processor to itself.
+sanitizer_lanes=1
+[ "$processors" -ge 8 ] && sanitizer_lanes=2
 
-# The counted runs, in the background in up to four lanes, each on an X
+# The counted runs, in the background in up to six lanes, each on an X
 # server of its own (beside a client the counter slows fifty times, the
 # playground's window on the same server stalled for minutes). Each lane
 # takes the next row not yet taken, the longest first (the soak scene's
@@ -297,44 +302,70 @@ for lane in $(seq 1 "$counted_lanes"); do
 done
 export DISPLAY=$own_display
 
-# The sanitizer tree's runs, with four processors or more in two lanes: the
-# windows one after another on the check's own display, the batch runs
-# beside them; with fewer, one after another. A batch run's frames
-# wait for their pace most of the time (20,000 frames take 20 s at least),
-# and it draws nothing, so it leaves the windows' CPU time per frame as it
-# was: the rule still judges each run's own figures, and says when the
-# machine did not hold still.
+# The sanitizer tree's runs, with four processors or more in lanes beside
+# each other: the windows, each lane's one after another on a display of
+# its own, the batch runs beside them; with fewer, one after another. A
+# batch run's frames wait for their pace most of the time (20,000 frames
+# take 20 s at least), and it draws nothing, so it leaves the windows' CPU
+# time per frame as it was: the rule still judges each run's own figures,
+# and says when the machine did not hold still. Each lane of a mode takes
+# the next of its rows not yet taken.
+window_displays=("$own_display")
+for _ in $(seq 2 "$sanitizer_lanes"); do
+  start_x_server built-ins || { echo "FAIL no X server for the second window lane could be started"; exit 1; }
+  window_displays+=("$DISPLAY")
+done
+export DISPLAY=$own_display
 sanitizer_lane() {
-  local wanted=$1 row name mode client frames
+  local wanted=$1 lane_rows=() row name mode client frames
   for row in "${rows[@]}"; do
     read -r name mode client <<<"$row"
-    [ "$mode" = "$wanted" ] || continue
+    [ "$mode" = "$wanted" ] && lane_rows+=("$row")
+  done
+  while take_row "sanitizer-$wanted" "${#lane_rows[@]}"; do
+    read -r name mode client <<<"${lane_rows[$taken]}"
     frames=$batch_frames
     [ "$mode" = window ] && frames=$window_frames
     [ -n "$client" ] && frames=$((window_frames / 2))
     soak_run "$name" "$work/$name-$mode" "$mode" "$frames" "$client"
   done
   judged
-  echo "$failures" >"$work/sanitizer-failures-$wanted"
 }
-if [ "$processors" -ge 4 ]; then
-  sanitizer_lane batch >"$work/sanitizer-batch.txt" 2>&1 &
-  counting="$counting $!"
-else
-  sanitizer_lane batch >"$work/sanitizer-batch.txt" 2>&1
-fi
-sanitizer_lane window >"$work/sanitizer-window.txt" 2>&1
+# in_sanitizer_lane <batch|window> <lane>: the lane's rows in
+# sanitizer-<mode>-<lane>.txt, its failures in sanitizer-failures-<mode>-<lane>.
+in_sanitizer_lane() {
+  (
+    export DISPLAY=${window_displays[$2 - 1]}
+    failures=0
+    sanitizer_lane "$1"
+    echo "$failures" >"$work/sanitizer-failures-$1-$2"
+  ) >"$work/sanitizer-$1-$2.txt" 2>&1
+}
+sanitizer_tallies=()
+for mode in batch window; do
+  for lane in $(seq 1 "$sanitizer_lanes"); do
+    sanitizer_tallies+=("$mode-$lane")
+    if [ "$processors" -ge 4 ]; then
+      in_sanitizer_lane "$mode" "$lane" &
+      counting="$counting $!"
+    else
+      in_sanitizer_lane "$mode" "$lane"
+    fi
+  done
+done
 
 # shellcheck disable=SC2086
 wait $counting
 counting=
-cat "$work/sanitizer-batch.txt" "$work/sanitizer-window.txt"
+for tally in "${sanitizer_tallies[@]}"; do
+  cat "$work/sanitizer-$tally.txt"
+done
 for lane in $(seq 1 "$counted_lanes"); do
   cat "$work/counted-$lane.txt"
 done
 [ "$failures" -eq 0 ] || exit 1
-for tally in "$work/sanitizer-failures-batch" "$work/sanitizer-failures-window"; do
-  [ "$(cat "$tally" 2>/dev/null)" = 0 ] || exit 1
+for tally in "${sanitizer_tallies[@]}"; do
+  [ "$(cat "$work/sanitizer-failures-$tally" 2>/dev/null)" = 0 ] || exit 1
 done
 for lane in $(seq 1 "$counted_lanes"); do
   [ "$(cat "$work/counted-failures-$lane" 2>/dev/null)" = 0 ] || exit 1
