@@ -553,6 +553,7 @@ namespace physicssdk::detail
         // Runs the step; called through the dispatcher's task.
         void runStep();
         void beforeSolve();
+        void markRestingDecisionsSeen();
         void afterSolve();
         void preTick(float dt);
         // After each step: which bodies have rested for the wake counter (BodySleep.cpp).
@@ -570,6 +571,9 @@ namespace physicssdk::detail
         btDiscreteDynamicsWorld* m_World = nullptr;
 
         btAlignedObjectArray<Actor*> m_Actors;
+        // Each actor's core, at its actor's index: the step's passes over
+        // the actors read them without asking each actor its type.
+        btAlignedObjectArray<ActorCore*> m_ActorCores;
         Vec3 m_Gravity;
         float m_BounceThreshold;
         float m_WakeCounterReset;
