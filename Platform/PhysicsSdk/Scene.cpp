@@ -92,7 +92,8 @@ namespace physicssdk::detail
         }
 
         // Pairs of two single-shape actors are filtered before any narrow phase work.
-        __attribute__((noinline)) void physicsLayerNearCallbackFull(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+        __attribute__((noinline)) void physicsLayerNearCallbackFull(btBroadphasePair& pair,
+                                                                    btCollisionDispatcher& dispatcher,
                                                                     const btDispatcherInfo& info)
         {
             auto* o0 = (btCollisionObject*)pair.m_pProxy0->m_clientObject;
@@ -160,11 +161,13 @@ namespace physicssdk::detail
 
         // A sleeping pile's pairs are most of a quiet scene's: they leave
         // before the filter's own work (and its frame) starts.
-        void physicsLayerNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
+        void physicsLayerNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                      const btDispatcherInfo& info)
         {
             const auto* o0 = (const btCollisionObject*)pair.m_pProxy0->m_clientObject;
             const auto* o1 = (const btCollisionObject*)pair.m_pProxy1->m_clientObject;
-            if (!o0->isActive() && !o1->isActive() && !(o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject()))
+            if (!o0->isActive() && !o1->isActive() &&
+                !(o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject()))
                 return;
             physicsLayerNearCallbackFull(pair, dispatcher, info);
         }
