@@ -376,7 +376,8 @@ namespace physicssdk::detail
                               btAlignedObjectArray<HeldBounce>& held);
     void restoreContactBounces(btAlignedObjectArray<HeldBounce>& held);
 
-    // Which manifold a kept verdict was found for, at which verdict generation.
+    // Which manifold a kept verdict was found for (none while the verdict
+    // names no shapes), at which verdict generation.
     struct ManifoldVerdictOwner
     {
         const btPersistentManifold* manifold = nullptr;

@@ -591,12 +591,12 @@ namespace physicssdk::detail
             // (markRestingDecisionsSeen), not at every step.
             const ManifoldVerdictOwner& owner = m_ManifoldVerdictOwners[i];
             const bool resting = !worldAwake || (!m->getBody0()->isActive() && !m->getBody1()->isActive());
-            if (resting && owner.manifold == m && owner.generation == m_VerdictGeneration &&
-                m_ManifoldVerdicts[i].shapes[0])
+            if (resting && owner.manifold == m && owner.generation == m_VerdictGeneration)
                 continue;
             ManifoldVerdict verdict = judgeManifold(*m, m_ManifoldDecisionPlaces[i]);
             m_ManifoldVerdicts[i] = verdict;
-            m_ManifoldVerdictOwners[i] = ManifoldVerdictOwner{m, m_VerdictGeneration};
+            // Only a verdict naming both shapes is kept for the next steps.
+            m_ManifoldVerdictOwners[i] = ManifoldVerdictOwner{verdict.shapes[0] ? m : nullptr, m_VerdictGeneration};
             if (!verdict.shapes[0])
                 continue;
             if (!verdict.collides)
@@ -635,8 +635,7 @@ namespace physicssdk::detail
         for (int i = 0; i < count; ++i)
         {
             const ManifoldVerdictOwner& owner = m_ManifoldVerdictOwners[i];
-            if (owner.manifold != manifolds[i] || owner.generation != m_VerdictGeneration ||
-                !m_ManifoldVerdicts[i].shapes[0])
+            if (owner.manifold != manifolds[i] || owner.generation != m_VerdictGeneration)
                 continue;
             const int place = m_ManifoldDecisionPlaces[i];
             if (place > 0 && place <= m_Decisions.size())
