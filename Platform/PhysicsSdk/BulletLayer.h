@@ -389,7 +389,8 @@ namespace physicssdk::detail
                               btAlignedObjectArray<HeldBounce>& held);
     void restoreContactBounces(btAlignedObjectArray<HeldBounce>& held);
 
-    // Which manifold a kept verdict was found for, at which verdict generation.
+    // Which manifold a kept verdict was found for (none while the verdict
+    // names no shapes), at which verdict generation.
     struct ManifoldVerdictOwner
     {
         const btPersistentManifold* manifold = nullptr;
@@ -570,6 +571,7 @@ namespace physicssdk::detail
         // Runs the step; called through the dispatcher's task.
         void runStep();
         void beforeSolve();
+        void markRestingDecisionsSeen();
         void afterSolve();
         void preTick(float dt);
         // After each step: which bodies have rested for the wake counter (BodySleep.cpp).
@@ -587,6 +589,9 @@ namespace physicssdk::detail
         btDiscreteDynamicsWorld* m_World = nullptr;
 
         btAlignedObjectArray<Actor*> m_Actors;
+        // Each actor's core, at its actor's index: the step's passes over
+        // the actors read them without asking each actor its type.
+        btAlignedObjectArray<ActorCore*> m_ActorCores;
         Vec3 m_Gravity;
         float m_BounceThreshold;
         float m_WakeCounterReset;

@@ -30,13 +30,15 @@ namespace physicssdk::detail
         touching.resize(0);
         m_SolidPairs = m_TriggerPairs = 0;
         btDispatcher* dispatcher = scene.world().getDispatcher();
-        for (int i = 0; i < dispatcher->getNumManifolds(); ++i)
+        const int manifoldCount = dispatcher->getNumManifolds();
+        btPersistentManifold** manifolds = dispatcher->getInternalManifoldPointer();
+        for (int i = 0; i < manifoldCount; ++i)
         {
-            btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+            btPersistentManifold* m = manifolds[i];
             int count = m->getNumContacts();
             if (!count)
                 continue;
-            ManifoldVerdict verdict = scene.verdictOf(i, *m);
+            const ManifoldVerdict& verdict = scene.verdictOf(i, *m);
             if (!verdict.collides)
                 continue;
             // Pairs nobody listens to count as touching while Bullet keeps points for them.

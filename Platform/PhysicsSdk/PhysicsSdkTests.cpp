@@ -315,6 +315,46 @@ SUITE(PhysicsSdkTests)
         CHECK_EQUAL(32, falling);
     }
 
+    TEST_FIXTURE(SdkFixture, ActorsLeavingInAnyOrder_LeaveEachOtherBodyItsOwnVelocityChange_AndTheCounts)
+    {
+        // The scene's step reads each actor by its place in the scene's
+        // list, which a removal fills with the last actor.
+        const std::vector<std::vector<int>> removals = {{0}, {9}, {4}, {0, 9, 5, 1}, {8, 7, 6}};
+        for (const std::vector<int>& removed : removals)
+        {
+            Scene* s = MakeScene(nullptr);
+            const size_t first = actors.size();
+            Ground(s);
+            std::vector<RigidDynamic*> spheres;
+            for (int i = 0; i < 10; ++i)
+                spheres.push_back(Dynamic(s, SphereGeometry(0.5f), Vec3(3.0f * (float)i, 10, 0)));
+            for (int i : removed)
+            {
+                actors.erase(std::find(actors.begin(), actors.end(), spheres[(size_t)i]));
+                spheres[(size_t)i]->release();
+                spheres[(size_t)i] = nullptr;
+            }
+            for (size_t i = 0; i < spheres.size(); ++i)
+                if (spheres[i] != nullptr)
+                    spheres[i]->addForce(Vec3(0, 0, 1.0f + (float)i), ForceMode::VelocityChange);
+            Step(s, 1);
+            for (size_t i = 0; i < spheres.size(); ++i)
+                if (spheres[i] != nullptr)
+                    CHECK_CLOSE((1.0f + (float)i) * 0.02f, spheres[i]->getGlobalPose().p.z, 1e-5f);
+            SimulationStatistics stats;
+            s->getSimulationStatistics(stats);
+            const uint32_t left = (uint32_t)(spheres.size() - removed.size());
+            CHECK_EQUAL(left, stats.nbDynamicBodies);
+            CHECK_EQUAL(left, stats.nbActiveDynamicBodies);
+            CHECK_EQUAL(1u, stats.nbStaticBodies);
+            CHECK_EQUAL(left + 1, stats.nbShapes);
+            for (size_t i = first; i < actors.size(); ++i)
+                actors[i]->release();
+            actors.resize(first);
+            s->release();
+        }
+    }
+
     TEST_FIXTURE(SdkFixture, Memory_GoesThroughTheAllocator_SixteenAligned_AndAllComesBack)
     {
         PyramidHash(nullptr, 10);

@@ -110,7 +110,9 @@ namespace physicssdk::detail
         }
 
         // Pairs of two single-shape actors are filtered before any narrow phase work.
-        void physicsLayerNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
+        __attribute__((noinline)) void physicsLayerNearCallbackFull(btBroadphasePair& pair,
+                                                                    btCollisionDispatcher& dispatcher,
+                                                                    const btDispatcherInfo& info)
         {
             auto* o0 = (btCollisionObject*)pair.m_pProxy0->m_clientObject;
             auto* o1 = (btCollisionObject*)pair.m_pProxy1->m_clientObject;
@@ -175,6 +177,19 @@ namespace physicssdk::detail
             btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
         }
 
+        // A sleeping pile's pairs are most of a quiet scene's: they leave
+        // before the filter's own work (and its frame) starts.
+        void physicsLayerNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                      const btDispatcherInfo& info)
+        {
+            const auto* o0 = (const btCollisionObject*)pair.m_pProxy0->m_clientObject;
+            const auto* o1 = (const btCollisionObject*)pair.m_pProxy1->m_clientObject;
+            if (!o0->isActive() && !o1->isActive() &&
+                !(o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject()))
+                return;
+            physicsLayerNearCallbackFull(pair, dispatcher, info);
+        }
+
         void physicsLayerPreTick(btDynamicsWorld* world, btScalar dt)
         {
             static_cast<SceneImpl*>(world->getWorldUserInfo())->preTick(dt);
@@ -191,6 +206,16 @@ namespace physicssdk::detail
         private:
             SceneImpl& m_Scene;
         };
+
+        // Stops at the first awake object, the first body of a scene in motion.
+        bool anyCollisionObjectAwake(const btCollisionWorld& world)
+        {
+            const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+            for (int i = 0; i < objects.size(); ++i)
+                if (objects[i]->isActive())
+                    return true;
+            return false;
+        }
 
         uint32_t physicsFilterAttributes(const ShapeImpl& shape)
         {
@@ -275,6 +300,7 @@ namespace physicssdk::detail
         core.setScene(this);
         core.sceneIndex = m_Actors.size();
         m_Actors.push_back(&actor);
+        m_ActorCores.push_back(&core);
         if (core.isDynamic())
         {
             if (core.kinematic)
@@ -310,8 +336,10 @@ namespace physicssdk::detail
         int index = core.sceneIndex;
         Actor* last = m_Actors[m_Actors.size() - 1];
         m_Actors[index] = last;
-        coreOf(*last).sceneIndex = index;
+        m_ActorCores[index] = m_ActorCores[m_ActorCores.size() - 1];
+        m_ActorCores[index]->sceneIndex = index;
         m_Actors.pop_back();
+        m_ActorCores.pop_back();
         core.sceneIndex = -1;
         core.setScene(nullptr);
         core.forEachJoint(&JointCore::actorSceneChanged);
@@ -563,33 +591,33 @@ namespace physicssdk::detail
     void SceneImpl::beforeSolve()
     {
         btDispatcher* dispatcher = m_World->getDispatcher();
-        int count = dispatcher->getNumManifolds();
+        const int count = dispatcher->getNumManifolds();
+        btPersistentManifold** manifolds = dispatcher->getInternalManifoldPointer();
         // A manifold mostly keeps its index from step to step, and with it where its verdict was found.
         m_ManifoldDecisionPlaces.resize(count, 0);
         bool severalPointsBounce = false;
         m_ManifoldVerdicts.resize(count);
         m_ManifoldVerdictOwners.resize(count);
         const bool staticFriction = anyMaterialFrictionsDiffer();
+        // With every body of the world asleep, every manifold rests: its
+        // bodies need not be read one by one.
+        const bool worldAwake = anyCollisionObjectAwake(*m_World);
         for (int i = 0; i < count; ++i)
         {
-            btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+            btPersistentManifold* m = manifolds[i];
             // Two resting bodies keep the last step's verdict on their manifold
             // while nothing that changes or moves verdicts has happened; it is
-            // neither solved nor moved. Its decision still counts as seen.
-            const bool resting = !m->getBody0()->isActive() && !m->getBody1()->isActive();
-            ManifoldVerdictOwner& owner = m_ManifoldVerdictOwners[i];
-            if (resting && owner.manifold == m && owner.generation == m_VerdictGeneration &&
-                m_ManifoldVerdicts[i].shapes[0])
-            {
-                const int place = m_ManifoldDecisionPlaces[i];
-                if (place > 0 && place <= m_Decisions.size())
-                    m_Decisions.getAtIndex(place - 1)->lastStep = m_StepIndex;
+            // neither solved nor moved. A sleeping pile passes here step after
+            // step: its decisions count as seen when stale ones are looked for
+            // (markRestingDecisionsSeen), not at every step.
+            const ManifoldVerdictOwner& owner = m_ManifoldVerdictOwners[i];
+            const bool resting = !worldAwake || (!m->getBody0()->isActive() && !m->getBody1()->isActive());
+            if (resting && owner.manifold == m && owner.generation == m_VerdictGeneration)
                 continue;
-            }
             ManifoldVerdict verdict = judgeManifold(*m, m_ManifoldDecisionPlaces[i]);
             m_ManifoldVerdicts[i] = verdict;
-            owner.manifold = m;
-            owner.generation = m_VerdictGeneration;
+            // Only a verdict naming both shapes is kept for the next steps.
+            m_ManifoldVerdictOwners[i] = ManifoldVerdictOwner{verdict.shapes[0] ? m : nullptr, m_VerdictGeneration};
             if (!verdict.shapes[0])
                 continue;
             if (!verdict.collides)
@@ -618,6 +646,24 @@ namespace physicssdk::detail
             info.m_numIterations = std::max(info.m_numIterations, kBounceSolverIterations);
     }
 
+    // The manifolds whose kept verdicts the solve passed by still hold
+    // their pairs: their decisions are not stale.
+    void SceneImpl::markRestingDecisionsSeen()
+    {
+        btDispatcher* dispatcher = m_World->getDispatcher();
+        const int count = std::min(dispatcher->getNumManifolds(), m_ManifoldVerdictOwners.size());
+        btPersistentManifold** manifolds = dispatcher->getInternalManifoldPointer();
+        for (int i = 0; i < count; ++i)
+        {
+            const ManifoldVerdictOwner& owner = m_ManifoldVerdictOwners[i];
+            if (owner.manifold != manifolds[i] || owner.generation != m_VerdictGeneration)
+                continue;
+            const int place = m_ManifoldDecisionPlaces[i];
+            if (place > 0 && place <= m_Decisions.size())
+                m_Decisions.getAtIndex(place - 1)->lastStep = m_StepIndex;
+        }
+    }
+
     void SceneImpl::afterSolve()
     {
         restoreContactBounces(m_HeldBounces);
@@ -642,11 +688,11 @@ namespace physicssdk::detail
     {
         m_LowestSpinCap = BT_LARGE_FLOAT;
         m_LowestDepenetrationCap = BT_LARGE_FLOAT;
-        for (int i = 0; i < m_Actors.size(); ++i)
+        for (int i = 0; i < m_ActorCores.size(); ++i)
         {
-            if (m_Actors[i]->getType() != ActorType::RigidDynamic)
+            ActorCore& core = *m_ActorCores[i];
+            if (!core.isDynamic())
                 continue;
-            ActorCore& core = coreOf(*m_Actors[i]);
             btRigidBody& body = core.body();
             core.preSolverVelocity = body.getLinearVelocity();
             if (core.kinematic)
@@ -690,19 +736,22 @@ namespace physicssdk::detail
     {
         float dt = m_StepDt;
         uint32_t iterations = 0;
-        for (int i = 0; i < m_Actors.size(); ++i)
+        for (int i = 0; i < m_ActorCores.size(); ++i)
         {
-            if (m_Actors[i]->getType() != ActorType::RigidDynamic)
+            ActorCore& core = *m_ActorCores[i];
+            if (!core.isDynamic())
                 continue;
-            ActorCore& core = coreOf(*m_Actors[i]);
             btRigidBody& body = core.body();
-            if (!core.kinematic && !(core.pendingLinearVelocity.isZero() && core.pendingAngularVelocity.isZero()))
+            if (!(core.pendingLinearVelocity.isZero() && core.pendingAngularVelocity.isZero()))
             {
-                body.setLinearVelocity(body.getLinearVelocity() + core.pendingLinearVelocity);
-                body.setAngularVelocity(body.getAngularVelocity() + core.pendingAngularVelocity);
+                if (!core.kinematic)
+                {
+                    body.setLinearVelocity(body.getLinearVelocity() + core.pendingLinearVelocity);
+                    body.setAngularVelocity(body.getAngularVelocity() + core.pendingAngularVelocity);
+                }
+                core.pendingLinearVelocity.setZero();
+                core.pendingAngularVelocity.setZero();
             }
-            core.pendingLinearVelocity.setZero();
-            core.pendingAngularVelocity.setZero();
             if (core.kinematic)
             {
                 if (core.hasKinematicTarget)
@@ -737,6 +786,7 @@ namespace physicssdk::detail
         // Forget verdicts on pairs gone for a while; IDs are never reused, so old ones never match again.
         if ((m_StepIndex & 31) == 0)
         {
+            markRestingDecisionsSeen();
             btAlignedObjectArray<PairKey> stale;
             for (int i = 0; i < m_Decisions.size(); ++i)
                 if (m_Decisions.getAtIndex(i)->lastStep + 32 < m_StepIndex)
@@ -748,9 +798,9 @@ namespace physicssdk::detail
         }
 
         SimulationStatistics stats;
-        for (int i = 0; i < m_Actors.size(); ++i)
+        for (int i = 0; i < m_ActorCores.size(); ++i)
         {
-            ActorCore& core = coreOf(*m_Actors[i]);
+            const ActorCore& core = *m_ActorCores[i];
             stats.nbShapes += core.getNbShapes();
             if (!core.isDynamic())
             {
