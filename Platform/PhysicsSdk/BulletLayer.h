@@ -247,10 +247,6 @@ namespace physicssdk::detail
 
         // Rebuilds the body's collision shape after shapes or frames changed.
         void shapesChanged();
-        // The largest contact offset of the shapes: how far the body's
-        // contacts reach (ContactOffsets.cpp). True when it changed.
-        float contactOffset = 0.0f;
-        bool recountContactOffset();
         void shapeLocalPoseChanged();
         // After a filtering-relevant change of the actor (kinematic switch, scene entry).
         void bumpFilterEpochs();
@@ -315,15 +311,6 @@ namespace physicssdk::detail
     // the shapes' poses now have them, dropping those the shape has rolled
     // away from (RoundContacts.cpp).
     void refreshRoundContacts(btPersistentManifold& manifold);
-
-    // Contact offsets (ContactOffsets.cpp): a pair makes and keeps contact
-    // points within the sum of its two bodies' offsets, a body's being its
-    // largest shape's.
-    float objectContactOffset(const btCollisionObject& object);
-    float pairContactDistance(const btCollisionObject& a, const btCollisionObject& b);
-    // Bullet's sphere and box pairs made points only where the shapes
-    // overlap, and its mesh pairs only within the mesh's margin.
-    void installContactOffsetAlgorithms(btCollisionDispatcher& dispatcher);
 
     // ---- scenes (Scene.cpp) and reports (ContactReports.cpp)
     struct PairKey
@@ -515,10 +502,6 @@ namespace physicssdk::detail
         const btDiscreteDynamicsWorld& world() const { return *m_World; }
         // Called by actors: a body entering or leaving the Bullet world.
         void addBodyToWorld(ActorCore& core);
-        // The body's broad-phase bounds, widened by its contact offset (ContactOffsets.cpp).
-        void refreshBounds(btCollisionObject& object);
-        // An actor's contact offset changed: its bounds and its manifolds follow.
-        void contactOffsetChanged(ActorCore& core);
         void removeBodyFromWorld(ActorCore& core);
         // Wakes the bodies that touch this actor, as it loses shapes or leaves.
         void wakeTouching(ActorCore& core);
