@@ -151,6 +151,138 @@ namespace CharacterControlTestsDetail
     }
 }
 
+namespace CharacterControlTestsDetail
+{
+    enum class Ground
+    {
+        Box,
+        Plane,
+        Mesh
+    };
+
+    const char* GroundName(Ground ground)
+    {
+        switch (ground)
+        {
+            case Ground::Box: return "box";
+            case Ground::Plane: return "plane";
+            case Ground::Mesh: return "mesh";
+        }
+        return "?";
+    }
+
+    struct CookedBytes final : OutputStream
+    {
+        std::vector<unsigned char> bytes;
+        uint32_t write(const void* data, uint32_t count) override
+        {
+            bytes.insert(bytes.end(), (const unsigned char*)data, (const unsigned char*)data + count);
+            return count;
+        }
+    };
+
+    // A scene whose only ground, its top at y = 0, is of the kind asked for.
+    struct GroundScene
+    {
+        Sdk* sdk = nullptr;
+        Material* material = nullptr;
+        Scene* scene = nullptr;
+        ControllerManager* manager = nullptr;
+        RigidStatic* ground = nullptr;
+
+        explicit GroundScene(Ground kind)
+        {
+            sdk = Sdk::create(SdkDesc());
+            if (!sdk)
+                throw std::runtime_error("the physics services are started already");
+            material = sdk->createMaterial(0.5f, 0.5f, 0.0f);
+            scene = sdk->createScene(SceneDesc());
+            manager = ControllerManager::create(*sdk, *scene);
+            if (kind == Ground::Box)
+            {
+                ground = sdk->createRigidStatic(Pose(Vec3(0, -0.5f, 0), Quat()));
+                ground->createShape(BoxGeometry(20, 0.5f, 20), *material);
+            }
+            else if (kind == Ground::Plane)
+            {
+                ground = sdk->createRigidStatic(Pose(Vec3(), Quat(0, 0, 0.70710678f, 0.70710678f)));
+                ground->createShape(PlaneGeometry(), *material);
+            }
+            else
+            {
+                const Vec3 corners[4] = {Vec3(-20, 0, -20), Vec3(20, 0, -20), Vec3(20, 0, 20), Vec3(-20, 0, 20)};
+                const uint32_t triangles[6] = {0, 2, 1, 0, 3, 2};
+                TriangleMeshDesc desc;
+                desc.points = corners;
+                desc.pointCount = 4;
+                desc.triangles = triangles;
+                desc.triangleCount = 2;
+                CookedBytes cooked;
+                TriangleMesh* mesh = cookTriangleMesh(desc, cooked)
+                                         ? sdk->createTriangleMesh(cooked.bytes.data(), cooked.bytes.size())
+                                         : nullptr;
+                if (mesh)
+                {
+                    ground = sdk->createRigidStatic(Pose(Vec3(), Quat()));
+                    ground->createShape(TriangleMeshGeometry(mesh), *material);
+                    mesh->release();
+                }
+            }
+            if (ground)
+                scene->addActor(*ground);
+        }
+        ~GroundScene()
+        {
+            manager->release();
+            if (ground)
+                ground->release();
+            scene->release();
+            material->release();
+            sdk->release();
+        }
+    };
+
+    // A character of height 1.8 and radius 0.35 (skin 0.08, step offset
+    // 0.3) with its foot `footAbove` over the ground at (3, 3), walked 30
+    // frames of 0.02 s at 2.5 m/s along `dir` by moves that carry gravity's
+    // fall, the fall's speed kept until the move reports ground below, as
+    // the engine's controller does with an animator's root motion.
+    std::string WalkWithGravity(Ground kind, float footAbove, const Vec3& dir)
+    {
+        GroundScene local(kind);
+        if (!local.ground)
+            return "no ground";
+        CapsuleControllerDesc desc;
+        desc.radius = 0.35f;
+        desc.height = 1.1f;
+        desc.contactOffset = 0.08f;
+        desc.stepOffset = 0.3f;
+        desc.slopeLimit = std::cos(45.0f / 180.0f * 3.14159265f);
+        desc.material = local.material;
+        desc.position = ExtendedVec3(3.0, 0.9 + footAbove, 3.0);
+        Controller* c = local.manager->createController(desc);
+        if (c == nullptr)
+            return "no controller";
+        const float dt = 0.02f;
+        float fall = 0.0f;
+        uint32_t flags = 0;
+        for (int frame = 0; frame < 30; ++frame)
+        {
+            fall -= 9.81f * dt;
+            flags = c->move(Vec3(dir.x * 0.05f, fall * dt, dir.z * 0.05f), 0.001f, dt, ControllerFilters());
+            if ((flags & kControllerCollisionDown) != 0)
+                fall = 0.0f;
+        }
+        const ExtendedVec3 at = c->getPosition();
+        const double along = (at.x - 3.0) * dir.x + (at.z - 3.0) * dir.z;
+        if (std::fabs(along - 1.5) < 1e-3 && std::fabs(at.y - 0.98) < 1e-3 && flags == kControllerCollisionDown)
+            return "walked";
+        char where[96];
+        std::snprintf(where, sizeof(where), "at %.3f %.3f %.3f flags %u", at.x, at.y, at.z, flags);
+        return where;
+    }
+}
+
 SUITE(CharacterControl)
 {
     // Box steps of 0.05 to 0.4 m, walked into at 1.5 to 9 m/s with slope
@@ -182,6 +314,26 @@ SUITE(CharacterControl)
         CHECK_EQUAL("walked up", WalkOntoRamp(30.0f, 45.0f));
         CHECK_EQUAL("refused", WalkOntoRamp(60.0f, 45.0f));
         CHECK_EQUAL("walked up", WalkOntoRamp(60.0f, 70.0f));
+    }
+
+    // Characters walked with gravity on a box, a plane and a mesh, each way
+    // along the ground, from a foot resting on it (as a scene places one)
+    // and from one a skin above: each walks its 1.5 m and ends a skin over
+    // the ground with the ground below.
+    TEST(WalkingWithGravity_CrossesEveryGroundFromRestingOnItOrASkinAbove)
+    {
+        using namespace CharacterControlTestsDetail;
+        const Vec3 ways[] = {Vec3(1, 0, 0), Vec3(-1, 0, 0), Vec3(0, 0, 1), Vec3(0, 0, -1)};
+        for (Ground ground : {Ground::Box, Ground::Plane, Ground::Mesh})
+            for (float footAbove : {0.0f, 0.08f})
+                for (const Vec3& way : ways)
+                {
+                    char label[96];
+                    std::snprintf(label, sizeof(label), "%s, foot %.2f above, towards (%g, %g): ", GroundName(ground),
+                                  footAbove, way.x, way.z);
+                    CHECK_EQUAL(std::string(label) + "walked",
+                                std::string(label) + WalkWithGravity(ground, footAbove, way));
+                }
     }
 
     TEST(DescriptionValidation)

@@ -378,19 +378,27 @@ namespace physicssdk::detail
         };
 
         // ---- overlaps
+        // A sweep starts inside a shape only where the two overlap deeper than
+        // rounding: a shape it merely touches (a character's foot on its
+        // ground) is cast against like any other, so moving away is free.
+        constexpr btScalar kSweepStartOverlap = 1e-5f;
+
         struct QueryTouchResult final : btManifoldResult
         {
             bool touching = false;
+            btScalar deeperThan = 0;
             QueryTouchResult(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) : btManifoldResult(a, b) {}
             void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override
             {
-                if (depth <= 0)
+                if (depth <= -deeperThan)
                     touching = true;
             }
         };
 
-        bool queryShapesTouch(btCollisionDispatcher& dispatcher, const btDispatcherInfo& info, const btCollisionObject& queryObject,
-                              const btCollisionObject& object, const btCollisionShape& shape, int index, const btTransform& frame)
+        bool queryShapesTouch(btCollisionDispatcher& dispatcher, const btDispatcherInfo& info,
+                              const btCollisionObject& queryObject, const btCollisionObject& object,
+                              const btCollisionShape& shape, int index, const btTransform& frame,
+                              btScalar deeperThan = 0)
         {
             btCollisionObjectWrapper a(nullptr, queryObject.getCollisionShape(), &queryObject, queryObject.getWorldTransform(), -1, -1);
             btCollisionObjectWrapper b(nullptr, &shape, &object, frame, -1, index);
@@ -398,6 +406,7 @@ namespace physicssdk::detail
             if (!algorithm)
                 return false;
             QueryTouchResult result(&a, &b);
+            result.deeperThan = deeperThan;
             result.m_closestPointDistanceThreshold = 0;
             algorithm->processCollision(&a, &b, info, &result);
             algorithm->~btCollisionAlgorithm();
@@ -479,7 +488,8 @@ namespace physicssdk::detail
                     SweepHit hit;
                     hit.flags = flags & (kHitPosition | kHitNormal | kHitDistance);
                     // Bullet's casts miss what they start in: such shapes are met at once.
-                    if (queryShapesTouch(*dispatcher, *info, *startObject, *object, *shape.bulletShape(), index, frame))
+                    if (queryShapesTouch(*dispatcher, *info, *startObject, *object, *shape.bulletShape(), index, frame,
+                                         kSweepStartOverlap))
                     {
                         fillQueryHit(hit, shape, -1);
                         hit.distance = 0.0f;
