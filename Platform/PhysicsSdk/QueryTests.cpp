@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
@@ -393,6 +394,47 @@ SUITE(PhysicsSdkQueryTests)
         }
         for (const Geometry* g : geometries)
             delete g;
+    }
+
+    // Shapes resting on the ground (their lowest point at its top) are not
+    // inside it: swept up they meet nothing, swept down they meet it at
+    // once; sunk 1 cm in, every sweep starts inside it, up as well.
+    TEST_FIXTURE(QuerySceneFixture, Sweeps_FromRestingOnTheGround_LeaveIt_AndFromSunkInMeetItAtOnce)
+    {
+        StaticBox(Vec3(0, -0.5f, 0), Vec3(50, 0.5f, 50), 1);
+        struct Case
+        {
+            const char* name;
+            Geometry* geometry;
+            float lowest; // below the pose's centre
+        } cases[] = {{"sphere", new SphereGeometry(0.35f), 0.35f},
+                     {"box", new BoxGeometry(0.3f, 0.4f, 0.3f), 0.4f},
+                     {"capsule", new CapsuleGeometry(0.35f, 0.55f), 0.9f}};
+        const Quat upright(0, 0, 0.70710678f, 0.70710678f); // a capsule's axis along y
+        for (const Case& c : cases)
+            for (float sunk : {0.0f, 0.01f})
+                for (float up : {1.0f, -1.0f})
+                {
+                    const Quat turn = c.geometry->getType() == GeometryType::Capsule ? upright : Quat();
+                    SweepBuffer hits;
+                    scene->sweep(*c.geometry, Pose(Vec3(3, c.lowest - sunk, 3), turn), Vec3(0, up, 0), 1.0f, hits);
+                    char label[64];
+                    std::snprintf(label, sizeof(label), "%s sunk %.2f swept %s: ", c.name, sunk,
+                                  up > 0 ? "up" : "down");
+                    const bool meetsAtOnce = sunk > 0.0f || up < 0.0f;
+                    std::string expected = std::string(label) + (meetsAtOnce ? "ground at 0" : "nothing");
+                    std::string seen = std::string(label) + "nothing";
+                    if (hits.hasBlock)
+                    {
+                        char what[48];
+                        std::snprintf(what, sizeof(what), "ground at %.4g",
+                                      std::fabs(hits.block.distance) < 1e-3f ? 0.0f : hits.block.distance);
+                        seen = std::string(label) + what;
+                    }
+                    CHECK_EQUAL(expected, seen);
+                }
+        for (const Case& c : cases)
+            delete c.geometry;
     }
 
     TEST_FIXTURE(QuerySceneFixture, Overlaps_ReportTouchedShapesOnly)
