@@ -8,6 +8,7 @@
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioSourceTestFixture.h"
 #include "Runtime/Audio/sound/SoundHandle.h"
+#include "Runtime/Testing/EventWait.h"
 #include "Runtime/Testing/ResidentMemory.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <algorithm>
@@ -42,6 +43,22 @@ namespace AudioTrackerHeapReturnTestsDetail
         kAudioRestarts,       // the kit restarts (`AudioSettings.Reset`), then the frames go on
         kRestartCannotReopen  // a restart finds no output to open again: audio is off from then
     };
+
+    // What stays of the live memory since before the clip was made.
+    double KeptMegabytes(std::uint64_t residentBefore)
+    {
+        return (double(ResidentBytesOfLiveMemory()) - double(residentBefore)) / (1 << 20);
+    }
+
+    // What may stay: the engine's pools and the kit's own state, not the
+    // voices' module instances (a sanitizer's shadow of the heap's peak
+    // besides).
+    double BoundMegabytes(std::int64_t voiceInstance, const audiokit_testing::HeapPeakMeter& meter)
+    {
+        const std::int64_t peak = meter.PeakAboveStart();
+        const std::uint64_t shadow = SanitizerShadowOf(std::uint64_t(std::max<std::int64_t>(peak, 0)));
+        return double(2 * voiceInstance + (32ll << 20) + std::int64_t(shadow)) / (1 << 20);
+    }
 
     struct HeapReturnFixture : audiotest::AudioSourceFixture
     {
@@ -146,6 +163,13 @@ SUITE(AudioTrackerHeapReturnTests)
                     PlayerFrame(*manager, 1);
                 for (int frame = 0; frame < 5; ++frame)
                     PlayerFrame(*manager, 1);
+                // The kit frees a released voice once its mixer and streaming
+                // threads are past it, which a busy machine may put off for
+                // frames: they go on until it has, within the event bound.
+                if (c.measured && ResidentMemoryDropsFreedBlocks())
+                    testwait::StepUntil(
+                        [&] { PlayerFrame(*manager, 1); },
+                        [&] { return KeptMegabytes(residentBefore) < BoundMegabytes(voiceInstance, meter); });
             }
             else if (c.ending == Ending::kAudioRestarts)
             {
@@ -175,19 +199,14 @@ SUITE(AudioTrackerHeapReturnTests)
             else
                 CloseKit();
             const int instancesAfter = SoundHandle::Instance::GetLiveCount();
-            const double kept = (double(ResidentBytesOfLiveMemory()) - double(residentBefore)) / (1 << 20);
-            const std::int64_t peak = meter.PeakAboveStart();
+            const double kept = KeptMegabytes(residentBefore);
+            const double bound = BoundMegabytes(voiceInstance, meter);
             CloseKit();
             for (AudioClip* made : clips)
                 DestroySingleObject(made);
             clips.clear();
             if (!c.measured)
                 continue;
-            // What may stay: the engine's pools and the kit's own state, not
-            // the voices' module instances (a sanitizer's shadow of the
-            // heap's peak besides).
-            const std::uint64_t shadow = SanitizerShadowOf(std::uint64_t(std::max<std::int64_t>(peak, 0)));
-            const double bound = double(2 * voiceInstance + (32ll << 20) + std::int64_t(shadow)) / (1 << 20);
             std::printf("tracker %s, %d voices of a %.1f MB module: resident %+.1f MB playing, %+.1f MB after (at "
                         "most %.1f)\n",
                         c.name, kVoices, double(moduleBytes) / (1 << 20), residentPlaying, kept, bound);
