@@ -316,6 +316,9 @@ public class ContentManager : MonoBehaviour
 
     IEnumerator LoadLevelThroughTheCache()
     {
+        // A download is stored only into a cache whose index has been read.
+        while (!Caching.ready)
+            yield return null;
         string url = Url(Installed("outpost.bundle"));
         // The manifest's hash is the level's version: a new level, a new
         // download.
