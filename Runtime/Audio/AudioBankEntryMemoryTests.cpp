@@ -67,18 +67,10 @@ SUITE(AudioBankEntryMemoryTests)
             const std::uint64_t arenaBefore = CLibraryHeapArenaBytes();
             audiokit_testing::HeapPeakMeter meter;
             AudioClip& clip = NewClipOfBank(bank, "bank", 2, 2.0f, c.loadType, true, kOtherEntries);
-            std::vector<AudioSource*> sources;
-            for (int i = 0; i < kVoices; ++i)
-            {
-                sources.push_back(&NewSource());
-                sources.back()->SetAudioClip(&clip);
-                sources.back()->Play();
-            }
+            const std::vector<AudioSource*> sources = PlayOnNewSources(clip, kVoices);
             for (int frame = 0; frame < 10; ++frame)
                 PlayerFrame(*manager, 1);
-            int playing = 0;
-            for (AudioSource* source : sources)
-                playing += source->IsPlaying() ? 1 : 0;
+            const int playing = CountPlaying(sources);
             const double residentPlaying = (double(ResidentBytesOfLiveMemory()) - double(residentBefore)) / (1 << 20);
             for (Norvo::GameObject* gameObject : objects)
                 DestroyObjectHighLevel(gameObject, true);

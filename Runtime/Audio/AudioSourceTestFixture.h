@@ -181,6 +181,27 @@ namespace audiotest
             manager.UpdateSoundManager();
         }
 
+        // That many new sources, each playing the clip.
+        std::vector<AudioSource*> PlayOnNewSources(AudioClip& clip, int count)
+        {
+            std::vector<AudioSource*> sources;
+            for (int i = 0; i < count; ++i)
+            {
+                sources.push_back(&NewSource());
+                sources.back()->SetAudioClip(&clip);
+                sources.back()->Play();
+            }
+            return sources;
+        }
+
+        static int CountPlaying(const std::vector<AudioSource*>& sources)
+        {
+            int playing = 0;
+            for (AudioSource* source : sources)
+                playing += source->IsPlaying() ? 1 : 0;
+            return playing;
+        }
+
         // One frame of the player: the audio frame, then the memory manager's
         // upkeep (frees other threads made of main-thread blocks).
         void PlayerFrame(AudioManager& manager, unsigned blocks)

@@ -134,18 +134,10 @@ SUITE(AudioTrackerHeapReturnTests)
             const std::uint64_t residentBefore = ResidentBytesOfLiveMemory();
             audiokit_testing::HeapPeakMeter meter;
             AudioClip& clip = NewStoredClip(audiokit::kSoundTypeXM, module, 2, kSongSeconds, c.loadType);
-            std::vector<AudioSource*> sources;
-            for (int i = 0; i < kVoices; ++i)
-            {
-                sources.push_back(&NewSource());
-                sources.back()->SetAudioClip(&clip);
-                sources.back()->Play();
-            }
+            const std::vector<AudioSource*> sources = PlayOnNewSources(clip, kVoices);
             for (int frame = 0; frame < 10; ++frame)
                 PlayerFrame(*manager, 1);
-            int playing = 0;
-            for (AudioSource* source : sources)
-                playing += source->IsPlaying() ? 1 : 0;
+            const int playing = CountPlaying(sources);
             const double residentPlaying = (double(ResidentBytesOfLiveMemory()) - double(residentBefore)) / (1 << 20);
 
             if (c.sourcesStopped)

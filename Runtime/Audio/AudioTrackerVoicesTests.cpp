@@ -131,13 +131,7 @@ SUITE(AudioTrackerVoicesTests)
             audiokit_testing::HeapPeakMeter meter;
             const std::int64_t poolRoomBefore = std::int64_t(GetMemoryManager().GetTotalUnusedReservedMemory());
             AudioClip& clip = NewTrackerClip(module, float(songFrames) / 48000.0f, c.loadType);
-            std::vector<AudioSource*> sources;
-            for (int i = 0; i < kVoices; ++i)
-            {
-                sources.push_back(&NewSource());
-                sources.back()->SetAudioClip(&clip);
-                sources.back()->Play();
-            }
+            const std::vector<AudioSource*> sources = PlayOnNewSources(clip, kVoices);
             double longestFrame = 0.0;
             for (int frame = 0; frame < 10; ++frame)
                 longestFrame = std::max(longestFrame, TimedFrame(*manager));
