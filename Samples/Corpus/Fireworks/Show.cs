@@ -139,17 +139,31 @@ public class Show : MonoBehaviour
                     Clicked();
                 break;
             case Step.Pause:
-                if (Input.GetKeyDown(KeyCode.Escape) && Bursting() != null)
+                if (Input.GetKeyDown(KeyCode.Escape))
                 {
-                    pausedRocket = Bursting();
                     Time.timeScale = 0;
                     Next(Step.Paused, null);
                 }
                 break;
             case Step.Paused:
-                // The frame after the pause began, then five more frames.
-                if (pausedCount < 0)
+                // The frame of the Escape still moves its sparks on after the
+                // scripts, and a burst may end in it: the burst is picked in
+                // the frame after, with time stopped. With none in the sky
+                // then, the show goes on until there is one.
+                if (pausedRocket == null)
                 {
+                    if (Time.timeScale != 0)
+                    {
+                        if (Bursting() != null)
+                            Time.timeScale = 0;
+                        break;
+                    }
+                    pausedRocket = Bursting();
+                    if (pausedRocket == null)
+                    {
+                        Time.timeScale = 1;
+                        break;
+                    }
                     pausedCount = pausedRocket.Burst.GetParticles(sparks);
                     pausedSpark = sparks[0].position;
                 }
