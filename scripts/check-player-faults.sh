@@ -1058,6 +1058,34 @@ signal_case "SIGQUIT inherited as ignored" QUIT ignored --ignore-signal=QUIT
 signal_case "SIGQUIT by default" QUIT quits --default-signal=QUIT
 signal_case "SIGHUP inherited as ignored" HUP ignored --ignore-signal=HUP
 
+# A library that ends the process as PulseAudio does when it is refused
+# memory: "Not enough memory", SIGQUIT raised on itself, then _exit(1),
+# which runs no exit handler. That SIGQUIT is no quit request: the player
+# says the library's end and ends with its code, 1, at once.
+cat >"$work/LibraryEnd.cs" <<'CS'
+using System.Runtime.InteropServices;
+public class Spinner : NorvoEngine.MonoBehaviour
+{
+    [DllImport("libc")] static extern int raise(int signal);
+    [DllImport("libc")] static extern void _exit(int status);
+    void Start()
+    {
+        NorvoEngine.Debug.Log("A library out of memory ends the process");
+        raise(3);
+        _exit(1);
+    }
+}
+CS
+copy_game library-end
+if mcs -nologo -target:library -r:"$managed/NorvoEngine.dll" -out:"$game/Managed/Assembly-CSharp.dll" "$work/LibraryEnd.cs" >/dev/null; then
+  expect "a library's SIGQUIT on itself, then its exit" 1 "$player" -batchmode -datafolder "$game" <<'LINES'
+A library out of memory ends the process
+The process ends with exit code 1 from a library the player calls, not by the player (the lines above say why); its threads are left to the system
+LINES
+else
+  fail "a library's SIGQUIT on itself: mcs did not build the script"
+fi
+
 
 # A tight machine, in the optimised player (the sanitizer's shadow memory
 # needs more address space than any limit here leaves): the address space

@@ -284,6 +284,24 @@ namespace
         alarm(kQuitGraceSeconds);
     }
 
+    // SIGQUIT from outside is a quit request. One the process raised on
+    // itself is a library's end: PulseAudio, refused memory, says "Not
+    // enough memory", raises SIGQUIT and calls _exit(1), which runs no exit
+    // handler, so the player says the end here and ends with that code.
+    void RequestQuitUnlessRaisedWithin(int signal, siginfo_t* info, void*)
+    {
+        const bool raisedWithin = info != nullptr && info->si_pid == getpid() &&
+                                  (info->si_code == SI_TKILL || info->si_code == SI_USER);
+        if (!raisedWithin)
+        {
+            RequestQuit(signal);
+            return;
+        }
+        if (IsCrashReportRunning())
+            EndBySignal(signal);
+        EndWithoutThePlayer(1);
+    }
+
     // How long the frames, or a paused game's poll, took to act on a
     // termination request, on the player's own clock, and how often a paused
     // game polls: the quit checks read both, so neither their own pace nor
@@ -304,7 +322,7 @@ namespace
     // does, unless the player was started with them ignored (nohup, a
     // script's background job): those stay ignored, as does SIGUSR1.
     const int kSignalsKeptIgnored[] = {SIGHUP, SIGQUIT, SIGUSR1};
-    const int kQuitUnlessIgnored[] = {SIGHUP, SIGQUIT};
+    const int kQuitUnlessIgnored[] = {SIGHUP};
     sigset_t gIgnoredAtStart;
 
     void ReadInheritedDispositions()
@@ -335,6 +353,14 @@ namespace
         for (int signal : kQuitUnlessIgnored)
             if (sigismember(&gIgnoredAtStart, signal) == 0)
                 sigaction(signal, &action, nullptr);
+        if (sigismember(&gIgnoredAtStart, SIGQUIT) == 0)
+        {
+            struct sigaction quit = {};
+            quit.sa_sigaction = RequestQuitUnlessRaisedWithin;
+            quit.sa_flags = SA_SIGINFO;
+            sigemptyset(&quit.sa_mask);
+            sigaction(SIGQUIT, &quit, nullptr);
+        }
         action.sa_handler = SIG_IGN;
         for (int signal : kSignalsKeptIgnored)
             if (sigismember(&gIgnoredAtStart, signal) == 1)
