@@ -976,10 +976,13 @@ signal_case() {
 # `kill -INT $!`): a quit like one later in the run, exit code 0 and, with
 # -log-frame-rate, the line saying the request was taken; never lost (a
 # script's background job inherits SIGINT ignored) nor the signal's default
-# action (130 or 143). The start is the moment the process is the player's,
-# so the shell's fork and env's exec before it do not count; the waits are a
-# pipe's read time-out, no process of their own, so the check adds no start
-# of its own beside the player's on a busy machine.
+# action (130 or 143). The start is the moment the process is the player's
+# and holds the signal (its launcher blocks the quit signals first thing: a
+# signal before that, while the kernel still has it ignored, is dropped
+# before any code of the player runs), so the shell's fork and env's exec
+# before it do not count; the waits are a pipe's read time-out, no process
+# of their own, so the check adds no start of its own beside the player's on
+# a busy machine.
 # early_signal_case <norvo-player> <name> <signal> <milliseconds> [<env option>]
 exec {never_written}<> <(:)
 pause_ms() {
@@ -997,8 +1000,13 @@ early_signal_case() {
     "$launcher" -batchmode -datafolder "$work/stays" -log-frame-rate >"$log" 2>&1 </dev/null &
   fi
   pid=$!
+  local bit=$((1 << ($(kill -l "$signal") - 1))) blocked
   for _ in $(seq 1 5000); do
-    [ /proc/"$pid"/exe -ef "$launcher" ] || [ /proc/"$pid"/exe -ef "$own" ] && break
+    [ /proc/"$pid"/exe -ef "$own" ] && break
+    if [ /proc/"$pid"/exe -ef "$launcher" ]; then
+      blocked=$(awk '/^SigBlk:/ { print $2 }' /proc/"$pid"/status 2>/dev/null)
+      [ -n "$blocked" ] && (((16#$blocked & bit) != 0)) && break
+    fi
     kill -0 "$pid" 2>/dev/null || break
     pause_ms 1
   done

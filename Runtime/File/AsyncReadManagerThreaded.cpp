@@ -207,7 +207,7 @@ AsyncReadCommand::Status AsyncReadManagerThreaded::Execute(AsyncReadCommand& com
                 return command.source->ReadAt(command.offset, command.buffer, command.size)
                            ? AsyncReadCommand::kCompleted
                            : AsyncReadCommand::kFailed;
-            File* file = m_Cache.OpenCached(command.fileName);
+            File* file = m_Cache.OpenCached(command.fileName, &command.openError);
             if (file == nullptr)
                 return AsyncReadCommand::kFailed;
             const size_t bytesRead = file->Read(command.offset, command.buffer, command.size);

@@ -66,6 +66,9 @@ struct AsyncReadCommand
     void* buffer;
     uint32_t size;
     uint32_t offset;
+    // The system's cause (errno) when the file would not open for the read,
+    // as the open met it; 0 otherwise. Written before status.
+    int openError = 0;
     // Published by the reader after the bytes are in buffer.
     std::atomic<Status> status;
     int type;

@@ -1,6 +1,7 @@
 #include "Runtime/File/OpenFileCache.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
+#include <cerrno>
 
 OpenFileCache::OpenFileCache() : m_LastUse{}, m_UseCounter(0)
 {
@@ -11,8 +12,10 @@ OpenFileCache::~OpenFileCache()
     ForceCloseAll();
 }
 
-File* OpenFileCache::OpenCached(const std::string& path)
+File* OpenFileCache::OpenCached(const std::string& path, int* openError)
 {
+    if (openError != nullptr)
+        *openError = 0;
     ++m_UseCounter;
     int leastRecent = 0;
     for (int slot = 0; slot < kSlotCount; ++slot)
@@ -28,8 +31,11 @@ File* OpenFileCache::OpenCached(const std::string& path)
     }
 
     Free(leastRecent);
+    errno = 0;
     if (!m_Files[leastRecent].Open(path, kReadPermission, kNormalBehavior))
     {
+        if (openError != nullptr)
+            *openError = errno;
         DebugStringToFile(Format("Could not open file %s for read", path.c_str()), 0, __FILE__, __LINE__, kLogModeError);
         return nullptr;
     }

@@ -18,8 +18,9 @@ public:
     OpenFileCache& operator=(const OpenFileCache&) = delete;
 
     // The open file of the path (the exact text); null, with the error
-    // "Could not open file <path> for read", when it cannot be opened.
-    File* OpenCached(const std::string& path);
+    // "Could not open file <path> for read", when it cannot be opened, and
+    // the system's cause in openError (0 where none was told).
+    File* OpenCached(const std::string& path, int* openError = nullptr);
     void ForceClose(const std::string& path);
     void ForceCloseAll();
 

@@ -41,26 +41,28 @@ int OpenWithoutDescriptorLinks(const std::string& path)
     return open(walk.place.c_str(), flags | O_NOFOLLOW);
 }
 
+std::string DescribeOpenFailure(const std::string& path, int error)
+{
+    if (error == ENOENT)
+        return DescribeMissing(path);
+    if (error == ELOOP)
+    {
+        // A held link on the way is the cause, whatever lies behind it.
+        const LinkWalk walk = WalkWithoutHeldLinks(path);
+        if (!walk.heldLink.empty())
+            return DescribeHeldLink(walk.heldLink);
+        return "is a symbolic link that loops (" + std::string(strerror(error)) + ")";
+    }
+    if (error == EISDIR)
+        return "is a folder";
+    return "cannot be read: " + std::string(strerror(error));
+}
+
 std::string DescribeFileProblem(const std::string& path)
 {
     const int descriptor = OpenWithoutDescriptorLinks(path);
     if (descriptor < 0)
-    {
-        const int error = errno;
-        if (error == ENOENT)
-            return DescribeMissing(path);
-        if (error == ELOOP)
-        {
-            // A held link on the way is the cause, whatever lies behind it.
-            const LinkWalk walk = WalkWithoutHeldLinks(path);
-            if (!walk.heldLink.empty())
-                return DescribeHeldLink(walk.heldLink);
-            return "is a symbolic link that loops (" + std::string(strerror(error)) + ")";
-        }
-        if (error == EISDIR)
-            return "is a folder";
-        return "cannot be read: " + std::string(strerror(error));
-    }
+        return DescribeOpenFailure(path, errno);
     struct stat info;
     std::string problem;
     if (fstat(descriptor, &info) != 0)

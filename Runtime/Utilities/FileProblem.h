@@ -11,6 +11,10 @@
 
 std::string DescribeFileProblem(const std::string& path);
 
+// The same wording for an open of the path that failed with the error
+// (errno), as the open met it: a later look may find the file fine.
+std::string DescribeOpenFailure(const std::string& path, int error);
+
 // Opens a file for reading without blocking (a pipe with no writer never
 // holds the caller), following links but not a link to a file a process
 // holds open (/proc/self/fd/N, /dev/stdin and the like): that leads to

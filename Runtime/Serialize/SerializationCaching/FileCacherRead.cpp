@@ -54,18 +54,21 @@ bool FileCacherRead::IsBeingRead(int command) const
     return m_Commands[command].status == AsyncReadCommand::kInProgress;
 }
 
-void FileCacherRead::HandleFailedRead(void* dst, unsigned long size)
+void FileCacherRead::HandleFailedRead(void* dst, unsigned long size, int openError)
 {
     memset(dst, 0, size);
     if (m_ReportedFailedRead)
         return;
     m_ReportedFailedRead = true;
     // A file on disk that the system will not open is unreadable, not
-    // corrupted, with the cause its open met (asked again, the system may
-    // open it by now); a file of the data archive is read from the archive.
+    // corrupted, with the cause its open met: asked again, the system may
+    // open it by now (a descriptor freed since). A file of the data archive
+    // is read from the archive.
     const bool inArchive = FileSystemIsMounted() && !GetFileSystem().DescribeDataArchiveEntry(m_Path.c_str()).empty();
     const std::string held = m_Source != nullptr ? m_Source->DescribeFailure() : std::string();
-    const std::string problem = !held.empty() ? held : inArchive ? std::string() : DescribeFileProblem(m_Path);
+    std::string problem = held;
+    if (problem.empty() && !inArchive)
+        problem = openError != 0 ? DescribeOpenFailure(m_Path, openError) : DescribeFileProblem(m_Path);
     const std::string message = problem.empty() ? FormatCorruptedFileMessage(m_Path)
                                                 : "The file '" + m_Path + "' " + problem;
     if (!message.empty())
@@ -84,6 +87,7 @@ void FileCacherRead::ReadIntoSlot(int slot, unsigned long block)
         return;
     }
     cache.size = std::min<std::uint64_t>(m_CacheSize, m_FileSize - offset);
+    command.openError = 0;
     if (offset > kMaxCommandValue)
     {
         // Beyond what a command can address: the wait sees a failed read.
@@ -130,7 +134,7 @@ void FileCacherRead::LockCacheBlock(unsigned long block, unsigned char** begin, 
     AsyncReadWaitDone(&command);
     // The slot's buffer holds the block only after a completed read.
     if (cache.size != 0 && command.status != AsyncReadCommand::kCompleted)
-        HandleFailedRead(cache.data, cache.size);
+        HandleFailedRead(cache.data, cache.size, command.openError);
     cache.locked = true;
     *begin = cache.data;
     *end = cache.data + cache.size;
@@ -153,6 +157,7 @@ void FileCacherRead::DirectRead(void* dst, unsigned long position, unsigned long
     AsyncReadCommand& command = m_Commands[kDirectReadCommand];
     unsigned char* out = static_cast<unsigned char*>(dst);
     bool failed = false;
+    command.openError = 0;
     while (size > 0 && !failed)
     {
         const unsigned long count = std::min(size, kMaxDirectReadChunk);
@@ -165,6 +170,7 @@ void FileCacherRead::DirectRead(void* dst, unsigned long position, unsigned long
         command.size = static_cast<uint32_t>(count);
         command.offset = static_cast<uint32_t>(position);
         command.type = AsyncReadCommand::kAsyncRead;
+        command.openError = 0;
         command.status = AsyncReadCommand::kNotStarted;
         AsyncReadRequest(&command);
         AsyncReadWaitDone(&command);
@@ -178,5 +184,5 @@ void FileCacherRead::DirectRead(void* dst, unsigned long position, unsigned long
     }
     // What a failed or short read left unwritten is unknown: zero it all.
     if (failed)
-        HandleFailedRead(out, size);
+        HandleFailedRead(out, size, command.openError);
 }

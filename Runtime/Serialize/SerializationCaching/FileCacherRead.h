@@ -50,8 +50,8 @@ private:
     int RequestBlock(unsigned long block);
     void ReadIntoSlot(int slot, unsigned long block);
     bool IsBeingRead(int command) const;
-    // Zeros and the report of a failed read.
-    void HandleFailedRead(void* dst, unsigned long size);
+    // Zeros and the report of a failed read whose open met openError.
+    void HandleFailedRead(void* dst, unsigned long size, int openError);
 
     unsigned long m_CacheSize;
     unsigned long m_FileSize;

@@ -8,11 +8,13 @@
 #include "Runtime/Serialize/StoredStreamPath.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/FileVFS.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <cerrno>
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -45,6 +47,46 @@ namespace
             std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(length));
             return path;
         }
+
+        // Every descriptor taken: the process's limit set to its lowest free
+        // one, until the read's failed open is logged (on the reader's
+        // thread), when the limit is given back, so the file opens again
+        // before the failure is said.
+        static bool GiveBackTheLimit(LogType, const char* format, va_list args)
+        {
+            va_list copy;
+            va_copy(copy, args);
+            const char* text = va_arg(copy, const char*);
+            va_end(copy);
+            if (s_Held && std::string(format) == "%s\n\n" && text != nullptr &&
+                std::string(text).rfind("Could not open file ", 0) == 0)
+            {
+                setrlimit(RLIMIT_NOFILE, &s_Limit);
+                s_Held = false;
+            }
+            return true;
+        }
+        static bool HoldEveryDescriptor()
+        {
+            if (getrlimit(RLIMIT_NOFILE, &s_Limit) != 0)
+                return false;
+            const int lowest = dup(STDERR_FILENO);
+            if (lowest < 0)
+                return false;
+            close(lowest);
+            rlimit held = s_Limit;
+            held.rlim_cur = rlim_t(lowest);
+            s_Held = setrlimit(RLIMIT_NOFILE, &held) == 0;
+            return s_Held;
+        }
+        static void GiveBackIfHeld()
+        {
+            if (s_Held)
+                setrlimit(RLIMIT_NOFILE, &s_Limit);
+            s_Held = false;
+        }
+        static inline rlimit s_Limit{};
+        static inline bool s_Held = false;
 
         bool MatchesPattern(const std::vector<std::uint8_t>& bytes, unsigned long position)
         {
@@ -196,6 +238,39 @@ SUITE(FileCacherReadTests)
             CHECK_EQUAL(0u, value);
             reader.End();
         }
+    }
+
+    // The read's own open found no descriptor left; a descriptor is free
+    // again before the failure is said, so a second look would open the
+    // file: it is named with the cause the read's open met, in block and
+    // direct reads alike, never called corrupted.
+    TEST_FIXTURE(FileFixture, FileTheReadsOwnOpenFoundNoDescriptorFor_IsNamedWithThatCause)
+    {
+        const std::string path = MakeFile("norvo default resources", 2 * kBlockSize);
+        AddCleanLogEntryHandler(&FileFixture::GiveBackTheLimit);
+        for (int direct = 0; direct < 2; ++direct)
+        {
+            FileCacherRead file(path, kBlockSize, 2);
+            // Closes what an earlier read left open, so the read opens anew.
+            AsyncReadForceCloseFile(file.GetPathName());
+            ExpectLogMessageTriggeredByTest(LogType_Error, "Could not open file ");
+            ExpectLogMessageTriggeredByTest(
+                LogType_Error, ("The file '" + file.GetPathName() + "' cannot be read: Too many open files").c_str());
+            CHECK(HoldEveryDescriptor());
+            std::vector<std::uint8_t> bytes(direct ? 2 * kBlockSize : 16, 0xFF);
+            if (direct)
+                file.DirectRead(bytes.data(), 0, bytes.size());
+            else
+            {
+                CachedReader reader;
+                reader.InitRead(file, 0, kBlockSize);
+                reader.Read(bytes.data(), bytes.size());
+                reader.End();
+            }
+            GiveBackIfHeld();
+            CHECK(AllZero(bytes));
+        }
+        RemoveCleanLogEntryHandler(&FileFixture::GiveBackTheLimit);
     }
 
     TEST_FIXTURE(FileFixture, DirectRead_PastTheEndOfTheFile_SaysSo)
