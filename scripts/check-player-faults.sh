@@ -1434,7 +1434,8 @@ crash_signal_case FPE 8
 # would let the thread run on into its last guard, where it ends the process
 # itself; the player ends at once instead, with its line after the
 # runtime's and exit code 71. A fault in one of the few managed frames is a
-# StackOverflowException, logged, and the next frame tries again; managed
+# StackOverflowException, logged, and the next frame tries again, its sends
+# started a few frames deeper; managed
 # recursion alone is always one, which the script catches, and the game
 # goes on until it quits. The stack is held to 8 MB, as without a limit the
 # main thread's would grow as far as memory lets it.
@@ -1457,8 +1458,18 @@ public class Spinner : NorvoEngine.MonoBehaviour
 #elif MANAGED_ONLY
         try { Managed(0); } catch (System.StackOverflowException) { NorvoEngine.Debug.Log("Stack overflow caught"); }
 #else
-        Sent();
+        Padded(5 * m_Frame);
 #endif
+    }
+    // Each frame's sends start a few frames deeper, so each try runs out at
+    // another point of their cycle: where a process's stack runs out is the
+    // same each time, and one that met a managed frame would meet it again.
+    void Padded(int depth)
+    {
+        if (depth == 0)
+            Sent();
+        else
+            Padded(depth - 1);
     }
     void Sent() { gameObject.SendMessage("Sent"); }
     static void Invoked()
