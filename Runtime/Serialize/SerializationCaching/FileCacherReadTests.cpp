@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/SerializationCaching/ResourceImage.h"
 #include "Runtime/Serialize/StoredStreamPath.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Testing/NoDescriptorLeft.h"
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -14,7 +15,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
-#include <sys/resource.h>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -48,45 +49,21 @@ namespace
             return path;
         }
 
-        // Every descriptor taken: the process's limit set to its lowest free
-        // one, until the read's failed open is logged (on the reader's
-        // thread), when the limit is given back, so the file opens again
-        // before the failure is said.
-        static bool GiveBackTheLimit(LogType, const char* format, va_list args)
+        // Every descriptor taken until the read's failed open is logged (on
+        // the reader's thread), when they are given back, so the file opens
+        // again before the failure is said.
+        static bool GiveBackTheDescriptors(LogType, const char* format, va_list args)
         {
             va_list copy;
             va_copy(copy, args);
             const char* text = va_arg(copy, const char*);
             va_end(copy);
-            if (s_Held && std::string(format) == "%s\n\n" && text != nullptr &&
+            if (s_NoneLeft.has_value() && std::string(format) == "%s\n\n" && text != nullptr &&
                 std::string(text).rfind("Could not open file ", 0) == 0)
-            {
-                setrlimit(RLIMIT_NOFILE, &s_Limit);
-                s_Held = false;
-            }
+                s_NoneLeft.reset();
             return true;
         }
-        static bool HoldEveryDescriptor()
-        {
-            if (getrlimit(RLIMIT_NOFILE, &s_Limit) != 0)
-                return false;
-            const int lowest = dup(STDERR_FILENO);
-            if (lowest < 0)
-                return false;
-            close(lowest);
-            rlimit held = s_Limit;
-            held.rlim_cur = rlim_t(lowest);
-            s_Held = setrlimit(RLIMIT_NOFILE, &held) == 0;
-            return s_Held;
-        }
-        static void GiveBackIfHeld()
-        {
-            if (s_Held)
-                setrlimit(RLIMIT_NOFILE, &s_Limit);
-            s_Held = false;
-        }
-        static inline rlimit s_Limit{};
-        static inline bool s_Held = false;
+        static inline std::optional<NoDescriptorLeft> s_NoneLeft;
 
         bool MatchesPattern(const std::vector<std::uint8_t>& bytes, unsigned long position)
         {
@@ -247,7 +224,7 @@ SUITE(FileCacherReadTests)
     TEST_FIXTURE(FileFixture, FileTheReadsOwnOpenFoundNoDescriptorFor_IsNamedWithThatCause)
     {
         const std::string path = MakeFile("norvo default resources", 2 * kBlockSize);
-        AddCleanLogEntryHandler(&FileFixture::GiveBackTheLimit);
+        AddCleanLogEntryHandler(&FileFixture::GiveBackTheDescriptors);
         for (int direct = 0; direct < 2; ++direct)
         {
             FileCacherRead file(path, kBlockSize, 2);
@@ -256,7 +233,7 @@ SUITE(FileCacherReadTests)
             ExpectLogMessageTriggeredByTest(LogType_Error, "Could not open file ");
             ExpectLogMessageTriggeredByTest(
                 LogType_Error, ("The file '" + file.GetPathName() + "' cannot be read: Too many open files").c_str());
-            CHECK(HoldEveryDescriptor());
+            s_NoneLeft.emplace();
             std::vector<std::uint8_t> bytes(direct ? 2 * kBlockSize : 16, 0xFF);
             if (direct)
                 file.DirectRead(bytes.data(), 0, bytes.size());
@@ -267,10 +244,11 @@ SUITE(FileCacherReadTests)
                 reader.Read(bytes.data(), bytes.size());
                 reader.End();
             }
-            GiveBackIfHeld();
+            CHECK(!s_NoneLeft.has_value());
+            s_NoneLeft.reset();
             CHECK(AllZero(bytes));
         }
-        RemoveCleanLogEntryHandler(&FileFixture::GiveBackTheLimit);
+        RemoveCleanLogEntryHandler(&FileFixture::GiveBackTheDescriptors);
     }
 
     TEST_FIXTURE(FileFixture, DirectRead_PastTheEndOfTheFile_SaysSo)
