@@ -170,7 +170,6 @@ void FileCacherRead::DirectRead(void* dst, unsigned long position, unsigned long
         command.size = static_cast<uint32_t>(count);
         command.offset = static_cast<uint32_t>(position);
         command.type = AsyncReadCommand::kAsyncRead;
-        command.openError = 0;
         command.status = AsyncReadCommand::kNotStarted;
         AsyncReadRequest(&command);
         AsyncReadWaitDone(&command);
