@@ -22,7 +22,8 @@ namespace
         ControllerManager* manager = nullptr;
         std::vector<Actor*> actors;
 
-        CharacterSceneFixture()
+        // withGround: the ground below, else no ground at all.
+        explicit CharacterSceneFixture(bool withGround = true)
         {
             sdk = Sdk::create(SdkDesc());
             if (!sdk)
@@ -31,7 +32,8 @@ namespace
             scene = sdk->createScene(SceneDesc());
             manager = ControllerManager::create(*sdk, *scene);
             // The ground: the top face of a large box at y = 0.
-            StaticBox(Vec3(0, -1, 0), Vec3(50, 1, 50));
+            if (withGround)
+                StaticBox(Vec3(0, -1, 0), Vec3(50, 1, 50));
         }
         ~CharacterSceneFixture()
         {
@@ -181,66 +183,44 @@ namespace CharacterControlTestsDetail
         }
     };
 
-    // A scene whose only ground, its top at y = 0, is of the kind asked for.
-    struct GroundScene
+    // The scene's only ground, its top at y = 0, of the kind asked for;
+    // false where it could not be made.
+    bool AddGround(CharacterSceneFixture& scene, Ground kind)
     {
-        Sdk* sdk = nullptr;
-        Material* material = nullptr;
-        Scene* scene = nullptr;
-        ControllerManager* manager = nullptr;
+        if (kind == Ground::Box)
+        {
+            scene.StaticBox(Vec3(0, -0.5f, 0), Vec3(20, 0.5f, 20));
+            return true;
+        }
         RigidStatic* ground = nullptr;
-
-        explicit GroundScene(Ground kind)
+        if (kind == Ground::Plane)
         {
-            sdk = Sdk::create(SdkDesc());
-            if (!sdk)
-                throw std::runtime_error("the physics services are started already");
-            material = sdk->createMaterial(0.5f, 0.5f, 0.0f);
-            scene = sdk->createScene(SceneDesc());
-            manager = ControllerManager::create(*sdk, *scene);
-            if (kind == Ground::Box)
-            {
-                ground = sdk->createRigidStatic(Pose(Vec3(0, -0.5f, 0), Quat()));
-                ground->createShape(BoxGeometry(20, 0.5f, 20), *material);
-            }
-            else if (kind == Ground::Plane)
-            {
-                ground = sdk->createRigidStatic(Pose(Vec3(), Quat(0, 0, 0.70710678f, 0.70710678f)));
-                ground->createShape(PlaneGeometry(), *material);
-            }
-            else
-            {
-                const Vec3 corners[4] = {Vec3(-20, 0, -20), Vec3(20, 0, -20), Vec3(20, 0, 20), Vec3(-20, 0, 20)};
-                const uint32_t triangles[6] = {0, 2, 1, 0, 3, 2};
-                TriangleMeshDesc desc;
-                desc.points = corners;
-                desc.pointCount = 4;
-                desc.triangles = triangles;
-                desc.triangleCount = 2;
-                CookedBytes cooked;
-                TriangleMesh* mesh = cookTriangleMesh(desc, cooked)
-                                         ? sdk->createTriangleMesh(cooked.bytes.data(), cooked.bytes.size())
-                                         : nullptr;
-                if (mesh)
-                {
-                    ground = sdk->createRigidStatic(Pose(Vec3(), Quat()));
-                    ground->createShape(TriangleMeshGeometry(mesh), *material);
-                    mesh->release();
-                }
-            }
-            if (ground)
-                scene->addActor(*ground);
+            ground = scene.sdk->createRigidStatic(Pose(Vec3(), Quat(0, 0, 0.70710678f, 0.70710678f)));
+            ground->createShape(PlaneGeometry(), *scene.material);
         }
-        ~GroundScene()
+        else
         {
-            manager->release();
-            if (ground)
-                ground->release();
-            scene->release();
-            material->release();
-            sdk->release();
+            const Vec3 corners[4] = {Vec3(-20, 0, -20), Vec3(20, 0, -20), Vec3(20, 0, 20), Vec3(-20, 0, 20)};
+            const uint32_t triangles[6] = {0, 2, 1, 0, 3, 2};
+            TriangleMeshDesc desc;
+            desc.points = corners;
+            desc.pointCount = 4;
+            desc.triangles = triangles;
+            desc.triangleCount = 2;
+            CookedBytes cooked;
+            TriangleMesh* mesh = cookTriangleMesh(desc, cooked)
+                                     ? scene.sdk->createTriangleMesh(cooked.bytes.data(), cooked.bytes.size())
+                                     : nullptr;
+            if (!mesh)
+                return false;
+            ground = scene.sdk->createRigidStatic(Pose(Vec3(), Quat()));
+            ground->createShape(TriangleMeshGeometry(mesh), *scene.material);
+            mesh->release();
         }
-    };
+        scene.scene->addActor(*ground);
+        scene.actors.push_back(ground);
+        return true;
+    }
 
     // A character of height 1.8 and radius 0.35 (skin 0.08, step offset
     // 0.3) with its foot `footAbove` over the ground at (3, 3), walked 30
@@ -249,8 +229,8 @@ namespace CharacterControlTestsDetail
     // the engine's controller does with an animator's root motion.
     std::string WalkWithGravity(Ground kind, float footAbove, const Vec3& dir)
     {
-        GroundScene local(kind);
-        if (!local.ground)
+        CharacterSceneFixture local(false);
+        if (!AddGround(local, kind))
             return "no ground";
         CapsuleControllerDesc desc;
         desc.radius = 0.35f;
