@@ -71,7 +71,7 @@ SUITE(AudioBankEntryMemoryTests)
             for (int frame = 0; frame < 10; ++frame)
                 PlayerFrame(*manager, 1);
             const int playing = CountPlaying(sources);
-            const double residentPlaying = (double(ResidentBytesOfLiveMemory()) - double(residentBefore)) / (1 << 20);
+            const double residentPlaying = ResidentMegabytesSince(residentBefore);
             for (Norvo::GameObject* gameObject : objects)
                 DestroyObjectHighLevel(gameObject, true);
             objects.clear();
@@ -82,7 +82,7 @@ SUITE(AudioBankEntryMemoryTests)
             for (int frame = 0; frame < 5; ++frame)
                 PlayerFrame(*manager, 1);
             const int instancesAfter = SoundHandle::Instance::GetLiveCount();
-            const double residentAfter = (double(ResidentBytesOfLiveMemory()) - double(residentBefore)) / (1 << 20);
+            const double residentAfter = ResidentMegabytesSince(residentBefore);
             const double arenaAfter = (double(CLibraryHeapArenaBytes()) - double(arenaBefore)) / (1 << 20);
             const std::int64_t peak = meter.PeakAboveStart();
             CloseKit();

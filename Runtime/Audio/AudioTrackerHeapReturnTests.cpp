@@ -44,12 +44,6 @@ namespace AudioTrackerHeapReturnTestsDetail
         kRestartCannotReopen  // a restart finds no output to open again: audio is off from then
     };
 
-    // What stays of the live memory since before the clip was made.
-    double KeptMegabytes(std::uint64_t residentBefore)
-    {
-        return (double(ResidentBytesOfLiveMemory()) - double(residentBefore)) / (1 << 20);
-    }
-
     // What may stay: the engine's pools and the kit's own state, not the
     // voices' module instances (a sanitizer's shadow of the heap's peak
     // besides).
@@ -138,7 +132,7 @@ SUITE(AudioTrackerHeapReturnTests)
             for (int frame = 0; frame < 10; ++frame)
                 PlayerFrame(*manager, 1);
             const int playing = CountPlaying(sources);
-            const double residentPlaying = (double(ResidentBytesOfLiveMemory()) - double(residentBefore)) / (1 << 20);
+            const double residentPlaying = ResidentMegabytesSince(residentBefore);
 
             if (c.sourcesStopped)
                 for (AudioSource* source : sources)
@@ -161,7 +155,7 @@ SUITE(AudioTrackerHeapReturnTests)
                 if (c.measured && ResidentMemoryDropsFreedBlocks())
                     testwait::StepUntil(
                         [&] { PlayerFrame(*manager, 1); },
-                        [&] { return KeptMegabytes(residentBefore) < BoundMegabytes(voiceInstance, meter); });
+                        [&] { return ResidentMegabytesSince(residentBefore) < BoundMegabytes(voiceInstance, meter); });
             }
             else if (c.ending == Ending::kAudioRestarts)
             {
@@ -191,7 +185,7 @@ SUITE(AudioTrackerHeapReturnTests)
             else
                 CloseKit();
             const int instancesAfter = SoundHandle::Instance::GetLiveCount();
-            const double kept = KeptMegabytes(residentBefore);
+            const double kept = ResidentMegabytesSince(residentBefore);
             const double bound = BoundMegabytes(voiceInstance, meter);
             CloseKit();
             for (AudioClip* made : clips)

@@ -156,7 +156,7 @@ SUITE(AudioTrackerVoicesTests)
             const std::uint64_t landedOnCallers = audiokit_testing::SeeksLandedOnCallersThreads() -
                                                   landedOnCallersBefore;
             const std::int64_t peak = meter.PeakAboveStart();
-            const double residentPlaying = (double(ResidentBytesOfLiveMemory()) - double(residentBefore)) / (1 << 20);
+            const double residentPlaying = ResidentMegabytesSince(residentBefore);
 
             // The sources go (or stop), then the clip; the kit runs on.
             for (AudioSource* source : sources)

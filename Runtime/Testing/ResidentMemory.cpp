@@ -37,6 +37,11 @@ std::uint64_t SanitizerShadowOf(std::uint64_t bytes)
 #endif
 }
 
+double ResidentMegabytesSince(std::uint64_t before)
+{
+    return (double(ResidentBytesOfLiveMemory()) - double(before)) / (1 << 20);
+}
+
 bool ResidentMemoryDropsFreedBlocks()
 {
 #if defined(__SANITIZE_THREAD__)

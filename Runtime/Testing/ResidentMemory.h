@@ -6,6 +6,10 @@
 
 std::uint64_t ResidentBytesOfLiveMemory();
 
+// The live memory now above (or below) an earlier ResidentBytesOfLiveMemory,
+// in megabytes.
+double ResidentMegabytesSince(std::uint64_t before);
+
 // Whether freed memory leaves the resident count: not under ThreadSanitizer,
 // whose allocator keeps freed blocks and cannot be asked to hand them back.
 bool ResidentMemoryDropsFreedBlocks();
