@@ -31,7 +31,7 @@ public class Show : MonoBehaviour
     int sparklesBeforeBursts, cracklesBeforeBursts;
     float lowestSpark = float.MaxValue;
     readonly ParticleSystem.Particle[] sparks = new ParticleSystem.Particle[100];
-    int pausedCount = -1;
+    int pausedCount;
     Vector3 pausedSpark;
     Rocket pausedRocket;
     Rocket clicked;
