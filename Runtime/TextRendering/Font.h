@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -189,6 +190,12 @@ namespace TextRenderingPrivate
         // The square's free corners in the order the search tries them,
         // each once. A square holds a few dozen, walked in order: a sorted
         // vector, where the search keeps its place by index.
+        //
+        // Each corner also keeps the smallest cell it has been seen to
+        // refuse. Cells only ever join a square, and a cell at least as wide
+        // and as tall covers whatever the refused one met, so such a cell is
+        // refused without asking the placed cells again: a nearly full square
+        // is walked once per glyph before the search moves on.
         class TexturePositions
         {
         public:
@@ -202,36 +209,63 @@ namespace TextRenderingPrivate
             size_t insert(const TexturePosition& corner)
             {
                 const size_t at = LowerBound(corner);
-                if (at != m_Corners.size() && m_Corners[at] == corner)
+                if (at != m_Corners.size() && m_Corners[at].at == corner)
                     return m_Corners.size();
-                m_Corners.insert(m_Corners.begin() + std::ptrdiff_t(at), corner);
+                m_Corners.insert(m_Corners.begin() + std::ptrdiff_t(at), Corner{corner});
                 return at;
             }
             void erase(size_t index) { m_Corners.erase(m_Corners.begin() + std::ptrdiff_t(index)); }
             void clear() { m_Corners.clear(); }
             size_t size() const { return m_Corners.size(); }
-            const TexturePosition& operator[](size_t index) const { return m_Corners[index]; }
-            std::vector<TexturePosition>::const_iterator begin() const { return m_Corners.begin(); }
-            std::vector<TexturePosition>::const_iterator end() const { return m_Corners.end(); }
-            bool operator==(const TexturePositions& other) const { return m_Corners == other.m_Corners; }
+            const TexturePosition& operator[](size_t index) const { return m_Corners[index].at; }
+            // The same corners in the same order; what they refused is no part of it.
+            bool operator==(const TexturePositions& other) const
+            {
+                return std::equal(m_Corners.begin(), m_Corners.end(), other.m_Corners.begin(), other.m_Corners.end(),
+                                  [](const Corner& a, const Corner& b) { return a.at == b.at; });
+            }
+            // Whether the corner refused a cell no wider and no taller.
+            bool KnownToRefuse(size_t index, int width, int height) const
+            {
+                const Corner& corner = m_Corners[index];
+                return width >= corner.refusedWidth && height >= corner.refusedHeight;
+            }
+            // Of two refused cells neither of which covers the other, the
+            // smaller one is kept.
+            void NoteRefused(size_t index, int width, int height)
+            {
+                Corner& corner = m_Corners[index];
+                if ((long long)width * height < (long long)corner.refusedWidth * corner.refusedHeight)
+                {
+                    corner.refusedWidth = width;
+                    corner.refusedHeight = height;
+                }
+            }
 
         private:
             // std::lower_bound without its branches: which half a corner
             // falls in is a coin toss the processor cannot learn.
             size_t LowerBound(const TexturePosition& corner) const
             {
-                const TexturePosition* first = m_Corners.data();
+                const Corner* first = m_Corners.data();
                 size_t length = m_Corners.size();
                 while (length > 1)
                 {
                     const size_t half = length / 2;
-                    first = first[half - 1] < corner ? first + half : first;
+                    first = first[half - 1].at < corner ? first + half : first;
                     length -= half;
                 }
-                return size_t(first - m_Corners.data()) + size_t(length == 1 && *first < corner);
+                return size_t(first - m_Corners.data()) + size_t(length == 1 && first->at < corner);
             }
 
-            std::vector<TexturePosition> m_Corners;
+            struct Corner
+            {
+                TexturePosition at;
+                // Larger than any cell until a cell is refused.
+                int refusedWidth = std::numeric_limits<int>::max();
+                int refusedHeight = std::numeric_limits<int>::max();
+            };
+            std::vector<Corner> m_Corners;
         };
 
         std::uint32_t GetTexWidth() const { return m_TexWidth; }
@@ -338,6 +372,8 @@ namespace TextRenderingPrivate
         const CharacterInfo* FindInTexture(unsigned int code, int size, unsigned int style) const;
 
         bool IsRectFree(const IntRect& rect) const;
+        // Whether the cell fits at the corner; a refusal is remembered there.
+        bool CornerTakesCell(size_t corner, int cellWidth, int cellHeight);
         void ResetPackingData();
         void GrowTexture(int largestSize);
         // The index of the first free corner in search order.

@@ -152,6 +152,16 @@ namespace TextRenderingPrivate
         return std::max(lastBlocked + 1, 1);
     }
 
+    bool Font::CornerTakesCell(size_t corner, int cellWidth, int cellHeight)
+    {
+        if (m_TexturePositions.KnownToRefuse(corner, cellWidth, cellHeight))
+            return false;
+        if (IsRectFree(IntRect{m_TexturePositions[corner].x, m_TexturePositions[corner].y, cellWidth, cellHeight}))
+            return true;
+        m_TexturePositions.NoteRefused(corner, cellWidth, cellHeight);
+        return false;
+    }
+
     bool Font::FindFreePosition(int cellWidth, int cellHeight, size_t& found)
     {
         for (;;)
@@ -159,7 +169,7 @@ namespace TextRenderingPrivate
             const bool fromStart = m_NextPosition == 0;
             for (size_t i = m_NextPosition; i < m_TexturePositions.size(); ++i)
             {
-                if (IsRectFree(IntRect{m_TexturePositions[i].x, m_TexturePositions[i].y, cellWidth, cellHeight}))
+                if (CornerTakesCell(i, cellWidth, cellHeight))
                 {
                     found = i;
                     return true;
@@ -170,7 +180,7 @@ namespace TextRenderingPrivate
                 m_NextPosition = 0;
                 for (size_t i = 0; i < m_TexturePositions.size(); ++i)
                 {
-                    if (IsRectFree(IntRect{m_TexturePositions[i].x, m_TexturePositions[i].y, cellWidth, cellHeight}))
+                    if (CornerTakesCell(i, cellWidth, cellHeight))
                     {
                         found = i;
                         return true;

@@ -5,6 +5,7 @@
 #include "Runtime/TextRendering/testing/FreeTypeFontFixture.h"
 #include "Runtime/TextRendering/TextFormatting.h"
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -315,6 +316,84 @@ SUITE(FontAtlasTests)
                 corners.insert(Font::TexturePosition{x + w, y});
                 corners.insert(Font::TexturePosition{x, y + h});
             }
+        }
+    }
+
+    // The same rule over several squares, read back from the entries' texture
+    // rectangles in the order they were placed: a square nothing more fits in
+    // is left for the next, whose corners start again from its origin. Each
+    // case fills squares nearly full, where most corners refuse most cells.
+    TEST_FIXTURE(AtlasFixture, PlacedCells_FollowTheSearchOrderAcrossSquares)
+    {
+        struct Case
+        {
+            int padding;
+            int spacing;
+            std::uint32_t textureSide;
+        };
+        const Case cases[] = {{0, 1, 256}, {1, 0, 256}, {2, 3, 512}};
+        std::string text;
+        for (char c = '!'; c <= '~'; ++c)
+            text += c;
+        for (const Case& c : cases)
+        {
+            dynamicFont->m_CharacterPadding = c.padding;
+            dynamicFont->m_CharacterSpacing = c.spacing;
+            dynamicFont->SetTexSizeForTests(c.textureSide, c.textureSide);
+            REQUIRE CHECK(dynamicFont->ResetCachedTexture());
+            for (const int size : {12, 0, 24})
+                REQUIRE CHECK(Cache(text, size));
+            const int texW = int(dynamicFont->GetTexWidth()), texH = int(dynamicFont->GetTexHeight());
+            const int square = dynamicFont->GetPackingSize();
+            const int squareCount = (texW / square) * (texH / square);
+            REQUIRE CHECK(dynamicFont->m_CharacterRects.size() >= 3 * text.size());
+
+            int squareIndex = 0;
+            std::vector<Font::IntRect> placed;
+            std::set<Font::TexturePosition> corners{{0, 0}};
+            auto next = corners.begin();
+            auto free = [&](int x, int y, int w, int h) {
+                for (const Font::IntRect& p : placed)
+                {
+                    if (x < p.x + p.width && p.x < x + w && y < p.y + p.height && p.y < y + h)
+                        return false;
+                }
+                return true;
+            };
+            for (const Font::CharacterInfo& info : dynamicFont->m_CharacterRects)
+            {
+                const int w = int(std::lround(info.uv.width * float(texW))) + c.spacing;
+                const int h = int(std::lround(-info.uv.height * float(texH))) + c.spacing;
+                auto fits = [&](const Font::TexturePosition& p) {
+                    return p.x + w <= square && p.y + h <= square && free(p.x, p.y, w, h);
+                };
+                auto found = std::find_if(next, corners.end(), fits);
+                if (found == corners.end())
+                    found = std::find_if(corners.begin(), corners.end(), fits);
+                while (found == corners.end())
+                {
+                    ++squareIndex;
+                    REQUIRE CHECK(squareIndex < squareCount);
+                    placed.clear();
+                    corners = {{0, 0}};
+                    found = std::find_if(corners.begin(), corners.end(), fits);
+                }
+                int x = found->x, y = found->y;
+                while (x - 1 >= 1 && free(x - 1, y, w, h))
+                    --x;
+                while (y - 1 >= 1 && free(x, y - 1, w, h))
+                    --y;
+                placed.push_back(Font::IntRect{x, y, w, h});
+                next = corners.erase(found);
+                corners.insert(Font::TexturePosition{x + w, y});
+                corners.insert(Font::TexturePosition{x, y + h});
+
+                const long long base = (long long)squareIndex * square;
+                CHECK_EQUAL(base % texW + x, std::lround(info.uv.x * float(texW)));
+                CHECK_EQUAL(base / texW * square + y, std::lround((info.uv.y + info.uv.height) * float(texH)));
+            }
+            // Squares were left behind full, so their corners refused cells.
+            CHECK(squareIndex >= 2);
         }
     }
 
