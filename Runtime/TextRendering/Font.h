@@ -346,9 +346,10 @@ namespace TextRenderingPrivate
 
         // A character of a caching pass waiting for its turn, in text order.
         // A glyph missing from the atlas is rendered ahead into
-        // m_BatchPixels: rendering a batch, then placing it, keeps FreeType's
-        // code and the placing code each in the processor's caches while
-        // they run, where one glyph after another had them evict each other.
+        // m_BatchPixels: looking a batch up, rendering it, then placing it,
+        // keeps FreeType's code, the lookups and the placing code each in
+        // the processor's caches while they run, where one glyph after
+        // another had them evict each other.
         struct PendingCharacter
         {
             unsigned int character;
@@ -363,7 +364,10 @@ namespace TextRenderingPrivate
         };
         // Nothing cached yet, and nothing in the texture yet: the character
         // is rendered ahead unless an earlier one of the batch is the same.
-        void QueueCharacter(unsigned int character, int size, float scale, unsigned int style, int largestSize);
+        void QueueCharacter(unsigned int character, int size, unsigned int style, int largestSize);
+        // The batch's glyphs to be rendered ahead, one after another, up to
+        // the batch's bytes.
+        void RenderPendingCharacters(float scale);
         // Each character of the batch as the pass takes it: looked up, then
         // placed when missing. False, with the largest size the pass had
         // reached, when one does not fit; the batch is emptied either way.

@@ -28,8 +28,8 @@ namespace TextRenderingPrivate
         // once, at the outermost level.
         int gAtlasRecursionDepth = 0;
         const std::uint32_t kMaxAtlasTextureSize = 4096;
-        // Glyphs rendered ahead of their placing, and the pixels they may
-        // hold, before the batch is placed.
+        // Glyphs queued to be rendered ahead of their placing, and the
+        // pixels those renderings may hold, before the batch is placed.
         const int kBatchGlyphs = 64;
         const size_t kBatchBytes = 256 * 1024;
 
@@ -370,7 +370,7 @@ namespace TextRenderingPrivate
         m_PackingSize = int(std::min(m_TexWidth, std::max(std::uint32_t(m_PackingSize), AtlasNextPowerOfTwo(std::uint32_t(4 * largestSize)))));
     }
 
-    void Font::QueueCharacter(unsigned int character, int size, float scale, unsigned int style, int largestSize)
+    void Font::QueueCharacter(unsigned int character, int size, unsigned int style, int largestSize)
     {
         PendingCharacter pending{character, size,         style, largestSize, MakeKey(character, size, style),
                                  false,     GlyphImage(), 0};
@@ -390,22 +390,39 @@ namespace TextRenderingPrivate
         const bool modeKnown = m_FontRenderingMode >= 0 && m_FontRenderingMode <= 3;
         if (!known && modeKnown)
         {
-            pending.glyph = RenderGlyph(character, size, scale, style);
             pending.renderedAhead = true;
-            pending.pixelsAt = m_BatchPixels.size();
-            if (pending.glyph.hasImage)
-            {
-                m_BatchPixels.resize_uninitialized(pending.pixelsAt + m_GlyphPixels.size());
-                std::memcpy(m_BatchPixels.data() + pending.pixelsAt, m_GlyphPixels.data(), m_GlyphPixels.size());
-            }
             m_PendingFilter[filterBit / 64] |= filterMask;
             ++m_RenderedAhead;
         }
         m_PendingCharacters.push_back(pending);
     }
 
+    void Font::RenderPendingCharacters(float scale)
+    {
+        for (PendingCharacter& pending : m_PendingCharacters)
+        {
+            if (!pending.renderedAhead)
+                continue;
+            // Past the batch's bytes the rest wait for their turn, which
+            // finds them missing from the atlas and renders them then.
+            if (m_BatchPixels.size() >= kBatchBytes)
+            {
+                pending.renderedAhead = false;
+                continue;
+            }
+            pending.glyph = RenderGlyph(pending.character, pending.size, scale, pending.style);
+            pending.pixelsAt = m_BatchPixels.size();
+            if (pending.glyph.hasImage)
+            {
+                m_BatchPixels.resize_uninitialized(pending.pixelsAt + m_GlyphPixels.size());
+                std::memcpy(m_BatchPixels.data() + pending.pixelsAt, m_GlyphPixels.data(), m_GlyphPixels.size());
+            }
+        }
+    }
+
     bool Font::PlacePendingCharacters(float scale, const AtlasUpload& upload, int& largestSizeAtFailure)
     {
+        RenderPendingCharacters(scale);
         bool placed = true;
         for (const PendingCharacter& pending : m_PendingCharacters)
         {
@@ -504,8 +521,8 @@ namespace TextRenderingPrivate
                 // has to wait its turn behind characters to be placed.
                 if (m_PendingCharacters.empty() && HasCharacterInTexture(character, charSize, charStyle))
                     continue;
-                QueueCharacter(character, charSize, scale, charStyle, largestSize);
-                if (m_RenderedAhead < kBatchGlyphs && m_BatchPixels.size() < kBatchBytes)
+                QueueCharacter(character, charSize, charStyle, largestSize);
+                if (m_RenderedAhead < kBatchGlyphs)
                     continue;
                 if (!PlacePendingCharacters(scale, upload, largestSize))
                 {

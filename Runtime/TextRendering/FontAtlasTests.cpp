@@ -322,7 +322,8 @@ SUITE(FontAtlasTests)
     // The same rule over several squares, read back from the entries' texture
     // rectangles in the order they were placed: a square nothing more fits in
     // is left for the next, whose corners start again from its origin. Each
-    // case fills squares nearly full, where most corners refuse most cells.
+    // case but the last fills squares nearly full, where most corners refuse
+    // most cells; the last one's renderings outgrow one batch's bytes.
     TEST_FIXTURE(AtlasFixture, PlacedCells_FollowTheSearchOrderAcrossSquares)
     {
         struct Case
@@ -330,8 +331,16 @@ SUITE(FontAtlasTests)
             int padding;
             int spacing;
             std::uint32_t textureSide;
+            std::vector<int> sizes;
+            // Squares at least that the atlas moves on from.
+            int squaresLeft;
         };
-        const Case cases[] = {{0, 1, 256}, {1, 0, 256}, {2, 3, 512}};
+        const Case cases[] = {
+            {0, 1, 256, {12, 0, 24}, 2},
+            {1, 0, 256, {12, 0, 24}, 2},
+            {2, 3, 512, {12, 0, 24}, 2},
+            {1, 1, 1024, {150}, 0},
+        };
         std::string text;
         for (char c = '!'; c <= '~'; ++c)
             text += c;
@@ -341,12 +350,12 @@ SUITE(FontAtlasTests)
             dynamicFont->m_CharacterSpacing = c.spacing;
             dynamicFont->SetTexSizeForTests(c.textureSide, c.textureSide);
             REQUIRE CHECK(dynamicFont->ResetCachedTexture());
-            for (const int size : {12, 0, 24})
+            for (const int size : c.sizes)
                 REQUIRE CHECK(Cache(text, size));
             const int texW = int(dynamicFont->GetTexWidth()), texH = int(dynamicFont->GetTexHeight());
             const int square = dynamicFont->GetPackingSize();
             const int squareCount = (texW / square) * (texH / square);
-            REQUIRE CHECK(dynamicFont->m_CharacterRects.size() >= 3 * text.size());
+            REQUIRE CHECK(dynamicFont->m_CharacterRects.size() >= c.sizes.size() * text.size());
 
             int squareIndex = 0;
             std::vector<Font::IntRect> placed;
@@ -393,7 +402,40 @@ SUITE(FontAtlasTests)
                 CHECK_EQUAL(base / texW * square + y, std::lround((info.uv.y + info.uv.height) * float(texH)));
             }
             // Squares were left behind full, so their corners refused cells.
-            CHECK(squareIndex >= 2);
+            CHECK(squareIndex >= c.squaresLeft);
+
+            // Each glyph's pixels, as FreeType renders them, upright, went to
+            // its cell: the uploads after the last clear, in placing order.
+            const std::vector<AtlasTestDevice::SubUpload>& uploads = devices.device.subUploads;
+            size_t nextUpload = uploads.size();
+            while (nextUpload > 0 && !(uploads[nextUpload - 1].width == texW && uploads[nextUpload - 1].height == texH))
+                --nextUpload;
+            for (const Font::CharacterInfo& info : dynamicFont->m_CharacterRects)
+            {
+                Glyph rendered;
+                Render(rendered, info.index, info.size == 0 ? dynamicFont->m_FontSize : info.size);
+                if (rendered.image == nullptr)
+                    continue;
+                REQUIRE CHECK(nextUpload < uploads.size());
+                const AtlasTestDevice::SubUpload& upload = uploads[nextUpload++];
+                const unsigned int w = rendered.width, h = rendered.rows;
+                CHECK_EQUAL(info.flipped, w > h);
+                CHECK_EQUAL(std::lround(info.uv.x * float(texW)) + c.padding, upload.x);
+                CHECK_EQUAL(std::lround((info.uv.y + info.uv.height) * float(texH)) + c.padding, upload.y);
+                REQUIRE CHECK_EQUAL(int(info.flipped ? h : w), upload.width);
+                REQUIRE CHECK_EQUAL(int(info.flipped ? w : h), upload.height);
+                int wrongPixels = 0;
+                for (unsigned int y = 0; y < h; ++y)
+                {
+                    for (unsigned int x = 0; x < w; ++x)
+                    {
+                        const size_t at = info.flipped ? size_t(w - 1 - x) * h + (h - 1 - y) : size_t(y) * w + x;
+                        wrongPixels += rendered.pixels[y * rendered.pitch + x] != upload.bytes[at];
+                    }
+                }
+                CHECK_EQUAL(0, wrongPixels);
+            }
+            CHECK_EQUAL(uploads.size(), nextUpload);
         }
     }
 
