@@ -510,9 +510,10 @@ SUITE(ContactOffsetTests)
                 const RollScene::Path alone = RollOver(course, kind, 0.0001f);
                 const RollScene::Path wide = RollOver(course, kind, 0.05f);
                 char name[64], seen[160];
-                std::snprintf(name, sizeof(name), "%s over the %s", Name(kind), course == Course::Seam ? "seam" : "ramp");
-                std::snprintf(seen, sizeof(seen), ": speed %.4f against %.4f, highest %.4f against %.4f",
-                              wide.speed, alone.speed, wide.highest, alone.highest);
+                std::snprintf(name, sizeof(name), "%s over the %s", Name(kind),
+                              course == Course::Seam ? "seam" : "ramp");
+                std::snprintf(seen, sizeof(seen), ": speed %.4f against %.4f, highest %.4f against %.4f", wide.speed,
+                              alone.speed, wide.highest, alone.highest);
                 const std::string sawn = std::string(name) + seen;
                 // Both went past the edges they cross.
                 CHECK_EQUAL(std::string(name) + " past", alone.z > 0.7f ? std::string(name) + " past" : sawn);

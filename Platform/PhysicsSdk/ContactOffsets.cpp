@@ -216,8 +216,8 @@ namespace physicssdk::detail
                 if ((otherCentre - corners[0]).dot(normal) < 0.0f)
                     normal = -normal;
                 const btVector3 triangle[3] = {corners[0], corners[1], corners[2]};
-                footHits(other, toFace, normal, corners[0], reach, triangleIndex,
-                         [&](const btVector3& point) { return insideTriangle(triangle, normal, point); }, hits);
+                const auto inside = [&](const btVector3& point) { return insideTriangle(triangle, normal, point); };
+                footHits(other, toFace, normal, corners[0], reach, triangleIndex, inside, hits);
             }
         };
 
@@ -273,15 +273,16 @@ namespace physicssdk::detail
                 {
                     const auto* plane = static_cast<const btStaticPlaneShape*>(face.geometry);
                     const btVector3& normal = plane->getPlaneNormal();
-                    footHits(convex, toFace, normal, normal * plane->getPlaneConstant(), reach, -1,
-                             [](const btVector3&) { return 1; }, hits);
+                    const auto everywhere = [](const btVector3&) { return 1; };
+                    footHits(convex, toFace, normal, normal * plane->getPlaneConstant(), reach, -1, everywhere, hits);
                     return;
                 }
                 case CONVEX_HULL_SHAPE_PROXYTYPE:
                 {
                     const auto* impl = static_cast<const ShapeImpl*>(face.layerShape->getUserPointer());
-                    const btConvexPolyhedron* hull =
-                        impl->getGeometryType() == GeometryType::ConvexMesh ? convexMeshFaces(*face.geometry) : nullptr;
+                    const btConvexPolyhedron* hull = impl->getGeometryType() == GeometryType::ConvexMesh
+                                                         ? convexMeshFaces(*face.geometry)
+                                                         : nullptr;
                     if (!hull)
                         return;
                     const btScalar margin = face.geometry->getMargin();
@@ -370,9 +371,8 @@ namespace physicssdk::detail
                 point.m_combinedRestitution = btManifoldResult::calculateCombinedRestitution(body0, body1);
                 const int added = manifold.addManifoldPoint(point);
                 btManifoldPoint& kept = manifold.getContactPoint(added);
-                if (gContactAddedCallback &&
-                    ((body0->getCollisionFlags() | body1->getCollisionFlags()) &
-                     btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK))
+                if (gContactAddedCallback && ((body0->getCollisionFlags() | body1->getCollisionFlags()) &
+                                              btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK))
                     gContactAddedCallback(kept, &wrap0, kept.m_partId0, kept.m_index0, &wrap1, kept.m_partId1,
                                           kept.m_index1);
             }
