@@ -60,6 +60,7 @@ namespace ContactOffsetTestsDetail
         Plane,
         Mesh,
         HeightField,
+        HullFloor,
         SameKind
     };
 
@@ -92,6 +93,7 @@ namespace ContactOffsetTestsDetail
             case Under::Plane: return "plane";
             case Under::Mesh: return "mesh";
             case Under::HeightField: return "height field";
+            case Under::HullFloor: return "hull floor";
             case Under::SameKind: break;
         }
         return "its own kind";
@@ -154,6 +156,8 @@ namespace ContactOffsetTestsDetail
                 MeshFloor();
             else if (under == Under::HeightField)
                 HeightFieldFloor();
+            else if (under == Under::HullFloor)
+                HullFloor();
             else if (under == Under::BoxFloor)
                 Static(Pose(Vec3(0, -0.5f, 0), Quat()), BoxGeometry(20, 0.5f, 20));
             else
@@ -185,11 +189,11 @@ namespace ContactOffsetTestsDetail
             actors.push_back(surface);
         }
 
-        ConvexMesh* CubeHull()
+        ConvexMesh* CubeHull(const Vec3& half = Vec3(0.5f, 0.5f, 0.5f))
         {
             Vec3 corners[8];
             for (int i = 0; i < 8; ++i)
-                corners[i] = Vec3(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
+                corners[i] = Vec3(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z);
             ConvexMeshDesc desc;
             desc.points = corners;
             desc.pointCount = 8;
@@ -200,6 +204,14 @@ namespace ContactOffsetTestsDetail
             if (!mesh)
                 throw std::runtime_error("the cube hull did not cook");
             return mesh;
+        }
+
+        // A hull slab 8 m across whose margin's top is at y = 0.
+        void HullFloor()
+        {
+            ConvexMesh* slab = CubeHull(Vec3(4, 0.5f, 4));
+            Static(Pose(Vec3(0, -0.54f, 0), Quat()), ConvexMeshGeometry(slab));
+            slab->release();
         }
 
         // Two triangles facing up, 8 m across, in the plane y = 0.
@@ -253,7 +265,8 @@ namespace ContactOffsetTestsDetail
     };
 
     const Kind kKinds[] = {Kind::Sphere, Kind::Box, Kind::Capsule, Kind::Hull};
-    const Under kUnders[] = {Under::BoxFloor, Under::Plane, Under::Mesh, Under::HeightField, Under::SameKind};
+    const Under kUnders[] = {Under::BoxFloor,    Under::Plane,     Under::Mesh,
+                             Under::HeightField, Under::HullFloor, Under::SameKind};
     const float kOffsets[] = {0.001f, 0.01f, 0.05f, 0.2f};
 
     // Round shapes have no face, and a box over a box of its size stands
