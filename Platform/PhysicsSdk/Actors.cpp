@@ -471,7 +471,7 @@ namespace physicssdk::detail
         m_Body->setInterpolationWorldTransform(world);
         if (m_Scene)
         {
-            m_Scene->world().updateSingleAabb(m_Body);
+            m_Scene->refreshBounds(*m_Body);
             if (autowake && m_Dynamic && !kinematic)
                 wake();
         }
@@ -633,7 +633,7 @@ namespace physicssdk::detail
         if (m_Body->getCollisionShape() == shape)
         {
             if (m_Scene)
-                m_Scene->world().updateSingleAabb(m_Body);
+                m_Scene->refreshBounds(*m_Body);
             return;
         }
         SceneImpl* scene = m_Scene;
@@ -647,7 +647,7 @@ namespace physicssdk::detail
             m_Body->setCollisionShape(shape);
             btDiscreteDynamicsWorld& world = scene->world();
             world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy, world.getDispatcher());
-            world.updateSingleAabb(m_Body);
+            scene->refreshBounds(*m_Body);
             return;
         }
         // Pairs cache algorithms made for the old shape: leave the world while it changes.
@@ -662,6 +662,7 @@ namespace physicssdk::detail
     {
         if (m_Scene)
             m_Scene->verdictsChanged();
+        recountContactOffset();
         btTransform toCentre = toBt(cmassLocalPose).inverse();
         btCollisionShape* chosen = m_Empty;
         if (m_Shapes.size() == 1 && physicsIsIdentity(toCentre * toBt(m_Shapes[0]->getLocalPose())))
@@ -693,7 +694,7 @@ namespace physicssdk::detail
                 m_Compound->updateChildTransform(i, toCentre * toBt(m_Shapes[i]->getLocalPose()), false);
             m_Compound->recalculateLocalAabb();
             if (m_Scene)
-                m_Scene->world().updateSingleAabb(m_Body);
+                m_Scene->refreshBounds(*m_Body);
             return;
         }
         shapesChanged();
