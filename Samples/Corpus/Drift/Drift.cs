@@ -55,6 +55,9 @@ public class Drift : MonoBehaviour
     Camera view;
     TextMesh scoreText;
     readonly List<Rock> rocks = new List<Rock>();
+    readonly List<Rock> hitRocks = new List<Rock>();
+    // The last rock of the layout drifts down through the bottom edge.
+    Rock driftingDown;
     readonly List<Bullet> pool = new List<Bullet>();
     readonly HashSet<int> firedBullets = new HashSet<int>();
     readonly List<int> lifetimes = new List<int>();
@@ -106,7 +109,7 @@ public class Drift : MonoBehaviour
             pool.Add(bullet);
         }
         foreach (float[] rock in kRocks)
-            SpawnRock(2, new Vector3(rock[0], rock[1], 0), new Vector3(rock[2], rock[3], 0), rock[4]);
+            driftingDown = SpawnRock(2, new Vector3(rock[0], rock[1], 0), new Vector3(rock[2], rock[3], 0), rock[4]);
         ShowScore();
         Next();
     }
@@ -375,6 +378,7 @@ public class Drift : MonoBehaviour
         Vector3 velocity = rock.body.velocity;
         Vector3 along = bullet.body.velocity.normalized;
         rocks.Remove(rock);
+        hitRocks.Add(rock);
         Destroy(rock.gameObject);
         string what = "shot " + shots + " hit a " + kSizeNames[rock.size] + " rock";
         if (rock.size == 0)
@@ -405,6 +409,7 @@ public class Drift : MonoBehaviour
                   " small; score " + score);
         Verdict.Check("a large rock split, a medium rock split and a small rock was destroyed",
                       splits[2] > 0 && splits[1] > 0 && splits[0] > 0, splits[2] + ", " + splits[1] + ", " + splits[0]);
+        Verdict.Check("every rock hit is gone", hitRocks.TrueForAll(r => r == null), "one left");
         Verdict.Equal("every shot hit a rock or flew out its lifetime", shots, hits + lifetimes.Count);
         Verdict.Check("a bullet that missed flew " + Bullet.kLifetime + " fixed steps", lifetimes.TrueForAll(n => n == Bullet.kLifetime),
                       string.Join(", ", lifetimes.ConvertAll(n => n.ToString()).ToArray()));
@@ -416,6 +421,12 @@ public class Drift : MonoBehaviour
         Verdict.Equal("no bullet touched another", 0, bulletTouches);
         Verdict.Equal("the ship flew clear of the rocks", 0, ship.rockHits);
         Verdict.Equal("the ship wrapped once", 1, shipWrap.wraps);
+        Wrap rockWrap = driftingDown.GetComponent<Wrap>();
+        Vector3 from = view.WorldToViewportPoint(rockWrap.lastFrom);
+        Vector3 to = view.WorldToViewportPoint(rockWrap.lastTo);
+        Verdict.Check("the rock drifting down came back at the top edge, once",
+                      rockWrap.wraps == 1 && from.y < 0 && Mathf.Abs(to.y - 1) < 0.001f && Mathf.Abs(from.x - to.x) < 0.001f,
+                      rockWrap.wraps + " wraps, the last from " + from + " to " + to);
         int expected = kScores[Mathf.Min(session, kScores.Length) - 1];
         Verdict.Equal("the session's score", expected, score);
         if (score > best)
