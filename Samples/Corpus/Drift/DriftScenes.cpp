@@ -48,7 +48,8 @@ namespace DriftScenesDetail
         rock.Script("Wrap");
         rock.Inactive();
 
-        CorpusObject bullet = scene.Object("Bullet", Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(0.12f, 0.12f, 0.12f));
+        CorpusObject bullet = scene.Object("Bullet", Vector3f(0, 0, 0), Vector3f(0, 0, 0),
+                                           Vector3f(0.12f, 0.12f, 0.12f));
         bullet.Draw(game.Sphere(), game.Material("Bullet", ColorRGBAf(1, 1, 0.7f, 1)));
         bullet.Add<SphereCollider>().SetIsTrigger(true);
         Body(bullet, 0.05f, 0, 0);
@@ -65,7 +66,8 @@ namespace DriftScenesDetail
         text.SetAnchor(4); // middle centre
         text.SetColor(ColorRGBA32(255, 230, 40, 255));
 
-        scene.Object("Game").Script("Drift", CorpusFields().Reference(&rock.gameObject()).Reference(&bullet.gameObject()));
+        scene.Object("Game").Script("Drift",
+                                    CorpusFields().Reference(&rock.gameObject()).Reference(&bullet.gameObject()));
         return true;
     }
 }
