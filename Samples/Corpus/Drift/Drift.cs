@@ -1,9 +1,9 @@
 using System.Collections.Generic;
 using NorvoEngine;
 
-// The asteroids game: the ship turns left and part way back, thrusts through the top
-// edge of the view and comes back at the bottom, then shoots at the rocks
-// drifting above it; a large rock splits into two medium ones, a medium one
+// The asteroids game: the ship turns left and part way back, thrusts
+// through the top edge of the view and comes back at the bottom, then
+// shoots at the rocks drifting above it; a large rock splits into two medium ones, a medium one
 // into two small ones, and a small one is gone. Bullets come from a pool.
 // The best score is kept in the preferences for the next session. While
 // the game waits for a key the world stands still (the time scale is 0), so
@@ -13,7 +13,7 @@ using NorvoEngine;
 public class Drift : MonoBehaviour
 {
     // Left turns the ship further than Right turns it back: it thrusts off
-    // straight up.
+    // to the upper left, where the first rock drifts.
     const int kLeftSteps = 12;
     const int kRightSteps = 6;
     const int kThrustSteps = 15;
