@@ -17,9 +17,11 @@ public class Drift : MonoBehaviour
     const int kLeftSteps = 12;
     const int kRightSteps = 6;
     const int kThrustSteps = 15;
-    const int kPoolSize = 4;
+    const int kPoolSize = 8;
     const int kFramesBetweenShots = 8;
     const float kBulletSpeed = 10.0f;
+    // Closer than a bullet's width.
+    const float kTwinApart = 0.08f;
     const float kStillSpin = 0.05f;
     static readonly float[] kScales = { 0.4f, 0.75f, 1.3f };
     static readonly string[] kSizeNames = { "small", "medium", "large" };
@@ -29,8 +31,9 @@ public class Drift : MonoBehaviour
         new[] { -4.8f, 1.6f, 0.0f, 0.12f, 40.0f },
         new[] { 3.5f, -2.5f, 0.0f, -0.8f, -60.0f },
     };
-    // Each session's keys: L and R held to turn, U held to thrust, f a shot.
-    static readonly string[] kPlans = { "LRUffffffffff", "LRUffffff" };
+    // Each session's keys: L and R held to turn, U held to thrust, f a shot,
+    // t a shot of the twin cannon.
+    static readonly string[] kPlans = { "LRUfffffftttt", "LRUffffff" };
     static readonly int[] kScores = { 220, 220 };
     const int kPictureShot = 4;
 
@@ -61,7 +64,7 @@ public class Drift : MonoBehaviour
     readonly List<Bullet> pool = new List<Bullet>();
     readonly HashSet<int> firedBullets = new HashSet<int>();
     readonly List<int> lifetimes = new List<int>();
-    int shots, hits, score, best, lives = 3;
+    int shots, bulletsFired, hits, score, best, lives = 3;
     internal int bulletTouches;
     readonly int[] splits = new int[3];
 
@@ -145,6 +148,11 @@ public class Drift : MonoBehaviour
         return z > 180 ? z - 360 : z;
     }
 
+    static bool IsShot(char move)
+    {
+        return move == 'f' || move == 't';
+    }
+
     static KeyCode KeyOf(char move)
     {
         switch (move)
@@ -169,7 +177,7 @@ public class Drift : MonoBehaviour
 
     string At()
     {
-        return plan[step] == 'f' ? "shot " + (shots + 1) : "step " + (step + 1);
+        return IsShot(plan[step]) ? "shot " + (shots + 1) : "step " + (step + 1);
     }
 
     // The world stands still while the game waits for a key.
@@ -217,7 +225,7 @@ public class Drift : MonoBehaviour
         }
         char move = plan[step];
         stage = Stage.Ask;
-        if (move == 'f')
+        if (IsShot(move))
         {
             if (shots + 1 == kPictureShot)
                 Verdict.Screenshot();
@@ -247,9 +255,9 @@ public class Drift : MonoBehaviour
                     Waited("the key of " + At());
                     return;
                 }
-                if (move == 'f')
+                if (IsShot(move))
                 {
-                    Fire();
+                    Fire(move == 't');
                     Go(Stage.Shot);
                     return;
                 }
@@ -342,18 +350,32 @@ public class Drift : MonoBehaviour
         Next();
     }
 
-    void Fire()
+    // A shot of one bullet, or of the twin cannon: two bullets side by side,
+    // overlapping, which their layer keeps from meeting.
+    void Fire(bool twin)
+    {
+        shots++;
+        if (twin)
+        {
+            Launch(-kTwinApart * 0.5f);
+            Launch(kTwinApart * 0.5f);
+        }
+        else
+            Launch(0);
+    }
+
+    void Launch(float across)
     {
         Bullet bullet = pool.Find(b => !b.gameObject.activeSelf);
-        shots++;
         if (bullet == null)
         {
             Verdict.Check("shot " + shots + " finds a free bullet in the pool", false, "every bullet flying");
             return;
         }
+        bulletsFired++;
         firedBullets.Add(bullet.GetInstanceID());
         bullet.steps = 0;
-        bullet.transform.position = ship.transform.position + ship.transform.up * 0.35f;
+        bullet.transform.position = ship.transform.position + ship.transform.up * 0.35f + ship.transform.right * across;
         bullet.transform.rotation = ship.transform.rotation;
         bullet.gameObject.SetActive(true);
         bullet.body.velocity = ship.transform.up * kBulletSpeed + ship.body.velocity;
@@ -405,12 +427,12 @@ public class Drift : MonoBehaviour
 
     void Finish()
     {
-        Debug.Log("Shots " + shots + ", hits " + hits + ": " + splits[2] + " large, " + splits[1] + " medium, " + splits[0] +
+        Debug.Log("Shots " + shots + " of " + bulletsFired + " bullets, hits " + hits + ": " + splits[2] + " large, " + splits[1] + " medium, " + splits[0] +
                   " small; score " + score);
         Verdict.Check("a large rock split, a medium rock split and a small rock was destroyed",
                       splits[2] > 0 && splits[1] > 0 && splits[0] > 0, splits[2] + ", " + splits[1] + ", " + splits[0]);
         Verdict.Check("every rock hit is gone", hitRocks.TrueForAll(r => r == null), "one left");
-        Verdict.Equal("every shot hit a rock or flew out its lifetime", shots, hits + lifetimes.Count);
+        Verdict.Equal("every bullet fired hit a rock or flew out its lifetime", bulletsFired, hits + lifetimes.Count);
         Verdict.Check("a bullet that missed flew " + Bullet.kLifetime + " fixed steps", lifetimes.TrueForAll(n => n == Bullet.kLifetime),
                       string.Join(", ", lifetimes.ConvertAll(n => n.ToString()).ToArray()));
         Verdict.Check("every shot came from the pool", firedBullets.Count <= kPoolSize && Bullet.woken <= kPoolSize,

@@ -42,7 +42,8 @@ namespace DriftScenesDetail
 
         CorpusObject rock = scene.Object("Rock");
         rock.Draw(game.Sphere(), game.Material("Rock", ColorRGBAf(0.65f, 0.5f, 0.35f, 1)));
-        rock.Add<SphereCollider>();
+        // Rocks are triggers: nothing bounces off them, a hit is told.
+        rock.Add<SphereCollider>().SetIsTrigger(true);
         Body(rock, 2, 0, 0);
         rock.Layer(kRocksLayer).Script("Rock");
         rock.Script("Wrap");

@@ -49,11 +49,7 @@ public class Ship : MonoBehaviour
     {
         if (other.GetComponent<Bullet>() != null)
             bulletTouches++;
-    }
-
-    void OnCollisionEnter(Collision collision)
-    {
-        if (collision.gameObject.GetComponent<Rock>() != null)
+        else if (other.GetComponent<Rock>() != null)
             rockHits++;
     }
 }
