@@ -425,6 +425,21 @@ public class Drift : MonoBehaviour
         return true;
     }
 
+    void CheckRockWrap()
+    {
+        const string what = "the rock drifting down came back at the top edge, once";
+        if (driftingDown == null)
+        {
+            Verdict.Check(what, false, "a bullet broke it");
+            return;
+        }
+        Wrap rockWrap = driftingDown.GetComponent<Wrap>();
+        Vector3 from = view.WorldToViewportPoint(rockWrap.lastFrom);
+        Vector3 to = view.WorldToViewportPoint(rockWrap.lastTo);
+        Verdict.Check(what, rockWrap.wraps == 1 && from.y < 0 && Mathf.Abs(to.y - 1) < 0.001f && Mathf.Abs(from.x - to.x) < 0.001f,
+                      rockWrap.wraps + " wraps, the last from " + from + " to " + to);
+    }
+
     void Finish()
     {
         Debug.Log("Shots " + shots + " of " + bulletsFired + " bullets, hits " + hits + ": " + splits[2] + " large, " + splits[1] + " medium, " + splits[0] +
@@ -443,12 +458,7 @@ public class Drift : MonoBehaviour
         Verdict.Equal("no bullet touched another", 0, bulletTouches);
         Verdict.Equal("the ship flew clear of the rocks", 0, ship.rockHits);
         Verdict.Equal("the ship wrapped once", 1, shipWrap.wraps);
-        Wrap rockWrap = driftingDown.GetComponent<Wrap>();
-        Vector3 from = view.WorldToViewportPoint(rockWrap.lastFrom);
-        Vector3 to = view.WorldToViewportPoint(rockWrap.lastTo);
-        Verdict.Check("the rock drifting down came back at the top edge, once",
-                      rockWrap.wraps == 1 && from.y < 0 && Mathf.Abs(to.y - 1) < 0.001f && Mathf.Abs(from.x - to.x) < 0.001f,
-                      rockWrap.wraps + " wraps, the last from " + from + " to " + to);
+        CheckRockWrap();
         int expected = kScores[Mathf.Min(session, kScores.Length) - 1];
         Verdict.Equal("the session's score", expected, score);
         if (score > best)
