@@ -616,9 +616,9 @@ SUITE(PhysicsSdkTests)
     }
 
     // A kinematic body (a character controller's) crossing a static trigger,
-    // and a kinematic trigger crossing a static shape, each report their
-    // entry and exit as a dynamic body does; a kinematic solid resting on
-    // static ground reports no contact at all.
+    // a kinematic trigger crossing a static shape, and one crossing a static
+    // trigger, each report their entry and exit as a dynamic body does; a
+    // kinematic solid resting on static ground reports no contact at all.
     TEST_FIXTURE(SdkFixture, Reports_KinematicBodiesMeetStaticTriggersButNoStaticSolids)
     {
         const struct
@@ -626,7 +626,7 @@ SUITE(PhysicsSdkTests)
             bool movingTrigger;
             bool zoneTrigger;
             int crossings;
-        } cases[] = {{false, true, 1}, {true, false, 1}, {false, false, 0}};
+        } cases[] = {{false, true, 1}, {true, false, 1}, {true, true, 1}, {false, false, 0}};
         for (const auto& c : cases)
         {
             RecordingEvents events;

@@ -524,8 +524,9 @@ namespace physicssdk::detail
         decision.epoch0 = low.filterEpoch();
         decision.epoch1 = high.filterEpoch();
         decision.lastStep = m_StepIndex;
+        // Two triggers meet as a trigger and a solid do: reported, never solved.
         decision.trigger = a.isTrigger() || b.isTrigger();
-        if (!a.takesPartInContacts() || !b.takesPartInContacts() || (a.isTrigger() && b.isTrigger()))
+        if (!a.takesPartInContacts() || !b.takesPartInContacts())
             decision.filterFlags = kFilterKill;
         else if (m_FilterShader)
         {

@@ -187,6 +187,40 @@ SUITE(PhysicsReportsTests)
         CHECK_EQUAL("", Step(2));
     }
 
+    // A trigger meets a ball, solid or a trigger itself, the same way: enter
+    // on both sides, and exit on both once the ball has gone; layers that
+    // ignore each other keep either pair from meeting.
+    TEST_FIXTURE(PhysicsReportsFixture, TriggerPairs_MeetSolidsAndTriggersAlike_UnlessTheirLayersIgnoreEachOther)
+    {
+        const struct
+        {
+            bool ballTrigger;
+            bool ignored;
+            const char* entered;
+            const char* left;
+        } cases[] = {
+            {false, false, "EE", "XX"}, {true, false, "EE", "XX"}, {false, true, "", ""}, {true, true, "", ""}};
+        float y = -80;
+        for (const auto& c : cases)
+        {
+            FakeReportCollider trigger, ball;
+            trigger.trigger = true;
+            ball.trigger = c.ballTrigger;
+            NewReceiver(trigger);
+            NewReceiver(ball);
+            manager.IgnoreCollision(5, 6, c.ignored);
+            AddShape(trigger, false, physicssdk::BoxGeometry(2, 2, 2), physicssdk::Vec3(0, y, 0), 5, 0);
+            physicssdk::RigidActor& ballActor = AddShape(ball, true, physicssdk::SphereGeometry(0.5f),
+                                                         physicssdk::Vec3(0, y, 0), 6, 0);
+            static_cast<physicssdk::RigidDynamic&>(ballActor).setActorFlag(physicssdk::kActorDisableGravity, true);
+            CHECK_EQUAL(c.entered, Step());
+            MoveTo(ballActor, 0, y + 50, 0);
+            CHECK_EQUAL(c.left, Step());
+            manager.IgnoreCollision(5, 6, false);
+            y -= 10;
+        }
+    }
+
     TEST_FIXTURE(PhysicsReportsFixture, IgnoredLayers_StopCollidingAtTheNextStep)
     {
         FakeReportCollider ground, ball;

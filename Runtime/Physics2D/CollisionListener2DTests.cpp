@@ -146,6 +146,24 @@ SUITE(CollisionListener2DTests)
         }
     }
 
+    // A trigger meets a solid body or another trigger the same way: each
+    // side hears of the other.
+    TEST_FIXTURE(BoxOnGroundFixture, Trigger_MeetsASolidOrATriggerAlike)
+    {
+        for (bool boxTrigger : {false, true})
+        {
+            ReceivedReports2D().clear();
+            Get<BoxCollider2D>(ground).SetIsTrigger(true);
+            Get<BoxCollider2D>(box).SetIsTrigger(boxTrigger);
+            SetBoxHeight(boxTrigger ? 0.5f : 0.99f);
+            Manager().FixedUpdate();
+            CHECK_EQUAL("OnTriggerEnter2D", MessagesOf(box));
+            CHECK_EQUAL("OnTriggerEnter2D", MessagesOf(ground));
+            SetBoxHeight(50.0f);
+            Manager().FixedUpdate();
+        }
+    }
+
     // The handler destroys the other game object at once; the rest of the
     // entry must neither reach it nor read it.
     TEST_FIXTURE(BoxOnGroundFixture, RecipientDestroyedDuringItsReport_IsSkippedSafely)
