@@ -47,6 +47,7 @@ const std::vector<CorpusGame>& CorpusGames()
         TownshipGame(),
         PuttingGame(),
         BlockfallGame(),
+        FourlineGame(),
     };
     // clang-format on
     return games;

@@ -1,0 +1,304 @@
+using System.Collections;
+using System.Collections.Generic;
+using NorvoEngine;
+
+// Four in a line against the computer: the player's red disc dropped into a
+// column by a click on it or by its number key, the computer's yellow answer
+// found by a search spread over frames in a coroutine, each disc falling into
+// place, a line of four winning, and the wins and losses kept in the
+// preferences for the next session. In a window the log asks for each move
+// and the window check's pointer or keyboard plays it; in batch mode the same
+// moves play themselves.
+public class Fourline : MonoBehaviour
+{
+    const int kDepth = 3;
+    const int kNodesPerYield = 25;
+    // The computer's turn a press is tried in, to be ignored.
+    const int kPokeTurn = 2;
+    const int kPokeColumn = 3;
+
+    // Each session's columns for the player, and how the game ends.
+    static readonly int[][] kPlans = {
+        new[] { 0, 0, 5, 0 },
+        new[] { 1, 3, 2, 6, 4, 2, 1 },
+    };
+    static readonly string[] kEndings = { "The computer wins by a column", "You win by a row" };
+
+    enum Stage { Puzzles, Asking, Falling, Thinking, Over }
+
+    int session;
+    int[] plan;
+    int wins, losses;
+    Stage stage = Stage.Puzzles;
+    readonly Board board = new Board();
+    BoardView view;
+    string status = "";
+
+    int move;
+    int askFrame;
+    float waitingSince;
+    int fallingColumn, fallingRow, fallingWho;
+
+    int thinkNumber;
+    string thinkingFrom = "";
+    int thinkingUpdates, touchedUpdates;
+    int ignored;
+
+    int screenshotAt = -1, doneAt = -1;
+
+    void Start()
+    {
+        Verdict.Begin("Fourline");
+        session = PlayerPrefs.GetInt("sessions", 0) + 1;
+        PlayerPrefs.SetInt("sessions", session);
+        PlayerPrefs.Save();
+        Debug.Log("Session " + session);
+        plan = kPlans[Mathf.Min(session, kPlans.Length) - 1];
+        wins = PlayerPrefs.GetInt("wins", 0);
+        losses = PlayerPrefs.GetInt("losses", 0);
+        Debug.Log("Tally before: " + wins + " wins, " + losses + " losses");
+        if (session == 1)
+            Verdict.Check("no tally before the first session", !PlayerPrefs.HasKey("wins") && !PlayerPrefs.HasKey("losses"),
+                          wins + " wins, " + losses + " losses");
+        else
+            Verdict.Equal("the first session's loss is carried", "0 wins, 1 losses", wins + " wins, " + losses + " losses");
+        LineTable.Check();
+        view = new BoardView();
+        status = "The computer warms up";
+        StartCoroutine(Puzzles());
+    }
+
+    // Fixed positions the search must answer the same way every run.
+    IEnumerator Puzzles()
+    {
+        foreach (Puzzle puzzle in Puzzle.All)
+        {
+            Search search = new Search(Board.Parse(puzzle.rows), kDepth, kNodesPerYield);
+            int start = Time.frameCount;
+            IEnumerator run = search.Run();
+            while (run.MoveNext())
+                yield return null;
+            int frames = Time.frameCount - start;
+            Debug.Log("Puzzle " + puzzle.name + ": the search answers column " + (search.Best + 1) + " after " +
+                      search.Nodes + " nodes over " + frames + " frames");
+            Verdict.Equal("the search " + puzzle.name, puzzle.answer + 1, search.Best + 1);
+            CheckSpread("the puzzle " + puzzle.name, search, frames);
+        }
+        Ask();
+    }
+
+    void CheckSpread(string what, Search search, int frames)
+    {
+        Verdict.Check(what + ": the search spans several frames", frames > 1, frames + " frames");
+        Verdict.Equal(what + ": a frame for every " + kNodesPerYield + " nodes", search.Nodes / kNodesPerYield + "", frames + "");
+        Verdict.Equal(what + ": the coroutine yielded once a frame", search.Yields, frames);
+    }
+
+    void Ask()
+    {
+        move++;
+        stage = Stage.Asking;
+        askFrame = Time.frameCount;
+        waitingSince = Time.realtimeSinceStartup;
+        status = "Your move: click a column or press 1-7";
+        int column = plan[move - 1];
+        if (!Application.isBatchmode)
+            Debug.Log("Move " + move + ": " + (session == 1 ? "click" : "press") + " column " + (column + 1) + " at " +
+                      Pixel(column) + " of the window");
+    }
+
+    // The middle of the column's top cell, in pixels from the window's top left.
+    static string Pixel(int column)
+    {
+        Vector3 screen = Camera.main.WorldToScreenPoint(new Vector3(column, Board.Rows - 1, 0));
+        return "(" + Mathf.RoundToInt(screen.x) + ", " + Mathf.RoundToInt(Screen.height - screen.y) + ")";
+    }
+
+    // The column a click or a number key picks this frame, or -1.
+    static int Pressed(out string how)
+    {
+        how = "";
+        if (Input.GetMouseButtonDown(0))
+        {
+            Vector3 point = Camera.main.ScreenToWorldPoint(Input.mousePosition);
+            int column = Mathf.FloorToInt(point.x + 0.5f);
+            how = "a click at x " + point.x.ToString("0.00");
+            if (column >= 0 && column < Board.Columns && point.y > -0.5f && point.y < Board.Rows - 0.5f)
+                return column;
+            Debug.Log("A click off the board at (" + point.x.ToString("0.00") + ", " + point.y.ToString("0.00") + ")");
+            return -1;
+        }
+        for (int column = 0; column < Board.Columns; column++)
+            if (Input.GetKeyDown(KeyCode.Alpha1 + column))
+            {
+                how = "the key " + (column + 1);
+                return column;
+            }
+        return -1;
+    }
+
+    // A person's pointer and keyboard: a wait on them is bounded in real time.
+    bool Waited(string what)
+    {
+        if (Time.realtimeSinceStartup - waitingSince <= 60.0f)
+            return false;
+        Verdict.GiveUp(what);
+        return true;
+    }
+
+    void Update()
+    {
+        if (stage == Stage.Over)
+        {
+            if (Time.frameCount == screenshotAt)
+                Verdict.Screenshot();
+            if (Time.frameCount >= doneAt)
+                Verdict.End();
+            return;
+        }
+        string how = "";
+        int pressed = Application.isBatchmode ? -1 : Pressed(out how);
+        switch (stage)
+        {
+            case Stage.Asking:
+                if (Application.isBatchmode)
+                {
+                    if (Time.frameCount >= askFrame + 2)
+                        TryMove(plan[move - 1], "the batch's move");
+                }
+                else if (pressed >= 0)
+                    TryMove(pressed, how);
+                else
+                    Waited("move " + move);
+                break;
+            case Stage.Falling:
+                if (pressed >= 0)
+                    TryMove(pressed, how);
+                if (view.Fall())
+                    Landed();
+                break;
+            case Stage.Thinking:
+                thinkingUpdates++;
+                if (board.Key() != thinkingFrom)
+                    touchedUpdates++;
+                if (pressed >= 0)
+                    TryMove(pressed, how);
+                // The batch's hand presses in the search's second frame.
+                if (Application.isBatchmode && thinkNumber == kPokeTurn && thinkingUpdates == 2)
+                    TryMove(kPokeColumn, "the batch's press");
+                break;
+        }
+    }
+
+    // Every press comes here; only the player's turn takes one.
+    void TryMove(int column, string how)
+    {
+        if (stage != Stage.Asking)
+        {
+            ignored++;
+            Debug.Log("Column " + (column + 1) + " by " + how + " ignored: " +
+                      (stage == Stage.Thinking ? "the computer is thinking" : "a disc is falling"));
+            return;
+        }
+        if (!board.CanDrop(column))
+        {
+            Debug.Log("Column " + (column + 1) + " is full");
+            return;
+        }
+        Verdict.Equal("move " + move + " is the plan's column", plan[move - 1] + 1, column + 1);
+        Drop(column, Board.Player);
+    }
+
+    void Drop(int column, int who)
+    {
+        fallingColumn = column;
+        fallingWho = who;
+        fallingRow = board.Drop(column, who);
+        view.StartFall(column, fallingRow, who);
+        stage = Stage.Falling;
+    }
+
+    void Landed()
+    {
+        string disc = (fallingWho == Board.Player ? "Red" : "Yellow") + " disc " + view.Discs;
+        Verdict.Equal(disc + " falls " + BoardView.FallEachFrame + " a frame into row " + (fallingRow + 1),
+                      BoardView.FramesToFall(fallingRow), view.FallFrames);
+        Debug.Log(disc + " in column " + (fallingColumn + 1) + " row " + (fallingRow + 1) + " after " + view.FallFrames +
+                  " frames");
+        string line = board.LineThrough(fallingColumn, fallingRow);
+        if (line != "")
+            GameOver((fallingWho == Board.Player ? "You win" : "The computer wins") + " by a " + line, fallingWho);
+        else if (board.Full)
+            GameOver("A draw", 0);
+        else if (fallingWho == Board.Player)
+            StartCoroutine(Think());
+        else
+            Ask();
+    }
+
+    IEnumerator Think()
+    {
+        stage = Stage.Thinking;
+        thinkNumber++;
+        status = "The computer thinks...";
+        thinkingFrom = board.Key();
+        thinkingUpdates = touchedUpdates = 0;
+        int ignoredBefore = ignored;
+        bool poke = thinkNumber == kPokeTurn;
+        if (poke && !Application.isBatchmode)
+            Debug.Log("The computer thinks: press " + (kPokeColumn + 1) + " now");
+        Search search = new Search(board, kDepth, kNodesPerYield);
+        int start = Time.frameCount;
+        IEnumerator run = search.Run();
+        while (run.MoveNext())
+            yield return null;
+        int frames = Time.frameCount - start;
+        Debug.Log("The computer answers column " + (search.Best + 1) + " after " + search.Nodes + " nodes over " + frames +
+                  " frames");
+        string what = "answer " + thinkNumber;
+        CheckSpread(what, search, frames);
+        Verdict.Equal(what + ": the game's frames saw the search", frames, thinkingUpdates);
+        Verdict.Equal(what + ": the board stays as it was while the computer thinks", 0, touchedUpdates);
+        if (poke)
+        {
+            // The window's press may come after the search: the turn is the
+            // computer's until it has.
+            waitingSince = Time.realtimeSinceStartup;
+            while (ignored == ignoredBefore)
+            {
+                if (Waited("the press during answer " + thinkNumber))
+                    yield break;
+                yield return null;
+                if (board.Key() != thinkingFrom)
+                    touchedUpdates++;
+            }
+            Verdict.Equal(what + ": a press while the computer thinks is ignored", "1 ignored, board unchanged",
+                          (ignored - ignoredBefore) + " ignored, board " + (touchedUpdates == 0 ? "unchanged" : "changed"));
+        }
+        Drop(search.Best, Board.Computer);
+    }
+
+    void GameOver(string ending, int winner)
+    {
+        stage = Stage.Over;
+        Debug.Log(ending + " after " + view.Discs + " discs");
+        Verdict.Equal("the session ends as planned", kEndings[Mathf.Min(session, kEndings.Length) - 1], ending);
+        Verdict.Equal("every press outside the player's turn was ignored", 1, ignored);
+        if (winner == Board.Player)
+            wins++;
+        else if (winner == Board.Computer)
+            losses++;
+        PlayerPrefs.SetInt("wins", wins);
+        PlayerPrefs.SetInt("losses", losses);
+        PlayerPrefs.Save();
+        Debug.Log("Tally: " + wins + " wins, " + losses + " losses");
+        status = ending + "!  Wins " + wins + "  Losses " + losses;
+        screenshotAt = Time.frameCount + 2;
+        doneAt = Time.frameCount + 5;
+    }
+
+    void OnGUI()
+    {
+        GUI.Label(new Rect(10, 10, 400, 30), status);
+    }
+}
