@@ -3,7 +3,7 @@ using NorvoEngine;
 // What a player sees of the board: a blue cell sprite with a dark hole for
 // each place, both made from textures the script paints, and each disc a
 // round sprite tinted red or yellow that falls into its place a fixed
-// distance each frame, in front of the cells.
+// distance each frame, nearer the camera than the cells.
 public class BoardView
 {
     public const float Top = 6.5f;
@@ -60,7 +60,6 @@ public class BoardView
         SpriteRenderer sprite = falling.AddComponent<SpriteRenderer>();
         sprite.sprite = disc;
         sprite.color = who == Board.Player ? kRed : kYellow;
-        sprite.sortingOrder = 1;
         falling.transform.position = new Vector3(column, Top, -0.5f);
         landAt = row;
         FallFrames = 0;

@@ -97,6 +97,12 @@ public class Fourline : MonoBehaviour
     void Ask()
     {
         move++;
+        if (move > plan.Length)
+        {
+            Verdict.Check("the game ends within the plan's " + plan.Length + " moves", false, board.Key());
+            Verdict.End();
+            return;
+        }
         stage = Stage.Asking;
         askFrame = Time.frameCount;
         waitingSince = Time.realtimeSinceStartup;
