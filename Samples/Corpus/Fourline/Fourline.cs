@@ -90,7 +90,7 @@ public class Fourline : MonoBehaviour
     void CheckSpread(string what, Search search, int frames)
     {
         Verdict.Check(what + ": the search spans several frames", frames > 1, frames + " frames");
-        Verdict.Equal(what + ": a frame for every " + kNodesPerYield + " nodes", search.Nodes / kNodesPerYield + "", frames + "");
+        Verdict.Equal(what + ": a frame for every " + kNodesPerYield + " nodes", search.Nodes / kNodesPerYield, frames);
         Verdict.Equal(what + ": the coroutine yielded once a frame", search.Yields, frames);
     }
 
@@ -289,7 +289,7 @@ public class Fourline : MonoBehaviour
         stage = Stage.Over;
         Debug.Log(ending + " after " + view.Discs + " discs");
         Verdict.Equal("the session ends as planned", kEndings[Mathf.Min(session, kEndings.Length) - 1], ending);
-        Verdict.Equal("every press outside the player's turn was ignored", 1, ignored);
+        Verdict.Equal("the one press outside the player's turns was ignored", 1, ignored);
         if (winner == Board.Player)
             wins++;
         else if (winner == Board.Computer)
