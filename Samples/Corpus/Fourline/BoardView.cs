@@ -1,9 +1,10 @@
 using NorvoEngine;
 
 // What a player sees of the board: a blue cell sprite with a dark hole for
-// each place, both made from textures the script paints, and each disc a
-// round sprite tinted red or yellow that falls into its place a fixed
-// distance each frame, nearer the camera than the cells.
+// each place and each disc a round sprite tinted red or yellow, both made
+// from textures the script paints, the disc falling into its place a fixed
+// distance each frame, nearer the camera than the cells; and a collider
+// over each column for the pointer.
 public class BoardView
 {
     public const float Top = 6.5f;
@@ -28,6 +29,13 @@ public class BoardView
                 place.transform.position = new Vector3(c, r, 0);
                 place.AddComponent<SpriteRenderer>().sprite = cell;
             }
+        for (int c = 0; c < Board.Columns; c++)
+        {
+            GameObject column = new GameObject("Column " + (c + 1));
+            column.transform.position = new Vector3(c, (Board.Rows - 1) * 0.5f, 0);
+            column.AddComponent<BoxCollider2D>().size = new Vector2(1, Board.Rows);
+            column.AddComponent<ColumnClick>().column = c;
+        }
     }
 
     // A cell is blue round a dark hole; a disc is a white round the tint

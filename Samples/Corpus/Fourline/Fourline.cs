@@ -121,6 +121,8 @@ public class Fourline : MonoBehaviour
     }
 
     // The column a click or a number key picks this frame, or -1.
+    static readonly List<int> clicked = new List<int>();
+
     static int Pressed(out string how)
     {
         how = "";
@@ -130,7 +132,10 @@ public class Fourline : MonoBehaviour
             int column = Mathf.FloorToInt(point.x + 0.5f);
             how = "a click at x " + point.x.ToString("0.00");
             if (column >= 0 && column < Board.Columns && point.y > -0.5f && point.y < Board.Rows - 0.5f)
+            {
+                clicked.Add(column);
                 return column;
+            }
             Debug.Log("A click off the board at (" + point.x.ToString("0.00") + ", " + point.y.ToString("0.00") + ")");
             return -1;
         }
@@ -290,6 +295,8 @@ public class Fourline : MonoBehaviour
         Debug.Log(ending + " after " + view.Discs + " discs");
         Verdict.Equal("the session ends as planned", kEndings[Mathf.Min(session, kEndings.Length) - 1], ending);
         Verdict.Equal("the one press outside the player's turns was ignored", 1, ignored);
+        // The same clicks, as the columns' colliders heard them.
+        Verdict.Equal("each click reached its column's collider", Join(clicked), Join(ColumnClick.heard));
         if (winner == Board.Player)
             wins++;
         else if (winner == Board.Computer)
@@ -301,6 +308,11 @@ public class Fourline : MonoBehaviour
         status = ending + "!  Wins " + wins + "  Losses " + losses;
         screenshotAt = Time.frameCount + 2;
         doneAt = Time.frameCount + 5;
+    }
+
+    static string Join(List<int> columns)
+    {
+        return string.Join(" ", columns.ConvertAll(c => (c + 1).ToString()).ToArray());
     }
 
     void OnGUI()
