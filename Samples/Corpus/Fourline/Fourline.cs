@@ -32,6 +32,7 @@ public class Fourline : MonoBehaviour
     Stage stage = Stage.Puzzles;
     readonly Board board = new Board();
     BoardView view;
+    TextMesh tally;
     string status = "";
 
     int move;
@@ -64,6 +65,10 @@ public class Fourline : MonoBehaviour
             Verdict.Equal("the first session's loss is carried", "0 wins, 1 losses", wins + " wins, " + losses + " losses");
         LineTable.Check();
         view = new BoardView();
+        tally = GameObject.Find("Tally").GetComponent<TextMesh>();
+        // The text stands behind the board: its order draws it over the cells.
+        tally.GetComponent<Renderer>().sortingOrder = 1;
+        ShowTally();
         status = "The computer warms up";
         StartCoroutine(Puzzles());
     }
@@ -92,6 +97,11 @@ public class Fourline : MonoBehaviour
         Verdict.Check(what + ": the search spans several frames", frames > 1, frames + " frames");
         Verdict.Equal(what + ": a frame for every " + kNodesPerYield + " nodes", search.Nodes / kNodesPerYield, frames);
         Verdict.Equal(what + ": the coroutine yielded once a frame", search.Yields, frames);
+    }
+
+    void ShowTally()
+    {
+        tally.text = "Wins " + wins + "  Losses " + losses;
     }
 
     void Ask()
@@ -305,6 +315,8 @@ public class Fourline : MonoBehaviour
         PlayerPrefs.SetInt("losses", losses);
         PlayerPrefs.Save();
         Debug.Log("Tally: " + wins + " wins, " + losses + " losses");
+        ShowTally();
+        Verdict.Equal("the tally shows over the board", "Wins " + wins + "  Losses " + losses, tally.text);
         status = ending + "!  Wins " + wins + "  Losses " + losses;
         screenshotAt = Time.frameCount + 2;
         doneAt = Time.frameCount + 5;
