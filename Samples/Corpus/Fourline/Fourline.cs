@@ -73,23 +73,34 @@ public class Fourline : MonoBehaviour
         StartCoroutine(Puzzles());
     }
 
-    // Fixed positions the search must answer the same way every run.
+    // Fixed positions the search must answer the same way every run, one
+    // after the other.
     IEnumerator Puzzles()
     {
         foreach (Puzzle puzzle in Puzzle.All)
         {
-            Search search = new Search(Board.Parse(puzzle.rows), kDepth, kNodesPerYield);
-            int start = Time.frameCount;
-            IEnumerator run = search.Run();
-            while (run.MoveNext())
-                yield return null;
-            int frames = Time.frameCount - start;
-            Debug.Log("Puzzle " + puzzle.name + ": the search answers column " + (search.Best + 1) + " after " +
-                      search.Nodes + " nodes over " + frames + " frames");
-            Verdict.Equal("the search " + puzzle.name, puzzle.answer + 1, search.Best + 1);
-            CheckSpread("the puzzle " + puzzle.name, search, frames);
+            int before = Time.frameCount;
+            yield return StartCoroutine(Solve(puzzle));
+            Verdict.Equal("the puzzle " + puzzle.name + ": the next one waits for its search", solvedFrames,
+                          Time.frameCount - before);
         }
         Ask();
+    }
+
+    int solvedFrames;
+
+    IEnumerator Solve(Puzzle puzzle)
+    {
+        Search search = new Search(Board.Parse(puzzle.rows), kDepth, kNodesPerYield);
+        int start = Time.frameCount;
+        IEnumerator run = search.Run();
+        while (run.MoveNext())
+            yield return null;
+        solvedFrames = Time.frameCount - start;
+        Debug.Log("Puzzle " + puzzle.name + ": the search answers column " + (search.Best + 1) + " after " + search.Nodes +
+                  " nodes over " + solvedFrames + " frames");
+        Verdict.Equal("the search " + puzzle.name, puzzle.answer + 1, search.Best + 1);
+        CheckSpread("the puzzle " + puzzle.name, search, solvedFrames);
     }
 
     void CheckSpread(string what, Search search, int frames)
@@ -266,17 +277,17 @@ public class Fourline : MonoBehaviour
         thinkingUpdates = touchedUpdates = 0;
         int ignoredBefore = ignored;
         bool poke = thinkNumber == kPokeTurn;
+        string what = "answer " + thinkNumber;
         if (poke && !Application.isBatchmode)
             Debug.Log("The computer thinks: press " + (kPokeColumn + 1) + " now");
         Search search = new Search(board, kDepth, kNodesPerYield);
         int start = Time.frameCount;
-        IEnumerator run = search.Run();
-        while (run.MoveNext())
-            yield return null;
+        // The search runs as a coroutine of its own, this one going on once it ends.
+        yield return search.Run();
         int frames = Time.frameCount - start;
+        Verdict.Check(what + ": the search ended before its answer is read", search.Done, "still searching");
         Debug.Log("The computer answers column " + (search.Best + 1) + " after " + search.Nodes + " nodes over " + frames +
                   " frames");
-        string what = "answer " + thinkNumber;
         CheckSpread(what, search, frames);
         Verdict.Equal(what + ": the game's frames saw the search", frames, thinkingUpdates);
         Verdict.Equal(what + ": the board stays as it was while the computer thinks", 0, touchedUpdates);
