@@ -143,6 +143,8 @@ public class Fourline : MonoBehaviour
 
     // The column a click or a number key picks this frame, or -1.
     static readonly List<int> clicked = new List<int>();
+    static readonly List<int> keyed = new List<int>();
+    static readonly List<int> named = new List<int>();
 
     static int Pressed(out string how)
     {
@@ -160,13 +162,20 @@ public class Fourline : MonoBehaviour
             Debug.Log("A click off the board at (" + point.x.ToString("0.00") + ", " + point.y.ToString("0.00") + ")");
             return -1;
         }
+        int pressed = -1;
         for (int column = 0; column < Board.Columns; column++)
-            if (Input.GetKeyDown(KeyCode.Alpha1 + column))
+        {
+            // The key read by its name too, as many tutorials read it.
+            if (Input.GetKeyDown((column + 1).ToString()))
+                named.Add(column);
+            if (pressed < 0 && Input.GetKeyDown(KeyCode.Alpha1 + column))
             {
                 how = "the key " + (column + 1);
-                return column;
+                keyed.Add(column);
+                pressed = column;
             }
-        return -1;
+        }
+        return pressed;
     }
 
     // A person's pointer and keyboard: a wait on them is bounded in real time.
@@ -318,6 +327,7 @@ public class Fourline : MonoBehaviour
         Verdict.Equal("the one press outside the player's turns was ignored", 1, ignored);
         // The same clicks, as the columns' colliders heard them.
         Verdict.Equal("each click reached its column's collider", Join(clicked), Join(ColumnClick.heard));
+        Verdict.Equal("each number key reads the same by its name", Join(keyed), Join(named));
         if (winner == Board.Player)
             wins++;
         else if (winner == Board.Computer)
