@@ -326,7 +326,15 @@ public class Fourline : MonoBehaviour
         Verdict.Equal("the session ends as planned", kEndings[Mathf.Min(session, kEndings.Length) - 1], ending);
         Verdict.Equal("the one press outside the player's turns was ignored", 1, ignored);
         // The same clicks, as the columns' colliders heard them.
-        Verdict.Equal("each click reached its column's collider", Join(clicked), Join(ColumnClick.heard));
+        Verdict.Equal("each click reached its column's collider, which the pointer had entered", Join(clicked),
+                      Join(ColumnClick.heard));
+        int changes = 0;
+        for (int i = 0; i < clicked.Count; i++)
+            if (i == 0 || clicked[i] != clicked[i - 1])
+                changes++;
+        Verdict.Check("the pointer entered a column each time it went to another", ColumnClick.entered >= changes,
+                      ColumnClick.entered + " entered for " + changes);
+        Verdict.Equal("the pointer left a column before it entered the next", 0, ColumnClick.outOfTurn);
         Verdict.Equal("each number key reads the same by its name", Join(keyed), Join(named));
         if (winner == Board.Player)
             wins++;
