@@ -144,6 +144,7 @@ public class Fourline : MonoBehaviour
     // The column a click or a number key picks this frame, or -1.
     static readonly List<int> clicked = new List<int>();
     static readonly List<int> keyed = new List<int>();
+    static readonly List<string> rayHits = new List<string>();
     static readonly List<int> named = new List<int>();
 
     static int Pressed(out string how)
@@ -154,6 +155,9 @@ public class Fourline : MonoBehaviour
             Vector3 point = Camera.main.ScreenToWorldPoint(Input.mousePosition);
             int column = Mathf.FloorToInt(point.x + 0.5f);
             how = "a click at x " + point.x.ToString("0.00");
+            // The tutorials' way to find what was clicked: a ray of no length at the point.
+            RaycastHit2D hit = Physics2D.Raycast(point, Vector2.zero);
+            rayHits.Add(hit ? hit.collider.name : "nothing");
             if (column >= 0 && column < Board.Columns && point.y > -0.5f && point.y < Board.Rows - 0.5f)
             {
                 clicked.Add(column);
@@ -328,6 +332,8 @@ public class Fourline : MonoBehaviour
         // The same clicks, as the columns' colliders heard them.
         Verdict.Equal("each click reached its column's collider, which the pointer had entered", Join(clicked),
                       Join(ColumnClick.heard));
+        string columns = string.Join(", ", clicked.ConvertAll(c => "Column " + (c + 1)).ToArray());
+        Verdict.Equal("each click's ray hits its column's collider", columns, string.Join(", ", rayHits.ToArray()));
         int changes = 0;
         for (int i = 0; i < clicked.Count; i++)
             if (i == 0 || clicked[i] != clicked[i - 1])
