@@ -23,6 +23,12 @@ public class Fourline : MonoBehaviour
         new[] { 1, 3, 2, 6, 4, 2, 1 },
     };
     static readonly string[] kEndings = { "The computer wins by a column", "You win by a row" };
+    // The search's answers to each session's moves: a column, the nodes it took and its frames.
+    static readonly string[] kAnswers = {
+        "4 in 75 nodes over 3 frames, 4 in 75 nodes over 3 frames, 4 in 75 nodes over 3 frames, 4 in 55 nodes over 2 frames",
+        "4 in 75 nodes over 3 frames, 5 in 101 nodes over 4 frames, 6 in 167 nodes over 6 frames, " +
+            "4 in 84 nodes over 3 frames, 5 in 153 nodes over 6 frames, 4 in 147 nodes over 5 frames",
+    };
 
     enum Stage { Puzzles, Asking, Falling, Thinking, Over }
 
@@ -44,6 +50,7 @@ public class Fourline : MonoBehaviour
     string thinkingFrom = "";
     int thinkingUpdates, touchedUpdates;
     int ignored;
+    readonly List<string> answers = new List<string>();
 
     int screenshotAt = -1, doneAt = -1;
 
@@ -301,6 +308,7 @@ public class Fourline : MonoBehaviour
         Verdict.Check(what + ": the search ended before its answer is read", search.Done, "still searching");
         Debug.Log("The computer answers column " + (search.Best + 1) + " after " + search.Nodes + " nodes over " + frames +
                   " frames");
+        answers.Add((search.Best + 1) + " in " + search.Nodes + " nodes over " + frames + " frames");
         CheckSpread(what, search, frames);
         Verdict.Equal(what + ": the game's frames saw the search", frames, thinkingUpdates);
         Verdict.Equal(what + ": the board stays as it was while the computer thinks", 0, touchedUpdates);
@@ -327,6 +335,9 @@ public class Fourline : MonoBehaviour
     {
         stage = Stage.Over;
         Debug.Log(ending + " after " + view.Discs + " discs");
+        string answered = string.Join(", ", answers.ToArray());
+        Debug.Log("The computer's answers: " + answered);
+        Verdict.Equal("the computer's answers are the session's", kAnswers[Mathf.Min(session, kAnswers.Length) - 1], answered);
         Verdict.Equal("the session ends as planned", kEndings[Mathf.Min(session, kEndings.Length) - 1], ending);
         Verdict.Equal("the one press outside the player's turns was ignored", 1, ignored);
         // The same clicks, as the columns' colliders heard them.
