@@ -48,6 +48,7 @@ const std::vector<CorpusGame>& CorpusGames()
         PuttingGame(),
         BlockfallGame(),
         DriftGame(),
+        FourlineGame(),
     };
     // clang-format on
     return games;

@@ -49,6 +49,7 @@ CorpusGame TownshipGame();
 CorpusGame PuttingGame();
 CorpusGame BlockfallGame();
 CorpusGame DriftGame();
+CorpusGame FourlineGame();
 
 // Every game of the corpus, and the one of a name (null for none).
 const std::vector<CorpusGame>& CorpusGames();
