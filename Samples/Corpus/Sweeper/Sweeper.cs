@@ -1,0 +1,371 @@
+using System.Collections.Generic;
+using NorvoEngine;
+
+// A mine-sweeper of nine by nine sprite tiles and ten mines: a left click
+// opens a tile (an empty one floods its whole region), a right click flags
+// a hidden one or takes the flag off, a mine loses the round and every safe
+// tile open wins it. The mines left and the clicks taken show in the GUI,
+// and the fewest clicks of a won round are kept in the preferences for the
+// next session. In a window the log asks for each click and the window
+// check's pointer makes it; in batch mode the game clicks the same tiles
+// itself, through the same pick from a point of the screen.
+public class Sweeper : MonoBehaviour
+{
+    // The field as it is laid out each round, rows from the top: a wall of
+    // mines and one more on the left.
+    static readonly string[] kLayout = {
+        "......x..",
+        "......x..",
+        "..x...x..",
+        "......x..",
+        "......x..",
+        "......x..",
+        "......x..",
+        "......x..",
+        "......x..",
+    };
+
+    // One click of a plan: its button, its tile, and what it must do: the
+    // tiles a left click opens (-1 a mine), the flags up after a right one.
+    struct Click
+    {
+        public bool left;
+        public int x, y, result;
+
+        public Click(char button, int x, int y, int result)
+        {
+            left = button == 'L';
+            this.x = x;
+            this.y = y;
+            this.result = result;
+        }
+
+        public override string ToString()
+        {
+            return (left ? "left" : "right") + " click tile (" + x + "," + y + ")";
+        }
+    }
+
+    struct Round
+    {
+        public Click[] clicks;
+        public bool won;
+        public string[] rows;
+    }
+
+    // Every won round's board at its end: the mine under the flag and the
+    // one on the left still hidden.
+    static readonly string[] kWonRows = {
+        ".....2#2.", ".111.3#3.", ".1#1.3#3.", ".111.3#3.", ".....3#3.",
+        ".....3#3.", ".....3#3.", ".....3#3.", ".....2F2.",
+    };
+    // Session 1 loses a round (its first click on a mine that moves away,
+    // a flagged tile that does not open, a flag taken off and the mine
+    // under it clicked), then wins in four clicks; session 2 wins in three.
+    static readonly Round[][] kPlans = {
+        new[] {
+            new Round {
+                clicks = new[] {
+                    new Click('L', 6, 8, 1), new Click('L', 0, 0, 52), new Click('R', 2, 6, 1), new Click('L', 2, 6, 0),
+                    new Click('R', 6, 4, 2), new Click('R', 6, 4, 1), new Click('L', 6, 4, -1),
+                },
+                won = false,
+                rows = new[] {
+                    "*1...11##", "1211.2*##", ".1F1.3*##", ".111.3*##", ".....3*##",
+                    ".....3*##", ".....3*##", ".....3*##", ".....2*##",
+                },
+            },
+            new Round {
+                clicks = new[] { new Click('L', 7, 4, 1), new Click('R', 6, 0, 1), new Click('L', 8, 8, 17), new Click('L', 0, 0, 53) },
+                won = true,
+                rows = kWonRows,
+            },
+        },
+        new[] {
+            new Round {
+                clicks = new[] { new Click('R', 6, 0, 1), new Click('L', 8, 8, 18), new Click('L', 0, 0, 53) },
+                won = true,
+                rows = kWonRows,
+            },
+        },
+    };
+    // The board before each won round's last click, when the window's
+    // picture is taken: the right-hand region open and a flag on the wall.
+    static readonly string[] kPictureRows = {
+        "#######2.", "#######3.", "#######3.", "#######3.", "#######3.",
+        "#######3.", "#######3.", "#######3.", "######F2.",
+    };
+    static readonly int[] kFewest = { 4, 3 };
+    // The tile a first click's mine moves to: the top left corner.
+    const int kMovedMine = (Board.Size - 1) * Board.Size;
+
+    int session;
+    Round[] rounds;
+    int roundNumber;
+    int clickNumber;
+    Board board;
+    BoardView view;
+    GameObject labelTemplate;
+    int clicks;
+    int best = -1;
+    int askAt;
+    bool asked;
+    float waitingSince;
+    int nextRoundAt = -1;
+    int doneAt = -1;
+    int guiRepaints;
+    string status = "";
+
+    Round ThisRound { get { return rounds[roundNumber - 1]; } }
+    Click Planned { get { return ThisRound.clicks[clickNumber]; } }
+    string Name { get { return "Round " + roundNumber + " click " + (clickNumber + 1); } }
+
+    void Start()
+    {
+        Verdict.Begin("Sweeper");
+        session = Mathf.Min(PlayerPrefs.GetInt("sessions", 0) + 1, kPlans.Length);
+        PlayerPrefs.SetInt("sessions", session);
+        PlayerPrefs.Save();
+        Debug.Log("Session " + session);
+        rounds = kPlans[session - 1];
+        if (session == 1)
+            Verdict.Equal("no fewest clicks before the first session", false, PlayerPrefs.HasKey("fewest clicks"));
+        else
+        {
+            best = PlayerPrefs.GetInt("fewest clicks", -1);
+            Verdict.Equal("the second session reads the first one's fewest clicks", kFewest[0], best);
+        }
+        labelTemplate = GameObject.Find("Label Template");
+        labelTemplate.SetActive(false);
+        NewRound();
+    }
+
+    void NewRound()
+    {
+        roundNumber++;
+        clickNumber = 0;
+        clicks = 0;
+        board = new Board(kLayout);
+        view = new BoardView(board, labelTemplate);
+        Verdict.Equal("round " + roundNumber + ": a sprite for each tile", Board.Size * Board.Size,
+                      FindObjectsOfType<SpriteRenderer>().Length);
+        Debug.Log("Round " + roundNumber + " starts: " + Board.Mines + " mines");
+        ShowStatus();
+        AskAfter(2);
+    }
+
+    void ShowStatus()
+    {
+        status = "Mines left " + (Board.Mines - board.Flags) + "   Clicks " + clicks + "   Best " + (best < 0 ? "-" : best.ToString());
+    }
+
+    void OnGUI()
+    {
+        if (Event.current.type == EventType.Repaint)
+            guiRepaints++;
+        GUI.Label(new Rect(10, 10, 400, 24), status);
+    }
+
+    void AskAfter(int frames)
+    {
+        asked = false;
+        askAt = Time.frameCount + frames;
+    }
+
+    // A tile's centre in window pixels from the top left.
+    static Vector2 Pixel(int x, int y)
+    {
+        Vector3 screen = Camera.main.WorldToScreenPoint(new Vector3(x, y, 0));
+        return new Vector2(Mathf.RoundToInt(screen.x), Mathf.RoundToInt(Screen.height - screen.y));
+    }
+
+    void Ask()
+    {
+        asked = true;
+        waitingSince = Time.realtimeSinceStartup;
+        Click click = Planned;
+        bool last = clickNumber == ThisRound.clicks.Length - 1;
+        if (ThisRound.won && last)
+        {
+            Verdict.Equal(Name + ": the board before the last click", string.Join("/", kPictureRows), string.Join("/", view.Rows()));
+            Verdict.Screenshot();
+        }
+        Vector2 at = Pixel(click.x, click.y);
+        Debug.Log(Name + ": " + click + " at (" + at.x + ", " + at.y + ") of the window");
+    }
+
+    // The tile under a point of the screen, as the pointer picks it.
+    static bool Pick(Vector3 screen, out int x, out int y)
+    {
+        Vector3 world = Camera.main.ScreenToWorldPoint(screen);
+        Collider2D hit = Physics2D.OverlapPoint(new Vector2(world.x, world.y));
+        x = y = -1;
+        if (hit == null)
+            return false;
+        Vector3 centre = hit.transform.position;
+        x = Mathf.RoundToInt(centre.x);
+        y = Mathf.RoundToInt(centre.y);
+        return true;
+    }
+
+    void Update()
+    {
+        if (doneAt >= 0)
+        {
+            if (Time.frameCount >= doneAt)
+                Verdict.End();
+            return;
+        }
+        if (nextRoundAt >= 0)
+        {
+            if (Time.frameCount >= nextRoundAt)
+            {
+                nextRoundAt = -1;
+                NewRound();
+            }
+            return;
+        }
+        if (Time.frameCount < askAt)
+            return;
+        if (!asked)
+        {
+            Ask();
+            return;
+        }
+        // The pointer is a person's: a wait on it is bounded in real time; in
+        // batch mode the clicks are the game's own, bounded in frames.
+        bool late = Application.isBatchmode ? Time.frameCount - askAt > 30 : Time.realtimeSinceStartup - waitingSince > 60.0f;
+        if (late)
+        {
+            doneAt = Time.frameCount;
+            Verdict.GiveUp(Name + " (" + Planned + ")");
+            return;
+        }
+        Click planned = Planned;
+        Vector3 screen;
+        bool left;
+        if (Application.isBatchmode)
+        {
+            screen = Camera.main.WorldToScreenPoint(new Vector3(planned.x, planned.y, 0));
+            left = planned.left;
+        }
+        else
+        {
+            bool leftDown = Input.GetMouseButtonDown(0), rightDown = Input.GetMouseButtonDown(1);
+            if (!leftDown && !rightDown)
+                return;
+            screen = Input.mousePosition;
+            left = leftDown;
+        }
+        int x, y;
+        bool onTile = Pick(screen, out x, out y);
+        Verdict.Equal(Name + " picks its tile with its button", planned.ToString(),
+                      onTile ? new Click(left ? 'L' : 'R', x, y, 0).ToString() : (left ? "left" : "right") + " click off the board");
+        if (!onTile || x != planned.x || y != planned.y || left != planned.left)
+        {
+            doneAt = Time.frameCount;
+            Verdict.GiveUp(Name + " on its tile");
+            return;
+        }
+        clicks++;
+        if (left)
+            Open(planned);
+        else
+            Flag(planned);
+        ShowStatus();
+        clickNumber++;
+        if (board.Lost || board.Won || clickNumber == ThisRound.clicks.Length)
+            EndRound();
+        else
+            AskAfter(2);
+    }
+
+    void Open(Click click)
+    {
+        bool first = board.Revealed == 0;
+        List<int> opened = board.Reveal(click.x, click.y);
+        foreach (int tile in opened)
+            view.Show(tile % Board.Size, tile / Board.Size);
+        if (click.result < 0)
+        {
+            Verdict.Check(Name + " opens a mine", board.Lost, opened.Count + " tiles opened");
+            return;
+        }
+        Debug.Log(Name + " opened " + opened.Count + (opened.Count == 1 ? " tile" : " tiles"));
+        Verdict.Equal(Name + ": the tiles it opens", click.result, opened.Count);
+        if (first && roundNumber == 1 && session == 1)
+        {
+            Verdict.Equal("the first click's mine moves to the top left corner", kMovedMine, board.MovedMineTo);
+            Verdict.Check("the first click is never a mine", !board.Lost && !board.IsMine(click.x, click.y), "lost on it");
+        }
+    }
+
+    void Flag(Click click)
+    {
+        bool changed = board.ToggleFlag(click.x, click.y);
+        view.Show(click.x, click.y);
+        Verdict.Check(Name + " flags a hidden tile or takes its flag off", changed, "the tile is open");
+        Verdict.Equal(Name + ": the flags up", click.result, board.Flags);
+        Debug.Log(Name + ": " + (board.IsFlagged(click.x, click.y) ? "flagged" : "flag taken off") + ", mines left " +
+                  (Board.Mines - board.Flags));
+    }
+
+    // Every open tile's label shows the count of mines round it.
+    void CheckLabels()
+    {
+        int open = 0, wrong = 0;
+        string firstWrong = "";
+        for (int y = 0; y < Board.Size; y++)
+            for (int x = 0; x < Board.Size; x++)
+            {
+                if (!board.IsRevealed(x, y) || board.IsMine(x, y))
+                    continue;
+                open++;
+                int count = board.Count(x, y);
+                string text = view.Label(x, y).text;
+                if (text == (count == 0 ? "" : count.ToString()))
+                    continue;
+                if (wrong++ == 0)
+                    firstWrong = "tile (" + x + "," + y + ") counts " + count + ", its label \"" + text + "\"";
+            }
+        Verdict.Check("round " + roundNumber + ": each of the " + open + " open tiles' labels shows its count", wrong == 0,
+                      wrong + " wrong, first " + firstWrong);
+    }
+
+    void EndRound()
+    {
+        Round round = ThisRound;
+        if (board.Lost)
+            view.ShowMines();
+        string outcome = board.Won ? "won" : board.Lost ? "lost" : "unfinished";
+        Debug.Log("Round " + roundNumber + " " + outcome + " in " + clicks + " clicks, mines left " + (Board.Mines - board.Flags));
+        Verdict.Equal("round " + roundNumber + " ends", round.won ? "won" : "lost", outcome);
+        Verdict.Equal("round " + roundNumber + ": the board at its end", string.Join("/", round.rows), string.Join("/", view.Rows()));
+        CheckLabels();
+        Verdict.Equal("round " + roundNumber + ": the GUI's status", "Mines left " + (Board.Mines - board.Flags) + "   Clicks " +
+                      round.clicks.Length + "   Best " + (best < 0 ? "-" : best.ToString()), status);
+        if (board.Won && (best < 0 || clicks < best))
+        {
+            best = clicks;
+            PlayerPrefs.SetInt("fewest clicks", best);
+            PlayerPrefs.Save();
+            Debug.Log("A new fewest clicks: " + best);
+        }
+        if (roundNumber < rounds.Length)
+        {
+            view.Destroy();
+            nextRoundAt = Time.frameCount + 2;
+            return;
+        }
+        Finish();
+    }
+
+    void Finish()
+    {
+        if (!Application.isBatchmode)
+            Verdict.Check("the GUI drew the status", guiRepaints > 0, "no repaint");
+        Verdict.Equal("the fewest clicks kept", session == 1 ? kFewest[0] : Mathf.Min(kFewest[0], kFewest[1]),
+                      PlayerPrefs.GetInt("fewest clicks", -1));
+        doneAt = Time.frameCount + 3;
+    }
+}
