@@ -34,6 +34,9 @@ public class BoardView
                 sprites[x, y].sprite = TileSprite();
                 sprites[x, y].color = kHidden;
                 tile.AddComponent<BoxCollider2D>().size = new Vector2(1, 1);
+                Tile ear = tile.AddComponent<Tile>();
+                ear.x = x;
+                ear.y = y;
                 GameObject label = (GameObject)Object.Instantiate(labelTemplate);
                 label.name = "Label " + x + "," + y;
                 label.SetActive(true);

@@ -115,6 +115,7 @@ public class Sweeper : MonoBehaviour
     int doneAt = -1;
     int guiRepaints;
     string status = "";
+    string heardFor = "", heardName = "";
 
     Round ThisRound { get { return rounds[roundNumber - 1]; } }
     Click Planned { get { return ThisRound.clicks[clickNumber]; } }
@@ -179,8 +180,21 @@ public class Sweeper : MonoBehaviour
         return new Vector2(Mathf.RoundToInt(screen.x), Mathf.RoundToInt(Screen.height - screen.y));
     }
 
+    // In a window the clicked tile's own messages heard the click, once;
+    // they come before the frame's updates, so by the click's own frame.
+    void CheckHeard()
+    {
+        if (Application.isBatchmode || heardFor == "")
+            return;
+        Verdict.Equal(heardName + ": the tile's mouse messages heard it", heardFor, string.Join("; ", Tile.heard.ToArray()));
+        heardFor = "";
+    }
+
     void Ask()
     {
+        CheckHeard();
+        // What the tiles hear from here on answers this click.
+        Tile.heard.Clear();
         asked = true;
         waitingSince = Time.realtimeSinceStartup;
         Click click = Planned;
@@ -267,6 +281,8 @@ public class Sweeper : MonoBehaviour
             Verdict.GiveUp(Name + " on its tile");
             return;
         }
+        heardFor = planned.ToString();
+        heardName = Name;
         clicks++;
         if (left)
             Open(planned);
@@ -335,6 +351,7 @@ public class Sweeper : MonoBehaviour
     void EndRound()
     {
         Round round = ThisRound;
+        CheckHeard();
         if (board.Lost)
             view.ShowMines();
         string outcome = board.Won ? "won" : board.Lost ? "lost" : "unfinished";
