@@ -41,7 +41,8 @@ public class BoardView
                 label.name = "Label " + x + "," + y;
                 label.SetActive(true);
                 label.transform.parent = tile.transform;
-                label.transform.localPosition = Vector3.zero;
+                // A little behind the tile: its order, not its depth, puts it over.
+                label.transform.localPosition = new Vector3(0, 0, 0.1f);
                 labels[x, y] = label.GetComponent<TextMesh>();
                 labels[x, y].text = "";
                 // The number is drawn after its tile.
