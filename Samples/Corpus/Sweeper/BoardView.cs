@@ -96,7 +96,7 @@ public class BoardView
     }
 
     // Rows from the top as the player reads them: '#' hidden, 'F' flagged,
-    // '*' a mine shown, '.' open and empty, else the label's text.
+    // '*' a tile tinted as a mine, '.' open and empty, else the label's text.
     public string[] Rows()
     {
         string[] rows = new string[Board.Size];
@@ -107,7 +107,7 @@ public class BoardView
             {
                 if (board.IsFlagged(x, y))
                     row[x] = 'F';
-                else if (board.Lost && board.IsMine(x, y))
+                else if (sprites[x, y].color == kMine)
                     row[x] = '*';
                 else if (!board.IsRevealed(x, y))
                     row[x] = '#';
