@@ -136,9 +136,28 @@ public class Sweeper : MonoBehaviour
             best = PlayerPrefs.GetInt("fewest clicks", -1);
             Verdict.Equal("the second session reads the first one's fewest clicks", kFewest[0], best);
         }
+        MakeTitle();
         labelTemplate = GameObject.Find("Label Template");
         labelTemplate.SetActive(false);
         NewRound();
+    }
+
+    // The title over the board, a text mesh the script makes on the
+    // built-in font, as the tutorials do without a template.
+    static void MakeTitle()
+    {
+        Font arial = Resources.GetBuiltinResource<Font>("Arial.ttf");
+        Verdict.Check("the built-in font is found", arial != null && arial.material != null, "none");
+        GameObject title = new GameObject("Title");
+        title.transform.position = new Vector3(4, 9.3f, 0);
+        TextMesh text = title.AddComponent<TextMesh>();
+        text.text = "SWEEPER";
+        text.font = arial;
+        text.fontSize = 64;
+        text.characterSize = 0.08f;
+        text.anchor = TextAnchor.MiddleCenter;
+        text.color = Color.yellow;
+        title.GetComponent<MeshRenderer>().material = arial.material;
     }
 
     void NewRound()
@@ -222,6 +241,20 @@ public class Sweeper : MonoBehaviour
         return true;
     }
 
+    static string PickedName(bool onTile, int x, int y)
+    {
+        return onTile ? "Tile " + x + "," + y : "nothing";
+    }
+
+    // The other pick the tutorials write: a 2-D ray of no length from the
+    // pointer's point, which meets the collider the point lies in.
+    static string RayPick(Vector3 screen)
+    {
+        Vector3 world = Camera.main.ScreenToWorldPoint(screen);
+        RaycastHit2D hit = Physics2D.Raycast(new Vector2(world.x, world.y), Vector2.zero);
+        return hit.collider == null ? "nothing" : hit.collider.name;
+    }
+
     void Update()
     {
         if (doneAt >= 0)
@@ -273,6 +306,7 @@ public class Sweeper : MonoBehaviour
         }
         int x, y;
         bool onTile = Pick(screen, out x, out y);
+        Verdict.Equal(Name + ": a ray of no length from the point meets the same tile", PickedName(onTile, x, y), RayPick(screen));
         Verdict.Equal(Name + " picks its tile with its button", planned.ToString(),
                       onTile ? new Click(left ? 'L' : 'R', x, y, 0).ToString() : (left ? "left" : "right") + " click off the board");
         if (!onTile || x != planned.x || y != planned.y || left != planned.left)
