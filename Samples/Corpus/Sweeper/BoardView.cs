@@ -15,10 +15,12 @@ public class BoardView
         new Color(0, 0, 0.5f), new Color(0.5f, 0, 0), new Color(0, 0.5f, 0.5f), Color.black, Color.gray,
     };
 
+    // Made once a process: a scene loaded again keeps what a static field holds.
     static Sprite sprite;
 
+    public static int SpritesMade { get; private set; }
+
     readonly Board board;
-    readonly GameObject[,] tiles = new GameObject[Board.Size, Board.Size];
     readonly SpriteRenderer[,] sprites = new SpriteRenderer[Board.Size, Board.Size];
     readonly TextMesh[,] labels = new TextMesh[Board.Size, Board.Size];
 
@@ -47,7 +49,6 @@ public class BoardView
                 labels[x, y].text = "";
                 // The number is drawn after its tile.
                 label.GetComponent<Renderer>().sortingOrder = 1;
-                tiles[x, y] = tile;
             }
     }
 
@@ -65,11 +66,14 @@ public class BoardView
                 texture.SetPixel(x, y, rim ? new Color(0.45f, 0.45f, 0.45f) : Color.white);
             }
         texture.Apply();
+        SpritesMade++;
         sprite = Sprite.Create(texture, new Rect(0, 0, 32, 32), new Vector2(0.5f, 0.5f), 32.0f);
         return sprite;
     }
 
     public TextMesh Label(int x, int y) { return labels[x, y]; }
+
+    public Texture2D TileTexture { get { return sprites[0, 0].sprite == null ? null : sprites[0, 0].sprite.texture; } }
 
     public void Show(int x, int y)
     {
@@ -117,11 +121,5 @@ public class BoardView
             rows[Board.Size - 1 - y] = new string(row);
         }
         return rows;
-    }
-
-    public void Destroy()
-    {
-        foreach (GameObject tile in tiles)
-            Object.Destroy(tile);
     }
 }

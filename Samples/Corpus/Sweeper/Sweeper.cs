@@ -1,5 +1,6 @@
 using System.Collections.Generic;
 using NorvoEngine;
+using NorvoEngine.SceneManagement;
 
 // A mine-sweeper of nine by nine sprite tiles and ten mines: a left click
 // opens a tile (an empty one floods its whole region), a right click flags
@@ -99,21 +100,24 @@ public class Sweeper : MonoBehaviour
     // The tile a first click's mine moves to: the top left corner.
     const int kMovedMine = (Board.Size - 1) * Board.Size;
 
-    int session;
+    // What carries from one round to the next: a lost round loads the
+    // scene again, as the tutorials restart, and this object with it.
+    static int session;
+    static int roundNumber;
+    static int best = -1;
+    static int guiRepaints;
+
     Round[] rounds;
-    int roundNumber;
     int clickNumber;
     Board board;
     BoardView view;
     GameObject labelTemplate;
     int clicks;
-    int best = -1;
     int askAt;
     bool asked;
     float waitingSince;
     int nextRoundAt = -1;
     int doneAt = -1;
-    int guiRepaints;
     string status = "";
     string heardFor = "", heardName = "";
 
@@ -123,12 +127,24 @@ public class Sweeper : MonoBehaviour
 
     void Start()
     {
+        if (session == 0)
+            StartSession();
+        else
+            Debug.Log("The scene is loaded again for round " + (roundNumber + 1));
+        rounds = kPlans[session - 1];
+        MakeTitle();
+        labelTemplate = GameObject.Find("Label Template");
+        labelTemplate.SetActive(false);
+        NewRound();
+    }
+
+    static void StartSession()
+    {
         Verdict.Begin("Sweeper");
         session = Mathf.Min(PlayerPrefs.GetInt("sessions", 0) + 1, kPlans.Length);
         PlayerPrefs.SetInt("sessions", session);
         PlayerPrefs.Save();
         Debug.Log("Session " + session);
-        rounds = kPlans[session - 1];
         if (session == 1)
             Verdict.Equal("no fewest clicks before the first session", false, PlayerPrefs.HasKey("fewest clicks"));
         else
@@ -136,10 +152,6 @@ public class Sweeper : MonoBehaviour
             best = PlayerPrefs.GetInt("fewest clicks", -1);
             Verdict.Equal("the second session reads the first one's fewest clicks", kFewest[0], best);
         }
-        MakeTitle();
-        labelTemplate = GameObject.Find("Label Template");
-        labelTemplate.SetActive(false);
-        NewRound();
     }
 
     // The title over the board, a text mesh the script makes on the
@@ -167,8 +179,13 @@ public class Sweeper : MonoBehaviour
         clicks = 0;
         board = new Board(kLayout);
         view = new BoardView(board, labelTemplate);
+        // Nothing of the last round's scene is left.
         Verdict.Equal("round " + roundNumber + ": a sprite for each tile", Board.Size * Board.Size,
                       FindObjectsOfType<SpriteRenderer>().Length);
+        Verdict.Equal("round " + roundNumber + ": a label for each tile and the title", Board.Size * Board.Size + 1,
+                      FindObjectsOfType<TextMesh>().Length);
+        Verdict.Check("round " + roundNumber + ": the tiles' sprite of the first round, held by a static field, is still whole",
+                      BoardView.SpritesMade == 1 && view.TileTexture != null, BoardView.SpritesMade + " sprites made");
         Debug.Log("Round " + roundNumber + " starts: " + Board.Mines + " mines");
         ShowStatus();
         AskAfter(2);
@@ -268,7 +285,7 @@ public class Sweeper : MonoBehaviour
             if (Time.frameCount >= nextRoundAt)
             {
                 nextRoundAt = -1;
-                NewRound();
+                SceneManager.LoadScene(SceneManager.GetActiveScene().buildIndex);
             }
             return;
         }
@@ -404,7 +421,6 @@ public class Sweeper : MonoBehaviour
         }
         if (roundNumber < rounds.Length)
         {
-            view.Destroy();
             nextRoundAt = Time.frameCount + 2;
             return;
         }
