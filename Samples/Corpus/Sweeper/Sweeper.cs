@@ -106,6 +106,9 @@ public class Sweeper : MonoBehaviour
     static int roundNumber;
     static int best = -1;
     static int guiRepaints;
+    static bool restartedByButton;
+    // The Restart button over the board's middle, after a lost round.
+    static readonly Rect kRestart = new Rect(260, 230, 120, 40);
 
     Round[] rounds;
     int clickNumber;
@@ -117,6 +120,9 @@ public class Sweeper : MonoBehaviour
     bool asked;
     float waitingSince;
     int nextRoundAt = -1;
+    bool restartShown;
+    bool restarting;
+    float restartSince;
     int doneAt = -1;
     string status = "";
     string heardFor = "", heardName = "";
@@ -130,7 +136,14 @@ public class Sweeper : MonoBehaviour
         if (session == 0)
             StartSession();
         else
+        {
             Debug.Log("The scene is loaded again for round " + (roundNumber + 1));
+            if (!Application.isBatchmode)
+            {
+                Verdict.Check("the Restart button loaded the scene again", restartedByButton, "not pressed");
+                Verdict.Equal("the click on the Restart button reached no tile under it", "", string.Join("; ", Tile.heard.ToArray()));
+            }
+        }
         rounds = kPlans[session - 1];
         MakeTitle();
         labelTemplate = GameObject.Find("Label Template");
@@ -201,6 +214,24 @@ public class Sweeper : MonoBehaviour
         if (Event.current.type == EventType.Repaint)
             guiRepaints++;
         GUI.Label(new Rect(10, 10, 400, 24), status);
+        if (!restartShown)
+            return;
+        GUI.Box(new Rect(kRestart.x - 40, kRestart.y - 40, kRestart.width + 80, kRestart.height + 60), "Game over");
+        if (GUI.Button(kRestart, "Restart"))
+        {
+            restartedByButton = true;
+            Restart();
+        }
+    }
+
+    void Restart()
+    {
+        restartShown = false;
+        // The scene is loaded at the next frame's start: till then this
+        // round does nothing more.
+        restarting = true;
+        Debug.Log("Round " + roundNumber + ": restarted");
+        SceneManager.LoadScene(SceneManager.GetActiveScene().buildIndex);
     }
 
     void AskAfter(int frames)
@@ -280,12 +311,17 @@ public class Sweeper : MonoBehaviour
                 Verdict.End();
             return;
         }
-        if (nextRoundAt >= 0)
+        if (restarting)
+            return;
+        if (restartShown)
         {
-            if (Time.frameCount >= nextRoundAt)
+            // In batch mode the game presses Restart itself.
+            if (Application.isBatchmode && Time.frameCount >= nextRoundAt)
+                Restart();
+            else if (!Application.isBatchmode && Time.realtimeSinceStartup - restartSince > 60.0f)
             {
-                nextRoundAt = -1;
-                SceneManager.LoadScene(SceneManager.GetActiveScene().buildIndex);
+                doneAt = Time.frameCount;
+                Verdict.GiveUp("round " + roundNumber + "'s Restart button");
             }
             return;
         }
@@ -421,7 +457,13 @@ public class Sweeper : MonoBehaviour
         }
         if (roundNumber < rounds.Length)
         {
+            restartShown = true;
+            restartSince = Time.realtimeSinceStartup;
             nextRoundAt = Time.frameCount + 2;
+            // What the tiles hear from here on came through the button.
+            Tile.heard.Clear();
+            Debug.Log("Round " + roundNumber + " over: press the Restart button at (" + kRestart.center.x + ", " + kRestart.center.y +
+                      ") of the window");
             return;
         }
         Finish();
