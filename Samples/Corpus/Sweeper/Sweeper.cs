@@ -5,7 +5,8 @@ using NorvoEngine.SceneManagement;
 // A mine-sweeper of nine by nine sprite tiles and ten mines: a left click
 // opens a tile (an empty one floods its whole region), a right click flags
 // a hidden one or takes the flag off, a mine loses the round and every safe
-// tile open wins it. The mines left and the clicks taken show in the GUI,
+// tile open wins it; a lost round ends under a Restart button that loads
+// the scene again. The mines left and the clicks taken show in the GUI,
 // and the fewest clicks of a won round are kept in the preferences for the
 // next session. In a window the log asks for each click and the window
 // check's pointer makes it; in batch mode the game clicks the same tiles
@@ -119,7 +120,8 @@ public class Sweeper : MonoBehaviour
     int askAt;
     bool asked;
     float waitingSince;
-    int nextRoundAt = -1;
+    // The frame batch mode presses Restart at.
+    int restartAt = -1;
     bool restartShown;
     bool restarting;
     float restartSince;
@@ -316,7 +318,7 @@ public class Sweeper : MonoBehaviour
         if (restartShown)
         {
             // In batch mode the game presses Restart itself.
-            if (Application.isBatchmode && Time.frameCount >= nextRoundAt)
+            if (Application.isBatchmode && Time.frameCount >= restartAt)
                 Restart();
             else if (!Application.isBatchmode && Time.realtimeSinceStartup - restartSince > 60.0f)
             {
@@ -459,7 +461,7 @@ public class Sweeper : MonoBehaviour
         {
             restartShown = true;
             restartSince = Time.realtimeSinceStartup;
-            nextRoundAt = Time.frameCount + 2;
+            restartAt = Time.frameCount + 2;
             // What the tiles hear from here on came through the button.
             Tile.heard.Clear();
             Debug.Log("Round " + roundNumber + " over: press the Restart button at (" + kRestart.center.x + ", " + kRestart.center.y +
