@@ -92,6 +92,31 @@ public class Board
         return opened;
     }
 
+    // A middle click on an open number whose mines round it are all
+    // flagged opens every other hidden tile round it, each as a left click
+    // would; anywhere else it opens nothing.
+    public List<int> Chord(int x, int y)
+    {
+        List<int> opened = new List<int>();
+        if (!revealed[x, y] || Lost || Count(x, y) == 0 || FlagsRound(x, y) != Count(x, y))
+            return opened;
+        for (int dy = -1; dy <= 1; dy++)
+            for (int dx = -1; dx <= 1; dx++)
+                if (Inside(x + dx, y + dy))
+                    opened.AddRange(Reveal(x + dx, y + dy));
+        return opened;
+    }
+
+    int FlagsRound(int x, int y)
+    {
+        int flags = 0;
+        for (int dy = -1; dy <= 1; dy++)
+            for (int dx = -1; dx <= 1; dx++)
+                if (Inside(x + dx, y + dy) && flagged[x + dx, y + dy])
+                    flags++;
+        return flags;
+    }
+
     void Open(int x, int y, Queue<int> open, List<int> opened)
     {
         revealed[x, y] = true;

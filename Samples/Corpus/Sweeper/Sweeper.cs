@@ -27,24 +27,32 @@ public class Sweeper : MonoBehaviour
         "......x..",
     };
 
-    // One click of a plan: its button, its tile, and what it must do: the
-    // tiles a left click opens (-1 a mine), the flags up after a right one.
+    // One click of a plan: its button (0 left, 1 right, 2 middle, as the
+    // input counts them), its tile, and what it must do: the tiles a left or
+    // middle click opens (-1 a mine), the flags up after a right one.
     struct Click
     {
-        public bool left;
+        static readonly string[] kButtons = { "left", "right", "middle" };
+
+        public int button;
         public int x, y, result;
 
         public Click(char button, int x, int y, int result)
         {
-            left = button == 'L';
+            this.button = "LRM".IndexOf(button);
             this.x = x;
             this.y = y;
             this.result = result;
         }
 
+        public static string Described(int button, int x, int y)
+        {
+            return kButtons[button] + " click tile (" + x + "," + y + ")";
+        }
+
         public override string ToString()
         {
-            return (left ? "left" : "right") + " click tile (" + x + "," + y + ")";
+            return Described(button, x, y);
         }
     }
 
@@ -52,18 +60,17 @@ public class Sweeper : MonoBehaviour
     {
         public Click[] clicks;
         public bool won;
+        public string[] pictureRows;
         public string[] rows;
     }
 
-    // Every won round's board at its end: the mine under the flag and the
-    // one on the left still hidden.
-    static readonly string[] kWonRows = {
-        ".....2#2.", ".111.3#3.", ".1#1.3#3.", ".111.3#3.", ".....3#3.",
-        ".....3#3.", ".....3#3.", ".....3#3.", ".....2F2.",
-    };
     // Session 1 loses a round (its first click on a mine that moves away,
     // a flagged tile that does not open, a flag taken off and the mine
-    // under it clicked), then wins in four clicks; session 2 wins in three.
+    // under it clicked), then wins in five clicks, the right-hand region
+    // opened by a middle click on a number whose mines are flagged;
+    // session 2 wins in three. Each won round's board, before its last
+    // click (the window's picture) and at its end, the mines under the
+    // flags and the one on the left still hidden.
     static readonly Round[][] kPlans = {
         new[] {
             new Round {
@@ -78,26 +85,37 @@ public class Sweeper : MonoBehaviour
                 },
             },
             new Round {
-                clicks = new[] { new Click('L', 7, 4, 1), new Click('R', 6, 0, 1), new Click('L', 8, 8, 17), new Click('L', 0, 0, 53) },
+                clicks = new[] {
+                    new Click('L', 7, 0, 1), new Click('R', 6, 0, 1), new Click('R', 6, 1, 2), new Click('M', 7, 0, 17),
+                    new Click('L', 0, 0, 53),
+                },
                 won = true,
-                rows = kWonRows,
+                pictureRows = new[] {
+                    "#######2.", "#######3.", "#######3.", "#######3.", "#######3.",
+                    "#######3.", "#######3.", "######F3.", "######F2.",
+                },
+                rows = new[] {
+                    ".....2#2.", ".111.3#3.", ".1#1.3#3.", ".111.3#3.", ".....3#3.",
+                    ".....3#3.", ".....3#3.", ".....3F3.", ".....2F2.",
+                },
             },
         },
         new[] {
             new Round {
                 clicks = new[] { new Click('R', 6, 0, 1), new Click('L', 8, 8, 18), new Click('L', 0, 0, 53) },
                 won = true,
-                rows = kWonRows,
+                pictureRows = new[] {
+                    "#######2.", "#######3.", "#######3.", "#######3.", "#######3.",
+                    "#######3.", "#######3.", "#######3.", "######F2.",
+                },
+                rows = new[] {
+                    ".....2#2.", ".111.3#3.", ".1#1.3#3.", ".111.3#3.", ".....3#3.",
+                    ".....3#3.", ".....3#3.", ".....3#3.", ".....2F2.",
+                },
             },
         },
     };
-    // The board before each won round's last click, when the window's
-    // picture is taken: the right-hand region open and a flag on the wall.
-    static readonly string[] kPictureRows = {
-        "#######2.", "#######3.", "#######3.", "#######3.", "#######3.",
-        "#######3.", "#######3.", "#######3.", "######F2.",
-    };
-    static readonly int[] kFewest = { 4, 3 };
+    static readonly int[] kFewest = { 5, 3 };
     // The tile a first click's mine moves to: the top left corner.
     const int kMovedMine = (Board.Size - 1) * Board.Size;
 
@@ -270,7 +288,7 @@ public class Sweeper : MonoBehaviour
         bool last = clickNumber == ThisRound.clicks.Length - 1;
         if (ThisRound.won && last)
         {
-            Verdict.Equal(Name + ": the board before the last click", string.Join("/", kPictureRows), string.Join("/", view.Rows()));
+            Verdict.Equal(Name + ": the board before the last click", string.Join("/", ThisRound.pictureRows), string.Join("/", view.Rows()));
             Verdict.Screenshot();
         }
         Vector2 at = Pixel(click.x, click.y);
@@ -345,26 +363,27 @@ public class Sweeper : MonoBehaviour
         }
         Click planned = Planned;
         Vector3 screen;
-        bool left;
+        int button = -1;
         if (Application.isBatchmode)
         {
             screen = Camera.main.WorldToScreenPoint(new Vector3(planned.x, planned.y, 0));
-            left = planned.left;
+            button = planned.button;
         }
         else
         {
-            bool leftDown = Input.GetMouseButtonDown(0), rightDown = Input.GetMouseButtonDown(1);
-            if (!leftDown && !rightDown)
+            for (int b = 2; b >= 0; b--)
+                if (Input.GetMouseButtonDown(b))
+                    button = b;
+            if (button < 0)
                 return;
             screen = Input.mousePosition;
-            left = leftDown;
         }
         int x, y;
         bool onTile = Pick(screen, out x, out y);
         Verdict.Equal(Name + ": a ray of no length from the point meets the same tile", PickedName(onTile, x, y), RayPick(screen));
         Verdict.Equal(Name + " picks its tile with its button", planned.ToString(),
-                      onTile ? new Click(left ? 'L' : 'R', x, y, 0).ToString() : (left ? "left" : "right") + " click off the board");
-        if (!onTile || x != planned.x || y != planned.y || left != planned.left)
+                      onTile ? Click.Described(button, x, y) : Click.Described(button, x, y) + " off the board");
+        if (!onTile || x != planned.x || y != planned.y || button != planned.button)
         {
             doneAt = Time.frameCount;
             Verdict.GiveUp(Name + " on its tile");
@@ -373,10 +392,10 @@ public class Sweeper : MonoBehaviour
         heardFor = planned.ToString();
         heardName = Name;
         clicks++;
-        if (left)
-            Open(planned);
-        else
+        if (button == 1)
             Flag(planned);
+        else
+            Open(planned, button == 2);
         ShowStatus();
         clickNumber++;
         if (board.Lost || board.Won || clickNumber == ThisRound.clicks.Length)
@@ -385,10 +404,10 @@ public class Sweeper : MonoBehaviour
             AskAfter(2);
     }
 
-    void Open(Click click)
+    void Open(Click click, bool chord)
     {
         bool first = board.Revealed == 0;
-        List<int> opened = board.Reveal(click.x, click.y);
+        List<int> opened = chord ? board.Chord(click.x, click.y) : board.Reveal(click.x, click.y);
         foreach (int tile in opened)
             view.Show(tile % Board.Size, tile / Board.Size);
         if (click.result < 0)

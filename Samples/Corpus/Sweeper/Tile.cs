@@ -2,7 +2,8 @@ using System.Collections.Generic;
 using NorvoEngine;
 
 // A tile's own ear for the pointer, as the tutorials write it: the left
-// button by OnMouseDown, the right one by OnMouseOver while it goes down.
+// button by OnMouseDown, the right and middle ones by OnMouseOver while
+// they go down.
 // The game hears what each tile heard, in order.
 public class Tile : MonoBehaviour
 {
@@ -19,5 +20,7 @@ public class Tile : MonoBehaviour
     {
         if (Input.GetMouseButtonDown(1))
             heard.Add("right click tile (" + x + "," + y + ")");
+        if (Input.GetMouseButtonDown(2))
+            heard.Add("middle click tile (" + x + "," + y + ")");
     }
 }
