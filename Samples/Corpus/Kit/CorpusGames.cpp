@@ -49,6 +49,7 @@ const std::vector<CorpusGame>& CorpusGames()
         BlockfallGame(),
         DriftGame(),
         FourlineGame(),
+        SweeperGame(),
     };
     // clang-format on
     return games;

@@ -50,6 +50,7 @@ CorpusGame PuttingGame();
 CorpusGame BlockfallGame();
 CorpusGame DriftGame();
 CorpusGame FourlineGame();
+CorpusGame SweeperGame();
 
 // Every game of the corpus, and the one of a name (null for none).
 const std::vector<CorpusGame>& CorpusGames();
