@@ -1,6 +1,6 @@
 # Sourced by the sample checks: their arguments, a scratch folder removed on
 # exit, the failure counter, a sample builder call, an X server of the
-# check's own and lanes of cases on servers of their own, the sanitizer, script
+# check's own and lanes of cases on servers or in homes of their own, the sanitizer, script
 # exception and unsupported shader checks, the check of the log's error and
 # warning entries, the check that no thread outlived the player's exit, a
 # check of lines in order, a comparison of numbers, waits on a player run in the background, cases
@@ -144,6 +144,17 @@ in_lane() {
   display=$DISPLAY
   export DISPLAY=$own
   DISPLAY=$display in_background "$lane" "$@" </dev/null
+}
+
+# in_home_lane <lane> <command...>: runs the command beside the rest
+# (in_background) with a HOME of the lane's own, so players side by side
+# share no preferences or logs; its output and failures come at
+# join_background.
+in_home_lane() {
+  local lane=$1
+  shift
+  mkdir -p "$work/home-$lane"
+  HOME="$work/home-$lane" in_background "$lane" "$@" </dev/null
 }
 
 # wait_for_line <log> <pid> <pattern>: true once the log has a line matching
