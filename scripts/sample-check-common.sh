@@ -75,7 +75,7 @@ missing_in_order() {
 # on stdin) in the background beside the cases that follow, for a case that
 # mostly waits (a grace time, a frame pace, valgrind's slow run); its output
 # and failures come at the next join_background. The case's own bounds stay as
-# they are.
+# they are. A case that starts cases beside of its own waits for them.
 background_cases=()
 in_background() {
   local tag=$1 lines
@@ -83,7 +83,9 @@ in_background() {
   lines=$(cat)
   (
     failures=0
+    background_cases=()
     "$@" <<<"$lines"
+    join_background
     echo "$failures" >"$work/background-$tag.failures"
   ) >"$work/background-$tag.txt" 2>&1 &
   background_cases+=("$tag:$!")
