@@ -34,7 +34,9 @@ sessions=$5
 mkdir -p "$6"
 work=$(mktemp -d "$6/corpus-$game.XXXXXX")
 collector_pid=""
-trap '[ -n "$collector_pid" ] && kill "$collector_pid" 2>/dev/null; rm -rf "$work"' EXIT
+. "$here/x-server.sh"
+trap '[ -n "$collector_pid" ] && kill "$collector_pid" 2>/dev/null
+for server in $x_servers; do kill "$server" 2>/dev/null; done; rm -rf "$work"' EXIT
 root=$(cd "$here/.." && pwd)
 facts="$root/Samples/Corpus/$game/picture.txt"
 guest_log="$root/Samples/Corpus/$game/expected-guest.log"
@@ -154,10 +156,35 @@ play() {
   echo "$failures" >"$work/batch-failures"
 ) >"$work/batch.txt" 2>&1 &
 batch_runs=$!
-for session in $(seq 1 "$sessions"); do
-  play window "$session"
-  play window-mt "$session" -force-gfx-mt
-done
+# The two window ways go side by side too, the render thread's on an X
+# server of the check's own, each session after the one before in its home;
+# without a second server they play one after the other.
+entry_display=${DISPLAY:-}
+if start_x_server built-ins; then
+  threaded_display=$DISPLAY
+  export DISPLAY=$entry_display
+  (
+    failures=0
+    export DISPLAY=$threaded_display
+    for session in $(seq 1 "$sessions"); do
+      play window-mt "$session" -force-gfx-mt
+    done
+    echo "$failures" >"$work/window-mt-failures"
+  ) >"$work/window-mt.txt" 2>&1 &
+  threaded_runs=$!
+  for session in $(seq 1 "$sessions"); do
+    play window "$session"
+  done
+  wait "$threaded_runs"
+  cat "$work/window-mt.txt"
+  failures=$((failures + $(cat "$work/window-mt-failures" 2>/dev/null || echo 1)))
+else
+  echo "note $game: no second X server, the window ways play one after the other"
+  for session in $(seq 1 "$sessions"); do
+    play window "$session"
+    play window-mt "$session" -force-gfx-mt
+  done
+fi
 wait "$batch_runs"
 cat "$work/batch.txt"
 failures=$((failures + $(cat "$work/batch-failures" 2>/dev/null || echo 1)))

@@ -7,7 +7,8 @@
 # read from /proc/<pid>/fd and /proc/net, and a listener on the announcement
 # group counts what the player sends there. Everything runs in a network
 # namespace of its own with only loopback, so no datagram can leave the
-# machine whatever the player does.
+# machine whatever the player does; the release, debug and configured runs
+# go side by side, each with its listener in a namespace of its own inside it.
 #   check-development-link.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                             <Assembly-CSharp.dll> <framework folder> <scratch folder>
 set -u
@@ -46,10 +47,33 @@ for table in ('tcp', 'tcp6', 'udp', 'udp6'):
 PY
 }
 
+# own_network: a network namespace of the caller's own with only loopback,
+# so runs side by side hear no announcement but their own; sets in_network to
+# the command prefix that enters it. Its holder ends with the check or at
+# leave_network.
+in_network=()
+own_network() {
+  unshare -n tail --pid=$$ -f /dev/null &
+  network_holder=$!
+  local _
+  for _ in $(seq 1 500); do
+    [ "$(readlink "/proc/$network_holder/ns/net")" != "$(readlink /proc/self/ns/net)" ] && break
+    sleep 0.01
+  done
+  in_network=(nsenter -t "$network_holder" -n)
+  "${in_network[@]}" sh -c 'ip link set lo up && ip link set lo multicast on && ip route add 224.0.0.0/4 dev lo' ||
+    { fail "no network namespace of the run's own"; return 1; }
+}
+leave_network() {
+  kill "$network_holder" 2>/dev/null
+  wait "$network_holder" 2>/dev/null
+  in_network=()
+}
+
 # A listener on the announcement group, for as long as the run: prints each
 # datagram's text on its own line into the file.
 start_announcement_listener() {
-  python3 - "$1" <<'PY' &
+  ${in_network[@]+"${in_network[@]}"} python3 - "$1" <<'PY' &
 import socket, struct, sys
 out = open(sys.argv[1], 'w', buffering=1)
 s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
@@ -71,7 +95,7 @@ run() {
   log="$work/$name.log"
   announcements="$work/$name.announcements"
   start_announcement_listener "$announcements"
-  timeout -s KILL 60 "$player" -batchmode -datafolder "$work/$name" >"$log" 2>&1 </dev/null &
+  ${in_network[@]+"${in_network[@]}"} timeout -s KILL 60 "$player" -batchmode -datafolder "$work/$name" >"$log" 2>&1 </dev/null &
   local pid=$! waited=0
   # The listed process is the player itself, not the time-out around it.
   local player_pid
@@ -100,21 +124,6 @@ build_sample "$work/debug" -quit-after 2 -build debug || { echo "FAIL making the
 cp -r "$work/release" "$work/configured"
 echo "listen 0 1 0" >"$work/configured/PlayerConnectionConfigFile"
 
-run release
-if [ "$status" -ne 0 ]; then
-  fail "release: exit code $status" "$log"
-elif ! grep -q "^Spinner started$" "$log"; then
-  fail "release: the game never ran" "$log"
-elif [ -s "$work/release.sockets" ]; then
-  fail "release: the player holds internet sockets: $(tr '\n' ';' <"$work/release.sockets")" "$log"
-elif [ -s "$announcements" ]; then
-  fail "release: the player announced: $(head -n1 "$announcements")" "$log"
-elif grep -q "^PlayerConnection" "$log"; then
-  fail "release: the player connection started" "$log"
-else
-  echo "ok   release"
-fi
-
 # check_listens <name>: the run's player listened on the port it announced.
 check_listens() {
   local name=$1
@@ -135,25 +144,56 @@ check_listens() {
   return 1
 }
 
-run debug
-check_listens debug
+release_case() {
+  run release
+  if [ "$status" -ne 0 ]; then
+    fail "release: exit code $status" "$log"
+  elif ! grep -q "^Spinner started$" "$log"; then
+    fail "release: the game never ran" "$log"
+  elif [ -s "$work/release.sockets" ]; then
+    fail "release: the player holds internet sockets: $(tr '\n' ';' <"$work/release.sockets")" "$log"
+  elif [ -s "$announcements" ]; then
+    fail "release: the player announced: $(head -n1 "$announcements")" "$log"
+  elif grep -q "^PlayerConnection" "$log"; then
+    fail "release: the player connection started" "$log"
+  else
+    echo "ok   release"
+  fi
+}
+
+debug_case() {
+  run debug
+  check_listens debug
+}
 
 # Script debugging asked for: the runtime starts with its agent listening,
 # and the game runs to its own end. This Mono's agent loses a 47-byte name
 # of every thread it sees (mono_thread_attach, monoeg_g_strdup_printf), which
 # the default unwinder cannot follow past vasprintf: this run does without the
 # leak check.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" run configured
-if check_listens configured; then
-  agent=$(sed -n 's/^Using monoOptions .*address=0\.0\.0\.0:\([0-9]*\).*$/\1/p' "$log" | head -n1)
-  if [ -z "$agent" ] || ! grep -qx "tcp 0A $agent" "$work/configured.sockets"; then
-    fail "configured: the debugger agent does not listen (port '${agent}')" "$log"
-  elif ! grep -q "^Spinner started$" "$log"; then
-    fail "configured: the game never ran" "$log"
-  else
-    echo "ok   configured debugger agent on $agent"
+configured_case() {
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" run configured
+  if check_listens configured; then
+    agent=$(sed -n 's/^Using monoOptions .*address=0\.0\.0\.0:\([0-9]*\).*$/\1/p' "$log" | head -n1)
+    if [ -z "$agent" ] || ! grep -qx "tcp 0A $agent" "$work/configured.sockets"; then
+      fail "configured: the debugger agent does not listen (port '${agent}')" "$log"
+    elif ! grep -q "^Spinner started$" "$log"; then
+      fail "configured: the game never ran" "$log"
+    else
+      echo "ok   configured debugger agent on $agent"
+    fi
   fi
-fi
+}
+
+# These three runs go side by side, each in a network namespace and a home of
+# its own, beside the profiled run that follows.
+in_own_network() {
+  own_network && "$@"
+  leave_network
+}
+in_home_lane release in_own_network release_case
+in_home_lane debug in_own_network debug_case
+in_home_lane configured in_own_network configured_case
 
 # A host on a real socket switches the profiler on: a frame comes before the
 # player quits (a minute at most, which only ends a player that hangs).
@@ -217,5 +257,8 @@ status=$?
 if [ "$status" -ne 0 ]; then
   fail "profiled: exit code $status" "$log"
 fi
+
+# The three runs beside end here.
+join_background
 
 [ "$failures" -eq 0 ]

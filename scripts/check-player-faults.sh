@@ -12,6 +12,7 @@
 #                          <Assembly-CSharp.dll> <framework folder> <scratch folder> <norvo-native-tests>
 #                          <optimised norvo-player>
 . "$(dirname "$0")/sample-check-common.sh" player-faults "$@"
+samples_folder=$7
 test_host=$8
 optimised=$9
 optimised_executable=$(player_executable_of "$optimised")
@@ -84,321 +85,337 @@ half() {
   echo "$((size / 2)) $size"
 }
 
-# The data folder named on the command line is the only one tried, even
-# with a game beside the executable.
-mkdir -p "$work/layout" "$work/empty" "$work/not-a-game"
-cp -r "$work/quits" "$work/layout/Data"
-ln "$player" "$work/layout/norvo-player" 2>/dev/null || cp "$player" "$work/layout/norvo-player"
-touch "$work/not-a-game/readme.txt"
-beside="$work/layout/norvo-player"
-expect "datafolder missing" 1 "$beside" -batchmode -datafolder "$work/no/such/path" <<LINES
+# A player alone in a folder of its own, without a game beside it.
+mkdir -p "$work/lonely"
+ln "$player" "$work/lonely/norvo-player" 2>/dev/null || cp "$player" "$work/lonely/norvo-player"
+
+# The cases up to the signal cases go in lanes side by side (in_home_lane),
+# each in a home of its own, its game copies named apart from the others'.
+
+# The lane of data folders, built-in resources and settings.
+layout_cases() {
+  # The data folder named on the command line is the only one tried, even
+  # with a game beside the executable.
+  mkdir -p "$work/layout" "$work/empty" "$work/not-a-game"
+  cp -r "$work/quits" "$work/layout/Data"
+  ln "$player" "$work/layout/norvo-player" 2>/dev/null || cp "$player" "$work/layout/norvo-player"
+  touch "$work/not-a-game/readme.txt"
+  beside="$work/layout/norvo-player"
+  expect "datafolder missing" 1 "$beside" -batchmode -datafolder "$work/no/such/path" <<LINES
 Failed to locate data folder
 The data folder '$work/no/such/path' (-datafolder) does not exist
 LINES
-expect "datafolder empty path" 1 "$beside" -batchmode -datafolder "" <<LINES
+  expect "datafolder empty path" 1 "$beside" -batchmode -datafolder "" <<LINES
 Failed to locate data folder
 -datafolder was given an empty path
 LINES
-expect "datafolder without value" 1 "$beside" -batchmode -datafolder <<LINES
+  expect "datafolder without value" 1 "$beside" -batchmode -datafolder <<LINES
 Failed to locate data folder
 -datafolder needs the path of a game's data folder
 LINES
-expect "datafolder empty folder" 1 "$beside" -batchmode -datafolder "$work/empty" <<LINES
+  expect "datafolder empty folder" 1 "$beside" -batchmode -datafolder "$work/empty" <<LINES
 Failed to locate data folder
 The data folder '$work/empty' (-datafolder) is empty
 LINES
-expect "datafolder not a game" 1 "$beside" -batchmode -datafolder "$work/not-a-game" <<LINES
+  expect "datafolder not a game" 1 "$beside" -batchmode -datafolder "$work/not-a-game" <<LINES
 Failed to locate data folder
 The data folder '$work/not-a-game' (-datafolder) is not a game's: it holds neither globalgamemanagers nor data.norvo3d
 LINES
-copy_game unreadable-folder
-chmod 000 "$game"
-expect_unreadable "datafolder unreadable" 1 "$player" -batchmode -datafolder "$game" <<LINES
+  copy_game unreadable-folder
+  chmod 000 "$game"
+  expect_unreadable "datafolder unreadable" 1 "$player" -batchmode -datafolder "$game" <<LINES
 Failed to locate data folder
 The data folder '$game' (-datafolder) cannot be read: Permission denied
 LINES
-chmod 755 "$game"
-# Listed but not searched: its files are there, and none can be opened.
-copy_game unsearchable-folder
-chmod 644 "$game"
-expect_unreadable "datafolder without execute permission" 1 "$player" -batchmode -datafolder "$game" <<LINES
+  chmod 755 "$game"
+  # Listed but not searched: its files are there, and none can be opened.
+  copy_game unsearchable-folder
+  chmod 644 "$game"
+  expect_unreadable "datafolder without execute permission" 1 "$player" -batchmode -datafolder "$game" <<LINES
 Failed to locate data folder
 The data folder '$game' (-datafolder) cannot be searched, so none of its files can be opened: Permission denied
 LINES
-chmod 755 "$game"
-# The built-in resources: the file is named with why, before the resources
-# the engine then lacks; the game still runs.
-copy_game no-resources
-rm -r "$game/Resources"
-expect "built-in resources missing" 0 "$player" -batchmode -datafolder "$game" <<LINES
+  chmod 755 "$game"
+  # The built-in resources: the file is named with why, before the resources
+  # the engine then lacks; the game still runs.
+  copy_game no-resources
+  rm -r "$game/Resources"
+  expect "built-in resources missing" 0 "$player" -batchmode -datafolder "$game" <<LINES
 The built-in resources file '$game/Resources/norvo default resources' is missing, so the engine's built-in shaders, materials and fonts cannot be loaded
 The resource Internal-ErrorShader.shader could not be loaded from the resource file!
 Spinner started
 LINES
-copy_game unreadable-resources
-chmod 000 "$game/Resources"
-expect_unreadable "built-in resources unreadable" 0 "$player" -batchmode -datafolder "$game" <<LINES
+  copy_game unreadable-resources
+  chmod 000 "$game/Resources"
+  expect_unreadable "built-in resources unreadable" 0 "$player" -batchmode -datafolder "$game" <<LINES
 The built-in resources file '$game/Resources/norvo default resources' cannot be read: Permission denied, so the engine's built-in shaders, materials and fonts cannot be loaded
 The resource Internal-ErrorShader.shader could not be loaded from the resource file!
 Spinner started
 LINES
-chmod 755 "$game/Resources"
-# Without the option, the folders tried are named.
-mkdir -p "$work/lonely"
-ln "$player" "$work/lonely/norvo-player" 2>/dev/null || cp "$player" "$work/lonely/norvo-player"
-# A bare executable is no bundle: only the folder beside it is named.
-expect "no data folder given" 1 "$work/lonely/norvo-player" -batchmode <<LINES
+  chmod 755 "$game/Resources"
+  # Without the option, the folders tried are named.
+  # A bare executable is no bundle: only the folder beside it is named.
+  expect "no data folder given" 1 "$work/lonely/norvo-player" -batchmode <<LINES
 Failed to locate data folder
 No data folder was given (-datafolder <path>), and none of '$work/lonely/Data' holds globalgamemanagers or data.norvo3d
 LINES
-grep -q "norvo-player/Contents" "$work/no data folder given.log" &&
-  fail "no data folder given: named folders inside the executable file" "$work/no data folder given.log"
+  grep -q "norvo-player/Contents" "$work/no data folder given.log" &&
+    fail "no data folder given: named folders inside the executable file" "$work/no data folder given.log"
 
-# The settings file: the preload line, then the file, why, and the manager.
-copy_game settings-truncated
-read -r cut size < <(half "$game/globalgamemanagers")
-expect "settings truncated" 1 "$player" -batchmode -datafolder "$game" <<LINES
+  # The settings file: the preload line, then the file, why, and the manager.
+  copy_game settings-truncated
+  read -r cut size < <(half "$game/globalgamemanagers")
+  expect "settings truncated" 1 "$player" -batchmode -datafolder "$game" <<LINES
 PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #0   i=0
 The file '$game/globalgamemanagers' is damaged at offset $cut: it ends there, but its header gives it $size bytes, so it holds no manager of class PlayerSettings (global game manager #0)
 Failed to initialize engine
 LINES
-copy_game settings-empty
-: >"$game/globalgamemanagers"
-expect "settings empty" 1 "$player" -batchmode -datafolder "$game" <<LINES
+  copy_game settings-empty
+  : >"$game/globalgamemanagers"
+  expect "settings empty" 1 "$player" -batchmode -datafolder "$game" <<LINES
 PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #0   i=0
 The file '$game/globalgamemanagers' is damaged at offset 0: it is empty, so it holds no manager of class PlayerSettings (global game manager #0)
 Failed to initialize engine
 LINES
-copy_game settings-unreadable
-chmod 000 "$game/globalgamemanagers"
-expect_unreadable "settings unreadable" 1 "$player" -batchmode -datafolder "$game" <<LINES
+  copy_game settings-unreadable
+  chmod 000 "$game/globalgamemanagers"
+  expect_unreadable "settings unreadable" 1 "$player" -batchmode -datafolder "$game" <<LINES
 PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #0   i=0
 The file '$game/globalgamemanagers' cannot be read: Permission denied, so it holds no manager of class PlayerSettings (global game manager #0)
 Failed to initialize engine
 LINES
-copy_game settings-folder
-rm "$game/globalgamemanagers"
-mkdir "$game/globalgamemanagers"
-expect "settings a folder" 1 "$player" -batchmode -datafolder "$game" <<LINES
+  copy_game settings-folder
+  rm "$game/globalgamemanagers"
+  mkdir "$game/globalgamemanagers"
+  expect "settings a folder" 1 "$player" -batchmode -datafolder "$game" <<LINES
 Failed to locate data folder
 The data folder '$game' (-datafolder) is not a game's: its globalgamemanagers is a folder, and it holds no data.norvo3d
 LINES
-# Neither file usable, the archive there but not a file: each named as it is.
-copy_game settings-gone-archive-folder
-rm "$game/globalgamemanagers"
-mkdir "$game/data.norvo3d"
-expect "settings missing, data archive a folder" 1 "$player" -batchmode -datafolder "$game" <<LINES
+  # Neither file usable, the archive there but not a file: each named as it is.
+  copy_game settings-gone-archive-folder
+  rm "$game/globalgamemanagers"
+  mkdir "$game/data.norvo3d"
+  expect "settings missing, data archive a folder" 1 "$player" -batchmode -datafolder "$game" <<LINES
 Failed to locate data folder
 The data folder '$game' (-datafolder) is not a game's: it holds no globalgamemanagers, and its data.norvo3d is a folder
 LINES
-copy_game settings-loop
-rm "$game/globalgamemanagers"
-ln -s globalgamemanagers "$game/globalgamemanagers"
-expect "settings a loop" 1 "$player" -batchmode -datafolder "$game" <<LINES
+  copy_game settings-loop
+  rm "$game/globalgamemanagers"
+  ln -s globalgamemanagers "$game/globalgamemanagers"
+  expect "settings a loop" 1 "$player" -batchmode -datafolder "$game" <<LINES
 Failed to locate data folder
 The data folder '$game' (-datafolder) is not a game's: its globalgamemanagers is a symbolic link that loops (Too many levels of symbolic links), and it holds no data.norvo3d
 LINES
-copy_game settings-assets-missing
-rm "$game/globalgamemanagers.assets"
-expect "settings assets missing" 1 "$player" -batchmode -datafolder "$game" <<LINES
+  copy_game settings-assets-missing
+  rm "$game/globalgamemanagers.assets"
+  expect "settings assets missing" 1 "$player" -batchmode -datafolder "$game" <<LINES
 PlayerInitEngineGraphics: PreloadData is missing. It should always be there.
 The file '$game/globalgamemanagers.assets' is missing
 Failed to initialize engine graphics
 LINES
-copy_game settings-assets-truncated
-read -r cut size < <(half "$game/globalgamemanagers.assets")
-expect "settings assets truncated" 1 "$player" -batchmode -datafolder "$game" <<LINES
+  copy_game settings-assets-truncated
+  read -r cut size < <(half "$game/globalgamemanagers.assets")
+  expect "settings assets truncated" 1 "$player" -batchmode -datafolder "$game" <<LINES
 PlayerInitEngineGraphics: PreloadData is missing. It should always be there.
 The file '$game/globalgamemanagers.assets' is damaged at offset $cut: it ends there, but its header gives it $size bytes
 Failed to initialize engine graphics
 LINES
+}
+in_home_lane layout layout_cases
 
-# Missing and damaged game files end the start, naming the file.
-copy_game level0-missing
-rm "$game/level0"
-expect "first scene missing" 1 "$player" -batchmode -datafolder "$game" <<LINES
+# The lane of missing and damaged game files.
+game_files_cases() {
+  # Missing and damaged game files end the start, naming the file.
+  copy_game level0-missing
+  rm "$game/level0"
+  expect "first scene missing" 1 "$player" -batchmode -datafolder "$game" <<LINES
 The first scene's file '$game/level0' is missing
 Failed to load the first scene
 LINES
-copy_game level0-folder
-rm "$game/level0"
-mkdir "$game/level0"
-expect "first scene a folder" 1 "$player" -batchmode -datafolder "$game" <<LINES
+  copy_game level0-folder
+  rm "$game/level0"
+  mkdir "$game/level0"
+  expect "first scene a folder" 1 "$player" -batchmode -datafolder "$game" <<LINES
 The first scene's file '$game/level0' is a folder
 Failed to load the first scene
 LINES
-copy_game level0-truncated
-read -r cut size < <(half "$game/level0")
-expect "first scene truncated" 1 "$player" -batchmode -datafolder "$game" <<LINES
+  copy_game level0-truncated
+  read -r cut size < <(half "$game/level0")
+  expect "first scene truncated" 1 "$player" -batchmode -datafolder "$game" <<LINES
 Unknown error occurred while loading 'level0'.
 The first scene's file '$game/level0' is damaged at offset $cut: it ends there, but its header gives it $size bytes
 Failed to load the first scene
 LINES
-copy_game level0-empty
-: >"$game/level0"
-expect "first scene empty" 1 "$player" -batchmode -datafolder "$game" <<LINES
+  copy_game level0-empty
+  : >"$game/level0"
+  expect "first scene empty" 1 "$player" -batchmode -datafolder "$game" <<LINES
 Unknown error occurred while loading 'level0'.
 The first scene's file '$game/level0' is damaged at offset 0: it is empty
 Failed to load the first scene
 LINES
-copy_game level0-unreadable
-chmod 000 "$game/level0"
-expect_unreadable "first scene unreadable" 1 "$player" -batchmode -datafolder "$game" <<LINES
+  copy_game level0-unreadable
+  chmod 000 "$game/level0"
+  expect_unreadable "first scene unreadable" 1 "$player" -batchmode -datafolder "$game" <<LINES
 The first scene's file '$game/level0' cannot be read: Permission denied
 Failed to load the first scene
 LINES
-copy_game level0-loop
-rm "$game/level0"
-ln -s level0 "$game/level0"
-expect "first scene a loop" 1 "$player" -batchmode -datafolder "$game" <<LINES
+  copy_game level0-loop
+  rm "$game/level0"
+  ln -s level0 "$game/level0"
+  expect "first scene a loop" 1 "$player" -batchmode -datafolder "$game" <<LINES
 The first scene's file '$game/level0' is a symbolic link that loops (Too many levels of symbolic links)
 Failed to load the first scene
 LINES
-# The first scene a link to standard input, given another game's scene
-# there: what the player was handed is no file of the game.
-copy_game level0-stdin
-rm "$game/level0"
-ln -s /dev/stdin "$game/level0"
-expect_input="$work/quits/level0"
-expect "first scene a link to standard input" 1 "$player" -batchmode -datafolder "$game" <<LINES
+  # The first scene a link to standard input, given another game's scene
+  # there: what the player was handed is no file of the game.
+  copy_game level0-stdin
+  rm "$game/level0"
+  ln -s /dev/stdin "$game/level0"
+  expect_input="$work/quits/level0"
+  expect "first scene a link to standard input" 1 "$player" -batchmode -datafolder "$game" <<LINES
 The first scene's file '$game/level0' leads through /proc/self/fd to a file the process was handed (as /dev/stdin does), not to a file on the disk
 Failed to load the first scene
 LINES
-expect_input=/dev/null
-copy_game shared-missing
-rm "$game/sharedassets0.assets"
-expect "shared assets missing" 1 "$player" -batchmode -datafolder "$game" <<LINES
+  expect_input=/dev/null
+  copy_game shared-missing
+  rm "$game/sharedassets0.assets"
+  expect "shared assets missing" 1 "$player" -batchmode -datafolder "$game" <<LINES
 The file '$game/sharedassets0.assets' that the first scene uses is missing
 Failed to load the first scene
 LINES
-# What the scene's objects lack follows from it: said first, and alone.
-scene_lacks_only_the_file() {
-  local log="$work/$1.log"
-  grep -q "different serialization layout\|runs without its script" "$log" &&
-    fail "$1: what the scene's objects lack was said before the file that is" "$log"
-}
-scene_lacks_only_the_file "shared assets missing"
-copy_game shared-truncated
-size=$(stat -c %s "$game/sharedassets0.assets")
-truncate -s $((size / 2)) "$game/sharedassets0.assets"
-expect "shared assets truncated" 1 "$player" -batchmode -datafolder "$game" <<LINES
+  # What the scene's objects lack follows from it: said first, and alone.
+  scene_lacks_only_the_file() {
+    local log="$work/$1.log"
+    grep -q "different serialization layout\|runs without its script" "$log" &&
+      fail "$1: what the scene's objects lack was said before the file that is" "$log"
+  }
+  scene_lacks_only_the_file "shared assets missing"
+  copy_game shared-truncated
+  size=$(stat -c %s "$game/sharedassets0.assets")
+  truncate -s $((size / 2)) "$game/sharedassets0.assets"
+  expect "shared assets truncated" 1 "$player" -batchmode -datafolder "$game" <<LINES
 The file '$game/sharedassets0.assets' that the first scene uses cannot be read: Unknown error occurred while loading 'sharedassets0.assets'. It is damaged at offset $((size / 2)): it ends there, but its header gives it $size bytes.
 Failed to load the first scene
 LINES
-scene_lacks_only_the_file "shared assets truncated"
-copy_game shared-unreadable
-chmod 000 "$game/sharedassets0.assets"
-expect_unreadable "shared assets unreadable" 1 "$player" -batchmode -datafolder "$game" <<LINES
+  scene_lacks_only_the_file "shared assets truncated"
+  copy_game shared-unreadable
+  chmod 000 "$game/sharedassets0.assets"
+  expect_unreadable "shared assets unreadable" 1 "$player" -batchmode -datafolder "$game" <<LINES
 The file '$game/sharedassets0.assets' that the first scene uses cannot be read: Permission denied
 Failed to load the first scene
 LINES
-grep -q "is corrupted" "$work/shared assets unreadable.log" &&
-  fail "shared assets unreadable: called corrupted" "$work/shared assets unreadable.log"
-scene_lacks_only_the_file "shared assets unreadable"
-copy_game shared-loop
-rm "$game/sharedassets0.assets"
-ln -s sharedassets0.assets "$game/sharedassets0.assets"
-expect "shared assets a loop" 1 "$player" -batchmode -datafolder "$game" <<LINES
+  grep -q "is corrupted" "$work/shared assets unreadable.log" &&
+    fail "shared assets unreadable: called corrupted" "$work/shared assets unreadable.log"
+  scene_lacks_only_the_file "shared assets unreadable"
+  copy_game shared-loop
+  rm "$game/sharedassets0.assets"
+  ln -s sharedassets0.assets "$game/sharedassets0.assets"
+  expect "shared assets a loop" 1 "$player" -batchmode -datafolder "$game" <<LINES
 The file '$game/sharedassets0.assets' that the first scene uses is a symbolic link that loops (Too many levels of symbolic links)
 Failed to load the first scene
 LINES
-copy_game no-managed
-rm -r "$game/Managed"
-expect "no Managed folder" 1 "$player" -batchmode -datafolder "$game" <<LINES
+  copy_game no-managed
+  rm -r "$game/Managed"
+  expect "no Managed folder" 1 "$player" -batchmode -datafolder "$game" <<LINES
 The game's scripts need the folder '$game/Managed', which is missing
 Failed to load the first scene
 LINES
-# A first scene of random bytes names the header word that decided.
-copy_game level0-random
-version=$(python3 - "$game/level0" <<'PY'
+  # A first scene of random bytes names the header word that decided.
+  copy_game level0-random
+  version=$(python3 - "$game/level0" <<'PY'
 import random, struct, sys
 random.seed(217)
 data = bytes(random.getrandbits(8) for _ in range(4096))
 open(sys.argv[1], 'wb').write(data)
 print(struct.unpack('>I', data[8:12])[0])
 PY
-)
-expect "first scene random bytes" 1 "$player" -batchmode -datafolder "$game" <<LINES
+  )
+  expect "first scene random bytes" 1 "$player" -batchmode -datafolder "$game" <<LINES
 Failed to load 'level0' because its serialized file version is higher than what this version of Norvo supports.
 The first scene's file '$game/level0' is too new or damaged at offset 8: its header gives the format version $version, and this player reads versions up to 15
 Failed to load the first scene
 LINES
-# A folder in the data archive's place: the loose files run, and the line
-# says why the archive was not used.
-copy_game archive-folder
-mkdir "$game/data.norvo3d"
-expect "data archive a folder" 0 "$player" -batchmode -datafolder "$game" <<LINES
+  # A folder in the data archive's place: the loose files run, and the line
+  # says why the archive was not used.
+  copy_game archive-folder
+  mkdir "$game/data.norvo3d"
+  expect "data archive a folder" 0 "$player" -batchmode -datafolder "$game" <<LINES
 Failed to install Player data archive: $game/data.norvo3d!
 The Player data archive $game/data.norvo3d is a folder
 Spinner started
 LINES
-grep -qxF "Failed to install Player data archive: $game/data.norvo3d!" "$work/data archive a folder.log" ||
-  fail "data archive a folder: the failure's line is not as it stands" "$work/data archive a folder.log"
-# The option with two dashes is named as such.
-expect "datafolder with two dashes" 1 "$work/lonely/norvo-player" -batchmode --datafolder "$work/quits" <<LINES
+  grep -qxF "Failed to install Player data archive: $game/data.norvo3d!" "$work/data archive a folder.log" ||
+    fail "data archive a folder: the failure's line is not as it stands" "$work/data archive a folder.log"
+}
+in_home_lane game-files game_files_cases
+
+# The lane of options with two dashes, the archive and links.
+archive_cases() {
+  # The option with two dashes is named as such.
+  expect "datafolder with two dashes" 1 "$work/lonely/norvo-player" -batchmode --datafolder "$work/quits" <<LINES
 Failed to locate data folder
 No data folder was given (-datafolder <path>), and none of '$work/lonely/Data' holds globalgamemanagers or data.norvo3d; '--datafolder' is not an option: options take one dash (-datafolder <path>)
 LINES
 
-# Any option written with two dashes is named as no option: a window run
-# that "--batchmode" asked for in vain says so before it needs a display.
-expect "batchmode with two dashes" 1 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$player" --batchmode \
-  -datafolder "$work/quits" <<LINES
+  # Any option written with two dashes is named as no option: a window run
+  # that "--batchmode" asked for in vain says so before it needs a display.
+  expect "batchmode with two dashes" 1 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$player" --batchmode \
+    -datafolder "$work/quits" <<LINES
 '--batchmode' is not an option: options take one dash (-batchmode)
 No display could be opened (DISPLAY unset, WAYLAND_DISPLAY unset)
 LINES
-# Arguments the lines name that are not UTF-8 show U+FFFD for each malformed
-# byte, so a line stays text; the data folder is still looked for under its
-# own bytes (the names below start a game from such folders).
-bad=$(printf 'caf\xe9')
-shown=$(printf 'caf\xef\xbf\xbd')
-expect "bad options not UTF-8" 1 "$player" -batchmode "--$bad" -stackTraceLogType "$bad" -datafolder "$work/no/$bad" <<LINES
+  # Arguments the lines name that are not UTF-8 show U+FFFD for each malformed
+  # byte, so a line stays text; the data folder is still looked for under its
+  # own bytes (the names below start a game from such folders).
+  bad=$(printf 'caf\xe9')
+  shown=$(printf 'caf\xef\xbf\xbd')
+  expect "bad options not UTF-8" 1 "$player" -batchmode "--$bad" -stackTraceLogType "$bad" -datafolder "$work/no/$bad" <<LINES
 Ignoring -stackTraceLogType '$shown': the types are None, ScriptOnly and Full; stack traces stay ScriptOnly
 The option '--$shown' is not one of the player; it is left to the game's scripts
 Failed to locate data folder
 The data folder '$work/no/$shown' (-datafolder) does not exist
 LINES
-LC_ALL=C grep -q "$(printf '\xe9')" "$work/bad options not UTF-8.log" &&
-  fail "bad options not UTF-8: a line holds the argument's raw byte" "$work/bad options not UTF-8.log"
-# A client device's option in a batch run, which draws on the null device,
-# is named as ignored.
-for option in -force-gfx-mt -force-gfx-st -force-gfx-direct; do
-  expect "batch mode with $option" 0 "$player" -batchmode "$option" -datafolder "$work/quits" <<LINES
+  LC_ALL=C grep -q "$(printf '\xe9')" "$work/bad options not UTF-8.log" &&
+    fail "bad options not UTF-8: a line holds the argument's raw byte" "$work/bad options not UTF-8.log"
+  # A client device's option in a batch run, which draws on the null device,
+  # is named as ignored.
+  for option in -force-gfx-mt -force-gfx-st -force-gfx-direct; do
+    expect "batch mode with $option" 0 "$player" -batchmode "$option" -datafolder "$work/quits" <<LINES
 Ignoring $option: a batch run draws nothing, on the null device, which has no render thread or client device
 Spinner started
 LINES
-done
+  done
 
-# The archive alone, the first byte of its one block flipped: the settings
-# it holds are named with the archive they come from.
-game="$work/archive-damaged"
-cp -r "$work/archived" "$game"
-if read -r first _ < <(damage_points "$game/data.norvo3d"); then
-  flip_byte "$game/data.norvo3d" "$first"
-else
-  fail "archive entry damaged: no damage points in the archive"
-fi
-expect "archive entry damaged" 1 "$player" -batchmode -datafolder "$game" <<LINES
+  # The archive alone, the first byte of its one block flipped: the settings
+  # it holds are named with the archive they come from.
+  game="$work/archive-damaged"
+  cp -r "$work/archived" "$game"
+  if read -r first _ < <(damage_points "$game/data.norvo3d"); then
+    flip_byte "$game/data.norvo3d" "$first"
+  else
+    fail "archive entry damaged: no damage points in the archive"
+  fi
+  expect "archive entry damaged" 1 "$player" -batchmode -datafolder "$game" <<LINES
 The file '$game/globalgamemanagers' is damaged: it is the entry 'globalgamemanagers' of the archive '$game/data.norvo3d', and reading it ends before what it names
 The file '$game/globalgamemanagers' is damaged at offset 0: its bytes cannot be read there; it is the entry 'globalgamemanagers' of the archive '$game/data.norvo3d', so it holds no manager of class PlayerSettings (global game manager #0)
 Failed to initialize engine
 LINES
-# A file no disk holds is not to be removed, and is named once.
-log="$work/archive entry damaged.log"
-grep -q "Remove it" "$log" && fail "archive entry damaged: told to remove a file the archive holds" "$log"
-[ "$(grep -c "^The file '$game/globalgamemanagers' is damaged: it is the entry" "$log")" -eq 1 ] ||
-  fail "archive entry damaged: the damage not named exactly once" "$log"
-# The zeros of bytes the archive could not give are no header of the file.
-grep -q "bytes of metadata in a file of" "$log" &&
-  fail "archive entry damaged: the header of bytes never read named as the cause" "$log"
+  # A file no disk holds is not to be removed, and is named once.
+  log="$work/archive entry damaged.log"
+  grep -q "Remove it" "$log" && fail "archive entry damaged: told to remove a file the archive holds" "$log"
+  [ "$(grep -c "^The file '$game/globalgamemanagers' is damaged: it is the entry" "$log")" -eq 1 ] ||
+    fail "archive entry damaged: the damage not named exactly once" "$log"
+  # The zeros of bytes the archive could not give are no header of the file.
+  grep -q "bytes of metadata in a file of" "$log" &&
+    fail "archive entry damaged: the header of bytes never read named as the cause" "$log"
 
-# The archive alone, the entry table of the lit shader's program data
-# damaged inside it (the first bytes of the shader's compressed block, stored
-# as they are in the archive's block): the shader is named with the archive
-# and its entry, and the game runs on without the programs it lost.
-game="$work/shader-block-damaged"
-cp -r "$work/archived" "$game"
-python3 - "$work/quits/sharedassets0.assets" "$game/data.norvo3d" <<'PY' || fail "shader block: not found in the archive"
+  # The archive alone, the entry table of the lit shader's program data
+  # damaged inside it (the first bytes of the shader's compressed block, stored
+  # as they are in the archive's block): the shader is named with the archive
+  # and its entry, and the game runs on without the programs it lost.
+  game="$work/shader-block-damaged"
+  cp -r "$work/archived" "$game"
+  python3 - "$work/quits/sharedassets0.assets" "$game/data.norvo3d" <<'PY' || fail "shader block: not found in the archive"
 import struct, sys
 assets = open(sys.argv[1], 'rb').read()
 archive = bytearray(open(sys.argv[2], 'rb').read())
@@ -420,170 +437,178 @@ for i in range(where, where + 8):
     archive[i] ^= 0xFF
 open(sys.argv[2], 'wb').write(archive)
 PY
-expect "archive shader block damaged" 0 "$player" -batchmode -datafolder "$game" <<LINES
+  expect "archive shader block damaged" 0 "$player" -batchmode -datafolder "$game" <<LINES
 The program data of the shader 'Sample/Lit' in '$game/sharedassets0.assets', the entry 'sharedassets0.assets' of the archive '$game/data.norvo3d' is damaged: the programs it cannot give are left out
 Spinner started
 LINES
 
-# Loose files beside an intact archive: the archive wins for every file it
-# holds, so a cut loose scene, or another game's stale files, are never read.
-game="$work/archive-beside-cut-loose"
-cp -r "$work/archived" "$game"
-for file in $loose_files; do
-  cp "$work/quits/$file" "$game/$file"
-  half "$game/$file" >/dev/null
-done
-expect "archive beside cut loose files" 0 "$player" -batchmode -datafolder "$game" <<LINES
-Spinner started
-LINES
-build_sample "$work/other-game" -quit-after 0.1 -exit-code 3 || fail "making another game"
-game="$work/archive-beside-another-game"
-cp -r "$work/archived" "$game"
-(cd "$work/other-game" && cp $loose_files "$game/")
-expect "archive beside another game's loose files" 0 "$player" -batchmode -datafolder "$game" <<LINES
-Spinner started
-LINES
-
-# A game installed as links: each file a link to its copy elsewhere (a farm
-# of links, as package managers install), one file moved to another disk and
-# linked back, and the data folder itself a link; each starts and plays.
-# (What the game's records name through links is judged in the loading suites.)
-game="$work/link-farm"
-rm -rf "$game" "$work/link-farm-store"
-cp -r "$work/quits" "$work/link-farm-store"
-(cd "$work/link-farm-store" && find . -type d) | while read -r folder; do mkdir -p "$game/$folder"; done
-(cd "$work/link-farm-store" && find . -type f) | while read -r file; do
-  ln -s "$work/link-farm-store/${file#./}" "$game/${file#./}"
-done
-expect "installed as a farm of links" 0 "$player" -batchmode -datafolder "$game" <<LINES
-Spinner started
-LINES
-copy_game moved-and-linked-back
-mkdir -p "$work/other-disk"
-mv "$game/sharedassets0.assets" "$work/other-disk/sharedassets0.assets"
-ln -s "$work/other-disk/sharedassets0.assets" "$game/sharedassets0.assets"
-expect "one file moved elsewhere and linked back" 0 "$player" -batchmode -datafolder "$game" <<LINES
-Spinner started
-LINES
-copy_game linked-data-folder
-ln -sfn "$game" "$work/data-folder-link"
-expect "the data folder a link" 0 "$player" -batchmode -datafolder "$work/data-folder-link" <<LINES
-Spinner started
-LINES
-
-# Scripts that do not load: the assembly is named once with why, each object
-# once with its script asset, class and assembly; the game runs without them,
-# so a batch run whose quit was in them runs until it is stopped.
-# scripts_fail <name> <what to do to the game's Managed folder> <lines...>
-scripts_fail() {
-  local name=$1 damage=$2 line
-  shift 2
-  copy_game "scripts-$name"
-  (cd "$game/Managed" && eval "$damage")
-  local log="$work/scripts $name.log"
-  "$player" -batchmode -datafolder "$game" >"$log" 2>&1 </dev/null &
-  local pid=$!
-  if ! wait_for_line "$log" "$pid" "^The object 'Cube' runs without its script 'Spinner': "; then
-    fail "scripts $name: no line naming the object" "$log"
-    kill -KILL "$pid" 2>/dev/null
-    return
-  fi
-  sleep 1
-  kill -TERM "$pid"
-  wait_for_end "$pid" 30 || { fail "scripts $name: still running 30 s after SIGTERM" "$log"; return; }
-  [ "$end_status" -eq 0 ] || { fail "scripts $name: exit code $end_status after SIGTERM" "$log"; return; }
-  for line in "$@"; do
-    [ "$(grep -cxF "$line" "$log")" -eq 1 ] || { fail "scripts $name: not once: '$line'" "$log"; return; }
+  # Loose files beside an intact archive: the archive wins for every file it
+  # holds, so a cut loose scene, or another game's stale files, are never read.
+  game="$work/archive-beside-cut-loose"
+  cp -r "$work/archived" "$game"
+  for file in $loose_files; do
+    cp "$work/quits/$file" "$game/$file"
+    half "$game/$file" >/dev/null
   done
-  echo "ok   scripts $name"
-}
-scripts_fail "damaged" "head -c 1000 Assembly-CSharp.dll >cut && mv cut Assembly-CSharp.dll" \
-  "Failed loading assembly Managed/Assembly-CSharp.dll" \
-  "The assembly '$work/scripts-damaged/Managed/Assembly-CSharp.dll' is not one the script runtime loads: File does not contain a valid CIL image" \
-  "Loading script assembly \"Managed/Assembly-CSharp.dll\" failed!" \
-  "The object 'Cube' runs without its script 'Spinner': the class 'Spinner' of 'Assembly-CSharp.dll' did not load: '$work/scripts-damaged/Managed/Assembly-CSharp.dll' is not an assembly the script runtime loads"
-echo 'public class Other : NorvoEngine.MonoBehaviour {}' >"$work/Other.cs"
-if mcs -nologo -target:library -r:"$managed/NorvoEngine.dll" -out:"$work/Other.dll" "$work/Other.cs" >/dev/null; then
-  scripts_fail "class-missing" "cp '$work/Other.dll' Assembly-CSharp.dll" \
-    "The object 'Cube' runs without its script 'Spinner': the class 'Spinner' of 'Assembly-CSharp.dll' is not in '$work/scripts-class-missing/Managed/Assembly-CSharp.dll', which loaded without it"
-else
-  fail "scripts class-missing: mcs did not build the assembly without the class"
-fi
-
-# A script's System.Environment.Exit(3) winds the player down and ends it
-# with 3; the script goes no further than its exit.
-build_sample "$work/exits" -quit-after 0.1 -exit-code 3 || fail "making the exiting sample"
-expect "script exit code" 3 "$player" -batchmode -datafolder "$work/exits" <<LINES
+  expect "archive beside cut loose files" 0 "$player" -batchmode -datafolder "$game" <<LINES
 Spinner started
 LINES
-grep -q "Spinner went on after its exit" "$work/script exit code.log" &&
-  fail "script exit code: the script went on after its exit" "$work/script exit code.log"
-# A code no exit status holds never reads as another one (256 as success).
-for code in 256 300; do
-  build_sample "$work/exits-$code" -quit-after 0.1 -exit-code "$code" || fail "making the sample exiting with $code"
-  expect "script exit code $code" 255 "$player" -batchmode -datafolder "$work/exits-$code" <<LINES
+  build_sample "$work/other-game" -quit-after 0.1 -exit-code 3 || fail "making another game"
+  game="$work/archive-beside-another-game"
+  cp -r "$work/archived" "$game"
+  (cd "$work/other-game" && cp $loose_files "$game/")
+  expect "archive beside another game's loose files" 0 "$player" -batchmode -datafolder "$game" <<LINES
+Spinner started
+LINES
+
+  # A game installed as links: each file a link to its copy elsewhere (a farm
+  # of links, as package managers install), one file moved to another disk and
+  # linked back, and the data folder itself a link; each starts and plays.
+  # (What the game's records name through links is judged in the loading suites.)
+  game="$work/link-farm"
+  rm -rf "$game" "$work/link-farm-store"
+  cp -r "$work/quits" "$work/link-farm-store"
+  (cd "$work/link-farm-store" && find . -type d) | while read -r folder; do mkdir -p "$game/$folder"; done
+  (cd "$work/link-farm-store" && find . -type f) | while read -r file; do
+    ln -s "$work/link-farm-store/${file#./}" "$game/${file#./}"
+  done
+  expect "installed as a farm of links" 0 "$player" -batchmode -datafolder "$game" <<LINES
+Spinner started
+LINES
+  copy_game moved-and-linked-back
+  mkdir -p "$work/other-disk"
+  mv "$game/sharedassets0.assets" "$work/other-disk/sharedassets0.assets"
+  ln -s "$work/other-disk/sharedassets0.assets" "$game/sharedassets0.assets"
+  expect "one file moved elsewhere and linked back" 0 "$player" -batchmode -datafolder "$game" <<LINES
+Spinner started
+LINES
+  copy_game linked-data-folder
+  ln -sfn "$game" "$work/data-folder-link"
+  expect "the data folder a link" 0 "$player" -batchmode -datafolder "$work/data-folder-link" <<LINES
+Spinner started
+LINES
+}
+in_home_lane archive archive_cases
+
+# The lane of scripts that do not load, exit or hang.
+scripts_cases() {
+  # Scripts that do not load: the assembly is named once with why, each object
+  # once with its script asset, class and assembly; the game runs without them,
+  # so a batch run whose quit was in them runs until it is stopped.
+  # scripts_fail <name> <what to do to the game's Managed folder> <lines...>
+  scripts_fail() {
+    local name=$1 damage=$2 line
+    shift 2
+    copy_game "scripts-$name"
+    (cd "$game/Managed" && eval "$damage")
+    local log="$work/scripts $name.log"
+    "$player" -batchmode -datafolder "$game" >"$log" 2>&1 </dev/null &
+    local pid=$!
+    if ! wait_for_line "$log" "$pid" "^The object 'Cube' runs without its script 'Spinner': "; then
+      fail "scripts $name: no line naming the object" "$log"
+      kill -KILL "$pid" 2>/dev/null
+      return
+    fi
+    sleep 1
+    kill -TERM "$pid"
+    wait_for_end "$pid" 30 || { fail "scripts $name: still running 30 s after SIGTERM" "$log"; return; }
+    [ "$end_status" -eq 0 ] || { fail "scripts $name: exit code $end_status after SIGTERM" "$log"; return; }
+    for line in "$@"; do
+      [ "$(grep -cxF "$line" "$log")" -eq 1 ] || { fail "scripts $name: not once: '$line'" "$log"; return; }
+    done
+    echo "ok   scripts $name"
+  }
+  scripts_fail "damaged" "head -c 1000 Assembly-CSharp.dll >cut && mv cut Assembly-CSharp.dll" \
+    "Failed loading assembly Managed/Assembly-CSharp.dll" \
+    "The assembly '$work/scripts-damaged/Managed/Assembly-CSharp.dll' is not one the script runtime loads: File does not contain a valid CIL image" \
+    "Loading script assembly \"Managed/Assembly-CSharp.dll\" failed!" \
+    "The object 'Cube' runs without its script 'Spinner': the class 'Spinner' of 'Assembly-CSharp.dll' did not load: '$work/scripts-damaged/Managed/Assembly-CSharp.dll' is not an assembly the script runtime loads"
+  echo 'public class Other : NorvoEngine.MonoBehaviour {}' >"$work/Other.cs"
+  if mcs -nologo -target:library -r:"$managed/NorvoEngine.dll" -out:"$work/Other.dll" "$work/Other.cs" >/dev/null; then
+    scripts_fail "class-missing" "cp '$work/Other.dll' Assembly-CSharp.dll" \
+      "The object 'Cube' runs without its script 'Spinner': the class 'Spinner' of 'Assembly-CSharp.dll' is not in '$work/scripts-class-missing/Managed/Assembly-CSharp.dll', which loaded without it"
+  else
+    fail "scripts class-missing: mcs did not build the assembly without the class"
+  fi
+
+  # A script's System.Environment.Exit(3) winds the player down and ends it
+  # with 3; the script goes no further than its exit.
+  build_sample "$work/exits" -quit-after 0.1 -exit-code 3 || fail "making the exiting sample"
+  expect "script exit code" 3 "$player" -batchmode -datafolder "$work/exits" <<LINES
+Spinner started
+LINES
+  grep -q "Spinner went on after its exit" "$work/script exit code.log" &&
+    fail "script exit code: the script went on after its exit" "$work/script exit code.log"
+  # A code no exit status holds never reads as another one (256 as success).
+  for code in 256 300; do
+    build_sample "$work/exits-$code" -quit-after 0.1 -exit-code "$code" || fail "making the sample exiting with $code"
+    expect "script exit code $code" 255 "$player" -batchmode -datafolder "$work/exits-$code" <<LINES
 Spinner started
 System.Environment.Exit($code): an exit code is 0 to 255, so the player exits with 255
 LINES
-done
+  done
 
-# A script that never returns: SIGTERM still ends the player once the grace
-# time is over, as killed by the signal (128 + 15). The grace time is
-# waited out beside the cases that follow.
-hung_script_case() {
-  local log="$work/hangs.log" pid
-  "$player" -batchmode -datafolder "$work/hangs" >"$log" 2>&1 </dev/null &
-  pid=$!
-  wait_for_line "$log" "$pid" "^Spinner hangs$"
-  kill -TERM "$pid"
-  if ! wait_for_end "$pid" 30; then
-    fail "hung script: still running 30 s after SIGTERM" "$log"
-  elif [ "$end_status" -ne 143 ] ||
-    ! grep -q "^The player did not quit within 10 s of the termination request; it ends now$" "$log"; then
-    fail "hung script: exit code $end_status or no line saying why" "$log"
+  # A script that never returns: SIGTERM still ends the player once the grace
+  # time is over, as killed by the signal (128 + 15). The grace time is
+  # waited out beside the cases that follow.
+  hung_script_case() {
+    local log="$work/hangs.log" pid
+    "$player" -batchmode -datafolder "$work/hangs" >"$log" 2>&1 </dev/null &
+    pid=$!
+    wait_for_line "$log" "$pid" "^Spinner hangs$"
+    kill -TERM "$pid"
+    if ! wait_for_end "$pid" 30; then
+      fail "hung script: still running 30 s after SIGTERM" "$log"
+    elif [ "$end_status" -ne 143 ] ||
+      ! grep -q "^The player did not quit within 10 s of the termination request; it ends now$" "$log"; then
+      fail "hung script: exit code $end_status or no line saying why" "$log"
+    else
+      echo "ok   hung script ends on SIGTERM"
+    fi
+  }
+  if build_sample "$work/hangs" -hang-after 0.1; then
+    in_background hung-script hung_script_case </dev/null
   else
-    echo "ok   hung script ends on SIGTERM"
+    fail "making the hanging sample"
   fi
 }
-if build_sample "$work/hangs" -hang-after 0.1; then
-  in_background hung-script hung_script_case </dev/null
-else
-  fail "making the hanging sample"
-fi
+in_home_lane scripts scripts_cases
 
-# Without -batchmode and without a display (none, or a dead one), the player
-# says so and fails instead of running with nothing drawn.
-dead=1000
-while [ -e "/tmp/.X11-unix/X$dead" ]; do dead=$((dead + 1)); done
-expect "no display" 1 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$player" -datafolder "$work/quits" <<LINES
+# The lane of displays, devices and log options.
+display_cases() {
+  # Without -batchmode and without a display (none, or a dead one), the player
+  # says so and fails instead of running with nothing drawn.
+  dead=1000
+  while [ -e "/tmp/.X11-unix/X$dead" ]; do dead=$((dead + 1)); done
+  expect "no display" 1 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$player" -datafolder "$work/quits" <<LINES
 No display could be opened (DISPLAY unset, WAYLAND_DISPLAY unset)
 LINES
-expect "dead display" 1 env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=":$dead" "$player" -datafolder "$work/quits" <<LINES
+  expect "dead display" 1 env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=":$dead" "$player" -datafolder "$work/quits" <<LINES
 No display could be opened (DISPLAY :$dead, WAYLAND_DISPLAY unset)
 LINES
 
-# The device asked for is the device made, or the start says why not.
-expect "unknown core level" 1 "$player" -batchmode -force-glcore99 -datafolder "$work/quits" <<LINES
+  # The device asked for is the device made, or the start says why not.
+  expect "unknown core level" 1 "$player" -batchmode -force-glcore99 -datafolder "$work/quits" <<LINES
 Unknown OpenGL core level: -force-glcore99
 Failed to initialize engine graphics
 LINES
-expect "core level 3.3" 0 "$player" -batchmode -force-glcore33 -datafolder "$work/quits" <<LINES
+  expect "core level 3.3" 0 "$player" -batchmode -force-glcore33 -datafolder "$work/quits" <<LINES
 OPENGL LOG: Creating OpenGL
 OPENGL LOG: The device runs at level OpenGL 3.3 (asked for OpenGL 3.3)
 Spinner started
 LINES
 
-# Options the player takes but cannot use say so, and the game still runs.
-# One start carries a value of each of several options: every option's own
-# line must show, so no value goes unchecked for the start it shares.
-host=$(( ($$ % 10000) + 900000 ))
-host0_before=0
-[ -e /dev/shm/NorvoRemoteGameNScreen0 ] && host0_before=1
-# Log options that fail, a host number and a debug level that are no whole
-# numbers, a VR device without a known name (the game runs without VR).
-expect "log options, remote screen host abc, audio debug level abc, unknown VR device" 0 "$player" -batchmode \
-  -cleanedLogFile "$work/no/such/folder/clean.txt" -stackTraceLogType full -nscreenid abc -fmoddebuglevel abc \
-  -vrmode warp-drive -datafolder "$work/quits" <<LINES
+  # Options the player takes but cannot use say so, and the game still runs.
+  # One start carries a value of each of several options: every option's own
+  # line must show, so no value goes unchecked for the start it shares.
+  host=$(( ($$ % 10000) + 900000 ))
+  host0_before=0
+  [ -e /dev/shm/NorvoRemoteGameNScreen0 ] && host0_before=1
+  # Log options that fail, a host number and a debug level that are no whole
+  # numbers, a VR device without a known name (the game runs without VR).
+  expect "log options, remote screen host abc, audio debug level abc, unknown VR device" 0 "$player" -batchmode \
+    -cleanedLogFile "$work/no/such/folder/clean.txt" -stackTraceLogType full -nscreenid abc -fmoddebuglevel abc \
+    -vrmode warp-drive -datafolder "$work/quits" <<LINES
 Failed to open the cleaned log file $work/no/such/folder/clean.txt: No such file or directory
 Ignoring -stackTraceLogType 'full': the types are None, ScriptOnly and Full; stack traces stay ScriptOnly
 Ignoring -nscreenid 'abc': the host number is a whole number of 0 or more; the remote screen stays off
@@ -591,25 +616,25 @@ Ignoring -nscreenid 'abc': the host number is a whole number of 0 or more; the r
 Ignoring -fmoddebuglevel abc: the debug level is a whole number; it stays 0
 Spinner started
 LINES
-# The cleaned log holds each message on lines of its own, without blank
-# lines; beside it the host number and debug level's other bad values.
-expect "cleaned log, remote screen host -1, audio debug level 2.5" 0 "$player" -batchmode \
-  -cleanedLogFile "$work/clean.txt" -nscreenid -1 -fmoddebuglevel 2.5 -datafolder "$work/quits" <<LINES
+  # The cleaned log holds each message on lines of its own, without blank
+  # lines; beside it the host number and debug level's other bad values.
+  expect "cleaned log, remote screen host -1, audio debug level 2.5" 0 "$player" -batchmode \
+    -cleanedLogFile "$work/clean.txt" -nscreenid -1 -fmoddebuglevel 2.5 -datafolder "$work/quits" <<LINES
 Ignoring -nscreenid '-1': the host number is a whole number of 0 or more; the remote screen stays off
 Ignoring -fmoddebuglevel 2.5: the debug level is a whole number; it stays 0
 Spinner started
 LINES
-if ! grep -qx "Spinner started" "$work/clean.txt"; then
-  fail "cleaned log: no line 'Spinner started'" "$work/clean.txt"
-elif grep -qn '^$' "$work/clean.txt"; then
-  fail "cleaned log: blank lines at $(grep -n '^$' "$work/clean.txt" | head -3 | tr -d ':' | tr '\n' ' ')" "$work/clean.txt"
-else
-  echo "ok   cleaned log without blank lines"
-fi
-# The cleaned log ends with the engine's clean-up: an entry the game's
-# scripts write later (a finalizer run as the script runtime ends) goes to
-# the console only.
-cat >"$work/LateLog.cs" <<'CS'
+  if ! grep -qx "Spinner started" "$work/clean.txt"; then
+    fail "cleaned log: no line 'Spinner started'" "$work/clean.txt"
+  elif grep -qn '^$' "$work/clean.txt"; then
+    fail "cleaned log: blank lines at $(grep -n '^$' "$work/clean.txt" | head -3 | tr -d ':' | tr '\n' ' ')" "$work/clean.txt"
+  else
+    echo "ok   cleaned log without blank lines"
+  fi
+  # The cleaned log ends with the engine's clean-up: an entry the game's
+  # scripts write later (a finalizer run as the script runtime ends) goes to
+  # the console only.
+  cat >"$work/LateLog.cs" <<'CS'
 public class Spinner : NorvoEngine.MonoBehaviour
 {
     class LogsWhenFinalized
@@ -621,230 +646,238 @@ public class Spinner : NorvoEngine.MonoBehaviour
     void Update() { NorvoEngine.Application.Quit(); }
 }
 CS
-copy_game late-log
-if mcs -nologo -target:library -r:"$managed/NorvoEngine.dll" -out:"$game/Managed/Assembly-CSharp.dll" "$work/LateLog.cs" >/dev/null; then
-  log="$work/late-log.log"
-  timeout -s KILL 60 "$player" -batchmode -cleanedLogFile "$work/late-clean.txt" -datafolder "$game" >"$log" 2>&1 </dev/null
-  status=$?
-  if [ "$status" -ne 0 ] || ! grep -qx "Finalized after the engine" "$log"; then
-    fail "a finalizer's entry after the engine: exit code $status, or no entry in the console" "$log"
-  elif ! grep -qx "Spinner started True" "$work/late-clean.txt" || grep -q "Finalized after the engine" "$work/late-clean.txt"; then
-    fail "the cleaned log does not end with the engine: the finalizer's entry is in it, or the game's own is not" "$work/late-clean.txt"
+  copy_game late-log
+  if mcs -nologo -target:library -r:"$managed/NorvoEngine.dll" -out:"$game/Managed/Assembly-CSharp.dll" "$work/LateLog.cs" >/dev/null; then
+    log="$work/late-log.log"
+    timeout -s KILL 60 "$player" -batchmode -cleanedLogFile "$work/late-clean.txt" -datafolder "$game" >"$log" 2>&1 </dev/null
+    status=$?
+    if [ "$status" -ne 0 ] || ! grep -qx "Finalized after the engine" "$log"; then
+      fail "a finalizer's entry after the engine: exit code $status, or no entry in the console" "$log"
+    elif ! grep -qx "Spinner started True" "$work/late-clean.txt" || grep -q "Finalized after the engine" "$work/late-clean.txt"; then
+      fail "the cleaned log does not end with the engine: the finalizer's entry is in it, or the game's own is not" "$work/late-clean.txt"
+    else
+      echo "ok   the cleaned log ends with the engine's clean-up"
+    fi
   else
-    echo "ok   the cleaned log ends with the engine's clean-up"
+    fail "the late-logging script does not compile"
   fi
-else
-  fail "the late-logging script does not compile"
-fi
-if [ "$host0_before" -eq 0 ] && [ -e /dev/shm/NorvoRemoteGameNScreen0 ]; then
-  rm -f /dev/shm/NorvoRemoteGameNScreen0
-  fail "a bad host number attached to host 0"
-fi
-# Full keeps the script's frames before the native ones; the remote screen
-# without a host leaves nothing in /dev/shm.
-expect "full stack traces, remote screen without host" 0 "$player" -batchmode -stackTraceLogType Full \
-  -nscreenid "$host" -datafolder "$work/quits" <<LINES
+  if [ "$host0_before" -eq 0 ] && [ -e /dev/shm/NorvoRemoteGameNScreen0 ]; then
+    rm -f /dev/shm/NorvoRemoteGameNScreen0
+    fail "a bad host number attached to host 0"
+  fi
+  # Full keeps the script's frames before the native ones; the remote screen
+  # without a host leaves nothing in /dev/shm.
+  expect "full stack traces, remote screen without host" 0 "$player" -batchmode -stackTraceLogType Full \
+    -nscreenid "$host" -datafolder "$work/quits" <<LINES
 NScreenSharedMem: no remote-screen host has made the segment '/NorvoRemoteGameNScreen$host'
 Spinner started
 Spinner:Start()
 DebugStringToFile
 LINES
-if [ -e "/dev/shm/NorvoRemoteGameNScreen$host" ]; then
-  rm -f "/dev/shm/NorvoRemoteGameNScreen$host"
-  fail "remote screen without host: a segment was left in /dev/shm"
-fi
-[ "$(grep -c "NScreenSharedMem" "$work/full stack traces, remote screen without host.log")" -eq 1 ] ||
-  fail "remote screen without host: more than the one line naming the segment" \
-    "$work/full stack traces, remote screen without host.log"
+  if [ -e "/dev/shm/NorvoRemoteGameNScreen$host" ]; then
+    rm -f "/dev/shm/NorvoRemoteGameNScreen$host"
+    fail "remote screen without host: a segment was left in /dev/shm"
+  fi
+  [ "$(grep -c "NScreenSharedMem" "$work/full stack traces, remote screen without host.log")" -eq 1 ] ||
+    fail "remote screen without host: more than the one line naming the segment" \
+      "$work/full stack traces, remote screen without host.log"
+}
+in_home_lane display display_cases
 
-# Each argument the player does not take is named once, and the game runs:
-# an option it has not (left to the game's scripts), a value after an option
-# that takes none, values beyond what an option takes, a second log file, a
-# screen option in a batch run, and the help option written with two dashes.
-expect "an option the player does not have" 0 "$player" -batchmode -nosuchoption -datafolder "$work/quits" <<LINES
+# The lane of arguments, help and the test host.
+arguments_cases() {
+  # Each argument the player does not take is named once, and the game runs:
+  # an option it has not (left to the game's scripts), a value after an option
+  # that takes none, values beyond what an option takes, a second log file, a
+  # screen option in a batch run, and the help option written with two dashes.
+  expect "an option the player does not have" 0 "$player" -batchmode -nosuchoption -datafolder "$work/quits" <<LINES
 The option '-nosuchoption' is not one of the player; it is left to the game's scripts
 Spinner started
 LINES
-expect "a value after an option that takes none" 0 "$player" -batchmode 0 -datafolder "$work/quits" <<LINES
+  expect "a value after an option that takes none" 0 "$player" -batchmode 0 -datafolder "$work/quits" <<LINES
 Ignoring '0' after -batchmode: -batchmode takes no value
 Spinner started
 LINES
-expect "a second value of the data folder" 0 "$player" -batchmode -datafolder "$work/quits" /extra <<LINES
+  expect "a second value of the data folder" 0 "$player" -batchmode -datafolder "$work/quits" /extra <<LINES
 Ignoring '/extra' after -datafolder: -datafolder takes one value
 Spinner started
 LINES
-expect "a second log file" 0 "$player" -batchmode -datafolder "$work/quits" -logfile "$work/first.log" \
-  -logfile "$work/second.log" <<LINES
+  expect "a second log file" 0 "$player" -batchmode -datafolder "$work/quits" -logfile "$work/first.log" \
+    -logfile "$work/second.log" <<LINES
 LINES
-if ! grep -qx "Ignoring the second -logfile and its values: only the first -logfile is taken" "$work/first.log"; then
-  fail "a second log file: not named in the first" "$work/first.log"
-elif [ -e "$work/second.log" ]; then
-  fail "a second log file: made, yet nothing is written there" "$work/second.log"
-else
-  echo "ok   a second log file: named in the first"
-fi
-expect "a screen option in a batch run" 0 "$player" -batchmode -screen-quality 99 -datafolder "$work/quits" <<LINES
+  if ! grep -qx "Ignoring the second -logfile and its values: only the first -logfile is taken" "$work/first.log"; then
+    fail "a second log file: not named in the first" "$work/first.log"
+  elif [ -e "$work/second.log" ]; then
+    fail "a second log file: made, yet nothing is written there" "$work/second.log"
+  else
+    echo "ok   a second log file: named in the first"
+  fi
+  expect "a screen option in a batch run" 0 "$player" -batchmode -screen-quality 99 -datafolder "$work/quits" <<LINES
 Ignoring -screen-quality: a batch run has no window and stores no screen option
 Spinner started
 LINES
-# The help with two dashes gets its hint and starts nothing, in any letter case.
-for help in --help --HELP; do
-  expect "help with two dashes: $help" 2 "$player" -batchmode "$help" -datafolder "$work/quits" <<LINES
+  # The help with two dashes gets its hint and starts nothing, in any letter case.
+  for help in --help --HELP; do
+    expect "help with two dashes: $help" 2 "$player" -batchmode "$help" -datafolder "$work/quits" <<LINES
 '$help' is not an option: options take one dash (${help#-})
 LINES
-  grep -q "^Initialize engine version" "$work/help with two dashes: $help.log" &&
-    fail "help with two dashes: $help: the game started" "$work/help with two dashes: $help.log"
-done
-# A log file's name that reads as an option is named; the log stays on
-# standard output.
-expect "a log file named like a number below 0" 0 "$player" -batchmode -logfile -1 -datafolder "$work/quits" <<LINES
+    grep -q "^Initialize engine version" "$work/help with two dashes: $help.log" &&
+      fail "help with two dashes: $help: the game started" "$work/help with two dashes: $help.log"
+  done
+  # A log file's name that reads as an option is named; the log stays on
+  # standard output.
+  expect "a log file named like a number below 0" 0 "$player" -batchmode -logfile -1 -datafolder "$work/quits" <<LINES
 Ignoring -logfile -1: a value that starts with a dash reads as none (write ./-1 for a file of that name); the log stays on standard output
 Spinner started
 LINES
-[ -e "$work/-1" ] && fail "a log file named like a number below 0: a file '-1' was made"
-# The help lists every option and starts nothing.
-expect "help" 0 "$player" -help <<LINES
+  [ -e "$work/-1" ] && fail "a log file named like a number below 0: a file '-1' was made"
+  # The help lists every option and starts nothing.
+  expect "help" 0 "$player" -help <<LINES
 norvo-player [options]: a dash and the option's name, in any letter case, then its values
   -datafolder <path>
   -batchmode
   -logfile <path>
 LINES
-grep -q "^Initialize engine version" "$work/help.log" && fail "help: the game started" "$work/help.log"
-for log in "$work/an option the player does not have.log" "$work/a value after an option that takes none.log"; do
-  [ "$(grep -c "not one of the player\|takes no value" "$log")" -eq 1 ] || fail "named more than once" "$log"
-done
-# A type named without a value, a debug level beyond the kit's and one below 0.
-expect "stack trace type without a value, audio debug level too large" 0 "$player" -batchmode \
-  -fmoddebuglevel 99999999999 -datafolder "$work/quits" -stackTraceLogType <<LINES
+  grep -q "^Initialize engine version" "$work/help.log" && fail "help: the game started" "$work/help.log"
+  for log in "$work/an option the player does not have.log" "$work/a value after an option that takes none.log"; do
+    [ "$(grep -c "not one of the player\|takes no value" "$log")" -eq 1 ] || fail "named more than once" "$log"
+  done
+  # A type named without a value, a debug level beyond the kit's and one below 0.
+  expect "stack trace type without a value, audio debug level too large" 0 "$player" -batchmode \
+    -fmoddebuglevel 99999999999 -datafolder "$work/quits" -stackTraceLogType <<LINES
 Ignoring -stackTraceLogType: it has no value (the types are None, ScriptOnly and Full); stack traces stay ScriptOnly
 Ignoring -fmoddebuglevel 99999999999: larger than 2147483647, the largest debug level; it stays 0
 Spinner started
 LINES
-expect "audio debug level below 0" 0 "$player" -batchmode -fmoddebuglevel -1 -datafolder "$work/quits" <<LINES
+  expect "audio debug level below 0" 0 "$player" -batchmode -fmoddebuglevel -1 -datafolder "$work/quits" <<LINES
 Ignoring -fmoddebuglevel -1: the debug level is a whole number of at least 0; it stays 0
 Spinner started
 LINES
 
-# The player holds no suites: a run or listing, with words or without, says
-# so and ends with exit code 2, without the game.
-for asked in "-listNativeTests" "-runNativeTests" "-runNativeTests Spinner" "-listNativeTests Spinner"; do
-  # shellcheck disable=SC2086
-  expect "player tests: $asked" 2 "$player" -batchmode $asked -datafolder "$work/quits" <<LINES
+  # The player holds no suites: a run or listing, with words or without, says
+  # so and ends with exit code 2, without the game.
+  for asked in "-listNativeTests" "-runNativeTests" "-runNativeTests Spinner" "-listNativeTests Spinner"; do
+    # shellcheck disable=SC2086
+    expect "player tests: $asked" 2 "$player" -batchmode $asked -datafolder "$work/quits" <<LINES
 ${asked%% *}: this executable holds no test suites; the test host norvo-native-tests holds them
 LINES
-  grep -q "^Initialize engine version" "$work/player tests: $asked.log" &&
-    fail "player tests: $asked: the game started" "$work/player tests: $asked.log"
-done
+    grep -q "^Initialize engine version" "$work/player tests: $asked.log" &&
+      fail "player tests: $asked: the game started" "$work/player tests: $asked.log"
+  done
 
-# A test run whose words match no suite or test fails, naming them.
-expect "test run matching nothing" 2 "$test_host" -runNativeTests NoSuchSuiteAtAll <<LINES
+  # A test run whose words match no suite or test fails, naming them.
+  expect "test run matching nothing" 2 "$test_host" -runNativeTests NoSuchSuiteAtAll <<LINES
 -runNativeTests: no suite or test matches 'NoSuchSuiteAtAll'
 LINES
-# The test host checks its options: a share that is none, one with nothing
-# to share out, and the help with two dashes end it with exit code 2; the
-# help lists its options.
-expect "test host share 9 of 0" 2 "$test_host" -nativeTestsShard 9/0 <<LINES
+  # The test host checks its options: a share that is none, one with nothing
+  # to share out, and the help with two dashes end it with exit code 2; the
+  # help lists its options.
+  expect "test host share 9 of 0" 2 "$test_host" -nativeTestsShard 9/0 <<LINES
 -nativeTestsShard takes <index>/<count>, with 1 <= index <= count
 LINES
-expect "test host share without a run" 2 "$test_host" -nativeTestsShard 1/4 <<LINES
+  expect "test host share without a run" 2 "$test_host" -nativeTestsShard 1/4 <<LINES
 -nativeTestsShard shares out a run or a listing: give -runNativeTests or -listNativeTests
 LINES
-expect "test host help with two dashes" 2 "$test_host" --help <<LINES
+  expect "test host help with two dashes" 2 "$test_host" --help <<LINES
 '--help' is not an option: options take one dash (-help)
 LINES
-expect "test host option it does not have" 2 "$test_host" -runNativeTests ArgvTests -nosuchoption <<LINES
+  expect "test host option it does not have" 2 "$test_host" -runNativeTests ArgvTests -nosuchoption <<LINES
 The option '-nosuchoption' is not one of the test host
 LINES
-expect "test host help" 0 "$test_host" -help <<LINES
+  expect "test host help" 0 "$test_host" -help <<LINES
 norvo-native-tests [options]: a dash and the option's name, in any letter case, then its values
   -runNativeTests [words...]
   -nativeTestsShard <i>/<n>
 LINES
+}
+in_home_lane arguments arguments_cases
 
-# File names and arguments are bytes: the player's own folder, the data
-# folder beside it and the log file in it, and another argument, none of
-# them UTF-8, start the game as any other names do.
-odd=$(printf 'u8\xff\xfe\xc3(bad')
-mkdir -p "$work/$odd"
-cp -r "$work/quits" "$work/$odd/Data"
-ln "$player" "$work/$odd/norvo-player" 2>/dev/null || cp "$player" "$work/$odd/norvo-player"
-timeout -s KILL 60 "$work/$odd/norvo-player" -batchmode -logfile "$work/$odd/player.log" -note "$(printf 'caf\xe9')" \
-  >"$work/names not UTF-8.log" 2>&1 </dev/null
-status=$?
-if [ "$status" -ne 0 ]; then
-  fail "names not UTF-8: exit code $status" "$work/names not UTF-8.log"
-elif ! grep -q "^Spinner started$" "$work/$odd/player.log" || ! sanitizer_clean "$work/$odd/player.log"; then
-  fail "names not UTF-8: the game did not run cleanly" "$work/$odd/player.log"
-else
-  echo "ok   names not UTF-8: the player's folder, the data folder, the log file and an argument"
-fi
-# External encodings are for what comes from outside the player: scripts
-# get its arguments as it took them, malformed bytes replaced, converted no
-# second time. The runtime's converter writes past its buffer, which the
-# sanitizer tree's allocator pads: valgrind sees the write, in a player
-# without the sanitizer.
-replaced=$(printf 'u8\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd(bad')
-latin1=(MONO_EXTERNAL_ENCODINGS=latin1 SPINNER_LOG_ARGUMENTS=1)
-expect "data folder not UTF-8 with Latin-1 as the external encoding" 0 \
-  env "${latin1[@]}" "$player" -batchmode -datafolder "$work/$odd/Data" <<LINES
+# The lane of names and paths.
+names_cases() {
+  # File names and arguments are bytes: the player's own folder, the data
+  # folder beside it and the log file in it, and another argument, none of
+  # them UTF-8, start the game as any other names do.
+  odd=$(printf 'u8\xff\xfe\xc3(bad')
+  mkdir -p "$work/$odd"
+  cp -r "$work/quits" "$work/$odd/Data"
+  ln "$player" "$work/$odd/norvo-player" 2>/dev/null || cp "$player" "$work/$odd/norvo-player"
+  timeout -s KILL 60 "$work/$odd/norvo-player" -batchmode -logfile "$work/$odd/player.log" -note "$(printf 'caf\xe9')" \
+    >"$work/names not UTF-8.log" 2>&1 </dev/null
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    fail "names not UTF-8: exit code $status" "$work/names not UTF-8.log"
+  elif ! grep -q "^Spinner started$" "$work/$odd/player.log" || ! sanitizer_clean "$work/$odd/player.log"; then
+    fail "names not UTF-8: the game did not run cleanly" "$work/$odd/player.log"
+  else
+    echo "ok   names not UTF-8: the player's folder, the data folder, the log file and an argument"
+  fi
+  # External encodings are for what comes from outside the player: scripts
+  # get its arguments as it took them, malformed bytes replaced, converted no
+  # second time. The runtime's converter writes past its buffer, which the
+  # sanitizer tree's allocator pads: valgrind sees the write, in a player
+  # without the sanitizer.
+  replaced=$(printf 'u8\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd(bad')
+  latin1=(MONO_EXTERNAL_ENCODINGS=latin1 SPINNER_LOG_ARGUMENTS=1)
+  expect "data folder not UTF-8 with Latin-1 as the external encoding" 0 \
+    env "${latin1[@]}" "$player" -batchmode -datafolder "$work/$odd/Data" <<LINES
 Spinner arguments: '$player' '-batchmode' '-datafolder' '$work/$replaced/Data'
 Spinner started
 LINES
-# Accesses outside blocks count, but for the runtime's own at its clean-up
-# (scripts/valgrind-suppressions.txt); the collector's scans of
-# uninitialised memory are its own business. Valgrind's slow run goes
-# beside the cases that follow.
-expect_seconds=300
-in_background valgrind expect "data folder not UTF-8 with Latin-1 under valgrind" 0 env "${latin1[@]}" \
-  valgrind -q --error-exitcode=99 --undef-value-errors=no --leak-check=no \
-  --suppressions="$(dirname "$0")/valgrind-suppressions.txt" "$optimised_executable" -batchmode -datafolder "$work/$odd/Data" <<LINES
+  # Accesses outside blocks count, but for the runtime's own at its clean-up
+  # (scripts/valgrind-suppressions.txt); the collector's scans of
+  # uninitialised memory are its own business. Valgrind's slow run goes
+  # beside the cases that follow.
+  expect_seconds=300
+  in_background valgrind expect "data folder not UTF-8 with Latin-1 under valgrind" 0 env "${latin1[@]}" \
+    valgrind -q --error-exitcode=99 --undef-value-errors=no --leak-check=no \
+    --suppressions="$(dirname "$0")/valgrind-suppressions.txt" "$optimised_executable" -batchmode -datafolder "$work/$odd/Data" <<LINES
 Spinner started
 LINES
-expect_seconds=60
-# A game in a folder whose name is not UTF-8, run by a user whose home and
-# temporary folders are not either: every folder its script is given names
-# the folder as its name reads in Latin-1 and opens it (a file read there,
-# one written there landing in the real folder), so does the current
-# directory, also after the script enters a folder, a relative path reads
-# the game's file and writes into its folder, and the player's links are
-# gone once it ends. Each row is a run: a fault stops the player.
-latin_game="$work/$(printf 'caf\xe9')"
-latin_home="$work/$(printf 'home\xe9')"
-latin_temporary="$work/$(printf 'tmp\xe9')"
-mkdir -p "$latin_game" "$latin_home" "$latin_temporary" "$work/runtime"
-chmod 700 "$work/runtime"
-cp -r "$work/quits" "$latin_game/Data"
-ln "$player" "$latin_game/norvo-player" 2>/dev/null || cp "$player" "$latin_game/norvo-player"
-mkdir -p "$latin_game/Data/StreamingAssets"
-printf "the game's own file" >"$latin_game/Data/StreamingAssets/probe.txt"
-# row | file | what the path shows | the text read | the real folder a written file lands in, by
-# name (bash's read takes a Latin-1 byte at a line's end and the line break as one character) | the
-# player started from the game's folder, or from its own with -datafolder
-while IFS='|' read -r row file shown text landed start; do
-  case $landed in game) landed=$latin_game ;; home) landed=$latin_home ;; temporary) landed=$latin_temporary ;; esac
-  name="folder not UTF-8: $row${start:+ (-datafolder)}"
-  log="$work/$name.log"
-  started=("$latin_game/norvo-player" -batchmode)
-  [ "$start" = datafolder ] && started=("$player" -batchmode -datafolder "$latin_game/Data")
-  env HOME="$latin_home" TMPDIR="$latin_temporary" XDG_RUNTIME_DIR="$work/runtime" SPINNER_PROBE="$row" \
-    SPINNER_PROBE_FILE="$file" timeout -s KILL 60 "${started[@]}" >"$log" 2>&1 </dev/null
-  status=$?
-  line=$(grep -a -m1 "^Spinner probe $row: " "$log")
-  value=${line#"Spinner probe $row: "}
-  if [ "$status" -ne 0 ]; then
-    fail "$name: exit code $status" "$log"
-  elif ! sanitizer_clean "$log"; then
-    fail "$name: sanitizer report" "$log"
-  elif [ -n "$shown" ] && case "$value" in "'"*"$shown"*"' with '$text'") false ;; *) true ;; esac; then
-    fail "$name: '$value', not a path through '$shown' with '$text'" "$log"
-  elif [ -z "$shown" ] && [ "$value" != "'$text'" ]; then
-    fail "$name: '$value', not '$text'" "$log"
-  elif [ -n "$landed" ] && ! grep -rqs --include="$file" "written by the game" "$landed"; then
-    fail "$name: the written file is not in '$landed'" "$log"
-  else
-    echo "ok   $name"
-  fi
-done <<ROWS
+  expect_seconds=60
+  # A game in a folder whose name is not UTF-8, run by a user whose home and
+  # temporary folders are not either: every folder its script is given names
+  # the folder as its name reads in Latin-1 and opens it (a file read there,
+  # one written there landing in the real folder), so does the current
+  # directory, also after the script enters a folder, a relative path reads
+  # the game's file and writes into its folder, and the player's links are
+  # gone once it ends. Each row is a run: a fault stops the player.
+  latin_game="$work/$(printf 'caf\xe9')"
+  latin_home="$work/$(printf 'home\xe9')"
+  latin_temporary="$work/$(printf 'tmp\xe9')"
+  mkdir -p "$latin_game" "$latin_home" "$latin_temporary" "$work/runtime"
+  chmod 700 "$work/runtime"
+  cp -r "$work/quits" "$latin_game/Data"
+  ln "$player" "$latin_game/norvo-player" 2>/dev/null || cp "$player" "$latin_game/norvo-player"
+  mkdir -p "$latin_game/Data/StreamingAssets"
+  printf "the game's own file" >"$latin_game/Data/StreamingAssets/probe.txt"
+  # row | file | what the path shows | the text read | the real folder a written file lands in, by
+  # name (bash's read takes a Latin-1 byte at a line's end and the line break as one character) | the
+  # player started from the game's folder, or from its own with -datafolder
+  while IFS='|' read -r row file shown text landed start; do
+    case $landed in game) landed=$latin_game ;; home) landed=$latin_home ;; temporary) landed=$latin_temporary ;; esac
+    name="folder not UTF-8: $row${start:+ (-datafolder)}"
+    log="$work/$name.log"
+    started=("$latin_game/norvo-player" -batchmode)
+    [ "$start" = datafolder ] && started=("$player" -batchmode -datafolder "$latin_game/Data")
+    env HOME="$latin_home" TMPDIR="$latin_temporary" XDG_RUNTIME_DIR="$work/runtime" SPINNER_PROBE="$row" \
+      SPINNER_PROBE_FILE="$file" timeout -s KILL 60 "${started[@]}" >"$log" 2>&1 </dev/null
+    status=$?
+    line=$(grep -a -m1 "^Spinner probe $row: " "$log")
+    value=${line#"Spinner probe $row: "}
+    if [ "$status" -ne 0 ]; then
+      fail "$name: exit code $status" "$log"
+    elif ! sanitizer_clean "$log"; then
+      fail "$name: sanitizer report" "$log"
+    elif [ -n "$shown" ] && case "$value" in "'"*"$shown"*"' with '$text'") false ;; *) true ;; esac; then
+      fail "$name: '$value', not a path through '$shown' with '$text'" "$log"
+    elif [ -z "$shown" ] && [ "$value" != "'$text'" ]; then
+      fail "$name: '$value', not '$text'" "$log"
+    elif [ -n "$landed" ] && ! grep -rqs --include="$file" "written by the game" "$landed"; then
+      fail "$name: the written file is not in '$landed'" "$log"
+    else
+      echo "ok   $name"
+    fi
+  done <<ROWS
 dataPath|StreamingAssets/probe.txt|/café/Data|the game's own file|
 dataPath|StreamingAssets/probe.txt|/café/Data|the game's own file||datafolder
 streamingAssetsPath|probe.txt|/café/Data/StreamingAssets|the game's own file|
@@ -856,87 +889,93 @@ relative read|Data/StreamingAssets/probe.txt||the game's own file|
 relative write|written.txt||written by the game|game
 entered streamingAssetsPath|probe.txt|/café/Data/StreamingAssets|the game's own file|
 ROWS
-left=$(cd "$work/runtime" && ls -d folders-* 2>/dev/null)
-if [ -n "$left" ]; then
-  fail "folder not UTF-8: the player left its links behind in XDG_RUNTIME_DIR: $left"
-else
-  echo "ok   folder not UTF-8: no links left behind"
-fi
-# Paths as long as the system takes: a data folder of 4,000 characters.
-long="$work/long"
-while [ ${#long} -lt 3790 ]; do long="$long/$(printf '%0200d' 0)"; done
-long="$long/$(printf '%0*d' $((3994 - ${#long})) 0)/Data"
-mkdir -p "$(dirname "$long")"
-cp -r "$work/quits" "$long"
-expect "data folder of ${#long} characters" 0 "$player" -batchmode -datafolder "$long" <<LINES
+  left=$(cd "$work/runtime" && ls -d folders-* 2>/dev/null)
+  if [ -n "$left" ]; then
+    fail "folder not UTF-8: the player left its links behind in XDG_RUNTIME_DIR: $left"
+  else
+    echo "ok   folder not UTF-8: no links left behind"
+  fi
+  # Paths as long as the system takes: a data folder of 4,000 characters.
+  long="$work/long"
+  while [ ${#long} -lt 3790 ]; do long="$long/$(printf '%0200d' 0)"; done
+  long="$long/$(printf '%0*d' $((3994 - ${#long})) 0)/Data"
+  mkdir -p "$(dirname "$long")"
+  cp -r "$work/quits" "$long"
+  expect "data folder of ${#long} characters" 0 "$player" -batchmode -datafolder "$long" <<LINES
 Spinner started
 LINES
 
-# The engine's own assembly missing, empty or unreadable: the start ends,
-# naming it.
-for case in missing empty unreadable; do
-  copy_game "engine-assembly-$case"
-  dll="$game/Managed/NorvoEngine.dll"
-  run=expect
-  case $case in
-    missing) rm "$dll"; cause="is missing" ;;
-    empty) : >"$dll"; cause="is empty" ;;
-    unreadable) chmod 000 "$dll"; cause="cannot be read: Permission denied"; run=expect_unreadable ;;
-  esac
-  $run "engine assembly $case" 1 "$player" -batchmode -datafolder "$game" <<LINES
+  # The engine's own assembly missing, empty or unreadable: the start ends,
+  # naming it.
+  for case in missing empty unreadable; do
+    copy_game "engine-assembly-$case"
+    dll="$game/Managed/NorvoEngine.dll"
+    run=expect
+    case $case in
+      missing) rm "$dll"; cause="is missing" ;;
+      empty) : >"$dll"; cause="is empty" ;;
+      unreadable) chmod 000 "$dll"; cause="cannot be read: Permission denied"; run=expect_unreadable ;;
+    esac
+    $run "engine assembly $case" 1 "$player" -batchmode -datafolder "$game" <<LINES
 The engine's assembly '$dll' $cause: the game's scripts cannot run without it
 Failed to initialize engine
 LINES
-done
-
-# Too few descriptors (ulimit -n), in a player without the sanitizer (whose
-# checks of memory need descriptors of their own, and report faults that are
-# none without them): the game starts, or the start ends with exit code 1
-# and a line naming the system's cause; an intact file is never called
-# corrupted, whichever file the limit meets.
-descriptor_games=("the cube's loose files=$work/quits" "the cube's archive=$work/archived")
-[ -d "$7/Playground/Data" ] && descriptor_games+=("the playground=$7/Playground/Data")
-# A game's limits play side by side: a run that starts plays its scene in
-# real time (the playground's 3 s), waiting most of it, and one at a limit
-# has nothing to share with one at another.
-descriptor_limits=(6 7 8 9 10 11 12 13 14 16)
-for game in "${descriptor_games[@]}"; do
-  folder=${game#*=}
-  descriptor_runs=()
-  for limit in "${descriptor_limits[@]}"; do
-    log="$work/descriptors at $limit, ${game%%=*}.log"
-    (ulimit -n "$limit" && exec timeout -s KILL 60 "$optimised" -batchmode -datafolder "$folder") >"$log" 2>&1 </dev/null &
-    descriptor_runs[$limit]=$!
   done
-  for limit in "${descriptor_limits[@]}"; do
-    name="descriptors at $limit, ${game%%=*}"
-    log="$work/$name.log"
-    wait "${descriptor_runs[$limit]}"
-    status=$?
-    if grep -q "is corrupted" "$log"; then
-      fail "$name: an intact file called corrupted" "$log"
-    elif [ "$status" -eq 1 ] && ! grep -q "Too many open files" "$log"; then
-      fail "$name: exit code 1 without the system's cause" "$log"
-    elif [ "$status" -ne 0 ] && [ "$status" -ne 1 ]; then
-      fail "$name: exit code $status" "$log"
-    elif ! sanitizer_clean "$log"; then
-      fail "$name: sanitizer report" "$log"
-    fi
-  done
-done
-echo "ok   too few descriptors: no intact file called corrupted, every failed start named its cause"
+}
+in_home_lane names names_cases
 
-# A log file that cannot be written (a full disk): the log goes to standard
-# output, after one line saying why.
-if [ -c /dev/full ]; then
-  expect "log file on a full disk" 1 "$player" -batchmode -datafolder "$work/no/such/path" -logfile /dev/full <<LINES
+# The lane of too few descriptors and a full disk.
+descriptors_cases() {
+  # Too few descriptors (ulimit -n), in a player without the sanitizer (whose
+  # checks of memory need descriptors of their own, and report faults that are
+  # none without them): the game starts, or the start ends with exit code 1
+  # and a line naming the system's cause; an intact file is never called
+  # corrupted, whichever file the limit meets.
+  descriptor_games=("the cube's loose files=$work/quits" "the cube's archive=$work/archived")
+  [ -d "$samples_folder/Playground/Data" ] && descriptor_games+=("the playground=$samples_folder/Playground/Data")
+  # A game's limits play side by side: a run that starts plays its scene in
+  # real time (the playground's 3 s), waiting most of it, and one at a limit
+  # has nothing to share with one at another.
+  descriptor_limits=(6 7 8 9 10 11 12 13 14 16)
+  for game in "${descriptor_games[@]}"; do
+    folder=${game#*=}
+    descriptor_runs=()
+    for limit in "${descriptor_limits[@]}"; do
+      log="$work/descriptors at $limit, ${game%%=*}.log"
+      (ulimit -n "$limit" && exec timeout -s KILL 60 "$optimised" -batchmode -datafolder "$folder") >"$log" 2>&1 </dev/null &
+      descriptor_runs[$limit]=$!
+    done
+    for limit in "${descriptor_limits[@]}"; do
+      name="descriptors at $limit, ${game%%=*}"
+      log="$work/$name.log"
+      wait "${descriptor_runs[$limit]}"
+      status=$?
+      if grep -q "is corrupted" "$log"; then
+        fail "$name: an intact file called corrupted" "$log"
+      elif [ "$status" -eq 1 ] && ! grep -q "Too many open files" "$log"; then
+        fail "$name: exit code 1 without the system's cause" "$log"
+      elif [ "$status" -ne 0 ] && [ "$status" -ne 1 ]; then
+        fail "$name: exit code $status" "$log"
+      elif ! sanitizer_clean "$log"; then
+        fail "$name: sanitizer report" "$log"
+      fi
+    done
+  done
+  echo "ok   too few descriptors: no intact file called corrupted, every failed start named its cause"
+
+  # A log file that cannot be written (a full disk): the log goes to standard
+  # output, after one line saying why.
+  if [ -c /dev/full ]; then
+    expect "log file on a full disk" 1 "$player" -batchmode -datafolder "$work/no/such/path" -logfile /dev/full <<LINES
 The log file '/dev/full' cannot be written (No space left on device): the log goes to standard output
 Failed to locate data folder
 The data folder '$work/no/such/path' (-datafolder) does not exist
 LINES
-else
-  echo "skip log file on a full disk: this machine has no /dev/full"
-fi
+  else
+    echo "skip log file on a full disk: this machine has no /dev/full"
+  fi
+}
+in_home_lane descriptors descriptors_cases
 
 # The cases started beside end before the signal cases, which time their
 # signals from the player's start.
@@ -1197,37 +1236,41 @@ else
   # Every run of both sweeps goes at once, each under a limit of its own:
   # most end within a second, a few wait out the failed start's clean-up
   # bound or the heap's probes, which take no processor.
-  limit_runs=()
-  for limit in 2048 $(seq 8192 8192 114688); do
-    (run_under_limit "$limit" >"$work/fixed-$limit.out") &
-    limit_runs+=("fixed-$limit $!")
-  done
-  for percent in $(seq 21 34); do
-    (run_under_limit $((at_rest * percent / 100)) >"$work/share-$percent.out") &
-    limit_runs+=("share-$percent $!")
-  done
-  fixed_swept=0
-  swept=0
-  for run in "${limit_runs[@]}"; do
-    read -r sweep pid <<<"$run"
-    wait "$pid" || continue
-    case "$sweep" in
-      fixed-*) fixed_swept=$((fixed_swept + 1)) ;;
-      share-*) swept=$((swept + 1)) ;;
-    esac
-  done
-  for limit in 2048 $(seq 8192 8192 114688); do cat "$work/fixed-$limit.out"; done
-  if [ "$fixed_swept" -eq 15 ]; then
-    echo "ok   address space limits from 2 MB to 112 MB: each ends with a code and a line saying why"
-  else
-    fail "address space limits from 2 MB to 112 MB: $((15 - fixed_swept)) of 15 runs ended otherwise"
-  fi
-  for percent in $(seq 21 34); do cat "$work/share-$percent.out"; done
-  if [ "$swept" -eq 14 ]; then
-    echo "ok   address space limits of 21% to 34% of $at_rest kB: each ends with a code and a line saying why"
-  else
-    fail "address space limits of 21% to 34% of $at_rest kB: $((14 - swept)) of 14 runs ended otherwise"
-  fi
+  # The sweeps wait beside the cases that follow, to the last join_background.
+  sweep_limits() {
+    limit_runs=()
+    for limit in 2048 $(seq 8192 8192 114688); do
+      (run_under_limit "$limit" >"$work/fixed-$limit.out") &
+      limit_runs+=("fixed-$limit $!")
+    done
+    for percent in $(seq 21 34); do
+      (run_under_limit $((at_rest * percent / 100)) >"$work/share-$percent.out") &
+      limit_runs+=("share-$percent $!")
+    done
+    fixed_swept=0
+    swept=0
+    for run in "${limit_runs[@]}"; do
+      read -r sweep pid <<<"$run"
+      wait "$pid" || continue
+      case "$sweep" in
+        fixed-*) fixed_swept=$((fixed_swept + 1)) ;;
+        share-*) swept=$((swept + 1)) ;;
+      esac
+    done
+    for limit in 2048 $(seq 8192 8192 114688); do cat "$work/fixed-$limit.out"; done
+    if [ "$fixed_swept" -eq 15 ]; then
+      echo "ok   address space limits from 2 MB to 112 MB: each ends with a code and a line saying why"
+    else
+      fail "address space limits from 2 MB to 112 MB: $((15 - fixed_swept)) of 15 runs ended otherwise"
+    fi
+    for percent in $(seq 21 34); do cat "$work/share-$percent.out"; done
+    if [ "$swept" -eq 14 ]; then
+      echo "ok   address space limits of 21% to 34% of $at_rest kB: each ends with a code and a line saying why"
+    else
+      fail "address space limits of 21% to 34% of $at_rest kB: $((14 - swept)) of 14 runs ended otherwise"
+    fi
+  }
+  in_background address-space-sweep sweep_limits </dev/null
   # A script that allocates without bound, with room for a few frames.
   cat >"$work/Hungry.cs" <<'CS'
 public class Spinner : NorvoEngine.MonoBehaviour
@@ -1611,5 +1654,8 @@ LINES
 else
   fail "Debug.Break and Application.ForceCrash: mcs did not build the script"
 fi
+
+# The address space sweeps end here.
+join_background
 
 [ "$failures" -eq 0 ]

@@ -327,7 +327,9 @@ end_case() {
   case $how in
     timeout-*)
       # Bounded: KILL 30 s after the signal, should the player not end.
-      env "${environment[@]}" timeout --preserve-status -k 30 -s "${how#timeout-}" "$after" \
+      # SIGINT as a run in the foreground has it, also in a lane, which the
+      # shell starts in the background with SIGINT ignored.
+      env --default-signal=INT "${environment[@]}" timeout --preserve-status -k 30 -s "${how#timeout-}" "$after" \
         "$player" -batchmode -datafolder "$work/game" >"$log" 2>&1 </dev/null
       end_status=$?
       grep -q "^Storage: saving$" "$log" || { fail "ended: $name: the game had not started $after s in" "$log"; return 1; } ;;
@@ -366,11 +368,18 @@ end_case "SIGHUP" hang-up 0 stored
 # just measured on a slow machine: timeout's signal must come in the frames.
 after=$((started_in * 3 / 1000 + 1))
 [ "$after" -ge 3 ] || after=3
-end_case "timeout --preserve-status $after" timeout-TERM 0 stored
-end_case "timeout --preserve-status -s INT $after" timeout-INT 0 stored
-end_case "timeout --preserve-status -s HUP $after" timeout-HUP 0 stored
-end_case "two SIGTERMs 30 ms apart" terminate-twice 0 stored
-end_case "SIGINT and SIGTERM at once" interrupt-and-terminate 0 stored
-end_case "a second Ctrl-C 0.5 s after the first" interrupt-twice 130 lost
+# The other ways go side by side, each in a lane and a home of its own,
+# whose preferences file it reads.
+end_case_apart() {
+  file="$HOME/.config/norvo/$domain/prefs.json"
+  end_case "$@"
+}
+in_home_lane ended-timeout end_case_apart "timeout --preserve-status $after" timeout-TERM 0 stored
+in_home_lane ended-timeout-int end_case_apart "timeout --preserve-status -s INT $after" timeout-INT 0 stored
+in_home_lane ended-timeout-hup end_case_apart "timeout --preserve-status -s HUP $after" timeout-HUP 0 stored
+in_home_lane ended-twice end_case_apart "two SIGTERMs 30 ms apart" terminate-twice 0 stored
+in_home_lane ended-at-once end_case_apart "SIGINT and SIGTERM at once" interrupt-and-terminate 0 stored
+in_home_lane ended-ctrl-c end_case_apart "a second Ctrl-C 0.5 s after the first" interrupt-twice 130 lost
+join_background
 
 [ "$failures" -eq 0 ]

@@ -79,9 +79,12 @@ LINES
   done
 }
 
+# The ways go side by side, each in a lane and a home of its own, their games
+# named by the way.
 for way in served ENOSYS EPERM EACCES EINVAL E2BIG; do
-  check_way "$way"
+  in_home_lane "$way" check_way "$way"
 done
+join_background
 
 [ "$failures" -eq 0 ] && echo "All cases passed" || echo "$failures case(s) failed"
 [ "$failures" -eq 0 ]

@@ -26,12 +26,13 @@ frames=45
 
 # Where a world point lands in the 640 x 480 picture of the scene's camera:
 # at (0, 5.5, -11), turned 22 degrees down, 60 degrees of vertical view.
-# Each point is worked out once and kept for every run's checks.
+# Each point is worked out once and kept for every run's checks, put in its
+# place whole, as the runs' lanes read it side by side.
 project() {
   local kept="$work/projected/$1,$2,$3"
   if [ ! -s "$kept" ]; then
     mkdir -p "$work/projected"
-    project_point "$@" >"$kept" || { rm -f "$kept"; return 1; }
+    project_point "$@" >"$kept.$BASHPID" && mv "$kept.$BASHPID" "$kept" || { rm -f "$kept.$BASHPID"; return 1; }
   fi
   echo "$(<"$kept")"
 }
@@ -68,15 +69,16 @@ yellow_low=200,170,0 yellow_high=255,255,110
 ground_low=150,110,55 ground_high=225,170,110
 
 # run_window <name> <data folder> [player options...]: the run's screenshot,
-# which every folder's script takes into $work/shot.png, moved to <name>.png.
+# which the folder's script takes into $work/<name>-shot.png (make_folder),
+# moved to <name>.png.
 run_window() {
   local name=$1 folder=$2 log="$work/$1.log" png="$work/$1.png" raw="$work/$1.raw" before=$failures
   shift 2
-  rm -f "$work/shot.png"
+  rm -f "$work/$name-shot.png"
   HOME="$work/home-$name" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$raw" env -u NORVO_AUDIOKIT_WAV_FILE \
     timeout -s KILL 90 "$player" "$@" -datafolder "$folder" >"$log" 2>&1 </dev/null
   local status=$?
-  [ -f "$work/shot.png" ] && mv "$work/shot.png" "$png"
+  [ -f "$work/$name-shot.png" ] && mv "$work/$name-shot.png" "$png"
   [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return 1; }
   sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return 1; }
   local shader
@@ -135,35 +137,51 @@ run_window() {
   [ "$failures" -eq "$before" ] && echo "ok   $name"
 }
 
-# One build for every run: the loose files alone, the archive alone, and
-# both as the builder writes them.
-build_sample "$work/sample" -sample Playground -shaders "$shaders" -screenshot "$work/shot.png" \
-  -screenshot-after-frames "$frames" || { echo "FAIL making the playground"; exit 1; }
-cp -r "$work/sample" "$work/loose"
-rm "$work/loose/data.norvo3d"
-cp -r "$work/sample" "$work/archived"
-(cd "$work/archived" && rm $loose_files $playground_annex_files)
-run_window loose "$work/loose"
-
-# The listed device forced, behind the client device without a render thread.
-run_window forced "$work/sample" -force-glcore -force-gfx-st
+# make_folder <run> <loose | archived | both>: the run's build, its
+# screenshot into $work/<run>-shot.png: the loose files alone, the archive
+# alone, or both as the builder writes them.
+make_folder() {
+  build_sample "$work/$1" -sample Playground -shaders "$shaders" -screenshot "$work/$1-shot.png" \
+    -screenshot-after-frames "$frames" || { fail "$1: making the playground"; return 1; }
+  case $2 in
+    loose) rm "$work/$1/data.norvo3d" ;;
+    archived) (cd "$work/$1" && rm $loose_files $playground_annex_files) ;;
+  esac
+}
+# window_lane <run> <loose | archived | both> [player options...]
+window_lane() {
+  local run=$1 files=$2
+  shift 2
+  make_folder "$run" "$files" && run_window "$run" "$work/$run" "$@"
+}
 
 # On the render thread (kept beside the rasterizer's own threads): the same
 # picture, and a frame that waits for the render thread only to make what it
 # has not met yet or to read back (the screenshot), never for its own work.
-LP_NUM_THREADS=2 run_window threaded "$work/sample" -force-gfx-mt -log-frame-rate
-waits=$(grep -m1 "^Render-thread waits: " "$work/threaded.log")
-if [ -z "$waits" ]; then
-  fail "threaded: no render-thread waits line" "$work/threaded.log"
-else
-  echo "     $waits"
-  per_frame=$(sed -E 's/^Render-thread waits: ([0-9.]+) per frame.*/\1/' <<<"$waits")
-  other=$(sed -E 's/.* ([0-9]+) other\).*/\1/' <<<"$waits")
-  at_least 0.1 "$per_frame" || fail "threaded: $per_frame render-thread waits per frame"
-  [ "$other" = "0" ] || fail "threaded: a frame waited for the render thread's own work: $waits"
-fi
+threaded_lane() {
+  LP_NUM_THREADS=2 window_lane threaded both -force-gfx-mt -log-frame-rate
+  waits=$(grep -m1 "^Render-thread waits: " "$work/threaded.log")
+  if [ -z "$waits" ]; then
+    fail "threaded: no render-thread waits line" "$work/threaded.log"
+  else
+    echo "     $waits"
+    per_frame=$(sed -E 's/^Render-thread waits: ([0-9.]+) per frame.*/\1/' <<<"$waits")
+    other=$(sed -E 's/.* ([0-9]+) other\).*/\1/' <<<"$waits")
+    at_least 0.1 "$per_frame" || fail "threaded: $per_frame render-thread waits per frame"
+    [ "$other" = "0" ] || fail "threaded: a frame waited for the render thread's own work: $waits"
+  fi
+}
 
-run_window archived "$work/archived"
+# The runs go side by side, each in a lane of its own: an X server, a home,
+# a build and a screenshot path each. From the loose files alone; the listed
+# device forced, behind the client device without a render thread; on the
+# render thread; from the archive alone.
+in_lane loose window_lane loose loose
+in_lane forced window_lane forced both -force-glcore -force-gfx-st
+in_lane threaded threaded_lane
+in_lane archived window_lane archived archived
+join_background
+
 # run | what it shows | what a difference says: each picture must be the loose copy's.
 same_as_loose() {
   local run=$1 what=$2 differs=$3

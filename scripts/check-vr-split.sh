@@ -58,11 +58,13 @@ parallax() {
 }
 
 # The cube stands still: half a second in, the picture is the one it keeps.
-for separation in 0.5 0; do
-  name="cube-$separation"
+# cube_case <separation>: true when its run gave a screenshot with the cube
+# in both halves.
+cube_case() {
+  local separation=$1 name="cube-$1" logged shift_pixels
   make_sample "$name" SpinningCube -quit-after 0.6 -degrees-per-second 0 -screenshot-after 0.5 \
-    -stereo-separation "$separation" && run_split "$name" || continue
-  logged=$(log_clean "$work/$name.log") || { fail "$name: logged $logged" "$work/$name.log"; continue; }
+    -stereo-separation "$separation" && run_split "$name" || return 1
+  logged=$(log_clean "$work/$name.log") || { fail "$name: logged $logged" "$work/$name.log"; return 1; }
   shift_pixels=$(parallax "$work/$name.png")
   if [ "$shift_pixels" = none ]; then
     fail "$name: a half of the window shows no cube"
@@ -74,12 +76,14 @@ for separation in 0.5 0; do
       echo "ok   eyes 0.5 apart: the halves differ by $shift_pixels pixels" ||
       fail "eyes 0.5 apart: the halves differ by $shift_pixels pixels, not about 28"
   fi
-done
+}
 
 # Both eyes through each client: the direct picture (a mean channel
 # difference of at most 1, each cell of the probe's grid within a level).
-if [ -f "$work/cube-0.5.png" ]; then
-  direct="$work/cube-0.5-direct.png"
+cube_through_clients() {
+  cube_case 0.5
+  [ -f "$work/cube-0.5.png" ] || return
+  local direct="$work/cube-0.5-direct.png" client difference distance
   mv "$work/cube-0.5.png" "$direct"
   for client in gfx-mt gfx-st; do
     run_split cube-0.5 "cube-0.5-$client" "-force-$client" || continue
@@ -89,13 +93,14 @@ if [ -f "$work/cube-0.5.png" ]; then
     at_least 1 "$difference" && at_least 1 "$distance" && echo "ok   eyes 0.5 apart with -force-$client: the direct picture" ||
       fail "eyes 0.5 apart with -force-$client: differs from the direct picture by $difference (grid $distance levels)"
   done
-fi
+}
 
 # The camera's clear colour and the label's white, as the jukebox check has them.
 clear_low=20,25,56 clear_high=32,37,72
-for build in release debug; do
-  name="jukebox-$build"
-  make_sample "$name" Jukebox -build "$build" -leave-out-shader Hidden/BlitCopy && run_split "$name" || continue
+# jukebox_case <release | debug>
+jukebox_case() {
+  local build=$1 name="jukebox-$1" log share
+  make_sample "$name" Jukebox -build "$build" -leave-out-shader Hidden/BlitCopy && run_split "$name" || return
   log="$work/$name.log"
   [ "$(grep -c "^Unable to use Blit. Shader is not yet initialized!$" "$log")" -eq 1 ] &&
     [ "$(grep -c "^The split VR device composes the eyes with the shader \"Hidden/BlitCopy\"" "$log")" -eq 1 ] &&
@@ -111,6 +116,14 @@ for build in release debug; do
     at_least 0.99 "$share" && echo "ok   debug: the development console shows the error" ||
       fail "debug: no development console below the label (clear share $share)"
   fi
-done
+}
+
+# Each game's runs go in a lane of their own, side by side, on an X server
+# of their own (in_lane); each run's folder, home and screenshot are its own.
+in_lane cube-0.5 cube_through_clients
+in_lane cube-0 cube_case 0
+in_lane jukebox-release jukebox_case release
+in_lane jukebox-debug jukebox_case debug
+join_background
 
 [ "$failures" -eq 0 ]

@@ -1,6 +1,6 @@
 # Sourced by the sample checks: their arguments, a scratch folder removed on
 # exit, the failure counter, a sample builder call, an X server of the
-# check's own and lanes of cases on servers of their own, the sanitizer, script
+# check's own and lanes of cases on servers or in homes of their own, the sanitizer, script
 # exception and unsupported shader checks, the check of the log's error and
 # warning entries, the check that no thread outlived the player's exit, a
 # check of lines in order, a comparison of numbers, waits on a player run in the background, cases
@@ -75,7 +75,7 @@ missing_in_order() {
 # on stdin) in the background beside the cases that follow, for a case that
 # mostly waits (a grace time, a frame pace, valgrind's slow run); its output
 # and failures come at the next join_background. The case's own bounds stay as
-# they are.
+# they are. A case that starts cases beside of its own waits for them.
 background_cases=()
 in_background() {
   local tag=$1 lines
@@ -83,7 +83,9 @@ in_background() {
   lines=$(cat)
   (
     failures=0
+    background_cases=()
     "$@" <<<"$lines"
+    join_background
     echo "$failures" >"$work/background-$tag.failures"
   ) >"$work/background-$tag.txt" 2>&1 &
   background_cases+=("$tag:$!")
@@ -108,31 +110,8 @@ build_sample() {
   "$builder" "$folder" -sources "$sources" -managed "$managed" -scripts "$scripts" -framework "$framework" "$@"
 }
 
-# start_x_server <font path>: an Xvfb of the check's own on a free display
-# with only those fonts (1440 x 900, as the window checks expect); sets
-# DISPLAY for what follows and adds the server to x_servers, which the check
-# ends on its exit.
-x_servers=""
-start_x_server() {
-  local number server
-  for number in $(shuf -i 300-899 -n 20); do
-    [ -e "/tmp/.X$number-lock" ] && continue
-    Xvfb ":$number" -nolisten tcp -fp "$1" -screen 0 1440x900x24 >"$work/xvfb-$number.log" 2>&1 &
-    server=$!
-    for _ in $(seq 1 100); do
-      [ -S "/tmp/.X11-unix/X$number" ] && break
-      kill -0 "$server" 2>/dev/null || break
-      sleep 0.05
-    done
-    if [ -S "/tmp/.X11-unix/X$number" ] && kill -0 "$server" 2>/dev/null; then
-      x_servers="$x_servers $server"
-      export DISPLAY=":$number"
-      return 0
-    fi
-    kill "$server" 2>/dev/null
-  done
-  return 1
-}
+# start_x_server <font path> (scripts/x-server.sh): an X server of the check's own.
+. "$(dirname "${BASH_SOURCE[0]}")/x-server.sh"
 
 # in_lane <lane> <command...>: runs the command beside the rest
 # (in_background) on an X server of the lane's own, the check's display
@@ -144,6 +123,17 @@ in_lane() {
   display=$DISPLAY
   export DISPLAY=$own
   DISPLAY=$display in_background "$lane" "$@" </dev/null
+}
+
+# in_home_lane <lane> <command...>: runs the command beside the rest
+# (in_background) with a HOME of the lane's own, so players side by side
+# share no preferences or logs; its output and failures come at
+# join_background.
+in_home_lane() {
+  local lane=$1
+  shift
+  mkdir -p "$work/home-$lane"
+  HOME="$work/home-$lane" in_background "$lane" "$@" </dev/null
 }
 
 # wait_for_line <log> <pid> <pattern>: true once the log has a line matching

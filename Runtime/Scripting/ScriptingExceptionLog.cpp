@@ -4,6 +4,7 @@
 #include "Runtime/Profiler/MonoProfilerSamples.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptHeapRoomProbe.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Stacktrace.h"
@@ -71,13 +72,12 @@ namespace Scripting
     constinit HookSlot<HeapExhaustedEndFunc> gScriptHeapExhaustedEndHook;
     constinit HookSlot<StackExhaustedEndFunc> gScriptStackExhaustedEndHook;
 
-    ScriptHeapAfterCollection CollectAndMeasureScriptHeap()
+    ScriptHeapAfterCollection CollectAndMeasureScriptHeap(ScriptHeapRoomProbe& probe)
     {
         mono_gc_collect(mono_gc_max_generation());
         ScriptHeapAfterCollection heap;
-        heap.heapBytes = mono_gc_get_heap_size();
-        // Dropped at once: the next collection takes it back.
-        heap.hasRoom = mono_array_new(mono_domain_get(), mono_get_byte_class(), kScriptHeapRoomBytes) != nullptr;
+        heap.heapBytes = mono_gc_get_heap_size() - probe.BytesStillHeld();
+        heap.hasRoom = probe.Take(kScriptHeapRoomBytes);
         return heap;
     }
 
@@ -129,7 +129,11 @@ namespace Scripting
                                                  instanceID, 0, nullptr);
         if (OutOfMemoryFunc outOfMemory = gScriptOutOfMemoryHook.Get();
             outOfMemory != nullptr && IsOrWrapsOutOfMemory(exception))
-            outOfMemory(info.message, CollectAndMeasureScriptHeap());
+        {
+            // Its weak reference goes with the runtime.
+            static ScriptHeapRoomProbe probe;
+            outOfMemory(info.message, CollectAndMeasureScriptHeap(probe));
+        }
     }
 }
 

@@ -45,8 +45,10 @@ namespace Scripting
     extern HookSlot<OutOfMemoryFunc> gScriptOutOfMemoryHook;
     bool IsOrWrapsOutOfMemory(MonoException* exception);
     constexpr size_t kScriptHeapRoomBytes = size_t(16) << 20;
-    // Collects the whole heap, then measures it. Main thread.
-    ScriptHeapAfterCollection CollectAndMeasureScriptHeap();
+    class ScriptHeapRoomProbe;
+    // Collects the whole heap, then measures it without what the probe's
+    // last array still holds, and asks the probe for room. Main thread.
+    ScriptHeapAfterCollection CollectAndMeasureScriptHeap(ScriptHeapRoomProbe& probe);
 
     // Called when the script runtime stops on an error of its own that the
     // exhausted heap caused (a block it could not allocate), or after the
