@@ -2,8 +2,6 @@
 // cells the game's script makes, and the score's text at the well's top,
 // standing behind the cells (the script's sorting order draws it over them).
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Graphics/Mesh/MeshRenderer.h"
-#include "Runtime/TextRendering/TextMesh.h"
 #include "Samples/Corpus/Kit/CorpusGames.h"
 
 namespace BlockfallScenesDetail
@@ -17,14 +15,7 @@ namespace BlockfallScenesDetail
         camera.SetOrthographicSize(10.5f);
 
         CorpusObject score = scene.Object("Score", Vector3f(4.5f, 17.5f, 1));
-        // The text mesh puts its font's material into the renderer's empty slot.
-        score.Add<MeshRenderer>().SetMaterialCount(1);
-        TextRenderingPrivate::TextMesh& text = score.Add<TextRenderingPrivate::TextMesh>();
-        text.SetText("Score");
-        text.SetFontSize(64);
-        text.SetCharacterSize(0.15f);
-        text.SetAnchor(4); // middle centre
-        text.SetColor(ColorRGBA32(255, 230, 40, 255));
+        score.DrawText("Score", 64, 0.15f, ColorRGBA32(255, 230, 40, 255));
 
         scene.Object("Game").Script("Blockfall");
         return true;

@@ -6,8 +6,6 @@
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
-#include "Runtime/Graphics/Mesh/MeshRenderer.h"
-#include "Runtime/TextRendering/TextMesh.h"
 #include "Samples/Corpus/Kit/CorpusGames.h"
 
 namespace DriftScenesDetail
@@ -58,14 +56,7 @@ namespace DriftScenesDetail
         bullet.Inactive();
 
         CorpusObject score = scene.Object("Score", Vector3f(0, 4.4f, -1));
-        // The text mesh puts its font's material into the renderer's empty slot.
-        score.Add<MeshRenderer>().SetMaterialCount(1);
-        TextRenderingPrivate::TextMesh& text = score.Add<TextRenderingPrivate::TextMesh>();
-        text.SetText("");
-        text.SetFontSize(64);
-        text.SetCharacterSize(0.07f);
-        text.SetAnchor(4); // middle centre
-        text.SetColor(ColorRGBA32(255, 230, 40, 255));
+        score.DrawText("", 64, 0.07f, ColorRGBA32(255, 230, 40, 255));
 
         scene.Object("Game").Script("Drift",
                                     CorpusFields().Reference(&rock.gameObject()).Reference(&bullet.gameObject()));

@@ -3,8 +3,6 @@
 // text standing behind the board's top row (the script's sorting order draws
 // it over the cells).
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Graphics/Mesh/MeshRenderer.h"
-#include "Runtime/TextRendering/TextMesh.h"
 #include "Samples/Corpus/Kit/CorpusGames.h"
 
 namespace FourlineScenesDetail
@@ -17,14 +15,7 @@ namespace FourlineScenesDetail
         camera.SetOrthographicSize(4.2f);
 
         CorpusObject tally = scene.Object("Tally", Vector3f(3, 5, 1));
-        // The text mesh puts its font's material into the renderer's empty slot.
-        tally.Add<MeshRenderer>().SetMaterialCount(1);
-        TextRenderingPrivate::TextMesh& text = tally.Add<TextRenderingPrivate::TextMesh>();
-        text.SetText("Tally");
-        text.SetFontSize(64);
-        text.SetCharacterSize(0.1f);
-        text.SetAnchor(4); // middle centre
-        text.SetColor(ColorRGBA32(120, 255, 120, 255));
+        tally.DrawText("Tally", 64, 0.1f, ColorRGBA32(120, 255, 120, 255));
 
         scene.Object("Game").Script("Fourline");
         return true;

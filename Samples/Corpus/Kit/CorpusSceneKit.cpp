@@ -17,6 +17,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -170,6 +171,19 @@ CorpusObject& CorpusObject::DrawSprite(Sprite& sprite, const ColorRGBAf& color)
     // A sprite renderer without a material draws nothing.
     renderer.SetMaterialCount(1);
     renderer.SetMaterial(PPtr<Norvo::Material>(&m_File.m_Game.SpriteMaterial()), 0);
+    return *this;
+}
+
+CorpusObject& CorpusObject::DrawText(const char* text, int fontSize, float characterSize, const ColorRGBA32& colour)
+{
+    // The text mesh puts its font's material into the renderer's empty slot.
+    Add<MeshRenderer>().SetMaterialCount(1);
+    TextRenderingPrivate::TextMesh& mesh = Add<TextRenderingPrivate::TextMesh>();
+    mesh.SetText(text);
+    mesh.SetFontSize(fontSize);
+    mesh.SetCharacterSize(characterSize);
+    mesh.SetAnchor(4); // middle centre
+    mesh.SetColor(colour);
     return *this;
 }
 

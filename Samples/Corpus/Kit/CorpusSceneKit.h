@@ -73,6 +73,9 @@ public:
     CorpusObject& Draw(Mesh& mesh, Norvo::Material& material);
     // A sprite renderer drawing the sprite with the built-in sprite material.
     CorpusObject& DrawSprite(Sprite& sprite, const ColorRGBAf& color = ColorRGBAf(1, 1, 1, 1));
+    // A text mesh of the built-in font, anchored at its middle centre, and the
+    // renderer it draws with.
+    CorpusObject& DrawText(const char* text, int fontSize, float characterSize, const ColorRGBA32& colour);
     CorpusObject& Script(const char* className, const CorpusFields& fields = CorpusFields());
     // The script behaviour of that class added to this object, for a
     // reference field of another script.

@@ -4,8 +4,6 @@
 // ghost, a tinted marker, a patch of terrain, all made by its script) and a
 // drag-select box over them.
 #include "Runtime/Camera/Lighting/Light.h"
-#include "Runtime/Graphics/Mesh/MeshRenderer.h"
-#include "Runtime/TextRendering/TextMesh.h"
 #include "Samples/Corpus/Kit/CorpusGames.h"
 
 namespace LanternScenesDetail
@@ -28,14 +26,7 @@ namespace LanternScenesDetail
     void AddText(CorpusFile& scene, const char* name, const Vector3f& at, const char* text, const ColorRGBA32& colour)
     {
         CorpusObject label = scene.Object(name, at, Vector3f(45, 0, 0));
-        // The text mesh puts its font's material into the renderer's empty slot.
-        label.Add<MeshRenderer>().SetMaterialCount(1);
-        TextRenderingPrivate::TextMesh& mesh = label.Add<TextRenderingPrivate::TextMesh>();
-        mesh.SetText(text);
-        mesh.SetFontSize(64);
-        mesh.SetCharacterSize(0.12f);
-        mesh.SetAnchor(4); // middle centre
-        mesh.SetColor(colour);
+        label.DrawText(text, 64, 0.12f, colour);
     }
 
     bool WriteLantern(CorpusGameWriter& game)

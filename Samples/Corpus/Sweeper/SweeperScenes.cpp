@@ -2,8 +2,6 @@
 // game's script lays out, and the template of a tile's number, a text mesh
 // the script copies onto each tile.
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Graphics/Mesh/MeshRenderer.h"
-#include "Runtime/TextRendering/TextMesh.h"
 #include "Samples/Corpus/Kit/CorpusGames.h"
 
 namespace SweeperScenesDetail
@@ -16,14 +14,7 @@ namespace SweeperScenesDetail
         camera.SetOrthographicSize(5.5f);
 
         CorpusObject label = scene.Object("Label Template", Vector3f(0, 0, 0));
-        // The text mesh puts its font's material into the renderer's empty slot.
-        label.Add<MeshRenderer>().SetMaterialCount(1);
-        TextRenderingPrivate::TextMesh& text = label.Add<TextRenderingPrivate::TextMesh>();
-        text.SetText("0");
-        text.SetFontSize(64);
-        text.SetCharacterSize(0.1f);
-        text.SetAnchor(4); // middle centre
-        text.SetColor(ColorRGBA32(0, 0, 0, 255));
+        label.DrawText("0", 64, 0.1f, ColorRGBA32(0, 0, 0, 255));
 
         scene.Object("Game").Script("Sweeper");
         return true;

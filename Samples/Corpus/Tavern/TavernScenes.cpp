@@ -2,8 +2,6 @@
 // each with a name tag and a speech line of 3-D text over its head, a
 // dialogue runner reading the conversation from StreamingAssets and a
 // window of the game's own skin showing it.
-#include "Runtime/Graphics/Mesh/MeshRenderer.h"
-#include "Runtime/TextRendering/TextMesh.h"
 #include "Samples/Corpus/Kit/CorpusGames.h"
 
 namespace TavernScenesDetail
@@ -35,14 +33,7 @@ namespace TavernScenesDetail
                  const ColorRGBA32& colour, float characterSize)
     {
         CorpusObject label = scene.Object(name, Vector3f(0, height, 0)).Parent(character);
-        // The text mesh puts its font's material into the renderer's empty slot.
-        label.Add<MeshRenderer>().SetMaterialCount(1);
-        TextRenderingPrivate::TextMesh& mesh = label.Add<TextRenderingPrivate::TextMesh>();
-        mesh.SetText(text);
-        mesh.SetFontSize(32);
-        mesh.SetCharacterSize(characterSize);
-        mesh.SetAnchor(4); // middle centre
-        mesh.SetColor(colour);
+        label.DrawText(text, 32, characterSize, colour);
     }
 
     bool WriteTavern(CorpusGameWriter& game)
