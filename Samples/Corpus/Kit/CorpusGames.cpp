@@ -47,6 +47,7 @@ const std::vector<CorpusGame>& CorpusGames()
         TownshipGame(),
         PuttingGame(),
         BlockfallGame(),
+        FlipperGame(),
     };
     // clang-format on
     return games;

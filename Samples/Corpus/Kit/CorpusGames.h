@@ -48,6 +48,7 @@ CorpusGame TowersGame();
 CorpusGame TownshipGame();
 CorpusGame PuttingGame();
 CorpusGame BlockfallGame();
+CorpusGame FlipperGame();
 
 // Every game of the corpus, and the one of a name (null for none).
 const std::vector<CorpusGame>& CorpusGames();

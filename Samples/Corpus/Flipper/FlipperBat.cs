@@ -1,0 +1,42 @@
+using NorvoEngine;
+
+// A flipper on its hinge: its spring swings it to the pressed angle while
+// its key is held and back to rest when let go, the hinge's limits
+// stopping it at both ends.
+public class FlipperBat : MonoBehaviour
+{
+    const float RestPosition = 0;
+    const float PressedPosition = 50;
+    const float HitStrength = 50000;
+    const float FlipperDamper = 100;
+
+    HingeJoint hinge;
+
+    public KeyCode Key { get; private set; }
+    public string Side { get; private set; }
+    public bool Pressed { get; private set; }
+
+    void Awake()
+    {
+        hinge = GetComponent<HingeJoint>();
+        // A flipper swings far faster than a body may turn by default.
+        GetComponent<Rigidbody>().maxAngularVelocity = 60;
+        Side = name.StartsWith("Left") ? "Left" : "Right";
+        Key = Side == "Left" ? KeyCode.LeftArrow : KeyCode.RightArrow;
+        hinge.useSpring = true;
+        Press(false);
+    }
+
+    public void Press(bool down)
+    {
+        Pressed = down;
+        JointSpring spring = new JointSpring();
+        spring.spring = HitStrength;
+        spring.damper = FlipperDamper;
+        spring.targetPosition = down ? PressedPosition : RestPosition;
+        hinge.spring = spring;
+    }
+
+    public float Angle { get { return hinge.angle; } }
+    public JointLimits Limits { get { return hinge.limits; } }
+}
