@@ -1,12 +1,12 @@
 using NorvoEngine;
 
-// A flipper on its hinge: its spring swings it to the pressed angle while
-// its key is held and back to rest when let go, the hinge's limits
-// stopping it at both ends.
+// A flipper on its hinge: its spring swings it towards the pressed angle
+// while its key is held and back towards rest when let go; both lie past
+// the hinge's limits, which stop it at each end.
 public class FlipperBat : MonoBehaviour
 {
-    const float RestPosition = 0;
-    const float PressedPosition = 50;
+    const float RestPosition = -20;
+    const float PressedPosition = 70;
     const float HitStrength = 50000;
     const float FlipperDamper = 100;
 

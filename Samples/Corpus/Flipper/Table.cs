@@ -26,7 +26,7 @@ public class Table : MonoBehaviour
     const float CatchLine = 0.1f;
     static readonly Vector3 Saucer = new Vector3(-0.12f, Radius, 0.5f);
     const int BumperScore = 100, CatchScore = 500;
-    const float LaunchSpeed = 4.0f, HitSpeed = 2.0f, KickSpeed = 1.0f;
+    const float LaunchSpeed = 4.0f, HitSpeed = 2.5f, KickSpeed = 1.0f;
     // How far past a hinge's limit its angle may be seen, in degrees.
     const float LimitSlack = 2.0f;
     // A ball rolls into the drain within this many fixed steps (10 s); a
