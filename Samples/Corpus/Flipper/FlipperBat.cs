@@ -7,8 +7,8 @@ public class FlipperBat : MonoBehaviour
 {
     const float RestPosition = -20;
     const float PressedPosition = 70;
-    const float HitStrength = 50000;
-    const float FlipperDamper = 100;
+    const float HitStrength = 10000;
+    const float FlipperDamper = 150;
 
     HingeJoint hinge;
 

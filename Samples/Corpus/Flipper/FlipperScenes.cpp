@@ -85,7 +85,7 @@ namespace FlipperScenesDetail
         flipper.Draw(game.Cube(), game.Material("Flipper", ColorRGBAf(0.9f, 0.15f, 0.1f, 1)));
         flipper.Add<BoxCollider>();
         Rigidbody& body = flipper.Add<Rigidbody>();
-        body.SetMass(0.5f);
+        body.SetMass(1);
         body.SetUseGravity(false);
         HingeJoint& hinge = flipper.Add<HingeJoint>();
         hinge.SetAutoConfigureConnectedAnchor(false);

@@ -20,13 +20,13 @@ public class Table : MonoBehaviour
     const float Radius = 0.03f;
     // The plunger charges a frame at a time up to its full charge.
     const int FullCharge = 20;
-    const float ImpulsePerCharge = 0.028f;
+    const float ImpulsePerCharge = 0.04f;
     // Above this line a ball hit by a flipper is caught in the saucer at
     // the top until the flipper is let go.
     const float CatchLine = 0.1f;
     static readonly Vector3 Saucer = new Vector3(-0.12f, Radius, 0.5f);
     const int BumperScore = 100, CatchScore = 500;
-    const float LaunchSpeed = 4.0f, HitSpeed = 2.5f, KickSpeed = 1.0f;
+    const float LaunchSpeed = 4.0f, HitSpeed = 2.0f, KickSpeed = 1.0f;
     // How far past a hinge's limit its angle may be seen, in degrees.
     const float LimitSlack = 2.0f;
     // A ball rolls into the drain within this many fixed steps (10 s); a
@@ -50,6 +50,8 @@ public class Table : MonoBehaviour
     float highestAngle, lowestAngle;
     FlipperBat bat;
     FlipperBat leftBat, rightBat;
+    // The lowest angle each flipper was seen at while let go, all game long.
+    float leftLowest = float.MaxValue, rightLowest = float.MaxValue;
     Rigidbody body;
     GameObject laneGate;
     TextMesh board;
@@ -220,6 +222,10 @@ public class Table : MonoBehaviour
         if (stage == Stage.Over)
             return;
         stageSteps++;
+        if (!leftBat.Pressed)
+            leftLowest = Mathf.Min(leftLowest, leftBat.Angle);
+        if (!rightBat.Pressed)
+            rightLowest = Mathf.Min(rightLowest, rightBat.Angle);
         WatchBounds();
         WatchKick();
         switch (stage)
@@ -401,6 +407,13 @@ public class Table : MonoBehaviour
         Enter(Stage.Over);
         Verdict.Equal("the drain counts every ball", Balls, drains);
         Verdict.Check("a bumper kicked the ball", kicks > 0, "no bumper hit");
+        // Let go, each flipper rests on its lower limit under its spring.
+        foreach (FlipperBat each in new[] {leftBat, rightBat})
+        {
+            float lowest = each == leftBat ? leftLowest : rightLowest;
+            Verdict.Check("the " + each.Side.ToLower() + " flipper let go stayed on its lower limit all game",
+                          lowest >= each.Limits.min - LimitSlack, "down to " + lowest.ToString("F1") + " degrees");
+        }
         Verdict.Check("the ball stayed inside the walls and rails every fixed step", firstOutside == "", firstOutside);
         Verdict.Equal("the board shows the score and no balls left", "Score " + score + "\nBalls left 0", board.text);
         if (!Application.isBatchmode)
