@@ -697,7 +697,7 @@ SUITE(PhysicsSdkJointTests)
         struct Case
         {
             Kind kind;
-            float start;  // the twist, the offset along x or the angle it rests at
+            float start; // the twist, the offset along x or the angle it rests at
             float bound;
         } cases[] = {
             {kSixAxisTwist, 0.57f, 0.6f},

@@ -69,8 +69,10 @@ namespace FlipperScenesDetail
         Rail(game, scene, "Guide Left", kLeft, -0.5f, -kPivotX, kPivotZ + 0.03f, steel);
         Rail(game, scene, "Guide Right", kPivotX, kPivotZ + 0.03f, kLaneRail, -0.5f, steel);
         // Under the pivots down to the bottom: the only way out is the drain.
-        Rail(game, scene, "Apron Left", -kPivotX - kWall * 0.5f, kPivotZ - 0.04f, -kPivotX - kWall * 0.5f, kBottom, steel);
-        Rail(game, scene, "Apron Right", kPivotX + kWall * 0.5f, kPivotZ - 0.04f, kPivotX + kWall * 0.5f, kBottom, steel);
+        Rail(game, scene, "Apron Left", -kPivotX - kWall * 0.5f, kPivotZ - 0.04f, -kPivotX - kWall * 0.5f, kBottom,
+             steel);
+        Rail(game, scene, "Apron Right", kPivotX + kWall * 0.5f, kPivotZ - 0.04f, kPivotX + kWall * 0.5f, kBottom,
+             steel);
     }
 
     // A flipper turning about its pivot's upright axis, resting with its
@@ -128,9 +130,9 @@ namespace FlipperScenesDetail
         drain.Script("Drain");
 
         // The ball, at rest in the plunger's lane.
-        CorpusObject ball = scene.Object("Ball", Vector3f((kLaneRail + kWall + kRight) * 0.5f, kBallRadius,
-                                                          kBottom + kBallRadius), Vector3f(0, 0, 0),
-                                         Vector3f(2 * kBallRadius, 2 * kBallRadius, 2 * kBallRadius));
+        CorpusObject ball = scene.Object(
+            "Ball", Vector3f((kLaneRail + kWall + kRight) * 0.5f, kBallRadius, kBottom + kBallRadius),
+            Vector3f(0, 0, 0), Vector3f(2 * kBallRadius, 2 * kBallRadius, 2 * kBallRadius));
         ball.Draw(game.Sphere(), game.Material("Ball", ColorRGBAf(1, 1, 1, 1)));
         ball.Add<SphereCollider>();
         ball.Add<Rigidbody>().SetMass(0.08f);
