@@ -691,6 +691,7 @@ SUITE(PhysicsSdkJointTests)
         enum Kind
         {
             kSixAxisTwist,
+            kSixAxisSwing,
             kSixAxisLinear,
             kRevoluteMotor
         };
@@ -701,13 +702,16 @@ SUITE(PhysicsSdkJointTests)
             float bound;
         } cases[] = {
             {kSixAxisTwist, 0.57f, 0.6f},
+            {kSixAxisSwing, 0.27f, 0.3f},
             {kSixAxisLinear, 0.495f, 0.5f},
             {kRevoluteMotor, 0.19f, 0.2f},
         };
         for (const Case& c : cases)
         {
             const bool turns = c.kind != kSixAxisLinear;
-            Pose start(turns ? Vec3() : Vec3(c.start, 0, 0), turns ? JointTestAxisAngle(1, 0, 0, c.start) : Quat());
+            const Vec3 axis = c.kind == kSixAxisSwing ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
+            Pose start(turns ? Vec3() : Vec3(c.start, 0, 0),
+                       turns ? JointTestAxisAngle(axis.x, axis.y, axis.z, c.start) : Quat());
             RigidDynamic* box = Body(start, BoxGeometry(0.25f, 0.25f, 0.25f));
             Joint* joint = nullptr;
             std::function<float()> value;
@@ -732,6 +736,14 @@ SUITE(PhysicsSdkJointTests)
                     six->setDrive(D6Drive::Twist, D6JointDrive(1e5f, 0.0f, FLT_MAX));
                     six->setDrivePosition(Pose(Vec3(), JointTestAxisAngle(1, 0, 0, 1.5f)));
                     value = [six] { return six->getTwist(); };
+                }
+                else if (c.kind == kSixAxisSwing)
+                {
+                    six->setMotion(D6Axis::Swing1, D6Motion::Limited);
+                    six->setSwingLimit(JointLimitCone(c.bound, c.bound));
+                    six->setDrive(D6Drive::Swing, D6JointDrive(1e5f, 0.0f, FLT_MAX));
+                    six->setDrivePosition(Pose(Vec3(), JointTestAxisAngle(0, 1, 0, 1.5f)));
+                    value = [six] { return six->getSwingYAngle(); };
                 }
                 else
                 {
