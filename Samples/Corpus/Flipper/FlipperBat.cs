@@ -37,6 +37,20 @@ public class FlipperBat : MonoBehaviour
         hinge.spring = spring;
     }
 
+    // The lowest angle the flipper was seen at while let go.
+    public float LowestLetGo { get; private set; }
+
+    void Start()
+    {
+        LowestLetGo = float.MaxValue;
+    }
+
+    void FixedUpdate()
+    {
+        if (!Pressed)
+            LowestLetGo = Mathf.Min(LowestLetGo, Angle);
+    }
+
     public float Angle { get { return hinge.angle; } }
     public JointLimits Limits { get { return hinge.limits; } }
 }

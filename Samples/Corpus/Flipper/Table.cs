@@ -50,8 +50,6 @@ public class Table : MonoBehaviour
     float highestAngle, lowestAngle;
     FlipperBat bat;
     FlipperBat leftBat, rightBat;
-    // The lowest angle each flipper was seen at while let go, all game long.
-    float leftLowest = float.MaxValue, rightLowest = float.MaxValue;
     Rigidbody body;
     GameObject laneGate;
     TextMesh board;
@@ -222,10 +220,6 @@ public class Table : MonoBehaviour
         if (stage == Stage.Over)
             return;
         stageSteps++;
-        if (!leftBat.Pressed)
-            leftLowest = Mathf.Min(leftLowest, leftBat.Angle);
-        if (!rightBat.Pressed)
-            rightLowest = Mathf.Min(rightLowest, rightBat.Angle);
         WatchBounds();
         WatchKick();
         switch (stage)
@@ -409,11 +403,8 @@ public class Table : MonoBehaviour
         Verdict.Check("a bumper kicked the ball", kicks > 0, "no bumper hit");
         // Let go, each flipper rests on its lower limit under its spring.
         foreach (FlipperBat each in new[] {leftBat, rightBat})
-        {
-            float lowest = each == leftBat ? leftLowest : rightLowest;
             Verdict.Check("the " + each.Side.ToLower() + " flipper let go stayed on its lower limit all game",
-                          lowest >= each.Limits.min - LimitSlack, "down to " + lowest.ToString("F1") + " degrees");
-        }
+                          each.LowestLetGo >= each.Limits.min - LimitSlack, "down to " + each.LowestLetGo.ToString("F1") + " degrees");
         Verdict.Check("the ball stayed inside the walls and rails every fixed step", firstOutside == "", firstOutside);
         Verdict.Equal("the board shows the score and no balls left", "Score " + score + "\nBalls left 0", board.text);
         if (!Application.isBatchmode)
