@@ -173,13 +173,18 @@ namespace physicssdk::detail
             m_Rows.push_back(r);
             return;
         }
-        if (excess <= 0.0f && excess + m_H * speed <= 0.0f)
+        // Within its contact distance the limit is a row even when the body
+        // would not reach it by its own speed: a drive or a motor of the same
+        // step may carry it there, and the row lets it reach the bound, not
+        // pass it.
+        const bool reaches = excess > 0.0f || excess + m_H * speed > 0.0f;
+        if (!reaches && excess < -p.contactDistance)
             return;
         r.high = 0.0f;
         r.rhs = -excess / m_H;
         r.useErp = excess > 0.0f;
         // A bounce only above the threshold speed, as the bound is met.
-        if (p.restitution > 0.0f && speed > p.bounceThreshold && !r.useErp)
+        if (p.restitution > 0.0f && speed > p.bounceThreshold && !r.useErp && reaches)
             r.rhs = std::min(r.rhs, -p.restitution * speed);
         m_Rows.push_back(r);
     }

@@ -683,6 +683,93 @@ SUITE(PhysicsSdkJointTests)
         }
     }
 
+    // A body at rest just inside a bound, pushed at it by a drive or a motor
+    // of the same step: the limit still stops it there, as a flipper let go
+    // onto its stop is stopped.
+    TEST_FIXTURE(JointNoGravityFixture, Limits_HoldADriveThatReachesThemWithinOneStep)
+    {
+        enum Kind
+        {
+            kSixAxisTwist,
+            kSixAxisSwing,
+            kSixAxisLinear,
+            kRevoluteMotor
+        };
+        struct Case
+        {
+            Kind kind;
+            float start; // the twist, the offset along x or the angle it rests at
+            float bound;
+        } cases[] = {
+            {kSixAxisTwist, 0.57f, 0.6f},
+            {kSixAxisSwing, 0.27f, 0.3f},
+            {kSixAxisLinear, 0.495f, 0.5f},
+            {kRevoluteMotor, 0.19f, 0.2f},
+        };
+        for (const Case& c : cases)
+        {
+            const bool turns = c.kind != kSixAxisLinear;
+            const Vec3 axis = c.kind == kSixAxisSwing ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
+            Pose start(turns ? Vec3() : Vec3(c.start, 0, 0),
+                       turns ? JointTestAxisAngle(axis.x, axis.y, axis.z, c.start) : Quat());
+            RigidDynamic* box = Body(start, BoxGeometry(0.25f, 0.25f, 0.25f));
+            Joint* joint = nullptr;
+            std::function<float()> value;
+            if (c.kind == kRevoluteMotor)
+            {
+                RevoluteJoint* hinge = Keep(createRevoluteJoint(*sdk, nullptr, Pose(), box, Pose()));
+                hinge->setLimit(JointAngularLimitPair(-c.bound, c.bound, 0.1f));
+                hinge->setRevoluteJointFlag(kRevoluteLimitEnabled, true);
+                hinge->setDriveVelocity(30.0f);
+                hinge->setDriveForceLimit(FLT_MAX);
+                hinge->setRevoluteJointFlag(kRevoluteDriveEnabled, true);
+                joint = hinge;
+                value = [hinge] { return hinge->getAngle(); };
+            }
+            else
+            {
+                D6Joint* six = Keep(createD6Joint(*sdk, nullptr, Pose(), box, Pose()));
+                if (c.kind == kSixAxisTwist)
+                {
+                    six->setMotion(D6Axis::Twist, D6Motion::Limited);
+                    six->setTwistLimit(JointAngularLimitPair(-c.bound, c.bound));
+                    six->setDrive(D6Drive::Twist, D6JointDrive(1e5f, 0.0f, FLT_MAX));
+                    six->setDrivePosition(Pose(Vec3(), JointTestAxisAngle(1, 0, 0, 1.5f)));
+                    value = [six] { return six->getTwist(); };
+                }
+                else if (c.kind == kSixAxisSwing)
+                {
+                    six->setMotion(D6Axis::Swing1, D6Motion::Limited);
+                    six->setSwingLimit(JointLimitCone(c.bound, c.bound));
+                    six->setDrive(D6Drive::Swing, D6JointDrive(1e5f, 0.0f, FLT_MAX));
+                    six->setDrivePosition(Pose(Vec3(), JointTestAxisAngle(0, 1, 0, 1.5f)));
+                    value = [six] { return six->getSwingYAngle(); };
+                }
+                else
+                {
+                    six->setMotion(D6Axis::X, D6Motion::Limited);
+                    six->setLinearLimit(JointLinearLimit(c.bound));
+                    six->setDrive(D6Drive::X, D6JointDrive(1e5f, 0.0f, FLT_MAX));
+                    six->setDrivePosition(Pose(Vec3(2, 0, 0), Quat()));
+                    value = [six] { return six->getRelativeTransform().p.x; };
+                }
+                joint = six;
+            }
+            float most = -FLT_MAX;
+            for (int i = 0; i < 20; ++i)
+            {
+                Step(1);
+                most = std::max(most, value());
+            }
+            CHECK(most <= c.bound + 0.005f);
+            CHECK_CLOSE(c.bound, value(), 0.005f);
+            joint->release();
+            Forget(joint);
+            box->release();
+            actors.pop_back();
+        }
+    }
+
     TEST_FIXTURE(JointNoGravityFixture, Hinge_LimitBounce_FollowsRestitutionAndItsThreshold)
     {
         struct Case

@@ -98,7 +98,8 @@ namespace physicssdk
         // Non-zero stiffness or damping makes the limit a spring.
         float stiffness = 0.0f;
         float damping = 0.0f;
-        // Stored; Bullet acts only at the limit.
+        // How far inside the bound a hard limit starts to act: from there on
+        // nothing carries the body past it within a step.
         float contactDistance = 0.0f;
         bool isSoft() const { return stiffness > 0.0f || damping > 0.0f; }
     };

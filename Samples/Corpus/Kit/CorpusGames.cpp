@@ -50,6 +50,7 @@ const std::vector<CorpusGame>& CorpusGames()
         DriftGame(),
         FourlineGame(),
         SweeperGame(),
+        FlipperGame(),
     };
     // clang-format on
     return games;
