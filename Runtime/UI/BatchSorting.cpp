@@ -134,16 +134,16 @@ namespace
         return value ^ kSortWordFlips[word];
     }
 
-    // Entries in index order, sorted as DepthSortEntry's operator< sorts
-    // them: a stable radix sort by texture, then material, then depth keeps
-    // the index order among equals. Bytes that no two entries differ in
-    // take no pass, so a canvas of a few materials and depths takes two or
-    // three.
-    void SortByDepthMaterialTexture(dynamic_array<UI::DepthSortEntry>& entries)
+    // Writes the inputs of entries (in index order) to out sorted as
+    // DepthSortEntry's operator< sorts them: a stable radix sort by texture,
+    // then material, then depth keeps the index order among equals. Bytes
+    // that no two entries differ in take no pass, so a canvas of a few
+    // materials and depths takes two or three; the last pass writes the
+    // inputs themselves instead of their entries.
+    void WriteSortedByDepthMaterialTexture(dynamic_array<UI::DepthSortEntry>& entries,
+                                           const UI::RenderableUIInstruction* in, UI::RenderableUIInstruction* out)
     {
         const size_t n = entries.size();
-        if (n < 2)
-            return;
         uint32_t differing[3] = {0, 0, 0};
         for (size_t i = 1; i < n; ++i)
         {
@@ -151,19 +151,21 @@ namespace
             differing[1] |= uint32_t(entries[i].material ^ entries[0].material);
             differing[2] |= uint32_t(entries[i].depth ^ entries[0].depth);
         }
-        dynamic_array<UI::DepthSortEntry> scratch(kMemTempAlloc);
-        UI::DepthSortEntry* from = entries.data();
-        UI::DepthSortEntry* to = nullptr;
+        int passes[12];
+        int passCount = 0;
         for (int pass = 0; pass < 12; ++pass)
         {
-            const int word = pass / 4, shift = 8 * (pass % 4);
-            if (((differing[word] >> shift) & 0xFF) == 0)
-                continue;
-            if (to == nullptr)
-            {
-                scratch.resize_uninitialized(n);
-                to = scratch.data();
-            }
+            if (((differing[pass / 4] >> (8 * (pass % 4))) & 0xFF) != 0)
+                passes[passCount++] = pass;
+        }
+        dynamic_array<UI::DepthSortEntry> scratch(kMemTempAlloc);
+        if (passCount > 1)
+            scratch.resize_uninitialized(n);
+        UI::DepthSortEntry* from = entries.data();
+        UI::DepthSortEntry* to = scratch.data();
+        for (int p = 0; p < passCount; ++p)
+        {
+            const int word = passes[p] / 4, shift = 8 * (passes[p] % 4);
             auto bucketOf = [word, shift](const UI::DepthSortEntry& entry) { return (SortWord(entry, word) >> shift) & 0xFF; };
             uint32_t offsets[256] = {};
             for (size_t i = 0; i < n; ++i)
@@ -175,12 +177,20 @@ namespace
                 offset = start;
                 start += count;
             }
+            // The position stands for the index (the caller guarantees they
+            // are equal), so a wrong index can never reach outside the input.
+            if (p == passCount - 1)
+            {
+                for (size_t i = 0; i < n; ++i)
+                    out[offsets[bucketOf(from[i])]++] = in[from[i].index];
+                return;
+            }
             for (size_t i = 0; i < n; ++i)
                 to[offsets[bucketOf(from[i])]++] = from[i];
             std::swap(from, to);
         }
-        if (from != entries.data())
-            std::copy(from, from + n, entries.data());
+        for (size_t k = 0; k < n; ++k)
+            out[k] = in[from[k].index];
     }
 }
 
@@ -400,10 +410,6 @@ namespace UI
             }
             i += run;
         }
-        // The position stands for the index (the caller guarantees they are
-        // equal), so a wrong index can never reach outside the input.
-        SortByDepthMaterialTexture(entries);
-        for (int k = 0; k < n; ++k)
-            out[k] = in[entries[k].index];
+        WriteSortedByDepthMaterialTexture(entries, in, out);
     }
 }
