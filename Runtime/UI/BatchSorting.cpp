@@ -242,7 +242,10 @@ namespace UI
         return link;
     }
 
-    DepthSortGrid::Top DepthSortGrid::DeepestOverlap(int32_t head, const VectorizedBox& box) const
+    // Always inlined: a call per cell made the cell loop keep its values on
+    // the stack around it.
+    [[gnu::always_inline]] inline DepthSortGrid::Top DepthSortGrid::DeepestOverlap(int32_t head,
+                                                                                   const VectorizedBox& box) const
     {
         Top best{-1, 0};
         const Link* links = m_Links.data();
