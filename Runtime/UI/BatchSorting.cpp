@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -12,6 +15,7 @@ namespace
     // Cell coordinates stay far inside int32 so that ranges never wrap.
     const double kCellLimit = double(1 << 30);
 
+#if !defined(__SSE2__)
     int32_t CellCoordinate(float value)
     {
         // Clamped to whole limits first, the floor is the truncation, one
@@ -20,6 +24,7 @@ namespace
         const int32_t truncated = int32_t(cell);
         return double(truncated) > cell ? truncated - 1 : truncated;
     }
+#endif
 
     struct CellRange
     {
@@ -30,6 +35,32 @@ namespace
     CellRange CellsOf(const UI::RenderableUIInstruction& r)
     {
         CellRange range;
+#if defined(__SSE2__)
+        // The four sides at once, two to a register, by the same division,
+        // clamps and floor as CellCoordinate.
+        const __m128 sides = _mm_load_ps(&r.minNegMax.x);
+        // A rectangle with a NaN side overlaps nothing and goes in no cell.
+        if (_mm_movemask_ps(_mm_cmpunord_ps(sides, sides)) != 0)
+            return range;
+        const __m128d cellSize = _mm_set1_pd(double(int(UI::DepthSortGrid::kCellSize)));
+        auto floorCells = [cellSize](__m128d values) {
+            const __m128d cells = _mm_max_pd(_mm_set1_pd(-kCellLimit),
+                                             _mm_min_pd(_mm_set1_pd(kCellLimit), _mm_div_pd(values, cellSize)));
+            const __m128i truncated = _mm_cvttpd_epi32(cells);
+            // All ones (minus one) in the lanes whose truncation rounded up.
+            const __m128i roundedUp = _mm_shuffle_epi32(
+                _mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(truncated), cells)), _MM_SHUFFLE(3, 3, 2, 0));
+            return _mm_add_epi32(truncated, roundedUp);
+        };
+        const __m128i low = floorCells(_mm_cvtps_pd(sides));
+        const __m128i high = floorCells(_mm_cvtps_pd(_mm_movehl_ps(sides, sides)));
+        alignas(16) int32_t cells[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(cells), _mm_unpacklo_epi64(low, high));
+        range.x0 = cells[0];
+        range.y0 = cells[1];
+        range.x1 = -cells[2];
+        range.y1 = -cells[3];
+#else
         const Vector4f& m = r.minNegMax;
         // A rectangle with a NaN side overlaps nothing and goes in no cell.
         if (std::isnan(m.x) || std::isnan(m.y) || std::isnan(m.z) || std::isnan(m.w))
@@ -38,6 +69,7 @@ namespace
         range.y0 = CellCoordinate(m.y);
         range.x1 = -CellCoordinate(m.z);
         range.y1 = -CellCoordinate(m.w);
+#endif
         if (range.x1 < range.x0)
             range.x1 = range.x0;
         if (range.y1 < range.y0)
@@ -53,6 +85,21 @@ namespace
         entry.material = r.material.GetInstanceID();
         entry.texture = r.texture.m_ID;
         return entry;
+    }
+
+    // Strict overlap of a chained box (its minNegMax) with the searched
+    // one (its maxNegMin), as Overlaps.
+    inline bool BoxesOverlap(const float* chainedMinNegMax, const float* searchedMaxNegMin)
+    {
+#if defined(__SSE2__)
+        // One compare of the four sides: the chain walk does little else.
+        const __m128 mins = _mm_load_ps(chainedMinNegMax);
+        const __m128 maxes = _mm_load_ps(searchedMaxNegMin);
+        return _mm_movemask_ps(_mm_cmplt_ps(mins, maxes)) == 0xF;
+#else
+        return chainedMinNegMax[0] < searchedMaxNegMin[0] && chainedMinNegMax[1] < searchedMaxNegMin[1] &&
+               chainedMinNegMax[2] < searchedMaxNegMin[2] && chainedMinNegMax[3] < searchedMaxNegMin[3];
+#endif
     }
 
     // Greater depth wins; of equal depths, the one added first (entries are
@@ -87,16 +134,16 @@ namespace
         return value ^ kSortWordFlips[word];
     }
 
-    // Entries in index order, sorted as DepthSortEntry's operator< sorts
-    // them: a stable radix sort by texture, then material, then depth keeps
-    // the index order among equals. Bytes that no two entries differ in
-    // take no pass, so a canvas of a few materials and depths takes two or
-    // three.
-    void SortByDepthMaterialTexture(dynamic_array<UI::DepthSortEntry>& entries)
+    // Writes the inputs of entries (in index order) to out sorted as
+    // DepthSortEntry's operator< sorts them: a stable radix sort by texture,
+    // then material, then depth keeps the index order among equals. Bytes
+    // that no two entries differ in take no pass, so a canvas of a few
+    // materials and depths takes two or three; the last pass writes the
+    // inputs themselves instead of their entries.
+    void WriteSortedByDepthMaterialTexture(dynamic_array<UI::DepthSortEntry>& entries,
+                                           const UI::RenderableUIInstruction* in, UI::RenderableUIInstruction* out)
     {
         const size_t n = entries.size();
-        if (n < 2)
-            return;
         uint32_t differing[3] = {0, 0, 0};
         for (size_t i = 1; i < n; ++i)
         {
@@ -104,19 +151,21 @@ namespace
             differing[1] |= uint32_t(entries[i].material ^ entries[0].material);
             differing[2] |= uint32_t(entries[i].depth ^ entries[0].depth);
         }
-        dynamic_array<UI::DepthSortEntry> scratch(kMemTempAlloc);
-        UI::DepthSortEntry* from = entries.data();
-        UI::DepthSortEntry* to = nullptr;
+        int passes[12];
+        int passCount = 0;
         for (int pass = 0; pass < 12; ++pass)
         {
-            const int word = pass / 4, shift = 8 * (pass % 4);
-            if (((differing[word] >> shift) & 0xFF) == 0)
-                continue;
-            if (to == nullptr)
-            {
-                scratch.resize_uninitialized(n);
-                to = scratch.data();
-            }
+            if (((differing[pass / 4] >> (8 * (pass % 4))) & 0xFF) != 0)
+                passes[passCount++] = pass;
+        }
+        dynamic_array<UI::DepthSortEntry> scratch(kMemTempAlloc);
+        if (passCount > 1)
+            scratch.resize_uninitialized(n);
+        UI::DepthSortEntry* from = entries.data();
+        UI::DepthSortEntry* to = scratch.data();
+        for (int p = 0; p < passCount; ++p)
+        {
+            const int word = passes[p] / 4, shift = 8 * (passes[p] % 4);
             auto bucketOf = [word, shift](const UI::DepthSortEntry& entry) { return (SortWord(entry, word) >> shift) & 0xFF; };
             uint32_t offsets[256] = {};
             for (size_t i = 0; i < n; ++i)
@@ -128,12 +177,20 @@ namespace
                 offset = start;
                 start += count;
             }
+            // The position stands for the index (the caller guarantees they
+            // are equal), so a wrong index can never reach outside the input.
+            if (p == passCount - 1)
+            {
+                for (size_t i = 0; i < n; ++i)
+                    out[offsets[bucketOf(from[i])]++] = in[from[i].index];
+                return;
+            }
             for (size_t i = 0; i < n; ++i)
                 to[offsets[bucketOf(from[i])]++] = from[i];
             std::swap(from, to);
         }
-        if (from != entries.data())
-            std::copy(from, from + n, entries.data());
+        for (size_t k = 0; k < n; ++k)
+            out[k] = in[from[k].index];
     }
 }
 
@@ -175,24 +232,38 @@ namespace UI
         std::memset(m_Cells.data(), 0xFF, m_Cells.size() * sizeof(Cell));
     }
 
-    int32_t DepthSortGrid::DeepestOverlap(int32_t head, const VectorizedBox& box) const
+    inline DepthSortGrid::Link DepthSortGrid::MakeLink(const RenderableUIInstruction& r, int32_t entry, int32_t next)
     {
-        int32_t best = -1, bestDepth = 0;
-        for (int32_t link = head; link >= 0; link = m_Links[link].next)
+        Link link;
+        std::memcpy(link.minNegMax, &r.minNegMax, sizeof(link.minNegMax));
+        std::memcpy(link.maxNegMin, &r.maxNegMin, sizeof(link.maxNegMin));
+        link.entry = entry;
+        link.next = next;
+        return link;
+    }
+
+    // Always inlined: a call per cell made the cell loop keep its values on
+    // the stack around it.
+    [[gnu::always_inline]] inline DepthSortGrid::Top DepthSortGrid::DeepestOverlap(int32_t head,
+                                                                                   const VectorizedBox& box) const
+    {
+        Top best{-1, 0};
+        const Link* links = m_Links.data();
+        for (int32_t link = head; link >= 0; link = links[link].next)
         {
-            if (!Overlaps(m_Links[link].box, box))
+            const Link& chained = links[link];
+            if (!BoxesOverlap(chained.minNegMax, &box.maxNegMin.x))
                 continue;
-            const int32_t entry = m_Links[link].entry;
-            if (best < 0 || IsDeeper(m_Depths[entry], entry, bestDepth, best))
-            {
-                best = entry;
-                bestDepth = m_Depths[entry];
-            }
+            // A chain runs newest first: of equal depths the later one met
+            // was added earlier.
+            const int32_t depth = m_Depths[chained.entry];
+            if (best.entry < 0 || depth >= best.depth)
+                best = Top{chained.entry, depth};
         }
         return best;
     }
 
-    DepthSortGrid::Cell& DepthSortGrid::CellAt(int32_t x, int32_t y)
+    inline DepthSortGrid::Cell& DepthSortGrid::CellAt(int32_t x, int32_t y)
     {
         const uint32_t mask = uint32_t(m_Cells.size() - 1);
         for (uint32_t slot = CellHash(x, y) & mask;; slot = (slot + 1) & mask)
@@ -233,18 +304,18 @@ namespace UI
         // A cell's depth comes from its deepest entry overlapping r, a wide
         // entry counting as a member of every cell: one deeper when r cannot
         // share that entry's draw call.
-        const int32_t wideTop = m_WideHead >= 0 ? DeepestOverlap(m_WideHead, box) : -1;
+        const Top wideTop = m_WideHead >= 0 ? DeepestOverlap(m_WideHead, box) : Top{-1, 0};
         // Neighbouring cells often share their top entry: its answer is kept.
         int32_t lastTop = -1, lastDepth = 0;
-        auto cellDepth = [&](int32_t top) {
-            if (wideTop >= 0 && (top < 0 || IsDeeper(m_Depths[wideTop], wideTop, m_Depths[top], top)))
+        auto cellDepth = [&](Top top) {
+            if (wideTop.entry >= 0 && (top.entry < 0 || IsDeeper(wideTop.depth, wideTop.entry, top.depth, top.entry)))
                 top = wideTop;
-            if (top < 0)
+            if (top.entry < 0)
                 return 0;
-            if (top != lastTop)
+            if (top.entry != lastTop)
             {
-                lastTop = top;
-                lastDepth = BreaksBatch(all[top], r) ? m_Depths[top] + 1 : m_Depths[top];
+                lastTop = top.entry;
+                lastDepth = BreaksBatch(all[top.entry], r) ? top.depth + 1 : top.depth;
             }
             return int(lastDepth);
         };
@@ -259,9 +330,9 @@ namespace UI
                 if (cell.head != kUnusedSlot && cell.x >= range.x0 && cell.x < range.x1 && cell.y >= range.y0 && cell.y < range.y1)
                     depth = std::max(depth, cellDepth(DeepestOverlap(cell.head, box)));
             }
-            depth = std::max(depth, cellDepth(-1));
+            depth = std::max(depth, cellDepth(Top{-1, 0}));
             m_Depths[position] = depth;
-            m_Links.push_back(Link{box, position, m_WideHead});
+            m_Links.push_back(MakeLink(r, position, m_WideHead));
             m_WideHead = int32_t(m_Links.size() - 1);
             return depth + baseDepth;
         }
@@ -271,6 +342,13 @@ namespace UI
         const uint32_t cellCount = uint32_t(range.CellCount());
         while (2 * (m_UsedCells + cellCount) > m_Cells.size())
             Grow();
+        // The entry's links, one a cell, are made at once; a failed growth
+        // (already reported) leaves the entry out of the cells.
+        const size_t firstLink = m_Links.size();
+        m_Links.resize_uninitialized(firstLink + cellCount, true);
+        const bool linked = m_Links.size() == firstLink + cellCount;
+        Link* const links = m_Links.data();
+        int32_t nextLink = int32_t(firstLink);
         // Each cell takes the entry as soon as it is searched: no later cell
         // of this entry walks that chain, so its own link is never met.
         for (int32_t x = range.x0; x < range.x1; ++x)
@@ -279,8 +357,11 @@ namespace UI
             {
                 Cell& cell = CellAt(x, y);
                 depth = std::max(depth, cellDepth(DeepestOverlap(cell.head, box)));
-                m_Links.push_back(Link{box, position, cell.head});
-                cell.head = int32_t(m_Links.size() - 1);
+                if (linked)
+                {
+                    links[nextLink] = MakeLink(r, position, cell.head);
+                    cell.head = nextLink++;
+                }
             }
         }
         m_Depths[position] = depth;
@@ -332,10 +413,6 @@ namespace UI
             }
             i += run;
         }
-        // The position stands for the index (the caller guarantees they are
-        // equal), so a wrong index can never reach outside the input.
-        SortByDepthMaterialTexture(entries);
-        for (int k = 0; k < n; ++k)
-            out[k] = in[entries[k].index];
+        WriteSortedByDepthMaterialTexture(entries, in, out);
     }
 }

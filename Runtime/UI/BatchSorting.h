@@ -46,17 +46,27 @@ namespace UI
             int32_t x, y;
             int32_t head;  // the newest link of the cell's chain
         };
-        // The box travels with the link: a chain is walked for overlaps.
-        struct Link
+        // The box (as in VectorizedBox) travels with the link: a chain is
+        // walked for overlaps. Plain floats, so that links are made without
+        // being cleared first.
+        struct alignas(16) Link
         {
-            VectorizedBox box;
+            float minNegMax[4];
+            float maxNegMin[4];
             int32_t entry;
             int32_t next;
         };
+        // An entry and its depth; entry -1 when there is none.
+        struct Top
+        {
+            int32_t entry;
+            int32_t depth;
+        };
 
+        static Link MakeLink(const RenderableUIInstruction& r, int32_t entry, int32_t next);
         // The deepest entry of the chain from `head` overlapping box, the
-        // earliest of equal depths; -1 when none does.
-        int32_t DeepestOverlap(int32_t head, const VectorizedBox& box) const;
+        // earliest of equal depths.
+        Top DeepestOverlap(int32_t head, const VectorizedBox& box) const;
         // The cell's slot, made empty when the cell is new.
         Cell& CellAt(int32_t x, int32_t y);
         void Grow();

@@ -237,6 +237,61 @@ SUITE(BatchSortingTests)
         }
     }
 
+    // Where the order hangs on which entry of a cell decides: equal depths
+    // (the earliest wins within a cell, each cell decides apart), textures
+    // within a material, negative cells and rectangles ending on a cell's
+    // edge.
+    TEST(SortForBatching_TiesAndCellEdges_Table)
+    {
+        struct Row
+        {
+            int material;
+            Box box;
+            unsigned texture;
+        };
+        struct Case
+        {
+            const char* name;
+            std::vector<Row> rows;
+            std::vector<int> order;
+        };
+        const Case cases[] = {
+            // C overlaps A and B at depth 0 in one cell: A, the earlier,
+            // decides and C batches with it.
+            {"equal depths in one cell", {{0, Box{0, 10}, 0}, {1, Box{20, 30}, 0}, {0, Box{5, 25}, 0}}, {0, 2, 1}},
+            // The same three with A and B in neighbouring cells: B's cell
+            // puts C above B.
+            {"equal depths in two cells",
+             {{0, Box{100, 110}, 0}, {1, Box{130, 140}, 0}, {0, Box{105, 135}, 0}},
+             {0, 1, 2}},
+            {"textures within a material", {{0, R1, 7}, {0, R2, 0}, {1, Box{5, 6}, 0}}, {1, 0, 2}},
+            {"one texture over another", {{0, R1, 7}, {0, R3, 0}, {0, Box{5, 6}, 7}}, {0, 2, 1}},
+            {"negative cells across zero",
+             {{0, Box{0, 10, -130, -100}, 0}, {1, Box{0, 10, -110, 10}, 0}, {0, Box{0, 10, -5, 5}, 0}},
+             {0, 1, 2}},
+            // A ends on the edge of cell 1 and B starts there: C covers both
+            // cells and stays above B.
+            {"edge of a cell", {{0, Box{0, 120}, 0}, {1, Box{120, 130}, 0}, {0, Box{119, 125}, 0}}, {0, 1, 2}},
+            {"far apart, equal everything",
+             {{1, Box{-5000, -4990}, 0}, {1, Box{4990, 5000}, 0}, {0, Box{0, 1}, 0}},
+             {2, 0, 1}},
+        };
+        for (const Case& c : cases)
+        {
+            ButtonSetup setup;
+            std::vector<std::pair<int, Box>> rows;
+            for (const Row& row : c.rows)
+                rows.emplace_back(row.material, row.box);
+            std::vector<RenderableUIInstruction> input = setup.Make(rows);
+            for (size_t i = 0; i < c.rows.size(); ++i)
+                input[i].texture = TextureID(c.rows[i].texture);
+            const std::vector<int> sorted = SortedIndices(input);
+            const std::vector<int> rule = OrderByTheRule(input);
+            if (sorted != c.order || rule != c.order)
+                CHECK_EQUAL(c.name, "a different order");
+        }
+    }
+
     TEST(SortForBatching_NonFlatEntryOrPlaceholder_SplitsTheList)
     {
         for (int placeholder = 0; placeholder < 2; ++placeholder)
