@@ -50,6 +50,7 @@ const std::vector<CorpusGame>& CorpusGames()
         DriftGame(),
         FourlineGame(),
         SweeperGame(),
+        AlleyGame(),
     };
     // clang-format on
     return games;

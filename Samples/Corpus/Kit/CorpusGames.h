@@ -51,6 +51,7 @@ CorpusGame BlockfallGame();
 CorpusGame DriftGame();
 CorpusGame FourlineGame();
 CorpusGame SweeperGame();
+CorpusGame AlleyGame();
 
 // Every game of the corpus, and the one of a name (null for none).
 const std::vector<CorpusGame>& CorpusGames();
