@@ -331,6 +331,8 @@ public class Alley : MonoBehaviour
         if (key == "space")
         {
             Verdict.Equal(Ball + " is thrown from its planned start", kAims[session - 1][ballNumber], aim);
+            Verdict.Check(Ball + " leaves from a ball asleep at its start", ball.IsSleeping() && Vector3.Distance(ball.position, Stance) < 0.002f,
+                          ball.position.ToString("F3") + (ball.IsSleeping() ? " asleep" : " awake"));
             Debug.Log(Ball + " is thrown from " + ball.position.ToString("F2"));
             state = State.Throwing;
             return;
