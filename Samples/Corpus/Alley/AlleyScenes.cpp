@@ -5,8 +5,6 @@
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
-#include "Runtime/Graphics/Mesh/MeshRenderer.h"
-#include "Runtime/TextRendering/TextMesh.h"
 #include "Samples/Corpus/Kit/CorpusGames.h"
 
 #include <string>
@@ -96,15 +94,8 @@ namespace AlleySceneDetail
 
         // The scoreboard's text over the pit, facing the camera.
         CorpusObject board = scene.Object("Scoreboard", Vector3f(0, 0.95f, kLaneLength + 0.4f), Vector3f(16, 0, 0));
-        // The text mesh puts its font's material into the renderer's empty slot.
-        board.Add<MeshRenderer>().SetMaterialCount(1);
-        TextRenderingPrivate::TextMesh& text = board.Add<TextRenderingPrivate::TextMesh>();
         // Empty until the game sets the scores.
-        text.SetText("");
-        text.SetFontSize(64);
-        text.SetCharacterSize(0.05f);
-        text.SetAnchor(4); // middle centre
-        text.SetColor(ColorRGBA32(255, 230, 40, 255));
+        board.DrawText("", 64, 0.05f, ColorRGBA32(255, 230, 40, 255));
 
         scene.Object("Game").Script("Alley");
         return true;
