@@ -472,8 +472,24 @@ namespace physicssdk::detail
         if (m_Scene)
         {
             m_Scene->refreshBounds(*m_Body);
+            if (m_Dynamic && !kinematic)
+                forgetContacts();
             if (autowake && m_Dynamic && !kinematic)
                 wake();
+        }
+    }
+
+    // A teleported body's contact points (and their warm-started impulses)
+    // belong to the pose it left: kept, they push it on its first step, a
+    // pin set upright sliding back the way it fell.
+    void ActorCore::forgetContacts()
+    {
+        btDispatcher& dispatcher = *m_Scene->world().getDispatcher();
+        for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
+        {
+            btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+            if (manifold->getBody0() == m_Body || manifold->getBody1() == m_Body)
+                manifold->clearManifold();
         }
     }
 

@@ -290,6 +290,8 @@ namespace physicssdk::detail
         btVector3 preSolverVelocity{0, 0, 0};
         void applyGravityFlag();
         void wake();
+        // Drops the contact points of every manifold the body is in.
+        void forgetContacts();
 
     private:
         void setBodyCollisionShape(btCollisionShape* shape);

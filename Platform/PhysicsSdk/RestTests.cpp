@@ -391,6 +391,87 @@ SUITE(RestTests)
     }
 
     // A scene's wake counter must be a time: a bad one is refused by name.
+    // A body moved by hand (a pin set up again, a ball put back) carries no
+    // contact of the pose it left: set down still, it settles as the same
+    // body newly made on that floor does, however it moved or lay before and however
+    // near its old place it lands. (A box newly set on a box settles about
+    // 0.7 mm into its contacts; a toppled pin stood up asleep on its spot
+    // slid 7 mm back the way it fell, pushed by the points it lay on.)
+    TEST(TeleportedBody_KeepsNoContactOfThePoseItLeft_AndSettlesAsANewBodyThere)
+    {
+        struct Case
+        {
+            const char* name;
+            bool ball;
+            Vec3 velocity;
+            Vec3 spin;
+            // Steps before it is moved; "asleep" steps on until it sleeps.
+            int stepsBefore;
+            bool asleep;
+            // Put on its first spot, or back from where it is by this much.
+            bool onSpot;
+            float back;
+        };
+        const Vec3 pinHalf(0.06f, 0.19f, 0.06f);
+        const float ballRadius = 0.11f;
+        auto make = [&](RestFixture& world, bool ball, const Pose& pose) {
+            return ball ? world.Body(SphereGeometry(ballRadius), pose, 6)
+                        : world.Body(BoxGeometry(pinHalf.x, pinHalf.y, pinHalf.z), pose, 0.6f);
+        };
+        auto drift = [](const Pose& from, const Pose& to) {
+            return std::sqrt((to.p.x - from.p.x) * (to.p.x - from.p.x) + (to.p.z - from.p.z) * (to.p.z - from.p.z));
+        };
+        const int settleSteps = 30;
+        for (const Case& c :
+             {Case{"pin at rest, set down where it stands", false, Vec3(), Vec3(), 300, true, false, 0},
+              Case{"pin sliding, set back 1 cm", false, Vec3(1.5f, 0, 0), Vec3(), 3, false, false, 0.01f},
+              Case{"pin toppling, stood up where it is", false, Vec3(0.5f, 0, 0), Vec3(0, 0, -6), 30, false, false, 0},
+              Case{"pin toppled asleep, stood up on its spot", false, Vec3(0.5f, 0, 0), Vec3(0, 0, -6), 300, true, true,
+                   0},
+              Case{"pin toppled asleep, stood up where it lies", false, Vec3(0.5f, 0, 0), Vec3(0, 0, -6), 300, true,
+                   false, 0},
+              Case{"ball rolling, set back 1 cm", true, Vec3(3, 0, 0), Vec3(0, 0, -3 / 0.11f), 10, false, false, 0.01f},
+              Case{"ball rolling, put back on its spot", true, Vec3(1, 0, 0), Vec3(0, 0, -1 / 0.11f), 20, false, true,
+                   0}})
+        {
+            const float height = c.ball ? ballRadius : pinHalf.y;
+            RestFixture world;
+            world.MakeFloor(Floor::Box);
+            RigidDynamic* body = make(world, c.ball, Pose(Vec3(0, height, 0), Quat()));
+            body->setLinearVelocity(c.velocity);
+            body->setAngularVelocity(c.spin);
+            int steps = 0;
+            while (steps < c.stepsBefore && !(c.asleep && body->isSleeping()))
+            {
+                world.Step();
+                ++steps;
+            }
+            CHECK_EQUAL(std::string(c.name) + (c.asleep ? ": asleep before the move" : ": awake before the move"),
+                        std::string(c.name) +
+                            (body->isSleeping() ? ": asleep before the move" : ": awake before the move"));
+            const Vec3 was = c.onSpot ? Vec3() : body->getGlobalPose().p;
+            const Pose put(Vec3(was.x - c.back, height, was.z), Quat());
+            body->setGlobalPose(put);
+            body->setLinearVelocity(Vec3());
+            body->setAngularVelocity(Vec3());
+            // The same body newly made on the same floor, 50 m aside.
+            const Vec3 aside(0, 0, 50);
+            const Pose newPut(Vec3(put.p.x + aside.x, put.p.y, put.p.z + aside.z), Quat());
+            RigidDynamic* newBody = make(world, c.ball, newPut);
+            for (int i = 0; i < settleSteps; ++i)
+                world.Step();
+            const float moved = drift(put, body->getGlobalPose());
+            const float newMoved = drift(newPut, newBody->getGlobalPose());
+            const bool likeNew = moved <= newMoved + 5e-4f;
+            CHECK_EQUAL(std::string(c.name) + ": settles as a new body there",
+                        std::string(c.name) + (likeNew ? ": settles as a new body there"
+                                                       : ": moved " + std::to_string(moved) + " m, a new body " +
+                                                             std::to_string(newMoved) + " m"));
+            if (!c.ball)
+                CHECK_CLOSE(1.0f, std::fabs(body->getGlobalPose().q.w), 1e-5f);
+        }
+    }
+
     TEST(Scene_RefusesAWakeCounterThatIsNoTime)
     {
         RestFixture world;

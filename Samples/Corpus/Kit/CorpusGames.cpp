@@ -51,6 +51,7 @@ const std::vector<CorpusGame>& CorpusGames()
         FourlineGame(),
         SweeperGame(),
         FlipperGame(),
+        AlleyGame(),
     };
     // clang-format on
     return games;

@@ -52,6 +52,7 @@ CorpusGame DriftGame();
 CorpusGame FourlineGame();
 CorpusGame SweeperGame();
 CorpusGame FlipperGame();
+CorpusGame AlleyGame();
 
 // Every game of the corpus, and the one of a name (null for none).
 const std::vector<CorpusGame>& CorpusGames();
