@@ -6,8 +6,6 @@
 #include "Runtime/Dynamics/HingeJoint.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
-#include "Runtime/Graphics/Mesh/MeshRenderer.h"
-#include "Runtime/TextRendering/TextMesh.h"
 #include "Samples/Corpus/Kit/CorpusGames.h"
 
 #include <cmath>
@@ -139,15 +137,8 @@ namespace FlipperScenesDetail
 
         // The score and the balls left, printed on the board under the top.
         CorpusObject board = scene.Object("Scoreboard", Vector3f(0, 0.005f, 0.52f), Vector3f(90, 0, 0));
-        // The text mesh puts its font's material into the renderer's empty slot.
-        board.Add<MeshRenderer>().SetMaterialCount(1);
-        TextRenderingPrivate::TextMesh& text = board.Add<TextRenderingPrivate::TextMesh>();
         // Empty until the game sets the score.
-        text.SetText("");
-        text.SetFontSize(64);
-        text.SetCharacterSize(0.012f);
-        text.SetAnchor(4); // middle centre
-        text.SetColor(ColorRGBA32(255, 230, 40, 255));
+        board.DrawText("", 64, 0.012f, ColorRGBA32(255, 230, 40, 255));
 
         scene.Object("Game").Script("Table");
         return true;
