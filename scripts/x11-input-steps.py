@@ -16,6 +16,10 @@
 #   hold<tab><keysym>     press that key and hold it
 #   lift<tab><keysym>     release it
 #   focus<tab>away|back   give the keyboard's focus to the screen's root window, or back to the player's
+#   cursor<tab>is|isnt<tab><width><tab><height><tab><hot x><tab><hot y>[<tab><x>,<y>=<rrggbb>]
+#                         until the cursor the X server shows (XFixes) has that size and hot spot (and that
+#                         colour at that pixel of its image, from its top left), or until it has not; bounded as
+#                         a wait is
 # "#" starts a comment. Each wait is bounded; the player ending first ends the steps. The window is the
 # one of the process or of a process below it (the player under timeout, say); keys go to it once it has
 # the focus, which the first key step gives it (no window manager gives it one under Xvfb).
@@ -110,6 +114,61 @@ def keycode(display, name, steps):
     if not code:
         sys.exit('%s: the X server has no key "%s"' % (steps, name))
     return code
+
+
+class CursorImage(ctypes.Structure):
+    _fields_ = [('x', ctypes.c_short), ('y', ctypes.c_short), ('width', ctypes.c_ushort),
+                ('height', ctypes.c_ushort), ('xhot', ctypes.c_ushort), ('yhot', ctypes.c_ushort),
+                ('cursor_serial', ctypes.c_ulong), ('pixels', ctypes.POINTER(ctypes.c_ulong)),
+                ('atom', ctypes.c_ulong), ('name', ctypes.c_char_p)]
+
+
+def fixes_extension():
+    try:
+        xfixes = ctypes.CDLL(ctypes.util.find_library('Xfixes') or 'libXfixes.so.3')
+    except OSError:
+        sys.exit('libXfixes (Debian package libxfixes3) is not installed: no cursor can be read')
+    xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(CursorImage)
+    xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+    return xfixes
+
+
+def shown_cursor(display, xfixes):
+    # The size, hot spot and ARGB pixels (rows from the top) of the cursor shown now.
+    image = xfixes.XFixesGetCursorImage(display)
+    if not image:
+        return None
+    try:
+        shown = image.contents
+        pixels = [shown.pixels[i] & 0xFFFFFFFF for i in range(shown.width * shown.height)]
+        return shown.width, shown.height, shown.xhot, shown.yhot, pixels
+    finally:
+        x11.XFree(image)
+
+
+def cursor_matches(cursor, fields):
+    width, height, xhot, yhot = (int(f) for f in fields[:4])
+    if cursor is None or cursor[:4] != (width, height, xhot, yhot):
+        return False
+    if len(fields) < 5:
+        return True
+    at, colour = fields[4].split('=')
+    x, y = (int(f) for f in at.split(','))
+    return x < width and y < height and cursor[4][y * width + x] & 0xFFFFFF == int(colour, 16)
+
+
+def wait_for_cursor(display, xfixes, fields, pid, seconds):
+    wanted = fields[0] == 'is'
+    end = time.monotonic() + seconds
+    cursor = None
+    while time.monotonic() < end:
+        cursor = shown_cursor(display, xfixes)
+        if cursor_matches(cursor, fields[1:]) == wanted:
+            return True, cursor
+        if not alive(pid):
+            break
+        time.sleep(0.05)
+    return False, cursor
 
 
 def alive(pid):
@@ -231,6 +290,12 @@ def main():
                     key(fields[1], {'key': (1, 0), 'hold': (1,), 'lift': (0,)}[kind])
                 elif kind == 'focus' and len(fields) > 1 and fields[1] in ('away', 'back'):
                     player.focus(fields[1])
+                elif kind == 'cursor' and len(fields) in (6, 7) and fields[1] in ('is', 'isnt'):
+                    done, cursor = wait_for_cursor(display, fixes_extension(), fields[1:], pid, seconds)
+                    if not done:
+                        seen = 'none' if cursor is None else '%d x %d, hot spot %d, %d' % cursor[:4]
+                        sys.exit('the cursor shown %s %s within %g s: %s' % (
+                            'is not' if fields[1] == 'is' else 'is still', ' '.join(fields[2:]), seconds, seen))
                 else:
                     sys.exit('%s: unknown step "%s"' % (steps, text.strip()))
     finally:
