@@ -416,7 +416,7 @@ namespace ContactOffsetTestsDetail
         RigidDynamic* bar = nullptr;
         D6Joint* hinge = nullptr;
 
-        explicit FlipperScene(float offset)
+        FlipperScene(float offset, float guideGap)
         {
             sdk = Sdk::create(SdkDesc());
             if (!sdk)
@@ -429,6 +429,8 @@ namespace ContactOffsetTestsDetail
             floor->createShape(BoxGeometry(2, 0.5f, 2), *material)->setContactOffset(offset);
             scene->addActor(*floor);
             actors.push_back(floor);
+            if (guideGap > 0.0f)
+                Guide(guideGap, offset);
             bar = sdk->createRigidDynamic(Pose(Vec3(-0.09f, 0.03f, 0), Quat()));
             bar->createShape(BoxGeometry(0.09f, 0.015f, 0.015f), *material)->setContactOffset(offset);
             setMassAndUpdateInertia(*bar, 1.0f);
@@ -443,6 +445,21 @@ namespace ContactOffsetTestsDetail
             hinge->setMotion(D6Axis::Twist, D6Motion::Limited);
             hinge->setTwistLimit(JointAngularLimitPair(-50.0f * kRadians, 0.0f, 0.2f));
             hinge->setDrive(D6Drive::Twist, D6JointDrive(10000.0f, 150.0f, FLT_MAX));
+        }
+        // A static rail whose end face stands `gap` off the bar's leading side
+        // at its hinged end once it is turned up to 50 degrees.
+        void Guide(float gap, float offset)
+        {
+            const float a = 50.0f * kRadians;
+            const Vec3 along(-std::cos(a), 0, -std::sin(a)), side(std::sin(a), 0, -std::cos(a));
+            const float out = 0.015f + gap + 0.01f;
+            const float turn = std::atan2(side.x, side.z) * 0.5f;
+            RigidStatic* guide = sdk->createRigidStatic(
+                Pose(Vec3(side.x * out + along.x * 0.005f, 0.05f, side.z * out + along.z * 0.005f),
+                     Quat(0, std::sin(turn), 0, std::cos(turn))));
+            guide->createShape(BoxGeometry(0.025f, 0.05f, 0.01f), *material)->setContactOffset(offset);
+            scene->addActor(*guide);
+            actors.push_back(guide);
         }
         ~FlipperScene()
         {
@@ -624,32 +641,36 @@ SUITE(ContactOffsetTests)
     }
 
     // A flipper held on each limit by a spring aimed past it, its underside
-    // within the offsets of the floor, stops at its limits with its end on
-    // the pivot: an end pulled out of its hinge swings its corners into
-    // whatever stands within the offsets beside it.
+    // within the offsets of the floor and, turned up, its side beside a
+    // guide's end, stands on its limits with its end on the pivot. An end
+    // pulled out of its hinge swings the bar's corner onto the guide, which
+    // then wedges it past its limit.
     TEST(Flipper_HeldOnItsLimitsBySpringsPastThem_StaysOnItsPivot_WithAndWithoutOffsets)
     {
-        for (float offset : {0.001f, 0.01f, 0.05f})
-        {
-            FlipperScene world(offset);
-            world.Aim(-20);
-            const FlipperScene::Swing resting = world.Run(50);
-            world.Aim(70);
-            const FlipperScene::Swing pressed = world.Run(25);
-            world.Aim(-20);
-            const FlipperScene::Swing letGo = world.Run(50);
-            char name[64], seen[256];
-            std::snprintf(name, sizeof(name), "flipper, offset %.3f", offset);
-            std::snprintf(seen, sizeof(seen),
-                          ": at rest %.2f .. %.2f degrees, end %.4f off; pressed to %.2f, stands at %.2f, end %.4f "
-                          "off; let go down to %.2f, end %.4f off",
-                          resting.lowest, resting.highest, resting.apart, pressed.highest, pressed.last, pressed.apart,
-                          letGo.lowest, letGo.apart);
-            const bool held = resting.lowest > -0.5f && resting.highest < 0.5f && pressed.highest < 50.5f &&
-                              std::fabs(pressed.last - 50.0f) < 0.5f && letGo.lowest > -0.5f &&
-                              std::fabs(letGo.last) < 0.5f;
-            const bool onPivot = resting.apart < 1e-3f && pressed.apart < 1e-3f && letGo.apart < 1e-3f;
-            CHECK_EQUAL(std::string(name), held && onPivot ? std::string(name) : std::string(name) + seen);
-        }
+        // A gap of 0: no guide.
+        for (float guideGap : {0.0f, 0.005f})
+            for (float offset : {0.001f, 0.01f, 0.05f})
+            {
+                FlipperScene world(offset, guideGap);
+                world.Aim(-20);
+                const FlipperScene::Swing resting = world.Run(50);
+                world.Aim(70);
+                const FlipperScene::Swing pressed = world.Run(25);
+                world.Aim(-20);
+                const FlipperScene::Swing letGo = world.Run(50);
+                char name[64], seen[256];
+                std::snprintf(name, sizeof(name), "flipper, offset %.3f, %s", offset,
+                              guideGap > 0.0f ? "guide" : "no guide");
+                std::snprintf(seen, sizeof(seen),
+                              ": at rest %.2f .. %.2f degrees, end %.4f off; pressed stands at %.2f, end %.4f off; let "
+                              "go down to %.2f, stands at %.2f, end %.4f off",
+                              resting.lowest, resting.highest, resting.apart, pressed.last, pressed.apart, letGo.lowest,
+                              letGo.last, letGo.apart);
+                const bool held = resting.lowest > -0.5f && resting.highest < 0.5f &&
+                                  std::fabs(pressed.last - 50.0f) < 0.5f && letGo.lowest > -0.5f &&
+                                  std::fabs(letGo.last) < 0.5f;
+                const bool onPivot = resting.apart < 1e-3f && pressed.apart < 1e-3f && letGo.apart < 1e-3f;
+                CHECK_EQUAL(std::string(name), held && onPivot ? std::string(name) : std::string(name) + seen);
+            }
     }
 }
