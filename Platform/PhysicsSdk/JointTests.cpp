@@ -780,6 +780,7 @@ SUITE(PhysicsSdkJointTests)
         {
             kTwist,
             kSwing,
+            kSlerpIntoCone,
             kLinear
         };
         struct Case
@@ -787,12 +788,15 @@ SUITE(PhysicsSdkJointTests)
             Kind kind;
             const char* name;
             float bound;
-        } cases[] = {{kTwist, "twist", 0.6f}, {kSwing, "swing", 0.3f}, {kLinear, "linear", 0.2f}};
+        } cases[] = {{kTwist, "twist", 0.6f},
+                     {kSwing, "swing", 0.3f},
+                     {kSlerpIntoCone, "slerp into a cone", 0.3f},
+                     {kLinear, "linear", 0.2f}};
         for (const Case& c : cases)
         {
             // The bar lies along z from the anchor, resting on its bound.
             const bool turns = c.kind != kLinear;
-            const Vec3 axis = c.kind == kSwing ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
+            const Vec3 axis = c.kind == kTwist ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
             const Quat onBound = turns ? JointTestAxisAngle(axis.x, axis.y, axis.z, c.bound) : Quat();
             const Vec3 anchor = turns ? Vec3() : Vec3(c.bound, 0, 0);
             const Vec3 centre = JointTestRotate(onBound, Vec3(0, 0, 0.3f));
@@ -813,6 +817,16 @@ SUITE(PhysicsSdkJointTests)
                 six->setMotion(D6Axis::Swing1, D6Motion::Limited);
                 six->setSwingLimit(JointLimitCone(c.bound, c.bound));
                 six->setDrive(D6Drive::Swing, D6JointDrive(1e4f, 100.0f, FLT_MAX));
+                six->setDrivePosition(Pose(Vec3(), JointTestAxisAngle(0, 1, 0, 1.5f)));
+                value = [six] { return six->getSwingYAngle(); };
+            }
+            else if (c.kind == kSlerpIntoCone)
+            {
+                six->setMotion(D6Axis::Twist, D6Motion::Free);
+                six->setMotion(D6Axis::Swing1, D6Motion::Limited);
+                six->setMotion(D6Axis::Swing2, D6Motion::Limited);
+                six->setSwingLimit(JointLimitCone(c.bound, c.bound));
+                six->setDrive(D6Drive::Slerp, D6JointDrive(1e4f, 100.0f, FLT_MAX));
                 six->setDrivePosition(Pose(Vec3(), JointTestAxisAngle(0, 1, 0, 1.5f)));
                 value = [six] { return six->getSwingYAngle(); };
             }
