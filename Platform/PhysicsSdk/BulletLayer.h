@@ -828,6 +828,9 @@ namespace physicssdk::detail
     JointRow angularJointRow(const btVector3& axis);
     // J M^-1 J^T of the row.
     float jointRowInverseMass(const btRigidBody& body0, const btRigidBody& body1, const JointRow& row);
+    // J_along M^-1 J_by^T: the speed along one row a unit impulse along another gives.
+    float jointRowCoupling(const btRigidBody& body0, const btRigidBody& body1, const JointRow& along,
+                           const JointRow& by);
     // The row's velocity at the start of the step, with the step's applied forces.
     float jointRowVelocity(const btRigidBody& body0, const btRigidBody& body1, const JointRow& row, float h);
     void writeJointRow(btTypedConstraint::btConstraintInfo2* info, int index, const JointRow& row);
@@ -866,7 +869,12 @@ namespace physicssdk::detail
             float rhs = 0.0f;
             bool useErp = false;  // rhs is scaled by the world's error reduction
             float low = -SIMD_INFINITY, high = SIMD_INFINITY;
+            // A hard limit's row: its speed before the step's rows, which a
+            // drive of the same step may raise up to rhs and no further.
+            bool hardLimit = false;
+            float speed = 0.0f;
         };
+        float limitedDriveImpulse(const JointRow& row, float impulse) const;
         const btRigidBody* m_Bodies[2] = {nullptr, nullptr};
         float m_H = 1.0f / 60.0f;
         btAlignedObjectArray<PendingRow> m_Rows;

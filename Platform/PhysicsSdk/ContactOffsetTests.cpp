@@ -1,5 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 
+#include <cfloat>
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
@@ -401,6 +402,109 @@ namespace ContactOffsetTestsDetail
         world.Roll(kind, -0.8f, 1.5f);
         return world.Run(60);
     }
+
+    // A flipper: a bar 0.18 x 0.03 x 0.03 on a hinge about the vertical
+    // axis through one end, its underside 1.5 cm over a static box floor,
+    // limited to 0 .. 50 degrees, its spring's target past either limit.
+    struct FlipperScene
+    {
+        static constexpr float kRadians = 3.14159265f / 180.0f;
+        Sdk* sdk = nullptr;
+        Material* material = nullptr;
+        Scene* scene = nullptr;
+        std::vector<Actor*> actors;
+        RigidDynamic* bar = nullptr;
+        D6Joint* hinge = nullptr;
+
+        FlipperScene(float offset, float guideGap)
+        {
+            sdk = Sdk::create(SdkDesc());
+            if (!sdk)
+                throw std::runtime_error("the physics services are started already");
+            material = sdk->createMaterial(0.6f, 0.6f, 0.0f);
+            SceneDesc desc;
+            desc.gravity = Vec3(0, -9.81f, 0);
+            scene = sdk->createScene(desc);
+            RigidStatic* floor = sdk->createRigidStatic(Pose(Vec3(0, -0.5f, 0), Quat()));
+            floor->createShape(BoxGeometry(2, 0.5f, 2), *material)->setContactOffset(offset);
+            scene->addActor(*floor);
+            actors.push_back(floor);
+            if (guideGap > 0.0f)
+                Guide(guideGap, offset);
+            bar = sdk->createRigidDynamic(Pose(Vec3(-0.09f, 0.03f, 0), Quat()));
+            bar->createShape(BoxGeometry(0.09f, 0.015f, 0.015f), *material)->setContactOffset(offset);
+            setMassAndUpdateInertia(*bar, 1.0f);
+            bar->setActorFlag(kActorDisableGravity, true);
+            bar->setMaxAngularVelocity(60.0f);
+            scene->addActor(*bar);
+            actors.push_back(bar);
+            // The joint's twist axis x turned onto the vertical; the hinge's
+            // angle turns the other way from the twist.
+            const Quat up(0, 0, 0.70710678f, 0.70710678f);
+            hinge = createD6Joint(*sdk, nullptr, Pose(Vec3(0, 0.03f, 0), up), bar, Pose(Vec3(0.09f, 0, 0), up));
+            hinge->setMotion(D6Axis::Twist, D6Motion::Limited);
+            hinge->setTwistLimit(JointAngularLimitPair(-50.0f * kRadians, 0.0f, 0.2f));
+            hinge->setDrive(D6Drive::Twist, D6JointDrive(10000.0f, 150.0f, FLT_MAX));
+        }
+        // A static rail whose end face stands `gap` off the bar's leading side
+        // at its hinged end once it is turned up to 50 degrees.
+        void Guide(float gap, float offset)
+        {
+            const float a = 50.0f * kRadians;
+            const Vec3 along(-std::cos(a), 0, -std::sin(a)), side(std::sin(a), 0, -std::cos(a));
+            const float out = 0.015f + gap + 0.01f;
+            const float turn = std::atan2(side.x, side.z) * 0.5f;
+            RigidStatic* guide = sdk->createRigidStatic(
+                Pose(Vec3(side.x * out + along.x * 0.005f, 0.05f, side.z * out + along.z * 0.005f),
+                     Quat(0, std::sin(turn), 0, std::cos(turn))));
+            guide->createShape(BoxGeometry(0.025f, 0.05f, 0.01f), *material)->setContactOffset(offset);
+            scene->addActor(*guide);
+            actors.push_back(guide);
+        }
+        ~FlipperScene()
+        {
+            hinge->release();
+            for (Actor* a : actors)
+                a->release();
+            scene->release();
+            material->release();
+            sdk->release();
+        }
+        void Aim(float degrees)
+        {
+            const float h = -degrees * kRadians * 0.5f;
+            hinge->setDrivePosition(Pose(Vec3(), Quat(std::sin(h), 0, 0, std::cos(h))));
+            bar->wakeUp();
+        }
+        float Angle() const { return -hinge->getTwist() / kRadians; }
+        // How far the bar's hinged end stands from the pivot.
+        float Apart() const
+        {
+            const Vec3 apart = hinge->getRelativeTransform().p;
+            return std::sqrt(apart.x * apart.x + apart.y * apart.y + apart.z * apart.z);
+        }
+        // The angles over `steps` steps, the last one, and how far the end
+        // stood from the pivot after it (a stop's blow stretches the hinge
+        // for a few steps; a spring holding the bar on it must not).
+        struct Swing
+        {
+            float lowest = 1e9f, highest = -1e9f, last = 0.0f, apart = 0.0f;
+        };
+        Swing Run(int steps)
+        {
+            Swing swing;
+            for (int i = 0; i < steps; ++i)
+            {
+                scene->simulate(0.02f);
+                scene->fetchResults(true);
+                swing.lowest = std::min(swing.lowest, Angle());
+                swing.highest = std::max(swing.highest, Angle());
+            }
+            swing.last = Angle();
+            swing.apart = Apart();
+            return swing;
+        }
+    };
 }
 
 SUITE(ContactOffsetTests)
@@ -533,6 +637,40 @@ SUITE(ContactOffsetTests)
                 const bool same = std::fabs(wide.speed - alone.speed) <= 0.01f * std::fabs(alone.speed) &&
                                   std::fabs(wide.highest - alone.highest) <= 0.002f;
                 CHECK_EQUAL(std::string(name), same ? std::string(name) : sawn);
+            }
+    }
+
+    // A flipper held on each limit by a spring aimed past it, its underside
+    // within the offsets of the floor and, turned up, its side beside a
+    // guide's end, stands on its limits with its end on the pivot. An end
+    // pulled out of its hinge swings the bar's corner onto the guide, which
+    // then wedges it past its limit.
+    TEST(Flipper_HeldOnItsLimitsBySpringsPastThem_StaysOnItsPivot_WithAndWithoutOffsets)
+    {
+        // A gap of 0: no guide.
+        for (float guideGap : {0.0f, 0.005f})
+            for (float offset : {0.001f, 0.01f, 0.05f})
+            {
+                FlipperScene world(offset, guideGap);
+                world.Aim(-20);
+                const FlipperScene::Swing resting = world.Run(50);
+                world.Aim(70);
+                const FlipperScene::Swing pressed = world.Run(25);
+                world.Aim(-20);
+                const FlipperScene::Swing letGo = world.Run(50);
+                char name[64], seen[256];
+                std::snprintf(name, sizeof(name), "flipper, offset %.3f, %s", offset,
+                              guideGap > 0.0f ? "guide" : "no guide");
+                std::snprintf(seen, sizeof(seen),
+                              ": at rest %.2f .. %.2f degrees, end %.4f off; pressed stands at %.2f, end %.4f off; let "
+                              "go down to %.2f, stands at %.2f, end %.4f off",
+                              resting.lowest, resting.highest, resting.apart, pressed.last, pressed.apart, letGo.lowest,
+                              letGo.last, letGo.apart);
+                const bool held = resting.lowest > -0.5f && resting.highest < 0.5f &&
+                                  std::fabs(pressed.last - 50.0f) < 0.5f && letGo.lowest > -0.5f &&
+                                  std::fabs(letGo.last) < 0.5f;
+                const bool onPivot = resting.apart < 1e-3f && pressed.apart < 1e-3f && letGo.apart < 1e-3f;
+                CHECK_EQUAL(std::string(name), held && onPivot ? std::string(name) : std::string(name) + seen);
             }
     }
 }
