@@ -119,15 +119,48 @@ namespace ContactOffsetTestsDetail
         return {GeometryHolder(CapsuleGeometry(0.3f, 0.4f)), 0.3f};
     }
 
-    // A scene with a body of one kind whose underside is `gap` above a static
-    // surface whose top is at y = 0, the body's shape of contact offset `offset`.
-    struct OffsetScene
+    // The services, a material and a scene for a case, and the actors it adds,
+    // released in reverse; with reportTouches the scene's touches reach
+    // `events`, which outlives the scene.
+    struct OffsetWorld
     {
+        TouchEvents events;
         Sdk* sdk = nullptr;
         Material* material = nullptr;
         Scene* scene = nullptr;
-        TouchEvents events;
         std::vector<Actor*> actors;
+
+        OffsetWorld(const Vec3& gravity, bool reportTouches)
+        {
+            sdk = Sdk::create(SdkDesc());
+            if (!sdk)
+                throw std::runtime_error("the physics services are started already");
+            material = sdk->createMaterial(0.6f, 0.6f, 0.0f);
+            SceneDesc desc;
+            desc.gravity = gravity;
+            if (reportTouches)
+            {
+                desc.filterShader = TouchShader;
+                desc.simulationEventCallback = &events;
+            }
+            scene = sdk->createScene(desc);
+        }
+        ~OffsetWorld()
+        {
+            for (Actor* a : actors)
+                a->release();
+            scene->release();
+            material->release();
+            sdk->release();
+        }
+        OffsetWorld(const OffsetWorld&) = delete;
+        OffsetWorld& operator=(const OffsetWorld&) = delete;
+    };
+
+    // A scene with a body of one kind whose underside is `gap` above a static
+    // surface whose top is at y = 0, the body's shape of contact offset `offset`.
+    struct OffsetScene : OffsetWorld
+    {
         RigidDynamic* body = nullptr;
         Shape* bodyShape = nullptr;
         float below = 0.0f;
@@ -135,17 +168,8 @@ namespace ContactOffsetTestsDetail
 
         OffsetScene(Kind kind, Under under, float offset, float gap, const Vec3& gravity = Vec3(0, 0, 0),
                     float floorOffset = kFloorOffset)
+            : OffsetWorld(gravity, true), surfaceOffset(floorOffset)
         {
-            surfaceOffset = floorOffset;
-            sdk = Sdk::create(SdkDesc());
-            if (!sdk)
-                throw std::runtime_error("the physics services are started already");
-            material = sdk->createMaterial(0.6f, 0.6f, 0.0f);
-            SceneDesc desc;
-            desc.gravity = gravity;
-            desc.filterShader = TouchShader;
-            desc.simulationEventCallback = &events;
-            scene = sdk->createScene(desc);
             // The hull is a cube cooked from its corners, held by the shapes
             // made of it; Bullet's hull margin of 0.04 lies round them.
             ConvexMesh* hull = kind == Kind::Hull ? CubeHull() : nullptr;
@@ -173,15 +197,6 @@ namespace ContactOffsetTestsDetail
             if (hull)
                 hull->release();
         }
-        ~OffsetScene()
-        {
-            for (Actor* a : actors)
-                a->release();
-            scene->release();
-            material->release();
-            sdk->release();
-        }
-
         void Static(const Pose& pose, const Geometry& geometry)
         {
             RigidStatic* surface = sdk->createRigidStatic(pose);
@@ -286,33 +301,12 @@ namespace ContactOffsetTestsDetail
 
     // A ball or a capsule rolled along z over a floor of static boxes whose
     // top is at y = 0, every shape of one contact offset.
-    struct RollScene
+    struct RollScene : OffsetWorld
     {
-        Sdk* sdk = nullptr;
-        Material* material = nullptr;
-        Scene* scene = nullptr;
-        std::vector<Actor*> actors;
         RigidDynamic* body = nullptr;
         float offset;
 
-        explicit RollScene(float contactOffset) : offset(contactOffset)
-        {
-            sdk = Sdk::create(SdkDesc());
-            if (!sdk)
-                throw std::runtime_error("the physics services are started already");
-            material = sdk->createMaterial(0.6f, 0.6f, 0.0f);
-            SceneDesc desc;
-            desc.gravity = Vec3(0, -9.81f, 0);
-            scene = sdk->createScene(desc);
-        }
-        ~RollScene()
-        {
-            for (Actor* a : actors)
-                a->release();
-            scene->release();
-            material->release();
-            sdk->release();
-        }
+        explicit RollScene(float contactOffset) : OffsetWorld(Vec3(0, -9.81f, 0), false), offset(contactOffset) {}
 
         // A box 0.1 thick whose top face runs from z = `from` to `to`, 2 m across.
         void Slab(float from, float to)
@@ -406,25 +400,14 @@ namespace ContactOffsetTestsDetail
     // A flipper: a bar 0.18 x 0.03 x 0.03 on a hinge about the vertical
     // axis through one end, its underside 1.5 cm over a static box floor,
     // limited to 0 .. 50 degrees, its spring's target past either limit.
-    struct FlipperScene
+    struct FlipperScene : OffsetWorld
     {
         static constexpr float kRadians = 3.14159265f / 180.0f;
-        Sdk* sdk = nullptr;
-        Material* material = nullptr;
-        Scene* scene = nullptr;
-        std::vector<Actor*> actors;
         RigidDynamic* bar = nullptr;
         D6Joint* hinge = nullptr;
 
-        FlipperScene(float offset, float guideGap)
+        FlipperScene(float offset, float guideGap) : OffsetWorld(Vec3(0, -9.81f, 0), false)
         {
-            sdk = Sdk::create(SdkDesc());
-            if (!sdk)
-                throw std::runtime_error("the physics services are started already");
-            material = sdk->createMaterial(0.6f, 0.6f, 0.0f);
-            SceneDesc desc;
-            desc.gravity = Vec3(0, -9.81f, 0);
-            scene = sdk->createScene(desc);
             RigidStatic* floor = sdk->createRigidStatic(Pose(Vec3(0, -0.5f, 0), Quat()));
             floor->createShape(BoxGeometry(2, 0.5f, 2), *material)->setContactOffset(offset);
             scene->addActor(*floor);
@@ -461,15 +444,7 @@ namespace ContactOffsetTestsDetail
             scene->addActor(*guide);
             actors.push_back(guide);
         }
-        ~FlipperScene()
-        {
-            hinge->release();
-            for (Actor* a : actors)
-                a->release();
-            scene->release();
-            material->release();
-            sdk->release();
-        }
+        ~FlipperScene() { hinge->release(); }
         void Aim(float degrees)
         {
             const float h = -degrees * kRadians * 0.5f;
