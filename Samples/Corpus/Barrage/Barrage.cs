@@ -227,7 +227,8 @@ public class Barrage : MonoBehaviour
 
     void OnGUI()
     {
-        GUI.Label(new Rect(10, 10, 400, 30), "Score " + Score() + "  Lives " + Lives() + "  Best " + Mathf.Max(best, Score()));
+        // At the bottom, below the boss's bullets.
+        GUI.Label(new Rect(10, Screen.height - 30, 400, 30), "Score " + Score() + "  Lives " + Lives() + "  Best " + Mathf.Max(best, Score()));
     }
 
     void FixedUpdate()
@@ -311,7 +312,10 @@ public class Barrage : MonoBehaviour
         }
         foreach (Drone drone in drones)
         {
-            if (view.WorldToViewportPoint(drone.transform.position).y >= -kMargin)
+            float y = view.WorldToViewportPoint(drone.transform.position).y;
+            if (drone.rounds > 0 && y <= 1)
+                drone.backInView = true;
+            if (y >= -kMargin)
                 continue;
             // Round again from above the top.
             drone.gameObject.SetActive(false);
@@ -319,6 +323,7 @@ public class Barrage : MonoBehaviour
             drone.gameObject.SetActive(true);
             drone.body.velocity = new Vector2(0, -kDroneSpeed);
             droneRounds++;
+            drone.rounds++;
         }
     }
 
@@ -458,7 +463,8 @@ public class Barrage : MonoBehaviour
         Verdict.Check("the pool's bullets flew again", again > 100, again + " flew again");
         Verdict.Equal("every bullet is back in the pool", kPoolSize, free.Count);
         Debug.Log("Drones sent round again: " + droneRounds);
-        Verdict.Check("every drone left the view and came round again", droneRounds >= kDrones, droneRounds + " rounds");
+        Verdict.Check("every drone left the view and flew into it again from the top",
+                      drones.TrueForAll(d => d.rounds > 0 && d.backInView), droneRounds + " rounds");
 
         Debug.Log("Patterns: " + string.Join(", ", boss.events.ToArray()));
         Verdict.Equal("the boss's patterns ran in order, each ended before the next",

@@ -17,6 +17,8 @@ public class Boss : MonoBehaviour
 
     IEnumerator Start()
     {
+        // Drawn over its own bullets.
+        GetComponent<SpriteRenderer>().sortingOrder = 1;
         yield return new WaitForSeconds(0.1f);
         yield return StartCoroutine(Ring(8, 60, 1.0f / 15));
         yield return StartCoroutine(Spiral(40, 12, 7.0f));

@@ -6,6 +6,9 @@ public class Drone : MonoBehaviour
 {
     internal Rigidbody2D body;
     internal int bulletTouches;
+    // Rounds flown after leaving the view, and whether it came back into it.
+    internal int rounds;
+    internal bool backInView;
 
     void Awake()
     {
