@@ -462,6 +462,7 @@ public class Barrage : MonoBehaviour
         int again = pool.FindAll(b => b.flight > 1).Count;
         Verdict.Check("the pool's bullets flew again", again > 100, again + " flew again");
         Verdict.Equal("every bullet is back in the pool", kPoolSize, free.Count);
+        Verdict.Equal("every bullet back in the pool waits inactive", 0, pool.FindAll(b => b.gameObject.activeSelf).Count);
         Debug.Log("Drones sent round again: " + droneRounds);
         Verdict.Check("every drone left the view and flew into it again from the top",
                       drones.TrueForAll(d => d.rounds > 0 && d.backInView), droneRounds + " rounds");
