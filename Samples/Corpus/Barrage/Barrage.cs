@@ -40,7 +40,7 @@ public class Barrage : MonoBehaviour
             this.length = length;
         }
     }
-    static readonly Move[] kPlan = { new Move('L', 10, 20), new Move('R', 40, 40), new Move('S', 6, kSlowFrames) };
+    static readonly Move[] kPlan = { new Move('L', 4, 20), new Move('R', 12, 40), new Move('S', 4, kSlowFrames) };
 
     public static Barrage game;
     static bool batchHeld;
@@ -495,6 +495,12 @@ public class Barrage : MonoBehaviour
                       Mathf.Abs(frameSteps[1] - 2 * frames[1]) <= 1 && Mathf.Abs(frameSteps[0] - 2 * frames[0]) <= 1,
                       frameSteps[0] + " in " + frames[0] + " frames, " + frameSteps[1] + " in " + frames[1] + " slowed");
         Verdict.Equal("the fixed steps a second of the game's clock are the same in slow motion", perSecond[0], perSecond[1]);
+        string gaps = string.Join(", ", boss.lastRingGaps.ConvertAll(g => g.ToString()).ToArray());
+        Debug.Log("The last ring's waves, fixed steps apart: " + gaps);
+        int shortest = boss.lastRingGaps.Count > 0 ? Mathf.Min(boss.lastRingGaps.ToArray()) : 0;
+        int longest = boss.lastRingGaps.Count > 0 ? Mathf.Max(boss.lastRingGaps.ToArray()) : 0;
+        Verdict.Check("a ring's wait of game time lasts four times the fixed steps in slow motion",
+                      shortest > 0 && longest == 4 * shortest, gaps);
 
         Debug.Log("Grazes " + grazes + ", hits " + hits + ", " + shielded + " on the shield; score " + Score() + ", lives " + Lives());
         Verdict.Check("the ship grazed bullets", grazes > 0, "none");

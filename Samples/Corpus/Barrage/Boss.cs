@@ -12,6 +12,8 @@ public class Boss : MonoBehaviour
     // and the game's fixed step at each.
     internal readonly List<string> events = new List<string>();
     internal readonly List<int> steps = new List<int>();
+    // The fixed steps between the last ring's waves.
+    internal readonly List<int> lastRingGaps = new List<int>();
     internal int patterns;
     internal bool done;
 
@@ -22,7 +24,7 @@ public class Boss : MonoBehaviour
         yield return new WaitForSeconds(0.1f);
         yield return StartCoroutine(Ring(8, 60, 1.0f / 15));
         yield return StartCoroutine(Spiral(40, 12, 7.0f));
-        yield return StartCoroutine(Ring(8, 60, 0.1f));
+        yield return StartCoroutine(Ring(10, 60, 0.1f));
         done = true;
     }
 
@@ -36,8 +38,12 @@ public class Boss : MonoBehaviour
     {
         patterns++;
         Mark("ring began");
+        int waveAt = Barrage.game.fixedSteps;
         for (int wave = 0; wave < waves; wave++)
         {
+            if (patterns == 3 && wave > 0)
+                lastRingGaps.Add(Barrage.game.fixedSteps - waveAt);
+            waveAt = Barrage.game.fixedSteps;
             // Each wave turned half a gap, so the next one fills the holes.
             float offset = wave * 180.0f / count;
             for (int i = 0; i < count; i++)
