@@ -476,6 +476,7 @@ public class Barrage : MonoBehaviour
             steady &= boss.steps[i] >= boss.steps[i - 1];
         Verdict.Check("each pattern ran fixed steps of its own", steady && boss.steps[1] > boss.steps[0] && boss.steps[3] > boss.steps[2],
                       string.Join(", ", boss.steps.ConvertAll(s => s.ToString()).ToArray()));
+        Verdict.Equal("the spiral went on a burst a fixed step", Boss.kSpiralSteps, steady ? boss.steps[3] - boss.steps[2] : -1);
 
         int touchingDrones = 0;
         foreach (Drone drone in drones)

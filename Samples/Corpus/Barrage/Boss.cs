@@ -7,6 +7,7 @@ using NorvoEngine;
 public class Boss : MonoBehaviour
 {
     const float kSpeed = 3.0f;
+    public const int kSpiralSteps = 40;
 
     // What the patterns did, in order ("ring began", "ring ended", ...),
     // and the game's fixed step at each.
@@ -23,7 +24,7 @@ public class Boss : MonoBehaviour
         GetComponent<SpriteRenderer>().sortingOrder = 1;
         yield return new WaitForSeconds(0.1f);
         yield return StartCoroutine(Ring(8, 60, 1.0f / 15));
-        yield return StartCoroutine(Spiral(40, 12, 7.0f));
+        yield return StartCoroutine(Spiral(kSpiralSteps, 12, 7.0f));
         yield return StartCoroutine(Ring(10, 60, 0.1f));
         done = true;
     }
