@@ -451,11 +451,11 @@ SUITE(ContinuousDetectionTests)
                 int inMeeting = 0;
                 for (const Touch& t : touches.found)
                     inMeeting += (body.owns(t.ids[0]) || body.owns(t.ids[1])) && t.step == meeting;
-                CHECK_EQUAL(what + "1 touch in the meeting step", what + std::to_string(inMeeting) +
-                                                                       " touch in the meeting step");
+                CHECK_EQUAL(what + "1 touch in the meeting step",
+                            what + std::to_string(inMeeting) + " touch in the meeting step");
                 CHECK_EQUAL(what + "approach taken away",
                             what + (std::fabs(body.actor->getLinearVelocity().z) < 0.1f ? "approach taken away"
-                                                                                         : "still approaching"));
+                                                                                        : "still approaching"));
             }
     }
 

@@ -32,7 +32,8 @@ namespace SkywardScenesDetail
         Norvo::Material& green = game.Material("Ground", ColorRGBAf(0.25f, 0.6f, 0.25f, 1));
         Norvo::Material& hill = game.Material("Hill", ColorRGBAf(0.45f, 0.4f, 0.25f, 1));
         scene.Object("Ground", Vector3f(0, -0.5f, 20), Vector3f(0, 0, 0), Vector3f(60, 1, 70)).Draw(game.Cube(), green);
-        scene.Object("Hill 1", Vector3f(-8, 0.5f, 14), Vector3f(0, 20, 0), Vector3f(4, 1.5f, 4)).Draw(game.Cube(), hill);
+        scene.Object("Hill 1", Vector3f(-8, 0.5f, 14), Vector3f(0, 20, 0), Vector3f(4, 1.5f, 4))
+            .Draw(game.Cube(), hill);
         scene.Object("Hill 2", Vector3f(9, 0.5f, 30), Vector3f(0, -15, 0), Vector3f(6, 2, 5)).Draw(game.Cube(), hill);
     }
 
@@ -110,9 +111,7 @@ namespace SkywardScenesDetail
         missile.Script("Missile");
         missile.Inactive();
 
-        scene.Object("Game").Script("Skyward", CorpusFields()
-                                                   .Reference(&missile.gameObject())
-                                                   .Reference(&radarCamera));
+        scene.Object("Game").Script("Skyward", CorpusFields().Reference(&missile.gameObject()).Reference(&radarCamera));
         return true;
     }
 }
