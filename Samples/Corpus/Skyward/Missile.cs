@@ -19,6 +19,9 @@ public class Missile : MonoBehaviour
     internal int steps;
     internal bool passed;
     internal Vector3 launchedAt;
+    // A point its last flight passed, and the one this flight is at.
+    internal Vector3 lastFlightMidway, midway;
+    public const int kMidwayStep = 12;
 
     void Awake()
     {
@@ -31,6 +34,7 @@ public class Missile : MonoBehaviour
     public void Launch(Vector3 from, Vector3 direction, Balloon at)
     {
         target = at;
+        lastFlightMidway = midway;
         steps = 0;
         passed = false;
         launchedAt = from;
@@ -47,6 +51,8 @@ public class Missile : MonoBehaviour
         if (target == null)
             return;
         steps++;
+        if (steps == kMidwayStep)
+            midway = body.position;
         Vector3 toTarget = target.transform.position - body.position;
         if (Vector3.Dot(toTarget, body.velocity) < 0)
             passed = true;

@@ -276,6 +276,8 @@ public class Skyward : MonoBehaviour
         missile.Launch(plane.transform.position + plane.transform.forward * 1.2f, climb, target);
         flying = missile;
         StartCoroutine(CheckLockLine("shot " + shots, missile, target));
+        if (reused)
+            StartCoroutine(CheckTrail("shot " + shots, missile));
     }
 
     // The line's two ends, a frame after the lock: the plane and the balloon
@@ -293,6 +295,36 @@ public class Skyward : MonoBehaviour
                     (line.max - high).magnitude < 0.1f;
         Verdict.Check(what + ": the lock line joins the plane to " + target.name, ends,
                       "line from " + line.min + " to " + line.max + ", plane " + from + ", balloon " + to);
+    }
+
+    // What the screen shows of a reused missile's trail once it is past its
+    // midway step: trail where it flies now, none where its last flight went.
+    IEnumerator CheckTrail(string what, Missile missile)
+    {
+        while (missile == flying && missile.steps < Missile.kMidwayStep + 4)
+            yield return null;
+        yield return new WaitForEndOfFrame();
+        if (Application.isBatchmode || missile != flying)
+            yield break;
+        int now = TrailPixels(missile.midway), before = TrailPixels(missile.lastFlightMidway);
+        Debug.Log(what + ": " + now + " trail pixels where it flies, " + before + " where its last flight went");
+        Verdict.Check(what + ": the reused missile's trail shows where it flies", now > 0, "none");
+        Verdict.Equal(what + ": the reused missile's trail was cleared: none where its last flight went", 0, before);
+    }
+
+    // The trail's yellow in the 9 x 9 pixels of the screen round a point.
+    static int TrailPixels(Vector3 world)
+    {
+        Vector3 at = Camera.main.WorldToScreenPoint(world);
+        Texture2D read = new Texture2D(9, 9);
+        read.ReadPixels(new Rect(Mathf.Round(at.x) - 4, Mathf.Round(at.y) - 4, 9, 9), 0, 0, false);
+        read.Apply();
+        int count = 0;
+        foreach (Color c in read.GetPixels())
+            if (c.r > 0.8f && c.g > 0.8f && c.b < 0.5f)
+                count++;
+        Destroy(read);
+        return count;
     }
 
     internal void Hit(Missile missile, Balloon balloon)

@@ -103,7 +103,7 @@ namespace SkywardScenesDetail
         body.SetUseGravity(false);
         body.SetMass(0.1f);
         TrailRenderer& trail = missile.Add<TrailRenderer>();
-        trail.SetTime(2.0f);
+        trail.SetTime(5.0f);
         trail.SetStartWidth(0.3f);
         trail.SetEndWidth(0.05f);
         trail.SetMaterialCount(1);
