@@ -53,6 +53,7 @@ const std::vector<CorpusGame>& CorpusGames()
         FlipperGame(),
         AlleyGame(),
         BarrageGame(),
+        SkywardGame(),
     };
     // clang-format on
     return games;

@@ -54,6 +54,7 @@ CorpusGame SweeperGame();
 CorpusGame FlipperGame();
 CorpusGame AlleyGame();
 CorpusGame BarrageGame();
+CorpusGame SkywardGame();
 
 // Every game of the corpus, and the one of a name (null for none).
 const std::vector<CorpusGame>& CorpusGames();
