@@ -1,0 +1,15 @@
+using NorvoEngine;
+
+// A thing the farm holds: wood, stone, seeds, what the recipes make.
+public class Item : ScriptableObject
+{
+    public string displayName;
+
+    public static Item Make(string name)
+    {
+        Item item = ScriptableObject.CreateInstance<Item>();
+        item.name = name;
+        item.displayName = name;
+        return item;
+    }
+}
