@@ -18,7 +18,7 @@ public class Homestead : MonoBehaviour
     static readonly Color NightAmbient = new Color(0.03f, 0.03f, 0.06f);
     static readonly Color DayFog = new Color(0.7f, 0.75f, 0.8f);
     static readonly Color NightFog = new Color(0.05f, 0.08f, 0.2f);
-    const float DayFogDensity = 0.01f, NightFogDensity = 0.05f, SunBrightest = 1.1f;
+    const float DayFogDensity = 0.03f, NightFogDensity = 0.05f, SunBrightest = 1.1f;
 
     enum Act { Craft, Plant, Harvest, Run }
 
@@ -58,7 +58,6 @@ public class Homestead : MonoBehaviour
     float waitingSince;
     bool playing;
     int torchLit, torchPutOut;
-    bool shot;
     string savedText = "";
 
     void Start()
@@ -349,6 +348,9 @@ public class Homestead : MonoBehaviour
         Verdict.Equal("at noon the fog is the day's colour", DayFog.ToString(), RenderSettings.fogColor.ToString());
         Verdict.Near("at noon the fog is the day's thin one", DayFogDensity, RenderSettings.fogDensity, 0.0001f);
         Verdict.Equal("at noon the torch is out", false, torch.enabled);
+        // The first session's picture is its noon, the second's its midnight.
+        if (session == 1)
+            Verdict.Screenshot();
     }
 
     void Midnight()
@@ -360,11 +362,8 @@ public class Homestead : MonoBehaviour
         Verdict.Equal("at midnight the fog is the night's colour", NightFog.ToString(), RenderSettings.fogColor.ToString());
         Verdict.Near("at midnight the fog is the night's thick one", NightFogDensity, RenderSettings.fogDensity, 0.0001f);
         Verdict.Equal("at midnight the torch burns", true, torch.enabled);
-        if (!shot)
-        {
-            shot = true;
+        if (session == 2)
             Verdict.Screenshot();
-        }
     }
 
     void Finish()
