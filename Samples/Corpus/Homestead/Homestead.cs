@@ -372,7 +372,7 @@ public class Homestead : MonoBehaviour
         Verdict.Equal("the torch was lit at each dusk and put out at each dawn", days + " " + days, torchLit + " " + torchPutOut);
         FarmSave save = Saved();
         save.Write();
-        savedText = System.IO.File.ReadAllText(FarmSave.SavePath);
+        savedText = System.IO.File.Exists(FarmSave.SavePath) ? System.IO.File.ReadAllText(FarmSave.SavePath) : "";
         FarmSave read = FarmSave.Read();
         Verdict.Equal("the inventory written as JSON reads back equal", ItemsOf(save), read == null ? "nothing" : ItemsOf(read));
         Verdict.Equal("the read-back save writes the same JSON", savedText, read == null ? "" : JsonUtility.ToJson(read));
