@@ -30,8 +30,7 @@ namespace HomesteadScenesDetail
         for (int plot = 0; plot < 3; ++plot)
         {
             const std::string name = "Plot " + std::to_string(plot);
-            scene.Object(name.c_str(), Vector3f(-3.0f + 3.0f * plot, 0.1f, -5), Vector3f(0, 0, 0),
-                         Vector3f(2, 0.2f, 2))
+            scene.Object(name.c_str(), Vector3f(-3.0f + 3.0f * plot, 0.1f, -5), Vector3f(0, 0, 0), Vector3f(2, 0.2f, 2))
                 .Draw(cube, soil)
                 .Add<BoxCollider>();
         }
