@@ -12,6 +12,9 @@ using NorvoEngine;
 // them; in batch mode the farm plays them itself.
 public class Homestead : MonoBehaviour
 {
+    // The farm's recipe assets: a fence, a hoe and bread.
+    public Recipe[] recipeAssets;
+
     const int DayFrames = 48;
     const int GrowDays = 3;
     static readonly Color DayAmbient = new Color(0.35f, 0.35f, 0.32f);
@@ -45,7 +48,6 @@ public class Homestead : MonoBehaviour
     Light torch;
     readonly Dictionary<string, int> inventory = new Dictionary<string, int>();
     readonly Dictionary<string, Recipe> recipes = new Dictionary<string, Recipe>();
-    readonly Dictionary<string, Item> items = new Dictionary<string, Item>();
     // The crop on the plot: its stage (ripe at GrowDays) and days still to grow.
     bool cropPlanted;
     int cropStage, cropDaysLeft;
@@ -65,11 +67,15 @@ public class Homestead : MonoBehaviour
         Verdict.Begin("Homestead");
         sun = GameObject.Find("Directional Light").GetComponent<Light>();
         torch = GameObject.Find("Torch").GetComponent<Light>();
-        foreach (string name in new[] { "Wood", "Stone", "Seeds", "Fence", "Hoe", "Wheat", "Bread" })
-            items[name] = Item.Make(name);
-        recipes["Fence"] = Recipe.Make("Fence", items["Fence"], new[] { items["Wood"] }, new[] { 2 });
-        recipes["Hoe"] = Recipe.Make("Hoe", items["Hoe"], new[] { items["Wood"], items["Stone"] }, new[] { 1, 2 });
-        recipes["Bread"] = Recipe.Make("Bread", items["Bread"], new[] { items["Wheat"] }, new[] { 2 });
+        Item seeds = Item.Make("Seeds");
+        Verdict.Equal("an item made at run time is of the game's class", "Seeds", seeds.displayName);
+        Verdict.Equal("the farm holds its three recipe assets", 3, recipeAssets == null ? 0 : recipeAssets.Length);
+        foreach (Recipe recipe in recipeAssets)
+            recipes[recipe.output.displayName] = recipe;
+        Verdict.Equal("the recipes' assets name what they make", "Bread, Fence, Hoe",
+                      string.Join(", ", recipes.Keys.OrderBy(n => n, System.StringComparer.Ordinal).ToArray()));
+        Verdict.Equal("the hoe's recipe asset holds its items and counts", "Wood 1, Stone 2",
+                      string.Join(", ", recipes["Hoe"].inputs.Select((item, i) => item.displayName + " " + recipes["Hoe"].counts[i]).ToArray()));
         Verdict.Check("the recipes are scriptable objects of the game's class", recipes.Values.All(r => r is ScriptableObject && r.output is Item),
                       "not");
         Verdict.Check("fog is on", RenderSettings.fog, "off");

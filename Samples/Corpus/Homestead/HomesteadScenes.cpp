@@ -1,10 +1,15 @@
 // The homestead: a field with three plots in front of the camera, a barn
-// far down the field for the fog to tint, the sun the farm's clock turns and
-// a torch by the plots that the farm lights at night.
+// far down the field for the fog to tint, the sun the farm's clock turns, a
+// torch by the plots that the farm lights at night, and the farm's recipes
+// as item and recipe assets its script holds.
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Samples/Corpus/Kit/CorpusGames.h"
+
+#include <map>
+#include <string>
+#include <vector>
 
 namespace HomesteadScenesDetail
 {
@@ -45,7 +50,19 @@ namespace HomesteadScenesDetail
         flame.GetWritableLightData().m_Range = 5;
         flame.SetEnabled(false);
 
-        scene.Object("Farm").Script("Homestead");
+        std::map<std::string, const Object*> items;
+        for (const char* name : {"Wood", "Stone", "Fence", "Hoe", "Wheat", "Bread"})
+            items[name] = &game.ScriptAsset("Item", CorpusFields().String(name));
+        auto recipe = [&](const char* output, const std::vector<const char*>& inputs,
+                          const std::vector<std::int32_t>& counts) {
+            std::vector<const Object*> used;
+            for (const char* input : inputs)
+                used.push_back(items[input]);
+            return &game.ScriptAsset("Recipe", CorpusFields().References(used).Ints(counts).Reference(items[output]));
+        };
+        const std::vector<const Object*> recipes = {
+            recipe("Fence", {"Wood"}, {2}), recipe("Hoe", {"Wood", "Stone"}, {1, 2}), recipe("Bread", {"Wheat"}, {2})};
+        scene.Object("Farm").Script("Homestead", CorpusFields().References(recipes));
         return true;
     }
 }

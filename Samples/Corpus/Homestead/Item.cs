@@ -1,6 +1,7 @@
 using NorvoEngine;
 
-// A thing the farm holds: wood, stone, seeds, what the recipes make.
+// A thing the farm holds: wood, stone, seeds, what the recipes make. The
+// recipes' items are the game's assets; the seeds are made at run time.
 public class Item : ScriptableObject
 {
     public string displayName;

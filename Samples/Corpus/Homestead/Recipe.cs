@@ -8,22 +8,12 @@ public class Recipe : ScriptableObject
     public int[] counts;
     public Item output;
 
-    public static Recipe Make(string name, Item output, Item[] inputs, int[] counts)
-    {
-        Recipe recipe = ScriptableObject.CreateInstance<Recipe>();
-        recipe.name = name;
-        recipe.output = output;
-        recipe.inputs = inputs;
-        recipe.counts = counts;
-        return recipe;
-    }
-
     public bool CanCraft(Dictionary<string, int> inventory)
     {
         for (int i = 0; i < inputs.Length; i++)
         {
             int held;
-            if (!inventory.TryGetValue(inputs[i].name, out held) || held < counts[i])
+            if (!inventory.TryGetValue(inputs[i].displayName, out held) || held < counts[i])
                 return false;
         }
         return true;
@@ -36,10 +26,10 @@ public class Recipe : ScriptableObject
         if (!CanCraft(inventory))
             return false;
         for (int i = 0; i < inputs.Length; i++)
-            inventory[inputs[i].name] -= counts[i];
+            inventory[inputs[i].displayName] -= counts[i];
         int made;
-        inventory.TryGetValue(output.name, out made);
-        inventory[output.name] = made + 1;
+        inventory.TryGetValue(output.displayName, out made);
+        inventory[output.displayName] = made + 1;
         return true;
     }
 }
