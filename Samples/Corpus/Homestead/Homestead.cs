@@ -12,9 +12,6 @@ using NorvoEngine;
 // them; in batch mode the farm plays them itself.
 public class Homestead : MonoBehaviour
 {
-    // The farm's recipe assets: a fence, a hoe and bread.
-    public Recipe[] recipeAssets;
-
     const int DayFrames = 48;
     const int GrowDays = 3;
     static readonly Color DayAmbient = new Color(0.35f, 0.35f, 0.32f);
@@ -69,11 +66,20 @@ public class Homestead : MonoBehaviour
         torch = GameObject.Find("Torch").GetComponent<Light>();
         Item seeds = Item.Make("Seeds");
         Verdict.Equal("an item made at run time is of the game's class", "Seeds", seeds.displayName);
-        Verdict.Equal("the farm holds its three recipe assets", 3, recipeAssets == null ? 0 : recipeAssets.Length);
+        Recipe[] recipeAssets = Resources.LoadAll<Recipe>("Recipes");
+        Verdict.Equal("the farm's three recipes load from the Resources", 3, recipeAssets.Length);
+        Verdict.Equal("the recipes' items load from the Resources", 6, Resources.LoadAll<Item>("Items").Length);
+        Verdict.Check("a recipe's output is the Resources' own item", recipeAssets.Length == 3 && recipeAssets.All(r => r.output == Resources.Load<Item>("Items/" + r.output.displayName)),
+                      "another");
         foreach (Recipe recipe in recipeAssets)
             recipes[recipe.output.displayName] = recipe;
         Verdict.Equal("the recipes' assets name what they make", "Bread, Fence, Hoe",
                       string.Join(", ", recipes.Keys.OrderBy(n => n, System.StringComparer.Ordinal).ToArray()));
+        if (!recipes.ContainsKey("Fence") || !recipes.ContainsKey("Hoe") || !recipes.ContainsKey("Bread"))
+        {
+            Verdict.GiveUp("its recipes");
+            return;
+        }
         Verdict.Equal("the hoe's recipe asset holds its items and counts", "Wood 1, Stone 2",
                       string.Join(", ", recipes["Hoe"].inputs.Select((item, i) => item.displayName + " " + recipes["Hoe"].counts[i]).ToArray()));
         Verdict.Check("the recipes are scriptable objects of the game's class", recipes.Values.All(r => r is ScriptableObject && r.output is Item),

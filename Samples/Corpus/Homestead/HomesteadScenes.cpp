@@ -1,7 +1,7 @@
 // The homestead: a field with three plots in front of the camera, a barn
 // far down the field for the fog to tint, the sun the farm's clock turns, a
-// torch by the plots that the farm lights at night, and the farm's recipes
-// as item and recipe assets its script holds.
+// torch by the plots that the farm lights at night, and the farm's items and
+// recipes as assets of the Resources file.
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Dynamics/BoxCollider.h"
@@ -50,19 +50,27 @@ namespace HomesteadScenesDetail
         flame.GetWritableLightData().m_Range = 5;
         flame.SetEnabled(false);
 
+        // The items and recipes are Resources assets the farm loads by folder.
+        CorpusFile& resources = game.Resources();
         std::map<std::string, const Object*> items;
         for (const char* name : {"Wood", "Stone", "Fence", "Hoe", "Wheat", "Bread"})
-            items[name] = &game.ScriptAsset("Item", CorpusFields().String(name));
+        {
+            items[name] = &resources.ScriptAsset("Item", name, CorpusFields().String(name));
+            game.ListResource(("Items/" + std::string(name)).c_str(), *items[name]);
+        }
         auto recipe = [&](const char* output, const std::vector<const char*>& inputs,
                           const std::vector<std::int32_t>& counts) {
             std::vector<const Object*> used;
             for (const char* input : inputs)
                 used.push_back(items[input]);
-            return &game.ScriptAsset("Recipe", CorpusFields().References(used).Ints(counts).Reference(items[output]));
+            const Object& made = resources.ScriptAsset(
+                "Recipe", output, CorpusFields().References(used).Ints(counts).Reference(items[output]));
+            game.ListResource(("Recipes/" + std::string(output)).c_str(), made);
         };
-        const std::vector<const Object*> recipes = {
-            recipe("Fence", {"Wood"}, {2}), recipe("Hoe", {"Wood", "Stone"}, {1, 2}), recipe("Bread", {"Wheat"}, {2})};
-        scene.Object("Farm").Script("Homestead", CorpusFields().References(recipes));
+        recipe("Fence", {"Wood"}, {2});
+        recipe("Hoe", {"Wood", "Stone"}, {1, 2});
+        recipe("Bread", {"Wheat"}, {2});
+        scene.Object("Farm").Script("Homestead");
         return true;
     }
 }
