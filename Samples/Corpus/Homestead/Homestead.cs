@@ -82,6 +82,8 @@ public class Homestead : MonoBehaviour
         }
         Verdict.Equal("the hoe's recipe asset holds its items and counts", "Wood 1, Stone 2",
                       string.Join(", ", recipes["Hoe"].inputs.Select((item, i) => item.displayName + " " + recipes["Hoe"].counts[i]).ToArray()));
+        Verdict.Equal("each recipe asset keeps its stored name", "Bread, Fence, Hoe",
+                      string.Join(", ", recipeAssets.Select(r => r.name).OrderBy(n => n, System.StringComparer.Ordinal).ToArray()));
         Verdict.Check("the recipes are scriptable objects of the game's class", recipes.Values.All(r => r is ScriptableObject && r.output is Item),
                       "not");
         Verdict.Check("fog is on", RenderSettings.fog, "off");
@@ -91,7 +93,7 @@ public class Homestead : MonoBehaviour
         if (session == 1)
         {
             inventory["Wood"] = 3;
-            inventory["Seeds"] = 3;
+            inventory[seeds.displayName] = 3;
         }
         else
         {
