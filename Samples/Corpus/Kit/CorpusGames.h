@@ -53,6 +53,7 @@ CorpusGame FourlineGame();
 CorpusGame SweeperGame();
 CorpusGame FlipperGame();
 CorpusGame AlleyGame();
+CorpusGame BarrageGame();
 CorpusGame HomesteadGame();
 
 // Every game of the corpus, and the one of a name (null for none).
