@@ -54,6 +54,7 @@ const std::vector<CorpusGame>& CorpusGames()
         AlleyGame(),
         BarrageGame(),
         SkywardGame(),
+        HomesteadGame(),
     };
     // clang-format on
     return games;

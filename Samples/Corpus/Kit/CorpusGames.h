@@ -55,6 +55,7 @@ CorpusGame FlipperGame();
 CorpusGame AlleyGame();
 CorpusGame BarrageGame();
 CorpusGame SkywardGame();
+CorpusGame HomesteadGame();
 
 // Every game of the corpus, and the one of a name (null for none).
 const std::vector<CorpusGame>& CorpusGames();
