@@ -10,7 +10,9 @@
 # difference of at most 1 and each cell of the 8 x 8 grid within a level;
 # and each holds what Samples/Corpus/<game>/picture.txt says, when there is
 # one: lines "share<tab>x0<tab>y0<tab>x1<tab>y1<tab>low r,g,b<tab>high
-# r,g,b<tab>at least<tab>what it shows" (scripts/png-probe.py share). In a
+# r,g,b<tab>at least<tab>what it shows" (scripts/png-probe.py share); a
+# session that has a picture-<session>.txt of its own is judged by that
+# instead (a first session's day, a second's night, say). In a
 # window, the steps of Samples/Corpus/<game>/input.txt, when there are
 # any, move the pointer, click, type and take the focus away and back as
 # the game's log asks (scripts/x11-input-steps.py); a session that has an
@@ -201,19 +203,22 @@ for session in $(seq 1 "$sessions"); do
   questions+="scene	$direct"$'\n'"difference	$direct	$threaded"$'\n'
   questions+="checksum	$direct"$'\n'"checksum	$threaded"$'\n'
 done
-# Then the game's own facts of each picture.
+# Then the game's own facts of each picture: its session's, or the game's.
 fact_questions=
-if [ -f "$facts" ]; then
-  for png in "$work"/window-*.png; do
-    [ -f "$png" ] || continue
-    while IFS=$'\t' read -r kind x0 y0 x1 y1 low high least what; do
-      case "$kind" in ''|'#'*) continue ;; esac
-      fact_questions+="$kind	$png	$x0	$y0	$x1	$y1	$low	$high"$'\n'
-      fact_names+=("$(basename "$png" .png): $what (at least $least)")
-      fact_least+=("$least")
-    done <"$facts"
-  done
-fi
+for png in "$work"/window-*.png; do
+  [ -f "$png" ] || continue
+  shot=$(basename "$png" .png)
+  own="$root/Samples/Corpus/$game/picture-${shot##*-}.txt"
+  session_facts=$facts
+  [ -f "$own" ] && session_facts=$own
+  [ -f "$session_facts" ] || continue
+  while IFS=$'\t' read -r kind x0 y0 x1 y1 low high least what; do
+    case "$kind" in ''|'#'*) continue ;; esac
+    fact_questions+="$kind	$png	$x0	$y0	$x1	$y1	$low	$high"$'\n'
+    fact_names+=("$shot: $what (at least $least)")
+    fact_least+=("$least")
+  done <"$session_facts"
+done
 if [ -n "$questions" ]; then
   answers=$(printf '%s' "$questions" | python3 "$here/png-probe.py" many)
   session=1

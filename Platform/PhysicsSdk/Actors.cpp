@@ -471,7 +471,7 @@ namespace physicssdk::detail
         m_Body->setInterpolationWorldTransform(world);
         if (m_Scene)
         {
-            m_Scene->world().updateSingleAabb(m_Body);
+            m_Scene->refreshBounds(*m_Body);
             if (m_Dynamic && !kinematic)
                 forgetContacts();
             if (autowake && m_Dynamic && !kinematic)
@@ -649,7 +649,7 @@ namespace physicssdk::detail
         if (m_Body->getCollisionShape() == shape)
         {
             if (m_Scene)
-                m_Scene->world().updateSingleAabb(m_Body);
+                m_Scene->refreshBounds(*m_Body);
             return;
         }
         SceneImpl* scene = m_Scene;
@@ -663,7 +663,7 @@ namespace physicssdk::detail
             m_Body->setCollisionShape(shape);
             btDiscreteDynamicsWorld& world = scene->world();
             world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy, world.getDispatcher());
-            world.updateSingleAabb(m_Body);
+            scene->refreshBounds(*m_Body);
             return;
         }
         // Pairs cache algorithms made for the old shape: leave the world while it changes.
@@ -678,6 +678,7 @@ namespace physicssdk::detail
     {
         if (m_Scene)
             m_Scene->verdictsChanged();
+        recountContactOffset();
         btTransform toCentre = toBt(cmassLocalPose).inverse();
         btCollisionShape* chosen = m_Empty;
         if (m_Shapes.size() == 1 && physicsIsIdentity(toCentre * toBt(m_Shapes[0]->getLocalPose())))
@@ -709,7 +710,7 @@ namespace physicssdk::detail
                 m_Compound->updateChildTransform(i, toCentre * toBt(m_Shapes[i]->getLocalPose()), false);
             m_Compound->recalculateLocalAabb();
             if (m_Scene)
-                m_Scene->world().updateSingleAabb(m_Body);
+                m_Scene->refreshBounds(*m_Body);
             return;
         }
         shapesChanged();

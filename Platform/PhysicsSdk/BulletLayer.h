@@ -247,6 +247,10 @@ namespace physicssdk::detail
 
         // Rebuilds the body's collision shape after shapes or frames changed.
         void shapesChanged();
+        // The largest contact offset of the shapes: how far the body's
+        // broad-phase bounds reach (ContactOffsets.cpp). True when it changed.
+        float contactOffset = 0.0f;
+        bool recountContactOffset();
         void shapeLocalPoseChanged();
         // After a filtering-relevant change of the actor (kinematic switch, scene entry).
         void bumpFilterEpochs();
@@ -313,6 +317,15 @@ namespace physicssdk::detail
     // the shapes' poses now have them, dropping those the shape has rolled
     // away from (RoundContacts.cpp).
     void refreshRoundContacts(btPersistentManifold& manifold);
+
+    // Contact offsets (ContactOffsets.cpp). A pair apart by less than the sum
+    // of its shapes' offsets, with no point of Bullet's, gets points where
+    // one shape's face lies nearest the other, strictly inside the face (or
+    // on a mesh's inner edge): never at an edge or a corner, where a seam or
+    // a crest would catch a body passing over it. True when it added any.
+    bool addContactsAhead(btPersistentManifold& manifold);
+    // A body's largest shape offset.
+    float objectContactOffset(const btCollisionObject& object);
 
     // ---- scenes (Scene.cpp) and reports (ContactReports.cpp)
     struct PairKey
@@ -504,6 +517,10 @@ namespace physicssdk::detail
         const btDiscreteDynamicsWorld& world() const { return *m_World; }
         // Called by actors: a body entering or leaving the Bullet world.
         void addBodyToWorld(ActorCore& core);
+        // The body's broad-phase bounds, widened by its contact offset (ContactOffsets.cpp).
+        void refreshBounds(btCollisionObject& object);
+        // An actor's contact offset changed: its bounds follow.
+        void contactOffsetChanged(ActorCore& core);
         void removeBodyFromWorld(ActorCore& core);
         // Wakes the bodies that touch this actor, as it loses shapes or leaves.
         void wakeTouching(ActorCore& core);
@@ -811,6 +828,9 @@ namespace physicssdk::detail
     JointRow angularJointRow(const btVector3& axis);
     // J M^-1 J^T of the row.
     float jointRowInverseMass(const btRigidBody& body0, const btRigidBody& body1, const JointRow& row);
+    // J_along M^-1 J_by^T: the speed along one row a unit impulse along another gives.
+    float jointRowCoupling(const btRigidBody& body0, const btRigidBody& body1, const JointRow& along,
+                           const JointRow& by);
     // The row's velocity at the start of the step, with the step's applied forces.
     float jointRowVelocity(const btRigidBody& body0, const btRigidBody& body1, const JointRow& row, float h);
     void writeJointRow(btTypedConstraint::btConstraintInfo2* info, int index, const JointRow& row);
@@ -849,7 +869,12 @@ namespace physicssdk::detail
             float rhs = 0.0f;
             bool useErp = false;  // rhs is scaled by the world's error reduction
             float low = -SIMD_INFINITY, high = SIMD_INFINITY;
+            // A hard limit's row: its speed before the step's rows, which a
+            // drive of the same step may raise up to rhs and no further.
+            bool hardLimit = false;
+            float speed = 0.0f;
         };
+        float limitedDriveImpulse(const JointRow& row, float impulse) const;
         const btRigidBody* m_Bodies[2] = {nullptr, nullptr};
         float m_H = 1.0f / 60.0f;
         btAlignedObjectArray<PendingRow> m_Rows;

@@ -60,8 +60,7 @@ namespace physicssdk::detail
             const PointMotion b = pointMotion(manifold.getBody1(), point.getPositionWorldOnB(), dt);
             const btVector3& normal = point.m_normalWorldOnB;
             const float approach = normal.dot(a.velocity - b.velocity);
-            // Slower than the threshold, Bullet takes no bounce: the contact rests.
-            if (!(approach < -threshold))
+            if (!(approach < 0.0f))
                 continue;
             const float forces = normal.dot(a.forcesChange - b.forcesChange);
             const float gap = point.getDistance();
@@ -78,7 +77,10 @@ namespace physicssdk::detail
             const float speedHere = -(approach + 0.5f * forces);
             const float acceleration = forces / dt;
             const float atSurface2 = speedHere * speedHere - 2.0f * acceleration * gap;
-            if (!(speedHere > 0.0f) || !(atSurface2 > 0.0f))
+            // Slower than the threshold where they meet, the contact rests.
+            // A contact found ahead of the surface (within the offsets) is
+            // judged by that speed too, not by the slower one it has now.
+            if (!(speedHere > 0.0f) || !(atSurface2 > threshold * threshold))
             {
                 point.m_combinedRestitution = 0.0f;
                 held.push_back(kept);

@@ -140,6 +140,34 @@ namespace physicssdk::detail
             return true;
         }
 
+        // The points of a swept manifold where the step left its bodies: kept
+        // while the gap along the normal is within the breaking threshold.
+        // Bullet's own refresh also drops a point whose two ends drifted
+        // apart across the normal, which a body meeting a surface at a slant
+        // (or a kinematic surface moving on) always does: the touch went
+        // unreported and its approach stayed, so the next step carried the
+        // body into a shape whose discrete pair only sees overlaps.
+        void refreshSweptPoints(btPersistentManifold& manifold)
+        {
+            const btTransform& frameA = manifold.getBody0()->getWorldTransform();
+            const btTransform& frameB = manifold.getBody1()->getWorldTransform();
+            for (int i = manifold.getNumContacts() - 1; i >= 0; --i)
+            {
+                btManifoldPoint& point = manifold.getContactPoint(i);
+                point.m_positionWorldOnA = frameA(point.m_localPointA);
+                const btVector3 onB = frameB(point.m_localPointB);
+                point.m_distance1 = (point.m_positionWorldOnA - onB).dot(point.m_normalWorldOnB);
+                if (point.m_distance1 > manifold.getContactBreakingThreshold())
+                {
+                    manifold.removeContactPoint(i);
+                    continue;
+                }
+                // The touch on the other's surface, under where this body is now.
+                point.m_positionWorldOnB = point.m_positionWorldOnA - point.m_normalWorldOnB * point.m_distance1;
+                point.m_localPointB = frameB.invXform(point.m_positionWorldOnB);
+            }
+        }
+
         struct SweptCandidates final : btBroadphaseAabbCallback
         {
             const btBroadphaseProxy* own = nullptr;
@@ -332,8 +360,7 @@ namespace physicssdk::detail
             btPersistentManifold* manifold = manifolds[i];
             // What the step closed is a touch now (reported with this step);
             // a gap it left open drops the point.
-            manifold->refreshContactPoints(manifold->getBody0()->getWorldTransform(),
-                                           manifold->getBody1()->getWorldTransform());
+            refreshSweptPoints(*manifold);
             if (manifold->getNumContacts() == 0)
                 continue;
             auto* body = const_cast<btRigidBody*>(btRigidBody::upcast(manifold->getBody0()));

@@ -430,6 +430,35 @@ SUITE(ContinuousDetectionTests)
         bouncy->release();
     }
 
+    // A body meeting a face at a slant, or one whose sideways motion the
+    // friction takes, still touches in the step that met it: the touch is
+    // told with that step and its approach taken away, whatever the point
+    // slid across the face on the way.
+    TEST_FIXTURE(CcdFixture, SlantedSweptBodies_TouchInTheStepTheyMeetTheFace)
+    {
+        for (Kind kind : {Kind::Sphere, Kind::Box, Kind::Capsule})
+            for (float sideways : {0.0f, 2.0f, 20.0f})
+            {
+                MakeScene(true);
+                Wall(0.05f);
+                const float speed = 60.0f;
+                SweptBody body = Body(kind, 1, speed);
+                body.actor->setLinearVelocity(Vec3(sideways, 0, speed));
+                const int meeting = int(1.5f / (speed * 0.02f)) + 1;
+                Step(meeting);
+                const std::string what = std::string(NameOf(kind)) + " " + std::to_string(int(sideways)) +
+                                         " m/s sideways: ";
+                int inMeeting = 0;
+                for (const Touch& t : touches.found)
+                    inMeeting += (body.owns(t.ids[0]) || body.owns(t.ids[1])) && t.step == meeting;
+                CHECK_EQUAL(what + "1 touch in the meeting step",
+                            what + std::to_string(inMeeting) + " touch in the meeting step");
+                CHECK_EQUAL(what + "approach taken away",
+                            what + (std::fabs(body.actor->getLinearVelocity().z) < 0.1f ? "approach taken away"
+                                                                                        : "still approaching"));
+            }
+    }
+
     // The control: the same bodies on discrete detection, and on continuous
     // detection in a scene that does not enable it, fly through.
     TEST_FIXTURE(CcdFixture, DiscreteBodies_AndBodiesOfAScenesWithoutIt_StillPassThinWalls)

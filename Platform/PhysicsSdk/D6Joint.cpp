@@ -115,7 +115,7 @@ namespace physicssdk
                     const btMatrix3x3& r0 = t0.getBasis();
                     btVector3 p0 = t0.getOrigin(), p1 = t1.getOrigin();
 
-                    // Linear: locks, the radial limit over the limited axes, drives.
+                    // Linear: locks and the radial limit over the limited axes.
                     btVector3 limited(0, 0, 0);
                     bool anyLimited = false;
                     for (int i = 0; i < 3; ++i)
@@ -133,9 +133,6 @@ namespace physicssdk
                         case SixAxisFreedom::Free:
                             break;
                         }
-                        if (s.freedom(i) != SixAxisFreedom::Locked && s.driveActs(i))
-                            driveRow(linearJointRow(m_rbA, m_rbB, p0, p1, axis), s.drivePose.getOrigin()[i] - pose.offset[i],
-                                     s.driveLinearVelocity[i], s.drives[i]);
                     }
                     if (anyLimited)
                     {
@@ -184,6 +181,12 @@ namespace physicssdk
                         limitRow(angularJointRow(zAxis), pose.swingZ, -s.swingLimit.zAngle, false, s.swingLimit);
                     }
 
+                    // The drives after every limit: one aimed past a bound pushes only as far as it.
+                    for (int i = 0; i < 3; ++i)
+                        if (s.freedom(i) != SixAxisFreedom::Locked && s.driveActs(i))
+                            driveRow(linearJointRow(m_rbA, m_rbB, p0, p1, r0.getColumn(i)),
+                                     s.drivePose.getOrigin()[i] - pose.offset[i], s.driveLinearVelocity[i],
+                                     s.drives[i]);
                     // Angular drives: the slerp drive when it acts on three open axes, else twist and swing.
                     const btVector3& w = s.driveAngularVelocity;
                     if (s.driveActs((int)D6Drive::Slerp) && !s.anyAngularLocked())

@@ -85,6 +85,20 @@ namespace physicssdk::detail
         return part(body0, row.linear0, row.angular0) + part(body1, row.linear1, row.angular1);
     }
 
+    float jointRowCoupling(const btRigidBody& body0, const btRigidBody& body1, const JointRow& along,
+                           const JointRow& by)
+    {
+        auto part = [](const btRigidBody& b, const btVector3& lin, const btVector3& ang, const btVector3& byLin,
+                       const btVector3& byAng) {
+            if (b.getInvMass() == 0.0f)
+                return 0.0f;
+            return lin.dot(byLin * b.getLinearFactor()) * b.getInvMass() +
+                   ang.dot(b.getInvInertiaTensorWorld() * (byAng * b.getAngularFactor()));
+        };
+        return part(body0, along.linear0, along.angular0, by.linear0, by.angular0) +
+               part(body1, along.linear1, along.angular1, by.linear1, by.angular1);
+    }
+
     float jointRowVelocity(const btRigidBody& body0, const btRigidBody& body1, const JointRow& row, float h)
     {
         auto part = [h](const btRigidBody& b, const btVector3& lin, const btVector3& ang) {
@@ -183,6 +197,8 @@ namespace physicssdk::detail
         r.high = 0.0f;
         r.rhs = -excess / m_H;
         r.useErp = excess > 0.0f;
+        r.hardLimit = true;
+        r.speed = speed;
         // A bounce only above the threshold speed, as the bound is met.
         if (p.restitution > 0.0f && speed > p.bounceThreshold && !r.useErp && reaches)
             r.rhs = std::min(r.rhs, -p.restitution * speed);
@@ -203,8 +219,30 @@ namespace physicssdk::detail
         float most = forceLimit >= FLT_MAX ? SIMD_INFINITY : forceLimit * m_H;
         PendingRow r;
         r.row = row;
-        r.low = r.high = btClamped(impulse, -most, most);
+        r.low = r.high = limitedDriveImpulse(row, btClamped(impulse, -most, most));
         m_Rows.push_back(r);
+    }
+
+    // A drive aimed past a hard limit pushes only as far as the bound within
+    // the step. The limit row would take the rest back, but the solver's few
+    // passes over a drive's push about the body's centre and the limit's
+    // opposite one leave the anchor rows behind: a flipper held on its stop
+    // by its spring stood 7 mm out of its hinge.
+    float JointRowBuilder::limitedDriveImpulse(const JointRow& row, float impulse) const
+    {
+        for (int i = 0; i < m_Rows.size(); ++i)
+        {
+            const PendingRow& bound = m_Rows[i];
+            if (!bound.hardLimit)
+                continue;
+            const float push = jointRowCoupling(*m_Bodies[0], *m_Bodies[1], bound.row, row) * impulse;
+            if (!(push > 0.0f))
+                continue;
+            const float room = std::max(0.0f, bound.rhs - bound.speed);
+            if (push > room)
+                impulse *= room / push;
+        }
+        return impulse;
     }
 
     void JointRowBuilder::write(btTypedConstraint::btConstraintInfo2* info, int firstRow) const

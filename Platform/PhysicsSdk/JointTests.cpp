@@ -770,6 +770,91 @@ SUITE(PhysicsSdkJointTests)
         }
     }
 
+    // A bar hinged at its end and held on a bound by a stiff drive aimed far
+    // past it stays on the bound with its end on the joint's anchor and its
+    // locked axes still: the drive's push past the bound is not left for
+    // the limit to take back.
+    TEST_FIXTURE(JointNoGravityFixture, Limits_HoldADriveAimedPastThem_WithTheLockedAxesStill)
+    {
+        enum Kind
+        {
+            kTwist,
+            kSwing,
+            kSlerpIntoCone,
+            kLinear
+        };
+        struct Case
+        {
+            Kind kind;
+            const char* name;
+            float bound;
+        } cases[] = {{kTwist, "twist", 0.6f},
+                     {kSwing, "swing", 0.3f},
+                     {kSlerpIntoCone, "slerp into a cone", 0.3f},
+                     {kLinear, "linear", 0.2f}};
+        for (const Case& c : cases)
+        {
+            // The bar lies along z from the anchor, resting on its bound.
+            const bool turns = c.kind != kLinear;
+            const Vec3 axis = c.kind == kTwist ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
+            const Quat onBound = turns ? JointTestAxisAngle(axis.x, axis.y, axis.z, c.bound) : Quat();
+            const Vec3 anchor = turns ? Vec3() : Vec3(c.bound, 0, 0);
+            const Vec3 centre = JointTestRotate(onBound, Vec3(0, 0, 0.3f));
+            RigidDynamic* bar = Body(Pose(Vec3(anchor.x + centre.x, centre.y, centre.z), onBound),
+                                     BoxGeometry(0.05f, 0.05f, 0.3f));
+            D6Joint* six = Keep(createD6Joint(*sdk, nullptr, Pose(), bar, Pose(Vec3(0, 0, -0.3f), Quat())));
+            std::function<float()> value;
+            if (c.kind == kTwist)
+            {
+                six->setMotion(D6Axis::Twist, D6Motion::Limited);
+                six->setTwistLimit(JointAngularLimitPair(-c.bound, c.bound));
+                six->setDrive(D6Drive::Twist, D6JointDrive(1e4f, 100.0f, FLT_MAX));
+                six->setDrivePosition(Pose(Vec3(), JointTestAxisAngle(1, 0, 0, 1.5f)));
+                value = [six] { return six->getTwist(); };
+            }
+            else if (c.kind == kSwing)
+            {
+                six->setMotion(D6Axis::Swing1, D6Motion::Limited);
+                six->setSwingLimit(JointLimitCone(c.bound, c.bound));
+                six->setDrive(D6Drive::Swing, D6JointDrive(1e4f, 100.0f, FLT_MAX));
+                six->setDrivePosition(Pose(Vec3(), JointTestAxisAngle(0, 1, 0, 1.5f)));
+                value = [six] { return six->getSwingYAngle(); };
+            }
+            else if (c.kind == kSlerpIntoCone)
+            {
+                six->setMotion(D6Axis::Twist, D6Motion::Free);
+                six->setMotion(D6Axis::Swing1, D6Motion::Limited);
+                six->setMotion(D6Axis::Swing2, D6Motion::Limited);
+                six->setSwingLimit(JointLimitCone(c.bound, c.bound));
+                six->setDrive(D6Drive::Slerp, D6JointDrive(1e4f, 100.0f, FLT_MAX));
+                six->setDrivePosition(Pose(Vec3(), JointTestAxisAngle(0, 1, 0, 1.5f)));
+                value = [six] { return six->getSwingYAngle(); };
+            }
+            else
+            {
+                six->setMotion(D6Axis::X, D6Motion::Limited);
+                six->setLinearLimit(JointLinearLimit(c.bound));
+                six->setDrive(D6Drive::X, D6JointDrive(1e4f, 100.0f, FLT_MAX));
+                six->setDrivePosition(Pose(Vec3(2, 0, 0), Quat()));
+                value = [six] { return six->getRelativeTransform().p.x; };
+            }
+            Step(50);
+            // Off the anchor along the locked axes, and turned about them.
+            const Pose relative = six->getRelativeTransform();
+            const Vec3 off = turns ? relative.p : Vec3(0, relative.p.y, relative.p.z);
+            const float turned = turns ? 0.0f : 2.0f * std::acos(std::min(1.0f, std::fabs(relative.q.w)));
+            char seen[160];
+            std::snprintf(seen, sizeof(seen), "%s: at %.4f of %.4f, %.4f off the anchor, turned %.4f", c.name, value(),
+                          c.bound, JointTestLength(off), turned);
+            const bool held = std::fabs(value() - c.bound) < 0.005f && JointTestLength(off) < 1e-3f && turned < 1e-3f;
+            CHECK_EQUAL(std::string(c.name), held ? std::string(c.name) : std::string(seen));
+            six->release();
+            Forget(six);
+            bar->release();
+            actors.pop_back();
+        }
+    }
+
     TEST_FIXTURE(JointNoGravityFixture, Hinge_LimitBounce_FollowsRestitutionAndItsThreshold)
     {
         struct Case

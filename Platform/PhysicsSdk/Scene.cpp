@@ -34,6 +34,16 @@ namespace physicssdk::detail
                 m_Scene.createSweptContacts(m_predictiveManifolds);
             }
             void updateActivationState(btScalar dt) override { m_Scene.updateSleep(dt); }
+            // Bullet's own widens every box by one distance, whatever the offsets.
+            void updateAabbs() override
+            {
+                for (int i = 0; i < m_collisionObjects.size(); ++i)
+                {
+                    btCollisionObject* object = m_collisionObjects[i];
+                    if (m_forceUpdateAllAabbs || object->isActive())
+                        m_Scene.refreshBounds(*object);
+                }
+            }
 
         private:
             SceneImpl& m_Scene;
@@ -231,7 +241,10 @@ namespace physicssdk::detail
         m_World->setForceUpdateAllAabbs(false);
         btContactSolverInfo& info = m_World->getSolverInfo();
         info.m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
-        info.m_restitutionVelocityThreshold = m_BounceThreshold;
+        // The layer's bounce pass judges the threshold at the speed where the
+        // bodies meet (ContactBounce.cpp); Bullet's own, on the speed a
+        // contact found ahead of the surface has now, would refuse the bounce.
+        info.m_restitutionVelocityThreshold = 0.0f;
         m_World->setGravity(toBt(m_Gravity));
         m_StepTask = new PhysicsStepTask(*this);
     }
@@ -364,6 +377,7 @@ namespace physicssdk::detail
             m_World->addRigidBody(&body, btBroadphaseProxy::KinematicFilter, btBroadphaseProxy::AllFilter);
         else
             m_World->addRigidBody(&body);
+        refreshBounds(body);
         core.movingBodyIndex = moving.size() > before ? moving.size() - 1 : -1;
     }
 
@@ -442,7 +456,6 @@ namespace physicssdk::detail
             return;
         }
         m_BounceThreshold = velocity;
-        m_World->getSolverInfo().m_restitutionVelocityThreshold = velocity;
     }
 
     void SceneImpl::setFlag(SceneFlag flag, bool value) { m_Flags = value ? (m_Flags | flag) : (m_Flags & ~(uint32_t)flag); }
@@ -594,6 +607,11 @@ namespace physicssdk::detail
             const bool resting = !worldAwake || (!m->getBody0()->isActive() && !m->getBody1()->isActive());
             if (resting && owner.manifold == m && owner.generation == m_VerdictGeneration)
                 continue;
+            // A pair apart within its offsets meets at a face ahead
+            // (ContactOffsets.cpp); pairs the near callback passes by do not.
+            if (m->getNumContacts() == 0 && !resting && dispatcher->needsCollision(m->getBody0(), m->getBody1()) &&
+                !(m->getBody0()->isStaticOrKinematicObject() && m->getBody1()->isStaticOrKinematicObject()))
+                addContactsAhead(*m);
             ManifoldVerdict verdict = judgeManifold(*m, m_ManifoldDecisionPlaces[i]);
             m_ManifoldVerdicts[i] = verdict;
             // Only a verdict naming both shapes is kept for the next steps.

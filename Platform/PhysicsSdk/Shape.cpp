@@ -172,6 +172,8 @@ namespace physicssdk::detail
             return;
         }
         m_ContactOffset = offset;
+        if (m_Actor->recountContactOffset() && m_Actor->scene())
+            m_Actor->scene()->contactOffsetChanged(*m_Actor);
     }
 
     void ShapeImpl::setRestOffset(float offset)

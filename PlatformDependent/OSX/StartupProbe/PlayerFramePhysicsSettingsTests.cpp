@@ -19,13 +19,13 @@ namespace PlayerFramePhysicsSettingsTestsDetail
 
     // What a script read of one body: travel along x, highest bounce of
     // its underside, height of its centre over its floor, rise over the
-    // first five steps.
+    // first five steps, height of its underside when its first contact came.
     struct Reading
     {
-        double travel = 0, bounce = 0, height = 0, earlyRise = 0;
+        double travel = 0, bounce = 0, height = 0, earlyRise = 0, enterGap = -1;
     };
 
-    // "Name:1.000/0.640/0.500/0.000 ..." by name.
+    // "Name:1.000/0.640/0.500/0.000/-1.000 ..." by name.
     std::map<std::string, Reading> Parse(const std::string& readings)
     {
         std::map<std::string, Reading> byName;
@@ -37,8 +37,8 @@ namespace PlayerFramePhysicsSettingsTestsDetail
             if (colon == std::string::npos)
                 continue;
             Reading r;
-            if (std::sscanf(word.c_str() + colon + 1, "%lf/%lf/%lf/%lf", &r.travel, &r.bounce, &r.height,
-                            &r.earlyRise) == 4)
+            if (std::sscanf(word.c_str() + colon + 1, "%lf/%lf/%lf/%lf/%lf", &r.travel, &r.bounce, &r.height,
+                            &r.earlyRise, &r.enterGap) == 5)
                 byName[word.substr(0, colon)] = r;
         }
         return byName;
@@ -79,6 +79,20 @@ namespace PlayerFramePhysicsSettingsTestsDetail
             {"maxDepenetrationVelocity", "DepenetrationFree", "DepenetrationCapped",
              [](const Reading& a, const Reading& b) { return b.earlyRise <= 0.101 && a.earlyRise > 2.0 * b.earlyRise; },
              "a sunk box rises fast uncapped, and at most 1 m/s capped at 1"},
+            // Dropped from 0.2 m on a floor of offset 0.01: the steps pass 0.118, 0.090,
+            // 0.059, 0.023; a contact within 0.11 comes after the step from 0.090, one
+            // within 0.02 only once the ball is in the floor. Both rest on it.
+            {"contactOffset", "Offset0.01", "Offset0.10",
+             [](const Reading& a, const Reading& b) {
+                 return a.enterGap < 0.015 && b.enterGap > 0.03 && std::abs(a.height - 0.5) < 0.01 &&
+                        std::abs(b.height - 0.5) < 0.01;
+             },
+             "a ball's first contact comes 0.06 m over the floor at offset 0.1, and it rests on it"},
+            {"defaultContactOffset", "Offset0.01", "OffsetDefault0.10",
+             [](const Reading& a, const Reading& b) {
+                 return a.enterGap < 0.015 && b.enterGap > 0.03 && std::abs(b.height - 0.5) < 0.01;
+             },
+             "a collider made with a default offset of 0.1 meets its floor as one of offset 0.1"},
         };
         return rows;
     }

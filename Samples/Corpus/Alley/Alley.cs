@@ -29,19 +29,20 @@ public class Alley : MonoBehaviour
 
     // Each session's balls: where the start is moved to, in presses to the
     // right, and the pins each knocks. The first session strikes, spares
-    // and leaves the last frame open; the second spares, strikes and
-    // spares the last frame, whose bonus ball strikes.
+    // and strikes the last frame, whose two bonus balls share a new rack;
+    // the second spares, strikes and leaves the last frame open, a lower
+    // game than the first's.
     static readonly int[][] kAims = {
-        new[] {0, 3, 0, 1, 0},
-        new[] {2, 0, 0, 3, 0, 0},
+        new[] {0, 3, 0, 1, 0, 0},
+        new[] {2, 0, 0, 3, 2},
     };
     static readonly int[][] kRolls = {
-        new[] {10, 6, 4, 9, 0},
-        new[] {7, 3, 10, 6, 4, 10},
+        new[] {10, 6, 4, 10, 8, 0},
+        new[] {7, 3, 10, 6, 1},
     };
-    static readonly int[] kTotals = {48, 60};
+    static readonly int[] kTotals = {58, 44};
     // Each session's last scoreboard: the second knows the first's best.
-    static readonly string[] kBoards = {"1: X   2: 6/   3: 9-\n20   39   48   Best -", "1: 7/   2: X   3: 6/X\n20   40   60   Best 48"};
+    static readonly string[] kBoards = {"1: X   2: 6/   3: X8-\n20   40   58   Best -", "1: 7/   2: X   3: 61\n20   37   44   Best 58"};
 
     enum State { Settling, Aiming, Throwing, Rolling, Done }
 

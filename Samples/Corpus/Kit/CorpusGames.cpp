@@ -52,6 +52,9 @@ const std::vector<CorpusGame>& CorpusGames()
         SweeperGame(),
         FlipperGame(),
         AlleyGame(),
+        BarrageGame(),
+        SkywardGame(),
+        HomesteadGame(),
         ManorGame(),
     };
     // clang-format on

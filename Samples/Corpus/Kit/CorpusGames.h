@@ -53,6 +53,9 @@ CorpusGame FourlineGame();
 CorpusGame SweeperGame();
 CorpusGame FlipperGame();
 CorpusGame AlleyGame();
+CorpusGame BarrageGame();
+CorpusGame SkywardGame();
+CorpusGame HomesteadGame();
 CorpusGame ManorGame();
 
 // Every game of the corpus, and the one of a name (null for none).

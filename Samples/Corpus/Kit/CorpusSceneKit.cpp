@@ -248,6 +248,35 @@ std::int64_t CorpusFile::Place(::Object& object)
     return pathID;
 }
 
+const ::Object& CorpusFile::ScriptAsset(const char* className, const std::string& name, const CorpusFields& fields)
+{
+    const MonoScript& script = m_Game.Script(className);
+    const std::int16_t typeIndex = ScriptTypeIndex(script);
+    // Only the object table's entry is live, as for the shared assets' own.
+    MonoBehaviour* asset = CreateObjectFromCode<MonoBehaviour>();
+    m_Objects.assets.push_back(asset);
+    const std::int64_t pathID = m_NextPathID++;
+    m_Writer.MapToPathID(*asset, pathID);
+    m_Placed.emplace_back(asset->GetInstanceID(), pathID);
+    m_Referenced.insert(m_Referenced.end(), fields.Referenced().begin(), fields.Referenced().end());
+    const int scriptID = script.GetInstanceID();
+    m_Writer.AddStored(pathID, MonoBehaviour::kClassID, typeIndex,
+                       [scriptID, name, fields](StreamedBinaryWrite<false>& transfer) {
+                           PPtr<::Object> owner;
+                           transfer.Transfer(owner, "m_GameObject");
+                           std::uint8_t enabled = 1;
+                           transfer.Transfer(enabled, "m_Enabled");
+                           transfer.Align();
+                           PPtr<::Object> scriptReference(scriptID);
+                           transfer.Transfer(scriptReference, "m_Script");
+                           NorvoStr stored(name.c_str());
+                           transfer.Transfer(stored, "m_Name");
+                           transfer.Align();
+                           fields.Write(transfer);
+                       });
+    return *asset;
+}
+
 std::int64_t CorpusFile::PathIDOf(const ::Object& object) const
 {
     for (const auto& [instanceID, pathID] : m_Placed)
@@ -509,6 +538,11 @@ CorpusFile& CorpusGameWriter::Resources()
 void CorpusGameWriter::ListResource(const char* path, const CorpusObject& object)
 {
     m_ResourceTable.emplace_back(path, Resources().PathIDOf(object.gameObject()));
+}
+
+void CorpusGameWriter::ListResource(const char* path, const ::Object& asset)
+{
+    m_ResourceTable.emplace_back(path, Resources().PathIDOf(asset));
 }
 
 std::vector<SampleResourceEntry> CorpusGameWriter::ResourceTable() const

@@ -115,6 +115,9 @@ public:
     // Scene settings (render settings, navigation settings) at the file's
     // next path ID.
     void AddSettings(::Object& settings);
+    // A script object of the game's own (a ScriptableObject's asset) stored
+    // in this file under the name, with its fields.
+    const ::Object& ScriptAsset(const char* className, const std::string& name, const CorpusFields& fields);
 
     const std::string& FileName() const { return m_FileName; }
 
@@ -204,6 +207,8 @@ public:
     // The Resources file; each listed object loads by its path.
     CorpusFile& Resources();
     void ListResource(const char* path, const CorpusObject& object);
+    // A script asset of the Resources file, loading by its path.
+    void ListResource(const char* path, const ::Object& asset);
     // A file of the game's StreamingAssets folder, which stays loose; a
     // name may hold folders ("Content/props.bundle").
     void StreamingAsset(const std::string& name, const std::string& text);

@@ -66,7 +66,7 @@ namespace FrameProbe
         // with the body's 0.1; a 1 m drop on bounciness 0 with the ball's 0.8),
         // static friction (a box at rest on a 30 degree slope of dynamic friction 0.3),
         // detectCollisions, IgnoreCollision and layer pairs (a ball over a floor), and the
-        // depenetration speed (a box sunk half into its floor).
+        // depenetration speed (a box sunk half into its floor), and contact offsets.
         public static string BuildSettingLanes()
         {
             Clear();
@@ -118,6 +118,21 @@ namespace FrameProbe
                 Rigidbody ball = Body("Layers" + (layer == kApartLayer ? "Apart" : "Meeting"), lane + new Vector3(0, 1.5f, 0), typeof(SphereCollider), rough);
                 ball.gameObject.layer = kBallLayer;
             }
+            // Balls 0.2 m over their floor, of contact offsets 0.01 and 0.1 and
+            // of the default offset 0.1: a contact starts within the offsets.
+            foreach (float offset in new[] {0.01f, 0.1f})
+            {
+                Vector3 lane = Lane(rough);
+                Body("Offset" + offset.ToString("0.00", System.Globalization.CultureInfo.InvariantCulture),
+                     lane + new Vector3(0, 0.7f, 0), typeof(SphereCollider), rough).GetComponent<Collider>().contactOffset = offset;
+            }
+            {
+                Vector3 lane = Lane(rough);
+                float offsetBefore = Physics.defaultContactOffset;
+                Physics.defaultContactOffset = 0.1f;
+                Body("OffsetDefault0.10", lane + new Vector3(0, 0.7f, 0), typeof(SphereCollider), rough);
+                Physics.defaultContactOffset = offsetBefore;
+            }
             foreach (float cap in new[] {1e32f, 1f})
             {
                 Vector3 lane = Lane(rough);
@@ -164,7 +179,8 @@ namespace FrameProbe
         }
 
         // Each named body: how far it went along x, its highest bounce, its
-        // height over its floor now, and its rise over the first five steps.
+        // height over its floor now, its rise over the first five steps, and
+        // its underside's height when its first contact came (-1: none).
         public static string Readings()
         {
             if (s_Root == null)
@@ -183,7 +199,8 @@ namespace FrameProbe
         public float floor;
         public Vector3 push;
         Vector3 m_Start;
-        float m_Bounce, m_EarlyRise;
+        float m_Bounce, m_EarlyRise, m_EnterGap = -1;
+        bool m_Entered;
         int m_Steps;
         bool m_Bounced;
 
@@ -205,12 +222,22 @@ namespace FrameProbe
             ++m_Steps;
         }
 
+        // How far the underside was over the floor when the first contact came.
+        void OnCollisionEnter(Collision collision)
+        {
+            if (m_Entered)
+                return;
+            m_Entered = true;
+            m_EnterGap = GetComponent<Rigidbody>().position.y - floor - 0.5f;
+        }
+
         public string Reading()
         {
             Rigidbody body = GetComponent<Rigidbody>();
             System.Globalization.CultureInfo c = System.Globalization.CultureInfo.InvariantCulture;
             return (body.position.x - m_Start.x).ToString("0.000", c) + "/" + m_Bounce.ToString("0.000", c) + "/" +
-                   (body.position.y - floor).ToString("0.000", c) + "/" + m_EarlyRise.ToString("0.000", c);
+                   (body.position.y - floor).ToString("0.000", c) + "/" + m_EarlyRise.ToString("0.000", c) + "/" +
+                   m_EnterGap.ToString("0.000", c);
         }
     }
 }
