@@ -14,8 +14,10 @@ using NorvoEngine;
 public class Manor : MonoBehaviour
 {
     // One step of a session: where the pointer goes (a hotspot, an
-    // inventory button, or "away" onto the bare wall), whether it clicks,
-    // and what the hotspots heard and which cursors they set by its end.
+    // inventory button, or "away" onto the bare wall, the one place it does
+    // not click), what the hotspots heard and which cursors they set by the
+    // step's end (null for the first step, which only brings the pointer off
+    // whatever it started over), and the description shown then.
     struct Step
     {
         public string target;
