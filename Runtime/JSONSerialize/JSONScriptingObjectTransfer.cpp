@@ -33,8 +33,13 @@ namespace jsoncommand_detail
     {
         NorvoStr text;
         reader.Transfer(text, field.fieldName, field.metaFlags);
-        if (reader.DidReadLastProperty())
-            StoreString(holder, FieldAddressOf(holder, field.fieldOffset), text);
+        if (!reader.DidReadLastProperty())
+            return;
+        // Overwriting a save with itself mostly meets the same text: making
+        // the managed string is the dearest step of the read.
+        char* address = FieldAddressOf(holder, field.fieldOffset);
+        if (!builtin_detail::HoldsAsciiText(builtin_detail::StringAt(address), text.data(), text.size()))
+            StoreString(holder, address, text);
     }
 
     // A null string is written "" and stays null.
