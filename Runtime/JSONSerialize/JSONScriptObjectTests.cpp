@@ -154,6 +154,36 @@ SUITE(JSONScriptObjectTests)
         }
     }
 
+    // A string field writes its text up to the first NUL, escaped; a null
+    // field writes "".
+    TEST_FIXTURE(JSONFixture, StringFields_WriteTheirTextEscaped)
+    {
+        struct Case
+        {
+            const char16_t* text;
+            size_t length;
+            const char* expected;
+        };
+        const Case cases[] = {
+            {nullptr, 0, "{\"intField\":5,\"stringField\":\"\"}"},
+            {u"", 0, "{\"intField\":5,\"stringField\":\"\"}"},
+            {u"a\0b", 3, "{\"intField\":5,\"stringField\":\"a\"}"},
+            {u"q\"\\\n\t/", 6, "{\"intField\":5,\"stringField\":\"q\\\"\\\\\\n\\t/\"}"},
+            {u"\u00e9\u4e2d", 2, "{\"intField\":5,\"stringField\":\"\u00e9\u4e2d\"}"},
+        };
+        for (const Case& entry : cases)
+        {
+            MonoObject* object = New("JsonBasic");
+            MonoString* text = entry.text == nullptr
+                                   ? nullptr
+                                   : mono_string_new_utf16(mono_domain_get(),
+                                                           reinterpret_cast<const mono_unichar2*>(entry.text),
+                                                           int32_t(entry.length));
+            SetReference(object, "stringField", reinterpret_cast<MonoObject*>(text));
+            CHECK_EQUAL(entry.expected, Write(object));
+        }
+    }
+
     TEST_FIXTURE(JSONFixture, BaseClassFields_ComeFirst)
     {
         CHECK_EQUAL("{\"x\":1,\"a\":2,\"b\":3}", Write(New("JsonDerived")));
