@@ -8,7 +8,9 @@
 #include <UnitTest++/UnitTest++.h>
 
 #include <mono/metadata/appdomain.h>
+#include <mono/metadata/object.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -69,6 +71,22 @@ namespace
     }
 }
 
+namespace JSONScriptObjectTestsDetail
+{
+    // A text's units in hex, for a message that shows a NUL or a non-ASCII unit.
+    std::string UnitsOf(const std::u16string& text)
+    {
+        std::string units;
+        char digits[8];
+        for (char16_t unit : text)
+        {
+            std::snprintf(digits, sizeof(digits), " %04x", unsigned(unit));
+            units += digits;
+        }
+        return units;
+    }
+}
+
 SUITE(JSONScriptObjectTests)
 {
     TEST_FIXTURE(JSONFixture, PlainFields_RoundTripCompactAndPretty)
@@ -88,6 +106,82 @@ SUITE(JSONScriptObjectTests)
         REQUIRE CHECK(read != nullptr);
         CHECK_EQUAL(8, Get<int>(read, "intField"));
         CHECK_EQUAL("Yo", StringOf(GetReference(read, "stringField")));
+    }
+
+    // The field's text before the read against the member read over it: the
+    // result holds the member's text exactly, whatever the field held.
+    TEST_FIXTURE(JSONFixture, StringFields_HoldTheMembersTextAfterOverwriting)
+    {
+        struct Case
+        {
+            const char16_t* before;
+            size_t beforeLength;
+            const char* json;
+            std::u16string expected;
+        };
+        const Case cases[] = {
+            {u"Hello", 5, "{\"stringField\":\"Hello\"}", u"Hello"},
+            {u"Hellp", 5, "{\"stringField\":\"Hello\"}", u"Hello"},
+            {u"Hell", 4, "{\"stringField\":\"Hello\"}", u"Hello"},
+            {u"Hello!", 6, "{\"stringField\":\"Hello\"}", u"Hello"},
+            {nullptr, 0, "{\"stringField\":\"\"}", u""},
+            {u"", 0, "{\"stringField\":\"\"}", u""},
+            {u"", 0, "{\"stringField\":\"x\"}", u"x"},
+            // Two units of the same values as the two bytes of one non-ASCII
+            // character, and two others.
+            {u"\u00c3\u00a9", 2, "{\"stringField\":\"\u00e9\"}", u"\u00e9"},
+            {u"ab", 2, "{\"stringField\":\"\u00e9\"}", u"\u00e9"},
+            {u"\u00e9", 1, "{\"stringField\":\"\u00e9\"}", u"\u00e9"},
+            {u"a\0c", 3, "{\"stringField\":\"a\\u0000b\"}", std::u16string(u"a\0b", 3)},
+            {u"Hello", 5, "{\"intField\":1}", u"Hello"},
+        };
+        for (const Case& entry : cases)
+        {
+            MonoObject* target = New("JsonBasic");
+            MonoString* before = entry.before == nullptr
+                                     ? nullptr
+                                     : mono_string_new_utf16(mono_domain_get(),
+                                                             reinterpret_cast<const mono_unichar2*>(entry.before),
+                                                             int32_t(entry.beforeLength));
+            SetReference(target, "stringField", reinterpret_cast<MonoObject*>(before));
+            CHECK(Overwrite(target, entry.json));
+            MonoString* after = reinterpret_cast<MonoString*>(GetReference(target, "stringField"));
+            REQUIRE CHECK(after != nullptr);
+            const std::u16string text(reinterpret_cast<const char16_t*>(mono_string_chars(after)),
+                                      size_t(mono_string_length(after)));
+            CHECK_EQUAL(entry.json + JSONScriptObjectTestsDetail::UnitsOf(entry.expected),
+                        entry.json + JSONScriptObjectTestsDetail::UnitsOf(text));
+        }
+    }
+
+    // A string field writes its text up to the first NUL, escaped; a null
+    // field writes "".
+    TEST_FIXTURE(JSONFixture, StringFields_WriteTheirTextEscaped)
+    {
+        struct Case
+        {
+            const char16_t* text;
+            size_t length;
+            const char* expected;
+        };
+        const Case cases[] = {
+            {nullptr, 0, "{\"intField\":5,\"stringField\":\"\"}"},
+            {u"", 0, "{\"intField\":5,\"stringField\":\"\"}"},
+            {u"a\0b", 3, "{\"intField\":5,\"stringField\":\"a\"}"},
+            {u"q\"\\\n\t/", 6, "{\"intField\":5,\"stringField\":\"q\\\"\\\\\\n\\t/\"}"},
+            {u"\u00e9\u4e2d", 2, "{\"intField\":5,\"stringField\":\"\u00e9\u4e2d\"}"},
+        };
+        for (const Case& entry : cases)
+        {
+            MonoObject* object = New("JsonBasic");
+            MonoString* text = entry.text == nullptr
+                                   ? nullptr
+                                   : mono_string_new_utf16(mono_domain_get(),
+                                                           reinterpret_cast<const mono_unichar2*>(entry.text),
+                                                           int32_t(entry.length));
+            SetReference(object, "stringField", reinterpret_cast<MonoObject*>(text));
+            CHECK_EQUAL(entry.expected, Write(object));
+        }
     }
 
     TEST_FIXTURE(JSONFixture, BaseClassFields_ComeFirst)

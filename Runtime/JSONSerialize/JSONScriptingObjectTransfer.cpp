@@ -4,6 +4,9 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/CachedSerializationData.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommandQueueBuilderTemplates.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationScriptingClasses.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+
+#include <string>
 
 template<>
 struct ScriptTransferCommands<JSONRead> : JSONScriptTransferCommands<JSONRead>
@@ -33,15 +36,27 @@ namespace jsoncommand_detail
     {
         NorvoStr text;
         reader.Transfer(text, field.fieldName, field.metaFlags);
-        if (reader.DidReadLastProperty())
-            StoreString(holder, FieldAddressOf(holder, field.fieldOffset), text);
+        if (!reader.DidReadLastProperty())
+            return;
+        // Overwriting a save with itself mostly meets the same text: making
+        // the managed string is the dearest step of the read.
+        char* address = FieldAddressOf(holder, field.fieldOffset);
+        if (!builtin_detail::HoldsAsciiText(builtin_detail::StringAt(address), text.data(), text.size()))
+            StoreString(holder, address, text);
     }
 
     // A null string is written "" and stays null.
+    // The text goes from the converted string to the document with no copy
+    // in between; the node takes it up to its first NUL, as TextOf does.
     void TransferField(JSONWrite& writer, StringKind, const StaticTransferFieldInfo& field, const GeneralMonoObject& holder)
     {
-        NorvoStr text = builtin_detail::TextOf(builtin_detail::StringAt(FieldAddressOf(holder, field.fieldOffset)));
-        writer.Transfer(text, field.fieldName, field.metaFlags);
+        if ((field.metaFlags & kMetaJSONSkip) != 0)
+            return;
+        MonoString* string = builtin_detail::StringAt(FieldAddressOf(holder, field.fieldOffset));
+        const std::string text = string != nullptr ? scripting_cpp_string_for(string) : std::string();
+        JSONValue* parent = writer.BeginField(field.metaFlags);
+        writer.TransferStringToCurrentNode(text.c_str());
+        writer.EndField(parent, field.fieldName);
     }
 
     void TransferArray(JSONRead& reader, StringKind, const StaticTransferFieldInfo& field, ArrayInfo& info)

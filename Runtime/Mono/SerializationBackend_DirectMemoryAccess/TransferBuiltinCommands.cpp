@@ -3,6 +3,8 @@
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 
+#include <mono/metadata/object.h>
+
 #include <climits>
 #include <vector>
 
@@ -102,6 +104,20 @@ namespace builtin_detail
         if (string == nullptr)
             return NorvoStr();
         return NorvoStr(scripting_cpp_string_for(string).c_str());
+    }
+
+    bool HoldsAsciiText(MonoString* string, const char* text, size_t length)
+    {
+        if (string == nullptr || size_t(mono_string_length(string)) != length)
+            return false;
+        const mono_unichar2* units = mono_string_chars(string);
+        for (size_t i = 0; i < length; ++i)
+        {
+            const unsigned char byte = static_cast<unsigned char>(text[i]);
+            if (byte >= 0x80 || units[i] != byte)
+                return false;
+        }
+        return true;
     }
 }
 

@@ -27,6 +27,9 @@ namespace builtin_detail
     MonoString* StringAt(const char* address);
     // The managed string's text up to its first NUL.
     NorvoStr TextOf(MonoString* string);
+    // True when string holds exactly these length bytes, all ASCII: a reader
+    // then keeps it rather than making an equal one.
+    bool HoldsAsciiText(MonoString* string, const char* text, size_t length);
 }
 
 // Field form.
