@@ -66,8 +66,10 @@ build-test: player $(TEST_DIR)/build.ninja
 # interpreter, and its launcher cost a tenth of a second per call).
 TEST_PATH := /usr/bin:/bin:$(PATH)
 
+# A failed run ends with what its failed entries said of their failures.
 test: build-test
-	@cd $(TEST_DIR) && PATH="$(TEST_PATH)" ctest --output-on-failure -j $(JOBS) -LE 'perf'
+	@cd $(TEST_DIR) && PATH="$(TEST_PATH)" ctest --output-on-failure -j $(JOBS) -LE 'perf' || \
+	  { status=$$?; python3 $(CURDIR)/scripts/failed-test-output.py .; exit $$status; }
 
 # Races: a ThreadSanitizer tree whose test host carries only the suites of
 # TSAN_SUITES; never part of `make test`.

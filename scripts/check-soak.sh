@@ -84,7 +84,8 @@ follow_run() {
   local pid=$1 log=$2 pattern=${3:-} size=-1 grown=$SECONDS now
   # A tenth-second step: the run's end is seen at once, not up to a second later.
   while kill -0 "$pid" 2>/dev/null; do
-    if [ -n "$pattern" ] && grep -q "$pattern" "$log"; then
+    # The log may not be there yet: the run's redirection makes it.
+    if [ -n "$pattern" ] && grep -qs "$pattern" "$log"; then
       return 0
     fi
     sleep 0.1

@@ -12,7 +12,7 @@ how busy the machine is moves none of these figures; the probe gives each
 frame the same step of the game's clock, so each frame has the same work.
 For each tenth, per frame: the instructions of the player's own code (the
 GL driver's, which the frame calls, left out, as are the workers' looking
-for jobs and the full collection the probe ends each tenth with), and the calls that count the frame's work: the engine's
+for jobs, the main thread's while it waits for a group, and the full collection the probe ends each tenth with), and the calls that count the frame's work: the engine's
 allocations (but for those the GL driver makes through the engine's own
 operator new: the software renderer allocates as its threads' timing
 falls, a few more in one tenth than in the next on a busy machine), the
@@ -50,10 +50,13 @@ COUNT_SLACK = 0.05
 # player's code, and it is most of a software-rendered frame.
 DRIVER = re.compile(r'(/dri/|/libGL|/libEGL|/libglapi|/libgallium|/libLLVM)')
 FRAME = 'PlayerLoop(bool, bool, IHookEvent*)'
-# Where a worker takes a job; what it spends there besides running it is
-# looking for one, which other threads' timing moves.
-WORKER_TAKES = re.compile(r'^JobQueue::ExecuteJobFrom(Queue|HighPriorityStack)\(\)$')
-JOB_RUN = re.compile(r'^JobQueue::Exec\(')
+# Where a thread takes a job: a worker, or the main thread waiting for a
+# group it helps with; what it spends there besides running one is looking
+# for one, which other threads' timing moves (the soak scene's main thread
+# spun from 2,000 to 4,400 instructions a frame there, tenth by tenth).
+WORKER_TAKES = re.compile(r'^JobQueue::(ExecuteJobFrom(Queue|HighPriorityStack|MainQueue)\(\)|HelpWhileUnfinished\()')
+# A main-queue job the waiting main thread takes is counted where it takes it.
+JOB_RUN = re.compile(r'^JobQueue::(Exec\(|ExecuteJobFromMainQueue\(\)$)')
 COUNTS = [
     ('allocations', re.compile(r'^MemoryManager::(Allocate|Reallocate)\(unsigned long, unsigned long, MemLabelId const&')),
     ('script calls', re.compile(r'^mono_runtime_invoke$')),

@@ -8,7 +8,8 @@ valgrind's instruction counter (callgrind) writes at each tenth's end, in
 its file format: the frame's calls of the player's loop, its own
 instructions, calls into the GL driver with their cost, the engine's
 operator new with what the driver allocates through it, a worker's looking
-for jobs beside the jobs it runs, and the calls that count the frame's
+for jobs beside the jobs it runs, the main thread's waiting for a group
+beside the main-queue job it takes, and the calls that count the frame's
 work. It runs soak-counts.py on them and wants it to pass, or to fail naming
 what grew.
 """
@@ -22,7 +23,8 @@ COUNTS = os.path.join(HERE, 'soak-counts.py')
 TENTH_FRAMES = 300
 # A counted window's tenths hold 10 frames.
 WINDOW_TENTH_FRAMES = 10
-BASE = {'own': 950000.0, 'driver': 0.0, 'looking': 20000.0, 'job': 100000.0, 'allocations': 124.5,
+BASE = {'own': 950000.0, 'driver': 0.0, 'looking': 20000.0, 'waiting': 3000.0, 'job': 100000.0,
+        'main job': 50000.0, 'allocations': 124.5,
         'script calls': 3.0, 'jobs': 7.0, 'draws': 8.0, 'messages': 10.0, 'operator new': 16.0,
         'driver allocations': 1.6, 'collection': 0.0}
 CALLEES = {
@@ -42,11 +44,14 @@ def part_text(number, figures, frames):
     job = int(figures['job'] * frames)
     driver = int(figures['driver'] * frames)
     looking = int(figures['looking'] * frames)
+    # The main thread waits for a group, taking a main-queue job meanwhile.
+    waiting = int(figures['waiting'] * frames)
+    main_job = int(figures['main job'] * frames)
     # The full collection that ends a tenth, called from a script's code.
     collection = int(figures['collection'] * frames)
     lines = ['version: 1', 'creator: callgrind-3.19.0', 'pid: 4242', 'cmd:  norvo-player -batchmode', 'part: %d' % number,
              'desc: Trigger: --dump-before=mono_gc_collect', 'positions: line', 'events: Ir',
-             'summary: %d' % (own + driver + looking + collection), '',
+             'summary: %d' % (own + driver + looking + waiting + collection), '',
              'ob=(1) /build/bin/norvo-player', 'fl=(1) ???', 'fn=(1) RunBatchModeFrames()',
              'cfn=(2) PlayerLoop(bool, bool, IHookEvent*)', 'calls=%d 0' % frames, '0 %d' % (own - job + driver), '',
              'fn=(2)', '0 %d' % (own - job - 1000 * frames)]
@@ -71,7 +76,13 @@ def part_text(number, figures, frames):
               'fn=(%d)' % (name + 1), '0 %d' % (100 * frames), '', 'fn=(%d)' % (name + 2),
               '0 %d' % job, '', 'fn=(%d) 0x00000000002c8540' % (name + 4), 'cfn=(%d) mono_gc_collect' % (name + 5), 'calls=1 0',
               '0 %d' % collection, '', 'fn=(%d)' % (name + 5), '0 %d' % collection, '',
-              'totals: %d' % (own + driver + looking + collection)]
+              'fn=(%d) JobQueue::HelpWhileUnfinished(JobGroupID, bool, bool*)' % (name + 6),
+              '0 %d' % (waiting - 10 * frames), 'cfn=(%d) sched_yield' % (name + 7), 'calls=%d 0' % frames,
+              '0 %d' % (5 * frames), 'cfn=(%d) JobQueue::ExecuteJobFromMainQueue()' % (name + 8), 'calls=%d 0' % frames,
+              '0 %d' % (5 * frames + main_job), '', 'fn=(%d)' % (name + 7), '0 %d' % (5 * frames), '',
+              'fn=(%d)' % (name + 8), '0 %d' % (5 * frames), 'cfn=(%d)' % (name + 2), 'calls=%d 0' % frames,
+              '0 %d' % main_job, '',
+              'totals: %d' % (own + driver + looking + waiting + collection)]
     return '\n'.join(lines) + '\n'
 
 
@@ -121,6 +132,10 @@ CASES = [
     ('the GL driver doing half as much again', 'window', tenths({'driver': lambda t, value: 17e6 * (1 + 0.5 * t / 9)}), 3,
      None),
     ('workers looking ten times as long for jobs', 'batch', tenths({'looking': rise(9.0)}), 3, None),
+    ('the main thread waiting for its jobs ten times as long, in a window', 'window',
+     tenths({'waiting': rise(9.0)}), 3, None),
+    ('a main-queue job the waiting main thread runs a fifth longer by the end, in a window', 'window',
+     tenths({'main job': rise(0.2), 'own': lambda t, value: value + 10000 * t / 9}), 3, 'instructions per frame'),
     ('the GL driver allocating through the engine more as the run goes', 'window',
      tenths({'driver allocations': lambda t, value: value + 0.3 * t}), 3, None),
     ('an operator new more a frame by the end', 'window', tenths({'operator new': lambda t, value: value + t / 9}), 3,
