@@ -634,6 +634,10 @@ namespace physicssdk::detail
         btAlignedObjectArray<ActorCore*> m_SweptActors;
         // The world's predictive manifolds, which only continuous detection fills.
         btAlignedObjectArray<btPersistentManifold*>* m_SweptManifolds = nullptr;
+        // Those of this step in address order, looked up before the solve.
+        btAlignedObjectArray<const btPersistentManifold*> m_SweptLookup;
+        void sortSweptManifolds();
+        bool isSweptManifold(const btPersistentManifold& manifold) const;
         void addSweptContact(btRigidBody& body, const btCollisionObject* other, ShapeImpl* const shapes[2],
                              const int indices[2], const btVector3& pointOnOther, const btVector3& travel,
                              const btVector3& normal, btAlignedObjectArray<btPersistentManifold*>& predictive);

@@ -402,6 +402,24 @@ namespace physicssdk::detail
         }
     }
 
+    void SceneImpl::sortSweptManifolds()
+    {
+        m_SweptLookup.resize(0);
+        if (m_SweptManifolds == nullptr)
+            return;
+        for (int i = 0; i < m_SweptManifolds->size(); ++i)
+            m_SweptLookup.push_back((*m_SweptManifolds)[i]);
+        std::sort(&m_SweptLookup[0], &m_SweptLookup[0] + m_SweptLookup.size());
+    }
+
+    bool SceneImpl::isSweptManifold(const btPersistentManifold& manifold) const
+    {
+        if (m_SweptLookup.size() == 0)
+            return false;
+        const btPersistentManifold* const* first = &m_SweptLookup[0];
+        return std::binary_search(first, first + m_SweptLookup.size(), &manifold);
+    }
+
     void SceneImpl::dropSweptContactsOf(const btCollisionObject& body)
     {
         if (m_SweptManifolds == nullptr)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/PhysicsSdk/PhysicsSdk.h"
+#include "Platform/PhysicsSdk/TestPoseMath.h"
 
 namespace ContinuousDetectionTestsDetail
 {
@@ -457,6 +458,70 @@ SUITE(ContinuousDetectionTests)
                             what + (std::fabs(body.actor->getLinearVelocity().z) < 0.1f ? "approach taken away"
                                                                                         : "still approaching"));
             }
+    }
+
+    // A swept body meeting a round static shape off its centre glances off
+    // its surface: round bodies and compounds of them, fast enough to cross
+    // most of the obstacle in a step, never end a step more than a
+    // centimetre inside a ball or a bar (the swept point, moved onto the
+    // obstacle's line, turned them 3 to 9 cm into it).
+    TEST_FIXTURE(CcdFixture, SweptBodies_GlanceOffRoundShapesAtTheirSurface)
+    {
+        const float obstacleRadius = 0.3f, bodyRadius = 0.05f;
+        const Vec3 obstacleCentre(0, 0, obstacleRadius);
+        // A bar's axis runs along y, across the bodies' way.
+        const Quat alongY(0, 0, std::sqrt(0.5f), std::sqrt(0.5f));
+        for (const char* obstacle : {"ball", "bar"})
+            for (Kind kind : {Kind::Sphere, Kind::Capsule, Kind::Compound})
+                for (float aside : {0.1f, 0.2f})
+                    for (float speed : {20.0f, 40.0f, 60.0f})
+                    {
+                        MakeScene(true);
+                        const bool bar = std::string(obstacle) == "bar";
+                        RigidStatic* round = sdk->createRigidStatic(Pose(obstacleCentre, Quat()));
+                        if (bar)
+                            round->createShape(CapsuleGeometry(obstacleRadius, 0.5f), *material)
+                                ->setLocalPose(Pose(Vec3(0, 0, 0), alongY));
+                        else
+                            round->createShape(SphereGeometry(obstacleRadius), *material);
+                        SetWord2(*round, kStaticSide);
+                        scene->addActor(*round);
+                        actors.push_back(round);
+                        SweptBody body = Body(kind, 1, speed, aside);
+                        // The body's core: its centre, a capsule's axis, a compound's two centres.
+                        const auto corePoints = [&] {
+                            const Pose pose = body.actor->getGlobalPose();
+                            std::vector<Vec3> points;
+                            if (kind == Kind::Sphere)
+                                points.push_back(pose.p);
+                            for (int i = 0; kind == Kind::Capsule && i <= 20; ++i)
+                                points.push_back(
+                                    physicssdk::testing::PlacedBy(pose, Vec3(-0.1f + 0.01f * float(i), 0, 0)));
+                            for (float z : {-0.1f, 0.1f})
+                                if (kind == Kind::Compound)
+                                    points.push_back(physicssdk::testing::PlacedBy(pose, Vec3(0, 0, z)));
+                            return points;
+                        };
+                        float deepest = -1.0f;
+                        for (int step = 0; step < 12; ++step)
+                        {
+                            Step(1);
+                            for (const Vec3& p : corePoints())
+                            {
+                                const float dy = bar ? 0.0f : p.y - obstacleCentre.y;
+                                const float apart = std::sqrt((p.x - obstacleCentre.x) * (p.x - obstacleCentre.x) +
+                                                              dy * dy +
+                                                              (p.z - obstacleCentre.z) * (p.z - obstacleCentre.z));
+                                deepest = std::max(deepest, obstacleRadius + bodyRadius - apart);
+                            }
+                        }
+                        const std::string what = std::string(NameOf(kind)) + " at a " + obstacle + ", " +
+                                                 std::to_string(int(aside * 100 + 0.5f)) + " cm aside at " +
+                                                 std::to_string(int(speed)) + " m/s: ";
+                        CHECK_EQUAL(what + "outside",
+                                    what + (deepest > 0.01f ? std::to_string(int(deepest * 1000)) + " mm inside"
+                                                            : std::string("outside")));
+                    }
     }
 
     // The control: the same bodies on discrete detection, and on continuous

@@ -595,6 +595,7 @@ namespace physicssdk::detail
         // With every body of the world asleep, every manifold rests: its
         // bodies need not be read one by one.
         const bool worldAwake = anyCollisionObjectAwake(*m_World);
+        sortSweptManifolds();
         for (int i = 0; i < count; ++i)
         {
             btPersistentManifold* m = manifolds[i];
@@ -625,7 +626,12 @@ namespace physicssdk::detail
             }
             if (resting)
                 continue;
-            refreshRoundContacts(*m);
+            // A swept point lies on its body's line along the normal, where
+            // the body meets the other shape ahead: moved onto the round
+            // other's line, it turned a ball glancing off a ball instead of
+            // stopping it, 7 cm into it.
+            if (!isSweptManifold(*m))
+                refreshRoundContacts(*m);
             bool respond = !verdict.trigger && (verdict.pairFlags & kPairResolveContacts);
             m->setContactProcessingThreshold(respond ? BT_LARGE_FLOAT : -BT_LARGE_FLOAT);
             if (respond && staticFriction && verdict.shapes[1])

@@ -122,6 +122,16 @@ SUITE(PlayerFramePhysicsTests)
         CHECK_EQUAL("Ball0:passed Ball1:front Ball2:front", Call("PhysicsScenes", "BodySides", "0.1"));
     }
 
+    // Balls at 20 and 40 m/s on continuous dynamic detection, 10 cm aside
+    // of a bumper ball, glance off its surface: neither ends a step more
+    // than a centimetre inside it (70 and 80 mm before).
+    TEST_FIXTURE(FramePhysicsFixture, FastBallsGlancingOffABumper_StayOutsideIt)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("", PlayFrames("BuildBallsAtABumper", 12));
+        CHECK_EQUAL("Ball0:outside Ball1:outside", Call("PhysicsScenes", "BumperDepths"));
+    }
+
     // Cubes at 120 m/s on either continuous mode hear what the 10 m/s cube
     // on discrete detection hears: one enter, on the first shield's face,
     // whose normal points back along their way; none flies through.

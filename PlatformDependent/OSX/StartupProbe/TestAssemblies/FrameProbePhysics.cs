@@ -165,6 +165,48 @@ namespace FrameProbe
             return "ok";
         }
 
+        // Balls of radius 0.05 on continuous dynamic detection at 20 and
+        // 40 m/s, each 10 cm aside of a static bumper ball of radius 0.3
+        // (its own, 3 m from the other's) whose face is 1.5 m ahead.
+        public static string BuildBallsAtABumper()
+        {
+            StartScene();
+            float[] speeds = {20, 40};
+            Rigidbody[] balls = new Rigidbody[speeds.Length];
+            for (int i = 0; i < balls.Length; ++i)
+            {
+                GameObject bumper = Make("Bumper" + i, 0, 3 * i, new Vector3(0.6f, 0.6f, 0.6f));
+                bumper.transform.position += new Vector3(0, 0, 0.3f);
+                bumper.AddComponent(typeof(SphereCollider));
+                GameObject ball = Make("Ball" + i, 0.1f, 3 * i, new Vector3(0.1f, 0.1f, 0.1f));
+                ball.transform.position += new Vector3(0, 0, -1.55f);
+                ball.AddComponent(typeof(SphereCollider));
+                DeepestInto deepest = (DeepestInto)ball.AddComponent(typeof(DeepestInto));
+                deepest.centre = bumper.transform.position;
+                deepest.reach = 0.35f;
+                balls[i] = (Rigidbody)ball.AddComponent(typeof(Rigidbody));
+                balls[i].useGravity = false;
+                balls[i].collisionDetectionMode = CollisionDetectionMode.ContinuousDynamic;
+                balls[i].velocity = new Vector3(0, 0, speeds[i]);
+            }
+            s_Bodies = balls;
+            return "ok";
+        }
+
+        // Each ball of the bumper's scene: "outside" while it never came more
+        // than a centimetre into the bumper, else how far it did.
+        public static string BumperDepths()
+        {
+            string depths = "";
+            foreach (Rigidbody body in s_Bodies)
+            {
+                float deepest = ((DeepestInto)body.GetComponent(typeof(DeepestInto))).deepest;
+                depths += (depths.Length == 0 ? "" : " ") + body.name + ":" +
+                          (deepest <= 0.01f ? "outside" : Mathf.RoundToInt(deepest * 1000) + "mm");
+            }
+            return depths;
+        }
+
         // Each body of the last such scene: in front of its rail or shield
         // ("front": no part of it past the face at z 0, beyond a centimetre),
         // or "passed"; the body's depth along z gives its front.
@@ -241,6 +283,20 @@ namespace FrameProbe
         void OnCollisionEnter2D(Collision2D collision) { Hit("enter2D"); }
         void OnCollisionStay2D(Collision2D collision) { Hit("stay2D"); }
         void OnCollisionExit2D(Collision2D collision) { Hit("exit2D"); }
+    }
+
+    // How far a round body's centre came within `reach` of a point, over
+    // the fixed steps so far.
+    public class DeepestInto : MonoBehaviour
+    {
+        public Vector3 centre;
+        public float reach;
+        public float deepest = -1;
+
+        void FixedUpdate()
+        {
+            deepest = Mathf.Max(deepest, reach - Vector3.Distance(transform.position, centre));
+        }
     }
 
     // A body's collision messages, each with its first contact's normal.
