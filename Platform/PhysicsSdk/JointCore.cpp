@@ -148,6 +148,15 @@ namespace physicssdk::detail
         info->m_upperLimit[index * info->rowskip] = impulse;
     }
 
+    void writeEqualityRow(btTypedConstraint::btConstraintInfo2* info, int index, const JointRow& row)
+    {
+        writeJointRow(info, index, row);
+        info->m_constraintError[index * info->rowskip] = 0.0f;
+        info->cfm[index * info->rowskip] = 0.0f;
+        info->m_lowerLimit[index * info->rowskip] = -SIMD_INFINITY;
+        info->m_upperLimit[index * info->rowskip] = SIMD_INFINITY;
+    }
+
     void JointRowBuilder::begin(const btRigidBody& body0, const btRigidBody& body1, float h)
     {
         m_Bodies[0] = &body0;
@@ -287,6 +296,7 @@ namespace physicssdk::detail
         m_Actors[1] = actor1 ? &coreOf(*actor1) : nullptr;
         m_LocalPoses[0] = frame0;
         m_LocalPoses[1] = frame1;
+        frameBasesChanged();
         linkActors();
         rebuild();
         actorSceneChanged();
@@ -299,18 +309,25 @@ namespace physicssdk::detail
         return m_Actors[index] ? m_Actors[index]->body() : jointWorldBody();
     }
 
-    btTransform JointCore::bulletFrame(int index) const
+    void JointCore::frameBasesChanged()
     {
-        if (!m_Actors[index])
-            return toBt(m_LocalPoses[index]);
-        return toBt(m_Actors[index]->cmassLocalPose).inverse() * toBt(m_LocalPoses[index]);
+        for (int i = 0; i < 2; ++i)
+            m_BulletFrames[i] = m_Actors[i] ? toBt(m_Actors[i]->cmassLocalPose).inverse() * toBt(m_LocalPoses[i])
+                                            : toBt(m_LocalPoses[i]);
     }
 
     btTransform JointCore::worldFrame(int index) const
     {
         if (!m_Actors[index])
-            return toBt(m_LocalPoses[index]);
-        return m_Actors[index]->body().getWorldTransform() * bulletFrame(index);
+            return m_BulletFrames[index];
+        return m_Actors[index]->body().getWorldTransform() * m_BulletFrames[index];
+    }
+
+    btVector3 JointCore::worldAnchor(int index) const
+    {
+        if (!m_Actors[index])
+            return m_BulletFrames[index].getOrigin();
+        return m_Actors[index]->body().getWorldTransform()(m_BulletFrames[index].getOrigin());
     }
 
     void JointCore::linkActors()
@@ -415,6 +432,7 @@ namespace physicssdk::detail
         for (int i = 0; i < 2; ++i)
             if (m_Actors[i] == &core)
                 m_Actors[i] = nullptr;
+        frameBasesChanged();
         linkActors();
         delete m_Constraint;
         m_Constraint = nullptr;
@@ -423,6 +441,7 @@ namespace physicssdk::detail
 
     void JointCore::actorMassFrameMoved()
     {
+        frameBasesChanged();
         if (m_Constraint)
             pushFrames();
     }
@@ -456,6 +475,7 @@ namespace physicssdk::detail
         m_Actors[0] = actor0 ? &coreOf(*actor0) : nullptr;
         m_Actors[1] = actor1 ? &coreOf(*actor1) : nullptr;
         m_ActorLost = false;
+        frameBasesChanged();
         linkActors();
         rebuild();
         actorSceneChanged();
@@ -477,6 +497,7 @@ namespace physicssdk::detail
         if (m_Scene && !m_Scene->guardWrite("Joint::setLocalPose"))
             return;
         m_LocalPoses[index] = pose;
+        frameBasesChanged();
         // The joint holds another pose: its last forces no longer fit it.
         forgetLastStepsImpulses();
         if (m_Constraint)
@@ -632,7 +653,7 @@ namespace physicssdk::detail
                 continue;
             btRigidBody& body = m_Actors[i]->body();
             body.setInterpolationWorldTransform(body.getWorldTransform());
-            m_Scene->world().updateSingleAabb(&body);
+            m_Scene->jointMovedBody(*m_Actors[i]);
         }
     }
 
@@ -658,7 +679,7 @@ namespace physicssdk::detail
                         slight(m_Feedback.m_appliedTorqueBodyB, m_HeldTorque[1]);
         // Reported on body 0, the torque about the joint's anchor.
         btVector3 force = m_HeldForce[0];
-        btVector3 anchor = worldFrame(0).getOrigin();
+        btVector3 anchor = worldAnchor(0);
         btVector3 torque = m_HeldTorque[0] - (anchor - bulletBody(0).getCenterOfMassPosition()).cross(force);
         m_Force = fromBt(force);
         m_Torque = fromBt(torque);
@@ -745,6 +766,25 @@ namespace physicssdk::detail
     }
 
     void SceneImpl::jointBroke(JointCore& joint) { m_BrokenJoints.push_back(&joint); }
+
+    void SceneImpl::jointMovedBody(ActorCore& core)
+    {
+        if (core.movedByJoints)
+            return;
+        core.movedByJoints = true;
+        m_JointMovedActors.push_back(&core);
+    }
+
+    void SceneImpl::updateJointMovedBounds()
+    {
+        for (int i = 0; i < m_JointMovedActors.size(); ++i)
+        {
+            ActorCore& core = *m_JointMovedActors[i];
+            m_World->updateSingleAabb(&core.body());
+            core.movedByJoints = false;
+        }
+        m_JointMovedActors.resize(0);
+    }
 
     void SceneImpl::deliverJointBreaks()
     {
