@@ -99,14 +99,22 @@ namespace physicssdk
                 // axes, linear and angular.
                 void getInfo2(btConstraintInfo2* info) override
                 {
-                    btTransform t0 = worldFrame0();
-                    btTransform t1 = worldFrame1();
+                    const btMatrix3x3 axes = worldFrame0().getBasis();
+                    // Both arms reach frame 1's origin (linearJointRow's rows).
+                    const btVector3 anchor1 = worldAnchor1();
+                    const btVector3 arm0 = anchor1 - m_rbA.getCenterOfMassPosition();
+                    const btVector3 arm1 = anchor1 - m_rbB.getCenterOfMassPosition();
                     for (int i = 0; i < 3; ++i)
-                        writeEqualityRow(
-                            info, i,
-                            linearJointRow(m_rbA, m_rbB, t0.getOrigin(), t1.getOrigin(), t0.getBasis().getColumn(i)));
-                    for (int i = 0; i < 3; ++i)
-                        writeEqualityRow(info, 3 + i, angularJointRow(t0.getBasis().getColumn(i)));
+                    {
+                        const btVector3 n = axes.getColumn(i);
+                        JointRow row;
+                        row.linear0 = -n;
+                        row.angular0 = -arm0.cross(n);
+                        row.linear1 = n;
+                        row.angular1 = arm1.cross(n);
+                        writeEqualityRow(info, i, row);
+                        writeEqualityRow(info, 3 + i, angularJointRow(n));
+                    }
                 }
             };
 
