@@ -115,16 +115,19 @@ namespace physicssdk::detail
 
     void writeJointRow(btTypedConstraint::btConstraintInfo2* info, int index, const JointRow& row)
     {
-        int at = index * info->rowskip;
-        for (int k = 0; k < 3; ++k)
-        {
-            info->m_J1linearAxis[at + k] = row.linear0[k];
-            info->m_J1angularAxis[at + k] = row.angular0[k];
-            if (info->m_J2linearAxis)
-                info->m_J2linearAxis[at + k] = row.linear1[k];
-            if (info->m_J2angularAxis)
-                info->m_J2angularAxis[at + k] = row.angular1[k];
-        }
+        // The arrays are read once: a store through one could alias the next.
+        const int at = index * info->rowskip;
+        auto put = [](btScalar* to, const btVector3& v) {
+            to[0] = v.x();
+            to[1] = v.y();
+            to[2] = v.z();
+        };
+        put(info->m_J1linearAxis + at, row.linear0);
+        put(info->m_J1angularAxis + at, row.angular0);
+        if (btScalar* linear1 = info->m_J2linearAxis)
+            put(linear1 + at, row.linear1);
+        if (btScalar* angular1 = info->m_J2angularAxis)
+            put(angular1 + at, row.angular1);
     }
 
     float softRowImpulse(float stiffness, float damping, float h, float error, float targetVelocity, float inverseMass,
@@ -151,10 +154,15 @@ namespace physicssdk::detail
     void writeEqualityRow(btTypedConstraint::btConstraintInfo2* info, int index, const JointRow& row)
     {
         writeJointRow(info, index, row);
-        info->m_constraintError[index * info->rowskip] = 0.0f;
-        info->cfm[index * info->rowskip] = 0.0f;
-        info->m_lowerLimit[index * info->rowskip] = -SIMD_INFINITY;
-        info->m_upperLimit[index * info->rowskip] = SIMD_INFINITY;
+        const int at = index * info->rowskip;
+        btScalar* error = info->m_constraintError;
+        btScalar* cfm = info->cfm;
+        btScalar* lower = info->m_lowerLimit;
+        btScalar* upper = info->m_upperLimit;
+        error[at] = 0.0f;
+        cfm[at] = 0.0f;
+        lower[at] = -SIMD_INFINITY;
+        upper[at] = SIMD_INFINITY;
     }
 
     void JointRowBuilder::begin(const btRigidBody& body0, const btRigidBody& body1, float h)
