@@ -496,6 +496,49 @@ SUITE(PhysicsSdkJointTests)
         }
     }
 
+    // A body a fixed joint's position correction moves (by one joint or by
+    // two in the same step) is met by a ray at its new place right after the
+    // step, past where its box stood as the step began.
+    TEST_FIXTURE(JointNoGravityFixture, Fixed_CorrectedBody_IsMetByARayAtItsNewPlaceAfterTheStep)
+    {
+        struct Case
+        {
+            const char* joints;
+            std::vector<Vec3> worldAnchors;
+        };
+        const Case cases[] = {
+            {"one joint", {Vec3(1, 0, 0)}},
+            {"two joints", {Vec3(1, 0, 0), Vec3(0.8f, 0, 0.6f)}},
+        };
+        float z = 0.0f;
+        for (const Case& c : cases)
+        {
+            z += 5.0f;
+            const Vec3 start(0, 0, z);
+            RigidDynamic* box = Box(start);
+            std::vector<Joint*> held;
+            for (const Vec3& anchor : c.worldAnchors)
+                held.push_back(Keep(createFixedJoint(*sdk, box, Pose(), nullptr,
+                                                     Pose(Vec3(anchor.x, anchor.y, anchor.z + z), Quat()))));
+            Step(1);
+            // A fifth of a metre or more a step, past the box's half size and
+            // the margin of its bounds at the step's start.
+            const Vec3 at = box->getGlobalPose().p;
+            const Vec3 moved = JointTestSub(at, start);
+            const float distance = JointTestLength(moved);
+            REQUIRE CHECK(distance > 0.1f);
+            const Vec3 ahead(at.x + moved.x / distance * 0.2f, 5, at.z + moved.z / distance * 0.2f);
+            RaycastBuffer hits;
+            const bool met = scene->raycast(ahead, Vec3(0, -1, 0), 10, hits) && hits.block.actor == box;
+            CHECK_EQUAL(std::string(c.joints) + ": met", std::string(c.joints) + (met ? ": met" : ": missed"));
+            for (Joint* joint : held)
+            {
+                Forget(joint);
+                joint->release();
+            }
+        }
+    }
+
     TEST_FIXTURE(JointSceneFixture, Lifecycle_ActorsBindAndLeave_AndBadArgumentsAreRefused)
     {
         RigidDynamic* box = Box(Vec3(0, 0, 0));
