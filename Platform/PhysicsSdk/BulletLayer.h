@@ -288,6 +288,9 @@ namespace physicssdk::detail
         bool hasStepForces = false;
         // The linear velocity as the last step began, for its contact reports.
         btVector3 preSolverVelocity{0, 0, 0};
+        // A joint's position correction moved the body in this step: its box
+        // follows once every joint has moved it.
+        bool movedByJoints = false;
         void applyGravityFlag();
         void wake();
         // Drops the contact points of every manifold the body is in.
@@ -557,6 +560,10 @@ namespace physicssdk::detail
         void jointBroke(JointCore& joint);
         // Projects the step's projecting joints, nearest the unmoving first.
         void projectJoints(const btAlignedObjectArray<JointCore*>& joints);
+        // A body a joint's position correction moved; its box is updated by
+        // updateJointMovedBounds, once however many of its joints moved it.
+        void jointMovedBody(ActorCore& core);
+        void updateJointMovedBounds();
 
         // Continuous detection (ContinuousDetection.cpp): a dynamic body with
         // kRigidBodyEnableCcd is kept in the scene's list of swept bodies.
@@ -631,6 +638,7 @@ namespace physicssdk::detail
         btAlignedObjectArray<JointCore*> m_Joints;
         btAlignedObjectArray<JointCore*> m_BrokenJoints;
         btAlignedObjectArray<JointCore*> m_Projecting;
+        btAlignedObjectArray<ActorCore*> m_JointMovedActors;
         btAlignedObjectArray<ActorCore*> m_SweptActors;
         // The world's predictive manifolds, which only continuous detection fills.
         btAlignedObjectArray<btPersistentManifold*>* m_SweptManifolds = nullptr;
@@ -673,9 +681,11 @@ namespace physicssdk::detail
         RigidActor* actor(int index) const;
         btRigidBody& bulletBody(int index) const;
         // Frame `index` relative to its body's centre of mass (the world for none).
-        btTransform bulletFrame(int index) const;
+        const btTransform& bulletFrame(int index) const { return m_BulletFrames[index]; }
         // Frame `index` in the world at the current poses.
         btTransform worldFrame(int index) const;
+        // Its origin alone (worldFrame(index).getOrigin()).
+        btVector3 worldAnchor(int index) const;
         const Pose& localPose(int index) const { return m_LocalPoses[index]; }
         SceneImpl* scene() const { return m_Scene; }
         int sceneIndex = -1;
@@ -765,11 +775,17 @@ namespace physicssdk::detail
         void removeFromWorld();
         void unlinkActors();
         void linkActors();
+        // Takes the frames' places on their bodies again after an actor, a
+        // local pose or a centre of mass changed.
+        void frameBasesChanged();
 
         Joint* m_Owner;
         JointType m_Type;
         ActorCore* m_Actors[2] = {nullptr, nullptr};
         Pose m_LocalPoses[2];
+        // The frames relative to their bodies' centres of mass, which every
+        // step reads several times over.
+        btTransform m_BulletFrames[2] = {btTransform::getIdentity(), btTransform::getIdentity()};
         // An actor was released under the joint: it simulates no more until rebound.
         bool m_ActorLost = false;
         SceneImpl* m_Scene = nullptr;
@@ -847,6 +863,9 @@ namespace physicssdk::detail
                          float velocity);
     // Writes row `index` as exactly `impulse`.
     void writeFixedImpulseRow(btTypedConstraint::btConstraintInfo2* info, int index, const JointRow& row, float impulse);
+    // Writes row `index` as an unbounded equality on the velocities, with no
+    // error term.
+    void writeEqualityRow(btTypedConstraint::btConstraintInfo2* info, int index, const JointRow& row);
 
     // Rows of one step, gathered in getInfo1 and written in getInfo2.
     class JointRowBuilder

@@ -41,6 +41,15 @@ namespace physicssdk
                 {
                     return body ? (inverseInertia * twist) * angularFactor : btVector3(0, 0, 0);
                 }
+                // The matrix of turn: the inverse inertia's rows scaled by the
+                // angular factor.
+                btMatrix3x3 turnMatrix() const
+                {
+                    if (!body)
+                        return btMatrix3x3(0, 0, 0, 0, 0, 0, 0, 0, 0);
+                    return btMatrix3x3(inverseInertia[0] * angularFactor.x(), inverseInertia[1] * angularFactor.y(),
+                                       inverseInertia[2] * angularFactor.z());
+                }
                 // Moves the centre of mass and turns about it.
                 void move(const btVector3& by, const btVector3& turnedBy)
                 {
@@ -75,30 +84,38 @@ namespace physicssdk
                 return std::fabs(k.determinant()) > 1e-12f;
             }
 
-            class FixedRowConstraint final : public RowBuiltConstraint
+            // Six equalities with no error term: rows written as the solver
+            // asks for them, with nothing to gather first.
+            class FixedRowConstraint final : public FramedConstraint
             {
             public:
-                FixedRowConstraint(btRigidBody& body0, btRigidBody& body1, const float& stepDt)
-                    : RowBuiltConstraint(body0, body1), m_StepDt(stepDt)
-                {}
-
-            private:
+                using FramedConstraint::FramedConstraint;
+                void getInfo1(btConstraintInfo1* info) override
+                {
+                    info->m_numConstraintRows = 6;
+                    info->nub = 0;
+                }
                 // No relative motion of frame 1 from frame 0 along frame 0's
                 // axes, linear and angular.
-                void buildRows() override
+                void getInfo2(btConstraintInfo2* info) override
                 {
-                    m_Rows.begin(m_rbA, m_rbB, m_StepDt);
-                    btTransform t0 = worldFrame0();
-                    btTransform t1 = worldFrame1();
+                    const btMatrix3x3 axes = worldFrame0().getBasis();
+                    // Both arms reach frame 1's origin (linearJointRow's rows).
+                    const btVector3 anchor1 = worldAnchor1();
+                    const btVector3 arm0 = anchor1 - m_rbA.getCenterOfMassPosition();
+                    const btVector3 arm1 = anchor1 - m_rbB.getCenterOfMassPosition();
                     for (int i = 0; i < 3; ++i)
-                        m_Rows.lock(
-                            linearJointRow(m_rbA, m_rbB, t0.getOrigin(), t1.getOrigin(), t0.getBasis().getColumn(i)),
-                            0.0f);
-                    for (int i = 0; i < 3; ++i)
-                        m_Rows.lock(angularJointRow(t0.getBasis().getColumn(i)), 0.0f);
+                    {
+                        const btVector3 n = axes.getColumn(i);
+                        JointRow row;
+                        row.linear0 = -n;
+                        row.angular0 = -arm0.cross(n);
+                        row.linear1 = n;
+                        row.angular1 = arm1.cross(n);
+                        writeEqualityRow(info, i, row);
+                        writeEqualityRow(info, 3 + i, angularJointRow(n));
+                    }
                 }
-
-                const float& m_StepDt;
             };
 
             class FixedJointImpl final : public JointFacade<FixedJoint>
@@ -109,7 +126,7 @@ namespace physicssdk
             protected:
                 btTypedConstraint* buildConstraint(btRigidBody& body0, btRigidBody& body1) override
                 {
-                    auto* constraint = new FixedRowConstraint(body0, body1, m_StepDt);
+                    auto* constraint = new FixedRowConstraint(body0, body1);
                     constraint->setFrames(bulletFrame(0), bulletFrame(1));
                     return constraint;
                 }
@@ -120,9 +137,8 @@ namespace physicssdk
                 // A load that changes (a bridge built, a weight dropped on it) is
                 // found by the rows' iterations, which reach one joint of a chain
                 // further each: more of them until the load settles.
-                void prepareStep(float dt) override
+                void prepareStep(float) override
                 {
-                    m_StepDt = dt;
                     int iterations = scene()->world().getSolverInfo().m_numIterations;
                     bulletConstraint()->setOverrideNumSolverIterations(
                         loadSettled() ? -1 : kFixedIterationFactor * iterations);
@@ -140,25 +156,27 @@ namespace physicssdk
                 bool correctPositionError() override
                 {
                     PositionSide side0(actorCore(0)), side1(actorCore(1));
-                    btTransform t0 = worldFrame(0), t1 = worldFrame(1);
                     bool moved = false;
-                    btVector3 turn = rotationVectorOf(t1.getRotation() * t0.getRotation().inverse());
-                    // How a twist of body 0 (and its opposite on body 1) takes from the turn.
-                    btMatrix3x3 angular = matrixOf(
-                        [&](const btVector3& twist) { return side0.turn(twist) + side1.turn(twist); });
-                    if (turn.length() > kFixedAngularSlop && solvable(angular))
                     {
-                        btVector3 twist = angular.inverse() * turn * kFixedPositionCorrection;
-                        side0.move(btVector3(0, 0, 0), side0.turn(twist));
-                        side1.move(btVector3(0, 0, 0), -side1.turn(twist));
-                        t0 = worldFrame(0), t1 = worldFrame(1);
-                        moved = true;
+                        const btTransform t0 = worldFrame(0), t1 = worldFrame(1);
+                        btVector3 turn = rotationVectorOf(t1.getRotation() * t0.getRotation().inverse());
+                        // How a twist of body 0 (and its opposite on body 1) takes from the turn.
+                        btMatrix3x3 angular = side0.turnMatrix() + side1.turnMatrix();
+                        if (turn.length() > kFixedAngularSlop && solvable(angular))
+                        {
+                            btVector3 twist = angular.inverse() * turn * kFixedPositionCorrection;
+                            side0.move(btVector3(0, 0, 0), side0.turn(twist));
+                            side1.move(btVector3(0, 0, 0), -side1.turn(twist));
+                            moved = true;
+                        }
                     }
-                    btVector3 offset = t1.getOrigin() - t0.getOrigin();
+                    // The anchors where the turn left them.
+                    const btVector3 anchor0 = worldAnchor(0), anchor1 = worldAnchor(1);
+                    btVector3 offset = anchor1 - anchor0;
                     if (offset.length() <= kFixedLinearSlop)
                         return moved;
-                    btVector3 arm0 = t0.getOrigin() - bulletBody(0).getCenterOfMassPosition();
-                    btVector3 arm1 = t1.getOrigin() - bulletBody(1).getCenterOfMassPosition();
+                    btVector3 arm0 = anchor0 - bulletBody(0).getCenterOfMassPosition();
+                    btVector3 arm1 = anchor1 - bulletBody(1).getCenterOfMassPosition();
                     // How a push on body 1 (and its opposite on body 0) moves the offset.
                     auto change = [&](const btVector3& push) {
                         return side1.shift(push) + side1.turn(arm1.cross(push)).cross(arm1) + side0.shift(push) +
@@ -172,9 +190,6 @@ namespace physicssdk
                     side0.move(-side0.shift(push), -side0.turn(arm0.cross(push)));
                     return true;
                 }
-
-            private:
-                float m_StepDt = 0.0f;
             };
         }
     }

@@ -23,6 +23,7 @@ namespace physicssdk::detail
     protected:
         btTransform worldFrame0() const { return m_rbA.getCenterOfMassTransform() * m_Frames[0]; }
         btTransform worldFrame1() const { return m_rbB.getCenterOfMassTransform() * m_Frames[1]; }
+        btVector3 worldAnchor1() const { return m_rbB.getCenterOfMassTransform()(m_Frames[1].getOrigin()); }
 
     private:
         btTransform m_Frames[2] = {btTransform::getIdentity(), btTransform::getIdentity()};

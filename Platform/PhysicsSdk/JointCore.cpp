@@ -115,16 +115,19 @@ namespace physicssdk::detail
 
     void writeJointRow(btTypedConstraint::btConstraintInfo2* info, int index, const JointRow& row)
     {
-        int at = index * info->rowskip;
-        for (int k = 0; k < 3; ++k)
-        {
-            info->m_J1linearAxis[at + k] = row.linear0[k];
-            info->m_J1angularAxis[at + k] = row.angular0[k];
-            if (info->m_J2linearAxis)
-                info->m_J2linearAxis[at + k] = row.linear1[k];
-            if (info->m_J2angularAxis)
-                info->m_J2angularAxis[at + k] = row.angular1[k];
-        }
+        // The arrays are read once: a store through one could alias the next.
+        const int at = index * info->rowskip;
+        auto put = [](btScalar* to, const btVector3& v) {
+            to[0] = v.x();
+            to[1] = v.y();
+            to[2] = v.z();
+        };
+        put(info->m_J1linearAxis + at, row.linear0);
+        put(info->m_J1angularAxis + at, row.angular0);
+        if (btScalar* linear1 = info->m_J2linearAxis)
+            put(linear1 + at, row.linear1);
+        if (btScalar* angular1 = info->m_J2angularAxis)
+            put(angular1 + at, row.angular1);
     }
 
     float softRowImpulse(float stiffness, float damping, float h, float error, float targetVelocity, float inverseMass,
@@ -146,6 +149,20 @@ namespace physicssdk::detail
         info->cfm[index * info->rowskip] = 0.0f;
         info->m_lowerLimit[index * info->rowskip] = impulse;
         info->m_upperLimit[index * info->rowskip] = impulse;
+    }
+
+    void writeEqualityRow(btTypedConstraint::btConstraintInfo2* info, int index, const JointRow& row)
+    {
+        writeJointRow(info, index, row);
+        const int at = index * info->rowskip;
+        btScalar* error = info->m_constraintError;
+        btScalar* cfm = info->cfm;
+        btScalar* lower = info->m_lowerLimit;
+        btScalar* upper = info->m_upperLimit;
+        error[at] = 0.0f;
+        cfm[at] = 0.0f;
+        lower[at] = -SIMD_INFINITY;
+        upper[at] = SIMD_INFINITY;
     }
 
     void JointRowBuilder::begin(const btRigidBody& body0, const btRigidBody& body1, float h)
@@ -287,6 +304,7 @@ namespace physicssdk::detail
         m_Actors[1] = actor1 ? &coreOf(*actor1) : nullptr;
         m_LocalPoses[0] = frame0;
         m_LocalPoses[1] = frame1;
+        frameBasesChanged();
         linkActors();
         rebuild();
         actorSceneChanged();
@@ -299,18 +317,25 @@ namespace physicssdk::detail
         return m_Actors[index] ? m_Actors[index]->body() : jointWorldBody();
     }
 
-    btTransform JointCore::bulletFrame(int index) const
+    void JointCore::frameBasesChanged()
     {
-        if (!m_Actors[index])
-            return toBt(m_LocalPoses[index]);
-        return toBt(m_Actors[index]->cmassLocalPose).inverse() * toBt(m_LocalPoses[index]);
+        for (int i = 0; i < 2; ++i)
+            m_BulletFrames[i] = m_Actors[i] ? toBt(m_Actors[i]->cmassLocalPose).inverse() * toBt(m_LocalPoses[i])
+                                            : toBt(m_LocalPoses[i]);
     }
 
     btTransform JointCore::worldFrame(int index) const
     {
         if (!m_Actors[index])
-            return toBt(m_LocalPoses[index]);
-        return m_Actors[index]->body().getWorldTransform() * bulletFrame(index);
+            return m_BulletFrames[index];
+        return m_Actors[index]->body().getWorldTransform() * m_BulletFrames[index];
+    }
+
+    btVector3 JointCore::worldAnchor(int index) const
+    {
+        if (!m_Actors[index])
+            return m_BulletFrames[index].getOrigin();
+        return m_Actors[index]->body().getWorldTransform()(m_BulletFrames[index].getOrigin());
     }
 
     void JointCore::linkActors()
@@ -415,6 +440,7 @@ namespace physicssdk::detail
         for (int i = 0; i < 2; ++i)
             if (m_Actors[i] == &core)
                 m_Actors[i] = nullptr;
+        frameBasesChanged();
         linkActors();
         delete m_Constraint;
         m_Constraint = nullptr;
@@ -423,6 +449,7 @@ namespace physicssdk::detail
 
     void JointCore::actorMassFrameMoved()
     {
+        frameBasesChanged();
         if (m_Constraint)
             pushFrames();
     }
@@ -456,6 +483,7 @@ namespace physicssdk::detail
         m_Actors[0] = actor0 ? &coreOf(*actor0) : nullptr;
         m_Actors[1] = actor1 ? &coreOf(*actor1) : nullptr;
         m_ActorLost = false;
+        frameBasesChanged();
         linkActors();
         rebuild();
         actorSceneChanged();
@@ -477,6 +505,7 @@ namespace physicssdk::detail
         if (m_Scene && !m_Scene->guardWrite("Joint::setLocalPose"))
             return;
         m_LocalPoses[index] = pose;
+        frameBasesChanged();
         // The joint holds another pose: its last forces no longer fit it.
         forgetLastStepsImpulses();
         if (m_Constraint)
@@ -632,7 +661,7 @@ namespace physicssdk::detail
                 continue;
             btRigidBody& body = m_Actors[i]->body();
             body.setInterpolationWorldTransform(body.getWorldTransform());
-            m_Scene->world().updateSingleAabb(&body);
+            m_Scene->jointMovedBody(*m_Actors[i]);
         }
     }
 
@@ -658,7 +687,7 @@ namespace physicssdk::detail
                         slight(m_Feedback.m_appliedTorqueBodyB, m_HeldTorque[1]);
         // Reported on body 0, the torque about the joint's anchor.
         btVector3 force = m_HeldForce[0];
-        btVector3 anchor = worldFrame(0).getOrigin();
+        btVector3 anchor = worldAnchor(0);
         btVector3 torque = m_HeldTorque[0] - (anchor - bulletBody(0).getCenterOfMassPosition()).cross(force);
         m_Force = fromBt(force);
         m_Torque = fromBt(torque);
@@ -745,6 +774,25 @@ namespace physicssdk::detail
     }
 
     void SceneImpl::jointBroke(JointCore& joint) { m_BrokenJoints.push_back(&joint); }
+
+    void SceneImpl::jointMovedBody(ActorCore& core)
+    {
+        if (core.movedByJoints)
+            return;
+        core.movedByJoints = true;
+        m_JointMovedActors.push_back(&core);
+    }
+
+    void SceneImpl::updateJointMovedBounds()
+    {
+        for (int i = 0; i < m_JointMovedActors.size(); ++i)
+        {
+            ActorCore& core = *m_JointMovedActors[i];
+            m_World->updateSingleAabb(&core.body());
+            core.movedByJoints = false;
+        }
+        m_JointMovedActors.resize(0);
+    }
 
     void SceneImpl::deliverJointBreaks()
     {

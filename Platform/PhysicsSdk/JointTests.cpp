@@ -61,6 +61,27 @@ namespace
     float JointTestLength(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
     Vec3 JointTestSub(const Vec3& a, const Vec3& b) { return Vec3(a.x - b.x, a.y - b.y, a.z - b.z); }
 
+    Quat JointTestMultiply(const Quat& a, const Quat& b)
+    {
+        return Quat(a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+                    a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
+    }
+
+    // A frame given in an actor's space, placed in the world at the actor's pose.
+    Pose JointTestWorldFrame(const Pose& actor, const Pose& frame)
+    {
+        Vec3 offset = JointTestRotate(actor.q, frame.p);
+        return Pose(Vec3(actor.p.x + offset.x, actor.p.y + offset.y, actor.p.z + offset.z),
+                    JointTestMultiply(actor.q, frame.q));
+    }
+
+    // The angle between two rotations.
+    float JointTestAngleBetween(const Quat& a, const Quat& b)
+    {
+        float dot = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
+        return 2.0f * std::acos(std::min(dot, 1.0f));
+    }
+
     struct JointSceneFixture
     {
         JointTestErrors errors;
@@ -411,6 +432,111 @@ SUITE(PhysicsSdkJointTests)
         Pose p = box->getGlobalPose();
         CHECK_CLOSE(0.0f, JointTestLength(p.p), 2e-3f);
         CHECK_CLOSE(0.5f, hinge->getAngle(), 0.02f);
+    }
+
+    // Whatever moves a fixed joint's frames on their bodies (a local pose, a
+    // centre of mass, another actor), the steps after it bring the two frames
+    // together where the actors' poses and the frames as set now place them.
+    TEST_FIXTURE(JointNoGravityFixture, Fixed_HoldsItsFramesAsTheyAreNow_AfterAnythingThatMovesThem)
+    {
+        struct Case
+        {
+            const char* change;
+            std::function<void(FixedJoint&, RigidDynamic& body0, RigidDynamic*& body1, float z)> apply;
+        };
+        const Case cases[] = {
+            {"local pose 0",
+             [](FixedJoint& joint, RigidDynamic&, RigidDynamic*&, float) {
+                 joint.setLocalPose(0, Pose(Vec3(0.5f, 0.3f, 0), JointTestAxisAngle(0, 0, 1, 0.4f)));
+             }},
+            {"local pose 1",
+             [](FixedJoint& joint, RigidDynamic&, RigidDynamic*&, float) {
+                 joint.setLocalPose(1, Pose(Vec3(-0.5f, -0.2f, 0.1f), JointTestAxisAngle(0, 1, 0, 0.3f)));
+             }},
+            {"centre of mass of actor 0",
+             [](FixedJoint&, RigidDynamic& body0, RigidDynamic*&, float) {
+                 body0.setCMassLocalPose(Pose(Vec3(0.2f, 0.1f, 0), JointTestAxisAngle(1, 0, 0, 0.5f)));
+             }},
+            {"centre of mass of actor 1",
+             [](FixedJoint&, RigidDynamic&, RigidDynamic*& body1, float) {
+                 body1->setCMassLocalPose(Pose(Vec3(0, -0.3f, 0.2f), JointTestAxisAngle(0, 0, 1, 0.6f)));
+             }},
+            {"another actor 1",
+             [this](FixedJoint& joint, RigidDynamic& body0, RigidDynamic*& body1, float z) {
+                 // The old actor 1 goes out of the way of the new one.
+                 body1->setGlobalPose(Pose(Vec3(0, 10, z), Quat()));
+                 body1 = Box(Vec3(1.2f, 0, z));
+                 body1->setCMassLocalPose(Pose(Vec3(0, 0.3f, 0), JointTestAxisAngle(0, 1, 0, 0.8f)));
+                 joint.setActors(&body0, body1);
+             }},
+        };
+        float z = 0.0f;
+        for (const Case& c : cases)
+        {
+            // Each case's bodies well apart from the last case's.
+            z += 5.0f;
+            RigidDynamic* body0 = Box(Vec3(0, 0, z));
+            RigidDynamic* body1 = Box(Vec3(1, 0, z));
+            FixedJoint* joint = Keep(
+                createFixedJoint(*sdk, body0, Pose(Vec3(0.5f, 0, 0), Quat()), body1, Pose(Vec3(-0.5f, 0, 0), Quat())));
+            REQUIRE CHECK(joint != nullptr);
+            Step(5);
+            c.apply(*joint, *body0, body1, z);
+            Step(400);
+            Pose frame0 = JointTestWorldFrame(body0->getGlobalPose(), joint->getLocalPose(0));
+            Pose frame1 = JointTestWorldFrame(body1->getGlobalPose(), joint->getLocalPose(1));
+            // Frames left where they were would stay a tenth of a metre or
+            // radian apart, or more.
+            const bool together = JointTestLength(JointTestSub(frame1.p, frame0.p)) < 1e-2f &&
+                                  JointTestAngleBetween(frame0.q, frame1.q) < 1e-2f;
+            CHECK_EQUAL(std::string(c.change) + ": together",
+                        std::string(c.change) + (together ? ": together" : ": apart"));
+            Forget(joint);
+            joint->release();
+        }
+    }
+
+    // A body a fixed joint's position correction moves (by one joint or by
+    // two in the same step) is met by a ray at its new place right after the
+    // step, past where its box stood as the step began.
+    TEST_FIXTURE(JointNoGravityFixture, Fixed_CorrectedBody_IsMetByARayAtItsNewPlaceAfterTheStep)
+    {
+        struct Case
+        {
+            const char* joints;
+            std::vector<Vec3> worldAnchors;
+        };
+        const Case cases[] = {
+            {"one joint", {Vec3(1, 0, 0)}},
+            {"two joints", {Vec3(1, 0, 0), Vec3(0.8f, 0, 0.6f)}},
+        };
+        float z = 0.0f;
+        for (const Case& c : cases)
+        {
+            z += 5.0f;
+            const Vec3 start(0, 0, z);
+            RigidDynamic* box = Box(start);
+            std::vector<Joint*> held;
+            for (const Vec3& anchor : c.worldAnchors)
+                held.push_back(Keep(createFixedJoint(*sdk, box, Pose(), nullptr,
+                                                     Pose(Vec3(anchor.x, anchor.y, anchor.z + z), Quat()))));
+            Step(1);
+            // A fifth of a metre or more a step, past the box's half size and
+            // the margin of its bounds at the step's start.
+            const Vec3 at = box->getGlobalPose().p;
+            const Vec3 moved = JointTestSub(at, start);
+            const float distance = JointTestLength(moved);
+            REQUIRE CHECK(distance > 0.1f);
+            const Vec3 ahead(at.x + moved.x / distance * 0.2f, 5, at.z + moved.z / distance * 0.2f);
+            RaycastBuffer hits;
+            const bool met = scene->raycast(ahead, Vec3(0, -1, 0), 10, hits) && hits.block.actor == box;
+            CHECK_EQUAL(std::string(c.joints) + ": met", std::string(c.joints) + (met ? ": met" : ": missed"));
+            for (Joint* joint : held)
+            {
+                Forget(joint);
+                joint->release();
+            }
+        }
     }
 
     TEST_FIXTURE(JointSceneFixture, Lifecycle_ActorsBindAndLeave_AndBadArgumentsAreRefused)
