@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Platform/PhysicsSdk/PhysicsSdk.h"
+#include "Platform/PhysicsSdk/TestPoseMath.h"
 
 using namespace physicssdk;
 
@@ -49,15 +50,6 @@ namespace
         return Quat(x * s, y * s, z * s, std::cos(angle * 0.5f));
     }
 
-    Vec3 JointTestRotate(const Quat& q, const Vec3& v)
-    {
-        // v + 2 w (u x v) + 2 u x (u x v)
-        Vec3 u(q.x, q.y, q.z);
-        Vec3 t(2 * (u.y * v.z - u.z * v.y), 2 * (u.z * v.x - u.x * v.z), 2 * (u.x * v.y - u.y * v.x));
-        return Vec3(v.x + q.w * t.x + (u.y * t.z - u.z * t.y), v.y + q.w * t.y + (u.z * t.x - u.x * t.z),
-                    v.z + q.w * t.z + (u.x * t.y - u.y * t.x));
-    }
-
     float JointTestLength(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
     Vec3 JointTestSub(const Vec3& a, const Vec3& b) { return Vec3(a.x - b.x, a.y - b.y, a.z - b.z); }
 
@@ -70,7 +62,7 @@ namespace
     // A frame given in an actor's space, placed in the world at the actor's pose.
     Pose JointTestWorldFrame(const Pose& actor, const Pose& frame)
     {
-        Vec3 offset = JointTestRotate(actor.q, frame.p);
+        Vec3 offset = physicssdk::testing::RotatedBy(actor.q, frame.p);
         return Pose(Vec3(actor.p.x + offset.x, actor.p.y + offset.y, actor.p.z + offset.z),
                     JointTestMultiply(actor.q, frame.q));
     }
@@ -157,7 +149,7 @@ SUITE(PhysicsSdkJointTests)
         // A 0.05 m sphere 1 m below a world hinge about x, let go at 5 degrees.
         const float start = 5.0f * kJointTestPi / 180.0f;
         Quat q = JointTestAxisAngle(1, 0, 0, start);
-        Vec3 arm = JointTestRotate(q, Vec3(0, -1, 0));
+        Vec3 arm = physicssdk::testing::RotatedBy(q, Vec3(0, -1, 0));
         RigidDynamic* bob = Body(Pose(Vec3(arm.x, 1 + arm.y, arm.z), q), SphereGeometry(0.05f));
         RevoluteJoint* hinge = Keep(createRevoluteJoint(*sdk, bob, Pose(Vec3(0, 1, 0), Quat()), nullptr, Pose(Vec3(0, 1, 0), Quat())));
         REQUIRE CHECK(hinge != nullptr);
@@ -925,7 +917,7 @@ SUITE(PhysicsSdkJointTests)
             const Vec3 axis = c.kind == kTwist ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
             const Quat onBound = turns ? JointTestAxisAngle(axis.x, axis.y, axis.z, c.bound) : Quat();
             const Vec3 anchor = turns ? Vec3() : Vec3(c.bound, 0, 0);
-            const Vec3 centre = JointTestRotate(onBound, Vec3(0, 0, 0.3f));
+            const Vec3 centre = physicssdk::testing::RotatedBy(onBound, Vec3(0, 0, 0.3f));
             RigidDynamic* bar = Body(Pose(Vec3(anchor.x + centre.x, centre.y, centre.z), onBound),
                                      BoxGeometry(0.05f, 0.05f, 0.3f));
             D6Joint* six = Keep(createD6Joint(*sdk, nullptr, Pose(), bar, Pose(Vec3(0, 0, -0.3f), Quat())));
