@@ -63,7 +63,7 @@ public class Rink : MonoBehaviour
     // A rally ends in a goal within this many fixed steps (6 s).
     const int RallySteps = 300;
 
-    enum State { Grab, Settle, Strike, Play, Reset, Over }
+    enum State { Grab, Settle, Settled, Strike, Play, Reset, Over }
 
     State state = State.Over;
     int session;
@@ -83,6 +83,7 @@ public class Rink : MonoBehaviour
     int resets, resetsAtRest;
     int doneAt = -1;
     int guiRepaints;
+    bool shotTaken;
     readonly List<string> goals = new List<string>();
 
     public Vector3 Pointer { get { return Application.isBatchmode ? batchPointer : Input.mousePosition; } }
@@ -191,6 +192,11 @@ public class Rink : MonoBehaviour
                 Verdict.End();
             return;
         }
+        if (state == State.Settled)
+        {
+            Serve();
+            return;
+        }
         if (state != State.Grab && state != State.Strike)
             return;
         // The pointer is a person's: a wait on it is bounded in real time; in
@@ -216,6 +222,30 @@ public class Rink : MonoBehaviour
         Enter(State.Play);
     }
 
+    // The serve goes in a frame after the mallet came to its point: the
+    // screenshot's frame, in the second rally, is one where nothing moves.
+    void Serve()
+    {
+        if (Time.frameCount == stateFrame)
+            return;
+        if (rally == 1 && !shotTaken)
+        {
+            shotTaken = true;
+            stateFrame = Time.frameCount;
+            Verdict.Screenshot();
+            return;
+        }
+        if (Current.playerServes)
+        {
+            Enter(State.Strike);
+            Ask("strike", OnTable(Current.strike));
+            return;
+        }
+        Debug.Log(Name + ": the rival serves");
+        rival.Serve();
+        Enter(State.Play);
+    }
+
     void FixedUpdate()
     {
         stateSteps++;
@@ -235,17 +265,7 @@ public class Rink : MonoBehaviour
                     }
                     return;
                 }
-                if (rally == 1)
-                    Verdict.Screenshot();
-                if (Current.playerServes)
-                {
-                    Enter(State.Strike);
-                    Ask("strike", OnTable(Current.strike));
-                    return;
-                }
-                Debug.Log(Name + ": the rival serves");
-                rival.Serve();
-                Enter(State.Play);
+                Enter(State.Settled);
                 return;
             case State.Play:
                 if (stateSteps > RallySteps)

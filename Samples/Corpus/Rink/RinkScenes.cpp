@@ -82,7 +82,7 @@ namespace RinkScenesDetail
         // Straight down on the table, its far end at the window's top.
         Camera& camera = scene.MainCamera(Vector3f(0, 5, 0), Vector3f(90, 0, 0), ColorRGBAf(0.08f, 0.08f, 0.1f, 1));
         camera.SetOrthographic(true);
-        camera.SetOrthographicSize(1.75f);
+        camera.SetOrthographicSize(1.85f);
         scene.Sun(Vector3f(70, 30, 0));
 
         PhysicMaterial& bouncy = *CreateObjectFromCode<PhysicMaterial>();
@@ -130,7 +130,7 @@ namespace RinkScenesDetail
         // The scoreboard's text lies over the rival's half, facing the camera.
         CorpusObject board = scene.Object("Scoreboard", Vector3f(0, 0.25f, 0.6f), Vector3f(90, 0, 0));
         // Empty until the game sets the score.
-        board.DrawText("", 64, 0.04f, ColorRGBA32(255, 140, 0, 255));
+        board.DrawText("", 64, 0.03f, ColorRGBA32(255, 140, 0, 255));
 
         scene.Object("Game").Script("Rink");
         return true;
