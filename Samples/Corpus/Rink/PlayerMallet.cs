@@ -7,7 +7,7 @@ using NorvoEngine;
 public class PlayerMallet : MonoBehaviour
 {
     public const float Radius = 0.1f;
-    const float MaxSpeed = 6.0f;
+    const float MaxSpeed = 12.0f;
     const float HalfWidth = 0.8f, HalfLength = 1.4f;
 
     public bool Grabbed { get; set; }

@@ -1,3 +1,4 @@
+using System.Collections.Generic;
 using NorvoEngine;
 
 // The puck: watched every fixed step to stay on the table (inside the
@@ -9,6 +10,7 @@ public class Puck : MonoBehaviour
     const float HalfWidth = 0.8f, HalfLength = 1.4f, Wall = 0.05f, Mouth = 0.3f, Pocket = 0.25f;
     const float Slack = 0.005f;
 
+    readonly List<Collider> walls = new List<Collider>();
     public Rigidbody Body { get; private set; }
     public float SpeedBefore { get; private set; }
     public int Steps { get; private set; }
@@ -25,14 +27,28 @@ public class Puck : MonoBehaviour
         Body = GetComponent<Rigidbody>();
         FirstOff = "";
         WorstBounce = "";
+        foreach (Collider collider in FindObjectsOfType<Collider>())
+            if (collider.name.StartsWith("Wall"))
+                walls.Add(collider);
     }
 
+    // On the table: on its plane, in the table's or a pocket's outline, and
+    // touching no wall deeper than the slack.
     public bool OnTable(Vector3 at)
     {
         bool flat = Mathf.Abs(at.y - Rink.PlayHeight) < 0.001f;
-        bool inside = Mathf.Abs(at.x) <= HalfWidth - Radius + Slack && Mathf.Abs(at.z) <= HalfLength - Radius + Slack;
-        bool inGoal = Mathf.Abs(at.x) <= Mouth - Radius + Slack && Mathf.Abs(at.z) <= HalfLength + Wall + Pocket - Radius + Slack;
-        return flat && (inside || inGoal);
+        bool within = Mathf.Abs(at.x) <= HalfWidth && Mathf.Abs(at.z) <= HalfLength + Wall + Pocket;
+        bool pastEnd = Mathf.Abs(at.z) > HalfLength && Mathf.Abs(at.x) > Mouth;
+        if (!flat || !within || pastEnd)
+            return false;
+        foreach (Collider wall in walls)
+        {
+            Vector3 nearest = wall.ClosestPointOnBounds(at);
+            nearest.y = at.y;
+            if ((nearest - at).magnitude < Radius - Slack)
+                return false;
+        }
+        return true;
     }
 
     void FixedUpdate()
@@ -51,6 +67,10 @@ public class Puck : MonoBehaviour
 
     void OnCollisionEnter(Collision collision)
     {
+        // A touch told in the step that scored comes after the puck went
+        // back to the centre: it is no longer in play.
+        if (!Rink.Game.InPlay)
+            return;
         float after = Body.velocity.magnitude;
         string other = collision.collider.name;
         if (other == "Player Mallet")

@@ -56,8 +56,20 @@ public class Rink : MonoBehaviour
         new[] {BankRight, LetThrough, BankLeft, LetThrough, BankRight},
     };
     static readonly int[] kMargins = {2, 1};
-    static Rally BankRight { get { return new Rally(-0.35f, -0.35f, -0.1f, -0.1f, true); } }
-    static Rally BankLeft { get { return new Rally(0.35f, -0.35f, 0.1f, -0.1f, true); } }
+    static Rally BankRight { get { return Shot(BankDegrees, true); } }
+    static Rally BankLeft { get { return Shot(-BankDegrees, true); } }
+    const float BankDegrees = 49;
+
+    // A serve through the puck's centre at that many degrees right of the
+    // table's length: the mallet grabbed far enough back that it meets the
+    // puck at full speed, and struck to just past where it touches.
+    static Rally Shot(float degrees, bool playerScores)
+    {
+        Vector2 along = new Vector2(Mathf.Sin(degrees * Mathf.Deg2Rad), Mathf.Cos(degrees * Mathf.Deg2Rad));
+        float through = Mathf.Max(0.15f, (PlayerMallet.Radius + 0.005f) / along.y);
+        Vector2 grab = -along * (through + 0.48f), strike = -along * through;
+        return new Rally(grab.x, grab.y, strike.x, strike.y, playerScores);
+    }
     static Rally LetThrough { get { return new Rally(0.6f, -0.9f, false); } }
     static Rally TurnBack { get { return new Rally(0.05f, -0.9f, true); } }
     // A rally ends in a goal within this many fixed steps (6 s).
@@ -86,6 +98,7 @@ public class Rink : MonoBehaviour
     bool shotTaken;
     readonly List<string> goals = new List<string>();
 
+    public bool InPlay { get { return state != State.Reset && state != State.Over; } }
     public Vector3 Pointer { get { return Application.isBatchmode ? batchPointer : Input.mousePosition; } }
     Rally Current { get { return kPlans[session - 1][rally]; } }
     string Name { get { return "Rally " + (rally + 1); } }
