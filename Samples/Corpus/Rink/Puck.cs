@@ -18,6 +18,7 @@ public class Puck : MonoBehaviour
     public string FirstOff { get; private set; }
     public int MalletHits { get; private set; }
     public int FasterHits { get; private set; }
+    public float FastestHit { get; private set; }
     public int WallBounces { get; private set; }
     public int KeptBounces { get; private set; }
     public string WorstBounce { get; private set; }
@@ -78,6 +79,7 @@ public class Puck : MonoBehaviour
             MalletHits++;
             if (after > SpeedBefore + 0.5f)
                 FasterHits++;
+            FastestHit = Mathf.Max(FastestHit, after);
             Debug.Log("The player's mallet hits the puck: " + SpeedBefore.ToString("F1") + " m/s before, " + after.ToString("F1") + " after");
         }
         else if (other == "Rival Mallet")

@@ -74,6 +74,7 @@ public class Rink : MonoBehaviour
     static Rally TurnBack { get { return new Rally(0.05f, -0.9f, true); } }
     // A rally ends in a goal within this many fixed steps (6 s).
     const int RallySteps = 300;
+    const float FastPuck = 20;
 
     enum State { Grab, Settle, Settled, Strike, Play, Reset, Over }
 
@@ -290,9 +291,18 @@ public class Rink : MonoBehaviour
         }
     }
 
+    // A puck through a wall is off the table from then on: a rally given up
+    // on says so too.
+    void CheckPuckOnTable()
+    {
+        Verdict.Check("the puck stayed on the table every fixed step", puck.StepsOnTable == puck.Steps && puck.Steps > 0,
+                      puck.Steps - puck.StepsOnTable + " of " + puck.Steps + " steps off, first " + puck.FirstOff);
+    }
+
     void Fail(string waitingFor)
     {
         Enter(State.Over);
+        CheckPuckOnTable();
         Debug.Log("Gave up with the puck at " + puck.Body.position.ToString("F3") + " moving at " + puck.Body.velocity.ToString("F2"));
         Verdict.GiveUp(waitingFor);
     }
@@ -366,10 +376,11 @@ public class Rink : MonoBehaviour
         Verdict.Equal("the player wins by the planned margin", kMargins[session - 1], margin);
         Verdict.Check("a goal for each side", goals.Contains("player") && goals.Contains("rival"),
                       string.Join(", ", goals.ToArray()));
-        Verdict.Check("the puck stayed on the table every fixed step", puck.StepsOnTable == puck.Steps && puck.Steps > 0,
-                      puck.Steps - puck.StepsOnTable + " of " + puck.Steps + " steps off, first " + puck.FirstOff);
+        CheckPuckOnTable();
         Verdict.Check("the player's mallet hit the puck faster on each of its serves", puck.FasterHits >= PlayerServes() && puck.FasterHits > 0,
                       puck.FasterHits + " faster hits of " + puck.MalletHits + ", " + PlayerServes() + " serves");
+        // More than twice a wall and the puck together in a fixed step.
+        Verdict.Check("the struck puck flies faster than " + FastPuck + " m/s", puck.FastestHit > FastPuck, puck.FastestHit.ToString("F1") + " m/s");
         Verdict.Check("the puck left every wall as fast as it came", puck.WallBounces > 0 && puck.KeptBounces == puck.WallBounces,
                       puck.KeptBounces + " of " + puck.WallBounces + " bounces, " + puck.WorstBounce);
         Verdict.Equal("every reset puck rested at the centre", resets, resetsAtRest);
