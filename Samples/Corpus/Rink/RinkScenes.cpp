@@ -90,13 +90,14 @@ namespace RinkScenesDetail
         bouncy.SetBounciness(1);
         bouncy.SetDynamicFriction(0);
         bouncy.SetStaticFriction(0);
-        bouncy.SetBounceCombine(3); // maximum
+        bouncy.SetBounceCombine(3);   // maximum
         bouncy.SetFrictionCombine(2); // minimum
         game.AddAsset(bouncy);
 
         const float depth = kHalfLength + kWall + kPocket + kWall;
-        scene.Object("Table", Vector3f(0, -0.05f, 0), Vector3f(0, 0, 0),
-                     Vector3f(2 * (kHalfWidth + kWall), 0.1f, 2 * depth))
+        scene
+            .Object("Table", Vector3f(0, -0.05f, 0), Vector3f(0, 0, 0),
+                    Vector3f(2 * (kHalfWidth + kWall), 0.1f, 2 * depth))
             .Draw(game.Cube(), game.Material("Table", ColorRGBAf(0.75f, 0.85f, 0.95f, 1)))
             .Add<BoxCollider>();
         // The centre line.
@@ -104,10 +105,10 @@ namespace RinkScenesDetail
             .Draw(game.Cube(), game.Material("Line", ColorRGBAf(0.8f, 0.1f, 0.1f, 1)));
         const float sideX = kHalfWidth + kWall * 0.5f;
         const float sideLength = 2 * (kHalfLength + kWall);
-        Wall(game, scene, "Wall Left", Vector3f(-sideX, kWallHeight * 0.5f, 0), Vector3f(kWall, kWallHeight, sideLength),
-             bouncy);
-        Wall(game, scene, "Wall Right", Vector3f(sideX, kWallHeight * 0.5f, 0), Vector3f(kWall, kWallHeight, sideLength),
-             bouncy);
+        Wall(game, scene, "Wall Left", Vector3f(-sideX, kWallHeight * 0.5f, 0),
+             Vector3f(kWall, kWallHeight, sideLength), bouncy);
+        Wall(game, scene, "Wall Right", Vector3f(sideX, kWallHeight * 0.5f, 0),
+             Vector3f(kWall, kWallHeight, sideLength), bouncy);
         AddEnd(game, scene, -1, bouncy);
         AddEnd(game, scene, 1, bouncy);
 
