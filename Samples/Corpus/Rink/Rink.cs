@@ -384,6 +384,10 @@ public class Rink : MonoBehaviour
         Verdict.Check("the puck left every wall as fast as it came", puck.WallBounces > 0 && puck.KeptBounces == puck.WallBounces,
                       puck.KeptBounces + " of " + puck.WallBounces + " bounces, " + puck.WorstBounce);
         Verdict.Equal("every reset puck rested at the centre", resets, resetsAtRest);
+        int entered = 0;
+        foreach (Goal each in FindObjectsOfType<Goal>())
+            entered += each.Entered;
+        Verdict.Equal("each goal's trigger entered once a goal", goals.Count, entered);
         string expected = "Player " + playerGoals + " : " + rivalGoals + " Rival\nBest margin " + (best < 0 ? "-" : best.ToString());
         Verdict.Equal("the scoreboard over the table shows the final score", expected, board.text);
         if (!Application.isBatchmode)
