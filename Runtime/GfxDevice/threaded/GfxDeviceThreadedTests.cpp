@@ -721,6 +721,38 @@ SUITE(GfxDeviceThreadedTests)
         CHECK_EQUAL(draws.size(), firstDifference(draws, seen.draws));
     }
 
+    TEST(DrawCommandRuns_HandTheRingBackEveryFewKilobytesWhateverTheirCount)
+    {
+        // Rounds of 50 draws of 100 ranges each (about 140 KiB, far fewer
+        // commands than the table's release batch): after each round has
+        // run, the render thread holds back no more than its release step
+        // and the draw that crossed it.
+        ClientFixture fixture;
+        fixture.recording.SetCountOnly(true);
+        VertexStreamSource stream;
+        stream.stride = 12;
+        std::vector<DrawBuffersRange> ranges(100);
+        for (DrawBuffersRange& range : ranges)
+            range.vertexCount = 3;
+        const unsigned kDrawBytes = unsigned(sizeof(DrawBuffersRange) * ranges.size()) + 128;
+        ThreadedStreamBuffer& queue = *fixture.client->GetCommandQueue();
+        for (int round = 0; round < 5; ++round)
+        {
+            for (int draw = 0; draw < 50; ++draw)
+                fixture.client->DrawBuffers(nullptr, &stream, 1, ranges.data(), int(ranges.size()), nullptr,
+                                            ChannelAssigns());
+            fixture.client->FinishRendering();
+            const unsigned heldBack = queue.GetWrittenPosition() - queue.GetReleasedPosition();
+            CHECK_EQUAL("round " + std::to_string(round) + ": within",
+                        "round " + std::to_string(round) +
+                            (heldBack <= GfxDeviceWorker::kReleaseBytes + kDrawBytes
+                                 ? ": within"
+                                 : ": " + std::to_string(heldBack)));
+        }
+        CHECK(!fixture.client->GetWorker()->IsHalted());
+        CHECK_EQUAL(250, int(fixture.recording.GetCallCount()) - 5);
+    }
+
     // World matrices sent as their changes and draws that leave their
     // channels out refer to what the render thread last read: a recorded
     // list, its calls and the calls made while the caller holds the device
