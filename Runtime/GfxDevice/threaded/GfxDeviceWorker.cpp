@@ -402,8 +402,6 @@ GfxDeviceWorker::RunDrawCommand(int command, ThreadedStreamBuffer::ReadCursor& s
             if (command == kGfxCmd_DrawBuffers && !ReadHeld<kHeld>(stream, m_DrawChannels))
                 return kCommandUnreadable;
             const int32_t streamCount = a->streamCount, rangeCount = a->rangeCount;
-            if (streamCount < 0 || rangeCount < 0)
-                return kCommandUnreadable;
             // The held span has room for one range and one stream; after a
             // longer array nothing more is held.
             const DrawBuffersRange* ranges = nullptr;
@@ -413,7 +411,8 @@ GfxDeviceWorker::RunDrawCommand(int command, ThreadedStreamBuffer::ReadCursor& s
                 ranges = ReadHeldInPlace<true, DrawBuffersRange>(stream);
                 streams = ReadHeldInPlace<true, VertexStreamSource>(stream);
             }
-            else if ((ranges = ReadArray<DrawBuffersRange>(stream, rangeCount)) == nullptr ||
+            else if (streamCount < 0 || rangeCount < 0 ||
+                     (ranges = ReadArray<DrawBuffersRange>(stream, rangeCount)) == nullptr ||
                      (streams = ReadArray<VertexStreamSource>(stream, streamCount)) == nullptr)
                 return kCommandUnreadable;
             device.DrawBuffers(a->indexBuffer, streams, streamCount, ranges, rangeCount, a->declaration,
