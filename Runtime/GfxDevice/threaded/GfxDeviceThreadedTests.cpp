@@ -1837,6 +1837,34 @@ SUITE(GfxDeviceThreadedTests)
         }
     }
 
+    TEST(DisplayLists_KeepTheirBytesWhereTheRenderThreadReadsThemByAddress)
+    {
+        // A view that does not start on 16 bytes is read block by block
+        // through the stream: right, but without the held draw runs.
+        ClientFixture fixture;
+        ShaderPropertySheet sheet(kMemShader);
+        REQUIRE CHECK(fixture.client->BeginRecording());
+        VertexStreamSource stream;
+        stream.stride = 12;
+        DrawBuffersRange range;
+        range.vertexCount = 3;
+        for (int i = 0; i < 3; ++i)
+        {
+            fixture.client->SetWorldMatrix(Translation(float(i)));
+            fixture.client->DrawBuffers(nullptr, &stream, 1, &range, 1, nullptr, ChannelAssigns());
+        }
+        GfxDisplayList* list = nullptr;
+        REQUIRE CHECK(fixture.client->EndRecording(&list, sheet) && list != nullptr);
+        CHECK_EQUAL(0u,
+                    unsigned(reinterpret_cast<uintptr_t>(static_cast<ThreadedDisplayList*>(list)->GetBytes()) % 16));
+        list->Call(sheet);
+        list->Call(sheet);
+        fixture.Flush();
+        // Run as recorded, then at each call.
+        CHECK_EQUAL(9u, fixture.recording.CountOf("DrawBuffers"));
+        list->Release();
+    }
+
     // Materials hold lists past the client (a shutdown's late deletions, a
     // device switched under them): the last release of a list, and of the
     // lists it calls, reaches nothing of the client that recorded them.
