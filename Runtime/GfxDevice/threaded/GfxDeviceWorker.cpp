@@ -310,7 +310,8 @@ void GfxDeviceWorker::ReadBufferDataComplete()
 // they skip the large table's frame and jumps, and inlined into the loop that
 // runs them back to back, so that no command pays a call's frame of its own.
 // kHeld: the loop has checked that the cursor holds kDrawCommandSpan bytes,
-// so the id and the records (arrays of up to kHeldCount) need no check each.
+// so the id and the records (a draw's one range and one stream, a matrix's
+// changes) need no check each.
 template<bool kHeld>
 [[gnu::always_inline]] inline GfxDeviceWorker::CommandResult
 GfxDeviceWorker::RunDrawCommand(int command, ThreadedStreamBuffer::ReadCursor& stream, GfxDevice& device)
