@@ -318,6 +318,23 @@ const void* ThreadedStreamBuffer::ReadBlockOverflowing(unsigned size, unsigned a
     return m_Buffer + start;
 }
 
+const void* ThreadedStreamBuffer::ReadBlockPastCursor(unsigned size, unsigned alignment, unsigned releaseEvery)
+{
+    // Everything read goes back before a wait for data too: a writer short
+    // of room must not wait on what this reader holds.
+    const bool waits = AlignStart(m_Reader.position, alignment) + RoundUp(size, 4) > m_Reader.limit;
+    if (releaseEvery != 0 &&
+        (waits ||
+         m_Reader.position + m_Reader.base - m_ReleasedPosition.load(std::memory_order_relaxed) >= releaseEvery))
+        ReadReleaseData();
+    return ReadBlock(size, alignment);
+}
+
+void ThreadedStreamBuffer::ReportReadBeyondHeldSpan(unsigned size)
+{
+    ErrorString(Format("A stream read of %u bytes passed the span its reader checked for", size).c_str());
+}
+
 bool ThreadedStreamBuffer::HandleReadOverflow(unsigned& start, unsigned& end, unsigned size)
 {
     if (m_Mode != kModeThreaded)

@@ -16,6 +16,7 @@
 // 4 bytes and start aligned to their alignment when it exceeds 4; a block
 // that would pass the end of the ring starts at offset 0 instead.
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -147,51 +148,120 @@ public:
     // (each read through the stream itself loads and stores them). Until
     // Commit puts the position back, nothing else reads or releases the
     // stream; a read past the limit commits, waits as ReadBlock does and
-    // takes the stream's new position and limit.
+    // takes the stream's new position and limit. With `releaseEvery`, the
+    // cursor hands the space back itself once that many bytes have been read
+    // since the last release: its limit stops there, so the one check per
+    // read is also the release's.
     class ReadCursor
     {
     public:
-        explicit ReadCursor(ThreadedStreamBuffer& stream)
-            : m_Stream(stream), m_Buffer(stream.m_Buffer), m_Position(stream.m_Reader.position),
-              m_Limit(stream.m_Reader.limit)
+        explicit ReadCursor(ThreadedStreamBuffer& stream, unsigned releaseEvery = 0)
+            : m_Stream(stream), m_ReleaseEvery(releaseEvery)
         {
+            Take();
         }
         ReadCursor(const ReadCursor&) = delete;
         ReadCursor& operator=(const ReadCursor&) = delete;
 
         [[gnu::always_inline]] const void* ReadBlock(unsigned size, unsigned alignment = 4)
         {
-            const unsigned start = AlignStart(m_Position, alignment);
-            const unsigned end = start + RoundUp(size, 4);
-            if (end > m_Limit || size > kMaxBlockSize) [[unlikely]]
+            const uintptr_t start = AlignAddress(m_Next, alignment);
+            const uintptr_t end = start + RoundUp(size, 4);
+            if (end > m_End || size > kMaxBlockSize || alignment > kAddressAlignment) [[unlikely]]
             {
                 // Only the stream is handed on, never the cursor: its fields
                 // stay in registers across the caller's calls.
                 Commit();
-                const void* block = m_Stream.ReadBlockOverflowing(size, alignment);
-                m_Buffer = m_Stream.m_Buffer;
-                m_Position = m_Stream.m_Reader.position;
-                m_Limit = m_Stream.m_Reader.limit;
+                const void* block = m_Stream.ReadBlockPastCursor(size, alignment, m_ReleaseEvery);
+                Take();
                 return block;
             }
-            m_Position = end;
+            m_Next = end;
             // A block of a byte or more within the limit lies in a buffer:
             // the caller's null checks fold away on this path.
-            if (size != 0 && m_Buffer == nullptr)
+            if (size != 0 && start == 0)
                 __builtin_unreachable();
-            return m_Buffer + start;
+            return reinterpret_cast<const void*>(start);
         }
-        char* GetBuffer() const { return m_Buffer; }
-        void Commit() { m_Stream.m_Reader.position = m_Position; }
+        // Whether the next `bytes` (alignment padding included) lie within
+        // the limit, for reads that need no check of their own.
+        [[gnu::always_inline]] bool Holds(unsigned bytes) const { return m_End - m_Next >= bytes; }
+        // A block of the span Holds vouched for: no limit check. A tree with
+        // checks (no NDEBUG) still checks and reads through ReadBlock.
+        [[gnu::always_inline]] const void* ReadBlockWithin(unsigned size, unsigned alignment = 4)
+        {
+            const uintptr_t start = AlignAddress(m_Next, alignment);
+#ifndef NDEBUG
+            if (start + RoundUp(size, 4) > m_End || alignment > kAddressAlignment)
+            {
+                ReportReadBeyondHeldSpan(size);
+                return ReadBlock(size, alignment);
+            }
+#endif
+            m_Next = start + RoundUp(size, 4);
+            if (size != 0 && start == 0)
+                __builtin_unreachable();
+            return reinterpret_cast<const void*>(start);
+        }
+        // Where the next T of the held span starts; the reader takes values
+        // there one after another, then SkipHeldTo moves past the last.
+        template<typename T>
+        [[gnu::always_inline]] const T* HeldAt() const
+        {
+            return reinterpret_cast<const T*>(AlignAddress(m_Next, alignof(T)));
+        }
+        // end lies on a multiple of 4 past the buffer's start, as every
+        // block's end does.
+        [[gnu::always_inline]] void SkipHeldTo(const void* end)
+        {
+            const uintptr_t address = reinterpret_cast<uintptr_t>(end);
+#ifndef NDEBUG
+            if (address > m_End || address % 4 != 0)
+                ReportReadBeyondHeldSpan(unsigned(address - m_Next));
+#endif
+            m_Next = address;
+        }
+        char* GetBuffer() const
+        {
+            return m_Stream.m_Buffer;
+        }
+        void Commit()
+        {
+            m_Stream.m_Reader.position = unsigned(m_Next - reinterpret_cast<uintptr_t>(m_Stream.m_Buffer));
+        }
 
     private:
+        // Addresses rather than offsets: one register for where the next
+        // read starts. They align as the offsets do while the buffer starts
+        // on kAddressAlignment; a buffer that does not reads every block
+        // through the stream.
+        enum : unsigned
+        {
+            kAddressAlignment = 16
+        };
+        static uintptr_t AlignAddress(uintptr_t address, unsigned alignment)
+        {
+            return alignment > 4 ? (address + alignment - 1) & ~uintptr_t(alignment - 1) : address;
+        }
+        void Take()
+        {
+            const uintptr_t buffer = reinterpret_cast<uintptr_t>(m_Stream.m_Buffer);
+            m_Next = buffer + m_Stream.m_Reader.position;
+            m_End = buffer % kAddressAlignment == 0 ? buffer + m_Stream.CursorLimit(m_ReleaseEvery) : m_Next;
+        }
+
         ThreadedStreamBuffer& m_Stream;
-        char* m_Buffer;
-        unsigned m_Position;
-        unsigned m_Limit;
+        uintptr_t m_Next;
+        uintptr_t m_End;
+        const unsigned m_ReleaseEvery;
     };
     // Hands the space read so far back to the writer and wakes it if it sleeps.
     void ReadReleaseData();
+    // Bytes handed back so far, modulo 2^32.
+    unsigned GetReleasedPosition() const
+    {
+        return m_ReleasedPosition.load();
+    }
     // Reads what WriteStreamingData wrote with the same alignment and chunk,
     // copying at most `size` bytes (none for a null destination).
     void ReadStreamingData(void* destination, unsigned size, unsigned alignment = 4, unsigned chunk = 4096);
@@ -218,6 +288,24 @@ private:
     // WriteBlock and ReadBlock past their side's limit (or too large).
     void* WriteBlockOverflowing(unsigned size, unsigned alignment);
     const void* ReadBlockOverflowing(unsigned size, unsigned alignment);
+    // A cursor's read past its limit, the cursor committed: releases (with
+    // releaseEvery not 0) once that many bytes have been read since the last
+    // release or before a wait for data, then reads as ReadBlock does.
+    const void* ReadBlockPastCursor(unsigned size, unsigned alignment, unsigned releaseEvery);
+    // The reader's limit, or less: where releaseEvery bytes past the last
+    // release end (the read position itself when a release is due).
+    unsigned CursorLimit(unsigned releaseEvery) const
+    {
+        if (releaseEvery == 0)
+            return m_Reader.limit;
+        // Only the reader stores the released position: its own last store.
+        const unsigned read = m_Reader.position + m_Reader.base - m_ReleasedPosition.load(std::memory_order_relaxed);
+        if (read >= releaseEvery)
+            return m_Reader.position;
+        const unsigned due = m_Reader.position + (releaseEvery - read);
+        return due < m_Reader.limit ? due : m_Reader.limit;
+    }
+    static void ReportReadBeyondHeldSpan(unsigned size);
     // Both make room for [start, end) and may move it to offset 0; false when
     // the block can never be served.
     bool HandleWriteOverflow(unsigned& start, unsigned& end, unsigned size);

@@ -4,6 +4,8 @@
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include <atomic>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -331,6 +333,76 @@ SUITE(ThreadedStreamBufferTests)
         producer.WaitForExit(false);
         CHECK_EQUAL(MixedRecordWriter::kRecords, inStep);
         CHECK(!stream.HasDataToRead());
+    }
+
+    TEST(ACursorWithAReleaseStep_HandsTheRingBackItselfAndReadsInStep)
+    {
+        // Nothing but the cursor releases: the writer, short of room in the
+        // 128-byte ring, goes on only with what the cursor hands back every
+        // 32 bytes and before it waits for data.
+        ThreadedStreamBuffer stream(ThreadedStreamBuffer::kModeThreaded, 128);
+        MixedRecordWriter writer{&stream};
+        Thread producer;
+        producer.Run(MixedRecordWriter::Write, &writer, 0, -1);
+        uint32_t inStep = 0;
+        {
+            ThreadedStreamBuffer::ReadCursor cursor(stream, 32);
+            for (uint32_t i = 0; i < MixedRecordWriter::kRecords; ++i)
+            {
+                const void* block = i % 3 == 0   ? cursor.ReadBlock(4, 4)
+                                    : i % 3 == 1 ? cursor.ReadBlock(8, 8)
+                                                 : cursor.ReadBlock(sizeof(MixedRecordWriter::Triple), 4);
+                uint32_t first = 0;
+                if (block != nullptr)
+                    std::memcpy(&first, block, 4);
+                inStep += first == i ? 1 : 0;
+            }
+            CHECK_EQUAL(MixedRecordWriter::kEndMark, *static_cast<const uint32_t*>(cursor.ReadBlock(4, 4)));
+            cursor.Commit();
+        }
+        producer.WaitForExit(false);
+        CHECK_EQUAL(MixedRecordWriter::kRecords, inStep);
+        CHECK(stream.GetReleasedPosition() != 0);
+        CHECK(!stream.HasDataToRead());
+    }
+
+    TEST(ACursor_OverAViewAtAnyAddress_ReadsTheBlocksWhereTheStreamPutsThem)
+    {
+        // Blocks align from the view's start, wherever the view lies.
+        ThreadedStreamBuffer recorded(ThreadedStreamBuffer::kModeGrowable, 64);
+        const uint32_t kValues = 12;
+        for (uint32_t i = 0; i < kValues; ++i)
+        {
+            if (i % 2 == 0)
+                recorded.WriteValue(i);
+            else
+                recorded.WriteValue(uint64_t(i) << 32 | i);
+        }
+        const unsigned size = recorded.GetCurrentSize();
+        alignas(16) unsigned char bytes[16 + 256] = {};
+        REQUIRE CHECK(size <= 256);
+        for (unsigned offset : {0u, 4u, 8u, 12u})
+        {
+            std::memcpy(bytes + offset, recorded.GetBuffer(), size);
+            ThreadedStreamBuffer view;
+            view.CreateReadOnly(bytes + offset, size);
+            uint32_t inStep = 0;
+            {
+                ThreadedStreamBuffer::ReadCursor cursor(view);
+                for (uint32_t i = 0; i < kValues; ++i)
+                {
+                    const void* block = cursor.ReadBlock(i % 2 == 0 ? 4 : 8, i % 2 == 0 ? 4 : 8);
+                    uint64_t value = 0;
+                    if (block != nullptr)
+                        std::memcpy(&value, block, i % 2 == 0 ? 4 : 8);
+                    inStep += value == (i % 2 == 0 ? uint64_t(i) : uint64_t(i) << 32 | i) ? 1 : 0;
+                }
+                cursor.Commit();
+            }
+            CHECK_EQUAL("at " + std::to_string(offset) + ": " + std::to_string(kValues),
+                        "at " + std::to_string(offset) + ": " + std::to_string(inStep));
+            CHECK(!view.HasDataToRead());
+        }
     }
 
     TEST(StreamingData_LargerThanTheRing_ArrivesIntactWhileReadConcurrently)

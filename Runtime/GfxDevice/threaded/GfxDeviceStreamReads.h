@@ -38,6 +38,34 @@ namespace gfxstream
         return static_cast<const T*>(stream.ReadBlock(unsigned(sizeof(T) * size_t(count)), alignof(T)));
     }
 
+    // Reads from a span a cursor has vouched for (ReadCursor::Holds), with
+    // no check of their own; with kHeld false they read as the ones above.
+    template<bool kHeld, typename T>
+    [[gnu::always_inline]] inline bool ReadHeld(ThreadedStreamBuffer::ReadCursor& cursor, T& value)
+    {
+        static_assert(std::is_trivially_copyable_v<T>, "stream records are copied bytewise");
+        if constexpr (!kHeld)
+            return ReadInto(cursor, value);
+        std::memcpy(&value, cursor.ReadBlockWithin(sizeof(T), alignof(T)), sizeof(T));
+        return true;
+    }
+
+    template<bool kHeld, typename T>
+    [[gnu::always_inline]] inline const T* ReadHeldInPlace(ThreadedStreamBuffer::ReadCursor& cursor)
+    {
+        if constexpr (!kHeld)
+            return ReadInPlace<T>(cursor);
+        return static_cast<const T*>(cursor.ReadBlockWithin(sizeof(T), alignof(T)));
+    }
+
+    // The most a held read of count T takes, its alignment padding included
+    // (positions are multiples of 4).
+    template<typename T>
+    constexpr unsigned HeldSpan(unsigned count = 1)
+    {
+        return (unsigned(sizeof(T)) * count + 3) / 4 * 4 + (alignof(T) > 4 ? unsigned(alignof(T)) - 4 : 0);
+    }
+
     // Reads count records one after another, handing each to store(index, record).
     template<typename Entry, typename Store>
     bool ReadEntries(ThreadedStreamBuffer& stream, uint32_t count, Store store)

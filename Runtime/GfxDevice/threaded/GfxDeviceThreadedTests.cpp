@@ -721,6 +721,38 @@ SUITE(GfxDeviceThreadedTests)
         CHECK_EQUAL(draws.size(), firstDifference(draws, seen.draws));
     }
 
+    TEST(DrawCommandRuns_HandTheRingBackEveryFewKilobytesWhateverTheirCount)
+    {
+        // Rounds of 50 draws of 100 ranges each (about 140 KiB, far fewer
+        // commands than the table's release batch): after each round has
+        // run, the render thread holds back no more than its release step
+        // and the draw that crossed it.
+        ClientFixture fixture;
+        fixture.recording.SetCountOnly(true);
+        VertexStreamSource stream;
+        stream.stride = 12;
+        std::vector<DrawBuffersRange> ranges(100);
+        for (DrawBuffersRange& range : ranges)
+            range.vertexCount = 3;
+        const unsigned kDrawBytes = unsigned(sizeof(DrawBuffersRange) * ranges.size()) + 128;
+        ThreadedStreamBuffer& queue = *fixture.client->GetCommandQueue();
+        for (int round = 0; round < 5; ++round)
+        {
+            for (int draw = 0; draw < 50; ++draw)
+                fixture.client->DrawBuffers(nullptr, &stream, 1, ranges.data(), int(ranges.size()), nullptr,
+                                            ChannelAssigns());
+            fixture.client->FinishRendering();
+            const unsigned heldBack = queue.GetWrittenPosition() - queue.GetReleasedPosition();
+            CHECK_EQUAL("round " + std::to_string(round) + ": within",
+                        "round " + std::to_string(round) +
+                            (heldBack <= GfxDeviceWorker::kReleaseBytes + kDrawBytes
+                                 ? ": within"
+                                 : ": " + std::to_string(heldBack)));
+        }
+        CHECK(!fixture.client->GetWorker()->IsHalted());
+        CHECK_EQUAL(250, int(fixture.recording.GetCallCount()) - 5);
+    }
+
     // World matrices sent as their changes and draws that leave their
     // channels out refer to what the render thread last read: a recorded
     // list, its calls and the calls made while the caller holds the device
@@ -1803,6 +1835,34 @@ SUITE(GfxDeviceThreadedTests)
                 CHECK_EQUAL("SetViewport((0,0,9,9))", lines[6]);
             list->Release();
         }
+    }
+
+    TEST(DisplayLists_KeepTheirBytesWhereTheRenderThreadReadsThemByAddress)
+    {
+        // A view that does not start on 16 bytes is read block by block
+        // through the stream: right, but without the held draw runs.
+        ClientFixture fixture;
+        ShaderPropertySheet sheet(kMemShader);
+        REQUIRE CHECK(fixture.client->BeginRecording());
+        VertexStreamSource stream;
+        stream.stride = 12;
+        DrawBuffersRange range;
+        range.vertexCount = 3;
+        for (int i = 0; i < 3; ++i)
+        {
+            fixture.client->SetWorldMatrix(Translation(float(i)));
+            fixture.client->DrawBuffers(nullptr, &stream, 1, &range, 1, nullptr, ChannelAssigns());
+        }
+        GfxDisplayList* list = nullptr;
+        REQUIRE CHECK(fixture.client->EndRecording(&list, sheet) && list != nullptr);
+        CHECK_EQUAL(0u,
+                    unsigned(reinterpret_cast<uintptr_t>(static_cast<ThreadedDisplayList*>(list)->GetBytes()) % 16));
+        list->Call(sheet);
+        list->Call(sheet);
+        fixture.Flush();
+        // Run as recorded, then at each call.
+        CHECK_EQUAL(9u, fixture.recording.CountOf("DrawBuffers"));
+        list->Release();
     }
 
     // Materials hold lists past the client (a shutdown's late deletions, a

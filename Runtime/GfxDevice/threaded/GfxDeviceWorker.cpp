@@ -309,15 +309,19 @@ void GfxDeviceWorker::ReadBufferDataComplete()
 // The commands of every draw: kept in a small switch of their own, so that
 // they skip the large table's frame and jumps, and inlined into the loop that
 // runs them back to back, so that no command pays a call's frame of its own.
-[[gnu::always_inline]] inline GfxDeviceWorker::CommandResult GfxDeviceWorker::RunDrawCommand(int command, ThreadedStreamBuffer::ReadCursor& stream)
+// kHeld: the loop has checked that the cursor holds kDrawCommandSpan bytes,
+// so the id and the records (a draw's one range and one stream, a matrix's
+// changes) need no check each.
+template<bool kHeld>
+[[gnu::always_inline]] inline GfxDeviceWorker::CommandResult
+GfxDeviceWorker::RunDrawCommand(int command, ThreadedStreamBuffer::ReadCursor& stream, GfxDevice& device)
 {
-    GfxDevice& device = *m_RealDevice;
     switch (command)
     {
         case kGfxCmd_SetBlendState:
         {
             const DeviceBlendState* state = nullptr;
-            if (!ReadInto(stream, state))
+            if (!ReadHeld<kHeld>(stream, state))
                 return kCommandUnreadable;
             device.SetBlendState(state);
             return kCommandRun;
@@ -325,7 +329,7 @@ void GfxDeviceWorker::ReadBufferDataComplete()
         case kGfxCmd_SetDepthState:
         {
             const DeviceDepthState* state = nullptr;
-            if (!ReadInto(stream, state))
+            if (!ReadHeld<kHeld>(stream, state))
                 return kCommandUnreadable;
             device.SetDepthState(state);
             return kCommandRun;
@@ -333,7 +337,7 @@ void GfxDeviceWorker::ReadBufferDataComplete()
         case kGfxCmd_SetStencilState:
         {
             gfxcmd::StencilState args;
-            if (!ReadInto(stream, args))
+            if (!ReadHeld<kHeld>(stream, args))
                 return kCommandUnreadable;
             device.SetStencilState(args.state, args.stencilRef);
             return kCommandRun;
@@ -341,14 +345,14 @@ void GfxDeviceWorker::ReadBufferDataComplete()
         case kGfxCmd_SetRasterState:
         {
             const DeviceRasterState* state = nullptr;
-            if (!ReadInto(stream, state))
+            if (!ReadHeld<kHeld>(stream, state))
                 return kCommandUnreadable;
             device.SetRasterState(state);
             return kCommandRun;
         }
         case kGfxCmd_SetWorldMatrix:
         {
-            if (!ReadInto(stream, m_WorldMatrix))
+            if (!ReadHeld<kHeld>(stream, m_WorldMatrix))
                 return kCommandUnreadable;
             device.SetWorldMatrix(m_WorldMatrix);
             return kCommandRun;
@@ -356,20 +360,32 @@ void GfxDeviceWorker::ReadBufferDataComplete()
         case kGfxCmd_SetWorldMatrixChanges:
         {
             uint32_t changed = 0;
-            if (!ReadInto(stream, changed) || changed > 0xFFFFu)
+            if (!ReadHeld<kHeld>(stream, changed) || changed > 0xFFFFu)
                 return kCommandUnreadable;
-            const float* values = ReadArray<float>(stream, GfxChangedElementCount(changed));
-            if (values == nullptr)
-                return kCommandUnreadable;
-            for (; changed != 0; changed &= changed - 1)
-                m_WorldMatrix.m_Data[__builtin_ctz(changed)] = *values++;
+            if constexpr (kHeld)
+            {
+                // The held span has room for all 16: the values end where
+                // the last one read ends, with no count taken first.
+                const float* values = stream.HeldAt<float>();
+                for (; changed != 0; changed &= changed - 1)
+                    m_WorldMatrix.m_Data[__builtin_ctz(changed)] = *values++;
+                stream.SkipHeldTo(values);
+            }
+            else
+            {
+                const float* values = ReadArray<float>(stream, GfxChangedElementCount(changed));
+                if (values == nullptr)
+                    return kCommandUnreadable;
+                for (; changed != 0; changed &= changed - 1)
+                    m_WorldMatrix.m_Data[__builtin_ctz(changed)] = *values++;
+            }
             device.SetWorldMatrix(m_WorldMatrix);
             return kCommandRun;
         }
         case kGfxCmd_SetViewMatrix:
         case kGfxCmd_SetProjectionMatrix:
         {
-            const Matrix4x4f* matrix = ReadInPlace<Matrix4x4f>(stream);
+            const Matrix4x4f* matrix = ReadHeldInPlace<kHeld, Matrix4x4f>(stream);
             if (matrix == nullptr)
                 return kCommandUnreadable;
             if (command == kGfxCmd_SetViewMatrix)
@@ -381,19 +397,24 @@ void GfxDeviceWorker::ReadBufferDataComplete()
         case kGfxCmd_DrawBuffers:
         case kGfxCmd_DrawBuffersSameChannels:
         {
-            const gfxcmd::DrawBuffers* a = ReadInPlace<gfxcmd::DrawBuffers>(stream);
+            const gfxcmd::DrawBuffers* a = ReadHeldInPlace<kHeld, gfxcmd::DrawBuffers>(stream);
             if (a == nullptr)
                 return kCommandUnreadable;
-            if (command == kGfxCmd_DrawBuffers && !ReadInto(stream, m_DrawChannels))
+            if (command == kGfxCmd_DrawBuffers && !ReadHeld<kHeld>(stream, m_DrawChannels))
                 return kCommandUnreadable;
             const int32_t streamCount = a->streamCount, rangeCount = a->rangeCount;
-            if (streamCount < 0 || rangeCount < 0)
-                return kCommandUnreadable;
-            const DrawBuffersRange* ranges = ReadArray<DrawBuffersRange>(stream, rangeCount);
-            if (ranges == nullptr)
-                return kCommandUnreadable;
-            const VertexStreamSource* streams = ReadArray<VertexStreamSource>(stream, streamCount);
-            if (streams == nullptr)
+            // The held span has room for one range and one stream; after a
+            // longer array nothing more is held.
+            const DrawBuffersRange* ranges = nullptr;
+            const VertexStreamSource* streams = nullptr;
+            if (kHeld && rangeCount == 1 && streamCount == 1)
+            {
+                ranges = ReadHeldInPlace<true, DrawBuffersRange>(stream);
+                streams = ReadHeldInPlace<true, VertexStreamSource>(stream);
+            }
+            else if (streamCount < 0 || rangeCount < 0 ||
+                     (ranges = ReadArray<DrawBuffersRange>(stream, rangeCount)) == nullptr ||
+                     (streams = ReadArray<VertexStreamSource>(stream, streamCount)) == nullptr)
                 return kCommandUnreadable;
             device.DrawBuffers(a->indexBuffer, streams, streamCount, ranges, rangeCount, a->declaration,
                                m_DrawChannels);
@@ -402,6 +423,19 @@ void GfxDeviceWorker::ReadBufferDataComplete()
         default:
             return kCommandUnhandled;
     }
+}
+
+namespace
+{
+    // The most a draw command takes read held: its id, then the longest of
+    // the draw (its channels, one range, one stream), a matrix's changes, a
+    // whole matrix and a state.
+    constexpr unsigned kDrawCommandSpan = HeldSpan<int32_t>() +
+                                          std::max({HeldSpan<gfxcmd::DrawBuffers>() + HeldSpan<ChannelAssigns>() +
+                                                        HeldSpan<DrawBuffersRange>() + HeldSpan<VertexStreamSource>(),
+                                                    HeldSpan<uint32_t>() + HeldSpan<float>(16), HeldSpan<Matrix4x4f>(),
+                                                    HeldSpan<gfxcmd::StencilState>(), HeldSpan<const void*>()});
+    static_assert(kDrawCommandSpan == 112, "a draw command read held spans 112 bytes");
 }
 
 void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
@@ -416,30 +450,47 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
     RunCommandFrom(command, stream);
 }
 
-void GfxDeviceWorker::RunCommandFrom(int32_t command, ThreadedStreamBuffer& stream)
+GfxDeviceWorker::CommandResult GfxDeviceWorker::RunDrawCommands(int32_t& command, ThreadedStreamBuffer& stream)
 {
     // Draw commands run back to back in this one step: they never change
-    // the stream, the quit or the halt, so the loop need not look again,
-    // and the counts and the read position stay in registers meanwhile.
-    int sinceRelease = m_CommandsSinceRelease;
-    int lastCommand = m_LastCommand;
-    bool read = true;
-    CommandResult result = kCommandUnhandled;
-    ThreadedStreamBuffer::ReadCursor cursor(stream);
-    while ((result = RunDrawCommand(command, cursor)) == kCommandRun)
+    // the stream, the device, the quit or the halt, so the loop need not
+    // look again, and the read position stays in registers meanwhile (a
+    // function of its own, so that the registers go to this loop). The
+    // cursor hands the space back every kReleaseBytes; where it holds a
+    // whole draw command, one check covers the command's every read.
+    GfxDevice& device = *m_RealDevice;
+    ThreadedStreamBuffer::ReadCursor cursor(stream, kReleaseBytes);
+    int32_t next = command;
+    CommandResult result = RunDrawCommand<false>(next, cursor, device);
+    while (result == kCommandRun)
     {
-        // A release hands back what the stream's own position has passed.
-        if (sinceRelease + 1 >= kReleaseBatch)
-            cursor.Commit();
-        ReleaseInBatches(stream, sinceRelease);
-        lastCommand = command;
-        if (!(read = ReadInto(cursor, command)))
-            break;
+        // Stored, not kept in a register: the id is not needed across the
+        // next command's call.
+        m_LastCommand = next;
+        if (cursor.Holds(kDrawCommandSpan))
+        {
+            ReadHeld<true>(cursor, next);
+            result = RunDrawCommand<true>(next, cursor, device);
+        }
+        else
+        {
+            if (!ReadInto(cursor, next))
+            {
+                result = kCommandIdUnreadable;
+                break;
+            }
+            result = RunDrawCommand<false>(next, cursor, device);
+        }
     }
     cursor.Commit();
-    m_CommandsSinceRelease = sinceRelease;
-    m_LastCommand = lastCommand;
-    if (!read)
+    command = next;
+    return result;
+}
+
+void GfxDeviceWorker::RunCommandFrom(int32_t command, ThreadedStreamBuffer& stream)
+{
+    CommandResult result = RunDrawCommands(command, stream);
+    if (result == kCommandIdUnreadable)
     {
         Halt(0);
         return;
@@ -458,6 +509,7 @@ void GfxDeviceWorker::RunCommandFrom(int32_t command, ThreadedStreamBuffer& stre
             ErrorString(Format("Gfx command %d has arguments that cannot be read (Last command: %d)", command, m_LastCommand).c_str());
             Halt(command);
             return;
+        case kCommandIdUnreadable: return;
     }
     ReleaseInBatches(stream, m_CommandsSinceRelease);
     m_LastCommand = command;

@@ -50,6 +50,12 @@ public:
 
     // The thread name as the engine knows it; the OS keeps 15 characters.
     static const char* const kThreadName;
+    // A run of draw commands hands the ring's space back every so many bytes
+    // (and before it waits for more).
+    enum : unsigned
+    {
+        kReleaseBytes = 16 * 1024
+    };
 
     GfxDeviceWorker(int maxCallDepth, ThreadedStreamBuffer* stream);
     virtual ~GfxDeviceWorker();
@@ -113,17 +119,21 @@ private:
     static void* RunGfxDeviceWorker(void* worker);
     void Halt(int command);
     // kCommandRunWithTheNext: run, and the command after it too, which is
-    // the last command from then on.
+    // the last command from then on. kCommandIdUnreadable: no id came.
     enum CommandResult
     {
         kCommandRun,
         kCommandRunWithTheNext,
         kCommandUnhandled,
-        kCommandUnreadable
+        kCommandUnreadable,
+        kCommandIdUnreadable
     };
     void PushDisplayList(ThreadedDisplayList* list);
     CommandResult PopDisplayList();
-    CommandResult RunDrawCommand(int command, ThreadedStreamBuffer::ReadCursor& stream);
+    template<bool kHeld>
+    CommandResult RunDrawCommand(int command, ThreadedStreamBuffer::ReadCursor& stream, GfxDevice& device);
+    // The run of draw commands from command on; command is the one it stopped at.
+    [[gnu::noinline]] CommandResult RunDrawCommands(int32_t& command, ThreadedStreamBuffer& stream);
     // RunCommand for a command whose id has been read.
     void RunCommandFrom(int32_t command, ThreadedStreamBuffer& stream);
     static void ReleaseInBatches(ThreadedStreamBuffer& stream, int& sinceRelease);
@@ -181,6 +191,7 @@ private:
     // again after every change of stream).
     ChannelAssigns m_DrawChannels;
     Matrix4x4f m_WorldMatrix = Matrix4x4f::identity;
+    // Space goes back every kReleaseBatch commands of the table.
     enum { kReleaseBatch = 256 };
     int m_CommandsSinceRelease = 0;
     // A dynamic batch's profiler sample is open.

@@ -277,7 +277,7 @@ void ThreadedDisplayList::ShowFrameDebugger(const ShaderPropertySheet& sheet) co
         recording->SetNextShaderKeywords(state.keywords);
         // The render thread patches its own copy; the values this call
         // gives are put into one made here.
-        dynamic_array<uint8_t> bytes(m_Bytes, kMemTempAlloc);
+        dynamic_array<uint8_t, 16> bytes(m_Bytes, kMemTempAlloc);
         PatchInto(bytes.data(), sheet);
         recording->SetNextShaderProps(kShaderVertex, nullptr, nullptr, 0);
         for (int stage = 0; stage < kShaderTypeCount; ++stage)

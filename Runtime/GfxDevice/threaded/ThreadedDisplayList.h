@@ -88,7 +88,8 @@ private:
     void UpdateClientDevice(const ShaderPropertySheet& properties) const;
 
     GfxDeviceClient& m_Client;
-    dynamic_array<uint8_t> m_Bytes;
+    // On 16 bytes: the render thread's cursor reads its replay by address.
+    dynamic_array<uint8_t, 16> m_Bytes;
     GfxPatchInfo m_Patches;
     dynamic_array<GfxDisplayList*> m_CalledLists;
     bool m_ShadersSet;
