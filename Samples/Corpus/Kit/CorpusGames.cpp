@@ -52,6 +52,7 @@ const std::vector<CorpusGame>& CorpusGames()
         SweeperGame(),
         FlipperGame(),
         AlleyGame(),
+        NightwatchGame(),
     };
     // clang-format on
     return games;

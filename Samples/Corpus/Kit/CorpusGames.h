@@ -53,6 +53,7 @@ CorpusGame FourlineGame();
 CorpusGame SweeperGame();
 CorpusGame FlipperGame();
 CorpusGame AlleyGame();
+CorpusGame NightwatchGame();
 
 // Every game of the corpus, and the one of a name (null for none).
 const std::vector<CorpusGame>& CorpusGames();
