@@ -56,6 +56,7 @@ const std::vector<CorpusGame>& CorpusGames()
         SkywardGame(),
         HomesteadGame(),
         ManorGame(),
+        NightwatchGame(),
     };
     // clang-format on
     return games;

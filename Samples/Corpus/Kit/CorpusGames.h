@@ -57,6 +57,7 @@ CorpusGame BarrageGame();
 CorpusGame SkywardGame();
 CorpusGame HomesteadGame();
 CorpusGame ManorGame();
+CorpusGame NightwatchGame();
 
 // Every game of the corpus, and the one of a name (null for none).
 const std::vector<CorpusGame>& CorpusGames();
