@@ -50,10 +50,14 @@ public class Nightwatch : MonoBehaviour
     float waitingSince;
     string status = "";
 
-    // The yard waits for the first leg from the first frame on.
+    // The yard waits for the first leg from the first frame on. The highest
+    // quality level forces anisotropic filtering on every texture, the
+    // lamp's cone too; a software renderer pays seconds a frame for it where
+    // the cone is sampled beside the lamp, so the night turns it off.
     void Awake()
     {
         Time.timeScale = 0;
+        QualitySettings.anisotropicFiltering = AnisotropicFiltering.Disable;
     }
 
     void Start()
