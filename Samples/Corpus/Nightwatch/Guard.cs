@@ -89,7 +89,8 @@ public class Guard : MonoBehaviour
     {
         if (agent.pathPending || agent.remainingDistance > 0.15f)
             return;
-        if (lostSinceLastPost)
+        // Back only at the post itself, not wherever he stopped.
+        if (lostSinceLastPost && DistanceTo(posts[post]) < 0.5f)
         {
             lostSinceLastPost = false;
             PostsReachedAfterLoss++;
