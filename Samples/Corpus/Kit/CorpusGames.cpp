@@ -57,6 +57,7 @@ const std::vector<CorpusGame>& CorpusGames()
         HomesteadGame(),
         ManorGame(),
         RinkGame(),
+        NightwatchGame(),
     };
     // clang-format on
     return games;

@@ -58,6 +58,7 @@ CorpusGame SkywardGame();
 CorpusGame HomesteadGame();
 CorpusGame ManorGame();
 CorpusGame RinkGame();
+CorpusGame NightwatchGame();
 
 // Every game of the corpus, and the one of a name (null for none).
 const std::vector<CorpusGame>& CorpusGames();
