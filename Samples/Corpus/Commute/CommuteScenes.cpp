@@ -5,9 +5,7 @@
 // climbs it then.
 #include "Runtime/AI/Internal/Components/NavMeshAgent.h"
 #include "Runtime/AI/Internal/Components/OffMeshLink.h"
-#include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
 #include "Runtime/AI/Internal/NavMeshData.h"
-#include "Runtime/AI/Internal/NavMeshParams.h"
 #include "Runtime/AI/Internal/NavMeshSettings.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Samples/Corpus/Kit/CorpusGames.h"
@@ -22,20 +20,7 @@ namespace
 
     NavMeshData* BakeFloor()
     {
-        const NavMeshParams params{10.0f, 2.0f, 0.5f, 0.5f, 0.2f};
-        NavTileBuilder tile(0, 0, params.tileSize);
-        // Cells share their corners, as a bake's polygons do: carving finds
-        // which polygons meet by the corners they share.
-        auto corner = [](int x, int z) { return x * 11 + z; };
-        for (int x = 0; x <= 10; ++x)
-            for (int z = 0; z <= 10; ++z)
-                tile.AddVertex(float(x), 0.0f, float(z));
-        for (int x = 0; x < 10; ++x)
-            for (int z = 0; z < 10; ++z)
-                if (!IsWall(x, z))
-                    tile.AddPolygon({corner(x, z), corner(x, z + 1), corner(x + 1, z + 1), corner(x + 1, z)});
-        tile.ConnectPolygons(false);
-        return MakeSampleNavMeshData("CommuteFloor", params, {tile.Build()});
+        return CorpusGridFloor("CommuteFloor", IsWall);
     }
 
     bool WriteCommute(CorpusGameWriter& game)

@@ -1,4 +1,6 @@
 #include "Samples/Corpus/Kit/CorpusSceneKit.h"
+#include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
+#include "Runtime/AI/Internal/NavMeshParams.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -683,4 +685,20 @@ bool CorpusGameWriter::Write()
             return false;
     }
     return true;
+}
+
+NavMeshData* CorpusGridFloor(const char* name, const std::function<bool(int x, int z)>& blocked)
+{
+    const NavMeshParams params{10.0f, 2.0f, 0.5f, 0.5f, 0.2f};
+    NavTileBuilder tile(0, 0, params.tileSize);
+    auto corner = [](int x, int z) { return x * 11 + z; };
+    for (int x = 0; x <= 10; ++x)
+        for (int z = 0; z <= 10; ++z)
+            tile.AddVertex(float(x), 0.0f, float(z));
+    for (int x = 0; x < 10; ++x)
+        for (int z = 0; z < 10; ++z)
+            if (!blocked(x, z))
+                tile.AddPolygon({corner(x, z), corner(x, z + 1), corner(x + 1, z + 1), corner(x + 1, z)});
+    tile.ConnectPolygons(false);
+    return MakeSampleNavMeshData(name, params, {tile.Build()});
 }

@@ -288,6 +288,12 @@ struct CorpusGame
     std::vector<std::string> tags = {};
 };
 
+// A baked navigation mesh of one tile: a floor of 10 x 10 cells of 1 m on
+// y = 0 from the origin, but for the cells `blocked` names, each cell a
+// polygon sharing its corners with its neighbours, as a bake's do (carving
+// finds which polygons meet by the corners they share).
+NavMeshData* CorpusGridFloor(const char* name, const std::function<bool(int x, int z)>& blocked);
+
 // The number of the first tag a game names itself, as a project's settings
 // number them.
 const unsigned kCorpusFirstTag = 20000;

@@ -3,9 +3,7 @@
 // sneaker on a character controller carrying a spot light, a crate before
 // him, a key in the north-west and the gate in the west wall.
 #include "Runtime/AI/Internal/Components/NavMeshAgent.h"
-#include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
 #include "Runtime/AI/Internal/NavMeshData.h"
-#include "Runtime/AI/Internal/NavMeshParams.h"
 #include "Runtime/AI/Internal/NavMeshSettings.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Dynamics/BoxCollider.h"
@@ -23,18 +21,7 @@ namespace NightwatchScenesDetail
 
     NavMeshData* BakeYard()
     {
-        const NavMeshParams params{10.0f, 2.0f, 0.5f, 0.5f, 0.2f};
-        NavTileBuilder tile(0, 0, params.tileSize);
-        auto corner = [](int x, int z) { return x * 11 + z; };
-        for (int x = 0; x <= 10; ++x)
-            for (int z = 0; z <= 10; ++z)
-                tile.AddVertex(float(x), 0.0f, float(z));
-        for (int x = 0; x < 10; ++x)
-            for (int z = 0; z < 10; ++z)
-                if (!IsShed(x, z))
-                    tile.AddPolygon({corner(x, z), corner(x, z + 1), corner(x + 1, z + 1), corner(x + 1, z)});
-        tile.ConnectPolygons(false);
-        return MakeSampleNavMeshData("NightwatchYard", params, {tile.Build()});
+        return CorpusGridFloor("NightwatchYard", IsShed);
     }
 
     CorpusObject Block(CorpusGameWriter& game, CorpusFile& scene, const char* name, const Vector3f& at,
