@@ -65,6 +65,11 @@ RUNNABLE_CHANGE_PER_CORE = 0.3
 RUNNABLE_CHANGE_MOST = 1.0
 OWN_BUSY_THREADS = 2
 OTHER_WORK_SHARE = 0.25
+# The processors the run may use, as `nproc` counts them for the check's
+# lanes: under an affinity of two processors on a larger machine the rules
+# are a two-processor machine's (the machine's 15 let a window's frames
+# beside the counted lane on the same two read as growth).
+PROCESSORS = len(os.sched_getaffinity(0)) or 1
 TENTH = re.compile(r'Soak tenth (\d+) of \S+: (\d+) frames, resident (\d+) kB, cpu ([0-9.]+) ms per frame '
                    r'\(main thread ([0-9.]+), reference ([0-9.]+) ms, contention ([0-9.]+) ms, runnable ([0-9.]+)\), '
                    r'heap (\d+) to (\d+) bytes, ([0-9.]+) s')
@@ -164,10 +169,10 @@ def main():
     if contention_rise > CONTENTION_RISE:
         print('%-12s %-6s  CPU time per frame not judged: other work on the machine slowed a walk through memory by '
               '%+.0f %% over the run' % (name, mode, 100 * (contention_rise - 1)))
-    elif runnable_most > (os.cpu_count() or 1) * OTHER_WORK_SHARE + OWN_BUSY_THREADS:
+    elif runnable_most > PROCESSORS * OTHER_WORK_SHARE + OWN_BUSY_THREADS:
         print('%-12s %-6s  CPU time per frame not judged: the machine ran %.0f threads at once on %d cores'
-              % (name, mode, runnable_most, os.cpu_count() or 1))
-    elif runnable_change > min(RUNNABLE_CHANGE_PER_CORE * (os.cpu_count() or 1), RUNNABLE_CHANGE_MOST):
+              % (name, mode, runnable_most, PROCESSORS))
+    elif runnable_change > min(RUNNABLE_CHANGE_PER_CORE * PROCESSORS, RUNNABLE_CHANGE_MOST):
         print('%-12s %-6s  CPU time per frame not judged: the machine\'s runnable threads went from %.0f to %.0f over '
               'the run' % (name, mode, runnable_start, runnable_end))
     elif cpu_end > cpu_start * cpu_allowed + CPU_NOISE_MS:

@@ -110,21 +110,24 @@ CASES = [
     # more runnable threads as cores by the end, the frames' CPU time up a
     # fifth.
     ("the machine's other work grew, not the game's", 'batch',
-     log_lines(cpu=rise(0.2), runnable=[2 + (os.cpu_count() or 1) * t / 9 for t in range(10)]), 'not judged'),
+     log_lines(cpu=rise(0.2), runnable=[2 + (len(os.sched_getaffinity(0)) or 1) * t / 9 for t in range(10)]), 'not judged'),
     # A thread and a half of other work joining beside tiny frames, however
     # many cores the machine has: the frames' CPU time up by half.
     ("a thread and a half of other work joined, not the game's", 'batch',
      log_lines(cpu=rise(0.5), runnable=[2.5 + 1.5 * t / 9 for t in range(10)], contention=flat(8.0)), 'not judged'),
+    # Half a thread joining the run's own two: within a quarter of the
+    # cores on two processors too (from 2.5, two processors read it as a
+    # busy machine).
     ('a steady rise of 15 %, half a thread of other work joining', 'batch',
-     log_lines(cpu=rise(0.15), runnable=[2.5 + 0.5 * t / 9 for t in range(10)]), 'CPU time per frame'),
+     log_lines(cpu=rise(0.15), runnable=[2.0 + 0.5 * t / 9 for t in range(10)]), 'CPU time per frame'),
     # A machine full all through: more runnable threads than cores.
-    ('a full machine', 'batch', log_lines(cpu=rise(0.4), runnable=[(os.cpu_count() or 1) * 2 + 4] * 10), 'not judged'),
+    ('a full machine', 'batch', log_lines(cpu=rise(0.4), runnable=[(len(os.sched_getaffinity(0)) or 1) * 2 + 4] * 10), 'not judged'),
     # Other work on a third of the cores all through, the walk and the
     # runnable threads' trend unmoved: what it costs a frame is not known.
     ('other work on a third of the cores', 'window',
-     log_lines(cpu=rise(0.15), runnable=[2 + (os.cpu_count() or 1) / 3] * 10, seconds=2.0), 'not judged'),
+     log_lines(cpu=rise(0.15), runnable=[2 + (len(os.sched_getaffinity(0)) or 1) / 3] * 10, seconds=2.0), 'not judged'),
     ('a steady rise of 15 %, other work on a fifth of the cores', 'window',
-     log_lines(cpu=rise(0.15), runnable=[2 + (os.cpu_count() or 1) / 5] * 10, seconds=2.0), 'CPU time per frame'),
+     log_lines(cpu=rise(0.15), runnable=[2 + (len(os.sched_getaffinity(0)) or 1) / 5] * 10, seconds=2.0), 'CPU time per frame'),
     ('a steady rise of 15 %, the walk noisy but flat', 'batch',
      log_lines(cpu=rise(0.15), contention=noisy(flat(), NOISE)), 'CPU time per frame'),
     # A window's run of 2,000 frames: its own heap slack, and the same CPU
