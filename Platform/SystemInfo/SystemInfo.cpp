@@ -7,6 +7,7 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <sched.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -189,6 +190,14 @@ namespace systeminfo
 
     int GetProcessorCount()
     {
+        // The processors the game's threads may run on: under an affinity
+        // mask (a container's cpuset, taskset) the machine's own count
+        // names processors they never get, and the script runtime's own
+        // count is the mask's.
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+            return CPU_COUNT(&allowed);
         const long count = sysconf(_SC_NPROCESSORS_ONLN);
         return count > 0 ? int(count) : 1;
     }

@@ -1,6 +1,9 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Platform/SystemInfo/SystemInfo.h"
 #include <cstdlib>
+#include <pthread.h>
+#include <sched.h>
+#include <vector>
 #include <sys/utsname.h>
 #include <string>
 
@@ -121,6 +124,32 @@ SUITE(SystemInfoTests)
                               {"00:00:00:00:00", ""}, {"00:00:00:00:00:00:00", ""}, {"garbage", ""}, {"", ""}};
         for (const Case& c : cases)
             CHECK_EQUAL(c.expected, systeminfo::NormalizeMacAddress(c.text));
+    }
+
+    // The processors a thread may run on, not the machine's: with its
+    // mask cut to one processor, then two where it has them, the count
+    // follows.
+    TEST(ProcessorCount_FollowsTheAffinityMask)
+    {
+        cpu_set_t saved;
+        REQUIRE CHECK_EQUAL(0, pthread_getaffinity_np(pthread_self(), sizeof(saved), &saved));
+        std::vector<int> allowed;
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &saved))
+                allowed.push_back(cpu);
+        for (size_t count : {size_t(1), size_t(2)})
+        {
+            if (count > allowed.size())
+                continue;
+            cpu_set_t cut;
+            CPU_ZERO(&cut);
+            for (size_t i = 0; i < count; ++i)
+                CPU_SET(allowed[i], &cut);
+            REQUIRE CHECK_EQUAL(0, pthread_setaffinity_np(pthread_self(), sizeof(cut), &cut));
+            CHECK_EQUAL(int(count), systeminfo::GetProcessorCount());
+        }
+        CHECK_EQUAL(0, pthread_setaffinity_np(pthread_self(), sizeof(saved), &saved));
+        CHECK_EQUAL(int(allowed.size()), systeminfo::GetProcessorCount());
     }
 
     TEST(MachineQueries_GiveSaneValues)
