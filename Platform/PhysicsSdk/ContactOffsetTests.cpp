@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/PhysicsSdk/PhysicsSdk.h"
+#include "Platform/PhysicsSdk/TestSimulationEvents.h"
 
 using namespace physicssdk;
 
@@ -25,14 +26,10 @@ namespace ContactOffsetTestsDetail
     }
 
     // The touches a step found, and the nearest point of the first of them.
-    struct TouchEvents final : SimulationEventCallback
+    struct TouchEvents final : physicssdk::testing::SimulationEventsIgnored
     {
         int found = 0, lost = 0;
         float firstSeparation = 1e9f;
-        void onConstraintBreak(ConstraintInfo*, uint32_t) override {}
-        void onWake(Actor**, uint32_t) override {}
-        void onSleep(Actor**, uint32_t) override {}
-        void onTrigger(TriggerPair*, uint32_t) override {}
         void onContact(const ContactPairHeader&, const ContactPair* pairs, uint32_t count) override
         {
             for (uint32_t i = 0; i < count; ++i)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/PhysicsSdk/PhysicsSdk.h"
+#include "Platform/PhysicsSdk/TestSimulationEvents.h"
 #include "Platform/PhysicsSdk/TestPoseMath.h"
 
 namespace ContinuousDetectionTestsDetail
@@ -46,14 +47,10 @@ namespace ContinuousDetectionTestsDetail
         int step;
     };
 
-    struct TouchRecorder : SimulationEventCallback
+    struct TouchRecorder : physicssdk::testing::SimulationEventsIgnored
     {
         std::vector<Touch> found;
         int step = 0;
-        void onConstraintBreak(ConstraintInfo*, uint32_t) override {}
-        void onWake(Actor**, uint32_t) override {}
-        void onSleep(Actor**, uint32_t) override {}
-        void onTrigger(TriggerPair*, uint32_t) override {}
         void onContact(const ContactPairHeader&, const ContactPair* pairs, uint32_t count) override
         {
             for (uint32_t i = 0; i < count; ++i)

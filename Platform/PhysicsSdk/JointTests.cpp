@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Platform/PhysicsSdk/PhysicsSdk.h"
+#include "Platform/PhysicsSdk/TestSimulationEvents.h"
 #include "Platform/PhysicsSdk/TestPoseMath.h"
 
 using namespace physicssdk;
@@ -28,7 +29,7 @@ namespace
         }
     };
 
-    struct JointBreakRecorder : SimulationEventCallback
+    struct JointBreakRecorder : physicssdk::testing::SimulationEventsIgnored
     {
         std::vector<ConstraintInfo> breaks;
         std::function<void(ConstraintInfo&)> onBreak;
@@ -38,9 +39,6 @@ namespace
             for (uint32_t i = 0; onBreak && i < count; ++i)
                 onBreak(constraints[i]);
         }
-        void onWake(Actor**, uint32_t) override {}
-        void onSleep(Actor**, uint32_t) override {}
-        void onContact(const ContactPairHeader&, const ContactPair*, uint32_t) override {}
         void onTrigger(TriggerPair*, uint32_t) override {}
     };
 

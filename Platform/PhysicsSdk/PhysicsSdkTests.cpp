@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Platform/PhysicsSdk/PhysicsSdk.h"
+#include "Platform/PhysicsSdk/TestSimulationEvents.h"
 #include "Runtime/Testing/StateHash.h"
 
 using namespace physicssdk;
@@ -95,13 +96,10 @@ namespace
         Vec3 normal;
     };
 
-    struct RecordingEvents : SimulationEventCallback
+    struct RecordingEvents : physicssdk::testing::SimulationEventsIgnored
     {
         std::vector<Event> events;
         std::function<void(const Event&)> onEach;
-        void onConstraintBreak(ConstraintInfo*, uint32_t) override {}
-        void onWake(Actor**, uint32_t) override {}
-        void onSleep(Actor**, uint32_t) override {}
         void onContact(const ContactPairHeader&, const ContactPair* pairs, uint32_t count) override
         {
             for (uint32_t i = 0; i < count; ++i)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Platform/PhysicsSdk/PhysicsSdk.h"
+#include "Platform/PhysicsSdk/TestSimulationEvents.h"
 
 // How bodies come to rest: rolled balls slow as their damping says, bodies
 // sleep by their energy per mass once the scene's wake counter has run out.
@@ -26,15 +27,11 @@ namespace RestTestsDetail
     };
 
     // Every contact pair's point count, the latest step's.
-    struct PointCounts : SimulationEventCallback
+    struct PointCounts : physicssdk::testing::SimulationEventsIgnored
     {
         std::vector<uint32_t> counts;
         std::vector<Vec3> firstPoints;
         int lost = 0;
-        void onConstraintBreak(ConstraintInfo*, uint32_t) override {}
-        void onWake(Actor**, uint32_t) override {}
-        void onSleep(Actor**, uint32_t) override {}
-        void onTrigger(TriggerPair*, uint32_t) override {}
         void onContact(const ContactPairHeader&, const ContactPair* pairs, uint32_t count) override
         {
             for (uint32_t i = 0; i < count; ++i)
