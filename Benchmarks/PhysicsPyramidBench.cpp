@@ -358,7 +358,9 @@ namespace
 
 // With "<rounds>" at least that many rounds are run. With "ours" or
 // "bullet" that side's pyramid runs once and nothing is printed, for a
-// profiler's count of one side's work (valgrind --tool=callgrind).
+// profiler's count of one side's work (valgrind --tool=callgrind); with
+// "step-ours" or "step-bullet" that side's steps of the 10,000 bodies, with
+// its best cost a body and step.
 int main(int argc, char** argv)
 {
     const std::string only = argc == 2 ? argv[1] : "";
@@ -368,6 +370,11 @@ int main(int argc, char** argv)
     if (only == "ours" || only == "bullet")
     {
         (only == "ours" ? RunComponentPyramid : RunPlainBulletPyramid)();
+        return 0;
+    }
+    if (only == "step-ours" || only == "step-bullet")
+    {
+        std::printf("%.3f us a body and step\n", (only == "step-ours" ? StepPerBody : PlainStepPerBody)(10000));
         return 0;
     }
     BenchCandidate ours{RunComponentPyramid};
