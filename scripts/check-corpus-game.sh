@@ -42,7 +42,7 @@ case "${7:-}" in
   window-gl) side_ways+=(window-gl) ;;
   *) echo "FAIL $game: no way named '$7' (window-gl is the one there is)"; exit 1 ;;
 esac
-# way_option <way>: the player option that makes the way's device.
+# way_option <way>: the player option that makes the way.
 way_option() {
   case "$1" in
     window-mt) echo -force-gfx-mt ;;
@@ -188,7 +188,7 @@ for way in "${side_ways[@]}"; do
       failures=0
       export DISPLAY=$way_display
       for session in $(seq 1 "$sessions"); do
-        play "$way" "$session" $(way_option "$way")
+        play "$way" "$session" "$(way_option "$way")"
       done
       echo "$failures" >"$work/$way-failures"
     ) >"$work/$way.txt" 2>&1 &
@@ -203,7 +203,7 @@ done
 for session in $(seq 1 "$sessions"); do
   play window "$session"
   for way in "${serial_ways[@]}"; do
-    play "$way" "$session" $(way_option "$way")
+    play "$way" "$session" "$(way_option "$way")"
   done
 done
 for index in "${!side_pids[@]}"; do
@@ -217,7 +217,7 @@ cat "$work/batch.txt"
 failures=$((failures + $(cat "$work/batch-failures" 2>/dev/null || echo 1)))
 
 # The same picture directly and in each other window way (the render
-# thread's, the legacy device's), showing more than the clear colour.
+# thread's, the legacy device's), each showing more than the clear colour.
 questions=
 compared=()
 way_words() {
@@ -233,7 +233,7 @@ for session in $(seq 1 "$sessions"); do
     other="$work/$way-$session.png"
     [ -f "$other" ] || fail "$game: no screenshot $(basename "$other")"
     [ -f "$direct" ] && [ -f "$other" ] || continue
-    questions+="scene	$direct"$'\n'"difference	$direct	$other"$'\n'
+    questions+="scene	$other"$'\n'"difference	$direct	$other"$'\n'
     questions+="checksum	$direct"$'\n'"checksum	$other"$'\n'
     compared+=("$session $way")
   done
@@ -260,7 +260,7 @@ if [ -n "$questions" ]; then
   while read -r scene && read -r difference && read -r grid && read -r other_grid; do
     session=${compared[$index]% *} words=$(way_words "${compared[$index]#* }")
     awk -v s="${scene%% *}" 'BEGIN { exit !(s + 0 >= 0.01) }' ||
-      fail "$game session $session: the window shows only its clear colour ($scene)"
+      fail "$game session $session: the window $words shows only its clear colour ($scene)"
     awk -v d="$difference" -v a="$grid" -v b="$other_grid" 'BEGIN {
       if (d == "size" || length(a) != length(b)) exit 1
       for (i = 1; i <= length(a); i++) {
