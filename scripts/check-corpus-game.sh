@@ -34,6 +34,21 @@ game=$2
 data=$3
 sessions=$5
 mkdir -p "$6"
+# The window ways beside the direct one: the render thread's, and the legacy
+# device's for a game that asks for it.
+side_ways=(window-mt)
+case "${7:-}" in
+  '') ;;
+  window-gl) side_ways+=(window-gl) ;;
+  *) echo "FAIL $game: no way named '$7' (window-gl is the one there is)"; exit 1 ;;
+esac
+# way_option <way>: the player option that makes the way.
+way_option() {
+  case "$1" in
+    window-mt) echo -force-gfx-mt ;;
+    window-gl) echo -force-opengl ;;
+  esac
+}
 work=$(mktemp -d "$6/corpus-$game.XXXXXX")
 collector_pid=""
 . "$here/x-server.sh"
@@ -158,50 +173,70 @@ play() {
   echo "$failures" >"$work/batch-failures"
 ) >"$work/batch.txt" 2>&1 &
 batch_runs=$!
-# The two window ways go side by side too, the render thread's on an X
+# The other window ways go side by side with the direct one, each on an X
 # server of the check's own, each session after the one before in its home;
-# without a second server they play one after the other.
+# a way that gets no server of its own plays after the direct one.
 entry_display=${DISPLAY:-}
-if start_x_server built-ins; then
-  threaded_display=$DISPLAY
-  export DISPLAY=$entry_display
-  (
-    failures=0
-    export DISPLAY=$threaded_display
-    for session in $(seq 1 "$sessions"); do
-      play window-mt "$session" -force-gfx-mt
-    done
-    echo "$failures" >"$work/window-mt-failures"
-  ) >"$work/window-mt.txt" 2>&1 &
-  threaded_runs=$!
-  for session in $(seq 1 "$sessions"); do
-    play window "$session"
+side_pids=()
+side_started=()
+serial_ways=()
+for way in "${side_ways[@]}"; do
+  if start_x_server built-ins; then
+    way_display=$DISPLAY
+    export DISPLAY=$entry_display
+    (
+      failures=0
+      export DISPLAY=$way_display
+      for session in $(seq 1 "$sessions"); do
+        play "$way" "$session" "$(way_option "$way")"
+      done
+      echo "$failures" >"$work/$way-failures"
+    ) >"$work/$way.txt" 2>&1 &
+    side_pids+=($!)
+    side_started+=("$way")
+  else
+    serial_ways+=("$way")
+  fi
+done
+[ ${#serial_ways[@]} -eq 0 ] ||
+  echo "note $game: no X server of their own, ${serial_ways[*]} play after the direct window"
+for session in $(seq 1 "$sessions"); do
+  play window "$session"
+  for way in "${serial_ways[@]}"; do
+    play "$way" "$session" "$(way_option "$way")"
   done
-  wait "$threaded_runs"
-  cat "$work/window-mt.txt"
-  failures=$((failures + $(cat "$work/window-mt-failures" 2>/dev/null || echo 1)))
-else
-  echo "note $game: no second X server, the window ways play one after the other"
-  for session in $(seq 1 "$sessions"); do
-    play window "$session"
-    play window-mt "$session" -force-gfx-mt
-  done
-fi
+done
+for index in "${!side_pids[@]}"; do
+  way=${side_started[$index]}
+  wait "${side_pids[$index]}"
+  cat "$work/$way.txt"
+  failures=$((failures + $(cat "$work/$way-failures" 2>/dev/null || echo 1)))
+done
 wait "$batch_runs"
 cat "$work/batch.txt"
 failures=$((failures + $(cat "$work/batch-failures" 2>/dev/null || echo 1)))
 
-# The same picture directly and through the render thread, showing more
-# than the clear colour.
+# The same picture directly and in each other window way (the render
+# thread's, the legacy device's), each showing more than the clear colour.
 questions=
+compared=()
+way_words() {
+  case "$1" in
+    window-mt) echo "through the render thread" ;;
+    window-gl) echo "on the legacy OpenGL device" ;;
+  esac
+}
 for session in $(seq 1 "$sessions"); do
-  direct="$work/window-$session.png" threaded="$work/window-mt-$session.png"
-  for png in "$direct" "$threaded"; do
-    [ -f "$png" ] || fail "$game: no screenshot $(basename "$png")"
+  direct="$work/window-$session.png"
+  [ -f "$direct" ] || fail "$game: no screenshot $(basename "$direct")"
+  for way in "${side_ways[@]}"; do
+    other="$work/$way-$session.png"
+    [ -f "$other" ] || fail "$game: no screenshot $(basename "$other")"
+    [ -f "$direct" ] && [ -f "$other" ] || continue
+    questions+="scene	$other"$'\n'"difference	$direct	$other"$'\n'
+    questions+="checksum	$direct"$'\n'"checksum	$other"$'\n'
+    compared+=("$session $way")
   done
-  [ -f "$direct" ] && [ -f "$threaded" ] || continue
-  questions+="scene	$direct"$'\n'"difference	$direct	$threaded"$'\n'
-  questions+="checksum	$direct"$'\n'"checksum	$threaded"$'\n'
 done
 # Then the game's own facts of each picture: its session's, or the game's.
 fact_questions=
@@ -221,10 +256,11 @@ for png in "$work"/window-*.png; do
 done
 if [ -n "$questions" ]; then
   answers=$(printf '%s' "$questions" | python3 "$here/png-probe.py" many)
-  session=1
+  index=0
   while read -r scene && read -r difference && read -r grid && read -r other_grid; do
+    session=${compared[$index]% *} words=$(way_words "${compared[$index]#* }")
     awk -v s="${scene%% *}" 'BEGIN { exit !(s + 0 >= 0.01) }' ||
-      fail "$game session $session: the window shows only its clear colour ($scene)"
+      fail "$game session $session: the window $words shows only its clear colour ($scene)"
     awk -v d="$difference" -v a="$grid" -v b="$other_grid" 'BEGIN {
       if (d == "size" || length(a) != length(b)) exit 1
       for (i = 1; i <= length(a); i++) {
@@ -232,9 +268,9 @@ if [ -n "$questions" ]; then
         if (x > 1 || x < -1) exit 1
       }
       exit !(d + 0 <= 1) }' &&
-      echo "ok   $game session $session: the same picture through the render thread" ||
-      fail "$game session $session: the picture through the render thread differs (mean $difference, grids $grid $other_grid)"
-    session=$((session + 1))
+      echo "ok   $game session $session: the same picture $words" ||
+      fail "$game session $session: the picture $words differs (mean $difference, grids $grid $other_grid)"
+    index=$((index + 1))
   done <<<"$answers"
 fi
 if [ -n "$fact_questions" ]; then
