@@ -207,8 +207,12 @@ namespace
     {
         CheckMainThread("UpdateExternalTexture", TextureSite(__LINE__));
         Texture2D& texture = InstanceOrRaise<Texture2D>(self);
+        // The legacy device keeps a record it already holds: the old one goes first, so every device takes the update.
         if (GfxDevice* device = GetGfxDevice())
+        {
+            device->UnregisterNativeTexture(texture.GetTextureID());
             device->RegisterNativeTexture(texture.GetTextureID(), nativeTexture, kTexDim2D);
+        }
     }
 
     MonoObject* Texture2D_Get_whiteTexture()
