@@ -139,7 +139,7 @@ void BundleArchiveWriter::MapToExternal(const Object& object, const std::string&
         file->writer.MapToExternal(object, path, pathID);
 }
 
-TestArchive::Bytes BundleArchiveWriter::Build()
+TestArchive::Bytes BundleArchiveWriter::Build(Packing packing)
 {
     // Each file reaches the others where the loaded bundle mounts them,
     // under the prefix its first file names.
@@ -159,8 +159,23 @@ TestArchive::Bytes BundleArchiveWriter::Build()
         archive.AddFile(file->nodeName, TestArchive::Bytes(bytes.begin(), bytes.end()),
                         TestArchive::kNodeSerializedFile);
     }
-    archive.PlanChunks(TestArchive::kNone, 65536);
-    return archive.BuildCurrent({});
+    TestArchive::CurrentOptions options;
+    switch (packing)
+    {
+        case Packing::kUncompressed:
+            archive.PlanChunks(TestArchive::kNone, 65536);
+            break;
+        case Packing::kChunkBased:
+            // A build's chunks are 128 KiB, its directory packed with them.
+            archive.PlanChunks(TestArchive::kLz4HC, 131072);
+            options.blobCompression = TestArchive::kLz4HC;
+            break;
+        case Packing::kLzma:
+            archive.PlanStream(TestArchive::kLzma);
+            options.blobCompression = TestArchive::kLzma;
+            break;
+    }
+    return archive.BuildCurrent(options);
 }
 
 void BundleArchiveWriter::DestroyLive()

@@ -56,8 +56,17 @@ public:
     // at path (the built-in resources, say).
     void MapToExternal(const Object& object, const std::string& path, std::int64_t pathID);
 
-    // The archive, uncompressed; the live objects are gone after.
-    TestArchive::Bytes Build();
+    // How a build packs a bundle: whole, in LZ4 chunks read as needed, or
+    // as one LZMA stream that must be unpacked before use.
+    enum class Packing
+    {
+        kUncompressed,
+        kChunkBased,
+        kLzma
+    };
+
+    // The archive, packed so; the live objects are gone after.
+    TestArchive::Bytes Build(Packing packing = Packing::kUncompressed);
 
 private:
     // The objects of one serialized file of the archive.
