@@ -162,9 +162,7 @@ TestArchive::Bytes BundleArchiveWriter::Build(Packing packing)
     TestArchive::CurrentOptions options;
     switch (packing)
     {
-        case Packing::kUncompressed:
-            archive.PlanChunks(TestArchive::kNone, 65536);
-            break;
+        case Packing::kUncompressed: archive.PlanChunks(TestArchive::kNone, 65536); break;
         case Packing::kChunkBased:
             // A build's chunks are 128 KiB, its directory packed with them.
             archive.PlanChunks(TestArchive::kLz4HC, 131072);

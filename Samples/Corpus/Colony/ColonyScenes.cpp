@@ -137,7 +137,8 @@ namespace ColonyScenesDetail
         const std::vector<Offered> offered = {
             {"farm", KindBundle("farm", Rules("Farm", 15, 4, 0, 0, ""), &field, "", Packing::kLzma)},
             {"sawmill", KindBundle("sawmill", Rules("Sawmill", 20, 0, 0, 6, ""), &planks, "", Packing::kUncompressed)},
-            {"market", KindBundle("market", Rules("Market", 25, 2, 0, 0, "Sawmill"), nullptr, kMarketShader, Packing::kLzma)},
+            {"market",
+             KindBundle("market", Rules("Market", 25, 2, 0, 0, "Sawmill"), nullptr, kMarketShader, Packing::kLzma)},
         };
         const std::string server = AppendPathName(game.DataFolder(), "ContentServer");
         if (!CreateDirectoryRecursive(server))
