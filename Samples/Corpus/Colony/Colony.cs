@@ -11,7 +11,10 @@ using NorvoEngine.Experimental.Networking;
 // session, and the market painted by a shader made from the source its
 // bundle holds. Each day the player builds one kind (keys 1 to 4); a kind
 // whose wood is short or whose needed kind stands nowhere yet is refused.
-// The largest colony is kept in the preferences.
+// Each evening the growth map gives each hut its appeal from the farms and
+// markets beside it: computed by the shipped kernel where the graphics
+// device computes, else by the game's own rule. The best colony (ten a
+// settler, and its appeal) is kept in the preferences.
 public class Colony : MonoBehaviour
 {
     const float NetworkBound = 20f;
@@ -19,6 +22,8 @@ public class Colony : MonoBehaviour
     static readonly string[] kPlans = {"14324121", "32141411"};
     static readonly int[] kPeople = {8, 9};
     static readonly int[] kRefused = {2, 1};
+    static readonly int[] kAppeal = {3, 8};
+    const int Width = 4, Height = 2;
 
     string server = "";
     int session;
@@ -35,6 +40,10 @@ public class Colony : MonoBehaviour
     bool asked;
     float waitingSince;
     int doneAt = -1;
+    ComputeShader growth;
+    int growthKernel = -1;
+    int appeal;
+    int mapsMatched;
 
     IEnumerator Start()
     {
@@ -181,6 +190,20 @@ public class Colony : MonoBehaviour
         if (hut != null)
             Verdict.Equal("the hut's paint is its 16 x 16 texture", "16x16",
                           hut.paint == null ? "none" : hut.paint.width + "x" + hut.paint.height);
+        AssetBundleRequest kernel = bundle.LoadAssetAsync<ComputeShader>("growth");
+        yield return kernel;
+        growth = kernel.asset as ComputeShader;
+        Verdict.Check("the shipped bundle holds the growth map's kernel", growth != null, "none");
+        // Only a device that computes runs it; the colony's own rule stands in.
+        if (Application.isBatchmode)
+            Verdict.Check("the null device does not compute", !SystemInfo.supportsComputeShaders, "it says it does");
+        else
+            Verdict.Check("the window's device computes", SystemInfo.supportsComputeShaders, "it says it cannot");
+        if (growth != null && SystemInfo.supportsComputeShaders)
+        {
+            growthKernel = growth.FindKernel("Grow");
+            Verdict.Equal("the growth map's kernel is found by name", 0, growthKernel);
+        }
     }
 
     IEnumerator DownloadFarm()
@@ -404,8 +427,83 @@ public class Colony : MonoBehaviour
         Debug.Log("Day " + (day + 1) + ": a " + kind.name + " is built");
     }
 
+    // Each cell's kind: 0 none, then as the keys number them.
+    int[] Cells()
+    {
+        int[] cells = new int[Width * Height];
+        for (int i = 0; i < buildings.Count && i < cells.Length; i++)
+            cells[i] = Array.IndexOf(new[] {"Hut", "Farm", "Sawmill", "Market"}, buildings[i].name) + 1;
+        return cells;
+    }
+
+    static int Worth(int[] cells, int x, int y)
+    {
+        if (x < 0 || y < 0 || x >= Width || y >= Height)
+            return 0;
+        int kind = cells[y * Width + x];
+        return kind == 2 ? 1 : kind == 4 ? 2 : 0;
+    }
+
+    static int[] GrowthByRule(int[] cells)
+    {
+        int[] map = new int[cells.Length];
+        for (int i = 0; i < cells.Length; i++)
+        {
+            int x = i % Width, y = i / Width;
+            if (cells[i] == 1)
+                map[i] = 1 + Worth(cells, x - 1, y) + Worth(cells, x + 1, y) + Worth(cells, x, y - 1) + Worth(cells, x, y + 1);
+        }
+        return map;
+    }
+
+    int[] GrowthOnDevice(int[] cells)
+    {
+        ComputeBuffer input = new ComputeBuffer(cells.Length, sizeof(int));
+        ComputeBuffer output = new ComputeBuffer(cells.Length, sizeof(int));
+        input.SetData(cells);
+        // A map that still reads -1 was never written.
+        int[] map = new int[cells.Length];
+        for (int i = 0; i < map.Length; i++)
+            map[i] = -1;
+        output.SetData(map);
+        growth.SetInt("_Width", Width);
+        growth.SetInt("_Height", Height);
+        growth.SetBuffer(growthKernel, "Cells", input);
+        growth.SetBuffer(growthKernel, "Growth", output);
+        growth.Dispatch(growthKernel, 1, 1, 1);
+        output.GetData(map);
+        input.Release();
+        output.Release();
+        return map;
+    }
+
+    static string Show(int[] map)
+    {
+        return string.Join(" ", Array.ConvertAll(map, v => v.ToString()));
+    }
+
+    void GrowthMap()
+    {
+        int[] cells = Cells();
+        int[] byRule = GrowthByRule(cells);
+        int[] map = byRule;
+        if (growthKernel >= 0)
+        {
+            map = GrowthOnDevice(cells);
+            if (Show(map) == Show(byRule))
+                mapsMatched++;
+            else
+                Verdict.Equal("day " + (day + 1) + ": the device's growth map is the rule's", Show(byRule), Show(map));
+        }
+        appeal = 0;
+        foreach (int value in map)
+            appeal += value;
+        Debug.Log("Day " + (day + 1) + " growth map: " + Show(map));
+    }
+
     void EndDay()
     {
+        GrowthMap();
         int made = 0;
         foreach (GameObject building in buildings)
             made += kinds[building.name].food;
@@ -426,18 +524,23 @@ public class Colony : MonoBehaviour
         int index = Mathf.Min(session, kPlans.Length) - 1;
         Verdict.Equal("the colony's settlers after eight days", kPeople[index], people);
         Verdict.Equal("the builds refused", kRefused[index], refused);
+        Verdict.Equal("the colony's appeal by its growth map", kAppeal[index], appeal);
+        if (growthKernel >= 0)
+            Verdict.Equal("the device computed each evening's growth map as the rule does", plan.Length, mapsMatched);
+        int score = people * 10 + appeal;
         Verdict.Equal("the market stands fourth, drawn by its own shader", "Market Colony/Market",
                       buildings.Count > 3 ? buildings[3].name + " " + buildings[3].GetComponent<Renderer>().sharedMaterial.shader.name : "none");
         bool stored = PlayerPrefs.HasKey("colony.best");
         if (session == 1)
             Verdict.Equal("no best colony before the first session", false, stored);
         else
-            Verdict.Equal("the first session's colony is the best kept", kPeople[0], PlayerPrefs.GetInt("colony.best", -1));
-        int best = stored ? Mathf.Max(PlayerPrefs.GetInt("colony.best"), people) : people;
+            Verdict.Equal("the first session's colony is the best kept", kPeople[0] * 10 + kAppeal[0],
+                          PlayerPrefs.GetInt("colony.best", -1));
+        int best = stored ? Mathf.Max(PlayerPrefs.GetInt("colony.best"), score) : score;
         PlayerPrefs.SetInt("colony.best", best);
         PlayerPrefs.SetString("colony.cache", Caching.spaceOccupied.ToString());
         PlayerPrefs.Save();
-        Debug.Log("The colony has " + people + " settlers; the best has " + best);
+        Debug.Log("The colony scores " + score + " with " + people + " settlers; the best scores " + best);
         // The bundles go; what they gave stays with the buildings.
         foreach (AssetBundle bundle in bundles)
             bundle.Unload(false);

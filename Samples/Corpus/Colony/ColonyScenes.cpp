@@ -5,10 +5,15 @@
 // packed another way a build packs bundles, beside a catalogue naming each
 // kind's file, its hash and its size. Each kind's bundle holds its rules (a
 // JSON text) and its paint (a texture); the market's holds the source of
-// its shader instead, made into a material at run time.
+// its shader instead, made into a material at run time. The shipped bundle
+// also holds the kernel of the colony's growth map, for devices that
+// compute.
 #include "Runtime/AssetBundles/testing/BundleArchiveWriter.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/Hash128.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -48,7 +53,8 @@ namespace ColonyScenesDetail
 
     // A kind's bundle: its rules, and its paint or its shader's source.
     std::vector<std::uint8_t> KindBundle(const char* name, const std::string& rules, Texture2D* paint,
-                                         const std::string& shaderSource, Packing packing)
+                                         const std::string& shaderSource, Packing packing,
+                                         ComputeShader* kernel = nullptr)
     {
         const std::string node = std::string("CAB-") + name;
         BundleArchiveWriter bundle(name, node.c_str());
@@ -65,6 +71,11 @@ namespace ColonyScenesDetail
             TextAsset& source = Text((std::string(name) + " shader").c_str(), shaderSource);
             bundle.AddAsset(source);
             bundle.ListAsset((std::string("assets/kinds/") + name + " shader.txt").c_str(), source);
+        }
+        if (kernel != nullptr)
+        {
+            bundle.AddAsset(*kernel);
+            bundle.ListAsset("assets/colony/growth.compute", *kernel);
         }
         return bundle.Build(packing);
     }
@@ -87,6 +98,53 @@ namespace ColonyScenesDetail
                                  "  }\n"
                                  "  Fallback Off\n"
                                  "}\n";
+
+    // Each hut's appeal: 1, and 1 for each farm and 2 for each market beside
+    // it; other cells none.
+    const char kGrowthKernel[] = "#version 430\n"
+                                 "layout(local_size_x = 8) in;\n"
+                                 "layout(std430, binding = 0) buffer Cells { int cells[]; };\n"
+                                 "layout(std430, binding = 1) buffer Growth { int growth[]; };\n"
+                                 "uniform int _Width;\n"
+                                 "uniform int _Height;\n"
+                                 "int Worth(int x, int y)\n"
+                                 "{\n"
+                                 "    if (x < 0 || y < 0 || x >= _Width || y >= _Height)\n"
+                                 "        return 0;\n"
+                                 "    int kind = cells[y * _Width + x];\n"
+                                 "    return kind == 2 ? 1 : (kind == 4 ? 2 : 0);\n"
+                                 "}\n"
+                                 "void main()\n"
+                                 "{\n"
+                                 "    int i = int(gl_GlobalInvocationID.x);\n"
+                                 "    if (i >= _Width * _Height)\n"
+                                 "        return;\n"
+                                 "    int x = i % _Width;\n"
+                                 "    int y = i / _Width;\n"
+                                 "    int value = 0;\n"
+                                 "    if (cells[i] == 1)\n"
+                                 "        value = 1 + Worth(x - 1, y) + Worth(x + 1, y) + Worth(x, y - 1) + Worth(x, y + 1);\n"
+                                 "    growth[i] = value;\n"
+                                 "}\n";
+
+    // The kernel "Grow" for the desktop core devices that compute; its
+    // buffers and values are read from the program where it runs.
+    ComputeShader& GrowthShader()
+    {
+        ComputeShader* shader = CreateObjectFromCode<ComputeShader>();
+        shader->SetName("growth");
+        ComputeShaderVariant variant;
+        variant.targetRenderer = kGfxRendererOpenGLCore;
+        // The lowest desktop level: every desktop device that computes takes it.
+        variant.targetLevel = kGfxLevelCore32;
+        variant.kernels.resize(1);
+        variant.kernels[0].name.Init("Grow");
+        const size_t length = sizeof(kGrowthKernel) - 1;
+        variant.kernels[0].code.assign(reinterpret_cast<const std::uint8_t*>(kGrowthKernel),
+                                       reinterpret_cast<const std::uint8_t*>(kGrowthKernel) + length);
+        shader->GetVariants().push_back(variant);
+        return *shader;
+    }
 
     std::string HashOf(const std::vector<std::uint8_t>& bytes)
     {
@@ -121,7 +179,7 @@ namespace ColonyScenesDetail
             return (x + y) % 4 < 2 ? ColorRGBA32(150, 90, 40, 255) : ColorRGBA32(170, 105, 50, 255);
         });
         game.StreamingAsset("Kinds/base.bundle",
-                            KindBundle("hut", Rules("Hut", 10, 0, 3, 0, ""), &thatch, "", Packing::kChunkBased));
+                            KindBundle("hut", Rules("Hut", 10, 0, 3, 0, ""), &thatch, "", Packing::kChunkBased, &GrowthShader()));
 
         struct Offered
         {
