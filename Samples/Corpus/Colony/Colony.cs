@@ -79,6 +79,11 @@ public class Colony : MonoBehaviour
         if (Verdict.Ended)
             yield break;
         Verdict.Equal("every kind is ready before the first day", "Farm, Hut, Market, Sawmill", string.Join(", ", Names()));
+        if (kinds.Count != 4)
+        {
+            Verdict.End();
+            yield break;
+        }
         plan = kPlans[Mathf.Min(session, kPlans.Length) - 1];
         Debug.Log("The colony starts: " + wood + " wood, " + food + " food, " + people + " settlers");
     }
@@ -355,7 +360,7 @@ public class Colony : MonoBehaviour
                 Verdict.End();
             return;
         }
-        if (plan == null || Verdict.Ended)
+        if (plan == null || day == plan.Length || Verdict.Ended)
             return;
         char key = plan[day];
         if (!asked)
@@ -541,6 +546,73 @@ public class Colony : MonoBehaviour
         PlayerPrefs.SetString("colony.cache", Caching.spaceOccupied.ToString());
         PlayerPrefs.Save();
         Debug.Log("The colony scores " + score + " with " + people + " settlers; the best scores " + best);
+        StartCoroutine(Submit(score));
+    }
+
+    // The colony board's entries, as JsonUtility fills them.
+#pragma warning disable 649
+    [Serializable]
+    class Entry
+    {
+        public int session;
+        public int score;
+        public string name;
+    }
+
+    [Serializable]
+    class Board
+    {
+        public List<Entry> entries;
+    }
+#pragma warning restore 649
+
+    // The score goes on the server's board, which answers with every
+    // session's entry.
+    IEnumerator Submit(int score)
+    {
+        byte[] body = System.Text.Encoding.UTF8.GetBytes("{\"score\":" + score + "}");
+        UploadHandlerRaw upload = new UploadHandlerRaw(body);
+        upload.contentType = "application/json";
+        string url = Url("board/" + session);
+        NorvoWebRequest request = new NorvoWebRequest(url, "PUT", new DownloadHandlerBuffer(), upload);
+        request.SetRequestHeader("X-Colony-Name", "Riverside");
+        // The board wants the length up front.
+        request.chunkedTransfer = false;
+        Verdict.Equal("the board's request is a PUT of the game's body to its address", "PUT " + url + " " + body.Length,
+                      request.method + " " + request.url + " " + request.uploadHandler.data.Length);
+        Verdict.Equal("the request keeps its header and type until it is sent", "Riverside application/json True",
+                      request.GetRequestHeader("X-Colony-Name") + " " + request.uploadHandler.contentType + " " + request.isModifiable);
+        AsyncOperation sending = request.Send();
+        Verdict.Check("a sent request can no longer be changed", !request.isModifiable, "still modifiable");
+        yield return StartCoroutine(Await(() => sending.isDone, "the board's answer"));
+        if (Verdict.Ended)
+            yield break;
+        Verdict.Check("the board takes the score", !request.isError && request.responseCode == 201,
+                      request.error + " " + request.responseCode);
+        string text = request.downloadHandler.text;
+        Verdict.Equal("the whole body went up and the whole answer came down", body.Length + " " + text.Length,
+                      request.uploadedBytes + " " + request.downloadedBytes);
+        Verdict.Equal("both transfers are complete", "1 1", request.uploadProgress + " " + request.downloadProgress);
+        Dictionary<string, string> headers = request.GetResponseHeaders();
+        string type;
+        Verdict.Check("the board answers in JSON", headers != null && headers.TryGetValue("Content-Type", out type) && type == "application/json",
+                      headers == null ? "no headers" : string.Join(", ", new List<string>(headers.Keys).ToArray()));
+        Verdict.Equal("the board holds an entry for each session", session.ToString(), request.GetResponseHeader("X-Board-Entries"));
+        Board board = JsonUtility.FromJson<Board>(text);
+        List<string> entries = new List<string>();
+        if (board != null && board.entries != null)
+            foreach (Entry entry in board.entries)
+                entries.Add(entry.session + ":" + entry.score + ":" + entry.name);
+        string expected = "1:" + (kPeople[0] * 10 + kAppeal[0]) + ":Riverside";
+        if (session > 1)
+            expected += ", 2:" + (kPeople[1] * 10 + kAppeal[1]) + ":Riverside";
+        Verdict.Equal("the board lists each session's score under the colony's name", expected, string.Join(", ", entries.ToArray()));
+        request.Dispose();
+        Finished();
+    }
+
+    void Finished()
+    {
         // The bundles go; what they gave stays with the buildings.
         foreach (AssetBundle bundle in bundles)
             bundle.Unload(false);

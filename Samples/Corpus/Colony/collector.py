@@ -9,6 +9,11 @@ the earlier one fetched.
 
   GET /<run>/<file>   the file, with its length; 404 for a name outside it.
   GET /<run>/served   how often the run fetched each file, as JSON.
+  PUT /<run>/board/<session>  a session's score as JSON (Content-Type
+                      application/json, a length, the colony's name in
+                      X-Colony-Name): kept, and answered 201 with the run's
+                      board (every session's entry, in session order) and its
+                      entry count in X-Board-Entries; 400 or 415 otherwise.
 """
 import json
 import os
@@ -18,7 +23,9 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 lock = threading.Lock()
 served = {}
+boards = {}
 folder = ""
+LARGEST_ENTRY = 4096
 
 
 class ContentServer(BaseHTTPRequestHandler):
@@ -33,6 +40,38 @@ class ContentServer(BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)
+
+    def do_PUT(self):
+        parts = self.path.split("/")
+        if len(parts) != 4 or parts[2] != "board" or not parts[3].isdigit():
+            self.answer(404)
+            return
+        run, session = parts[1], int(parts[3])
+        length = self.headers.get("Content-Length")
+        if length is None or not length.isdigit() or int(length) > LARGEST_ENTRY:
+            self.answer(400, b"a length of at most 4 KB")
+            return
+        body = self.rfile.read(int(length))
+        if self.headers.get("Content-Type") != "application/json":
+            self.answer(415)
+            return
+        try:
+            entry = json.loads(body)
+            score = int(entry["score"])
+        except (ValueError, KeyError, TypeError):
+            self.answer(400, b"not a score")
+            return
+        with lock:
+            board = boards.setdefault(run, {})
+            board[session] = {"session": session, "score": score, "name": self.headers.get("X-Colony-Name", "")}
+            answer = json.dumps({"entries": [board[key] for key in sorted(board)]}).encode()
+            count = len(board)
+        self.send_response(201)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("X-Board-Entries", str(count))
+        self.send_header("Content-Length", str(len(answer)))
+        self.end_headers()
+        self.wfile.write(answer)
 
     def do_GET(self):
         parts = self.path.split("/", 2)
