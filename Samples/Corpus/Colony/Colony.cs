@@ -69,6 +69,8 @@ public class Colony : MonoBehaviour
         yield return StartCoroutine(Await(() => Caching.ready, "the download cache's index"));
         if (Verdict.Ended)
             yield break;
+        Verdict.Equal("the cache's free room is its limit less what it holds", Caching.maximumAvailableDiskSpace - Caching.spaceOccupied,
+                      Caching.spaceFree);
         long left = long.Parse(PlayerPrefs.GetString("colony.cache", "0"));
         Verdict.Equal("the download cache holds what the session before left in it", left, Caching.spaceOccupied);
         yield return StartCoroutine(LoadHut());
@@ -195,6 +197,14 @@ public class Colony : MonoBehaviour
         if (hut != null)
             Verdict.Equal("the hut's paint is its 16 x 16 texture", "16x16",
                           hut.paint == null ? "none" : hut.paint.width + "x" + hut.paint.height);
+        AssetBundleRequest all = bundle.LoadAllAssetsAsync();
+        yield return all;
+        List<string> types = new List<string>();
+        foreach (NorvoEngine.Object asset in all.allAssets)
+            types.Add(asset.GetType().Name);
+        types.Sort(StringComparer.Ordinal);
+        Verdict.Equal("the shipped bundle holds the hut's rules and paint and the growth kernel", "ComputeShader, TextAsset, Texture2D",
+                      string.Join(", ", types.ToArray()));
         AssetBundleRequest kernel = bundle.LoadAssetAsync<ComputeShader>("growth");
         yield return kernel;
         growth = kernel.asset as ComputeShader;
@@ -344,6 +354,12 @@ public class Colony : MonoBehaviour
         Verdict.Equal("the server sent the catalogue and the market once a session", session + " " + session,
                       served.catalogue + " " + served.market);
         Verdict.Equal("the server sent the cached farm and sawmill only once", "1 1", served.farm + " " + served.sawmill);
+        // Kept kinds are marked as used, so the cache keeps them longest; the
+        // market was never kept.
+        string marked = "";
+        foreach (Offer offer in offers)
+            marked += (marked == "" ? "" : " ") + offer.name + ":" + Caching.MarkAsUsed(Url(offer.file), offer.hash);
+        Verdict.Equal("the cached kinds are marked as used, the market is not cached", "farm:True sawmill:True market:False", marked);
         request.Dispose();
     }
 
