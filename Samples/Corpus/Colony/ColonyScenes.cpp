@@ -101,31 +101,32 @@ namespace ColonyScenesDetail
 
     // Each hut's appeal: 1, and 1 for each farm and 2 for each market beside
     // it; other cells none.
-    const char kGrowthKernel[] = "#version 430\n"
-                                 "layout(local_size_x = 8) in;\n"
-                                 "layout(std430, binding = 0) buffer Cells { int cells[]; };\n"
-                                 "layout(std430, binding = 1) buffer Growth { int growth[]; };\n"
-                                 "uniform int _Width;\n"
-                                 "uniform int _Height;\n"
-                                 "int Worth(int x, int y)\n"
-                                 "{\n"
-                                 "    if (x < 0 || y < 0 || x >= _Width || y >= _Height)\n"
-                                 "        return 0;\n"
-                                 "    int kind = cells[y * _Width + x];\n"
-                                 "    return kind == 2 ? 1 : (kind == 4 ? 2 : 0);\n"
-                                 "}\n"
-                                 "void main()\n"
-                                 "{\n"
-                                 "    int i = int(gl_GlobalInvocationID.x);\n"
-                                 "    if (i >= _Width * _Height)\n"
-                                 "        return;\n"
-                                 "    int x = i % _Width;\n"
-                                 "    int y = i / _Width;\n"
-                                 "    int value = 0;\n"
-                                 "    if (cells[i] == 1)\n"
-                                 "        value = 1 + Worth(x - 1, y) + Worth(x + 1, y) + Worth(x, y - 1) + Worth(x, y + 1);\n"
-                                 "    growth[i] = value;\n"
-                                 "}\n";
+    const char kGrowthKernel[] =
+        "#version 430\n"
+        "layout(local_size_x = 8) in;\n"
+        "layout(std430, binding = 0) buffer Cells { int cells[]; };\n"
+        "layout(std430, binding = 1) buffer Growth { int growth[]; };\n"
+        "uniform int _Width;\n"
+        "uniform int _Height;\n"
+        "int Worth(int x, int y)\n"
+        "{\n"
+        "    if (x < 0 || y < 0 || x >= _Width || y >= _Height)\n"
+        "        return 0;\n"
+        "    int kind = cells[y * _Width + x];\n"
+        "    return kind == 2 ? 1 : (kind == 4 ? 2 : 0);\n"
+        "}\n"
+        "void main()\n"
+        "{\n"
+        "    int i = int(gl_GlobalInvocationID.x);\n"
+        "    if (i >= _Width * _Height)\n"
+        "        return;\n"
+        "    int x = i % _Width;\n"
+        "    int y = i / _Width;\n"
+        "    int value = 0;\n"
+        "    if (cells[i] == 1)\n"
+        "        value = 1 + Worth(x - 1, y) + Worth(x + 1, y) + Worth(x, y - 1) + Worth(x, y + 1);\n"
+        "    growth[i] = value;\n"
+        "}\n";
 
     // The kernel "Grow" for the desktop core devices that compute; its
     // buffers and values are read from the program where it runs.
@@ -178,8 +179,8 @@ namespace ColonyScenesDetail
         Texture2D& thatch = Paint("hut", [](int x, int y) {
             return (x + y) % 4 < 2 ? ColorRGBA32(150, 90, 40, 255) : ColorRGBA32(170, 105, 50, 255);
         });
-        game.StreamingAsset("Kinds/base.bundle",
-                            KindBundle("hut", Rules("Hut", 10, 0, 3, 0, ""), &thatch, "", Packing::kChunkBased, &GrowthShader()));
+        game.StreamingAsset("Kinds/base.bundle", KindBundle("hut", Rules("Hut", 10, 0, 3, 0, ""), &thatch, "",
+                                                            Packing::kChunkBased, &GrowthShader()));
 
         struct Offered
         {
