@@ -143,6 +143,10 @@ public class Colony : MonoBehaviour
                       request.error + " " + request.responseCode);
         Verdict.Equal("the catalogue's handler hears its end once", 1, reader.completions);
         Verdict.Equal("the catalogue's handler is told its length, and gets as many bytes", reader.toldLength, reader.received);
+        Verdict.Check("the catalogue comes in chunks no larger than the handler's buffer",
+                      reader.chunks > 1 && reader.largestChunk <= CatalogueReader.BufferSize,
+                      reader.chunks + " chunks, the largest " + reader.largestChunk + " bytes");
+        Verdict.Equal("every line of the catalogue reads", "", string.Join(" | ", reader.unreadable.ToArray()));
         List<string> names = reader.offers.ConvertAll(o => o.name);
         Verdict.Equal("the catalogue offers three kinds", "farm, sawmill, market", string.Join(", ", names.ToArray()));
         Verdict.Check("each kind's hash reads as a valid hash", reader.offers.TrueForAll(o => o.hash.isValid), "an invalid hash");

@@ -35,9 +35,16 @@ public class CatalogueReader : DownloadHandlerScript
     public int toldLength = -1;
     public int received;
     public int completions;
+    public int chunks;
+    public int largestChunk;
+    public readonly List<string> unreadable = new List<string>();
     readonly StringBuilder pending = new StringBuilder();
 
-    public CatalogueReader() : base(new byte[256]) {}
+    // A small buffer: the catalogue comes in several chunks, its lines
+    // split across them.
+    public const int BufferSize = 64;
+
+    public CatalogueReader() : base(new byte[BufferSize]) {}
 
     protected override void ReceiveContentLength(int contentLength)
     {
@@ -49,6 +56,8 @@ public class CatalogueReader : DownloadHandlerScript
         if (data == null || dataLength <= 0)
             return false;
         received += dataLength;
+        chunks++;
+        largestChunk = Math.Max(largestChunk, dataLength);
         pending.Append(Encoding.UTF8.GetString(data, 0, dataLength));
         string text = pending.ToString();
         int end;
@@ -73,13 +82,17 @@ public class CatalogueReader : DownloadHandlerScript
     void Read(string line)
     {
         string[] fields = line.Split('\t');
-        if (fields.Length != 4)
+        int size;
+        if (fields.Length != 4 || !int.TryParse(fields[3], out size) || size <= 0)
+        {
+            unreadable.Add(line);
             return;
+        }
         Offer offer = new Offer();
         offer.name = fields[0];
         offer.file = fields[1];
         offer.hash = Hash128.Parse(fields[2]);
-        offer.size = int.Parse(fields[3]);
+        offer.size = size;
         offers.Add(offer);
     }
 }
