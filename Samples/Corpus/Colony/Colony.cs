@@ -324,6 +324,9 @@ public class Colony : MonoBehaviour
         Verdict.Check("the market's awning colour is its source's", Near(market.look.GetColor("_Color"), new Color(0.85f, 0.2f, 0.65f, 1)),
                       market.look.GetColor("_Color").ToString());
         Verdict.Check("the market's shader names its paint", market.look.HasProperty("_MainTex"), "no _MainTex");
+        Verdict.Equal("the market's stripes, sway and wind are its source's", "4 0.25 (1.0, 0.0, 0.5, 0.0)",
+                      market.look.GetFloat("_Stripes") + " " + market.look.GetFloat("_Sway") + " " + market.look.GetVector("_Wind"));
+        Verdict.Equal("the market draws in the queue its source's tags name", 2010, market.look.shader.renderQueue);
         www.Dispose();
     }
 
