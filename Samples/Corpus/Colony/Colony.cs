@@ -643,6 +643,15 @@ public class Colony : MonoBehaviour
         foreach (GameObject building in buildings)
             painted &= building.GetComponent<Renderer>().sharedMaterial.mainTexture != null || building.name == "Market";
         Verdict.Check("each building keeps its paint after its bundle is unloaded", painted, "a building lost its paint");
+        // The last session clears the downloaded content, as a settings
+        // menu's button does: nothing of it is in use once unloaded.
+        if (session == kPlans.Length)
+        {
+            Verdict.Check("the download cache clears once its bundles are unloaded", Caching.CleanCache(), "refused");
+            Offer farm = offers[0];
+            Verdict.Equal("the cleared cache holds nothing, the farm no more", "0 False",
+                          Caching.spaceOccupied + " " + Caching.IsVersionCached(Url(farm.file), farm.hash));
+        }
         Verdict.Screenshot();
         doneAt = Time.frameCount + 3;
     }
