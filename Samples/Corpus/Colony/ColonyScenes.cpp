@@ -16,8 +16,10 @@
 #include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/Hash128.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/SpookyV2.h"
+#include "Runtime/Utilities/Word.h"
 #include "Samples/Corpus/Kit/CorpusGames.h"
 
 #include <fstream>
@@ -65,6 +67,8 @@ namespace ColonyScenesDetail
         {
             bundle.AddAsset(*paint);
             bundle.ListAsset((std::string("assets/kinds/") + name + ".png").c_str(), *paint);
+            // Its pixels stream from the bundle's resource file.
+            bundle.StreamPixels(*paint);
         }
         if (!shaderSource.empty())
         {
@@ -77,7 +81,10 @@ namespace ColonyScenesDetail
             bundle.AddAsset(*kernel);
             bundle.ListAsset("assets/colony/growth.compute", *kernel);
         }
-        return bundle.Build(packing);
+        std::vector<std::uint8_t> bytes = bundle.Build(packing);
+        if (bytes.empty())
+            ErrorString(Format("The kind '%s' could not be packed into its bundle", name));
+        return bytes;
     }
 
     std::string Rules(const char* name, int wood, int food, int homes, int sawn, const char* needs)
@@ -182,8 +189,11 @@ namespace ColonyScenesDetail
         Texture2D& thatch = Paint("hut", [](int x, int y) {
             return (x + y) % 4 < 2 ? ColorRGBA32(150, 90, 40, 255) : ColorRGBA32(170, 105, 50, 255);
         });
-        game.StreamingAsset("Kinds/base.bundle", KindBundle("hut", Rules("Hut", 10, 0, 3, 0, ""), &thatch, "",
-                                                            Packing::kChunkBased, &GrowthShader()));
+        const std::vector<std::uint8_t> base = KindBundle("hut", Rules("Hut", 10, 0, 3, 0, ""), &thatch, "",
+                                                          Packing::kChunkBased, &GrowthShader());
+        if (base.empty())
+            return false;
+        game.StreamingAsset("Kinds/base.bundle", base);
 
         struct Offered
         {
@@ -209,7 +219,7 @@ namespace ColonyScenesDetail
         for (const Offered& each : offered)
         {
             const std::string file = std::string(each.name) + ".bundle";
-            if (!WriteServerFile(server, file, each.bytes))
+            if (each.bytes.empty() || !WriteServerFile(server, file, each.bytes))
                 return false;
             catalogue += std::string(each.name) + "\t" + file + "\t" + HashOf(each.bytes) + "\t" +
                          std::to_string(each.bytes.size()) + "\n";
