@@ -201,6 +201,10 @@ public class Colony : MonoBehaviour
         if (hut != null)
             Verdict.Equal("the hut's paint is its 16 x 16 texture", "16x16",
                           hut.paint == null ? "none" : hut.paint.width + "x" + hut.paint.height);
+        // Its pixels stream from the bundle's resource file.
+        if (hut != null && hut.paint != null)
+            Verdict.Check("the hut's streamed paint reads its thatch", Near(hut.paint.GetPixel(0, 0), new Color(150 / 255f, 90 / 255f, 40 / 255f, 1)),
+                          hut.paint.GetPixel(0, 0).ToString());
         AssetBundleRequest all = bundle.LoadAllAssetsAsync();
         yield return all;
         List<string> types = new List<string>();
