@@ -25,7 +25,8 @@
 # A game that posts to a collector (one with Samples/Corpus/<game>/
 # collector.py) gets a loopback stand-in of it for the whole check, on a
 # port of 127.0.0.1 the system picks; each way's runs reach it under a
-# prefix of their own ("-corpus-collector http://127.0.0.1:<port>/<way>").
+# prefix of their own ("-corpus-collector http://127.0.0.1:<port>/<way>");
+# it is handed the data folder, for a server of the game's content.
 #   check-corpus-game.sh <norvo-player> <game> <data folder> <corpus source folder> <sessions> <scratch folder>
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -74,7 +75,7 @@ fail() { echo "FAIL $1"; [ -f "${2:-}" ] && cat "$2"; failures=$((failures + 1))
 # stops with the check); its port once it listens, waited for up to 60 s.
 collector_url=""
 if [ -f "$root/Samples/Corpus/$game/collector.py" ]; then
-  python3 "$root/Samples/Corpus/$game/collector.py" "$work/collector.port" 300 >"$work/collector.log" 2>&1 &
+  python3 "$root/Samples/Corpus/$game/collector.py" "$work/collector.port" 300 "$data" >"$work/collector.log" 2>&1 &
   collector_pid=$!
   waited=0
   until [ -s "$work/collector.port" ] || [ "$waited" -ge 600 ]; do

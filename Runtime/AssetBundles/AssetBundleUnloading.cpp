@@ -2,6 +2,7 @@
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/AssetBundles/AssetBundleUtility.h"
+#include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -16,7 +17,9 @@ namespace
 {
     const unsigned kSerializedFileNodeFlag = 4;
 
-    std::vector<std::string> SerializedFilePaths(const ArchiveStorageReader& reader)
+    // The mounted paths of the archive's files: its serialized files only,
+    // or every file (the streamed pixels and sounds beside them too).
+    std::vector<std::string> NodePaths(const ArchiveStorageReader& reader, bool serializedOnly)
     {
         std::vector<std::string> paths;
         if (!reader.IsDirectoryLoaded() || reader.GetDirectoryInfo().nodes.empty())
@@ -25,7 +28,7 @@ namespace
         const std::string prefix = GetAbsoluteAssetBundlePrefix(nodes[0].path.c_str());
         for (const auto& node : nodes)
         {
-            if ((node.flags & kSerializedFileNodeFlag) != 0)
+            if (!serializedOnly || (node.flags & kSerializedFileNodeFlag) != 0)
                 paths.push_back(AppendPathName(prefix, node.path.c_str()));
         }
         return paths;
@@ -46,7 +49,7 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects)
     const int bundleInstanceID = bundle.GetInstanceID();
     const std::string temporaryFolder = bundle.m_TemporaryFolder;
     bundle.m_ArchiveStorage = nullptr;
-    const std::vector<std::string> paths = SerializedFilePaths(*reader);
+    const std::vector<std::string> paths = NodePaths(*reader, true);
 
     PersistentManager& manager = GetPersistentManager();
     for (const std::string& path : paths)
@@ -69,6 +72,11 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects)
     DestroyWithoutLoadingButDontDestroyFromFile(bundleInstanceID);
     for (const std::string& path : paths)
         manager.UnloadStream(path, true);
+    // The reader thread keeps the files it read open, and an open file keeps
+    // its archive's file open: a streamed texture's read would hold a cached
+    // bundle's folder in use long after the bundle went.
+    for (const std::string& path : NodePaths(*reader, false))
+        AsyncReadForceCloseFile(path);
 
     GetAssetBundleFileSystem()->RemoveArchive(reader);
     reader->Release();

@@ -3,6 +3,7 @@
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/AssetBundles/AssetBundleTestSupport.h"
 #include "Runtime/AssetBundles/AssetBundleUnloading.h"
+#include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Serialize/PersistentManagerTestFixture.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/FileVFS.h"
@@ -14,9 +15,11 @@
 
 using namespace bundletest;
 
-namespace
+namespace AssetBundleUnloadingTestsDetail
 {
     const char* const kFilePath = "archive:/CAB-unload/CAB-unload";
+    // The files beside the serialized one: streamed pixels and sounds.
+    const char* const kStreamNodes[] = {"CAB-unload.resS", "CAB-unload.resource"};
 
     // A bundle archive of one serialized file, "CAB-unload", holding assets
     // 1 to 3, mounted and opened as a creation would leave it.
@@ -27,6 +30,8 @@ namespace
             const dynamic_array<std::uint8_t> file = AssetFile({1, 2, 3}).Build();
             TestArchive::Builder builder;
             builder.AddFile("CAB-unload", TestArchive::Bytes(file.begin(), file.end()), TestArchive::kNodeSerializedFile);
+            for (const char* node : kStreamNodes)
+                builder.AddFile(node, TestArchive::PatternBytes(256, 7));
             builder.PlanChunks(TestArchive::kLz4, 65536);
             const TestArchive::Bytes archive = builder.BuildCurrent();
             archivePath = folder / "bundle.norvo3d";
@@ -58,7 +63,24 @@ namespace
         int assets[4] = {};
         bool bundleAlive = true;
     };
+
+    // Reads the first bytes of the file as the reader thread reads a
+    // streamed texture's, which keeps the file open in its cache.
+    bool ReadThroughTheReaderThread(const std::string& path)
+    {
+        char bytes[16];
+        AsyncReadCommand command;
+        command.fileName = path;
+        command.buffer = bytes;
+        command.size = sizeof(bytes);
+        command.offset = 0;
+        AsyncReadRequest(&command);
+        AsyncReadWaitDone(&command);
+        return command.status == AsyncReadCommand::kCompleted;
+    }
 }
+
+using namespace AssetBundleUnloadingTestsDetail;
 
 SUITE(AssetBundleUnloadingTests)
 {
@@ -90,6 +112,25 @@ SUITE(AssetBundleUnloadingTests)
         CHECK_EQUAL(kept, Object::IDToPointer(assets[1]));
         CHECK(manager.GetPathName(assets[1]).empty());
         DestroySingleObject(kept);
+    }
+
+    TEST(Unload_ClosesTheFilesTheReaderThreadKeepsOpen_SoTheArchiveIsLetGo)
+    {
+        // Each file of the archive the reader thread read last: an open file
+        // holds its archive, and a cached bundle's folder stays in use.
+        const std::vector<std::string> files = {kFilePath, std::string("archive:/CAB-unload/") + kStreamNodes[0],
+                                                std::string("archive:/CAB-unload/") + kStreamNodes[1]};
+        for (const std::string& path : files)
+        {
+            MountedBundleFixture fixture;
+            CHECK(ReadThroughTheReaderThread(path));
+            ArchiveStorageReader* reader = fixture.reader;
+            reader->AddRef();
+            fixture.bundleAlive = false;
+            UnloadAssetBundle(fixture.bundle, true);
+            CHECK_EQUAL(1, reader->GetRefCount());
+            reader->Release();
+        }
     }
 
     TEST_FIXTURE(PersistentManagerFixture, UnloadWithoutArchive_LogsAndKeepsTheBundle)

@@ -1,8 +1,11 @@
 #include "Runtime/AssetBundles/testing/BundleArchiveWriter.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleUtility.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Serialize/StreamingInfo.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include <algorithm>
+#include <cstring>
 
 BundleArchiveWriter::BundleArchiveWriter(const char* bundleName, const char* nodeName) : m_Bundle(nullptr)
 {
@@ -139,7 +142,73 @@ void BundleArchiveWriter::MapToExternal(const Object& object, const std::string&
         file->writer.MapToExternal(object, path, pathID);
 }
 
-TestArchive::Bytes BundleArchiveWriter::Build()
+void BundleArchiveWriter::StreamPixels(Texture2D& texture)
+{
+    const std::uint32_t bytes = std::uint32_t(texture.GetDataWidth()) * std::uint32_t(texture.GetDataHeight()) * 4u;
+    m_Streamed.emplace_back(&texture, bytes);
+}
+
+namespace
+{
+    std::uint32_t ReadU32(const std::vector<std::uint8_t>& data, size_t at)
+    {
+        std::uint32_t value = 0;
+        std::memcpy(&value, data.data() + at, sizeof(value));
+        return value;
+    }
+
+    size_t Aligned(size_t size)
+    {
+        return (size + 3) & ~size_t(3);
+    }
+}
+
+bool BundleArchiveWriter::MoveStreamedPixels(TestArchive::Bytes& res)
+{
+    const std::string& node = m_Files.front()->nodeName;
+    const std::string path = GetAbsoluteAssetBundlePrefix(node) + node + ".resS";
+    // A stored texture ends with its pixels' count, the pixels and an empty
+    // stream record (offset, size, a path of no characters).
+    const size_t emptyRecord = 12;
+    for (const auto& [texture, bytes] : m_Streamed)
+    {
+        File& file = FileOf(*texture);
+        std::int64_t pathID = 0;
+        for (const auto& [object, id] : file.placed)
+            if (object == texture)
+                pathID = id;
+        for (SerializedFileBuilder::ObjectEntry& entry : file.builder.GetObjects())
+        {
+            if (entry.pathID != pathID)
+                continue;
+            std::vector<std::uint8_t> data(entry.data.begin(), entry.data.end());
+            const size_t tail = 4 + Aligned(bytes) + emptyRecord;
+            if (data.size() < tail || ReadU32(data, data.size() - tail) != bytes)
+                return false;
+            const size_t pixels = data.size() - tail + 4;
+            StreamingInfo info;
+            info.offset = std::uint32_t(res.size());
+            info.size = bytes;
+            info.path = NorvoStr(path.c_str(), path.size());
+            res.insert(res.end(), data.begin() + std::ptrdiff_t(pixels), data.begin() + std::ptrdiff_t(pixels + bytes));
+            // Each streamed image starts on a 16-byte boundary, as a build lays them.
+            res.resize((res.size() + 15) & ~size_t(15));
+            data.resize(data.size() - tail);
+            // No pixels stored inline, then the record: offset, size, path.
+            for (std::uint32_t value : {0u, info.offset, info.size, std::uint32_t(path.size())})
+            {
+                const std::uint8_t* at = reinterpret_cast<const std::uint8_t*>(&value);
+                data.insert(data.end(), at, at + sizeof(value));
+            }
+            data.insert(data.end(), path.begin(), path.end());
+            data.resize(Aligned(data.size()));
+            entry.data.assign(data.data(), data.data() + data.size());
+        }
+    }
+    return true;
+}
+
+TestArchive::Bytes BundleArchiveWriter::Build(Packing packing)
 {
     // Each file reaches the others where the loaded bundle mounts them,
     // under the prefix its first file names.
@@ -151,7 +220,11 @@ TestArchive::Bytes BundleArchiveWriter::Build()
                     file->writer.MapToExternal(*object, prefix + other->nodeName, pathID);
     for (std::unique_ptr<File>& file : m_Files)
         file->writer.Write();
+    TestArchive::Bytes res;
+    const bool streamed = MoveStreamedPixels(res);
     DestroyLive();
+    if (!streamed)
+        return {};
     TestArchive::Builder archive;
     for (std::unique_ptr<File>& file : m_Files)
     {
@@ -159,8 +232,23 @@ TestArchive::Bytes BundleArchiveWriter::Build()
         archive.AddFile(file->nodeName, TestArchive::Bytes(bytes.begin(), bytes.end()),
                         TestArchive::kNodeSerializedFile);
     }
-    archive.PlanChunks(TestArchive::kNone, 65536);
-    return archive.BuildCurrent({});
+    if (!res.empty())
+        archive.AddFile(m_Files.front()->nodeName + ".resS", res);
+    TestArchive::CurrentOptions options;
+    switch (packing)
+    {
+        case Packing::kUncompressed: archive.PlanChunks(TestArchive::kNone, 65536); break;
+        case Packing::kChunkBased:
+            // A build's chunks are 128 KiB, its directory packed with them.
+            archive.PlanChunks(TestArchive::kLz4HC, 131072);
+            options.blobCompression = TestArchive::kLz4HC;
+            break;
+        case Packing::kLzma:
+            archive.PlanStream(TestArchive::kLzma);
+            options.blobCompression = TestArchive::kLzma;
+            break;
+    }
+    return archive.BuildCurrent(options);
 }
 
 void BundleArchiveWriter::DestroyLive()

@@ -19,6 +19,7 @@
 #include <vector>
 
 class AssetBundle;
+class Texture2D;
 
 class BundleArchiveWriter
 {
@@ -52,12 +53,26 @@ public:
     // The asset is the bundle's asset at path, read with the objects it
     // refers to (a sprite's texture), which the bundle holds.
     void ListAsset(const char* path, Object& asset, const std::vector<Object*>& refersTo = {});
+    // The texture (one RGBA32 image without mipmaps, added here) keeps its
+    // pixels in the bundle's resource file ("<node>.resS" beside its first
+    // file) as a build streams them, its stored form naming them there.
+    void StreamPixels(Texture2D& texture);
     // References to the object, in every file, point at pathID of the file
     // at path (the built-in resources, say).
     void MapToExternal(const Object& object, const std::string& path, std::int64_t pathID);
 
-    // The archive, uncompressed; the live objects are gone after.
-    TestArchive::Bytes Build();
+    // How a build packs a bundle: whole, in LZ4 chunks read as needed, or
+    // as one LZMA stream that must be unpacked before use.
+    enum class Packing
+    {
+        kUncompressed,
+        kChunkBased,
+        kLzma
+    };
+
+    // The archive, packed so; the live objects are gone after. Empty when a
+    // streamed texture's stored form is not one this writer lays out.
+    TestArchive::Bytes Build(Packing packing = Packing::kUncompressed);
 
 private:
     // The objects of one serialized file of the archive.
@@ -78,8 +93,11 @@ private:
     File& FileOf(const Object& object);
     void AppendHierarchy(Transform& transform, std::vector<Object*>& out) const;
     void DestroyLive();
+    // Moves each streamed texture's pixels out of its stored form into res.
+    bool MoveStreamedPixels(TestArchive::Bytes& res);
 
     std::vector<std::unique_ptr<File>> m_Files;
     std::vector<Object*> m_Assets;
+    std::vector<std::pair<Texture2D*, std::uint32_t>> m_Streamed;
     AssetBundle* m_Bundle;
 };
