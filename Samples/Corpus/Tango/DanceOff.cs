@@ -1,0 +1,376 @@
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using System.Linq;
+using NorvoEngine;
+
+// The caller of the dance-off: four steps called in turn, a sway, a
+// flourish and a bow, the rival dancing each beside the player through its
+// own clips, and the floor's light show moved one beat a step hit. In a
+// window the player's keys steer the dancer, the log saying which to hold;
+// in batch mode the caller dances the steps itself.
+public class DanceOff : MonoBehaviour
+{
+    public AnimationClip rivalForward;
+    public AnimationClip forward;
+
+    // A person's keys get a minute; the game's own steps get frames.
+    const float KeyWait = 60.0f;
+    const int StepFrames = 90;
+    const float Beat = 0.5f;
+
+    Animator dancer;
+    Animator rival;
+    Animator show;
+    Crowd crowd;
+    Light spot;
+    Renderer floor;
+    Renderer sign;
+    bool byKeys;
+    int score;
+    int beats;
+    string status = "";
+
+    // Where the dancer is steered, and the game's own hands in batch mode.
+    bool steering;
+    float handX;
+    float handY;
+    bool handHips;
+    bool handArms;
+    bool handBow;
+    bool hipsAsked;
+    bool armsAsked;
+    bool bowAsked;
+
+    IEnumerator Start()
+    {
+        Verdict.Begin("Tango");
+        byKeys = !Application.isBatchmode;
+        dancer = GameObject.Find("Dancer").GetComponent<Animator>();
+        rival = GameObject.Find("Rival").GetComponent<Animator>();
+        GameObject rig = GameObject.Find("Show");
+        show = rig.GetComponent<Animator>();
+        crowd = rig.GetComponent<Crowd>();
+        spot = GameObject.Find("Spot").GetComponent<Light>();
+        floor = GameObject.Find("Floor").GetComponent<Renderer>();
+        sign = GameObject.Find("Sign").GetComponent<Renderer>();
+        Debug.Log(byKeys ? "The keys steer the dancer" : "Batch mode: the caller dances the steps");
+        CheckController();
+        DressRival();
+        StartShow();
+        yield return null;
+        yield return Practice();
+        yield return Steps();
+        yield return Sway();
+        yield return Flourish();
+        yield return Bow();
+        yield return Photo();
+        Verdict.End();
+    }
+
+    void Update()
+    {
+        if (Verdict.Ended)
+            return;
+        if (byKeys)
+        {
+            hipsAsked |= Input.GetKeyDown(KeyCode.H);
+            armsAsked |= Input.GetKeyDown(KeyCode.A);
+            bowAsked |= Input.GetKeyDown(KeyCode.B);
+        }
+        else
+        {
+            hipsAsked |= handHips;
+            armsAsked |= handArms;
+            bowAsked |= handBow;
+            handHips = handArms = handBow = false;
+        }
+        if (!steering)
+            return;
+        float x = handX;
+        float y = handY;
+        if (byKeys)
+        {
+            x = (Input.GetKey(KeyCode.RightArrow) ? 1 : 0) - (Input.GetKey(KeyCode.LeftArrow) ? 1 : 0);
+            y = (Input.GetKey(KeyCode.UpArrow) ? 1 : 0) - (Input.GetKey(KeyCode.DownArrow) ? 1 : 0);
+        }
+        Steer(x, y);
+    }
+
+    void Steer(float x, float y)
+    {
+        foreach (Animator one in new[] { dancer, rival })
+        {
+            one.SetFloat("StepX", x);
+            one.SetFloat("StepY", y);
+        }
+    }
+
+    void OnGUI()
+    {
+        GUI.Label(new Rect(10, 10, 300, 30), "Score " + score + "  " + status);
+    }
+
+    // Each clip the layer plays now, by name, with its weight.
+    static Dictionary<string, float> Weights(Animator animator)
+    {
+        Dictionary<string, float> weights = new Dictionary<string, float>();
+        foreach (AnimatorClipInfo info in animator.GetCurrentAnimatorClipInfo(0))
+            if (info.clip != null)
+                weights[info.clip.name] = (weights.ContainsKey(info.clip.name) ? weights[info.clip.name] : 0) + info.weight;
+        return weights;
+    }
+
+    static float Weight(Animator animator, string clip)
+    {
+        Dictionary<string, float> weights = Weights(animator);
+        return weights.ContainsKey(clip) ? weights[clip] : 0;
+    }
+
+    static string Describe(Dictionary<string, float> weights)
+    {
+        return string.Join(",", weights.OrderBy(w => w.Key).Select(w => w.Key + "=" + w.Value.ToString("0.000")).ToArray());
+    }
+
+    static float Angle(Animator animator, string limb, Vector3 degrees)
+    {
+        return Quaternion.Angle(animator.transform.Find(limb).localRotation, Quaternion.Euler(degrees));
+    }
+
+    void CheckController()
+    {
+        Verdict.Equal("the dancers' parameters", "StepX:Float,StepY:Float,Hips:Float,Arms:Float,Bow:Trigger",
+                      string.Join(",", dancer.parameters.Select(p => p.name + ":" + p.type).ToArray()));
+        Verdict.Equal("the parameters' count", 5, dancer.parameterCount);
+        Verdict.Check("the dancer starts on its steps", dancer.GetCurrentAnimatorStateInfo(0).IsName("Steps"),
+                      "full path hash " + dancer.GetCurrentAnimatorStateInfo(0).fullPathHash);
+    }
+
+    // The rival dances the same controller, but for a step forward of its own.
+    void DressRival()
+    {
+        AnimatorOverrideController dress = new AnimatorOverrideController();
+        dress.runtimeAnimatorController = rival.runtimeAnimatorController;
+        dress["Forward"] = rivalForward;
+        rival.runtimeAnimatorController = dress;
+        Verdict.Equal("the rival's controller is its override", dress, rival.runtimeAnimatorController as AnimatorOverrideController);
+        Verdict.Equal("the override's step forward by name", rivalForward, dress["Forward"]);
+        Verdict.Equal("the override's step forward by its original", rivalForward, dress[forward]);
+        Verdict.Equal("a step it leaves is the original's", "Back", dress["Back"] != null ? dress["Back"].name : "none");
+        AnimationClipPair[] pairs = dress.clips;
+        Verdict.Equal("the override lists each original once", "Stand,Forward,Back,Left,Right,Hips,ArmsUp,Bow",
+                      string.Join(",", pairs.Select(p => p.originalClip.name).ToArray()));
+        Verdict.Equal("only the step forward is replaced", "Forward>RivalForward",
+                      string.Join(",", pairs.Where(p => p.overrideClip != null && p.overrideClip != p.originalClip)
+                                       .Select(p => p.originalClip.name + ">" + p.overrideClip.name).ToArray()));
+    }
+
+    // The show's animator is stepped by the caller alone, a beat a step hit.
+    void StartShow()
+    {
+        show.enabled = false;
+        show.Update(0);
+        CheckShow("before the first beat", 1.0f, 0.2f, 0.6f, true, 0);
+    }
+
+    void CheckShow(string when, float green, float red, float blue, bool lit, float cheer)
+    {
+        MaterialPropertyBlock block = new MaterialPropertyBlock();
+        floor.GetPropertyBlock(block);
+        Vector4 colour = block.GetVector("_Color");
+        Verdict.Near("the spot light's green " + when, green, spot.color.g, 0.01f);
+        Verdict.Check("the floor's colour " + when, Math.Abs(colour.x - red) < 0.01f && Math.Abs(colour.y - 0.3f) < 0.01f &&
+                      Math.Abs(colour.z - blue) < 0.01f && Math.Abs(colour.w - 1) < 0.01f,
+                      "red " + colour.x + ", green " + colour.y + ", blue " + colour.z + ", alpha " + colour.w);
+        Verdict.Equal("the sign lit " + when, lit, sign.enabled);
+        Verdict.Near("the crowd's cheer " + when, cheer, crowd.cheer, 0.01f);
+    }
+
+    // The four beats of the show: where its curves stand at each.
+    static readonly float[] Greens = { 0.6f, 0.2f, 0.6f, 1.0f };
+    static readonly float[] Reds = { 0.55f, 0.9f, 0.55f, 0.2f };
+    static readonly float[] Blues = { 0.45f, 0.3f, 0.45f, 0.6f };
+    static readonly bool[] Lit = { true, false, true, true };
+
+    void ShowBeat()
+    {
+        float green = spot.color.g;
+        bool lit = sign.enabled;
+        float cheer = crowd.cheer;
+        Verdict.Check("the show stands still between beats", Math.Abs(green - (beats == 0 ? 1 : Greens[beats - 1])) < 0.01f &&
+                      lit == (beats == 0 || Lit[beats - 1]) && Math.Abs(cheer - 2 * beats) < 0.01f,
+                      "green " + green + ", lit " + lit + ", cheer " + cheer + " after beat " + beats);
+        show.Update(Beat);
+        beats++;
+        CheckShow("at beat " + beats, Greens[beats - 1], Reds[beats - 1], Blues[beats - 1], Lit[beats - 1], 2 * beats);
+    }
+
+    // The caller shows half steps first: the tree mixes the steps between.
+    IEnumerator Practice()
+    {
+        Steer(0, 0.5f);
+        yield return null;
+        Dictionary<string, float> half = Weights(dancer);
+        Verdict.Check("half a step forward mixes standing and the step", Math.Abs(Weight(dancer, "Stand") - 0.5f) < 0.01f &&
+                      Math.Abs(Weight(dancer, "Forward") - 0.5f) < 0.01f, Describe(half));
+        Steer(0.7071f, 0.7071f);
+        yield return null;
+        Dictionary<string, float> diagonal = Weights(dancer);
+        // Forward and right share the diagonal; the stand keeps what its
+        // magnitude band leaves it (1 - 4 / (4 + (pi / 4)^2) before the sum).
+        Verdict.Check("a diagonal step mixes forward and right alike, a little standing",
+                      Math.Abs(Weight(dancer, "Forward") - 0.4411f) < 0.002f && Math.Abs(Weight(dancer, "Right") - 0.4411f) < 0.002f &&
+                      Math.Abs(Weight(dancer, "Stand") - 0.1178f) < 0.002f && Weight(dancer, "Back") < 0.001f &&
+                      Weight(dancer, "Left") < 0.001f, Describe(diagonal));
+        Steer(0, 0);
+        yield return null;
+        Verdict.Near("standing still is the stand alone", 1, Weight(dancer, "Stand"), 0.01f);
+    }
+
+    static readonly string[] Calls = { "Forward", "Right", "Back", "Left" };
+    static readonly string[] Keys = { "the up arrow", "the right arrow", "the down arrow", "the left arrow" };
+    static readonly Vector2[] Points = { new Vector2(0, 1), new Vector2(1, 0), new Vector2(0, -1), new Vector2(-1, 0) };
+    static readonly Vector3[] ArmPoses = { new Vector3(30, 0, 0), new Vector3(0, 0, 20), new Vector3(-30, 0, 0), new Vector3(0, 0, -60) };
+
+    // Waits until the condition holds: a minute of a person's keys, or the
+    // game's own frames.
+    IEnumerator Until(Func<bool> condition, string what)
+    {
+        float start = Time.realtimeSinceStartup;
+        int frames = 0;
+        while (!condition())
+        {
+            if (byKeys ? Time.realtimeSinceStartup - start > KeyWait : ++frames > StepFrames)
+            {
+                Verdict.GiveUp(what);
+                yield break;
+            }
+            yield return null;
+        }
+    }
+
+    IEnumerator Steps()
+    {
+        steering = true;
+        for (int i = 0; i < Calls.Length; ++i)
+        {
+            string call = Calls[i];
+            status = "Step " + call;
+            Debug.Log("Hold " + Keys[i] + " to step " + call.ToLower());
+            handX = Points[i].x;
+            handY = Points[i].y;
+            yield return Until(() => Weight(dancer, call) > 0.999f, "the step " + call);
+            Dictionary<string, float> on = Weights(dancer);
+            Verdict.Check(call + " alone on its point", on.Where(w => w.Key != call).All(w => w.Value < 0.001f), Describe(on));
+            Verdict.Check("the dancer's arm in the pose of " + call, Angle(dancer, "ArmL", ArmPoses[i]) < 1, "off by " + Angle(dancer, "ArmL", ArmPoses[i]));
+            string rivalCall = call == "Forward" ? "RivalForward" : call;
+            Verdict.Near("the rival dances " + rivalCall + " for " + call, 1, Weight(rival, rivalCall), 0.001f);
+            if (call == "Forward")
+            {
+                Verdict.Check("the rival's arm swings by its own clip", Angle(rival, "ArmL", new Vector3(150, 0, 0)) < 1,
+                              "off by " + Angle(rival, "ArmL", new Vector3(150, 0, 0)));
+                Verdict.Equal("the rival never plays the original step", 0.0f, Weight(rival, "Forward"));
+            }
+            score += 10;
+            ShowBeat();
+            Debug.Log(call + ": let go");
+            handX = handY = 0;
+            yield return Until(() => Weight(dancer, "Stand") > 0.999f, "the keys let go after " + call);
+        }
+        steering = false;
+    }
+
+    // Both dancers cross-fade into the sway, then sway right.
+    IEnumerator Sway()
+    {
+        status = "Sway";
+        dancer.CrossFade("Sway", 0.2f);
+        rival.CrossFade("Sway", 0.2f);
+        yield return null;
+        Verdict.Check("the cross-fade blends from the steps into the sway", dancer.IsInTransition(0) &&
+                      dancer.GetCurrentAnimatorStateInfo(0).IsName("Steps") && dancer.GetNextAnimatorStateInfo(0).IsName("Sway"),
+                      "in transition " + dancer.IsInTransition(0));
+        yield return Until(() => !dancer.IsInTransition(0), "the cross-fade's end");
+        Verdict.Check("both dancers sway once it ends", dancer.GetCurrentAnimatorStateInfo(0).IsName("Sway") &&
+                      rival.GetCurrentAnimatorStateInfo(0).IsName("Sway"), "rival in transition " + rival.IsInTransition(0));
+        Steer(0.5f, 0);
+        yield return null;
+        Verdict.Check("half a sway right mixes standing and the step right", Math.Abs(Weight(dancer, "Stand") - 0.5f) < 0.01f &&
+                      Math.Abs(Weight(dancer, "Right") - 0.5f) < 0.01f && Weight(dancer, "Forward") < 0.01f, Describe(Weights(dancer)));
+        Steer(0, 0);
+        steering = true;
+        Debug.Log("Hold the right arrow to sway right");
+        handX = 1;
+        yield return Until(() => Weight(dancer, "Right") > 0.999f, "the sway right");
+        Verdict.Check("the sway right alone on its point", Weights(dancer).Where(w => w.Key != "Right").All(w => w.Value < 0.001f),
+                      Describe(Weights(dancer)));
+        score += 10;
+        Debug.Log("Sway: let go");
+        handX = 0;
+        yield return Until(() => Weight(dancer, "Stand") > 0.999f, "the keys let go after the sway");
+        steering = false;
+    }
+
+    // The flourish plays from its middle, each move weighted by its own key.
+    IEnumerator Flourish()
+    {
+        status = "Flourish";
+        dancer.Play("Flourish", 0, 0.5f);
+        rival.Play("Flourish", 0, 0.5f);
+        yield return null;
+        AnimatorStateInfo state = dancer.GetCurrentAnimatorStateInfo(0);
+        Verdict.Check("the flourish plays from its middle", state.IsName("Flourish") && state.normalizedTime >= 0.5f &&
+                      state.normalizedTime < 0.6f, "normalized time " + state.normalizedTime);
+        Verdict.Check("no move of the flourish before its key", Weight(dancer, "Hips") < 0.001f && Weight(dancer, "ArmsUp") < 0.001f,
+                      Describe(Weights(dancer)));
+        Debug.Log("Press H to sway the hips");
+        handHips = true;
+        yield return Until(() => hipsAsked, "the hips' key");
+        SetBoth("Hips", 1);
+        yield return null;
+        Verdict.Check("the hips alone at their key's weight", Math.Abs(Weight(dancer, "Hips") - 1) < 0.001f && Weight(dancer, "ArmsUp") < 0.001f,
+                      Describe(Weights(dancer)));
+        Debug.Log("Press A to raise the arms");
+        handArms = true;
+        yield return Until(() => armsAsked, "the arms' key");
+        SetBoth("Arms", 0.5f);
+        yield return null;
+        Verdict.Check("each move at its own key's weight", Math.Abs(Weight(dancer, "Hips") - 1) < 0.001f &&
+                      Math.Abs(Weight(dancer, "ArmsUp") - 0.5f) < 0.001f, Describe(Weights(dancer)));
+        SetBoth("Arms", 1);
+        yield return null;
+        Verdict.Check("the arm raised by the flourish", Angle(dancer, "ArmR", new Vector3(0, 0, 160)) < 1,
+                      "off by " + Angle(dancer, "ArmR", new Vector3(0, 0, 160)));
+        score += 20;
+    }
+
+    void SetBoth(string parameter, float value)
+    {
+        dancer.SetFloat(parameter, value);
+        rival.SetFloat(parameter, value);
+    }
+
+    IEnumerator Bow()
+    {
+        status = "Bow";
+        Debug.Log("Press B to bow");
+        handBow = true;
+        yield return Until(() => bowAsked, "the bow's key");
+        dancer.SetTrigger("Bow");
+        rival.SetTrigger("Bow");
+        yield return Until(() => dancer.GetCurrentAnimatorStateInfo(0).IsName("Bow") && !dancer.IsInTransition(0), "the bow");
+        Verdict.Check("both dancers bow", rival.GetCurrentAnimatorStateInfo(0).IsName("Bow"), "rival in transition " + rival.IsInTransition(0));
+        score += 10;
+        status = "Bravo";
+        Verdict.Equal("the dance-off's score", 80, score);
+        Debug.Log("Bowed with a score of " + score);
+    }
+
+    IEnumerator Photo()
+    {
+        yield return null;
+        yield return null;
+        Verdict.Screenshot();
+        yield return null;
+    }
+}
