@@ -190,7 +190,7 @@ public class DanceOff : MonoBehaviour
     static readonly float[] Greens = { 0.6f, 0.2f, 0.6f, 1.0f };
     static readonly float[] Reds = { 0.55f, 0.9f, 0.55f, 0.2f };
     static readonly float[] Blues = { 0.45f, 0.3f, 0.45f, 0.6f };
-    static readonly bool[] Lit = { true, false, true, true };
+    static readonly bool[] Lit = { true, false, true, false };
 
     void ShowBeat()
     {

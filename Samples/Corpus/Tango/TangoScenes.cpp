@@ -80,8 +80,8 @@ namespace
     }
 
     // The show's one clip, two seconds a round of the four steps: the light
-    // dims and comes back, the floor warms and cools, the sign goes dark a
-    // beat, the cheer rises.
+    // dims and comes back, the grey floor turns blue, warms and cools, the
+    // sign goes dark a beat and at the end, the cheer rises.
     AnimatorController* MakeShowController(CorpusGameWriter& game)
     {
         CorpusClip show{"LightShow", 2.0f, false, {}};
@@ -92,7 +92,7 @@ namespace
             {"Floor", kMeshRendererClassID, "material._Color.g", {{0, 0.3f}, {2, 0.3f}}},
             {"Floor", kMeshRendererClassID, "material._Color.b", {{0, 0.6f}, {1, 0.3f}, {2, 0.6f}}},
             {"Floor", kMeshRendererClassID, "material._Color.a", {{0, 1.0f}, {2, 1.0f}}},
-            {"Sign", kMeshRendererClassID, "m_Enabled", {{0, 1}, {0.9f, 1}, {1, 0}, {1.4f, 0}, {1.5f, 1}, {2, 1}}},
+            {"Sign", kMeshRendererClassID, "m_Enabled", {{0, 1}, {0.9f, 1}, {1, 0}, {1.4f, 0}, {1.5f, 1}, {1.9f, 1}, {2, 0}}},
             {"", kScriptClassID, "cheer", {{0, 0}, {1, 4}, {2, 8}}, &game.Script("Crowd")},
         };
         AnimationClip* clip = MakeCorpusAnimatorClip(show);
@@ -161,7 +161,7 @@ namespace
         light.GetWritableLightData().m_Range = 8;
         spot.Parent(rig);
         scene.Object("Floor", Vector3f(0, -0.1f, 0), Vector3f(0, 0, 0), Vector3f(8, 0.2f, 5))
-            .Draw(cube, game.Material("Floor", ColorRGBAf(0.2f, 0.3f, 0.6f, 1)))
+            .Draw(cube, game.Material("Floor", ColorRGBAf(0.5f, 0.5f, 0.5f, 1)))
             .Parent(rig);
         scene.Object("Sign", Vector3f(0, 3.2f, 2.5f), Vector3f(0, 0, 0), Vector3f(3, 0.6f, 0.1f))
             .Draw(cube, game.Material("Neon", ColorRGBAf(1.0f, 0.85f, 0.1f, 1)))
