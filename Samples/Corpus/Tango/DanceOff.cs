@@ -297,6 +297,12 @@ public class DanceOff : MonoBehaviour
         yield return null;
         Verdict.Check("half a sway right mixes standing and the step right", Math.Abs(Weight(dancer, "Stand") - 0.5f) < 0.01f &&
                       Math.Abs(Weight(dancer, "Right") - 0.5f) < 0.01f && Weight(dancer, "Forward") < 0.01f, Describe(Weights(dancer)));
+        // Between the stand, forward and right each is a third off the axes.
+        Steer(0.5f, 0.5f);
+        yield return null;
+        Verdict.Check("a sway between forward and right shares it in thirds with standing",
+                      new[] { "Stand", "Forward", "Right" }.All(c => Math.Abs(Weight(dancer, c) - 1.0f / 3) < 0.002f) &&
+                      Weight(dancer, "Back") < 0.001f && Weight(dancer, "Left") < 0.001f, Describe(Weights(dancer)));
         Steer(0, 0);
         steering = true;
         Debug.Log("Hold the right arrow to sway right");
