@@ -66,7 +66,8 @@ namespace
         sway.planarKind = kBlendFreeformCartesian2d;
         CorpusAnimatorState flourish{"Flourish", {5, 6}};
         flourish.directParameters = {"Hips", "Arms"};
-        CorpusAnimatorLayer base{"Base Layer", {steps, sway, flourish, {"Bow", {7}}}, {{2, 3, "Bow", kConditionIf, 0, 0.2f}}};
+        CorpusAnimatorLayer base{
+            "Base Layer", {steps, sway, flourish, {"Bow", {7}}}, {{2, 3, "Bow", kConditionIf, 0, 0.2f}}};
         AnimatorController* controller = MakeCorpusAnimatorController(
             "Dancer",
             {{"StepX", kinetra::kValueFloat},
@@ -92,13 +93,16 @@ namespace
             {"Floor", kMeshRendererClassID, "material._Color.g", {{0, 0.3f}, {2, 0.3f}}},
             {"Floor", kMeshRendererClassID, "material._Color.b", {{0, 0.6f}, {1, 0.3f}, {2, 0.6f}}},
             {"Floor", kMeshRendererClassID, "material._Color.a", {{0, 1.0f}, {2, 1.0f}}},
-            {"Sign", kMeshRendererClassID, "m_Enabled", {{0, 1}, {0.9f, 1}, {1, 0}, {1.4f, 0}, {1.5f, 1}, {1.9f, 1}, {2, 0}}},
+            {"Sign",
+             kMeshRendererClassID,
+             "m_Enabled",
+             {{0, 1}, {0.9f, 1}, {1, 0}, {1.4f, 0}, {1.5f, 1}, {1.9f, 1}, {2, 0}}},
             {"", kScriptClassID, "cheer", {{0, 0}, {1, 4}, {2, 8}}, &game.Script("Crowd")},
         };
         AnimationClip* clip = MakeCorpusAnimatorClip(show);
         game.AddAsset(*clip);
-        AnimatorController* controller =
-            MakeCorpusAnimatorController("Show", {}, {{"Base Layer", {{"Lights", {0}}}, {}}}, {clip});
+        AnimatorController* controller = MakeCorpusAnimatorController("Show", {},
+                                                                      {{"Base Layer", {{"Lights", {0}}}, {}}}, {clip});
         game.AddAsset(*controller);
         return controller;
     }
@@ -131,7 +135,9 @@ namespace
         {
             CorpusObject pivot = scene.Object(limb.pivot, limb.at);
             pivot.Parent(root);
-            scene.Object("Limb", Vector3f(0, -limb.length / 2, 0), Vector3f(0, 0, 0), Vector3f(0.16f, limb.length, 0.16f))
+            scene
+                .Object("Limb", Vector3f(0, -limb.length / 2, 0), Vector3f(0, 0, 0),
+                        Vector3f(0.16f, limb.length, 0.16f))
                 .Draw(cube, game.Material("Skin", ColorRGBAf(0.95f, 0.8f, 0.65f, 1)))
                 .Parent(pivot);
         }
