@@ -28,6 +28,7 @@ public class DanceOff : MonoBehaviour
     Renderer sign;
     bool byKeys;
     int score;
+    AnimationCurve judges;
     int beats;
     string status = "";
 
@@ -41,6 +42,9 @@ public class DanceOff : MonoBehaviour
     bool hipsAsked;
     bool armsAsked;
     bool bowAsked;
+
+    static readonly int bowId = Animator.StringToHash("Bow");
+    static readonly int cheeringId = Animator.StringToHash("Cheering");
 
     IEnumerator Start()
     {
@@ -56,10 +60,12 @@ public class DanceOff : MonoBehaviour
         sign = GameObject.Find("Sign").GetComponent<Renderer>();
         Debug.Log(byKeys ? "The keys steer the dancer" : "Batch mode: the caller dances the steps");
         CheckController();
+        judges = Judges.Card();
         DressRival();
         StartShow();
         yield return null;
         yield return Practice();
+        yield return Demonstration();
         yield return Steps();
         yield return Sway();
         yield return Flourish();
@@ -139,9 +145,13 @@ public class DanceOff : MonoBehaviour
 
     void CheckController()
     {
-        Verdict.Equal("the dancers' parameters", "StepX:Float,StepY:Float,Hips:Float,Arms:Float,Bow:Trigger",
+        Verdict.Equal("the dancers' parameters", "StepX:Float,StepY:Float,Hips:Float,Arms:Float,Bow:Trigger,Round:Int,Cheering:Bool",
                       string.Join(",", dancer.parameters.Select(p => p.name + ":" + p.type).ToArray()));
-        Verdict.Equal("the parameters' count", 5, dancer.parameterCount);
+        Verdict.Equal("the parameters' count", 7, dancer.parameterCount);
+        Verdict.Check("the controller has a sway and no tango", dancer.HasState(0, Animator.StringToHash("Sway")) &&
+                      !dancer.HasState(0, Animator.StringToHash("Tango")), "sway " + dancer.HasState(0, Animator.StringToHash("Sway")));
+        Verdict.Check("no curve drives the steps' parameters", !dancer.IsParameterControlledByCurve("StepX") &&
+                      !dancer.IsParameterControlledByCurve(Animator.StringToHash("StepY")), "a curve drives them");
         Verdict.Check("the dancer starts on its steps", dancer.GetCurrentAnimatorStateInfo(0).IsName("Steps"),
                       "full path hash " + dancer.GetCurrentAnimatorStateInfo(0).fullPathHash);
     }
@@ -227,6 +237,63 @@ public class DanceOff : MonoBehaviour
         Verdict.Near("standing still is the stand alone", 1, Weight(dancer, "Stand"), 0.01f);
     }
 
+    // The clip the layer plays alone, or "mixed".
+    static string Alone(Animator animator)
+    {
+        foreach (KeyValuePair<string, float> weight in Weights(animator))
+            if (weight.Value > 0.999f)
+                return weight.Key;
+        return "mixed";
+    }
+
+    // The caller shows the four steps on the dancer, recorded, then plays
+    // the recording back frame by frame before the dancer takes over.
+    IEnumerator Demonstration()
+    {
+        dancer.StartRecording(64);
+        Verdict.Equal("the recorder records the demonstration", AnimatorRecorderMode.Record, dancer.recorderMode);
+        List<string> shown = new List<string>();
+        for (int i = 0; i < Points.Length; ++i)
+        {
+            Steer(Points[i].x, Points[i].y);
+            yield return null;
+            yield return null;
+            shown.Add(Alone(dancer));
+        }
+        Steer(0, 0);
+        yield return null;
+        yield return null;
+        dancer.StopRecording();
+        Verdict.Equal("the demonstration shows the four steps", "Forward,Right,Back,Left", string.Join(",", shown.ToArray()));
+        float start = dancer.recorderStartTime;
+        float stop = dancer.recorderStopTime;
+        Verdict.Check("the recording spans the demonstration's frames", stop - start > 8.5f / 30 && stop - start < 12.5f / 30,
+                      "from " + start + " to " + stop);
+        Verdict.Near("no playback time outside a replay", -1, dancer.playbackTime, 0.0001f);
+        dancer.StartPlayback();
+        Verdict.Equal("the recorder plays back", AnimatorRecorderMode.Playback, dancer.recorderMode);
+        List<string> replayed = new List<string>();
+        bool posed = true;
+        for (int frame = 0; start + frame / 30.0f <= stop + 0.001f; ++frame)
+        {
+            dancer.playbackTime = start + frame / 30.0f;
+            yield return null;
+            string step = Alone(dancer);
+            if (replayed.Count == 0 || replayed[replayed.Count - 1] != step)
+                replayed.Add(step);
+            int called = Array.IndexOf(Calls, step);
+            if (called >= 0)
+                posed &= Angle(dancer, "ArmL", ArmPoses[called]) < 1;
+        }
+        Verdict.Equal("the replay shows the steps in the order shown", "Forward,Right,Back,Left,Stand",
+                      string.Join(",", replayed.ToArray()));
+        Verdict.Check("each replayed step poses the dancer's arm", posed, "an arm out of its step's pose");
+        dancer.StopPlayback();
+        Verdict.Equal("the recorder is off after the replay", AnimatorRecorderMode.Offline, dancer.recorderMode);
+        yield return null;
+        Verdict.Equal("the dancer stands live again", "Stand", Alone(dancer));
+    }
+
     static readonly string[] Calls = { "Forward", "Right", "Back", "Left" };
     static readonly string[] Keys = { "the up arrow", "the right arrow", "the down arrow", "the left arrow" };
     static readonly Vector2[] Points = { new Vector2(0, 1), new Vector2(1, 0), new Vector2(0, -1), new Vector2(-1, 0) };
@@ -271,7 +338,7 @@ public class DanceOff : MonoBehaviour
                               "off by " + Angle(rival, "ArmL", new Vector3(150, 0, 0)));
                 Verdict.Equal("the rival never plays the original step", 0.0f, Weight(rival, "Forward"));
             }
-            score += 10;
+            score += Mathf.RoundToInt(judges.Evaluate(beats + 1));
             ShowBeat();
             Debug.Log(call + ": let go");
             handX = handY = 0;
@@ -284,9 +351,23 @@ public class DanceOff : MonoBehaviour
     IEnumerator Sway()
     {
         status = "Sway";
+        dancer.SetInteger("Round", 2);
+        dancer.SetBool(cheeringId, true);
+        Verdict.Check("the round and the cheering read back", dancer.GetInteger("Round") == 2 && dancer.GetInteger(Animator.StringToHash("Round")) == 2 &&
+                      dancer.GetBool(cheeringId) && dancer.GetBool("Cheering"), "round " + dancer.GetInteger("Round"));
         dancer.CrossFade("Sway", 0.2f);
-        rival.CrossFade("Sway", 0.2f);
+        rival.CrossFadeInFixedTime("Sway", 0.2f);
         yield return null;
+        AnimatorTransitionInfo fade = dancer.GetAnimatorTransitionInfo(0);
+        // A fade the script asks for is no transition of the controller's own.
+        Verdict.Check("the cross-fade under way, asked by the script", fade.normalizedTime > 0 && fade.normalizedTime < 1 && fade.anyState &&
+                      fade.fullPathHash == 0, "normalized time " + fade.normalizedTime + ", any state " + fade.anyState);
+        AnimatorClipInfo[] next = dancer.GetNextAnimatorClipInfo(0);
+        Verdict.Check("the sway's stand fades in by the fade's share, the steps' out", next.Length == 1 && next[0].clip.name == "Stand" &&
+                      Math.Abs(next[0].weight - fade.normalizedTime) < 0.001f && Math.Abs(Weight(dancer, "Stand") - (1 - fade.normalizedTime)) < 0.001f,
+                      "next " + string.Join(",", next.Select(c => c.clip.name + "=" + c.weight).ToArray()) + ", current " + Describe(Weights(dancer)));
+        Verdict.Check("the rival fades in fixed time alike", rival.IsInTransition(0) && rival.GetNextAnimatorStateInfo(0).IsName("Sway"),
+                      "in transition " + rival.IsInTransition(0));
         Verdict.Check("the cross-fade blends from the steps into the sway", dancer.IsInTransition(0) &&
                       dancer.GetCurrentAnimatorStateInfo(0).IsName("Steps") && dancer.GetNextAnimatorStateInfo(0).IsName("Sway"),
                       "in transition " + dancer.IsInTransition(0));
@@ -321,12 +402,21 @@ public class DanceOff : MonoBehaviour
     IEnumerator Flourish()
     {
         status = "Flourish";
+        // A bow asked too soon and taken back: the flourish plays on.
+        dancer.SetTrigger(bowId);
+        dancer.ResetTrigger(bowId);
         dancer.Play("Flourish", 0, 0.5f);
-        rival.Play("Flourish", 0, 0.5f);
+        rival.PlayInFixedTime("Flourish", 0, 0.5f);
         yield return null;
         AnimatorStateInfo state = dancer.GetCurrentAnimatorStateInfo(0);
         Verdict.Check("the flourish plays from its middle", state.IsName("Flourish") && state.normalizedTime >= 0.5f &&
                       state.normalizedTime < 0.6f, "normalized time " + state.normalizedTime);
+        AnimatorStateInfo rivalState = rival.GetCurrentAnimatorStateInfo(0);
+        Verdict.Check("the rival's flourish from half a second in", rivalState.IsName("Flourish") && rivalState.normalizedTime >= 0.5f &&
+                      rivalState.normalizedTime < 0.6f, "normalized time " + rivalState.normalizedTime);
+        yield return null;
+        Verdict.Check("the bow taken back leaves the flourish", !dancer.IsInTransition(0) &&
+                      dancer.GetCurrentAnimatorStateInfo(0).IsName("Flourish"), "in transition " + dancer.IsInTransition(0));
         Verdict.Check("no move of the flourish before its key", Weight(dancer, "Hips") < 0.001f && Weight(dancer, "ArmsUp") < 0.001f,
                       Describe(Weights(dancer)));
         Debug.Log("Press H to sway the hips");
@@ -368,7 +458,7 @@ public class DanceOff : MonoBehaviour
         Verdict.Check("both dancers bow", rival.GetCurrentAnimatorStateInfo(0).IsName("Bow"), "rival in transition " + rival.IsInTransition(0));
         score += 10;
         status = "Bravo";
-        Verdict.Equal("the dance-off's score", 80, score);
+        Verdict.Equal("the dance-off's score", 107, score);
         Debug.Log("Bowed with a score of " + score);
     }
 

@@ -74,7 +74,9 @@ namespace
              {"StepY", kinetra::kValueFloat},
              {"Hips", kinetra::kValueFloat},
              {"Arms", kinetra::kValueFloat},
-             {"Bow", kinetra::kValueTrigger}},
+             {"Bow", kinetra::kValueTrigger},
+             {"Round", kinetra::kValueInt},
+             {"Cheering", kinetra::kValueBool}},
             {base}, std::vector<AnimationClip*>(clips.begin(), clips.begin() + 8));
         game.AddAsset(*controller);
         return controller;
