@@ -3,6 +3,7 @@ using System.Collections;
 using System.Collections.Generic;
 using System.Linq;
 using NorvoEngine;
+using NorvoEngine.Experimental.Director;
 
 // The caller of the dance-off: four steps called in turn, a sway, a
 // flourish and a bow, the rival dancing each beside the player through its
@@ -13,6 +14,8 @@ public class DanceOff : MonoBehaviour
 {
     public AnimationClip rivalForward;
     public AnimationClip forward;
+    public AnimationClip bow;
+    public AnimationClip left;
 
     // A person's keys get a minute; the game's own steps get frames.
     const float KeyWait = 60.0f;
@@ -29,6 +32,8 @@ public class DanceOff : MonoBehaviour
     bool byKeys;
     int score;
     AnimationCurve judges;
+    AnimatorControllerPlayable encore;
+    AnimatorOverrideController dress;
     int beats;
     string status = "";
 
@@ -69,6 +74,7 @@ public class DanceOff : MonoBehaviour
         yield return Steps();
         yield return Sway();
         yield return Flourish();
+        yield return Encore();
         yield return Bow();
         yield return Photo();
         Verdict.End();
@@ -129,8 +135,12 @@ public class DanceOff : MonoBehaviour
 
     static float Weight(Animator animator, string clip)
     {
-        Dictionary<string, float> weights = Weights(animator);
-        return weights.ContainsKey(clip) ? weights[clip] : 0;
+        return Weight(animator.GetCurrentAnimatorClipInfo(0), clip);
+    }
+
+    static float Weight(AnimatorClipInfo[] infos, string clip)
+    {
+        return infos.Where(info => info.clip != null && info.clip.name == clip).Sum(info => info.weight);
     }
 
     static string Describe(Dictionary<string, float> weights)
@@ -159,7 +169,7 @@ public class DanceOff : MonoBehaviour
     // The rival dances the same controller, but for a step forward of its own.
     void DressRival()
     {
-        AnimatorOverrideController dress = new AnimatorOverrideController();
+        dress = new AnimatorOverrideController();
         dress.runtimeAnimatorController = rival.runtimeAnimatorController;
         dress["Forward"] = rivalForward;
         rival.runtimeAnimatorController = dress;
@@ -446,6 +456,48 @@ public class DanceOff : MonoBehaviour
         rival.SetFloat(parameter, value);
     }
 
+    // The rival's encore on a mixer of a bow and a step left, then back on
+    // a playable of its own dress for the flourish and the bow.
+    IEnumerator Encore()
+    {
+        status = "Encore";
+        Debug.Log("The rival's encore");
+        AnimationMixerPlayable mixer = new AnimationMixerPlayable();
+        Verdict.Check("the encore's mixer takes both moves", mixer.SetInputs(new[] { bow, left }) && mixer.inputCount == 2,
+                      "inputs " + mixer.inputCount);
+        AnimationClipPlayable first = mixer.GetInput(0) as AnimationClipPlayable;
+        Verdict.Check("its first input plays the bow", first != null && first.clip == bow, first == null ? "none" : first.clip.name);
+        mixer.SetInputWeight(0, 1);
+        mixer.SetInputWeight(1, 0);
+        rival.Play(mixer);
+        yield return null;
+        yield return null;
+        Verdict.Check("the mixer takes the rival off its controller", rival.runtimeAnimatorController == null, "still on a controller");
+        Verdict.Check("the mixer bows the rival", Angle(rival, "Body", new Vector3(40, 0, 0)) < 1,
+                      "off by " + Angle(rival, "Body", new Vector3(40, 0, 0)));
+        mixer.SetInputWeight(0, 0);
+        mixer.SetInputWeight(1, 1);
+        Verdict.Check("the inputs' weights read back", mixer.GetInputWeight(0) == 0 && mixer.GetInputWeight(1) == 1,
+                      mixer.GetInputWeight(0) + ", " + mixer.GetInputWeight(1));
+        yield return null;
+        yield return null;
+        Verdict.Check("then steps it left", Angle(rival, "ArmL", new Vector3(0, 0, -60)) < 1,
+                      "off by " + Angle(rival, "ArmL", new Vector3(0, 0, -60)));
+        encore = new AnimatorControllerPlayable(dress);
+        Verdict.Equal("the playable plays the rival's dress", dress, encore.animatorController as AnimatorOverrideController);
+        rival.Play(encore);
+        encore.Play("Flourish", 0, 0.5f);
+        encore.SetFloat("Hips", 1);
+        yield return null;
+        yield return null;
+        Verdict.Check("the controller's playable plays the flourish", encore.GetCurrentAnimatorStateInfo(0).IsName("Flourish") &&
+                      Math.Abs(Weight(encore.GetCurrentAnimatorClipInfo(0), "Hips") - 1) < 0.001f && encore.GetFloat("Hips") == 1 &&
+                      encore.parameterCount == 7, "clips " + string.Join(",", encore.GetCurrentAnimatorClipInfo(0).Select(c => c.clip.name + "=" + c.weight).ToArray()) +
+                      ", parameters " + encore.parameterCount);
+        Verdict.Check("the playable's flourish sways the rival", Angle(rival, "Body", new Vector3(0, 0, 20)) < 1,
+                      "off by " + Angle(rival, "Body", new Vector3(0, 0, 20)));
+    }
+
     IEnumerator Bow()
     {
         status = "Bow";
@@ -453,9 +505,11 @@ public class DanceOff : MonoBehaviour
         handBow = true;
         yield return Until(() => bowAsked, "the bow's key");
         dancer.SetTrigger("Bow");
-        rival.SetTrigger("Bow");
+        encore.SetTrigger(bowId);
         yield return Until(() => dancer.GetCurrentAnimatorStateInfo(0).IsName("Bow") && !dancer.IsInTransition(0), "the bow");
-        Verdict.Check("both dancers bow", rival.GetCurrentAnimatorStateInfo(0).IsName("Bow"), "rival in transition " + rival.IsInTransition(0));
+        yield return null;
+        Verdict.Check("both dancers bow", encore.GetCurrentAnimatorStateInfo(0).IsName("Bow") && !encore.IsInTransition(0) &&
+                      Angle(rival, "Body", new Vector3(40, 0, 0)) < 1, "rival in transition " + encore.IsInTransition(0));
         score += 10;
         status = "Bravo";
         Verdict.Equal("the dance-off's score", 107, score);
