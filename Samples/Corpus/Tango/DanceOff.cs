@@ -473,8 +473,9 @@ public class DanceOff : MonoBehaviour
         yield return null;
         yield return null;
         Verdict.Check("the mixer takes the rival off its controller", rival.runtimeAnimatorController == null, "still on a controller");
-        Verdict.Check("the mixer bows the rival", Angle(rival, "Body", new Vector3(40, 0, 0)) < 1,
-                      "off by " + Angle(rival, "Body", new Vector3(40, 0, 0)));
+        Verdict.Check("the mixer bows the rival, the step left at no weight", Angle(rival, "Body", new Vector3(40, 0, 0)) < 1 &&
+                      Angle(rival, "ArmL", new Vector3(0, 0, -60)) > 30, "bow off by " + Angle(rival, "Body", new Vector3(40, 0, 0)) +
+                      ", arm " + Angle(rival, "ArmL", new Vector3(0, 0, -60)) + " from the step left's");
         mixer.SetInputWeight(0, 0);
         mixer.SetInputWeight(1, 1);
         Verdict.Check("the inputs' weights read back", mixer.GetInputWeight(0) == 0 && mixer.GetInputWeight(1) == 1,
