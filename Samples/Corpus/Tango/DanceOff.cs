@@ -29,6 +29,7 @@ public class DanceOff : MonoBehaviour
     Light spot;
     Renderer floor;
     Renderer sign;
+    GameObject confetti;
     bool byKeys;
     int score;
     AnimationCurve judges;
@@ -63,6 +64,7 @@ public class DanceOff : MonoBehaviour
         spot = GameObject.Find("Spot").GetComponent<Light>();
         floor = GameObject.Find("Floor").GetComponent<Renderer>();
         sign = GameObject.Find("Sign").GetComponent<Renderer>();
+        confetti = rig.transform.Find("Confetti").gameObject;
         Debug.Log(byKeys ? "The keys steer the dancer" : "Batch mode: the caller dances the steps");
         CheckController();
         judges = Judges.Card();
@@ -190,10 +192,10 @@ public class DanceOff : MonoBehaviour
     {
         show.enabled = false;
         show.Update(0);
-        CheckShow("before the first beat", 1.0f, 0.2f, 0.6f, true, 0);
+        CheckShow("before the first beat", 1.0f, 0.2f, 0.6f, true, 0, false);
     }
 
-    void CheckShow(string when, float green, float red, float blue, bool lit, float cheer)
+    void CheckShow(string when, float green, float red, float blue, bool lit, float cheer, bool confettiOut)
     {
         MaterialPropertyBlock block = new MaterialPropertyBlock();
         floor.GetPropertyBlock(block);
@@ -204,6 +206,7 @@ public class DanceOff : MonoBehaviour
                       "red " + colour.x + ", green " + colour.y + ", blue " + colour.z + ", alpha " + colour.w);
         Verdict.Equal("the sign lit " + when, lit, sign.enabled);
         Verdict.Near("the crowd's cheer " + when, cheer, crowd.cheer, 0.01f);
+        Verdict.Equal("the confetti out " + when, confettiOut, confetti.activeSelf);
     }
 
     // The four beats of the show: where its curves stand at each.
@@ -222,7 +225,7 @@ public class DanceOff : MonoBehaviour
                       "green " + green + ", lit " + lit + ", cheer " + cheer + " after beat " + beats);
         show.Update(Beat);
         beats++;
-        CheckShow("at beat " + beats, Greens[beats - 1], Reds[beats - 1], Blues[beats - 1], Lit[beats - 1], 2 * beats);
+        CheckShow("at beat " + beats, Greens[beats - 1], Reds[beats - 1], Blues[beats - 1], Lit[beats - 1], 2 * beats, beats == 4);
     }
 
     // The caller shows half steps first: the tree mixes the steps between.

@@ -17,6 +17,7 @@
 
 namespace
 {
+    const int kGameObjectClassID = 1;
     const int kMeshRendererClassID = 23;
     const int kLightClassID = 108;
     const int kScriptClassID = 114;
@@ -84,7 +85,8 @@ namespace
 
     // The show's one clip, two seconds a round of the four steps: the light
     // dims and comes back, the grey floor turns blue, warms and cools, the
-    // sign goes dark a beat and at the end, the cheer rises.
+    // sign goes dark a beat and at the end, the cheer rises, and the
+    // confetti falls at the last beat.
     AnimatorController* MakeShowController(CorpusGameWriter& game)
     {
         CorpusClip show{"LightShow", 2.0f, false, {}};
@@ -100,6 +102,7 @@ namespace
              "m_Enabled",
              {{0, 1}, {0.9f, 1}, {1, 0}, {1.4f, 0}, {1.5f, 1}, {1.9f, 1}, {2, 0}}},
             {"", kScriptClassID, "cheer", {{0, 0}, {1, 4}, {2, 8}}, &game.Script("Crowd")},
+            {"Confetti", kGameObjectClassID, "m_IsActive", {{0, 0}, {1.9f, 0}, {2, 1}}},
         };
         AnimationClip* clip = MakeCorpusAnimatorClip(show);
         game.AddAsset(*clip);
@@ -174,6 +177,10 @@ namespace
         scene.Object("Sign", Vector3f(0, 3.2f, 2.5f), Vector3f(0, 0, 0), Vector3f(3, 0.6f, 0.1f))
             .Draw(cube, game.Material("Neon", ColorRGBAf(1.0f, 0.85f, 0.1f, 1)))
             .Parent(rig);
+        scene.Object("Confetti", Vector3f(0, 2.4f, 1), Vector3f(0, 0, 45), Vector3f(0.5f, 0.5f, 0.5f))
+            .Draw(cube, game.Material("Confetti", ColorRGBAf(0.95f, 0.3f, 0.9f, 1)))
+            .Parent(rig)
+            .Inactive();
         Animator& lights = rig.Add<Animator>();
         lights.SetCullingMode(Animator::kAnimatorCullNone);
         lights.SetRuntimeAnimatorController(show);
