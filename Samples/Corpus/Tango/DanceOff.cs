@@ -71,6 +71,7 @@ public class DanceOff : MonoBehaviour
         DressRival();
         StartShow();
         yield return null;
+        yield return Wings();
         yield return Practice();
         yield return Demonstration();
         yield return Steps();
@@ -226,6 +227,40 @@ public class DanceOff : MonoBehaviour
         show.Update(Beat);
         beats++;
         CheckShow("at beat " + beats, Greens[beats - 1], Reds[beats - 1], Blues[beats - 1], Lit[beats - 1], 2 * beats, beats == 4);
+    }
+
+    // The understudy rehearses the step forward in the wings, out of every
+    // view, on an animator culled while none of it is seen; called on
+    // stage it takes the step's pose. Batch mode draws nothing, so there it
+    // stays culled on stage too.
+    IEnumerator Wings()
+    {
+        Animator understudy = GameObject.Find("Understudy").GetComponent<Animator>();
+        Renderer torso = understudy.transform.Find("Body/Torso").GetComponent<Renderer>();
+        understudy.cullingMode = AnimatorCullingMode.CullCompletely;
+        Verdict.Equal("the understudy's culling mode", AnimatorCullingMode.CullCompletely, understudy.cullingMode);
+        understudy.SetFloat("StepY", 1);
+        for (int i = 0; i < 3; ++i)
+            yield return null;
+        Verdict.Check("in the wings the understudy is not animated", !torso.isVisible && Angle(understudy, "ArmL", Vector3.zero) < 1,
+                      "seen " + torso.isVisible + ", arm off rest by " + Angle(understudy, "ArmL", Vector3.zero));
+        understudy.transform.position = new Vector3(0, 0.9f, -2);
+        if (byKeys)
+        {
+            // Seen once a frame has drawn it: the game's own step, bounded in frames.
+            for (int i = 0; i < StepFrames && !(torso.isVisible && Angle(understudy, "ArmL", ArmPoses[0]) < 1); ++i)
+                yield return null;
+            Verdict.Check("seen on stage the understudy steps forward", torso.isVisible && Angle(understudy, "ArmL", ArmPoses[0]) < 1,
+                          "arm off by " + Angle(understudy, "ArmL", ArmPoses[0]));
+        }
+        else
+        {
+            for (int i = 0; i < 3; ++i)
+                yield return null;
+            Verdict.Check("with nothing drawn the understudy stays culled on stage", !torso.isVisible && Angle(understudy, "ArmL", Vector3.zero) < 1,
+                          "seen " + torso.isVisible + ", arm off rest by " + Angle(understudy, "ArmL", Vector3.zero));
+        }
+        understudy.transform.position = new Vector3(14, 0.9f, 0);
     }
 
     // The caller shows half steps first: the tree mixes the steps between.

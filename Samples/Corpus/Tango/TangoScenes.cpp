@@ -188,6 +188,7 @@ namespace
 
         AddDancer(game, scene, "Dancer", Vector3f(-1.5f, 0.9f, 0), ColorRGBAf(0.85f, 0.15f, 0.2f, 1), dancer);
         AddDancer(game, scene, "Rival", Vector3f(1.5f, 0.9f, 0), ColorRGBAf(0.1f, 0.6f, 0.3f, 1), dancer);
+        AddDancer(game, scene, "Understudy", Vector3f(14, 0.9f, 0), ColorRGBAf(0.9f, 0.6f, 0.1f, 1), dancer);
         scene.Object("Caller").Script(
             "DanceOff", CorpusFields().Reference(clips[8]).Reference(clips[1]).Reference(clips[7]).Reference(clips[3]));
         return true;
