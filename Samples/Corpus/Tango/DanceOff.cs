@@ -422,6 +422,17 @@ public class DanceOff : MonoBehaviour
         yield return Until(() => !dancer.IsInTransition(0), "the cross-fade's end");
         Verdict.Check("both dancers sway once it ends", dancer.GetCurrentAnimatorStateInfo(0).IsName("Sway") &&
                       rival.GetCurrentAnimatorStateInfo(0).IsName("Sway"), "rival in transition " + rival.IsInTransition(0));
+        // The rival sways at twice the pace for six frames.
+        rival.speed = 2;
+        float dancerFrom = dancer.GetCurrentAnimatorStateInfo(0).normalizedTime;
+        float rivalFrom = rival.GetCurrentAnimatorStateInfo(0).normalizedTime;
+        for (int i = 0; i < 6; ++i)
+            yield return null;
+        float dancerSwayed = dancer.GetCurrentAnimatorStateInfo(0).normalizedTime - dancerFrom;
+        float rivalSwayed = rival.GetCurrentAnimatorStateInfo(0).normalizedTime - rivalFrom;
+        Verdict.Check("the rival sways at twice the pace", rival.speed == 2 && dancerSwayed > 0.1f && Math.Abs(rivalSwayed - 2 * dancerSwayed) < 0.001f,
+                      "the dancer " + dancerSwayed + ", the rival " + rivalSwayed);
+        rival.speed = 1;
         Steer(0.5f, 0);
         yield return null;
         Verdict.Check("half a sway right mixes standing and the step right", Math.Abs(Weight(dancer, "Stand") - 0.5f) < 0.01f &&
@@ -549,6 +560,13 @@ public class DanceOff : MonoBehaviour
         yield return null;
         Verdict.Check("both dancers bow", encore.GetCurrentAnimatorStateInfo(0).IsName("Bow") && !encore.IsInTransition(0) &&
                       Angle(rival, "Body", new Vector3(40, 0, 0)) < 1, "rival in transition " + encore.IsInTransition(0));
+        Applause applause = dancer.GetBehaviour<Applause>();
+        Verdict.Check("the bow's applause heard the dancer bow once", applause != null && applause.bows == 1,
+                      applause == null ? "no applause" : applause.bows + " bows");
+        int updates = applause != null ? applause.updates : 0;
+        yield return null;
+        yield return null;
+        Verdict.Equal("the applause lasts an update a frame of the bow", updates + 2, applause != null ? applause.updates : 0);
         score += 10;
         status = "Bravo";
         Verdict.Equal("the dance-off's score", 107, score);

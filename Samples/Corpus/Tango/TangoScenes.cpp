@@ -67,8 +67,8 @@ namespace
         sway.planarKind = kBlendFreeformCartesian2d;
         CorpusAnimatorState flourish{"Flourish", {5, 6}};
         flourish.directParameters = {"Hips", "Arms"};
-        CorpusAnimatorLayer base{
-            "Base Layer", {steps, sway, flourish, {"Bow", {7}}}, {{2, 3, "Bow", kConditionIf, 0, 0.2f}}};
+        CorpusAnimatorState bow{"Bow", {7}, nullptr, {}, {&game.ScriptAsset("Applause")}};
+        CorpusAnimatorLayer base{"Base Layer", {steps, sway, flourish, bow}, {{2, 3, "Bow", kConditionIf, 0, 0.2f}}};
         AnimatorController* controller = MakeCorpusAnimatorController(
             "Dancer",
             {{"StepX", kinetra::kValueFloat},
