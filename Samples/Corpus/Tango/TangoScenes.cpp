@@ -67,7 +67,7 @@ namespace
         sway.planarKind = kBlendFreeformCartesian2d;
         CorpusAnimatorState flourish{"Flourish", {5, 6}};
         flourish.directParameters = {"Hips", "Arms"};
-        CorpusAnimatorState bow{"Bow", {7}, nullptr, {}, {&game.ScriptAsset("Applause")}};
+        CorpusAnimatorState bow{"Bow", {7}, nullptr, {}, {&game.ScriptAsset("Applause", CorpusFields().Int(0).Int(0))}};
         CorpusAnimatorLayer base{"Base Layer", {steps, sway, flourish, bow}, {{2, 3, "Bow", kConditionIf, 0, 0.2f}}};
         AnimatorController* controller = MakeCorpusAnimatorController(
             "Dancer",
