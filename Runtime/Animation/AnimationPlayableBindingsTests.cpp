@@ -180,6 +180,14 @@ TEST_FIXTURE(PlayableScriptFixture, EachClassMakesItsOwnNode_BoundToTheScriptObj
     CHECK_EQUAL("True 2 run run 0", Run("MixerOfClips", Obj(Scripting::ScriptingWrapperFor(run)), Obj(Scripting::ScriptingWrapperFor(run))));
 }
 
+TEST_FIXTURE(PlayableScriptFixture, InputsSetOnANewPlayable_KeepItsOutputPort_ConnectsOnAsASource)
+{
+    const char* const kinds[] = {"mixer of clips", "plain of playables"};
+    for (const char* kind : kinds)
+        CHECK_EQUAL("True 2 1 True", Run("InputsSetThenConnected", Str(kind), Obj(Scripting::ScriptingWrapperFor(run)),
+                                         Obj(Scripting::ScriptingWrapperFor(walk))));
+}
+
 TEST_FIXTURE(PlayableScriptFixture, ReleasedNode_GetRef_WorkerThread_ArgumentExceptionFirst)
 {
     MonoObject* clip = Make("NewClip", walk);

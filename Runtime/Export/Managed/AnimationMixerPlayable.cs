@@ -10,13 +10,12 @@ namespace NorvoEngine.Experimental.Director
         // One clip playable per clip, connected in order.
         public bool SetInputs(AnimationClip[] clips)
         {
-            ClearInputs();
             if (clips == null)
-                return true;
-            bool connected = true;
-            foreach (AnimationClip clip in clips)
-                connected &= AddInput(new AnimationClipPlayable(clip)) >= 0;
-            return connected;
+                return SetInputs((Playable[])null);
+            Playable[] sources = new Playable[clips.Length];
+            for (int i = 0; i < clips.Length; ++i)
+                sources[i] = new AnimationClipPlayable(clips[i]);
+            return SetInputs(sources);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -23,9 +23,13 @@ namespace NorvoEngine.Experimental.Director
             return inputCount - 1;
         }
 
+        // Clearing the inputs also drops this playable's own output port,
+        // through which a player binds a root or another playable takes it
+        // as an input: a playable with no inputs yet keeps its port.
         public bool SetInputs(Playable[] sources)
         {
-            ClearInputs();
+            if (inputCount > 0)
+                ClearInputs();
             if (sources == null)
                 return true;
             bool connected = true;

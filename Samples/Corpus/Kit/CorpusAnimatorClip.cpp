@@ -3,7 +3,11 @@
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/MuscleClipBuilder.h"
+#include "Runtime/kinetra/generic/Crc32.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/Camera/Lighting/LightAnimationBinding.h"
+#include "Runtime/Graphics/RendererAnimationBinding.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/kinetra/animation/ClipMuscle.h"
 #include "Runtime/kinetra/animation/MuscleCurveTable.h"
 #include "Runtime/kinetra/memory/ChainedAllocator.h"
@@ -63,6 +67,32 @@ namespace
         return curve;
     }
 
+    // As the editor binds a property: a light's and a material's through
+    // their classes' own bindings, any other by its name's hash.
+    GenericBinding PropertyBinding(const CorpusPropertyCurve& curve)
+    {
+        const int kLightClassID = 108;
+        const int kScriptClassID = 114;
+        GenericBinding binding;
+        binding.path = kinetra::processCRC32(curve.path);
+        binding.classID = std::uint16_t(curve.classID);
+        binding.attribute = kinetra::processCRC32(curve.attribute);
+        const core::string attribute(curve.attribute);
+        if (curve.classID == kLightClassID)
+        {
+            LightPropertyBinding().GenerateBinding(attribute, false, binding);
+            binding.customType = LightPropertyBinding::kCustomBindingType;
+        }
+        else if (attribute.find("material.") == 0)
+        {
+            RendererMaterialAnimationBinding().GenerateBinding(attribute, false, binding);
+            binding.customType = RendererMaterialAnimationBinding::kCustomBindingType;
+        }
+        else if (curve.classID == kScriptClassID && curve.script != nullptr)
+            binding.script = PPtr<Object>(curve.script->GetInstanceID());
+        return binding;
+    }
+
     // The curve's index in the muscle table, -1 for a name it lacks.
     int MuscleCurveIndex(const char* name)
     {
@@ -97,6 +127,8 @@ AnimationClip* MakeCorpusAnimatorClip(const CorpusClip& description)
         else
             AddPositionCurveToClipBuilder(held, curve.path, builder, false);
     }
+    for (const CorpusPropertyCurve& curve : description.properties)
+        AddGenericCurveToClipBuilder(Eased(curve.keys), PropertyBinding(curve), builder, false);
     if (description.rootMotion != Vector3f(0, 0, 0))
     {
         const Vector3f& motion = description.rootMotion;

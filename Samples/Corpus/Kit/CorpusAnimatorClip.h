@@ -12,6 +12,7 @@
 #include <vector>
 
 class AnimationClip;
+class MonoScript;
 
 struct CorpusClipKey
 {
@@ -35,6 +36,20 @@ struct CorpusMuscleCurve
 {
     const char* name;
     std::vector<std::pair<float, float>> keys;
+};
+
+// A float curve of another component's property under the animator, by the
+// name the editor shows for it: a renderer's "m_Enabled", a material's
+// colour channel through its renderer ("material._Color.r"), a light's
+// "m_Color.g", or a field of the game's script (with its script asset);
+// keyed as time and value and eased between the keys (flat at each key).
+struct CorpusPropertyCurve
+{
+    const char* path;
+    int classID;
+    const char* attribute;
+    std::vector<std::pair<float, float>> keys;
+    const MonoScript* script = nullptr;
 };
 
 // A call of the receiver's method at a time of the clip, with a text, a
@@ -61,6 +76,7 @@ struct CorpusClip
     // With any, the clip is a humanoid one: its muscles play on any human
     // avatar, retargeted, and its transform curves are left out.
     std::vector<CorpusMuscleCurve> muscles = {};
+    std::vector<CorpusPropertyCurve> properties = {};
 };
 
 // A live clip (the caller destroys it); its run form lives until the

@@ -34,7 +34,8 @@ namespace
         using namespace kinetra::animation;
         if (state.clips.empty())
             return nullptr;
-        if (state.blendParameter == nullptr)
+        const bool direct = !state.directParameters.empty();
+        if (state.blendParameter == nullptr && !direct)
             return CreateBlendTreeConstant(std::uint32_t(state.clips[0]), allocator);
         const bool planar = state.blendParameterY != nullptr;
         std::vector<std::uint32_t> children;
@@ -50,10 +51,16 @@ namespace
                 positions.push_back(i < state.points.size() ? Vector2f(state.points[i].x, state.points[i].y)
                                                             : Vector2f(0.0f, 0.0f));
         }
-        if (planar)
+        std::vector<std::uint32_t> weights;
+        for (const char* parameter : state.directParameters)
+            weights.push_back(NameHash(parameter));
+        if (direct)
+            nodes[0] = CreateBlendTreeNodeConstant(std::uint32_t(children.size()), children.data(), weights.data(),
+                                                   false, allocator);
+        else if (planar)
             nodes[0] = CreateBlendTreeNodeConstant(NameHash(state.blendParameter), NameHash(state.blendParameterY),
-                                                   kBlendSimpleDirectional2d, std::uint32_t(children.size()),
-                                                   children.data(), positions.data(), allocator);
+                                                   state.planarKind, std::uint32_t(children.size()), children.data(),
+                                                   positions.data(), allocator);
         else
             nodes[0] = CreateBlendTreeNodeConstant(NameHash(state.blendParameter), std::uint32_t(children.size()),
                                                    children.data(), state.thresholds.data(), allocator);

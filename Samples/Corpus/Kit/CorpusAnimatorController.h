@@ -45,9 +45,11 @@ struct CorpusBlendPoint
 
 // A state plays no clip, one clip, or (with a blend parameter) a 1-D blend
 // tree of its clips at their thresholds, or (with a second parameter too) a
-// 2-D simple directional tree of its clips at their points; the clips are
-// indices into the controller's clip list. A state without a clip lasts a
-// second.
+// 2-D tree of its clips at their points, simple directional unless the
+// state names another kind (kinetra::animation::kBlendFreeformDirectional2d,
+// kBlendFreeformCartesian2d), or (with a parameter for each clip) a direct
+// tree weighting each clip by its own parameter; the clips are indices into
+// the controller's clip list. A state without a clip lasts a second.
 struct CorpusAnimatorState
 {
     const char* name;
@@ -59,6 +61,8 @@ struct CorpusAnimatorState
     std::vector<const Object*> behaviours = {};
     const char* blendParameterY = nullptr;
     std::vector<CorpusBlendPoint> points = {};
+    std::int32_t planarKind = 1;
+    std::vector<const char*> directParameters = {};
 };
 
 // A layer over a state machine of its own, entered at its first state; its

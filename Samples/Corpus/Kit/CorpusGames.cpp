@@ -59,6 +59,7 @@ const std::vector<CorpusGame>& CorpusGames()
         RinkGame(),
         NightwatchGame(),
         ColonyGame(),
+        TangoGame(),
     };
     // clang-format on
     return games;

@@ -44,6 +44,30 @@ public static class AnimationPlayableProbe
         });
     }
 
+    // Inputs set on a new playable of the kind, which then still connects on
+    // as a source: the inputs' result, the input and output counts and the
+    // connection's; everything made is disposed.
+    public static string InputsSetThenConnected(string kind, AnimationClip a, AnimationClip b)
+    {
+        return ProbeCall.Try(() => {
+            AnimationPlayable made = kind == "mixer of clips" ? new AnimationMixerPlayable() : new AnimationPlayable();
+            Playable[] sources = { new AnimationClipPlayable(a), new AnimationClipPlayable(b) };
+            bool set = kind == "mixer of clips" ? ((AnimationMixerPlayable)made).SetInputs(new AnimationClip[] { a, b })
+                                                : made.SetInputs(sources);
+            AnimationPlayable output = new AnimationPlayable();
+            string text = set + " " + made.inputCount + " " + made.outputCount + " " + Playable.Connect(made, output);
+            Playable[] inputs = made.GetInputs();
+            output.Dispose();
+            made.Dispose();
+            foreach (Playable input in inputs)
+                input.Dispose();
+            if (kind == "mixer of clips")
+                foreach (Playable source in sources)
+                    source.Dispose();
+            return text;
+        });
+    }
+
     public static string Clip(AnimationClipPlayable playable, string member)
     {
         return ProbeCall.Try(() => {
