@@ -4,9 +4,12 @@
 // distortion, a cave up the hill whose reverb zone the camper shelters in,
 // and the camper's own heartbeat that a rest does not pause.
 #include "Platform/AudioKit/testing/AudioKitTestBuilder.h"
+#include "Runtime/Audio/AudioChorusFilter.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioDistortionFilter.h"
+#include "Runtime/Audio/AudioEchoFilter.h"
 #include "Runtime/Audio/AudioHighPassFilter.h"
+#include "Runtime/Audio/AudioReverbFilter.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Samples/Corpus/Kit/CorpusGames.h"
@@ -97,6 +100,30 @@ namespace
         AddBonfireSource(walkie, nullptr, 0.0f);
         walkie.Add<AudioHighPassFilter>().SetCutoffFrequency(1000);
         walkie.Add<AudioDistortionFilter>().SetDistortionLevel(0.8f);
+
+        // The valley's sounds, each heard through its filter by a recorder.
+        CorpusObject cliff = scene.Object("Cliff");
+        AddBonfireSource(cliff, nullptr, 0.0f).SetLoop(false);
+        AudioEchoFilter& echo = cliff.Add<AudioEchoFilter>();
+        echo.SetDelay(100);
+        echo.SetDecayRatio(0.5f);
+        echo.SetWetMix(0.6f);
+        echo.SetDryMix(1);
+        cliff.Script("Recorder");
+        CorpusObject pack = scene.Object("Pack");
+        AddBonfireSource(pack, nullptr, 0.0f).SetLoop(false);
+        AudioChorusFilter& chorus = pack.Add<AudioChorusFilter>();
+        chorus.SetDryMix(0.5f);
+        chorus.SetWetMix1(0.5f);
+        chorus.SetWetMix2(0.25f);
+        chorus.SetWetMix3(0.25f);
+        chorus.SetDelay(20);
+        chorus.SetDepth(0);
+        pack.Script("Recorder");
+        CorpusObject log = scene.Object("Hollow Log");
+        AddBonfireSource(log, nullptr, 0.0f).SetLoop(false);
+        log.Add<AudioReverbFilter>().SetReverbPreset(kCavePreset);
+        log.Script("Recorder");
 
         CorpusObject zone = scene.Object("Cave Echo", Vector3f(0, 1.5f, 56));
         AudioReverbZone& reverb = zone.Add<AudioReverbZone>();
