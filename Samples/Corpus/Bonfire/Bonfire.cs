@@ -80,6 +80,8 @@ public class Bonfire : MonoBehaviour
         yield return StartCoroutine(Valley());
         showing = "cave";
         yield return StartCoroutine(Cave());
+        showing = "surrounded";
+        yield return StartCoroutine(Surrounded());
         Debug.Log("Dawn: the night kept with " + fire.logsFed + " logs");
         Verdict.End();
     }
@@ -494,6 +496,49 @@ public class Bonfire : MonoBehaviour
         Verdict.Check("the knock on the hollow log booms on", boom[0] > 1e-3f, "loudest after " + boom[0]);
         Verdict.Check("and without the log's reverb it is over at once", boom[1] >= 0 && boom[1] < 1e-6f,
                       "loudest after " + boom[1]);
+    }
+
+    // Before dawn the wolves circle the camp, more than the camper's ears
+    // can follow: with two voices of the output real, the least important
+    // howl plays on unheard, and the one made the most important is heard
+    // in place of another.
+    IEnumerator Surrounded()
+    {
+        camper.position = new Vector3(0, 1.5f, -10);
+        AudioConfiguration configuration = AudioSettings.GetConfiguration();
+        configuration.numRealVoices = 2;
+        Verdict.Check("the output restarts with two real voices", AudioSettings.Reset(configuration), "refused");
+        Verdict.Equal("two real voices kept", 2, AudioSettings.GetConfiguration().numRealVoices);
+        AudioSource[] pack = { greyWolf, blackWolf, whiteWolf };
+        float[] hz = { HowlHz, GrowlHz, WhiteHz };
+        int[] priorities = { 0, 128, 200 };
+        for (int i = 0; i < pack.Length; i++)
+        {
+            pack[i].transform.position = Ahead(1.0f + 0.1f * i);
+            pack[i].priority = priorities[i];
+            pack[i].Play();
+        }
+        yield return StartCoroutine(Hear("the grey and black wolves heard, the white one's howl lost among them",
+                                         () => Hearing.InMix(HowlHz) > Loud && Hearing.InMix(GrowlHz) > Loud &&
+                                               Hearing.InMix(WhiteHz) < Quiet,
+                                         () => Levels(hz)));
+        Verdict.Check("the unheard howl still plays", whiteWolf.isPlaying, "stopped");
+        whiteWolf.priority = 0;
+        Verdict.Equal("the white wolf's priority reads back", 0, whiteWolf.priority);
+        yield return StartCoroutine(Hear("the white wolf heard in place of the black",
+                                         () => Hearing.InMix(HowlHz) > Loud && Hearing.InMix(WhiteHz) > Loud &&
+                                               Hearing.InMix(GrowlHz) < Quiet,
+                                         () => Levels(hz)));
+        foreach (AudioSource wolf in pack)
+            wolf.Stop();
+    }
+
+    static string Levels(float[] hz)
+    {
+        string text = "in the mix:";
+        foreach (float tone in hz)
+            text += " " + tone + " Hz " + Hearing.InMix(tone).ToString("F4");
+        return text;
     }
 
     struct SnapCase
