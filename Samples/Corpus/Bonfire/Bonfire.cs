@@ -243,6 +243,19 @@ public class Bonfire : MonoBehaviour
             wolf.wolf.Stop();
             fire.Burn(0.1f);
         }
+
+        // A cub answers: the grey wolf's howl an octave up, from half way
+        // through it.
+        greyWolf.transform.position = Ahead(1.5f);
+        greyWolf.pitch = 2;
+        greyWolf.Play();
+        greyWolf.time = 0.5f;
+        Verdict.Near("the cub's howl starts half way through", 0.5f, greyWolf.time, 0.05f);
+        yield return StartCoroutine(Hear("the cub howls an octave above the grey wolf",
+                                         () => Hearing.InMix(2 * HowlHz) > Loud && Hearing.InMix(HowlHz) < Quiet,
+                                         () => "octave " + Hearing.InMix(2 * HowlHz) + ", howl " + Hearing.InMix(HowlHz)));
+        greyWolf.Stop();
+        greyWolf.pitch = 1;
     }
 
     IEnumerator FeedTheFire()
