@@ -76,6 +76,8 @@ public class Bonfire : MonoBehaviour
         yield return StartCoroutine(Owl());
         showing = "rest";
         yield return StartCoroutine(Rest());
+        showing = "tent";
+        yield return StartCoroutine(Tent());
         showing = "valley";
         yield return StartCoroutine(Valley());
         showing = "cave";
@@ -420,6 +422,43 @@ public class Bonfire : MonoBehaviour
         heart.Stop();
         yield return StartCoroutine(Hear("the night falls quiet", () => Hearing.LoudestInMix() == 0,
                                          () => "loudest " + Hearing.LoudestInMix()));
+    }
+
+    // In the tent the camper listens hard: a script filter added to the
+    // camper's own ears (the listener's object) hears the whole night, the
+    // fire's crackle at its own pitch among it, until it is taken off.
+    IEnumerator Tent()
+    {
+        crackle.Play();
+        yield return StartCoroutine(Hear("the fire heard from the tent", () => Hearing.InMix(CrackleHz) > Loud,
+                                         () => "crackle " + Hearing.InMix(CrackleHz)));
+        Recorder ears = camper.gameObject.AddComponent<Recorder>();
+        ears.Arm();
+        float since = Time.realtimeSinceStartup;
+        while (!ears.Full && Time.realtimeSinceStartup - since < WaitSeconds)
+            yield return null;
+        Verdict.Check("the camper's ears hear the night", ears.Full, "nothing heard");
+        int crossings = 0;
+        float[] heard = ears.Tape;
+        for (int i = 1; i < heard.Length; i++)
+            if ((heard[i - 1] < 0) != (heard[i] < 0))
+                crossings++;
+        float hz = crossings / 2.0f * AudioSettings.outputSampleRate / heard.Length;
+        Verdict.Near("the camper's ears hear the crackle at its pitch", CrackleHz, hz, 5);
+        Verdict.InRange("and as loud as the mix", 0.5f, 1.5f, ears.Loudest(0, heard.Length) / LoudestLeft());
+        Destroy(ears);
+        crackle.Stop();
+    }
+
+    // The peak of the mix's latest block in the left ear.
+    static float LoudestLeft()
+    {
+        float[] wave = new float[1024];
+        AudioListener.GetOutputData(wave, 0);
+        float loudest = 0;
+        foreach (float sample in wave)
+            loudest = Mathf.Max(loudest, Mathf.Abs(sample));
+        return loudest;
     }
 
     // A click of the camper's: silence, one loud sample, silence.
