@@ -74,6 +74,8 @@ public class Bonfire : MonoBehaviour
         yield return StartCoroutine(Ranger());
         showing = "owl";
         yield return StartCoroutine(Owl());
+        showing = "bat";
+        yield return StartCoroutine(Bat());
         showing = "rest";
         yield return StartCoroutine(Rest());
         showing = "tent";
@@ -360,6 +362,55 @@ public class Bonfire : MonoBehaviour
         }
         // Two seconds of the game's clock at a thirtieth of a second a frame.
         Verdict.InRange("the owl's call is gone after its two seconds", 59, 62, frames);
+    }
+
+    // A bat swoops at the camper, a tenth of the speed of sound, again and
+    // again from far off: its squeak a ninth higher coming, an eleventh lower
+    // going (its sound carries alike at every distance).
+    IEnumerator Bat()
+    {
+        const float Squeak = 1400, Speed = 34.3f, From = 3000;
+        AudioSource bat = Source("Bat");
+        bat.clip = Sounds.Loop("Squeak", 0.4f, Squeak);
+        bat.SetCustomCurve(AudioSourceCurveType.CustomRolloff, new AnimationCurve(new Keyframe(0, 1), new Keyframe(1, 1)));
+        bat.dopplerLevel = 1;
+        float[] directions = { -1, 1 };
+        float[] heardAs = { Squeak * 343 / (343 - Speed), Squeak * 343 / (343 + Speed) };
+        string[] ways = { "coming", "going" };
+        for (int way = 0; way < 2; way++)
+        {
+            float direction = directions[way];
+            bat.transform.position = camper.position + camper.forward * (direction < 0 ? From : 10);
+            batFlight = StartCoroutine(Swoop(bat, direction, Speed, From));
+            if (way == 0)
+                bat.Play();
+            float pitch = heardAs[way];
+            yield return StartCoroutine(Hear("the bat's squeak " + ways[way] + " heard at " + Mathf.RoundToInt(pitch) + " Hz",
+                                             () => Hearing.InMix(pitch) > Loud && Hearing.InMix(Squeak) < Quiet,
+                                             () => pitch + " Hz " + Hearing.InMix(pitch) + ", " + Squeak + " Hz " +
+                                                   Hearing.InMix(Squeak)));
+            StopCoroutine(batFlight);
+        }
+        bat.Stop();
+    }
+
+    Coroutine batFlight;
+
+    // The bat flies along the camper's line of sight, back to its start
+    // once it is past (or far) so it never stops.
+    IEnumerator Swoop(AudioSource bat, float direction, float speed, float from)
+    {
+        while (true)
+        {
+            yield return null;
+            Vector3 at = bat.transform.position + camper.forward * direction * speed * Time.deltaTime;
+            float along = Vector3.Dot(at - camper.position, camper.forward);
+            if (direction < 0 && along < 20)
+                at = camper.position + camper.forward * from;
+            else if (direction > 0 && along > from)
+                at = camper.position + camper.forward * 20;
+            bat.transform.position = at;
+        }
     }
 
     // While the listener rests the audio clock stands still: the heart,

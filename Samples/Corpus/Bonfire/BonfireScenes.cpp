@@ -136,6 +136,10 @@ namespace
         CorpusObject heart = scene.Object("Heartbeat");
         AddBonfireSource(heart, nullptr, 0.0f);
 
+        CorpusObject bat = scene.Object("Bat", Vector3f(0, 1.5f, 3000));
+        AudioSource& squeak = AddBonfireSource(bat, nullptr, 1.0f);
+        squeak.SetRolloffMode(AudioSource::kRolloffCustom);
+        squeak.SetMaxDistance(10000);
         scene.Object("Owl Tree", Vector3f(-6, 4, 6));
         scene.Object("Camp").Script("Bonfire", CorpusFields().Reference(&hoot));
         return true;
