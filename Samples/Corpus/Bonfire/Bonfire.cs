@@ -74,6 +74,7 @@ public class Bonfire : MonoBehaviour
         yield return StartCoroutine(Ranger());
         showing = "owl";
         yield return StartCoroutine(Owl());
+        yield return StartCoroutine(OwlAnswers());
         showing = "bat";
         yield return StartCoroutine(Bat());
         showing = "rest";
@@ -362,6 +363,39 @@ public class Bonfire : MonoBehaviour
         }
         // Two seconds of the game's clock at a thirtieth of a second a frame.
         Verdict.InRange("the owl's call is gone after its two seconds", 59, 62, frames);
+        yield return StartCoroutine(Hear("the owl's call is over with it", () => Hearing.InMix(350) < Quiet,
+                                         () => "hoot " + Hearing.InMix(350)));
+    }
+
+    // Another owl answers from the far side of the camp, half a second of
+    // the audio clock after it was asked to: playing at once, silent until
+    // then, heard after, in the left ear alone.
+    IEnumerator OwlAnswers()
+    {
+        AudioSource far = Source("Far Owl");
+        far.clip = hoot;
+        far.panStereo = -1;
+        double asked = AudioSettings.dspTime;
+        far.PlayDelayed(0.5f);
+        Verdict.Check("the answer plays at once", far.isPlaying, "not playing");
+        bool early = false;
+        float since = Time.realtimeSinceStartup;
+        while (Time.realtimeSinceStartup - since < WaitSeconds && !(Hearing.InMix(350) > Loud))
+        {
+            // A mixer block's worth short of the half second, nothing yet.
+            if (AudioSettings.dspTime < asked + 0.45 && Hearing.InMix(350) > Quiet)
+                early = true;
+            yield return null;
+        }
+        double heardAt = AudioSettings.dspTime;
+        Verdict.Check("the answer is silent until its half second", !early, "heard early");
+        Verdict.Check("the answer comes after its half second", heardAt >= asked + 0.45 && Hearing.InMix(350) > Loud,
+                      "heard " + (heardAt - asked) + " s after");
+        yield return StartCoroutine(Settle(() => Hearing.InMix(350, Hearing.LeftEar)));
+        float right = Hearing.InMix(350, Hearing.RightEar);
+        Verdict.Check("the answer panned to the left ear alone", right < 0.01f * settled,
+                      "left " + settled + ", right " + right);
+        far.Stop();
     }
 
     // A bat swoops at the camper, a tenth of the speed of sound, again and

@@ -140,6 +140,8 @@ namespace
         AudioSource& squeak = AddBonfireSource(bat, nullptr, 1.0f);
         squeak.SetRolloffMode(AudioSource::kRolloffCustom);
         squeak.SetMaxDistance(10000);
+        CorpusObject farOwl = scene.Object("Far Owl");
+        AddBonfireSource(farOwl, nullptr, 0.0f).SetLoop(false);
         scene.Object("Owl Tree", Vector3f(-6, 4, 6));
         scene.Object("Camp").Script("Bonfire", CorpusFields().Reference(&hoot));
         return true;
