@@ -668,6 +668,24 @@ public class Bonfire : MonoBehaviour
                                          () => Levels(hz)));
         foreach (AudioSource wolf in pack)
             wolf.Stop();
+
+        // The camper's mono option: one speaker, the wind at the right as
+        // loud as the wind ahead.
+        configuration = AudioSettings.GetConfiguration();
+        configuration.speakerMode = AudioSpeakerMode.Mono;
+        Verdict.Check("the output restarts in mono", AudioSettings.Reset(configuration), "refused");
+        Verdict.Equal("the mono speaker kept", AudioSpeakerMode.Mono, AudioSettings.speakerMode);
+        wind.spread = 0;
+        wind.transform.position = camper.position + camper.right * 5;
+        wind.Play();
+        yield return StartCoroutine(Hear("the wind heard in mono", () => Hearing.InMix(WindHz) > Loud,
+                                         () => "wind " + Hearing.InMix(WindHz)));
+        yield return StartCoroutine(Settle(() => Hearing.InMix(WindHz)));
+        float atTheRight = settled;
+        wind.transform.position = Ahead(5);
+        yield return StartCoroutine(Settle(() => Hearing.InMix(WindHz)));
+        Verdict.Near("in mono the wind at the right as loud as ahead", 1.0f, atTheRight / settled, 0.06f);
+        wind.Stop();
     }
 
     static string Levels(float[] hz)
