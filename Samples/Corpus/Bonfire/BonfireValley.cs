@@ -98,7 +98,7 @@ public partial class Bonfire
     struct SnapCase
     {
         public string what;
-        public bool inCave, bypass;
+        public bool inCave, bypass, zoneOff;
         public float zoneMix;
         public bool echoes;
     }
@@ -115,6 +115,8 @@ public partial class Bonfire
             new SnapCase { what = "at the camp", inCave = false, zoneMix = 1, echoes = false },
             new SnapCase { what = "in the cave past its zone", inCave = true, bypass = true, zoneMix = 1, echoes = false },
             new SnapCase { what = "in the cave with no zone mix", inCave = true, zoneMix = 0, echoes = false },
+            new SnapCase { what = "in the cave with its zone switched off", inCave = true, zoneMix = 1, zoneOff = true,
+                           echoes = false },
             new SnapCase { what = "in the cave", inCave = true, zoneMix = 1, echoes = true },
         };
         foreach (SnapCase c in cases)
@@ -124,6 +126,7 @@ public partial class Bonfire
             twig.transform.position = Ahead(2);
             twig.bypassReverbZones = c.bypass;
             twig.reverbZoneMix = c.zoneMix;
+            zone.enabled = !c.zoneOff;
             yield return null;
             float loudest = -1;
             for (int attempt = 0; attempt < 20 && loudest < 0; attempt++)
