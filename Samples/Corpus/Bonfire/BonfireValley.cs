@@ -81,18 +81,31 @@ public partial class Bonfire
         Verdict.Check("the hollow log's stored reverb", hollow.reverbPreset == CavePreset && hollow.decayTime == 2.91f,
                       hollow.reverbPreset + ", decay " + hollow.decayTime);
         knock.clip = click;
-        float[] boom = { 0, 0 };
-        for (int pass = 0; pass < 2; pass++)
+        // The cave's ring, none with the filter off, and a short one of the
+        // camper's own settings: late in the tape the cave's still booms.
+        float[] boom = { 0, 0, 0 }, late = { 0, 0, 0 };
+        for (int pass = 0; pass < 3; pass++)
         {
-            hollow.enabled = pass == 0;
+            hollow.enabled = pass != 1;
+            if (pass == 2)
+            {
+                hollow.decayTime = 0.3f;
+                Verdict.Equal("a preset's decay is the preset's", 2.91f, hollow.decayTime);
+                hollow.reverbPreset = 27;
+                hollow.decayTime = 0.3f;
+                Verdict.Equal("the camper's own decay", 0.3f, hollow.decayTime);
+            }
             yield return StartCoroutine(Record(knock));
             tape = knock.GetComponent<Recorder>();
             int knocked = tape.Onset(0, 0.05f);
             boom[pass] = knocked < 0 ? -1 : tape.Loudest(knocked + rate / 100, knocked + rate / 5);
+            late[pass] = knocked < 0 ? -1 : tape.Loudest(knocked + rate / 6, knocked + rate / 5);
         }
         Verdict.Check("the knock on the hollow log booms on", boom[0] > 1e-3f, "loudest after " + boom[0]);
         Verdict.Check("and without the log's reverb it is over at once", boom[1] >= 0 && boom[1] < 1e-6f,
                       "loudest after " + boom[1]);
+        Verdict.Check("a short decay of the camper's own dies away before the cave's", boom[2] > 1e-3f &&
+                      late[2] < 0.1f * late[0], "late " + late[2] + " against the cave's " + late[0]);
     }
 
     struct SnapCase
