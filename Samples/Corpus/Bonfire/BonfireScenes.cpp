@@ -68,6 +68,10 @@ namespace
                                             audiokit_testing::SineFrames(1, kBonfireRate, 2 * kBonfireRate, 350, 0.4f)),
             1, kBonfireRate, 2 * kBonfireRate);
 
+        // The howl stays compressed in memory, the owl's long call streams.
+        howl.SetLoadType(SampleClip::kCompressedInMemory);
+        hoot.SetLoadType(SampleClip::kStreaming);
+
         Mesh& cube = game.Cube();
         CorpusFile& scene = game.Scene();
         scene.MainCamera(Vector3f(0, 1.5f, -10), Vector3f(0, 0, 0), ColorRGBAf(0.02f, 0.03f, 0.08f, 1));

@@ -68,6 +68,8 @@ public partial class Bonfire
     IEnumerator Owl()
     {
         Vector3 tree = GameObject.Find("Owl Tree").transform.position;
+        Verdict.Equal("the owl's call streams", AudioClipLoadType.Streaming, hoot.loadType);
+        Verdict.Equal("the grey wolf's howl stays compressed", AudioClipLoadType.CompressedInMemory, greyWolf.clip.loadType);
         AudioSource.PlayClipAtPoint(hoot, tree, 0.8f);
         GameObject call = GameObject.Find("One shot audio");
         AudioSource source = call != null ? call.GetComponent<AudioSource>() : null;
