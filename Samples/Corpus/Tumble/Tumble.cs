@@ -49,6 +49,9 @@ public class Tumble : MonoBehaviour
                                             new Vector2(-5, -1.5f)};
     static readonly Vector2 DroneOffset = new Vector2(0, 2.5f);
     const float BeltSpeed = 3;
+    const float BalloonLift = 30;
+    const float BalloonDrag = 4;
+    const float BalloonSpinDrag = 2;
 
     Phase phase = Phase.Planning;
     int session;
@@ -75,6 +78,13 @@ public class Tumble : MonoBehaviour
     bool touchedHill, touchedGround, touchedPlank, touchedBelt, throughDrone, loaded;
     float arrivedOnBelt, leftBelt;
     bool hitStopper;
+    readonly Collider2D[] underBall = new Collider2D[8];
+    Vector2 ballBeforeStep;
+    int smoothFrames, roughFrames;
+    float cruise = float.NaN;
+    const float WheelRadius = 0.4f;
+    int wonSteps;
+    float spinAfterTwist, spinOffThePost;
     Collider2D stopperShape;
     float sagUnloaded, sagLoaded;
     float hardestTorque, fastestWheel;
@@ -137,6 +147,8 @@ public class Tumble : MonoBehaviour
         Verdict.Equal("the plank's outline is its board", "1 4", hand.Shape.pathCount + " " + hand.Shape.GetPath(0).Length);
 
         ball.mass = BallMass;
+        // Drawn between its steps, the fast ball moves smoothly.
+        ball.interpolation = RigidbodyInterpolation2D.Interpolate;
         ball.collisionDetectionMode = CollisionDetectionMode2D.Continuous;
         Verdict.Check("the ball waits on its tee, not simulated", !ball.simulated, "simulated");
 
@@ -159,6 +171,15 @@ public class Tumble : MonoBehaviour
         Verdict.Equal("the cart has two axles", 2, axles.Length);
         Verdict.Equal("an axle's suspension is read back", "4 0.7 90",
                       axles[0].suspension.frequency + " " + axles[0].suspension.dampingRatio + " " + axles[0].suspension.angle);
+        // Rubber tyres: the wheels roll on the track rather than slip.
+        PhysicsMaterial2D rubber = new PhysicsMaterial2D("Rubber");
+        rubber.friction = 1;
+        rubber.bounciness = 0;
+        foreach (WheelJoint2D axle in axles)
+            axle.connectedBody.GetComponent<Collider2D>().sharedMaterial = rubber;
+        Verdict.Equal("the wheels wear the rubber made for them", "Rubber 1",
+                      axles[1].connectedBody.GetComponent<Collider2D>().sharedMaterial.name + " " +
+                      axles[1].connectedBody.GetComponent<Collider2D>().sharedMaterial.friction);
         brake = cart.GetComponent<FrictionJoint2D>();
         brake.maxForce = 100;
         brake.maxTorque = 10;
@@ -169,7 +190,9 @@ public class Tumble : MonoBehaviour
         weld.frequency = 0;
         Verdict.Equal("the bucket's weld is rigid, at its stored angle", "0 0", weld.frequency + " " + weld.referenceAngle);
 
+        drone.gravityScale = 0;
         tether = drone.GetComponent<RelativeJoint2D>();
+        tether.connectedBody = cart;
         tether.autoConfigureOffset = false;
         // The offset is the connected cart's place seen from the drone.
         tether.linearOffset = -DroneOffset;
@@ -308,8 +331,29 @@ public class Tumble : MonoBehaviour
             Verdict.GiveUp("the start");
     }
 
+    // Between two steps the drawn ball lies on the way from the one to the
+    // other.
+    void LateUpdate()
+    {
+        if (phase != Phase.Running || loaded || ball.velocity.magnitude < 1)
+            return;
+        Vector2 drawn = ball.transform.position;
+        Vector2 way = ball.position - ballBeforeStep;
+        float along = Vector2.Dot(drawn - ballBeforeStep, way) / way.sqrMagnitude;
+        float off = Vector2.Distance(drawn, ballBeforeStep + way * Mathf.Clamp01(along));
+        if (off > 0.01f)
+            roughFrames++;
+        else if (Vector2.Distance(drawn, ball.position) > 0.01f)
+            smoothFrames++;
+    }
+
     void FixedUpdate()
     {
+        if (phase == Phase.Won)
+            wonSteps++;
+        // Off its post the balloon spins free: from here only drag slows it.
+        if (phase == Phase.Won && wonSteps == 3)
+            spinOffThePost = balloon.angularVelocity;
         if (goPending)
         {
             goPending = false;
@@ -368,9 +412,13 @@ public class Tumble : MonoBehaviour
             if (!Physics2D.IsTouching(ballShape, stopperShape) && !hitStopper)
                 leftBelt = ball.velocity.x;
         }
-        foreach (Collider2D under in Physics2D.OverlapPointAll(ball.position))
-            if (under == droneShape)
+        int found = Physics2D.OverlapPointNonAlloc(ball.position, underBall);
+        for (int i = 0; i < found; i++)
+            if (underBall[i] == droneShape)
                 throughDrone = true;
+        ballBeforeStep = ball.position;
+        if (phase == Phase.Running && loaded && float.IsNaN(cruise) && cart.position.x > 6.5f)
+            cruise = cart.velocity.x + axles[0].jointSpeed * Mathf.Deg2Rad * WheelRadius;
         worstTilt = Mathf.Max(worstTilt, Mathf.Abs(cart.rotation));
         worstWeld = Mathf.Max(worstWeld, Vector2.Distance(cart.GetPoint(bucket.position), weldOffset));
         if (ball.position.y < -8)
@@ -406,6 +454,8 @@ public class Tumble : MonoBehaviour
         Verdict.Check("the ball came onto the belt faster than it runs", arrivedOnBelt > BeltSpeed + 2, "at " + arrivedOnBelt);
         Verdict.Near("and the belt's friction brought it down to the belt's speed", BeltSpeed, leftBelt, 0.5f);
         Verdict.Check("the ball fell through the drone", throughDrone, "never met it");
+        Verdict.Check("the rolling ball was drawn between its steps", smoothFrames > 10, smoothFrames + " frames");
+        Verdict.Equal("and never off its way", 0, roughFrames);
         Verdict.Equal("the drone felt nothing", 0, Bump.Heard("Drone").Count);
         Verdict.Check("the loaded axle sags on its spring", sagLoaded - sagUnloaded > 0.002f || sagUnloaded - sagLoaded > 0.002f,
                       "from " + sagUnloaded + " to " + sagLoaded);
@@ -449,6 +499,7 @@ public class Tumble : MonoBehaviour
         phase = Phase.Braking;
         arrivedAt = steps;
         Debug.Log("The cart reached the station at step " + steps);
+        Verdict.Near("the rubber wheels rolled the cart without slipping", 0, cruise, 0.05f);
         Verdict.Check("the motors drove the wheels", hardestTorque > 0.1f && fastestWheel > 100,
                       "torque " + hardestTorque + ", speed " + fastestWheel);
         foreach (WheelJoint2D axle in axles)
@@ -469,6 +520,7 @@ public class Tumble : MonoBehaviour
         Verdict.Near("the frozen chassis never tilted", 0, worstTilt, 0.001f);
         Verdict.Near("the weld kept the bucket on the chassis", 0, worstWeld, 0.05f);
         Vector2 offset = drone.position - cart.position;
+        Verdict.Near("the tether pulls the drone to where it hovers", 0, Vector2.Distance(tether.target, drone.position), 0.1f);
         Verdict.Near("the drone kept its height over the cart", DroneOffset.y, offset.y, 0.1f);
         Verdict.Near("and kept over it", DroneOffset.x, offset.x, 0.1f);
         Verdict.Check("the ball is in the bucket at the station", bucketShape.IsTouching(ballShape), "not touching");
@@ -489,11 +541,14 @@ public class Tumble : MonoBehaviour
 
         // The balloon goes up, spinning.
         balloonStart = balloon.position.y;
-        balloon.GetComponent<ConstantForce2D>().force = new Vector2(0, 15);
+        balloon.drag = BalloonDrag;
+        balloon.angularDrag = BalloonSpinDrag;
+        balloon.GetComponent<ConstantForce2D>().force = new Vector2(0, BalloonLift);
         float spinBefore = balloon.angularVelocity;
         balloon.AddTorque(0.05f, ForceMode2D.Impulse);
+        spinAfterTwist = balloon.angularVelocity;
         Verdict.Near("a twist spins the balloon by its inertia", 0.05f / balloon.inertia * Mathf.Rad2Deg,
-                     balloon.angularVelocity - spinBefore, 0.5f);
+                     spinAfterTwist - spinBefore, 0.5f);
         cart.Sleep();
         Verdict.Check("the cart is put to sleep", cart.IsSleeping(), "awake");
 
@@ -522,6 +577,14 @@ public class Tumble : MonoBehaviour
         {
             Verdict.Check("the balloon rose from its post", balloon.position.y - balloonStart > 2,
                           "rose " + (balloon.position.y - balloonStart));
+            // Drag holds the lift to a speed of its own, and slows the spin
+            // by the same rule each step.
+            float lift = BalloonLift / balloon.mass + Physics2D.gravity.y;
+            Verdict.Near("the balloon rises at the speed its drag allows", lift / BalloonDrag, balloon.velocity.y,
+                         0.05f * lift / BalloonDrag);
+            float kept = Mathf.Pow(1 + Time.fixedDeltaTime * BalloonSpinDrag, -(wonSteps - 2));
+            Verdict.Near("and its spin dies away by its angular drag", spinOffThePost * kept, balloon.angularVelocity,
+                         0.01f * spinOffThePost * kept);
             phase = Phase.Done;
             doneAt = Time.frameCount + 3;
         }

@@ -136,8 +136,9 @@ namespace tumblescene
         CorpusObject drone = Block(scene, sprites, "Drone", Vector2f(x, -4.1f), Vector2f(0.8f, 0.4f),
                                    ColorRGBAf(0.3f, 0.8f, 0.9f, 1));
         drone.Layer(kDroneLayer).Script("Bump");
-        drone.Add<Rigidbody2D>().SetGravityScale(0);
-        drone.Add<RelativeJoint2D>().SetConnectedBody(PPtr<Rigidbody2D>(&chassis));
+        // The drone's script hovers it and tethers it to the cart.
+        drone.Add<Rigidbody2D>();
+        drone.Add<RelativeJoint2D>();
     }
 
     void WritePieces(CorpusFile& scene, const Sprites& sprites)
