@@ -88,7 +88,7 @@ public class Tumble : MonoBehaviour
     Collider2D stopperShape;
     float sagUnloaded, sagLoaded;
     float hardestTorque, fastestWheel;
-    float worstTilt, worstWeld;
+    float worstTilt, worstWeld, worstDroneTilt;
     Vector2 weldOffset;
     int arrivedAt = -1;
     float balloonStart;
@@ -191,6 +191,7 @@ public class Tumble : MonoBehaviour
         Verdict.Equal("the bucket's weld is rigid, at its stored angle", "0 0", weld.frequency + " " + weld.referenceAngle);
 
         drone.gravityScale = 0;
+        drone.freezeRotation = true;
         tether = drone.GetComponent<RelativeJoint2D>();
         tether.connectedBody = cart;
         tether.autoConfigureOffset = false;
@@ -420,6 +421,7 @@ public class Tumble : MonoBehaviour
         if (phase == Phase.Running && loaded && float.IsNaN(cruise) && cart.position.x > 6.5f)
             cruise = cart.velocity.x + axles[0].jointSpeed * Mathf.Deg2Rad * WheelRadius;
         worstTilt = Mathf.Max(worstTilt, Mathf.Abs(cart.rotation));
+        worstDroneTilt = Mathf.Max(worstDroneTilt, Mathf.Abs(drone.rotation));
         worstWeld = Mathf.Max(worstWeld, Vector2.Distance(cart.GetPoint(bucket.position), weldOffset));
         if (ball.position.y < -8)
         {
@@ -471,25 +473,17 @@ public class Tumble : MonoBehaviour
             axle.useMotor = true;
     }
 
-    // The first thing ahead of the cart's chassis along the track that is
-    // not the cart itself, and where it is met.
+    // Where the chassis, swept forward along the track, first meets
+    // something: the chassis it starts in is passed over, and only the
+    // chassis's upper half is swept, clear of its own wheels.
     Vector2 FirstAhead(bool triggers)
     {
-        bool before = Physics2D.queriesHitTriggers;
         Physics2D.queriesHitTriggers = triggers;
-        RaycastHit2D[] hits = Physics2D.BoxCastAll(cart.position, new Vector2(2.2f, 0.4f), 0, Vector2.right, 20);
-        Physics2D.queriesHitTriggers = before;
-        foreach (RaycastHit2D hit in hits)
-            if (!OfTheCart(hit.collider))
-                return hit.point;
-        return Vector2.zero;
-    }
-
-    bool OfTheCart(Collider2D collider)
-    {
-        Rigidbody2D body = collider.attachedRigidbody;
-        return body == cart || body == bucket || body == ball || body == drone ||
-               (body != null && body.name.EndsWith("Wheel"));
+        Physics2D.queriesStartInColliders = false;
+        RaycastHit2D hit = Physics2D.BoxCast(cart.GetRelativePoint(new Vector2(0, 0.1f)), new Vector2(2.2f, 0.2f), 0, cart.GetRelativeVector(Vector2.right), 20);
+        Physics2D.queriesStartInColliders = true;
+        Physics2D.queriesHitTriggers = true;
+        return hit.collider == null ? Vector2.zero : hit.point;
     }
 
     void Arrive(Rigidbody2D body)
@@ -519,6 +513,9 @@ public class Tumble : MonoBehaviour
         Verdict.Equal("the station saw the cart come in once", 1, station.Entered.FindAll(n => n == "Cart").Count);
         Verdict.Near("the frozen chassis never tilted", 0, worstTilt, 0.001f);
         Verdict.Near("the weld kept the bucket on the chassis", 0, worstWeld, 0.05f);
+        Verdict.Near("and carries the loaded bucket's weight", (bucket.mass + ball.mass) * -Physics2D.gravity.y,
+                     Mathf.Abs(bucket.GetComponent<FixedJoint2D>().reactionForce.y), 0.1f * (bucket.mass + ball.mass) * 9.81f);
+        Verdict.Near("the drone, its rotation frozen, never tilted", 0, worstDroneTilt, 0.001f);
         Vector2 offset = drone.position - cart.position;
         Verdict.Near("the tether pulls the drone to where it hovers", 0, Vector2.Distance(tether.target, drone.position), 0.1f);
         Verdict.Near("the drone kept its height over the cart", DroneOffset.y, offset.y, 0.1f);
@@ -541,6 +538,8 @@ public class Tumble : MonoBehaviour
 
         // The balloon goes up, spinning.
         balloonStart = balloon.position.y;
+        // Let go of the balloon: a kinematic body heeds no force.
+        balloon.isKinematic = false;
         balloon.drag = BalloonDrag;
         balloon.angularDrag = BalloonSpinDrag;
         balloon.GetComponent<ConstantForce2D>().force = new Vector2(0, BalloonLift);

@@ -154,7 +154,8 @@ namespace tumblescene
         plank.Add<Rigidbody2D>().SetIsKinematic(true);
         CorpusObject balloon = Disc(scene, sprites, "Balloon", Vector2f(11.5f, -0.6f), 0.8f,
                                     ColorRGBAf(0.95f, 0.85f, 0.2f, 1));
-        balloon.Add<Rigidbody2D>();
+        // Tied to its post until the puzzle is solved.
+        balloon.Add<Rigidbody2D>().SetIsKinematic(true);
         balloon.Add<ConstantForce2D>();
     }
 
