@@ -31,10 +31,11 @@ public class Hand : MonoBehaviour
     {
         Plank = GameObject.Find("Plank").GetComponent<Rigidbody2D>();
         Shape = Plank.GetComponent<PolygonCollider2D>();
-        // The plank's outline in its own (scaled) frame: a board.
+        // The plank's outline in its own (scaled) frame: a board with its
+        // ends bevelled, so that a ball rolls onto it and off it.
         Shape.pathCount = 1;
-        Shape.SetPath(0, new[] {new Vector2(-0.5f, -0.5f), new Vector2(0.5f, -0.5f), new Vector2(0.5f, 0.5f),
-                                new Vector2(-0.5f, 0.5f)});
+        Shape.SetPath(0, new[] {new Vector2(-0.5f, 0), new Vector2(-0.48f, -0.5f), new Vector2(0.48f, -0.5f),
+                                new Vector2(0.5f, 0), new Vector2(0.48f, 0.5f), new Vector2(-0.48f, 0.5f)});
         Holding = true;
         aim = Plank.position;
         BatchPointer = Camera.main.WorldToScreenPoint(Plank.position);

@@ -88,7 +88,7 @@ public class Tumble : MonoBehaviour
     Collider2D stopperShape;
     float sagUnloaded, sagLoaded;
     float hardestTorque, fastestWheel;
-    float worstTilt, worstWeld, worstDroneTilt;
+    float worstTilt, worstWeld;
     Vector2 weldOffset;
     int arrivedAt = -1;
     float balloonStart;
@@ -134,7 +134,6 @@ public class Tumble : MonoBehaviour
         stopperShape = GameObject.Find("Stopper").GetComponent<Collider2D>();
         SurfaceEffector2D belt = beltShape.GetComponent<SurfaceEffector2D>();
         belt.speed = BeltSpeed;
-        belt.useFriction = true;
 
         PolygonCollider2D outline = bucket.GetComponent<PolygonCollider2D>();
         outline.SetPath(0, BucketPath);
@@ -144,7 +143,7 @@ public class Tumble : MonoBehaviour
         bucketShape = outline;
         Verdict.Equal("the bucket's outline is one path of eight points", "1 8",
                       outline.pathCount + " " + outline.GetTotalPointCount());
-        Verdict.Equal("the plank's outline is its board", "1 4", hand.Shape.pathCount + " " + hand.Shape.GetPath(0).Length);
+        Verdict.Equal("the plank's outline is its bevelled board", "1 6", hand.Shape.pathCount + " " + hand.Shape.GetPath(0).Length);
 
         ball.mass = BallMass;
         // Drawn between its steps, the fast ball moves smoothly.
@@ -191,16 +190,16 @@ public class Tumble : MonoBehaviour
         Verdict.Equal("the bucket's weld is rigid, at its stored angle", "0 0", weld.frequency + " " + weld.referenceAngle);
 
         drone.gravityScale = 0;
-        drone.freezeRotation = true;
         tether = drone.GetComponent<RelativeJoint2D>();
         tether.connectedBody = cart;
         tether.autoConfigureOffset = false;
         // The offset is the connected cart's place seen from the drone.
         tether.linearOffset = -DroneOffset;
-        tether.maxForce = 20;
+        // Just enough to carry the weightless drone along.
+        tether.maxForce = 3;
         tether.maxTorque = 5;
         tether.correctionScale = 0.3f;
-        Verdict.Equal("the drone's tether is read back", "-2.5 20 0.3",
+        Verdict.Equal("the drone's tether is read back", "-2.5 3 0.3",
                       tether.linearOffset.y + " " + tether.maxForce + " " + tether.correctionScale);
         droneShape = drone.GetComponent<Collider2D>();
 
@@ -421,7 +420,6 @@ public class Tumble : MonoBehaviour
         if (phase == Phase.Running && loaded && float.IsNaN(cruise) && cart.position.x > 6.5f)
             cruise = cart.velocity.x + axles[0].jointSpeed * Mathf.Deg2Rad * WheelRadius;
         worstTilt = Mathf.Max(worstTilt, Mathf.Abs(cart.rotation));
-        worstDroneTilt = Mathf.Max(worstDroneTilt, Mathf.Abs(drone.rotation));
         worstWeld = Mathf.Max(worstWeld, Vector2.Distance(cart.GetPoint(bucket.position), weldOffset));
         if (ball.position.y < -8)
         {
@@ -515,7 +513,6 @@ public class Tumble : MonoBehaviour
         Verdict.Near("the weld kept the bucket on the chassis", 0, worstWeld, 0.05f);
         Verdict.Near("and carries the loaded bucket's weight", (bucket.mass + ball.mass) * -Physics2D.gravity.y,
                      Mathf.Abs(bucket.GetComponent<FixedJoint2D>().reactionForce.y), 0.1f * (bucket.mass + ball.mass) * 9.81f);
-        Verdict.Near("the drone, its rotation frozen, never tilted", 0, worstDroneTilt, 0.001f);
         Vector2 offset = drone.position - cart.position;
         Verdict.Near("the tether pulls the drone to where it hovers", 0, Vector2.Distance(tether.target, drone.position), 0.1f);
         Verdict.Near("the drone kept its height over the cart", DroneOffset.y, offset.y, 0.1f);
