@@ -141,8 +141,8 @@ public class Tumble : MonoBehaviour
         bucket.useAutoMass = true;
         outline.density = BucketDensity;
         bucketShape = outline;
-        Verdict.Equal("the bucket's outline is one path of eight points", "1 8",
-                      outline.pathCount + " " + outline.GetTotalPointCount());
+        Verdict.Equal("the bucket's outline is one path of eight points", "1 8 8",
+                      outline.pathCount + " " + outline.GetTotalPointCount() + " " + outline.points.Length);
         Verdict.Equal("the plank's outline is its bevelled board", "1 6", hand.Shape.pathCount + " " + hand.Shape.GetPath(0).Length);
 
         ball.mass = BallMass;
