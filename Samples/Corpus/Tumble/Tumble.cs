@@ -66,33 +66,35 @@ public class Tumble : MonoBehaviour
     bool goPending;
     Hand hand;
 
+    // The machine's parts.
     Rigidbody2D ball, cart, bucket, drone, balloon;
     CircleCollider2D ballShape;
-    Collider2D hillShape, beltShape, droneShape, bucketShape;
+    Collider2D hillShape, beltShape, stopperShape, droneShape, bucketShape;
     WheelJoint2D[] axles;
     FrictionJoint2D brake;
     RelativeJoint2D tether;
     Station station;
     int groundMask;
+    const float WheelRadius = 0.4f;
 
-    bool touchedHill, touchedGround, touchedPlank, touchedBelt, throughDrone, loaded;
+    // What the run saw, judged when the ball is in and when the cart rests.
+    bool touchedHill, touchedGround, touchedPlank, touchedBelt, hitStopper, throughDrone, loaded;
     float arrivedOnBelt, leftBelt;
-    bool hitStopper;
     readonly Collider2D[] underBall = new Collider2D[8];
     Vector2 ballBeforeStep;
     int smoothFrames, roughFrames;
-    float cruise = float.NaN;
-    const float WheelRadius = 0.4f;
-    int wonSteps;
-    float spinAfterTwist, spinOffThePost;
-    Collider2D stopperShape;
     float sagUnloaded, sagLoaded;
     float hardestTorque, fastestWheel;
+    float cruise = float.NaN;
     float worstTilt, worstWeld;
     Vector2 weldOffset;
     int arrivedAt = -1;
+
+    // The balloon's flight once the puzzle is solved.
     float balloonStart;
+    float spinAfterTwist, spinOffThePost;
     int wonFrame;
+    int wonSteps;
 
     void Awake()
     {
