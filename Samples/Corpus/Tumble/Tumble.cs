@@ -49,6 +49,7 @@ public class Tumble : MonoBehaviour
                                             new Vector2(-5, -1.5f)};
     static readonly Vector2 DroneOffset = new Vector2(0, 2.5f);
     const float BeltSpeed = 3;
+    const float TimeToSleep = 0.2f;
     const float BalloonLift = 30;
     const float BalloonDrag = 4;
     const float BalloonSpinDrag = 2;
@@ -95,6 +96,7 @@ public class Tumble : MonoBehaviour
     float spinAfterTwist, spinOffThePost;
     int wonFrame;
     int wonSteps;
+    int setupSteps, cartSleptAt = -1;
 
     void Awake()
     {
@@ -118,6 +120,8 @@ public class Tumble : MonoBehaviour
         Verdict.Equal("the solver's iterations are read back", "10 6",
                       Physics2D.velocityIterations + " " + Physics2D.positionIterations);
         Verdict.Near("gravity pulls down", -9.81f, Physics2D.gravity.y, 0.001f);
+        // A machine at rest sleeps soon, so that the player need not wait.
+        Physics2D.timeToSleep = TimeToSleep;
 
         ball = Body("Ball");
         ballShape = ball.GetComponent<CircleCollider2D>();
@@ -351,6 +355,17 @@ public class Tumble : MonoBehaviour
 
     void FixedUpdate()
     {
+        // The cart stands at rest from the start.
+        setupSteps++;
+        if (cartSleptAt < 0 && cart.IsSleeping())
+        {
+            cartSleptAt = setupSteps;
+            // Counted before each step: asleep once the steps behind it sum
+            // to the time to sleep (one more where their sum falls a
+            // rounding short).
+            float rested = TimeToSleep / Time.fixedDeltaTime;
+            Verdict.InRange("the cart at rest slept after the game's time to sleep", rested + 1, rested + 2, cartSleptAt);
+        }
         if (phase == Phase.Won)
             wonSteps++;
         // Off its post the balloon spins free: from here only drag slows it.
