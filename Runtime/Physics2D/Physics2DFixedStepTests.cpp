@@ -241,6 +241,37 @@ SUITE(Physics2DFixedStepTests)
         CHECK(Manager().GetInterpolationList().empty());
     }
 
+    // A body switched off leaves the interpolation list at the next fixed
+    // step and, switched on again, comes back into it, whether its
+    // interpolation was turned on before it was switched off or while it was.
+    TEST_FIXTURE(StepFixture, SimulatedSwitchedOffAndOn_TakesTheInterpolatingBodyOutOfTheListAndBackIn)
+    {
+        for (const bool interpolateWhileOff : {false, true})
+        {
+            Rigidbody2D& body = NewWith<Rigidbody2D>({Rigidbody2D::kClassID});
+            if (!interpolateWhileOff)
+                body.SetInterpolation(kInterpolation2DInterpolate);
+            Manager().FixedUpdate();
+            body.SetSimulated(false);
+            CHECK(Manager().AreUpdateListsDirty());
+            Manager().FixedUpdate();
+            CHECK(Manager().GetInterpolationList().empty());
+            if (interpolateWhileOff)
+                body.SetInterpolation(kInterpolation2DInterpolate);
+            Manager().FixedUpdate();
+            body.SetSimulated(true);
+            // Switched on again, it is simulated as before: nothing to rebuild
+            // when it is switched on twice.
+            Manager().FixedUpdate();
+            body.SetSimulated(true);
+            CHECK(!Manager().AreUpdateListsDirty());
+            REQUIRE CHECK_EQUAL(1u, Manager().GetInterpolationList().size_slow());
+            CHECK(Manager().GetInterpolationList().begin()->GetData() == &body.GetMovementState());
+            body.Deactivate(Norvo::kDeactivateNormal);
+            Manager().FixedUpdate();
+        }
+    }
+
     // A body that joins the world or leaves it marks the update lists dirty,
     // so that the next fixed step rebuilds them with it or without it.
     TEST_FIXTURE(StepFixture, ABodyJoiningOrLeavingTheWorld_MarksTheUpdateListsDirty)

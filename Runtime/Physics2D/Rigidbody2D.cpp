@@ -568,7 +568,12 @@ void Rigidbody2D::SetSimulated(bool simulated)
     if (m_Body == nullptr)
         return;
     SyncJobsBeforeWorldWrite2D();
+    const bool changed = m_Body->IsActive() != simulated;
     m_Body->SetActive(simulated);
+    // The interpolation list holds only the bodies simulated when it was
+    // rebuilt: a body switched back on must be taken in again.
+    if (Physics2DManager* manager = changed ? GetPhysicsManager2D() : nullptr)
+        manager->MarkUpdateListsDirty();
 }
 
 Vector2f Rigidbody2D::GetPosition() const

@@ -61,6 +61,7 @@ const std::vector<CorpusGame>& CorpusGames()
         ColonyGame(),
         TangoGame(),
         BonfireGame(),
+        TumbleGame(),
     };
     // clang-format on
     return games;

@@ -62,6 +62,7 @@ CorpusGame NightwatchGame();
 CorpusGame ColonyGame();
 CorpusGame TangoGame();
 CorpusGame BonfireGame();
+CorpusGame TumbleGame();
 
 // Every game of the corpus, and the one of a name (null for none).
 const std::vector<CorpusGame>& CorpusGames();
