@@ -22,9 +22,11 @@ public class Dock : MonoBehaviour
     const int kThermalWidth = 160;
     const int kThermalHeight = 120;
 
-    // Each session's approaches, a string of taps each: u d l r.
+    // Each session's approaches, a string of taps each: u d l r. The first
+    // session comes in askew, then straight but too fast, then docks; the
+    // second docks at once.
     static readonly string[][] kPlans = {
-        new[] {"uu", "rruud"},
+        new[] {"u", "rruu", "rruud"},
         new[] {"rru"},
     };
 
@@ -62,7 +64,7 @@ public class Dock : MonoBehaviour
         if (session == 1)
             Verdict.Check("no best docking before the first session", !PlayerPrefs.HasKey("best frames"), "a best is kept");
         else
-            Verdict.Equal("the first session's best docking is read back", 89, PlayerPrefs.GetInt("best frames", -1));
+            Verdict.Equal("the first session's best docking is read back", 148, PlayerPrefs.GetInt("best frames", -1));
 
         SunAndHalos();
         Guide();
@@ -304,7 +306,7 @@ public class Dock : MonoBehaviour
     {
         Debug.Log("Docked after " + flightFrames + " frames of flight in " + (approach + 1) + " approaches");
         Verdict.Equal("the session docks on its planned approach", plan.Length - 1, approach);
-        Verdict.Equal("the docking's frames of flight", session == 1 ? 89 : 59, flightFrames);
+        Verdict.Equal("the docking's frames of flight", session == 1 ? 148 : 59, flightFrames);
         Camera.main.RemoveCommandBuffer(CameraEvent.AfterForwardOpaque, guide);
         Verdict.Equal("the guide is taken off once docked", 0, Camera.main.commandBufferCount);
         int best = PlayerPrefs.GetInt("best frames", int.MaxValue);
