@@ -5,6 +5,7 @@
 #include "Runtime/Shaders/GpuProgramEnums.h"
 #include "Runtime/Shaders/GpuPrograms/testing/GpuProgramEntryBuilder.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/testing/BuiltinCubeFilterShaderResources.h"
 #include "Runtime/Shaders/testing/BuiltinGIShaderResources.h"
 #include "Runtime/Shaders/testing/BuiltinInternalShaderResources.h"
 #include "Runtime/Shaders/testing/BuiltinShaderResources.h"
@@ -334,5 +335,8 @@ std::vector<BuiltinAlwaysIncludedShader> GetBuiltinAlwaysIncludedShaders()
     for (const auto& [resource, name] : effects)
         if (const auto* row = BuiltinResourceManager::FindBuiltinTableRow(Shader::kClassID, resource))
             shaders.push_back({name, row->fileID});
+    // A realtime reflection probe's filters.
+    for (const BuiltinAlwaysIncludedShader& filter : GetBuiltinCubeFilterShaders())
+        shaders.push_back(filter);
     return shaders;
 }

@@ -188,6 +188,9 @@ SUITE(BuiltinShaderResourcesTests)
             {"Hidden/Internal-Colored", 2000, {kPassAlways, kEnd}, false},
             {"Hidden/Internal-Flare", 2000, {kPassAlways, kEnd}, false},
             {"Hidden/Internal-Halo", 2000, {kPassAlways, kEnd}, false},
+            {"Hidden/CubeBlend", 2000, {kPassAlways, kEnd}, false},
+            {"Hidden/CubeCopy", 2000, {kPassAlways, kEnd}, false},
+            {"Hidden/CubeBlur", 2000, {kPassAlways, kEnd}, false},
         };
         for (const Case& c : cases)
         {
