@@ -123,6 +123,20 @@ public class Dock : MonoBehaviour
         thermalCamera.targetTexture = thermalView;
         thermalCamera.SetReplacementShader(thermal, "RenderType");
         thermalCamera.enabled = true;
+
+        // The thermal screen's scanlines, drawn over the camera's picture by a
+        // command buffer of its own.
+        CommandBuffer scanlines = new CommandBuffer();
+        scanlines.name = "Scanlines";
+        int copy = Shader.PropertyToID("_ThermalCopy");
+        scanlines.GetTemporaryRT(copy, kThermalWidth, kThermalHeight);
+        scanlines.Blit(BuiltinRenderTextureType.CurrentActive, copy);
+        scanlines.SetGlobalFloat("_ScanDim", 0.5f);
+        scanlines.Blit(copy, BuiltinRenderTextureType.CameraTarget, new Material(Shader.Find("Dock/Scanlines")));
+        scanlines.ReleaseTemporaryRT(copy);
+        thermalCamera.AddCommandBuffer(CameraEvent.AfterEverything, scanlines);
+        Verdict.Equal("the thermal camera holds its own command buffer", 1, thermalCamera.commandBufferCount);
+        Verdict.Check("the scanlines' buffer holds its commands", scanlines.sizeInBytes > 0, "empty");
     }
 
     // The bay seen from its middle, for the canopy's glass.
@@ -348,10 +362,14 @@ public class Dock : MonoBehaviour
         Verdict.Check("the thermal view shows space black", space.grayscale < 0.05f, space.ToString());
     }
 
+    // The scanlines dim every other row: the brighter of the point's row and
+    // the next.
     Color Sample(Texture2D read, Vector3 world)
     {
         Vector3 at = thermalCamera.WorldToScreenPoint(world);
-        return read.GetPixel(Mathf.RoundToInt(at.x), Mathf.RoundToInt(at.y));
+        int x = Mathf.RoundToInt(at.x), y = Mathf.RoundToInt(at.y);
+        Color here = read.GetPixel(x, y), next = read.GetPixel(x, y + 1);
+        return here.grayscale >= next.grayscale ? here : next;
     }
 
     void OnGUI()

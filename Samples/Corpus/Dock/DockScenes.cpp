@@ -129,7 +129,8 @@ namespace DockScenesDetail
         const std::int64_t canopy = game.GameShader("Canopy", {{}});
         const std::int64_t glow = game.GameShader("Glow", {{}});
         const std::int64_t thermal = game.GameShader("Thermal", {{}});
-        if (chrome == 0 || canopy == 0 || glow == 0 || thermal == 0)
+        const std::int64_t scanlines = game.GameShader("Scanlines", {{}});
+        if (chrome == 0 || canopy == 0 || glow == 0 || thermal == 0 || scanlines == 0)
             return false;
         Camera& camera = scene.MainCamera(Vector3f(0, 3, -6.5f), Vector3f(20, 0, 0),
                                           ColorRGBAf(0.01f, 0.01f, 0.03f, 1));
