@@ -78,6 +78,11 @@ public class Dock : MonoBehaviour
     {
         Light sun = GameObject.Find("Directional Light").GetComponent<Light>();
         Verdict.Check("the sun has its lens flare", sun.flare != null, "no flare");
+        LensFlare dockingLight = GameObject.Find("Docking Light").GetComponent<LensFlare>();
+        Verdict.Check("the docking light has its flare", dockingLight.flare != null, "no flare");
+        Verdict.Equal("the docking light's flare is green", new Color(0.3f, 1.0f, 0.4f, 1.0f), dockingLight.color);
+        dockingLight.brightness = 1.5f;
+        Verdict.Near("the docking light's flare is brightened", 1.5f, dockingLight.brightness, 0.0001f);
         Behaviour halo = (Behaviour)ship.transform.Find("Engine").GetComponent("Halo");
         Verdict.Check("the engine has its halo, shining", halo != null && halo.enabled, halo == null ? "none" : "disabled");
         // Where the flare shows: the top right of the view.

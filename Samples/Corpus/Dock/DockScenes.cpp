@@ -31,11 +31,11 @@ namespace DockScenesDetail
                        : ColorRGBA32(0, 0, 0, 255);
     }
 
-    Flare& SunFlare(CorpusGameWriter& game)
+    Flare& SunFlare(CorpusGameWriter& game, Texture2D& glowTexture)
     {
         Flare& flare = *CreateObjectFromCode<Flare>();
         flare.SetName("Sun Flare");
-        flare.SetTexture(&game.MakeTexture("Flare Glow", 64, 64, &GlowTexel));
+        flare.SetTexture(&glowTexture);
         flare.SetTextureLayout(0);
         flare.SetUseFog(false);
         dynamic_array<Flare::FlareElement> elements;
@@ -51,6 +51,26 @@ namespace DockScenesDetail
         ghost.m_Size = 5;
         ghost.m_Color = ColorRGBAf(0.5f, 0.8f, 1, 1);
         elements.push_back(ghost);
+        flare.SetElements(elements);
+        game.AddAsset(flare);
+        return flare;
+    }
+
+    // The docking light's small star, in its component's colour.
+    Flare& DockingFlare(CorpusGameWriter& game, Texture2D& glowTexture)
+    {
+        Flare& flare = *CreateObjectFromCode<Flare>();
+        flare.SetName("Docking Flare");
+        flare.SetTexture(&glowTexture);
+        flare.SetTextureLayout(0);
+        flare.SetUseFog(false);
+        dynamic_array<Flare::FlareElement> elements;
+        Flare::FlareElement star;
+        star.m_Size = 4;
+        star.m_Color = ColorRGBAf(1, 1, 1, 1);
+        star.m_UseLightColor = true;
+        star.m_Fade = true;
+        elements.push_back(star);
         flare.SetElements(elements);
         game.AddAsset(flare);
         return flare;
@@ -138,7 +158,13 @@ namespace DockScenesDetail
 
         // The sun ahead, over the station's right shoulder, shining at the ship.
         CorpusObject sun = scene.Sun(Vector3f(7, 208, 0));
-        static_cast<Light*>(sun.gameObject().QueryComponentImplementation(Light::kClassID))->SetFlare(&SunFlare(game));
+        Texture2D& glowTexture = game.MakeTexture("Flare Glow", 64, 64, &GlowTexel);
+        static_cast<Light*>(sun.gameObject().QueryComponentImplementation(Light::kClassID))
+            ->SetFlare(&SunFlare(game, glowTexture));
+        // The bay's docking light at its mouth's right foot, a flare of its own.
+        LensFlare& dockingLight = scene.Object("Docking Light", Vector3f(1.3f, -1.45f, 3.8f)).Add<LensFlare>();
+        dockingLight.SetFlare(&DockingFlare(game, glowTexture));
+        dockingLight.SetColor(ColorRGBAf(0.3f, 1, 0.4f, 1));
 
         Station(game, scene);
         Ship(game, scene, chrome, canopy, glow);
