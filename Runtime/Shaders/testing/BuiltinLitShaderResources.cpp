@@ -1,14 +1,17 @@
 #include "Runtime/Shaders/testing/BuiltinLitShaderResources.h"
 
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Serialize/testing/BuiltinResourceWriter.h"
 #include "Runtime/Shaders/GpuProgramEnums.h"
 #include "Runtime/Shaders/GpuPrograms/testing/GpuProgramEntryBuilder.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/testing/BuiltinCubeFilterShaderResources.h"
 #include "Runtime/Shaders/testing/BuiltinGIShaderResources.h"
 #include "Runtime/Shaders/testing/BuiltinInternalShaderResources.h"
 #include "Runtime/Shaders/testing/BuiltinShaderResources.h"
 #include "Runtime/Shaders/testing/LegacyGLPrograms.h"
 #include "Runtime/Shaders/testing/ShaderAssetBuilder.h"
+#include <utility>
 
 namespace
 {
@@ -325,5 +328,15 @@ std::vector<BuiltinAlwaysIncludedShader> GetBuiltinAlwaysIncludedShaders()
          {kBuiltinDepthNormalsShader, kBuiltinCollectShadowsShader, kBuiltinCombineDepthNormalsShader,
           kBuiltinBlitCopyShader, kBuiltinColoredShader})
         shaders.push_back({GetBuiltinInternalShaderName(which), GetBuiltinInternalShaderFileID(which)});
+    // The lens flares' and the halos' managers find theirs by name too: a
+    // build without them draws neither.
+    const std::pair<const char*, const char*> effects[] = {{"Internal-Flare.shader", "Hidden/Internal-Flare"},
+                                                           {"Internal-Halo.shader", "Hidden/Internal-Halo"}};
+    for (const auto& [resource, name] : effects)
+        if (const auto* row = BuiltinResourceManager::FindBuiltinTableRow(Shader::kClassID, resource))
+            shaders.push_back({name, row->fileID});
+    // A realtime reflection probe's filters.
+    for (const BuiltinAlwaysIncludedShader& filter : GetBuiltinCubeFilterShaders())
+        shaders.push_back(filter);
     return shaders;
 }

@@ -45,7 +45,8 @@ struct BuiltinAlwaysIncludedShader
 // Every such shader: the sprite and canvas shaders, the lit diffuse and
 // its transparent twin, the default material's "Standard", the terrain
 // engine's shaders and the hidden shaders found by name (the depth-normals,
-// shadow-collecting and combining shaders, the copy and the line shader),
-// so Shader.Find, a primitive's default material, a terrain made by a
-// script, the camera and the blits find them.
+// shadow-collecting and combining shaders, the copy and the line shader,
+// the lens flares' and the halos'), so Shader.Find, a primitive's default
+// material, a terrain made by a script, the camera, the blits and the
+// flare and halo managers find them.
 std::vector<BuiltinAlwaysIncludedShader> GetBuiltinAlwaysIncludedShaders();

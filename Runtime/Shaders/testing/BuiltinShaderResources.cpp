@@ -1,4 +1,5 @@
 #include "Runtime/Shaders/testing/BuiltinShaderResources.h"
+#include "Runtime/Shaders/testing/BuiltinCubeFilterShaderResources.h"
 #include "Runtime/Shaders/testing/BuiltinGIShaderResources.h"
 #include "Runtime/Shaders/testing/BuiltinInternalShaderResources.h"
 #include "Runtime/Shaders/testing/BuiltinLitShaderResources.h"
@@ -854,6 +855,7 @@ void AddBuiltinShaders(BuiltinResourceWriter& writer)
     AddBuiltinGIShaders(writer);
     AddBuiltinLitShaders(writer);
     AddBuiltinInternalShaders(writer);
+    AddBuiltinCubeFilterShaders(writer);
     if (const BuiltinResourceManager::TableRow* row = BuiltinResourceManager::FindBuiltinTableRow(kShaderClassID, kErrorShaderResource))
     {
         GpuProgramEntryBuilder program;

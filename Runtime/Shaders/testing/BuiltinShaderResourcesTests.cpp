@@ -186,6 +186,11 @@ SUITE(BuiltinShaderResourcesTests)
             {"Hidden/Internal-CombineDepthNormals", 2000, {kPassAlways, kEnd}, false},
             {"Hidden/BlitCopy", 2000, {kPassAlways, kEnd}, false},
             {"Hidden/Internal-Colored", 2000, {kPassAlways, kEnd}, false},
+            {"Hidden/Internal-Flare", 2000, {kPassAlways, kEnd}, false},
+            {"Hidden/Internal-Halo", 2000, {kPassAlways, kEnd}, false},
+            {"Hidden/CubeBlend", 2000, {kPassAlways, kEnd}, false},
+            {"Hidden/CubeCopy", 2000, {kPassAlways, kEnd}, false},
+            {"Hidden/CubeBlur", 2000, {kPassAlways, kEnd}, false},
         };
         for (const Case& c : cases)
         {

@@ -62,6 +62,7 @@ const std::vector<CorpusGame>& CorpusGames()
         TangoGame(),
         BonfireGame(),
         TumbleGame(),
+        DockGame(),
     };
     // clang-format on
     return games;

@@ -63,6 +63,7 @@ CorpusGame ColonyGame();
 CorpusGame TangoGame();
 CorpusGame BonfireGame();
 CorpusGame TumbleGame();
+CorpusGame DockGame();
 
 // Every game of the corpus, and the one of a name (null for none).
 const std::vector<CorpusGame>& CorpusGames();

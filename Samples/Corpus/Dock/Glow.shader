@@ -1,0 +1,15 @@
+Shader "Dock/Glow" {
+  Properties {
+    _Color ("Colour", Color) = (1,1,1,1)
+    _Heat ("Heat", Float) = 0.1
+  }
+  SubShader {
+    Tags { "RenderType"="Opaque" }
+    Pass {
+      Cull Off
+      Program "vp" { SubProgram { GpuProgramIndex 0 } }
+      Program "fp" { SubProgram { GpuProgramIndex 0 } }
+    }
+  }
+  Fallback Off
+}
