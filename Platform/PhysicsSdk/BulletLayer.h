@@ -288,6 +288,12 @@ namespace physicssdk::detail
         bool hasStepForces = false;
         // The linear velocity as the last step began, for its contact reports.
         btVector3 preSolverVelocity{0, 0, 0};
+        // A swept body's velocities as the solve began, with the step's forces
+        // and damping, and the step at which it last met surfaces ahead (set
+        // while they are found).
+        btVector3 sweptStartVelocity{0, 0, 0};
+        btVector3 sweptStartAngularVelocity{0, 0, 0};
+        uint64_t sweptStep = ~uint64_t(0);
         // A joint's position correction moved the body in this step: its box
         // follows once every joint has moved it.
         bool movedByJoints = false;
@@ -393,6 +399,17 @@ namespace physicssdk::detail
     int prepareContactBounces(btPersistentManifold& manifold, float dt, float threshold,
                               btAlignedObjectArray<HeldBounce>& held);
     void restoreContactBounces(btAlignedObjectArray<HeldBounce>& held);
+    // The manifold's points bounce in no way within this step's solve.
+    void holdContactBounces(btPersistentManifold& manifold, btAlignedObjectArray<HeldBounce>& held);
+
+    // A manifold of a swept body against a static or kinematic surface; the
+    // body is the manifold's body `side`.
+    struct SweptSide
+    {
+        btPersistentManifold* manifold;
+        const btCollisionObject* body;
+        int side;
+    };
 
     // Which manifold a kept verdict was found for (none while the verdict
     // names no shapes), at which verdict generation.
@@ -646,6 +663,13 @@ namespace physicssdk::detail
         btAlignedObjectArray<const btPersistentManifold*> m_SweptLookup;
         void sortSweptManifolds();
         bool isSweptManifold(const btPersistentManifold& manifold) const;
+        // Bounces of the bodies that met surfaces ahead this step, off the
+        // static and kinematic ones (SweptBounces.cpp): held out of the solve,
+        // given after it.
+        bool bouncesAfterTheSolve(const btPersistentManifold& manifold) const;
+        void bounceSweptBodies();
+        void bounceSweptBody(btRigidBody& body, ActorCore& core, const SweptSide* sides, int count);
+        btAlignedObjectArray<SweptSide> m_SweptSides;
         void addSweptContact(btRigidBody& body, const btCollisionObject* other, ShapeImpl* const shapes[2],
                              const int indices[2], const btVector3& pointOnOther, const btVector3& travel,
                              const btVector3& normal, btAlignedObjectArray<btPersistentManifold*>& predictive);

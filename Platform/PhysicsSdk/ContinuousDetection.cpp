@@ -43,9 +43,6 @@ namespace physicssdk::detail
             }
         }
 
-        // The nearest surfaces a body meets on one step's way, at most.
-        constexpr int kMaxSweptHitsPerBody = 4;
-
         // Below a third of its smallest half extent a step cannot carry a
         // body through anything the discrete contacts would miss.
         btScalar sweptMotionThreshold(const btCollisionShape& shape)
@@ -73,6 +70,41 @@ namespace physicssdk::detail
             }
         };
 
+        // The nearest surfaces a body meets on one step's way, at most.
+        constexpr int kMaxSweptHitsPerBody = 4;
+
+        // Where a cast meets a shape: the fraction of its way, the world
+        // normal out of the shape and the point on it.
+        struct ShapeHit
+        {
+            btScalar fraction = 1;
+            btVector3 normal{0, 0, 0}, point{0, 0, 0};
+        };
+
+        // The nearest hits of a cast, one a face direction: a mesh's faces
+        // in a V are each met (a puck stopped at one face slid through the other).
+        struct ShapeHits
+        {
+            ShapeHit hits[kMaxSweptHitsPerBody];
+            int count = 0;
+            void add(const ShapeHit& hit)
+            {
+                int slot = -1;
+                for (int i = 0; i < count && slot < 0; ++i)
+                    if (hits[i].normal.dot(hit.normal) > btScalar(0.999))
+                        slot = hit.fraction < hits[i].fraction ? i : kMaxSweptHitsPerBody;
+                if (slot == kMaxSweptHitsPerBody)
+                    return;
+                if (slot < 0 && count < kMaxSweptHitsPerBody)
+                    slot = count++;
+                for (int i = 0; slot < 0 && i < count; ++i)
+                    if (hit.fraction < hits[i].fraction && (slot < 0 || hits[i].fraction > hits[slot].fraction))
+                        slot = i;
+                if (slot >= 0)
+                    hits[slot] = hit;
+            }
+        };
+
         // The triangles of a mesh, height field or plane near the way, each
         // cast as the convex pairs are: Bullet's own cast at triangles lets a
         // box 10 cm through a wall of them before it meets it.
@@ -80,9 +112,7 @@ namespace physicssdk::detail
         {
             const btConvexShape* cast = nullptr;
             btTransform from, to; // the cast's frames in the target's frame
-            btScalar fraction = 1;
-            btVector3 normal{0, 0, 0}, point{0, 0, 0};
-            bool hit = false;
+            ShapeHits found;      // in the target's frame
             void processTriangle(btVector3* corners, int, int) override
             {
                 btTriangleShape triangle(corners[0], corners[1], corners[2]);
@@ -91,24 +121,25 @@ namespace physicssdk::detail
                 btGjkEpaPenetrationDepthSolver penetration;
                 btContinuousConvexCollision caster(cast, &triangle, &simplex, &penetration);
                 btConvexCast::CastResult result;
-                result.m_fraction = fraction;
+                result.m_fraction = 1;
                 const btTransform& still = btTransform::getIdentity();
-                if (!caster.calcTimeOfImpact(from, to, still, still, result) || result.m_fraction >= fraction ||
+                if (!caster.calcTimeOfImpact(from, to, still, still, result) || result.m_fraction >= 1 ||
                     result.m_normal.length2() < btScalar(1e-4))
                     return;
-                fraction = result.m_fraction;
-                normal = result.m_normal.normalized();
-                point = result.m_hitPoint;
-                hit = true;
+                ShapeHit hit;
+                hit.fraction = result.m_fraction;
+                hit.normal = result.m_normal.normalized();
+                hit.point = result.m_hitPoint;
+                found.add(hit);
             }
         };
 
-        // The nearest hit of `cast` moved from `from` to `to` (world frames)
-        // on `target` placed at `frame`: fraction, world normal and point.
-        bool sweepShape(const btConvexShape& cast, const btTransform& from, const btTransform& to,
-                        btCollisionObject* other, const btCollisionShape& target, const btTransform& frame,
-                        btScalar& fraction, btVector3& normal, btVector3& point)
+        // The nearest hits of `cast` moved from `from` to `to` (world frames)
+        // on `target` placed at `frame`.
+        ShapeHits sweepShape(const btConvexShape& cast, const btTransform& from, const btTransform& to,
+                             btCollisionObject* other, const btCollisionShape& target, const btTransform& frame)
         {
+            ShapeHits hits;
             if (target.isConcave())
             {
                 SweptTriangles triangles;
@@ -122,22 +153,25 @@ namespace physicssdk::detail
                 lo.setMin(endLo);
                 hi.setMax(endHi);
                 static_cast<const btConcaveShape&>(target).processAllTriangles(&triangles, lo, hi);
-                if (!triangles.hit)
-                    return false;
-                fraction = triangles.fraction;
-                normal = frame.getBasis() * triangles.normal;
-                point = frame * triangles.point;
-                return true;
+                hits = triangles.found;
+                for (int i = 0; i < hits.count; ++i)
+                {
+                    hits.hits[i].normal = frame.getBasis() * hits.hits[i].normal;
+                    hits.hits[i].point = frame * hits.hits[i].point;
+                }
+                return hits;
             }
             SweptProbe probe;
             probe.frame = frame;
             btCollisionWorld::objectQuerySingle(&cast, from, to, other, &target, frame, probe, 0);
             if (!probe.hit || probe.normal.fuzzyZero())
-                return false;
-            fraction = probe.m_closestHitFraction;
-            normal = probe.normal.normalized();
-            point = probe.point;
-            return true;
+                return hits;
+            ShapeHit hit;
+            hit.fraction = probe.m_closestHitFraction;
+            hit.normal = probe.normal.normalized();
+            hit.point = probe.point;
+            hits.add(hit);
+            return hits;
         }
 
         // The points of a swept manifold where the step left its bodies: kept
@@ -259,60 +293,102 @@ namespace physicssdk::detail
             btBroadphaseProxy* proxy = body.getBroadphaseHandle();
             if (core.kinematic || !body.isActive() || body.getInvMass() == 0 || proxy == nullptr)
                 continue;
+            core.sweptStartVelocity = body.getLinearVelocity();
+            core.sweptStartAngularVelocity = body.getAngularVelocity();
             const btTransform& from = body.getWorldTransform();
             const btVector3 motion = body.getInterpolationWorldTransform().getOrigin() - from.getOrigin();
             const btScalar threshold = sweptMotionThreshold(*body.getCollisionShape());
             if (motion.length2() <= threshold * threshold)
                 continue;
 
-            btVector3 lo, hi;
-            body.getCollisionShape()->getAabb(from, lo, hi);
-            btVector3 sweptLo = lo, sweptHi = hi;
-            sweptLo.setMin(lo + motion);
-            sweptHi.setMax(hi + motion);
-            candidates.own = proxy;
-            candidates.objects.resize(0);
-            m_Broadphase->aabbTest(sweptLo, sweptHi, candidates);
-
-            hits.resize(0);
-            for (int c = 0; c < candidates.objects.size(); ++c)
-            {
-                btCollisionObject* other = candidates.objects[c];
-                if (other == &body || !m_CollisionDispatcher->needsCollision(&body, other))
-                    continue;
-                // In the other body's frame: it holds still, this one moves by the difference.
-                const btVector3 relative = motion - otherBodyMotion(*other);
-                forEachBodyShape(body, [&](ActorCore&, ShapeImpl& own, int ownIndex, const btTransform& ownFrame) {
-                    if (!own.bulletShape()->isConvex())
-                        return true;
-                    const auto& cast = *static_cast<const btConvexShape*>(own.bulletShape());
-                    const btTransform castTo(ownFrame.getBasis(), ownFrame.getOrigin() + relative);
-                    forEachBodyShape(
-                        *other, [&](ActorCore&, ShapeImpl& target, int targetIndex, const btTransform& targetFrame) {
+            // The surfaces met moving by `ownMotion` from `offset` off the
+            // body's pose, their fractions mapped into [fractionFrom,
+            // fractionFrom + fractionSpan] of the step.
+            const auto sweepFrom = [&](const btVector3& offset, const btVector3& ownMotion, bool stillOnly,
+                                       btScalar fractionFrom, btScalar fractionSpan, const SweptHit* passed) {
+                btVector3 lo, hi;
+                body.getCollisionShape()->getAabb(from, lo, hi);
+                lo += offset;
+                hi += offset;
+                btVector3 sweptLo = lo, sweptHi = hi;
+                sweptLo.setMin(lo + ownMotion);
+                sweptHi.setMax(hi + ownMotion);
+                candidates.own = proxy;
+                candidates.objects.resize(0);
+                m_Broadphase->aabbTest(sweptLo, sweptHi, candidates);
+                for (int c = 0; c < candidates.objects.size(); ++c)
+                {
+                    btCollisionObject* other = candidates.objects[c];
+                    if (other == &body || !m_CollisionDispatcher->needsCollision(&body, other))
+                        continue;
+                    // In the other body's frame: it holds still, this one moves by the difference.
+                    const btVector3 otherMotion = otherBodyMotion(*other);
+                    if (stillOnly && !otherMotion.isZero())
+                        continue;
+                    const btVector3 relative = ownMotion - otherMotion;
+                    forEachBodyShape(body, [&](ActorCore&, ShapeImpl& own, int ownIndex, const btTransform& ownFrame) {
+                        if (!own.bulletShape()->isConvex())
+                            return true;
+                        const auto& cast = *static_cast<const btConvexShape*>(own.bulletShape());
+                        const btTransform castFrom(ownFrame.getBasis(), ownFrame.getOrigin() + offset);
+                        const btTransform castTo(ownFrame.getBasis(), castFrom.getOrigin() + relative);
+                        forEachBodyShape(*other, [&](ActorCore&, ShapeImpl& target, int targetIndex,
+                                                     const btTransform& targetFrame) {
                             const PairDecision& decision = decide(own, target);
                             if (!decision.collides() || decision.trigger ||
                                 (decision.pairFlags & kPairResolveContacts) == 0 ||
                                 (decision.pairFlags & kPairDetectCcdContact) == 0)
                                 return true;
-                            SweptHit hit;
-                            if (!sweepShape(cast, ownFrame, castTo, other, *target.bulletShape(), targetFrame,
-                                            hit.fraction, hit.normal, hit.point))
-                                return true;
-                            hit.travel = relative * hit.fraction;
-                            // Touching already, or moving apart: the discrete contacts have it.
-                            if (-hit.travel.dot(hit.normal) <= 0 || relative.dot(hit.normal) >= 0)
-                                return true;
-                            hit.other = other;
-                            hit.shapes[0] = &own;
-                            hit.shapes[1] = &target;
-                            hit.indices[0] = ownIndex;
-                            hit.indices[1] = targetIndex;
-                            keepNearest(hits, hit);
+                            const ShapeHits met = sweepShape(cast, castFrom, castTo, other, *target.bulletShape(),
+                                                             targetFrame);
+                            for (int m = 0; m < met.count; ++m)
+                            {
+                                SweptHit hit;
+                                hit.normal = met.hits[m].normal;
+                                hit.point = met.hits[m].point;
+                                // The face the slide runs along is met already.
+                                if (passed && passed->other == other && passed->shapes[0] == &own &&
+                                    passed->shapes[1] == &target && passed->normal.dot(hit.normal) > btScalar(0.999))
+                                    continue;
+                                hit.travel = offset + relative * met.hits[m].fraction;
+                                // Touching already, or moving apart: the discrete contacts have it.
+                                if (-hit.travel.dot(hit.normal) <= 0 || relative.dot(hit.normal) >= 0)
+                                    continue;
+                                hit.fraction = fractionFrom + fractionSpan * met.hits[m].fraction;
+                                hit.other = other;
+                                hit.shapes[0] = &own;
+                                hit.shapes[1] = &target;
+                                hit.indices[0] = ownIndex;
+                                hit.indices[1] = targetIndex;
+                                keepNearest(hits, hit);
+                            }
                             return true;
                         });
-                    return true;
-                });
+                        return true;
+                    });
+                }
+            };
+            hits.resize(0);
+            sweepFrom(btVector3(0, 0, 0), motion, false, 0, 1, nullptr);
+            // Stopped at the nearest surface, the rest of the step's motion
+            // slides along it (a frictionless puck into a wedge): what that
+            // slide meets, the step meets too.
+            int nearest = -1;
+            for (int h = 0; h < hits.size(); ++h)
+                if (otherBodyMotion(*hits[h].other).isZero() &&
+                    (nearest < 0 || hits[h].fraction < hits[nearest].fraction))
+                    nearest = h;
+            if (nearest >= 0)
+            {
+                const SweptHit first = hits[nearest];
+                const btVector3 rest = motion * (1 - first.fraction);
+                const btVector3 slide = rest - first.normal * rest.dot(first.normal);
+                if (slide.length2() > threshold * threshold)
+                    sweepFrom(first.travel, slide, true, first.fraction, 1 - first.fraction, &first);
             }
+            // Its bounces off static and kinematic surfaces wait for the solve (SweptBounces.cpp).
+            if (hits.size() > 0)
+                core.sweptStep = m_StepIndex;
             for (int h = 0; h < hits.size(); ++h)
                 addSweptContact(body, hits[h].other, hits[h].shapes, hits[h].indices, hits[h].point, hits[h].travel,
                                 hits[h].normal, predictive);
@@ -345,7 +421,7 @@ namespace physicssdk::detail
         if (!combineContactMaterials(point, &ownWrap, -1, indices[0], &otherWrap, -1, indices[1]))
             point.m_combinedFriction = btManifoldResult::calculateCombinedFriction(&body, other);
         // Bullet's solver would add the bounce before the gap is closed: the
-        // body arrives with no bounce here, and leaves with it (below).
+        // body arrives with no bounce here, and leaves with it after the solve.
         point.m_combinedRestitution = 0;
         manifold->addManifoldPoint(point, true);
     }
@@ -354,52 +430,13 @@ namespace physicssdk::detail
     {
         if (m_SweptManifolds == nullptr)
             return;
+        // What the step closed is a touch now (reported with this step); a
+        // gap it left open drops the point.
         btAlignedObjectArray<btPersistentManifold*>& manifolds = *m_SweptManifolds;
         for (int i = 0; i < manifolds.size(); ++i)
-        {
-            btPersistentManifold* manifold = manifolds[i];
-            // What the step closed is a touch now (reported with this step);
-            // a gap it left open drops the point.
-            refreshSweptPoints(*manifold);
-            if (manifold->getNumContacts() == 0)
-                continue;
-            auto* body = const_cast<btRigidBody*>(btRigidBody::upcast(manifold->getBody0()));
-            const btCollisionObject* other = manifold->getBody1();
-            auto* core = body ? (ActorCore*)body->getUserPointer() : nullptr;
-            if (!core || !other->isStaticOrKinematicObject())
-                continue;
-            // At the face of a surface that does not move with the solver, the
-            // approach left is taken away, as the discrete contact would at the
-            // next step; a fast enough approach bounces by the pair's restitution.
-            const btManifoldPoint& point = manifold->getContactPoint(0);
-            const btVector3& n = point.m_normalWorldOnB;
-            // A kinematic surface (a paddle, a flipper) moves on its own.
-            const btRigidBody* surface = btRigidBody::upcast(other);
-            const btVector3 surfaceVelocity = surface
-                                                  ? surface->getVelocityInLocalPoint(point.m_positionWorldOnB -
-                                                                                     surface->getCenterOfMassPosition())
-                                                  : btVector3(0, 0, 0);
-            const btVector3 v = body->getLinearVelocity();
-            const btScalar approach = (v - surfaceVelocity).dot(n);
-            if (approach >= 0)
-                continue;
-            const btScalar arrival = (core->preSolverVelocity - surfaceVelocity).dot(n);
-            btScalar restitution = 0;
-            ShapeImpl* ownShape = shapeOfContact(body, point.m_index0);
-            ShapeImpl* otherShape = shapeOfContact(other, point.m_index1);
-            if (ownShape && otherShape)
-            {
-                btManifoldPoint combined = point;
-                btCollisionObjectWrapper ownWrap(nullptr, ownShape->bulletShape(), body, body->getWorldTransform(), -1,
-                                                 point.m_index0);
-                btCollisionObjectWrapper otherWrap(nullptr, otherShape->bulletShape(), other,
-                                                   other->getWorldTransform(), -1, point.m_index1);
-                if (combineContactMaterials(combined, &ownWrap, -1, point.m_index0, &otherWrap, -1, point.m_index1))
-                    restitution = combined.m_combinedRestitution;
-            }
-            const btScalar leaving = -arrival > m_BounceThreshold ? -arrival * restitution : 0;
-            body->setLinearVelocity(v + n * (leaving - approach));
-        }
+            refreshSweptPoints(*manifolds[i]);
+        if (manifolds.size() > 0)
+            bounceSweptBodies();
     }
 
     void SceneImpl::sortSweptManifolds()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -92,6 +93,39 @@ namespace ContinuousDetectionTestsDetail
         }
         return "?";
     }
+
+    enum class PuckKind
+    {
+        Ball,
+        Disc,
+        Box
+    };
+
+    const char* NameOf(PuckKind kind)
+    {
+        switch (kind)
+        {
+            case PuckKind::Ball: return "ball";
+            case PuckKind::Disc: return "disc";
+            case PuckKind::Box: return "box";
+        }
+        return "?";
+    }
+
+    constexpr float kPuckRadius = 0.07f;
+
+    struct WedgeCase
+    {
+        float angles[2]; // of each wall's line to the travel, degrees
+        float gaps[2];   // the travel before the puck would meet each alone
+    };
+
+    // Each wall's face: its normal towards the puck, and the face's distance from the origin.
+    struct WedgeFaces
+    {
+        Vec3 normals[2];
+        float offsets[2] = {0, 0};
+    };
 
     // A convex mesh's surface lies on its margin, 4 cm out from its faces.
     constexpr float kHullMargin = 0.04f;
@@ -316,6 +350,112 @@ namespace ContinuousDetectionTestsDetail
             }
         }
 
+        // A wedge of two bouncy frictionless static walls (boxes, or the two
+        // faces of one triangle mesh) ahead of a puck at the origin moving
+        // along +z: each wall's line at its angle to the travel, met after
+        // its gap of travel if it stood alone.
+        bool Wedge(const WedgeCase& wedge, PuckKind kind, bool mesh, Material& bouncy, WedgeFaces& faces)
+        {
+            std::vector<Vec3> corners;
+            for (int w = 0; w < 2; ++w)
+            {
+                const float along = wedge.angles[w] * 3.14159265f / 180.0f;
+                const Vec3 n(std::cos(along), 0, -std::sin(along));
+                // As far from the face as the puck reaches towards it (a box by
+                // a corner) and the gap's part across the face.
+                const float reach = kind == PuckKind::Box ? kPuckRadius * (std::fabs(n.x) + std::fabs(n.z))
+                                                          : kPuckRadius;
+                faces.normals[w] = n;
+                faces.offsets[w] = reach + wedge.gaps[w] * -n.z;
+                const Vec3 face(-n.x * faces.offsets[w], 0, -n.z * faces.offsets[w]);
+                if (mesh)
+                {
+                    const Vec3 line(std::sin(along), 0, std::cos(along));
+                    for (float t : {-2.0f, 2.0f})
+                        for (float y : {-0.2f, 0.2f})
+                            corners.push_back(Vec3(face.x + line.x * t, y, face.z + line.z * t));
+                    continue;
+                }
+                const float half = 0.025f, turn = std::atan2(n.x, n.z);
+                RigidStatic* wall = sdk->createRigidStatic(Pose(Vec3(face.x - n.x * half, 0, face.z - n.z * half),
+                                                                Quat(0, std::sin(turn / 2), 0, std::cos(turn / 2))));
+                wall->createShape(BoxGeometry(2.0f, 0.2f, half), bouncy);
+                SetWord2(*wall, kStaticSide);
+                scene->addActor(*wall);
+                actors.push_back(wall);
+            }
+            if (!mesh)
+                return true;
+            // Each face's quad, wound to face the puck.
+            const uint32_t triangles[12] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5};
+            TriangleMeshDesc desc;
+            desc.points = corners.data();
+            desc.pointCount = uint32_t(corners.size());
+            desc.triangles = triangles;
+            desc.triangleCount = 4;
+            OutputBytes cooked;
+            if (!cookTriangleMesh(desc, cooked))
+                return false;
+            TriangleMesh* cookedMesh = sdk->createTriangleMesh(cooked.bytes.data(), cooked.bytes.size());
+            if (!cookedMesh)
+                return false;
+            RigidStatic* wall = sdk->createRigidStatic(Pose(Vec3(0, 0, 0), Quat()));
+            wall->createShape(TriangleMeshGeometry(cookedMesh), bouncy);
+            cookedMesh->release();
+            SetWord2(*wall, kStaticSide);
+            scene->addActor(*wall);
+            actors.push_back(wall);
+            return true;
+        }
+
+        // A puck of `kind` at the origin moving along +z, held to the plane
+        // y = 0 and turning about y only, on continuous detection.
+        RigidDynamic* Puck(PuckKind kind, Material& material, float speed)
+        {
+            RigidDynamic* puck = sdk->createRigidDynamic(Pose(Vec3(0, 0, 0), Quat()));
+            const float halfHeight = 0.015f;
+            if (kind == PuckKind::Ball)
+                puck->createShape(SphereGeometry(kPuckRadius), material);
+            else if (kind == PuckKind::Box)
+                puck->createShape(BoxGeometry(kPuckRadius, halfHeight, kPuckRadius), material);
+            else // a capsule stood upright, round in the puck's plane
+                puck->createShape(CapsuleGeometry(kPuckRadius, halfHeight), material)
+                    ->setLocalPose(Pose(Vec3(), Quat(0, 0, std::sqrt(0.5f), std::sqrt(0.5f))));
+            SetWord2(*puck, kDynamicSide | kSweptStatic | kSweptDynamic);
+            puck->setRigidBodyFlag(kRigidBodyEnableCcd, true);
+            setMassAndUpdateInertia(*puck, 0.2f);
+            puck->setActorFlag(kActorDisableGravity, true);
+            puck->setRigidDynamicLockFlags(kLockLinearY | kLockAngularX | kLockAngularZ);
+            scene->addActor(*puck);
+            actors.push_back(puck);
+            puck->setLinearVelocity(Vec3(0, 0, speed));
+            return puck;
+        }
+
+        static float PuckEnergy(const RigidDynamic& puck)
+        {
+            const Vec3 v = puck.getLinearVelocity(), w = puck.getAngularVelocity();
+            const Vec3 inertia = puck.getMassSpaceInertiaTensor();
+            return 0.5f * puck.getMass() * (v.x * v.x + v.y * v.y + v.z * v.z) +
+                   0.5f * (inertia.x * w.x * w.x + inertia.y * w.y * w.y + inertia.z * w.z * w.z);
+        }
+
+        // How far the puck reaches past face `w`: its rim for the round ones,
+        // its deepest corner for the box.
+        static float PuckDepth(const RigidDynamic& puck, PuckKind kind, const WedgeFaces& faces, int w)
+        {
+            const Pose pose = puck.getGlobalPose();
+            const Vec3& n = faces.normals[w];
+            const auto apart = [&](const Vec3& p) { return n.x * p.x + n.z * p.z + faces.offsets[w]; };
+            if (kind != PuckKind::Box)
+                return kPuckRadius - apart(pose.p);
+            float deepest = -1e9f;
+            for (float x : {-kPuckRadius, kPuckRadius})
+                for (float z : {-kPuckRadius, kPuckRadius})
+                    deepest = std::max(deepest, -apart(physicssdk::testing::PlacedBy(pose, Vec3(x, 0, z))));
+            return deepest;
+        }
+
         // The normal of the body's first touch, pointing from what it met towards it.
         bool FirstTouchNormal(const SweptBody& body, Vec3& normal, int& found) const
         {
@@ -519,6 +659,67 @@ SUITE(ContinuousDetectionTests)
                                     what + (deepest > 0.01f ? std::to_string(int(deepest * 1000)) + " mm inside"
                                                             : std::string("outside")));
                     }
+    }
+
+    // A fast swept puck held to its plane, frictionless and bouncy, driven
+    // into a wedge of two static walls both within a step of it, leaves no
+    // faster than it came (its kinetic energy, turning included), never ends
+    // a step inside either wall and is struck back out. One wall's bounce and
+    // the other's contact added up (a puck at 24 m/s left at 34.6), and a
+    // puck stopped at one wall slid on along it into the other unswept.
+    TEST_FIXTURE(CcdFixture, SweptPuckInAWedgeOfBouncyWalls_GainsNoSpeed_AndStaysOutside)
+    {
+        const float dt = 0.02f, speedSlack = 0.02f, depthSlop = 0.01f;
+        const WedgeCase wedges[] = {
+            {{60, 120}, {0.1f, 0.05f}}, {{60, 120}, {0.1f, 0.15f}}, {{60, 120}, {0.1f, 0.28f}},
+            {{75, 135}, {0.1f, 0.05f}}, {{45, 135}, {0.1f, 0.1f}},  {{60, 150}, {0.1f, 0.05f}},
+            {{30, 150}, {0.1f, 0.05f}}, {{30, 150}, {0.1f, 0.28f}}, {{45, 150}, {0.1f, 0.28f}},
+        };
+        for (const WedgeCase& wedge : wedges)
+            for (bool mesh : {false, true})
+                for (PuckKind kind : {PuckKind::Ball, PuckKind::Disc, PuckKind::Box})
+                    for (float speed : {12.0f, 24.0f, 40.0f})
+                        for (float restitution : {1.0f, 0.5f})
+                        {
+                            if (mesh && kind == PuckKind::Box)
+                                continue;
+                            MakeScene(true);
+                            Material* bouncy = sdk->createMaterial(0.0f, 0.0f, restitution);
+                            bouncy->setRestitutionCombineMode(CombineMode::Maximum);
+                            WedgeFaces faces;
+                            REQUIRE CHECK(Wedge(wedge, kind, mesh, *bouncy, faces));
+                            RigidDynamic* puck = Puck(kind, *bouncy, speed);
+                            const float before = PuckEnergy(*puck);
+                            float mostEnergy = before, inside = -1.0f;
+                            for (int step = 0; step < 30; ++step)
+                            {
+                                ++touches.step;
+                                scene->simulate(dt);
+                                scene->fetchResults(true);
+                                mostEnergy = std::max(mostEnergy, PuckEnergy(*puck));
+                                for (int w = 0; w < 2; ++w)
+                                    inside = std::max(inside, PuckDepth(*puck, kind, faces, w));
+                            }
+                            char what[160];
+                            std::snprintf(what, sizeof what,
+                                          "%s at %.0f m/s, bounce %.1f, %s at %.0f and %.0f deg, gaps %.2f and %.2f: ",
+                                          NameOf(kind), speed, restitution, mesh ? "mesh faces" : "box walls",
+                                          wedge.angles[0], wedge.angles[1], wedge.gaps[0], wedge.gaps[1]);
+                            const float gained = std::sqrt(mostEnergy / before);
+                            char speedText[64];
+                            std::snprintf(speedText, sizeof speedText, "left at %.3f of its speed", gained);
+                            CHECK_EQUAL(std::string(what) + "no faster",
+                                        std::string(what) + (gained <= 1.0f + speedSlack ? "no faster" : speedText));
+                            CHECK_EQUAL(std::string(what) + "outside",
+                                        std::string(what) + (inside > depthSlop
+                                                                 ? std::to_string(int(inside * 1000)) + " mm inside"
+                                                                 : std::string("outside")));
+                            CHECK_EQUAL(std::string(what) + "struck back",
+                                        std::string(what) +
+                                            (puck->getLinearVelocity().z < 0.0f ? "struck back" : "not struck back"));
+                            ReleaseScene();
+                            bouncy->release();
+                        }
     }
 
     // The control: the same bodies on discrete detection, and on continuous
