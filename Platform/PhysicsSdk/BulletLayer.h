@@ -411,6 +411,15 @@ namespace physicssdk::detail
         int side;
     };
 
+    // A body moving or turning in the step: the box its shapes sweep, and how
+    // far its farthest point goes.
+    struct SweptMover
+    {
+        const btCollisionObject* object;
+        btVector3 lo, hi;
+        btScalar reach;
+    };
+
     // Which manifold a kept verdict was found for (none while the verdict
     // names no shapes), at which verdict generation.
     struct ManifoldVerdictOwner
@@ -589,8 +598,12 @@ namespace physicssdk::detail
         // Before the narrow phase: the swept bodies' surfaces ahead, as contact
         // points in new manifolds of `predictive` (the world's predictive list).
         void createSweptContacts(btAlignedObjectArray<btPersistentManifold*>& predictive);
+        // The step's moving and turning bodies, which meet swept ones wherever they go.
+        void gatherSweptMovers();
+        btAlignedObjectArray<SweptMover> m_SweptMovers;
         // After the step: the swept points the bodies reached are touches.
         void finishSweptContacts();
+        void pushOutOfMovingBody(btPersistentManifold& manifold);
         // A body leaving the world takes its swept manifolds with it.
         void dropSweptContactsOf(const btCollisionObject& body);
 

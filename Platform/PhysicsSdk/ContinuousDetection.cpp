@@ -4,7 +4,10 @@
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btContinuousConvexCollision.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+#include <LinearMath/btTransformUtil.h>
 
 #include "Platform/PhysicsSdk/BulletLayer.h"
 
@@ -72,6 +75,8 @@ namespace physicssdk::detail
 
         // The nearest surfaces a body meets on one step's way, at most.
         constexpr int kMaxSweptHitsPerBody = 4;
+        // Sunk into a moving body less than this, a swept body stays where the step left it.
+        constexpr btScalar kSweptPushSlop = btScalar(1e-3);
 
         // Where a cast meets a shape: the fraction of its way, the world
         // normal out of the shape and the point on it.
@@ -236,6 +241,58 @@ namespace physicssdk::detail
             return body->getInterpolationWorldTransform().getOrigin() - body->getWorldTransform().getOrigin();
         }
 
+        // Where a body's frame goes this step: a moving body to its predicted
+        // pose, turning included; anything else stays.
+        btTransform bodyFrameAfterStep(const btCollisionObject& object)
+        {
+            const btRigidBody* body = btRigidBody::upcast(&object);
+            if (!body || body->isStaticOrKinematicObject() || !body->isActive())
+                return object.getWorldTransform();
+            return body->getInterpolationWorldTransform();
+        }
+
+        // How far the step's turning carries a body's farthest point.
+        btScalar turningReach(const btCollisionObject& object)
+        {
+            btVector3 axis;
+            btScalar angle = 0;
+            btTransformUtil::calculateDiffAxisAngle(object.getWorldTransform(), bodyFrameAfterStep(object), axis,
+                                                    angle);
+            return std::fabs(angle) * object.getCollisionShape()->getAngularMotionDisc();
+        }
+
+        // Where `cast` and `target` are nearest now, when their bodies' step
+        // may carry them together: within `reach` (the relative motion of
+        // the centres and how far each turn carries its farthest point, and
+        // as much again: a joint's or a drive's solve turns a body farther
+        // than its velocity before it foretells). A turning body's points
+        // follow arcs the centre's cast does not, so the pair meets where it
+        // is nearest, and the solve lets the points close that gap and no
+        // more, at the velocities the solve gives them.
+        bool nearestWithin(const btConvexShape& cast, const btTransform& castFrame, const btConvexShape& target,
+                           const btTransform& targetFrame, btScalar reach, SweptHit& hit)
+        {
+            btVoronoiSimplexSolver simplex;
+            btGjkEpaPenetrationDepthSolver penetration;
+            btGjkPairDetector pair(&cast, &target, &simplex, &penetration);
+            btGjkPairDetector::ClosestPointInput input;
+            input.m_transformA = castFrame;
+            input.m_transformB = targetFrame;
+            btPointCollector nearest;
+            pair.getClosestPoints(input, nearest, nullptr);
+            if (!nearest.m_hasResult || !(nearest.m_distance <= 2 * reach) ||
+                nearest.m_normalOnBInWorld.length2() < btScalar(1e-4))
+                return false;
+            // Touching already (or sunk in), the pair still meets: the turn
+            // carries on into the body, and the step puts it back out.
+            const btScalar gap = std::max(nearest.m_distance, btScalar(0));
+            hit.normal = nearest.m_normalOnBInWorld.normalized();
+            hit.point = nearest.m_pointInWorld + hit.normal * (gap - nearest.m_distance);
+            hit.travel = -hit.normal * gap;
+            hit.fraction = gap / (2 * reach);
+            return true;
+        }
+
         void keepNearest(btAlignedObjectArray<SweptHit>& hits, const SweptHit& hit)
         {
             if (hits.size() < kMaxSweptHitsPerBody)
@@ -279,11 +336,43 @@ namespace physicssdk::detail
         core.sweptIndex = -1;
     }
 
+    void SceneImpl::gatherSweptMovers()
+    {
+        m_SweptMovers.resize(0);
+        btAlignedObjectArray<btRigidBody*>& moving = m_World->getNonStaticRigidBodies();
+        for (int i = 0; i < moving.size(); ++i)
+        {
+            const btRigidBody& body = *moving[i];
+            if (body.isStaticOrKinematicObject() || !body.isActive() || body.getBroadphaseHandle() == nullptr)
+                continue;
+            const btTransform& from = body.getWorldTransform();
+            const btTransform& to = body.getInterpolationWorldTransform();
+            const btScalar turning = turningReach(body);
+            const btScalar reach = (to.getOrigin() - from.getOrigin()).length() + turning;
+            if (reach <= btScalar(1e-3))
+                continue;
+            SweptMover mover;
+            mover.object = &body;
+            mover.reach = reach;
+            btVector3 lo, hi;
+            body.getCollisionShape()->getAabb(from, mover.lo, mover.hi);
+            body.getCollisionShape()->getAabb(to, lo, hi);
+            // A turn's arc may bulge past both ends' boxes.
+            const btVector3 bulge(turning, turning, turning);
+            mover.lo.setMin(lo);
+            mover.hi.setMax(hi);
+            mover.lo -= bulge;
+            mover.hi += bulge;
+            m_SweptMovers.push_back(mover);
+        }
+    }
+
     void SceneImpl::createSweptContacts(btAlignedObjectArray<btPersistentManifold*>& predictive)
     {
         m_SweptManifolds = &predictive;
         if (m_SweptActors.size() == 0 || (m_Flags & kSceneEnableCcd) == 0)
             return;
+        gatherSweptMovers();
         btAlignedObjectArray<SweptHit> hits;
         SweptCandidates candidates;
         for (int a = 0; a < m_SweptActors.size(); ++a)
@@ -296,26 +385,33 @@ namespace physicssdk::detail
             core.sweptStartVelocity = body.getLinearVelocity();
             core.sweptStartAngularVelocity = body.getAngularVelocity();
             const btTransform& from = body.getWorldTransform();
-            const btVector3 motion = body.getInterpolationWorldTransform().getOrigin() - from.getOrigin();
+            const btTransform& to = body.getInterpolationWorldTransform();
+            const btVector3 motion = to.getOrigin() - from.getOrigin();
             const btScalar threshold = sweptMotionThreshold(*body.getCollisionShape());
-            if (motion.length2() <= threshold * threshold)
-                continue;
+            const btScalar ownTurning = turningReach(body);
+            const bool moves = motion.length2() > threshold * threshold || ownTurning > threshold;
 
-            // The surfaces met moving by `ownMotion` from `offset` off the
-            // body's pose, their fractions mapped into [fractionFrom,
-            // fractionFrom + fractionSpan] of the step.
-            const auto sweepFrom = [&](const btVector3& offset, const btVector3& ownMotion, bool stillOnly,
-                                       btScalar fractionFrom, btScalar fractionSpan, const SweptHit* passed) {
-                btVector3 lo, hi;
+            // The boxes the body's step covers from `offset` off its pose, moving by `ownMotion`.
+            const auto sweptBox = [&](const btVector3& offset, const btVector3& ownMotion, btVector3& lo,
+                                      btVector3& hi) {
                 body.getCollisionShape()->getAabb(from, lo, hi);
                 lo += offset;
                 hi += offset;
-                btVector3 sweptLo = lo, sweptHi = hi;
-                sweptLo.setMin(lo + ownMotion);
-                sweptHi.setMax(hi + ownMotion);
-                candidates.own = proxy;
-                candidates.objects.resize(0);
-                m_Broadphase->aabbTest(sweptLo, sweptHi, candidates);
+                btVector3 endLo = lo + ownMotion, endHi = hi + ownMotion;
+                lo.setMin(endLo);
+                hi.setMax(endHi);
+                const btVector3 bulge(ownTurning, ownTurning, ownTurning);
+                lo -= bulge;
+                hi += bulge;
+            };
+            // The surfaces of the candidates met moving by `ownMotion` from
+            // `offset` off the body's pose, their fractions mapped into
+            // [fractionFrom, fractionFrom + fractionSpan] of the step. From
+            // the pose itself a pair that turns (either body) is swept as
+            // both its bodies' shapes move and turn.
+            const auto sweepCandidates = [&](const btVector3& offset, const btVector3& ownMotion, bool stillOnly,
+                                             btScalar fractionFrom, btScalar fractionSpan, const SweptHit* passed) {
+                const bool fromThePose = offset.isZero();
                 for (int c = 0; c < candidates.objects.size(); ++c)
                 {
                     btCollisionObject* other = candidates.objects[c];
@@ -326,6 +422,9 @@ namespace physicssdk::detail
                     if (stillOnly && !otherMotion.isZero())
                         continue;
                     const btVector3 relative = ownMotion - otherMotion;
+                    const btScalar otherTurning = fromThePose ? turningReach(*other) : 0;
+                    const bool turning = fromThePose && (ownTurning > threshold || otherTurning > threshold);
+                    const btScalar turningPairReach = relative.length() + ownTurning + otherTurning;
                     forEachBodyShape(body, [&](ActorCore&, ShapeImpl& own, int ownIndex, const btTransform& ownFrame) {
                         if (!own.bulletShape()->isConvex())
                             return true;
@@ -339,11 +438,24 @@ namespace physicssdk::detail
                                 (decision.pairFlags & kPairResolveContacts) == 0 ||
                                 (decision.pairFlags & kPairDetectCcdContact) == 0)
                                 return true;
+                            SweptHit hit;
+                            hit.other = other;
+                            hit.shapes[0] = &own;
+                            hit.shapes[1] = &target;
+                            hit.indices[0] = ownIndex;
+                            hit.indices[1] = targetIndex;
+                            if (turning && target.bulletShape()->isConvex())
+                            {
+                                if (nearestWithin(cast, ownFrame,
+                                                  *static_cast<const btConvexShape*>(target.bulletShape()), targetFrame,
+                                                  turningPairReach, hit))
+                                    keepNearest(hits, hit);
+                                return true;
+                            }
                             const ShapeHits met = sweepShape(cast, castFrom, castTo, other, *target.bulletShape(),
                                                              targetFrame);
                             for (int m = 0; m < met.count; ++m)
                             {
-                                SweptHit hit;
                                 hit.normal = met.hits[m].normal;
                                 hit.point = met.hits[m].point;
                                 // The face the slide runs along is met already.
@@ -355,11 +467,6 @@ namespace physicssdk::detail
                                 if (-hit.travel.dot(hit.normal) <= 0 || relative.dot(hit.normal) >= 0)
                                     continue;
                                 hit.fraction = fractionFrom + fractionSpan * met.hits[m].fraction;
-                                hit.other = other;
-                                hit.shapes[0] = &own;
-                                hit.shapes[1] = &target;
-                                hit.indices[0] = ownIndex;
-                                hit.indices[1] = targetIndex;
                                 keepNearest(hits, hit);
                             }
                             return true;
@@ -368,8 +475,32 @@ namespace physicssdk::detail
                     });
                 }
             };
+
+            btVector3 lo, hi;
+            sweptBox(btVector3(0, 0, 0), motion, lo, hi);
+            candidates.own = proxy;
+            candidates.objects.resize(0);
+            if (moves)
+                m_Broadphase->aabbTest(lo, hi, candidates);
+            // A body moving or turning far enough in the step to pass this one
+            // meets it wherever it goes (a flipper swinging at a resting ball).
+            const int found = candidates.objects.size();
+            for (int m = 0; m < m_SweptMovers.size(); ++m)
+            {
+                const SweptMover& mover = m_SweptMovers[m];
+                if (mover.object == &body || mover.reach <= threshold ||
+                    !TestAabbAgainstAabb2(lo, hi, mover.lo, mover.hi))
+                    continue;
+                bool listed = false;
+                for (int c = 0; c < found && !listed; ++c)
+                    listed = candidates.objects[c] == mover.object;
+                if (!listed)
+                    candidates.objects.push_back(const_cast<btCollisionObject*>(mover.object));
+            }
+            if (candidates.objects.size() == 0)
+                continue;
             hits.resize(0);
-            sweepFrom(btVector3(0, 0, 0), motion, false, 0, 1, nullptr);
+            sweepCandidates(btVector3(0, 0, 0), motion, false, 0, 1, nullptr);
             // Stopped at the nearest surface, the rest of the step's motion
             // slides along it (a frictionless puck into a wedge): what that
             // slide meets, the step meets too.
@@ -384,7 +515,12 @@ namespace physicssdk::detail
                 const btVector3 rest = motion * (1 - first.fraction);
                 const btVector3 slide = rest - first.normal * rest.dot(first.normal);
                 if (slide.length2() > threshold * threshold)
-                    sweepFrom(first.travel, slide, true, first.fraction, 1 - first.fraction, &first);
+                {
+                    sweptBox(first.travel, slide, lo, hi);
+                    candidates.objects.resize(0);
+                    m_Broadphase->aabbTest(lo, hi, candidates);
+                    sweepCandidates(first.travel, slide, true, first.fraction, 1 - first.fraction, &first);
+                }
             }
             // Its bounces off static and kinematic surfaces wait for the solve (SweptBounces.cpp).
             if (hits.size() > 0)
@@ -426,6 +562,57 @@ namespace physicssdk::detail
         manifold->addManifoldPoint(point, true);
     }
 
+    // A moving body's turn (a flipper's) is not the straight motion the
+    // solve's contact row takes it for: a step of half a radian carried its
+    // face centimetres into the swept body it had met ahead. The swept body
+    // is put back out of it along the way out where the step left them, and
+    // leaves at least at the speed the other's surface comes on at there.
+    void SceneImpl::pushOutOfMovingBody(btPersistentManifold& manifold)
+    {
+        const btCollisionObject* other = manifold.getBody1();
+        auto* body = const_cast<btRigidBody*>(btRigidBody::upcast(manifold.getBody0()));
+        const btRigidBody* mover = btRigidBody::upcast(other);
+        if (manifold.getNumContacts() == 0 || !body || !mover || mover->isStaticOrKinematicObject())
+            return;
+        const btManifoldPoint& point = manifold.getContactPoint(0);
+        const btConvexShape* shapes[2] = {nullptr, nullptr};
+        btTransform frames[2];
+        const btCollisionObject* objects[2] = {body, other};
+        const int indices[2] = {point.m_index0, point.m_index1};
+        for (int side = 0; side < 2; ++side)
+            forEachBodyShape(*objects[side], [&](ActorCore&, ShapeImpl& shape, int index, const btTransform& frame) {
+                if (index != indices[side] && indices[side] >= 0)
+                    return true;
+                if (shape.bulletShape()->isConvex())
+                    shapes[side] = static_cast<const btConvexShape*>(shape.bulletShape());
+                frames[side] = frame;
+                return false;
+            });
+        if (!shapes[0] || !shapes[1])
+            return;
+        btVoronoiSimplexSolver simplex;
+        btGjkEpaPenetrationDepthSolver penetration;
+        btGjkPairDetector pair(shapes[0], shapes[1], &simplex, &penetration);
+        btGjkPairDetector::ClosestPointInput input;
+        input.m_transformA = frames[0];
+        input.m_transformB = frames[1];
+        btPointCollector nearest;
+        pair.getClosestPoints(input, nearest, nullptr);
+        if (!nearest.m_hasResult || !(nearest.m_distance < -kSweptPushSlop) ||
+            nearest.m_normalOnBInWorld.length2() < btScalar(1e-4))
+            return;
+        const btVector3 out = nearest.m_normalOnBInWorld.normalized();
+        btTransform moved = body->getWorldTransform();
+        moved.setOrigin(moved.getOrigin() - out * nearest.m_distance);
+        body->setWorldTransform(moved);
+        body->setInterpolationWorldTransform(moved);
+        const btVector3 surface = mover->getVelocityInLocalPoint(nearest.m_pointInWorld -
+                                                                 mover->getCenterOfMassPosition());
+        const btScalar approach = (body->getLinearVelocity() - surface).dot(out);
+        if (approach < 0)
+            body->setLinearVelocity(body->getLinearVelocity() - out * approach);
+    }
+
     void SceneImpl::finishSweptContacts()
     {
         if (m_SweptManifolds == nullptr)
@@ -434,7 +621,10 @@ namespace physicssdk::detail
         // gap it left open drops the point.
         btAlignedObjectArray<btPersistentManifold*>& manifolds = *m_SweptManifolds;
         for (int i = 0; i < manifolds.size(); ++i)
+        {
+            pushOutOfMovingBody(*manifolds[i]);
             refreshSweptPoints(*manifolds[i]);
+        }
         if (manifolds.size() > 0)
             bounceSweptBodies();
     }

@@ -149,6 +149,7 @@ namespace ContinuousDetectionTestsDetail
         Scene* scene = nullptr;
         TouchRecorder touches;
         std::vector<Actor*> actors;
+        std::vector<Joint*> joints;
 
         CcdFixture()
         {
@@ -196,6 +197,9 @@ namespace ContinuousDetectionTestsDetail
 
         void ReleaseScene()
         {
+            for (Joint* j : joints)
+                j->release();
+            joints.clear();
             for (Actor* a : actors)
                 a->release();
             actors.clear();
@@ -720,6 +724,92 @@ SUITE(ContinuousDetectionTests)
                             ReleaseScene();
                             bouncy->release();
                         }
+    }
+
+    // A bar hinged at its end, turning fast about it on discrete detection,
+    // meets a ball on continuous dynamic detection near its far end, resting
+    // or moving towards it: the ball is never passed or sunk into, and is
+    // struck away at least at a third of the bar's speed there. The sweep
+    // followed the bar's centre only, which hardly moves, and the bar's end
+    // swept through the ball.
+    TEST_FIXTURE(CcdFixture, BarTurningAboutItsEnd_StrikesASweptBallAway_WithoutPassingIt)
+    {
+        using physicssdk::testing::RotatedBy;
+        const float halfLength = 0.5f, halfThickness = 0.05f, ballRadius = 0.05f, reach = 0.8f, slop = 0.01f;
+        const Quat alongY(0, 0, std::sqrt(0.5f), std::sqrt(0.5f)); // the hinge's axis, x, turned to y
+        for (Kind kind : {Kind::Sphere, Kind::Box})
+            for (float spin : {10.0f, 30.0f, 45.0f})
+                for (float towards : {0.0f, 3.0f})
+                {
+                    MakeScene(true);
+                    RigidDynamic* bar = sdk->createRigidDynamic(Pose(Vec3(halfLength, 0, 0), Quat()));
+                    bar->createShape(BoxGeometry(halfLength, halfThickness, halfThickness), *material);
+                    SetWord2(*bar, kDynamicSide);
+                    setMassAndUpdateInertia(*bar, 1.0f);
+                    bar->setActorFlag(kActorDisableGravity, true);
+                    bar->setMaxAngularVelocity(100.0f);
+                    scene->addActor(*bar);
+                    actors.push_back(bar);
+                    joints.push_back(createRevoluteJoint(*sdk, nullptr, Pose(Vec3(0, 0, 0), alongY), bar,
+                                                         Pose(Vec3(-halfLength, 0, 0), alongY)));
+                    // Turning about +y its points go towards -z.
+                    bar->setAngularVelocity(Vec3(0, spin, 0));
+                    bar->setLinearVelocity(Vec3(0, 0, -spin * halfLength));
+
+                    // 60 degrees ahead of the bar, on its arc.
+                    const float ahead = 60.0f * 3.14159265f / 180.0f;
+                    RigidDynamic* ball = sdk->createRigidDynamic(
+                        Pose(Vec3(reach * std::cos(ahead), 0, -reach * std::sin(ahead)), Quat()));
+                    if (kind == Kind::Sphere)
+                        ball->createShape(SphereGeometry(ballRadius), *material);
+                    else
+                        ball->createShape(BoxGeometry(ballRadius, ballRadius, ballRadius), *material);
+                    SetWord2(*ball, kDynamicSide | kSweptStatic | kSweptDynamic);
+                    ball->setRigidBodyFlag(kRigidBodyEnableCcd, true);
+                    setMassAndUpdateInertia(*ball, 0.1f);
+                    ball->setActorFlag(kActorDisableGravity, true);
+                    scene->addActor(*ball);
+                    actors.push_back(ball);
+                    // Against the bar's way there: back along the arc.
+                    ball->setLinearVelocity(Vec3(towards * std::sin(ahead), 0, towards * std::cos(ahead)));
+
+                    float deepest = -1.0f;
+                    bool passed = false;
+                    for (int step = 0; step < 15; ++step)
+                    {
+                        Step(1);
+                        // The ball's centre in the bar's frame: the bar along x, its way -z.
+                        const Pose barPose = bar->getGlobalPose();
+                        const Vec3 p = ball->getGlobalPose().p;
+                        const Quat back(-barPose.q.x, -barPose.q.y, -barPose.q.z, barPose.q.w);
+                        const Vec3 local = RotatedBy(back,
+                                                     Vec3(p.x - barPose.p.x, p.y - barPose.p.y, p.z - barPose.p.z));
+                        const float out[3] = {std::fabs(local.x) - halfLength, std::fabs(local.y) - halfThickness,
+                                              std::fabs(local.z) - halfThickness};
+                        float apart = 0;
+                        for (float d : out)
+                            apart += std::max(d, 0.0f) * std::max(d, 0.0f);
+                        apart = std::sqrt(apart);
+                        if (apart == 0.0f)
+                            apart = std::max({out[0], out[1], out[2]});
+                        deepest = std::max(deepest, ballRadius - apart);
+                        // Behind the bar, by it: swept through.
+                        passed = passed || (std::fabs(local.x) < halfLength && local.z > 0 &&
+                                            local.z < halfThickness + 2 * ballRadius);
+                    }
+                    const std::string what = std::string(NameOf(kind)) + " at a bar turning at " +
+                                             std::to_string(int(spin)) + " rad/s, coming at " +
+                                             std::to_string(int(towards)) + " m/s: ";
+                    CHECK_EQUAL(what + "ahead of the bar", what + (passed ? "passed by the bar" : "ahead of the bar"));
+                    CHECK_EQUAL(what + "outside",
+                                what + (deepest > slop ? std::to_string(int(deepest * 1000)) + " mm inside"
+                                                       : std::string("outside")));
+                    const Vec3 v = ball->getLinearVelocity();
+                    const float speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+                    CHECK_EQUAL(what + "struck away",
+                                what + (speed >= spin * reach / 3 ? "struck away"
+                                                                  : "left at " + std::to_string(speed) + " m/s"));
+                }
     }
 
     // The control: the same bodies on discrete detection, and on continuous
