@@ -894,8 +894,8 @@ namespace physicssdk::detail
 
     // Soft rows: a spring of stiffness k and damper c at step h, solved
     // implicitly: ERP = hk/(hk+c), compliance 1/(h(hk+c)). Bullet's own mixing
-    // term is relative to the row's mass and does not converge past 1, so the
-    // layer hands the row its finished impulse as both bounds.
+    // term is relative to the row's mass and does not converge past 1, so a
+    // row soft against its mass gets its finished impulse as both bounds.
     float softRowImpulse(float stiffness, float damping, float h, float error, float targetVelocity, float inverseMass,
                          float velocity);
     // Writes row `index` as exactly `impulse`.
@@ -915,7 +915,8 @@ namespace physicssdk::detail
         // false). Hard limits act once the step would reach the bound, so
         // nothing overshoots; soft ones are springs past it.
         void limit(JointRow row, float value, float bound, bool below, const JointLimitParameters& parameters);
-        // A spring of the drive towards `error` = 0 and `targetVelocity`.
+        // A spring of the drive towards `error` = 0 and `targetVelocity`,
+        // about the joint as its locks (gathered before it) hold it.
         void drive(const JointRow& row, float error, float targetVelocity, float stiffness, float damping, float forceLimit,
                    bool acceleration);
         int size() const { return m_Rows.size(); }
@@ -928,6 +929,10 @@ namespace physicssdk::detail
             JointRow row;
             float rhs = 0.0f;
             bool useErp = false;  // rhs is scaled by the world's error reduction
+            bool isLock = false;
+            bool isDrive = false;
+            bool isHeld = false; // along the locks' free motion only
+            float cfm = 0.0f;
             float low = -SIMD_INFINITY, high = SIMD_INFINITY;
             // A hard limit's row: its speed before the step's rows, which a
             // drive of the same step may raise up to rhs and no further.
@@ -935,9 +940,16 @@ namespace physicssdk::detail
             float speed = 0.0f;
         };
         float limitedDriveImpulse(const JointRow& row, float impulse) const;
+        // Bullet's mixing term is relative to the row's own mass.
+        static constexpr float kMostSolverMixing = 0.5f;
+        static constexpr int kMostHeldLocks = 6;
+        JointRow heldRow(const JointRow& row) const;
+        static void writeRow(btTypedConstraint::btConstraintInfo2* info, int index, const PendingRow& row);
         const btRigidBody* m_Bodies[2] = {nullptr, nullptr};
         float m_H = 1.0f / 60.0f;
         btAlignedObjectArray<PendingRow> m_Rows;
+        btAlignedObjectArray<PendingRow> m_FarLimits; // hard limits out of this step's reach
+        bool m_HasDrive = false;
     };
 
     // The twist about x and the swing of the x axis of a rotation q =
