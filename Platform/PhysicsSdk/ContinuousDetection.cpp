@@ -251,9 +251,12 @@ namespace physicssdk::detail
             return body->getInterpolationWorldTransform();
         }
 
-        // How far the step's turning carries a body's farthest point.
+        // How far the step's turning carries a body's farthest point. A ball
+        // about its centre turns in place: a rolling one is swept as it moves.
         btScalar turningReach(const btCollisionObject& object)
         {
+            if (object.getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+                return 0;
             btVector3 axis;
             btScalar angle = 0;
             btTransformUtil::calculateDiffAxisAngle(object.getWorldTransform(), bodyFrameAfterStep(object), axis,
