@@ -288,6 +288,12 @@ namespace physicssdk::detail
         bool hasStepForces = false;
         // The linear velocity as the last step began, for its contact reports.
         btVector3 preSolverVelocity{0, 0, 0};
+        // A swept body's velocities as the solve began, with the step's forces
+        // and damping, and the step at which it last met surfaces ahead (set
+        // while they are found).
+        btVector3 sweptStartVelocity{0, 0, 0};
+        btVector3 sweptStartAngularVelocity{0, 0, 0};
+        uint64_t sweptStep = ~uint64_t(0);
         // A joint's position correction moved the body in this step: its box
         // follows once every joint has moved it.
         bool movedByJoints = false;
@@ -393,6 +399,26 @@ namespace physicssdk::detail
     int prepareContactBounces(btPersistentManifold& manifold, float dt, float threshold,
                               btAlignedObjectArray<HeldBounce>& held);
     void restoreContactBounces(btAlignedObjectArray<HeldBounce>& held);
+    // The manifold's points bounce in no way within this step's solve.
+    void holdContactBounces(btPersistentManifold& manifold, btAlignedObjectArray<HeldBounce>& held);
+
+    // A manifold of a swept body against a static or kinematic surface; the
+    // body is the manifold's body `side`.
+    struct SweptSide
+    {
+        btPersistentManifold* manifold;
+        const btCollisionObject* body;
+        int side;
+    };
+
+    // A body moving or turning in the step: the box its shapes sweep, and how
+    // far its farthest point goes.
+    struct SweptMover
+    {
+        const btCollisionObject* object;
+        btVector3 lo, hi;
+        btScalar reach;
+    };
 
     // Which manifold a kept verdict was found for (none while the verdict
     // names no shapes), at which verdict generation.
@@ -572,8 +598,12 @@ namespace physicssdk::detail
         // Before the narrow phase: the swept bodies' surfaces ahead, as contact
         // points in new manifolds of `predictive` (the world's predictive list).
         void createSweptContacts(btAlignedObjectArray<btPersistentManifold*>& predictive);
+        // The step's moving and turning bodies, which meet swept ones wherever they go.
+        void gatherSweptMovers();
+        btAlignedObjectArray<SweptMover> m_SweptMovers;
         // After the step: the swept points the bodies reached are touches.
         void finishSweptContacts();
+        void pushOutOfMovingBody(btPersistentManifold& manifold);
         // A body leaving the world takes its swept manifolds with it.
         void dropSweptContactsOf(const btCollisionObject& body);
 
@@ -646,6 +676,13 @@ namespace physicssdk::detail
         btAlignedObjectArray<const btPersistentManifold*> m_SweptLookup;
         void sortSweptManifolds();
         bool isSweptManifold(const btPersistentManifold& manifold) const;
+        // Bounces of the bodies that met surfaces ahead this step, off the
+        // static and kinematic ones (SweptBounces.cpp): held out of the solve,
+        // given after it.
+        bool bouncesAfterTheSolve(const btPersistentManifold& manifold) const;
+        void bounceSweptBodies();
+        void bounceSweptBody(btRigidBody& body, ActorCore& core, const SweptSide* sides, int count);
+        btAlignedObjectArray<SweptSide> m_SweptSides;
         void addSweptContact(btRigidBody& body, const btCollisionObject* other, ShapeImpl* const shapes[2],
                              const int indices[2], const btVector3& pointOnOther, const btVector3& travel,
                              const btVector3& normal, btAlignedObjectArray<btPersistentManifold*>& predictive);
@@ -857,8 +894,8 @@ namespace physicssdk::detail
 
     // Soft rows: a spring of stiffness k and damper c at step h, solved
     // implicitly: ERP = hk/(hk+c), compliance 1/(h(hk+c)). Bullet's own mixing
-    // term is relative to the row's mass and does not converge past 1, so the
-    // layer hands the row its finished impulse as both bounds.
+    // term is relative to the row's mass and does not converge past 1, so a
+    // row soft against its mass gets its finished impulse as both bounds.
     float softRowImpulse(float stiffness, float damping, float h, float error, float targetVelocity, float inverseMass,
                          float velocity);
     // Writes row `index` as exactly `impulse`.
@@ -878,7 +915,8 @@ namespace physicssdk::detail
         // false). Hard limits act once the step would reach the bound, so
         // nothing overshoots; soft ones are springs past it.
         void limit(JointRow row, float value, float bound, bool below, const JointLimitParameters& parameters);
-        // A spring of the drive towards `error` = 0 and `targetVelocity`.
+        // A spring of the drive towards `error` = 0 and `targetVelocity`,
+        // about the joint as its locks (gathered before it) hold it.
         void drive(const JointRow& row, float error, float targetVelocity, float stiffness, float damping, float forceLimit,
                    bool acceleration);
         int size() const { return m_Rows.size(); }
@@ -891,6 +929,10 @@ namespace physicssdk::detail
             JointRow row;
             float rhs = 0.0f;
             bool useErp = false;  // rhs is scaled by the world's error reduction
+            bool isLock = false;
+            bool isDrive = false;
+            bool isHeld = false; // along the locks' free motion only
+            float cfm = 0.0f;
             float low = -SIMD_INFINITY, high = SIMD_INFINITY;
             // A hard limit's row: its speed before the step's rows, which a
             // drive of the same step may raise up to rhs and no further.
@@ -898,9 +940,16 @@ namespace physicssdk::detail
             float speed = 0.0f;
         };
         float limitedDriveImpulse(const JointRow& row, float impulse) const;
+        // Bullet's mixing term is relative to the row's own mass.
+        static constexpr float kMostSolverMixing = 0.5f;
+        static constexpr int kMostHeldLocks = 6;
+        JointRow heldRow(const JointRow& row) const;
+        static void writeRow(btTypedConstraint::btConstraintInfo2* info, int index, const PendingRow& row);
         const btRigidBody* m_Bodies[2] = {nullptr, nullptr};
         float m_H = 1.0f / 60.0f;
         btAlignedObjectArray<PendingRow> m_Rows;
+        btAlignedObjectArray<PendingRow> m_FarLimits; // hard limits out of this step's reach
+        bool m_HasDrive = false;
     };
 
     // The twist about x and the swing of the x axis of a rotation q =

@@ -97,6 +97,18 @@ namespace physicssdk::detail
         return bouncing;
     }
 
+    void holdContactBounces(btPersistentManifold& manifold, btAlignedObjectArray<HeldBounce>& held)
+    {
+        for (int i = 0; i < manifold.getNumContacts(); ++i)
+        {
+            btManifoldPoint& point = manifold.getContactPoint(i);
+            if (!(point.m_combinedRestitution > 0.0f))
+                continue;
+            held.push_back(HeldBounce{&point, point.m_combinedRestitution, point.m_distance1});
+            point.m_combinedRestitution = 0.0f;
+        }
+    }
+
     void restoreContactBounces(btAlignedObjectArray<HeldBounce>& held)
     {
         for (int i = 0; i < held.size(); ++i)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -93,6 +94,39 @@ namespace ContinuousDetectionTestsDetail
         return "?";
     }
 
+    enum class PuckKind
+    {
+        Ball,
+        Disc,
+        Box
+    };
+
+    const char* NameOf(PuckKind kind)
+    {
+        switch (kind)
+        {
+            case PuckKind::Ball: return "ball";
+            case PuckKind::Disc: return "disc";
+            case PuckKind::Box: return "box";
+        }
+        return "?";
+    }
+
+    constexpr float kPuckRadius = 0.07f;
+
+    struct WedgeCase
+    {
+        float angles[2]; // of each wall's line to the travel, degrees
+        float gaps[2];   // the travel before the puck would meet each alone
+    };
+
+    // Each wall's face: its normal towards the puck, and the face's distance from the origin.
+    struct WedgeFaces
+    {
+        Vec3 normals[2];
+        float offsets[2] = {0, 0};
+    };
+
     // A convex mesh's surface lies on its margin, 4 cm out from its faces.
     constexpr float kHullMargin = 0.04f;
 
@@ -115,6 +149,7 @@ namespace ContinuousDetectionTestsDetail
         Scene* scene = nullptr;
         TouchRecorder touches;
         std::vector<Actor*> actors;
+        std::vector<Joint*> joints;
 
         CcdFixture()
         {
@@ -162,6 +197,9 @@ namespace ContinuousDetectionTestsDetail
 
         void ReleaseScene()
         {
+            for (Joint* j : joints)
+                j->release();
+            joints.clear();
             for (Actor* a : actors)
                 a->release();
             actors.clear();
@@ -314,6 +352,112 @@ namespace ContinuousDetectionTestsDetail
                 scene->simulate(0.02f);
                 scene->fetchResults(true);
             }
+        }
+
+        // A wedge of two bouncy frictionless static walls (boxes, or the two
+        // faces of one triangle mesh) ahead of a puck at the origin moving
+        // along +z: each wall's line at its angle to the travel, met after
+        // its gap of travel if it stood alone.
+        bool Wedge(const WedgeCase& wedge, PuckKind kind, bool mesh, Material& bouncy, WedgeFaces& faces)
+        {
+            std::vector<Vec3> corners;
+            for (int w = 0; w < 2; ++w)
+            {
+                const float along = wedge.angles[w] * 3.14159265f / 180.0f;
+                const Vec3 n(std::cos(along), 0, -std::sin(along));
+                // As far from the face as the puck reaches towards it (a box by
+                // a corner) and the gap's part across the face.
+                const float reach = kind == PuckKind::Box ? kPuckRadius * (std::fabs(n.x) + std::fabs(n.z))
+                                                          : kPuckRadius;
+                faces.normals[w] = n;
+                faces.offsets[w] = reach + wedge.gaps[w] * -n.z;
+                const Vec3 face(-n.x * faces.offsets[w], 0, -n.z * faces.offsets[w]);
+                if (mesh)
+                {
+                    const Vec3 line(std::sin(along), 0, std::cos(along));
+                    for (float t : {-2.0f, 2.0f})
+                        for (float y : {-0.2f, 0.2f})
+                            corners.push_back(Vec3(face.x + line.x * t, y, face.z + line.z * t));
+                    continue;
+                }
+                const float half = 0.025f, turn = std::atan2(n.x, n.z);
+                RigidStatic* wall = sdk->createRigidStatic(Pose(Vec3(face.x - n.x * half, 0, face.z - n.z * half),
+                                                                Quat(0, std::sin(turn / 2), 0, std::cos(turn / 2))));
+                wall->createShape(BoxGeometry(2.0f, 0.2f, half), bouncy);
+                SetWord2(*wall, kStaticSide);
+                scene->addActor(*wall);
+                actors.push_back(wall);
+            }
+            if (!mesh)
+                return true;
+            // Each face's quad, wound to face the puck.
+            const uint32_t triangles[12] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5};
+            TriangleMeshDesc desc;
+            desc.points = corners.data();
+            desc.pointCount = uint32_t(corners.size());
+            desc.triangles = triangles;
+            desc.triangleCount = 4;
+            OutputBytes cooked;
+            if (!cookTriangleMesh(desc, cooked))
+                return false;
+            TriangleMesh* cookedMesh = sdk->createTriangleMesh(cooked.bytes.data(), cooked.bytes.size());
+            if (!cookedMesh)
+                return false;
+            RigidStatic* wall = sdk->createRigidStatic(Pose(Vec3(0, 0, 0), Quat()));
+            wall->createShape(TriangleMeshGeometry(cookedMesh), bouncy);
+            cookedMesh->release();
+            SetWord2(*wall, kStaticSide);
+            scene->addActor(*wall);
+            actors.push_back(wall);
+            return true;
+        }
+
+        // A puck of `kind` at the origin moving along +z, held to the plane
+        // y = 0 and turning about y only, on continuous detection.
+        RigidDynamic* Puck(PuckKind kind, Material& material, float speed)
+        {
+            RigidDynamic* puck = sdk->createRigidDynamic(Pose(Vec3(0, 0, 0), Quat()));
+            const float halfHeight = 0.015f;
+            if (kind == PuckKind::Ball)
+                puck->createShape(SphereGeometry(kPuckRadius), material);
+            else if (kind == PuckKind::Box)
+                puck->createShape(BoxGeometry(kPuckRadius, halfHeight, kPuckRadius), material);
+            else // a capsule stood upright, round in the puck's plane
+                puck->createShape(CapsuleGeometry(kPuckRadius, halfHeight), material)
+                    ->setLocalPose(Pose(Vec3(), Quat(0, 0, std::sqrt(0.5f), std::sqrt(0.5f))));
+            SetWord2(*puck, kDynamicSide | kSweptStatic | kSweptDynamic);
+            puck->setRigidBodyFlag(kRigidBodyEnableCcd, true);
+            setMassAndUpdateInertia(*puck, 0.2f);
+            puck->setActorFlag(kActorDisableGravity, true);
+            puck->setRigidDynamicLockFlags(kLockLinearY | kLockAngularX | kLockAngularZ);
+            scene->addActor(*puck);
+            actors.push_back(puck);
+            puck->setLinearVelocity(Vec3(0, 0, speed));
+            return puck;
+        }
+
+        static float PuckEnergy(const RigidDynamic& puck)
+        {
+            const Vec3 v = puck.getLinearVelocity(), w = puck.getAngularVelocity();
+            const Vec3 inertia = puck.getMassSpaceInertiaTensor();
+            return 0.5f * puck.getMass() * (v.x * v.x + v.y * v.y + v.z * v.z) +
+                   0.5f * (inertia.x * w.x * w.x + inertia.y * w.y * w.y + inertia.z * w.z * w.z);
+        }
+
+        // How far the puck reaches past face `w`: its rim for the round ones,
+        // its deepest corner for the box.
+        static float PuckDepth(const RigidDynamic& puck, PuckKind kind, const WedgeFaces& faces, int w)
+        {
+            const Pose pose = puck.getGlobalPose();
+            const Vec3& n = faces.normals[w];
+            const auto apart = [&](const Vec3& p) { return n.x * p.x + n.z * p.z + faces.offsets[w]; };
+            if (kind != PuckKind::Box)
+                return kPuckRadius - apart(pose.p);
+            float deepest = -1e9f;
+            for (float x : {-kPuckRadius, kPuckRadius})
+                for (float z : {-kPuckRadius, kPuckRadius})
+                    deepest = std::max(deepest, -apart(physicssdk::testing::PlacedBy(pose, Vec3(x, 0, z))));
+            return deepest;
         }
 
         // The normal of the body's first touch, pointing from what it met towards it.
@@ -519,6 +663,153 @@ SUITE(ContinuousDetectionTests)
                                     what + (deepest > 0.01f ? std::to_string(int(deepest * 1000)) + " mm inside"
                                                             : std::string("outside")));
                     }
+    }
+
+    // A fast swept puck held to its plane, frictionless and bouncy, driven
+    // into a wedge of two static walls both within a step of it, leaves no
+    // faster than it came (its kinetic energy, turning included), never ends
+    // a step inside either wall and is struck back out. One wall's bounce and
+    // the other's contact added up (a puck at 24 m/s left at 34.6), and a
+    // puck stopped at one wall slid on along it into the other unswept.
+    TEST_FIXTURE(CcdFixture, SweptPuckInAWedgeOfBouncyWalls_GainsNoSpeed_AndStaysOutside)
+    {
+        const float dt = 0.02f, speedSlack = 0.02f, depthSlop = 0.01f;
+        const WedgeCase wedges[] = {
+            {{60, 120}, {0.1f, 0.05f}}, {{60, 120}, {0.1f, 0.15f}}, {{60, 120}, {0.1f, 0.28f}},
+            {{75, 135}, {0.1f, 0.05f}}, {{45, 135}, {0.1f, 0.1f}},  {{60, 150}, {0.1f, 0.05f}},
+            {{30, 150}, {0.1f, 0.05f}}, {{30, 150}, {0.1f, 0.28f}}, {{45, 150}, {0.1f, 0.28f}},
+        };
+        for (const WedgeCase& wedge : wedges)
+            for (bool mesh : {false, true})
+                for (PuckKind kind : {PuckKind::Ball, PuckKind::Disc, PuckKind::Box})
+                    for (float speed : {12.0f, 24.0f, 40.0f})
+                        for (float restitution : {1.0f, 0.5f})
+                        {
+                            if (mesh && kind == PuckKind::Box)
+                                continue;
+                            MakeScene(true);
+                            Material* bouncy = sdk->createMaterial(0.0f, 0.0f, restitution);
+                            bouncy->setRestitutionCombineMode(CombineMode::Maximum);
+                            WedgeFaces faces;
+                            REQUIRE CHECK(Wedge(wedge, kind, mesh, *bouncy, faces));
+                            RigidDynamic* puck = Puck(kind, *bouncy, speed);
+                            const float before = PuckEnergy(*puck);
+                            float mostEnergy = before, inside = -1.0f;
+                            for (int step = 0; step < 30; ++step)
+                            {
+                                ++touches.step;
+                                scene->simulate(dt);
+                                scene->fetchResults(true);
+                                mostEnergy = std::max(mostEnergy, PuckEnergy(*puck));
+                                for (int w = 0; w < 2; ++w)
+                                    inside = std::max(inside, PuckDepth(*puck, kind, faces, w));
+                            }
+                            char what[160];
+                            std::snprintf(what, sizeof what,
+                                          "%s at %.0f m/s, bounce %.1f, %s at %.0f and %.0f deg, gaps %.2f and %.2f: ",
+                                          NameOf(kind), speed, restitution, mesh ? "mesh faces" : "box walls",
+                                          wedge.angles[0], wedge.angles[1], wedge.gaps[0], wedge.gaps[1]);
+                            const float gained = std::sqrt(mostEnergy / before);
+                            char speedText[64];
+                            std::snprintf(speedText, sizeof speedText, "left at %.3f of its speed", gained);
+                            CHECK_EQUAL(std::string(what) + "no faster",
+                                        std::string(what) + (gained <= 1.0f + speedSlack ? "no faster" : speedText));
+                            CHECK_EQUAL(std::string(what) + "outside",
+                                        std::string(what) + (inside > depthSlop
+                                                                 ? std::to_string(int(inside * 1000)) + " mm inside"
+                                                                 : std::string("outside")));
+                            CHECK_EQUAL(std::string(what) + "struck back",
+                                        std::string(what) +
+                                            (puck->getLinearVelocity().z < 0.0f ? "struck back" : "not struck back"));
+                            ReleaseScene();
+                            bouncy->release();
+                        }
+    }
+
+    // A bar hinged at its end, turning fast about it on discrete detection,
+    // meets a ball on continuous dynamic detection near its far end, resting
+    // or moving towards it: the ball is never passed or sunk into, and is
+    // struck away at least at a third of the bar's speed there. The sweep
+    // followed the bar's centre only, which hardly moves, and the bar's end
+    // swept through the ball.
+    TEST_FIXTURE(CcdFixture, BarTurningAboutItsEnd_StrikesASweptBallAway_WithoutPassingIt)
+    {
+        using physicssdk::testing::RotatedBy;
+        const float halfLength = 0.5f, halfThickness = 0.05f, ballRadius = 0.05f, reach = 0.8f, slop = 0.01f;
+        const Quat alongY(0, 0, std::sqrt(0.5f), std::sqrt(0.5f)); // the hinge's axis, x, turned to y
+        for (Kind kind : {Kind::Sphere, Kind::Box})
+            for (float spin : {10.0f, 30.0f, 45.0f})
+                for (float towards : {0.0f, 3.0f})
+                {
+                    MakeScene(true);
+                    RigidDynamic* bar = sdk->createRigidDynamic(Pose(Vec3(halfLength, 0, 0), Quat()));
+                    bar->createShape(BoxGeometry(halfLength, halfThickness, halfThickness), *material);
+                    SetWord2(*bar, kDynamicSide);
+                    setMassAndUpdateInertia(*bar, 1.0f);
+                    bar->setActorFlag(kActorDisableGravity, true);
+                    bar->setMaxAngularVelocity(100.0f);
+                    scene->addActor(*bar);
+                    actors.push_back(bar);
+                    joints.push_back(createRevoluteJoint(*sdk, nullptr, Pose(Vec3(0, 0, 0), alongY), bar,
+                                                         Pose(Vec3(-halfLength, 0, 0), alongY)));
+                    // Turning about +y its points go towards -z.
+                    bar->setAngularVelocity(Vec3(0, spin, 0));
+                    bar->setLinearVelocity(Vec3(0, 0, -spin * halfLength));
+
+                    // 60 degrees ahead of the bar, on its arc.
+                    const float ahead = 60.0f * 3.14159265f / 180.0f;
+                    RigidDynamic* ball = sdk->createRigidDynamic(
+                        Pose(Vec3(reach * std::cos(ahead), 0, -reach * std::sin(ahead)), Quat()));
+                    if (kind == Kind::Sphere)
+                        ball->createShape(SphereGeometry(ballRadius), *material);
+                    else
+                        ball->createShape(BoxGeometry(ballRadius, ballRadius, ballRadius), *material);
+                    SetWord2(*ball, kDynamicSide | kSweptStatic | kSweptDynamic);
+                    ball->setRigidBodyFlag(kRigidBodyEnableCcd, true);
+                    setMassAndUpdateInertia(*ball, 0.1f);
+                    ball->setActorFlag(kActorDisableGravity, true);
+                    scene->addActor(*ball);
+                    actors.push_back(ball);
+                    // Against the bar's way there: back along the arc.
+                    ball->setLinearVelocity(Vec3(towards * std::sin(ahead), 0, towards * std::cos(ahead)));
+
+                    float deepest = -1.0f;
+                    bool passed = false;
+                    for (int step = 0; step < 15; ++step)
+                    {
+                        Step(1);
+                        // The ball's centre in the bar's frame: the bar along x, its way -z.
+                        const Pose barPose = bar->getGlobalPose();
+                        const Vec3 p = ball->getGlobalPose().p;
+                        const Quat back(-barPose.q.x, -barPose.q.y, -barPose.q.z, barPose.q.w);
+                        const Vec3 local = RotatedBy(back,
+                                                     Vec3(p.x - barPose.p.x, p.y - barPose.p.y, p.z - barPose.p.z));
+                        const float out[3] = {std::fabs(local.x) - halfLength, std::fabs(local.y) - halfThickness,
+                                              std::fabs(local.z) - halfThickness};
+                        float apart = 0;
+                        for (float d : out)
+                            apart += std::max(d, 0.0f) * std::max(d, 0.0f);
+                        apart = std::sqrt(apart);
+                        if (apart == 0.0f)
+                            apart = std::max({out[0], out[1], out[2]});
+                        deepest = std::max(deepest, ballRadius - apart);
+                        // Behind the bar, by it: swept through.
+                        passed = passed || (std::fabs(local.x) < halfLength && local.z > 0 &&
+                                            local.z < halfThickness + 2 * ballRadius);
+                    }
+                    const std::string what = std::string(NameOf(kind)) + " at a bar turning at " +
+                                             std::to_string(int(spin)) + " rad/s, coming at " +
+                                             std::to_string(int(towards)) + " m/s: ";
+                    CHECK_EQUAL(what + "ahead of the bar", what + (passed ? "passed by the bar" : "ahead of the bar"));
+                    CHECK_EQUAL(what + "outside",
+                                what + (deepest > slop ? std::to_string(int(deepest * 1000)) + " mm inside"
+                                                       : std::string("outside")));
+                    const Vec3 v = ball->getLinearVelocity();
+                    const float speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+                    CHECK_EQUAL(what + "struck away",
+                                what + (speed >= spin * reach / 3 ? "struck away"
+                                                                  : "left at " + std::to_string(speed) + " m/s"));
+                }
     }
 
     // The control: the same bodies on discrete detection, and on continuous

@@ -171,6 +171,8 @@ namespace physicssdk::detail
         m_Bodies[1] = &body1;
         m_H = h > 0.0f ? h : 1.0f / 60.0f;
         m_Rows.resize(0);
+        m_FarLimits.resize(0);
+        m_HasDrive = false;
     }
 
     void JointRowBuilder::lock(const JointRow& row, float error)
@@ -179,6 +181,7 @@ namespace physicssdk::detail
         r.row = row;
         r.rhs = -error / m_H;
         r.useErp = true;
+        r.isLock = true;
         m_Rows.push_back(r);
     }
 
@@ -209,8 +212,6 @@ namespace physicssdk::detail
         // step may carry it there, and the row lets it reach the bound, not
         // pass it.
         const bool reaches = excess > 0.0f || excess + m_H * speed > 0.0f;
-        if (!reaches && excess < -p.contactDistance)
-            return;
         r.high = 0.0f;
         r.rhs = -excess / m_H;
         r.useErp = excess > 0.0f;
@@ -219,24 +220,125 @@ namespace physicssdk::detail
         // A bounce only above the threshold speed, as the bound is met.
         if (p.restitution > 0.0f && speed > p.bounceThreshold && !r.useErp && reaches)
             r.rhs = std::min(r.rhs, -p.restitution * speed);
-        m_Rows.push_back(r);
+        // Farther off, only a drive of this joint's step may carry it there.
+        if (!reaches && excess < -p.contactDistance)
+            m_FarLimits.push_back(r);
+        else
+            m_Rows.push_back(r);
+    }
+
+    JointRow JointRowBuilder::heldRow(const JointRow& row) const
+    {
+        // The row less its part along the locks gathered so far,
+        // J - x^T J_locks with (J_locks M^-1 J_locks^T) x = J_locks M^-1 J^T:
+        // its impulses move the bodies only as the locks let them (a body
+        // turned about a far anchor answers with its inertia about it), and
+        // the solver's locks and this row no longer undo each other.
+        const btRigidBody& b0 = *m_Bodies[0];
+        const btRigidBody& b1 = *m_Bodies[1];
+        const JointRow* lockRows[kMostHeldLocks];
+        int n = 0;
+        for (int i = 0; i < m_Rows.size() && n < kMostHeldLocks; ++i)
+            if (m_Rows[i].isLock)
+                lockRows[n++] = &m_Rows[i].row;
+        float a[kMostHeldLocks][kMostHeldLocks + 1];
+        float scale = jointRowInverseMass(b0, b1, row);
+        for (int i = 0; i < n; ++i)
+        {
+            for (int j = 0; j < n; ++j)
+                a[i][j] = jointRowCoupling(b0, b1, *lockRows[i], *lockRows[j]);
+            a[i][n] = jointRowCoupling(b0, b1, *lockRows[i], row);
+            scale = std::max(scale, a[i][i]);
+        }
+        // Gauss-Jordan on the largest diagonal first; a lock the others
+        // already hold (a pivot next to zero) drops out.
+        bool used[kMostHeldLocks] = {};
+        for (int step = 0; step < n; ++step)
+        {
+            int pivot = -1;
+            for (int i = 0; i < n; ++i)
+                if (!used[i] && (pivot < 0 || a[i][i] > a[pivot][pivot]))
+                    pivot = i;
+            if (!(a[pivot][pivot] > 1e-6f * scale))
+                break;
+            used[pivot] = true;
+            for (int k = 0; k < n; ++k)
+            {
+                if (k == pivot)
+                    continue;
+                float f = a[k][pivot] / a[pivot][pivot];
+                for (int j = 0; j <= n; ++j)
+                    a[k][j] -= f * a[pivot][j];
+            }
+        }
+        JointRow held = row;
+        for (int i = 0; i < n; ++i)
+        {
+            if (!used[i])
+                continue;
+            float x = a[i][n] / a[i][i];
+            if (!std::isfinite(x))
+                return row;
+            held.linear0 -= lockRows[i]->linear0 * x;
+            held.angular0 -= lockRows[i]->angular0 * x;
+            held.linear1 -= lockRows[i]->linear1 * x;
+            held.angular1 -= lockRows[i]->angular1 * x;
+        }
+        return held;
     }
 
     void JointRowBuilder::drive(const JointRow& row, float error, float targetVelocity, float stiffness, float damping,
                                 float forceLimit, bool acceleration)
     {
-        float inverseMass = jointRowInverseMass(*m_Bodies[0], *m_Bodies[1], row);
-        if (!(inverseMass > 0.0f))
+        float own = jointRowInverseMass(*m_Bodies[0], *m_Bodies[1], row);
+        if (!(own > 0.0f))
             return;
-        // An acceleration drive acts on the row's own mass.
+        // A stiff drive crosses any distance in a step: every hard limit
+        // holds it, and like the drive, within the locks.
+        for (int i = 0; i < m_FarLimits.size(); ++i)
+            m_Rows.push_back(m_FarLimits[i]);
+        m_FarLimits.resize(0);
+        for (int i = 0; i < m_Rows.size(); ++i)
+            if (m_Rows[i].hardLimit && !m_Rows[i].isHeld)
+            {
+                m_Rows[i].row = heldRow(m_Rows[i].row);
+                m_Rows[i].isHeld = true;
+            }
+        JointRow held = heldRow(row);
+        float heldInverse = jointRowInverseMass(*m_Bodies[0], *m_Bodies[1], held);
+        if (!(heldInverse > 1e-6f * own) || !std::isfinite(heldInverse))
+            return;
+        // An acceleration drive acts on the mass the joint leaves the row.
         if (acceleration)
-            stiffness /= inverseMass, damping /= inverseMass;
-        float impulse = softRowImpulse(stiffness, damping, m_H, error, targetVelocity, inverseMass,
-                                       jointRowVelocity(*m_Bodies[0], *m_Bodies[1], row, m_H));
+            stiffness /= heldInverse, damping /= heldInverse;
+        float d = m_H * stiffness + damping;
+        if (!(d > 0.0f) || !std::isfinite(d))
+            return;
         float most = forceLimit >= FLT_MAX ? SIMD_INFINITY : forceLimit * m_H;
+        float target = stiffness / d * error + damping / d * targetVelocity;
+        float compliance = 1.0f / (m_H * d);
         PendingRow r;
-        r.row = row;
-        r.low = r.high = limitedDriveImpulse(row, btClamped(impulse, -most, most));
+        r.row = held;
+        r.isDrive = true;
+        m_HasDrive = true;
+        // A stiff drive is a soft row of the solver, which shares its impulse
+        // with the locks and limits; Bullet scales the mixing term by the
+        // row's own mass and converges only well below 1 of it, so a soft
+        // drive takes its finished impulse, worked out on the held mass.
+        float mixing = compliance / heldInverse;
+        if (mixing <= kMostSolverMixing && std::isfinite(target))
+        {
+            r.rhs = target;
+            r.cfm = mixing;
+            r.low = -most;
+            r.high = most;
+        }
+        else
+        {
+            float impulse = softRowImpulse(stiffness, damping, m_H, error, targetVelocity, heldInverse,
+                                           jointRowVelocity(*m_Bodies[0], *m_Bodies[1], held, m_H));
+            r.low = r.high = limitedDriveImpulse(held, btClamped(impulse, -most, most));
+        }
         m_Rows.push_back(r);
     }
 
@@ -262,18 +364,29 @@ namespace physicssdk::detail
         return impulse;
     }
 
+    inline void JointRowBuilder::writeRow(btTypedConstraint::btConstraintInfo2* info, int index, const PendingRow& r)
+    {
+        writeJointRow(info, index, r.row);
+        int at = index * info->rowskip;
+        info->m_constraintError[at] = r.useErp ? r.rhs * info->erp : r.rhs;
+        info->cfm[at] = r.cfm;
+        info->m_lowerLimit[at] = r.low;
+        info->m_upperLimit[at] = r.high;
+    }
+
     void JointRowBuilder::write(btTypedConstraint::btConstraintInfo2* info, int firstRow) const
     {
+        // Bullet's solver sweeps a joint's rows in order, and the last row of
+        // a sweep has its way: drives go first so the locks and limits hold
+        // what they leave.
+        int index = firstRow;
+        if (m_HasDrive)
+            for (int i = 0; i < m_Rows.size(); ++i)
+                if (m_Rows[i].isDrive)
+                    writeRow(info, index++, m_Rows[i]);
         for (int i = 0; i < m_Rows.size(); ++i)
-        {
-            const PendingRow& r = m_Rows[i];
-            writeJointRow(info, firstRow + i, r.row);
-            int at = (firstRow + i) * info->rowskip;
-            info->m_constraintError[at] = r.useErp ? r.rhs * info->erp : r.rhs;
-            info->cfm[at] = 0.0f;
-            info->m_lowerLimit[at] = r.low;
-            info->m_upperLimit[at] = r.high;
-        }
+            if (!m_Rows[i].isDrive)
+                writeRow(info, index++, m_Rows[i]);
     }
 
     JointCore::~JointCore() { delete m_Constraint; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -1083,5 +1084,202 @@ SUITE(PhysicsSdkJointTests)
         CHECK(widest <= cone + kJointTestPi / 180.0f);
         CHECK(widest > cone - 2.0f * kJointTestPi / 180.0f);
         CHECK_CLOSE(0.0f, JointTestLength(shoulder->getRelativeTransform().p), 5e-3f);
+    }
+}
+
+namespace JointDriveTestsDetail
+{
+    // A 1 kg flipper 0.18 long, 0.03 thick, turning about x at its centre or
+    // at one end.
+    constexpr float kHalfLength = 0.09f;
+    constexpr float kMass = 1.0f;
+    constexpr float kStep = 0.01f;
+    constexpr float kCentreInertia = kMass * (0.03f * 0.03f + 0.18f * 0.18f) / 12.0f;
+
+    float InertiaAbout(bool atEnd)
+    {
+        return kCentreInertia + (atEnd ? kMass * kHalfLength * kHalfLength : 0.0f);
+    }
+
+    // The damped spring about the anchor, integrated implicitly at the step.
+    struct AnchorSpring
+    {
+        float inertia, stiffness, damping, target;
+        float angle = 0.0f, velocity = 0.0f;
+        void Step(float h)
+        {
+            velocity = (velocity + h / inertia * stiffness * (target - angle)) /
+                       (1.0f + h / inertia * (h * stiffness + damping));
+            angle += h * velocity;
+        }
+    };
+
+    struct Hinge
+    {
+        RigidDynamic* body;
+        D6Joint* joint;
+        Vec3 anchor;
+    };
+
+    // The hinge's anchor on the body, against where the world holds it.
+    float AnchorDrift(const Hinge& h)
+    {
+        Pose pose = h.body->getGlobalPose();
+        Vec3 local(0, 0, h.anchor.z);
+        return JointTestLength(JointTestSub(physicssdk::testing::PlacedBy(pose, local), h.anchor));
+    }
+
+    float OffAxisSpin(const Hinge& h)
+    {
+        Vec3 w = h.body->getAngularVelocity();
+        return std::sqrt(w.y * w.y + w.z * w.z);
+    }
+}
+
+SUITE(PhysicsSdkJointDriveTests)
+{
+    using namespace JointDriveTestsDetail;
+
+    struct JointDriveFixture : JointNoGravityFixture
+    {
+        Hinge Make(bool atEnd)
+        {
+            RigidDynamic* body = Body(Pose(Vec3(0, 0, 0), Quat()), BoxGeometry(0.015f, 0.015f, kHalfLength), kMass);
+            body->setSleepThreshold(0.0f);
+            // A flipper outruns the default spin cap by far.
+            body->setMaxAngularVelocity(1000.0f);
+            float arm = atEnd ? -kHalfLength : 0.0f;
+            Vec3 anchor(0, 0, arm);
+            D6Joint* joint = Keep(createD6Joint(*sdk, nullptr, Pose(anchor, Quat()), body, Pose(anchor, Quat())));
+            return {body, joint, anchor};
+        }
+        void Drop(const Hinge& h)
+        {
+            h.joint->release();
+            Forget(h.joint);
+            h.body->release();
+            actors.pop_back();
+        }
+    };
+
+    TEST_FIXTURE(JointDriveFixture, HingeSpring_TurnsAsTheDampedSpringAboutItsAnchor_AndTheLocksHold)
+    {
+        const float target = 0.6f;
+        for (bool atEnd : {false, true})
+            for (float stiffness : {100.0f, 1000.0f, 10000.0f, 100000.0f})
+                for (float damping : {0.0f, 20.0f, 500.0f})
+                {
+                    Hinge h = Make(atEnd);
+                    h.joint->setMotion(D6Axis::Twist, D6Motion::Free);
+                    h.joint->setDrive(D6Drive::Twist, D6JointDrive(stiffness, damping, FLT_MAX));
+                    h.joint->setDrivePosition(Pose(Vec3(), JointTestAxisAngle(1, 0, 0, target)));
+                    AnchorSpring expected{InertiaAbout(atEnd), stiffness, damping, target};
+                    // An undamped spring rings at the step's own rate, where
+                    // the locks' drift bends its path a little.
+                    const float angleTolerance = damping > 0.0f ? 0.02f : 0.04f;
+                    bool good = true;
+                    float peakSpeed = 0.0f;
+                    for (int i = 0; i < 40 && good; ++i)
+                    {
+                        Step(1, kStep);
+                        expected.Step(kStep);
+                        float angleOff = std::fabs(h.joint->getTwist() - expected.angle);
+                        float speed = std::fabs(h.body->getAngularVelocity().x);
+                        peakSpeed = std::max(peakSpeed, speed);
+                        // Turning, the locks hold to the bend a step of the
+                        // fastest turn integrates; once it rests, to 1 mm.
+                        float turn = peakSpeed * kStep;
+                        float driftBound = 0.001f + (i < 30 ? 1.5f * kHalfLength * turn * turn : 0.0f);
+                        float drift = AnchorDrift(h), spin = OffAxisSpin(h);
+                        good = angleOff < angleTolerance && drift < driftBound && spin < 0.01f;
+                        if (!good)
+                            std::printf(
+                                "hinge spring about its %s, k %g c %g, step %d: angle off by %g rad, anchor drift "
+                                "%g m (bound %g), off-axis spin %g rad/s\n",
+                                atEnd ? "end" : "centre", stiffness, damping, i, angleOff, drift, driftBound, spin);
+                    }
+                    CHECK(good);
+                    Drop(h);
+                }
+    }
+
+    TEST_FIXTURE(JointDriveFixture, HingeSpring_PastItsLimit_StopsAtTheLimit_AndTheLocksHold)
+    {
+        // The flipper's own: limits 0..50 degrees, the target past the upper one.
+        const float upper = 50.0f * kJointTestPi / 180.0f;
+        for (float stiffness : {1000.0f, 10000.0f, 30000.0f, 100000.0f})
+            for (float damping : {0.0f, 150.0f})
+            {
+                Hinge h = Make(true);
+                h.joint->setMotion(D6Axis::Twist, D6Motion::Limited);
+                h.joint->setTwistLimit(JointAngularLimitPair(0.0f, upper));
+                h.joint->setDrive(D6Drive::Twist, D6JointDrive(stiffness, damping, FLT_MAX));
+                h.joint->setDrivePosition(Pose(Vec3(), JointTestAxisAngle(1, 0, 0, 1.5f)));
+                float most = 0.0f, settledDrift = 0.0f, settledSpin = 0.0f;
+                for (int i = 0; i < 60; ++i)
+                {
+                    Step(1, kStep);
+                    most = std::max(most, h.joint->getTwist());
+                    if (i >= 40)
+                    {
+                        settledDrift = std::max(settledDrift, AnchorDrift(h));
+                        settledSpin = std::max(settledSpin, OffAxisSpin(h) + std::fabs(h.body->getAngularVelocity().x));
+                    }
+                }
+                float last = h.joint->getTwist();
+                bool good = most < upper + 0.01f && std::fabs(last - upper) < 0.01f && settledDrift < 0.001f &&
+                            settledSpin < 0.01f;
+                if (!good)
+                    std::printf(
+                        "hinge spring past its limit, k %g c %g: at most %g rad, last %g (limit %g), drift %g m, "
+                        "spin %g rad/s\n",
+                        stiffness, damping, most, last, upper, settledDrift, settledSpin);
+                CHECK(good);
+                Drop(h);
+            }
+    }
+
+    TEST_FIXTURE(JointDriveFixture, HingeMotor_ReachesItsSpeedThroughTheLocks_AtTheForceItHas)
+    {
+        // A velocity drive: a damper alone, as a motor is; the torque of a
+        // limited one turns the body about the anchor, not its centre.
+        struct Case
+        {
+            bool atEnd;
+            float velocity, torque;
+        } cases[] = {{false, 10.0f, FLT_MAX}, {true, 10.0f, FLT_MAX}, {true, 25.0f, FLT_MAX},
+                     {false, 10.0f, 0.5f},    {true, 10.0f, 0.5f},    {true, -20.0f, 2.0f}};
+        for (const Case& c : cases)
+        {
+            Hinge h = Make(c.atEnd);
+            h.joint->setMotion(D6Axis::Twist, D6Motion::Free);
+            h.joint->setDrive(D6Drive::Twist, D6JointDrive(0.0f, 1e6f, c.torque));
+            h.joint->setDriveVelocity(Vec3(), Vec3(c.velocity, 0, 0));
+            float inertia = InertiaAbout(c.atEnd);
+            bool good = true;
+            for (int i = 1; i <= 30 && good; ++i)
+            {
+                Step(1, kStep);
+                float expected = c.torque >= FLT_MAX
+                                     ? c.velocity
+                                     : std::copysign(std::min(std::fabs(c.velocity), c.torque * kStep * i / inertia),
+                                                     c.velocity);
+                float speed = h.body->getAngularVelocity().x;
+                good = std::fabs(speed - expected) < 0.05f * std::fabs(c.velocity) && OffAxisSpin(h) < 0.01f;
+                if (!good)
+                    std::printf("hinge motor about its %s at %g rad/s, torque %g, step %d: %g rad/s, expected %g\n",
+                                c.atEnd ? "end" : "centre", c.velocity, c.torque, i, speed, expected);
+            }
+            // A steady turn holds its anchor off by the bend of a step over
+            // the locks' error reduction.
+            float turn = std::fabs(c.velocity) * kStep;
+            float drift = AnchorDrift(h), driftBound = 0.001f + 3.0f * kHalfLength * turn * turn;
+            if (drift >= driftBound)
+                std::printf("hinge motor about its %s at %g rad/s, torque %g: anchor drift %g m (bound %g)\n",
+                            c.atEnd ? "end" : "centre", c.velocity, c.torque, drift, driftBound);
+            CHECK(good);
+            CHECK(drift < driftBound);
+            Drop(h);
+        }
     }
 }

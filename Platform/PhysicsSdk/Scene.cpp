@@ -639,7 +639,11 @@ namespace physicssdk::detail
             // Depths are capped first: a bounce then holds the capped depth, and comes back before it.
             if (respond && m_LowestDepenetrationCap < BT_LARGE_FLOAT)
                 prepareDepenetrationCaps(*m, m_World->getSolverInfo(), m_HeldDepths);
-            if (respond && prepareContactBounces(*m, m_StepDt, m_BounceThreshold, m_HeldBounces) > 1)
+            if (!respond)
+                continue;
+            if (m_SweptLookup.size() > 0 && bouncesAfterTheSolve(*m))
+                holdContactBounces(*m, m_HeldBounces);
+            else if (prepareContactBounces(*m, m_StepDt, m_BounceThreshold, m_HeldBounces) > 1)
                 severalPointsBounce = true;
         }
         // A face bouncing on several points at once leaves with a spin the

@@ -132,6 +132,17 @@ SUITE(PlayerFramePhysicsTests)
         CHECK_EQUAL("Ball0:outside Ball1:outside", Call("PhysicsScenes", "BumperDepths"));
     }
 
+    // Pucks on continuous dynamic detection, bouncy and frictionless, held
+    // to their plane, driven into wedges of two bouncy frictionless walls
+    // both met within a step, leave no faster than they came (x1.34 and x1.15
+    // before) and are struck back out.
+    TEST_FIXTURE(FramePhysicsFixture, FastPucksInAWedgeOfBouncyWalls_LeaveNoFasterThanTheyCame)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("", PlayFrames("BuildPucksInWedges", 20));
+        CHECK_EQUAL("Puck0:kept,back Puck1:kept,back", Call("PhysicsScenes", "PuckSpeeds"));
+    }
+
     // Cubes at 120 m/s on either continuous mode hear what the 10 m/s cube
     // on discrete detection hears: one enter, on the first shield's face,
     // whose normal points back along their way; none flies through.

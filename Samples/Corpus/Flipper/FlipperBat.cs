@@ -51,6 +51,30 @@ public class FlipperBat : MonoBehaviour
             LowestLetGo = Mathf.Min(LowestLetGo, Angle);
     }
 
+    // The fixed steps the held flipper's spring takes to swing it from its
+    // lower limit onto its upper one: its torque on the flipper's inertia
+    // about the hinge at its end, stepped as a solver steps a stiff spring
+    // (implicitly), no faster than the body may turn.
+    public int StepsToUpperLimit()
+    {
+        Rigidbody body = GetComponent<Rigidbody>();
+        float arm = transform.localScale.x * 0.5f;
+        float inertia = body.inertiaTensor.y + body.mass * arm * arm;
+        float h = Time.fixedDeltaTime;
+        float angle = hinge.limits.min * Mathf.Deg2Rad, speed = 0;
+        float target = PressedPosition * Mathf.Deg2Rad, top = hinge.limits.max * Mathf.Deg2Rad;
+        for (int step = 1; step <= 600; ++step)
+        {
+            speed = (speed + h * HitStrength * (target - angle) / inertia) /
+                    (1 + h * (FlipperDamper + h * HitStrength) / inertia);
+            speed = Mathf.Min(speed, body.maxAngularVelocity);
+            angle += h * speed;
+            if (angle >= top)
+                return step;
+        }
+        return 600;
+    }
+
     public float Angle { get { return hinge.angle; } }
     public JointLimits Limits { get { return hinge.limits; } }
 }

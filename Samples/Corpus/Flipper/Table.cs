@@ -48,6 +48,7 @@ public class Table : MonoBehaviour
     float laneSpeed;
     float hitSpeed;
     float highestAngle, lowestAngle;
+    int upperLimitStep;
     FlipperBat bat;
     FlipperBat leftBat, rightBat;
     Rigidbody body;
@@ -155,6 +156,7 @@ public class Table : MonoBehaviour
         Place(OverFlipper(bat), true);
         highestAngle = float.MinValue;
         lowestAngle = float.MaxValue;
+        upperLimitStep = -1;
         hitSpeed = 0;
         Enter(Stage.OnFlipper);
         Debug.Log(BallName + " waits on the " + bat.Side.ToLower() + " flipper: hold " + bat.Side);
@@ -162,14 +164,15 @@ public class Table : MonoBehaviour
             Verdict.Screenshot();
     }
 
-    // A point just over the resting flipper's top side, a third of the way
-    // from its middle to its tip.
+    // A point just over the resting flipper's top side, a tenth of its
+    // length from its middle towards its hinge: swung up at full speed the
+    // flipper sends a ball from there up past the bumper below the saucer.
     static Vector3 OverFlipper(FlipperBat flipper)
     {
         Transform t = flipper.transform;
         Vector3 up = t.forward.z > 0 ? t.forward : -t.forward;
         Vector3 tip = t.right.z < 0 ? t.right : -t.right;
-        return t.position + tip * (t.localScale.x / 6) + up * (t.localScale.z * 0.5f + Radius + 0.002f);
+        return t.position - tip * (t.localScale.x / 10) + up * (t.localScale.z * 0.5f + Radius + 0.002f);
     }
 
     bool KeyHeld(KeyCode key, bool batchHeld)
@@ -313,6 +316,8 @@ public class Table : MonoBehaviour
     void WatchHit()
     {
         highestAngle = Mathf.Max(highestAngle, bat.Angle);
+        if (upperLimitStep < 0 && bat.Angle >= bat.Limits.max - LimitSlack)
+            upperLimitStep = stageSteps;
         hitSpeed = Mathf.Max(hitSpeed, body.velocity.z);
         if (body.position.z < CatchLine)
         {
@@ -330,6 +335,12 @@ public class Table : MonoBehaviour
                       hitSpeed.ToString("F2") + " m/s");
         float limit = bat.Limits.max;
         Verdict.Near("the held " + side + " flipper stands at its upper limit", limit, bat.Angle, LimitSlack);
+        // A step's slack on what the spring gives: a drive that turned the
+        // flipper at a quarter of its speed took four times as many.
+        int springSteps = bat.StepsToUpperLimit();
+        Verdict.Check("the held " + side + " flipper reaches its upper limit within the " + (springSteps + 1) +
+                      " fixed steps its spring gives", upperLimitStep > 0 && upperLimitStep <= springSteps + 1,
+                      upperLimitStep > 0 ? "at fixed step " + upperLimitStep : "not reached");
         Enter(Stage.Caught);
     }
 

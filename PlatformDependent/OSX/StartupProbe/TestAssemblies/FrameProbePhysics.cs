@@ -193,6 +193,68 @@ namespace FrameProbe
             return "ok";
         }
 
+        // Pucks of radius 0.07 held to their plane on continuous dynamic
+        // detection, bouncy and frictionless as their walls are (bounciness 1,
+        // combined by the larger), each driven into a wedge of two walls it
+        // meets within a step: at 24 m/s into walls at 75 and 135 degrees to
+        // its way 10 and 2 cm ahead, at 12 m/s into walls at 30 and 150
+        // degrees 10 and 28 cm ahead, the second met sliding along the first.
+        public static string BuildPucksInWedges()
+        {
+            StartScene();
+            PhysicMaterial bouncy = new PhysicMaterial("Bouncy");
+            bouncy.bounciness = 1;
+            bouncy.dynamicFriction = 0;
+            bouncy.staticFriction = 0;
+            bouncy.bounceCombine = PhysicMaterialCombine.Maximum;
+            // Each wedge: its walls' angles, their gaps of travel, the speed.
+            float[][] wedges = {new float[] {75, 135, 0.1f, 0.02f, 24}, new float[] {30, 150, 0.1f, 0.28f, 12}};
+            Rigidbody[] pucks = new Rigidbody[wedges.Length];
+            for (int i = 0; i < wedges.Length; ++i)
+            {
+                float x = 4 * i;
+                for (int w = 0; w < 2; ++w)
+                {
+                    float along = wedges[i][w] * Mathf.Deg2Rad;
+                    Vector3 towardsPuck = new Vector3(Mathf.Cos(along), 0, -Mathf.Sin(along));
+                    float apart = 0.07f + wedges[i][2 + w] * -towardsPuck.z;
+                    GameObject wall = Make("Wall", x, 0, new Vector3(4, 0.4f, 0.05f));
+                    wall.transform.rotation =
+                        Quaternion.Euler(0, Mathf.Atan2(towardsPuck.x, towardsPuck.z) * Mathf.Rad2Deg, 0);
+                    wall.transform.position -= towardsPuck * (apart + 0.025f);
+                    ((BoxCollider)wall.AddComponent(typeof(BoxCollider))).sharedMaterial = bouncy;
+                }
+                GameObject puck = Make("Puck" + i, x, 0, new Vector3(0.14f, 0.14f, 0.14f));
+                ((SphereCollider)puck.AddComponent(typeof(SphereCollider))).sharedMaterial = bouncy;
+                puck.AddComponent(typeof(FastestSpeed));
+                pucks[i] = (Rigidbody)puck.AddComponent(typeof(Rigidbody));
+                pucks[i].useGravity = false;
+                pucks[i].constraints = RigidbodyConstraints.FreezePositionY | RigidbodyConstraints.FreezeRotationX |
+                                       RigidbodyConstraints.FreezeRotationZ;
+                pucks[i].collisionDetectionMode = CollisionDetectionMode.ContinuousDynamic;
+                pucks[i].velocity = new Vector3(0, 0, wedges[i][4]);
+            }
+            s_Bodies = pucks;
+            return "ok";
+        }
+
+        // Each puck of the wedges' scene: "kept" while no step read it more
+        // than 2 % faster than it came, else its most; "back" once it leaves
+        // the wedge the way it came.
+        public static string PuckSpeeds()
+        {
+            string speeds = "";
+            foreach (Rigidbody body in s_Bodies)
+            {
+                FastestSpeed record = (FastestSpeed)body.GetComponent(typeof(FastestSpeed));
+                float ratio = record.fastest / record.first;
+                speeds += (speeds.Length == 0 ? "" : " ") + body.name + ":" +
+                          (ratio <= 1.02f ? "kept" : "x" + ratio.ToString("0.00", System.Globalization.CultureInfo.InvariantCulture)) +
+                          (body.velocity.z < 0 ? ",back" : ",ahead");
+            }
+            return speeds;
+        }
+
         // Each ball of the bumper's scene: "outside" while it never came more
         // than a centimetre into the bumper, else how far it did.
         public static string BumperDepths()
@@ -296,6 +358,21 @@ namespace FrameProbe
         void FixedUpdate()
         {
             deepest = Mathf.Max(deepest, reach - Vector3.Distance(transform.position, centre));
+        }
+    }
+
+    // The speed a body had at its first fixed step, and the most it read at any.
+    public class FastestSpeed : MonoBehaviour
+    {
+        public float first = -1;
+        public float fastest;
+
+        void FixedUpdate()
+        {
+            float speed = ((Rigidbody)GetComponent(typeof(Rigidbody))).velocity.magnitude;
+            if (first < 0)
+                first = speed;
+            fastest = Mathf.Max(fastest, speed);
         }
     }
 
