@@ -58,6 +58,7 @@ const std::vector<CorpusGame>& CorpusGames()
         ManorGame(),
         RinkGame(),
         NightwatchGame(),
+        NoughtsGame(),
     };
     // clang-format on
     return games;

@@ -59,6 +59,7 @@ CorpusGame HomesteadGame();
 CorpusGame ManorGame();
 CorpusGame RinkGame();
 CorpusGame NightwatchGame();
+CorpusGame NoughtsGame();
 
 // Every game of the corpus, and the one of a name (null for none).
 const std::vector<CorpusGame>& CorpusGames();
