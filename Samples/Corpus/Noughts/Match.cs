@@ -34,6 +34,8 @@ public class Match : MonoBehaviour
     // The round trip is smoothed from 0, an eighth of each sample: the first
     // over the line both ways is at least this.
     const int SmoothedLine = 2 * LineDelay / 8;
+    const ushort PacketSize = 1200;
+    const uint PingInterval = 100;
     // Real seconds the other peer has for each of its steps.
     const float PeerBound = 45;
 
@@ -77,8 +79,23 @@ public class Match : MonoBehaviour
         }
         hosting = role == "host";
 
-        NetworkTransport.InitWithNoParameters();
+        // The guest's transport takes packets no larger than its line's;
+        // the host's keeps the defaults.
+        if (hosting)
+            NetworkTransport.InitWithNoParameters();
+        else
+        {
+            GlobalConfigInternal global = new GlobalConfigInternal();
+            global.InitMaxPacketSize(PacketSize);
+            NetworkTransport.InitWithParameters(global);
+            global.Dispose();
+            Verdict.Equal("the guest's packets are no larger than its line's", (int)PacketSize, NetworkTransport.GetMaxPacketSize());
+        }
+        // Both peers' connections alike: packets of the line's size, and a
+        // ping every tenth of a second so the line is measured soon.
         ConnectionConfigInternal config = new ConnectionConfigInternal();
+        config.InitPacketSize(PacketSize);
+        config.InitPingTimeout(PingInterval);
         movesChannel = config.AddChannel(ReliableSequenced);
         remarksChannel = config.AddChannel(AllCostDelivery);
         HostTopologyInternal topology = new HostTopologyInternal(config, 1);
@@ -149,7 +166,17 @@ public class Match : MonoBehaviour
         {
             int fromConnection, channel, size;
             byte error;
-            int kind = NetworkTransport.ReceiveFromHost(host, out fromConnection, out channel, buffer, buffer.Length, out size, out error);
+            int kind;
+            if (hosting)
+                kind = NetworkTransport.ReceiveFromHost(host, out fromConnection, out channel, buffer, buffer.Length, out size, out error);
+            else
+            {
+                // The guest has one host: what comes from any is its.
+                int fromHost;
+                kind = NetworkTransport.Receive(out fromHost, out fromConnection, out channel, buffer, buffer.Length, out size, out error);
+                if (kind != Nothing && fromHost != hostId)
+                    Verdict.Check("every event comes to the guest's host", false, "host " + fromHost);
+            }
             if (kind == Nothing)
                 return;
             if (host == wsHostId)
@@ -319,7 +346,7 @@ public class Match : MonoBehaviour
         if (board.Winner() != ' ' || board.Full)
         {
             char winner = board.Winner();
-            Send(movesChannel, Message.Result, w => { w.Write(winner); w.Write(board.Moves); });
+            SendToTable(movesChannel, w => { w.Write((byte)Message.Result); w.Write(winner); w.Write(board.Moves); });
             Watch(Message.Result, (byte)winner, (byte)board.Moves);
             Announce(winner, board.Moves);
             return;
@@ -394,6 +421,21 @@ public class Match : MonoBehaviour
             Verdict.Check(message + " is sent", false, "error " + error);
     }
 
+    // The result goes to every player of the table at once.
+    void SendToTable(byte channel, Payload payload)
+    {
+        MemoryStream stream = new MemoryStream();
+        BinaryWriter writer = new BinaryWriter(stream);
+        payload(writer);
+        writer.Flush();
+        byte[] bytes = stream.ToArray();
+        byte error;
+        bool started = NetworkTransport.StartSendMulticast(hostId, channel, bytes, bytes.Length, out error);
+        bool sent = started && NetworkTransport.SendMulticast(hostId, connectionId, out error);
+        bool finished = started && NetworkTransport.FinishSendMulticast(hostId, out error);
+        Verdict.Check("the result is sent to every player", started && sent && finished && error == 0, "error " + error);
+    }
+
     void Announce(char winner, int moves)
     {
         resultHeard = true;
@@ -455,6 +497,7 @@ public class Match : MonoBehaviour
             Debug.Log("Left the match");
             Verdict.Check("the guest's disconnection is its own", connection == connectionId && error == 0,
                           "connection " + connection + ", error " + error);
+            Verdict.Check("the guest's host is removed", NetworkTransport.RemoveHost(hostId), "host " + hostId);
             NetworkTransport.Shutdown();
             Verdict.End();
             return;
@@ -474,6 +517,7 @@ public class Match : MonoBehaviour
             return;
         Verdict.Equal("the spectator's cheer", Spectator.Cheer, cheer);
         Verdict.Check("the web socket host is removed", NetworkTransport.RemoveHost(wsHostId), "host " + wsHostId);
+        Verdict.Check("the host's host is removed", NetworkTransport.RemoveHost(hostId), "host " + hostId);
         NetworkTransport.Shutdown();
         Verdict.Check("the transport is shut down", !NetworkTransport.IsStarted, "still started");
         Verdict.End();
