@@ -35,7 +35,6 @@ public class Match : MonoBehaviour
     // over the line both ways is at least this.
     const int SmoothedLine = 2 * LineDelay / 8;
     const ushort PacketSize = 1200;
-    const uint PingInterval = 100;
     // Real seconds the other peer has for each of its steps.
     const float PeerBound = 45;
 
@@ -91,11 +90,7 @@ public class Match : MonoBehaviour
             global.Dispose();
             Verdict.Equal("the guest's packets are no larger than its line's", (int)PacketSize, NetworkTransport.GetMaxPacketSize());
         }
-        // Both peers' connections alike: packets of the line's size, and a
-        // ping every tenth of a second so the line is measured soon.
         ConnectionConfigInternal config = new ConnectionConfigInternal();
-        config.InitPacketSize(PacketSize);
-        config.InitPingTimeout(PingInterval);
         movesChannel = config.AddChannel(ReliableSequenced);
         remarksChannel = config.AddChannel(AllCostDelivery);
         HostTopologyInternal topology = new HostTopologyInternal(config, 1);
