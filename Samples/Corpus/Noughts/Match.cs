@@ -231,6 +231,10 @@ public class Match : MonoBehaviour
             Debug.Log("The spectator cheers: " + cheer);
             Verdict.Check("the cheer came after the result, on the spectators' channel", resultHeard && channel == 0,
                           "channel " + channel);
+            // The match is over: the host closes the spectators' room.
+            byte error;
+            Verdict.Check("the host closes the spectator's socket", NetworkTransport.Disconnect(wsHostId, connection, out error) && error == 0,
+                          "error " + error);
         }
         else if (kind == DisconnectEvent)
         {

@@ -7,7 +7,7 @@ using NorvoEngine;
 // A spectator's view of the match as a web page would open it: a web socket
 // to the host's web socket host, its frames a channel byte and a message of
 // the match (the moves so far on joining, each new one, the result). It
-// cheers once the result comes, and closes.
+// cheers once the result comes; the host then closes the socket.
 public class Spectator
 {
     public readonly Board board = new Board();
@@ -23,6 +23,7 @@ public class Spectator
     Task<WebSocketReceiveResult> receiving;
     bool connected;
     bool cheered;
+    bool closing;
 
     public const string Cheer = "Well played, both!";
 
@@ -52,7 +53,7 @@ public class Spectator
                 connected = true;
                 Debug.Log("The spectator is watching");
             }
-            else if (cheered && socket.State != WebSocketState.Open)
+            else if (closing)
             {
                 closed = true;
                 return;
@@ -71,7 +72,14 @@ public class Spectator
         }
         if (got.Result.MessageType == WebSocketMessageType.Close)
         {
-            failure = "the host closed the spectator's socket";
+            if (!cheered)
+            {
+                failure = "the host closed the spectator's socket before the result";
+                return;
+            }
+            // The host's close, answered.
+            closing = true;
+            pending = socket.CloseOutputAsync(WebSocketCloseStatus.NormalClosure, "match over", CancellationToken.None);
             return;
         }
         Read(got.Result.Count);
@@ -102,15 +110,10 @@ public class Spectator
             byte[] message = new byte[text.Length + 1];
             Buffer.BlockCopy(text, 0, message, 1, text.Length);
             cheered = true;
-            pending = SendThenClose(message);
+            pending = socket.SendAsync(new ArraySegment<byte>(message), WebSocketMessageType.Binary, true, CancellationToken.None);
             return;
         }
         failure = "a frame of kind " + (int)kind + ", " + count + " bytes";
     }
 
-    async Task SendThenClose(byte[] message)
-    {
-        await socket.SendAsync(new ArraySegment<byte>(message), WebSocketMessageType.Binary, true, CancellationToken.None);
-        await socket.CloseAsync(WebSocketCloseStatus.NormalClosure, "match over", CancellationToken.None);
-    }
 }
