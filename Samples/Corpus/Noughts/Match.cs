@@ -94,8 +94,12 @@ public class Match : MonoBehaviour
         movesChannel = config.AddChannel(ReliableSequenced);
         remarksChannel = config.AddChannel(AllCostDelivery);
         HostTopologyInternal topology = new HostTopologyInternal(config, 1);
-        // The guest's host takes simulated lines of 10 to 100 ms.
-        hostId = NetworkTransport.AddHostWrapper(topology, "127.0.0.1", hosting ? port : 0, hosting ? 0 : 10, hosting ? 0 : 100);
+        // The guest's host, on every address and a port of the system's
+        // choosing, takes simulated lines of 10 to 100 ms.
+        if (hosting)
+            hostId = NetworkTransport.AddHostWrapper(topology, "127.0.0.1", port, 0, 0);
+        else
+            hostId = NetworkTransport.AddHostWrapperWithoutIp(topology, 0, 10, 100);
         topology.Dispose();
         Verdict.Check("the " + (hosting ? "host's" : "guest's") + " host opens", hostId >= 0, "host " + hostId);
         if (hosting)
