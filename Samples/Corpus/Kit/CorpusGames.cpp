@@ -59,6 +59,7 @@ const std::vector<CorpusGame>& CorpusGames()
         RinkGame(),
         NightwatchGame(),
         NoughtsGame(),
+        NimGame(),
     };
     // clang-format on
     return games;

@@ -60,6 +60,7 @@ CorpusGame ManorGame();
 CorpusGame RinkGame();
 CorpusGame NightwatchGame();
 CorpusGame NoughtsGame();
+CorpusGame NimGame();
 
 // Every game of the corpus, and the one of a name (null for none).
 const std::vector<CorpusGame>& CorpusGames();
