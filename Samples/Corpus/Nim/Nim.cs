@@ -185,6 +185,11 @@ public class Nim : MonoBehaviour
         Verdict.Equal("the moves of the game", 11, moves);
         if (hosting)
         {
+            // A trophy for the winner on every peer: a view ID of the
+            // host's, which each peer gives the trophy it makes.
+            NetworkViewID id = Network.AllocateViewID();
+            Verdict.Check("the trophy's view ID is the host's", id.isMine && id != NetworkViewID.unassigned, id.ToString());
+            GetComponent<NetworkView>().RPC("PlaceTrophy", RPCMode.All, id);
             Verdict.Screenshot();
             WaitFor("the guest's thanks");
             return;
@@ -192,13 +197,31 @@ public class Nim : MonoBehaviour
         // The guest hears the chat again and thanks the host, who answers.
         Network.SetReceivingEnabled(server, Chatter.Group, true);
         GetComponent<NetworkView>().RPC("Thanks", RPCMode.Server);
-        WaitFor("the host's last line");
+        WaitFor("the host's last line and the trophy's destroy");
+    }
+
+    GameObject trophy;
+
+    [RPC]
+    void PlaceTrophy(NetworkViewID id, NetworkMessageInfo info)
+    {
+        trophy = GameObject.CreatePrimitive(PrimitiveType.Cube);
+        trophy.name = "Trophy";
+        trophy.transform.position = new Vector3(0, 0.5f, 0);
+        trophy.GetComponent<Renderer>().material.color = new Color(0.95f, 0.75f, 0.1f);
+        NetworkView view = trophy.AddComponent<NetworkView>();
+        view.stateSynchronization = NetworkStateSynchronization.Off;
+        view.viewID = id;
+        Debug.Log("A trophy stands for " + winner);
+        Verdict.Check("the trophy is found by its view ID", NetworkView.Find(id) == view, id.ToString());
     }
 
     [RPC]
     void Thanks(NetworkMessageInfo info)
     {
         Debug.Log("The guest says thanks");
+        // The table is cleared for the next game, on every peer.
+        Network.Destroy(trophy.GetComponent<NetworkView>().viewID);
         chat.Say("Good game");
         WaitFor("the guest to leave");
     }
@@ -206,6 +229,10 @@ public class Nim : MonoBehaviour
     void LateUpdate()
     {
         if (hosting || winner == "" || Verdict.Ended || chat.heard.Count == 0 || chat.heard[chat.heard.Count - 1] != "Good game")
+            return;
+        // The host's destroy of the trophy and its last line go in groups of
+        // their own: the guest leaves once it has both.
+        if (trophy != null)
             return;
         Verdict.Check("the muted chat's lines did not come, the first and the last did",
                       chat.heard.Count == 2 && chat.heard[0] == "Your move, after move 1",
@@ -217,6 +244,7 @@ public class Nim : MonoBehaviour
     void OnPlayerDisconnected(NetworkPlayer player)
     {
         Debug.Log("The guest left");
+        Verdict.Check("the trophy is gone on the host", trophy == null, "still there");
         Network.Disconnect();
         Verdict.Check("the host hears its own server close", serverClosed && Network.peerType == NetworkPeerType.Disconnected,
                       "heard " + serverClosed + ", " + Network.peerType);
