@@ -44,12 +44,17 @@ public class Nim : MonoBehaviour
         Verdict.Equal("the chat's view is in its own group", Chatter.Group, chat.GetComponent<NetworkView>().group);
         if (hosting)
         {
+            // A private table: only a guest who knows its password sits down.
+            Network.incomingPassword = Password;
+            Verdict.Equal("the table's password", Password, Network.incomingPassword);
             Verdict.Equal("the server starts on the check's port", NetworkConnectionError.NoError, Network.InitializeServer(1, port, false));
             Debug.Log("Hosting nim: waiting for a guest");
             WaitFor("a guest");
             return;
         }
-        Verdict.Equal("the guest connects to the host's port", NetworkConnectionError.NoError, Network.Connect("127.0.0.1", port));
+        // The guest misremembers the password first.
+        this.port = port;
+        Verdict.Equal("the guest asks the host's port", NetworkConnectionError.NoError, Network.Connect("127.0.0.1", port, "stones"));
         // One line is enough: the guest mutes the host's chat as it hears
         // the first, so the lines after it never come.
         chat.onLine = line => {
@@ -105,9 +110,29 @@ public class Nim : MonoBehaviour
         PlayMine();
     }
 
+    const string Password = "pebbles";
+    int port;
+    int refusals;
+
+    void OnFailedToConnect(NetworkConnectionError error)
+    {
+        refusals++;
+        Debug.Log("The table refused the password");
+        Verdict.Equal("the wrong password is refused as such", NetworkConnectionError.InvalidPassword, error);
+        if (refusals > 1)
+        {
+            Verdict.End();
+            return;
+        }
+        Verdict.Equal("the guest asks again with the right password", NetworkConnectionError.NoError,
+                      Network.Connect("127.0.0.1", port, Password));
+        WaitFor("the host's first move");
+    }
+
     void OnConnectedToServer()
     {
         Debug.Log("Connected to the host");
+        Verdict.Equal("the guest sat down after one refusal", 1, refusals);
         server = Network.connections[0];
     }
 
