@@ -87,12 +87,26 @@ if [ -f "$root/Samples/Corpus/$game/collector.py" ]; then
 fi
 
 # A port of 127.0.0.1 no one holds, for a game of two peers: the system's
-# pick, let go for the host to take (two checks at once get two ports).
+# pick, let go for the host to take (two checks at once get two ports). It
+# is free for a stream too, with nothing of an earlier run's connections
+# waiting on it, since a host may listen on both (a web socket host beside
+# the transport's).
 free_port() {
   python3 -c 'import socket
-s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-s.bind(("127.0.0.1", 0))
-print(s.getsockname()[1])'
+for attempt in range(100):
+    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    s.bind(("127.0.0.1", 0))
+    port = s.getsockname()[1]
+    t = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    try:
+        t.bind(("127.0.0.1", port))
+    except OSError:
+        continue
+    finally:
+        t.close()
+        s.close()
+    print(port)
+    break'
 }
 
 # The guest of a two-peer run: started in batch mode once the host's log

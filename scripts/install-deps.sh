@@ -27,6 +27,9 @@ packages=(
   libmono-2.0-dev mono-mcs
   # the runtime configuration (/etc/mono/config) mapping the class library's native libraries
   mono-runtime-common
+  # the class library assemblies a built game carries beside System and System.Core, which they reference
+  libmono-system4.0-cil libmono-system-core4.0-cil libmono-security4.0-cil libmono-system-configuration4.0-cil
+  libmono-system-xml4.0-cil libmono-system-numerics4.0-cil libmono-system-security4.0-cil
   # the window mode's windows, events and displays; a virtual display and software GL for its tests
   libsdl2-dev xvfb xauth libgl1-mesa-dri
   # a window manager for the window checks of resizing and its own full screen; keys typed as a keyboard types

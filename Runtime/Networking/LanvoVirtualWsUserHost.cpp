@@ -36,7 +36,15 @@ namespace Lanvo
                 case LWS_CALLBACK_CLOSED:
                     return host->OnClosedOrWritable(connection, true);
                 case LWS_CALLBACK_SERVER_WRITEABLE:
-                    return host->OnClosedOrWritable(connection, false);
+                {
+                    const int result = host->OnClosedOrWritable(connection, false);
+                    // The close the host asked for waits for the peer's answer
+                    // to its close frame; the record may serve another peer
+                    // by the time libwebsockets reports it closed.
+                    if (result < 0 && session)
+                        *session = nullptr;
+                    return result;
+                }
                 default:
                     return 0;
             }
@@ -505,6 +513,8 @@ namespace Lanvo
                 "Incoming web socket message is too long: at least %u bytes, more than %d; closing connection %d",
                 unsigned(connection->assembled + length), int(buffer->capacity), int(connection->connectionId)));
             DropAssembly(*connection);
+            if (connection->socket)
+                lws_close_reason(connection->socket, LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE, nullptr, 0);
             return -1;
         }
         if (length)
@@ -558,6 +568,10 @@ namespace Lanvo
             return 0;
         m_Timer->Unlink(*connection);
         DropAssembly(*connection);
+        // A close of the host's own ends with a close frame, so the peer (a
+        // browser's socket) sees a clean close rather than a dropped line.
+        if (!closed && connection->socket)
+            lws_close_reason(connection->socket, LWS_CLOSE_STATUS_NORMAL, nullptr, 0);
         connection->socket = nullptr;
         if (m_Destroying)
         {

@@ -71,6 +71,8 @@ namespace lanvowshosttests
         size_t Unsent() const { return m_Outgoing.size(); }
         bool Closed() const { return m_Closed; }
         const std::vector<std::string>& Received() const { return m_Received; }
+        // The status of the close frame the server sent, 0 for none.
+        int PeerCloseStatus() const { return m_PeerCloseStatus; }
 
     private:
         static int Callback(lws* socket, lws_callback_reasons reason, void*, void* in, size_t length)
@@ -105,6 +107,13 @@ namespace lanvowshosttests
                             lws_callback_on_writable(socket);
                     }
                     break;
+                case LWS_CALLBACK_WS_PEER_INITIATED_CLOSE:
+                    if (length >= 2)
+                    {
+                        const unsigned char* status = static_cast<const unsigned char*>(in);
+                        self->m_PeerCloseStatus = status[0] << 8 | status[1];
+                    }
+                    break;
                 case LWS_CALLBACK_CLIENT_CONNECTION_ERROR:
                 case LWS_CALLBACK_CLIENT_CLOSED:
                     self->m_Closed = true;
@@ -121,6 +130,7 @@ namespace lanvowshosttests
         lws* m_Socket = nullptr;
         bool m_Established = false;
         bool m_Closed = false;
+        int m_PeerCloseStatus = 0;
         std::string m_Partial;
         std::deque<std::string> m_Outgoing;
         std::vector<std::string> m_Received;
@@ -416,6 +426,40 @@ SUITE(LanvoWsHostTests)
         CHECK(capture.Text().find("Incoming web socket message is too long: at least ") != std::string::npos);
         CHECK(capture.Text().find(" bytes, more than 12000; closing connection 1") != std::string::npos);
         CHECK(fixture.PumpUntil({&client}, [&] { return client.Closed(); }));
+    }
+
+    // Every close the host makes of a connected peer ends with a close frame
+    // saying why, so the peer (a browser's socket) sees a clean close.
+    TEST(WsHost_ClosesOfItsOwnSendACloseFrameWithTheirStatus)
+    {
+        const struct
+        {
+            const char* what;
+            bool tooLarge;
+            int status;
+        } cases[] = {
+            {"a disconnect the game asks for", false, LWS_CLOSE_STATUS_NORMAL},
+            {"a message too large", true, LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE},
+        };
+        for (const auto& closing : cases)
+        {
+            WsFixture fixture(4, 12000);
+            WsClient client(fixture.port);
+            REQUIRE CHECK_EQUAL(int(Lanvo::kRecConnect), int(fixture.PumpUntilEvent({&client}).kind));
+            REQUIRE CHECK(fixture.PumpUntil({&client}, [&] { return client.Established(); }));
+            logtest::LogCapture capture;
+            uint8_t error = 0;
+            if (closing.tooLarge)
+                client.Send("\x07" + std::string(12001, 'z'));
+            else
+                REQUIRE CHECK(fixture.manager->Disconnect(0xFFFE, 1, error));
+            Popped closed = fixture.PumpUntilEvent({&client});
+            CHECK_EQUAL(int(Lanvo::kRecDisconnect), int(closed.kind));
+            CHECK(fixture.PumpUntil({&client}, [&] { return client.Closed(); }));
+            if (client.PeerCloseStatus() != closing.status)
+                CHECK_EQUAL(std::string(closing.what) + ": " + std::to_string(closing.status),
+                            std::string(closing.what) + ": " + std::to_string(client.PeerCloseStatus()));
+        }
     }
 
     TEST(WsHost_ClosesASilentClientWhilePongsKeepAnotherAlive)

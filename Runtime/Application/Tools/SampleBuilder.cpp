@@ -535,6 +535,37 @@ namespace
                writer.WriteToFile(AppendPathName(resources, "norvo default resources"));
     }
 
+    // An assembly's image for reading its tables (nothing is loaded or run);
+    // null when the file cannot be read as one.
+    MonoImage* OpenAssemblyImage(const std::string& assembly)
+    {
+        // The runtime, without a script run: an image that fails to open is
+        // closed again, which needs it.
+        static MonoDomain* const domain = mono_jit_init_version("norvo-sample-builder", "v4.0.30319");
+        if (domain == nullptr)
+            return nullptr;
+        MonoImageOpenStatus status = MONO_IMAGE_OK;
+        return mono_image_open(assembly.c_str(), &status);
+    }
+
+    // The names of the assemblies an assembly references, from its reference
+    // table; false when it cannot be read as one.
+    bool ReadAssemblyReferences(const std::string& assembly, std::vector<std::string>& names)
+    {
+        MonoImage* image = OpenAssemblyImage(assembly);
+        if (image == nullptr)
+            return false;
+        const MonoTableInfo* references = mono_image_get_table_info(image, MONO_TABLE_ASSEMBLYREF);
+        for (int row = 0; row < mono_table_info_get_rows(references); ++row)
+        {
+            uint32_t columns[MONO_ASSEMBLYREF_SIZE];
+            mono_metadata_decode_row(references, row, columns, MONO_ASSEMBLYREF_SIZE);
+            names.push_back(mono_metadata_string_heap(image, columns[MONO_ASSEMBLYREF_NAME]));
+        }
+        mono_image_close(image);
+        return true;
+    }
+
     // The script classes the scene names that the game's assembly does not
     // define, read from the assembly's type table (nothing is loaded or
     // run): a game built so runs every such object without its script.
@@ -542,13 +573,7 @@ namespace
     bool FindClassesTheAssemblyLacks(const std::string& assembly, const std::vector<std::string>& classes,
                                      std::vector<std::string>& lacking)
     {
-        // The runtime, without a script run: an image that fails to open is
-        // closed again, which needs it.
-        static MonoDomain* const domain = mono_jit_init_version("norvo-sample-builder", "v4.0.30319");
-        if (domain == nullptr)
-            return false;
-        MonoImageOpenStatus status = MONO_IMAGE_OK;
-        MonoImage* image = mono_image_open(assembly.c_str(), &status);
+        MonoImage* image = OpenAssemblyImage(assembly);
         if (image == nullptr)
             return false;
         const MonoTableInfo* types = mono_image_get_table_info(image, MONO_TABLE_TYPEDEF);
@@ -586,12 +611,15 @@ namespace
 
     // A built game carries the class library its assemblies reference, so
     // the runtime needs nothing from the machine it runs on: mcs references
-    // System.Core (LINQ, Action and Func of more arguments) by default.
+    // System.Core (LINQ, Action and Func of more arguments) by default, and
+    // each class library assembly brings the ones it references in turn
+    // (System's web sockets load Mono.Security, System.Configuration and
+    // System.Xml).
     bool CopyAssemblies(const Options& options)
     {
         namespace fs = std::filesystem;
         const fs::path managed = fs::path(options.dataFolder) / "Managed";
-        const std::pair<fs::path, const char*> copies[] = {
+        std::vector<std::pair<fs::path, std::string>> copies = {
             {fs::path(options.managed) / kEngineAssemblyName, kEngineAssemblyName},
             {fs::path(options.scripts), kCSharpAssemblyName},
             {fs::path(options.framework) / kCorLibAssemblyName, kCorLibAssemblyName},
@@ -600,12 +628,31 @@ namespace
         };
         std::error_code error;
         fs::create_directories(managed, error);
-        for (const auto& [from, name] : copies)
+        // The list grows as it is walked; it holds each file of the
+        // framework's folder at most once, which bounds it.
+        for (size_t next = 0; next < copies.size(); ++next)
         {
+            const auto [from, name] = copies[next];
             if (error || !fs::copy_file(from, managed / name, fs::copy_options::overwrite_existing, error))
             {
                 ReportProblem("could not copy %s: %s", ReplaceMalformedUTF8(from).c_str(), error.message().c_str());
                 return false;
+            }
+            std::vector<std::string> references;
+            if (!ReadAssemblyReferences(from.string(), references))
+            {
+                ReportProblem("could not read the references of %s as an assembly", ReplaceMalformedUTF8(from).c_str());
+                return false;
+            }
+            for (const std::string& reference : references)
+            {
+                const std::string file = reference + ".dll";
+                const fs::path source = fs::path(options.framework) / file;
+                const bool listed = std::any_of(copies.begin(), copies.end(),
+                                                [&](const auto& copy) { return copy.second == file; });
+                if (!listed && fs::is_regular_file(source, error))
+                    copies.emplace_back(source, file);
+                error.clear();
             }
         }
         return true;

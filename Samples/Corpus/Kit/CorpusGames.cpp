@@ -63,6 +63,8 @@ const std::vector<CorpusGame>& CorpusGames()
         BonfireGame(),
         TumbleGame(),
         DockGame(),
+        NoughtsGame(),
+        NimGame(),
     };
     // clang-format on
     return games;

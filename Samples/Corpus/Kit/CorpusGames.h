@@ -64,6 +64,8 @@ CorpusGame TangoGame();
 CorpusGame BonfireGame();
 CorpusGame TumbleGame();
 CorpusGame DockGame();
+CorpusGame NoughtsGame();
+CorpusGame NimGame();
 
 // Every game of the corpus, and the one of a name (null for none).
 const std::vector<CorpusGame>& CorpusGames();

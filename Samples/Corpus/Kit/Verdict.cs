@@ -80,6 +80,19 @@ public static class Verdict
                 outside.Add(module.GetName().Name + " from " + location);
         }
         Check("every module the game loaded comes from its own folder", outside.Count == 0, string.Join("; ", outside.ToArray()));
+        // What they reference may be loaded later, on another machine: it
+        // must be there too.
+        List<string> missing = new List<string>();
+        foreach (Assembly module in AppDomain.CurrentDomain.GetAssemblies())
+        {
+            string location = module.IsDynamic ? "" : module.Location;
+            if (location == "" || !location.StartsWith(own, StringComparison.Ordinal))
+                continue;
+            foreach (AssemblyName reference in module.GetReferencedAssemblies())
+                if (!System.IO.File.Exists(own + reference.Name + ".dll"))
+                    missing.Add(reference.Name + " of " + module.GetName().Name);
+        }
+        Check("every module they reference is in the game's own folder", missing.Count == 0, string.Join("; ", missing.ToArray()));
     }
 
     // A step that never comes ends the game with a failed check naming it.
