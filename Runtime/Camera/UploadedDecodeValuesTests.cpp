@@ -1,7 +1,8 @@
 // The decode values every reader hands shaders (baked and realtime lightmaps,
-// a material's texture, a reflection probe's cube) on each kind of device: on
-// the legacy OpenGL device, and a client device in front of it, 2-D RGBM
-// lightmaps are double-LDR once uploaded; nowhere else.
+// a material's texture, a reflection probe's cube, the GI overlay's RGBM
+// ranges) on each kind of device: on the legacy OpenGL device, and a client
+// device in front of it, 2-D RGBM lightmaps are double-LDR once uploaded;
+// nowhere else.
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/ReflectionProbes.h"
@@ -186,6 +187,11 @@ SUITE(UploadedDecodeValues)
                             GetTextureDecodeValuesWithIntensity(kTexUsageLightmapRGBM, kTexColorSpaceLinear, 2.0F)),
                         Row(c.name, "probe", probes.CalculateHDRDecodeValuesForDefaultTexture()));
             probes.SetDefaultTexture(PPtr<Texture>(), 1.0F);
+            // The GI overlay's own RGBM ranges.
+            CHECK_EQUAL(Row(c.name, "overlay range", Vector4f(c.decodedAtUpload ? 38.8F : 97.0F, 5.0F, 0.0F, 0.0F)),
+                        Row(c.name, "overlay range",
+                            Vector4f(GetUploadedRGBMRange(kTexDim2D, kTexUsageLightmapRGBM, 97.0F),
+                                     GetUploadedRGBMRange(kTexDimCUBE, kTexUsageLightmapRGBM, 5.0F), 0.0F, 0.0F)));
 
             SetActiveColorSpaceForTests(kColorSpaceLinear);
             CHECK_EQUAL(Row(c.name, "linear baked", c.decodedAtUpload ? doubleLDRSRGB : rgbmSRGB),

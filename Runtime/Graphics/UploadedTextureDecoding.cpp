@@ -34,8 +34,15 @@ Vector4f GetUploadedTextureDecodeValuesWithIntensity(TextureDimension dimension,
     return GetTextureDecodeValuesWithIntensity(GetUploadedUsageMode(dimension, usageMode), colorSpace, intensity);
 }
 
+float GetUploadedRGBMRange(TextureDimension dimension, TextureUsageMode usageMode, float range)
+{
+    if (GetUploadedUsageMode(dimension, usageMode) == usageMode)
+        return range;
+    return range * dLDRMultiplierGamma / float(kLightmapRGBMMax);
+}
+
 Vector4f GetUploadedRealtimeLightmapDecodeValues(float exponent)
 {
-    const bool decoded = GetUploadedUsageMode(kTexDim2D, kTexUsageLightmapRGBM) != kTexUsageLightmapRGBM;
-    return Vector4f(decoded ? dLDRMultiplierGamma : float(kLightmapRGBMMax), exponent, 0.0F, 0.0F);
+    const float range = GetUploadedRGBMRange(kTexDim2D, kTexUsageLightmapRGBM, float(kLightmapRGBMMax));
+    return Vector4f(range, exponent, 0.0F, 0.0F);
 }

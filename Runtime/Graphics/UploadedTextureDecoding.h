@@ -21,6 +21,11 @@ Vector4f GetUploadedTextureDecodeValues(TextureDimension dimension, TextureUsage
 Vector4f GetUploadedTextureDecodeValuesWithIntensity(TextureDimension dimension, TextureUsageMode usageMode,
                                                      TextureColorSpace colorSpace, float intensity);
 
+// The factor of alpha times colour that gives back the value of an RGBM
+// texture of this range, as the device stored it: where the upload decoded it
+// (with range 5, into alpha 1), 2/5 of the range.
+float GetUploadedRGBMRange(TextureDimension dimension, TextureUsageMode usageMode, float range);
+
 // The realtime lightmaps' values (x the range, y the exponent of x times
-// alpha): RGBM of range 5, or double-LDR's 2 where the device decoded them.
+// alpha): 2-D RGBM lightmaps of range 5 as the device stored them.
 Vector4f GetUploadedRealtimeLightmapDecodeValues(float exponent);

@@ -8,7 +8,6 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/DrawUtil.h"
-#include "Runtime/Graphics/ImageConversion.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -185,11 +184,8 @@ const ChannelAssigns* ApplyTextureUVShader(Texture* texture, int type, const Vec
     }
     else if (type == kGITextureTypeBaked)
         multiplier = 5.0f;
-    // Texels the device decoded at upload hold double-LDR, in alpha-free bytes
-    // of the range's 2/5.
-    if (multiplier > 0.0f && texture != nullptr &&
-        GetUploadedUsageMode(texture->GetDimension(), texture->GetUsageMode()) != texture->GetUsageMode())
-        multiplier *= dLDRMultiplierGamma / float(kLightmapRGBMMax);
+    if (multiplier > 0.0f && texture != nullptr)
+        multiplier = GetUploadedRGBMRange(texture->GetDimension(), texture->GetUsageMode(), multiplier);
     material->SetTexture(Name("_MainTex"), texture);
     material->SetFloat(Name("_StaticUV1"), IsBakedUV(type) ? 1.0f : 0.0f);
     material->SetColor(Name("_Decode_HDR"), ColorRGBAf(multiplier, 1.0f, 0.0f, 0.0f));
