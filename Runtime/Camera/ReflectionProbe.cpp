@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/ImageConversion.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Graphics/UploadedTextureDecoding.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
@@ -233,7 +234,8 @@ Vector4f ReflectionProbe::CalculateHDRDecodeValues() const
     {
         const TextureColorSpace space =
             GetActiveColorSpace() == kColorSpaceLinear ? texture->GetStoredColorSpace() : kTexColorSpaceLinear;
-        return GetTextureDecodeValuesWithIntensity(texture->GetUsageMode(), space, m_IntensityMultiplier);
+        return GetUploadedTextureDecodeValuesWithIntensity(texture->GetDimension(), texture->GetUsageMode(), space,
+                                                           m_IntensityMultiplier);
     }
     return GetTextureDecodeValues(kTexUsageNone, kTexColorSpaceLinear);
 }

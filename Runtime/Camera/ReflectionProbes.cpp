@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Graphics/UploadedTextureDecoding.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -36,7 +37,8 @@ namespace
     {
         const TextureColorSpace space =
             GetActiveColorSpace() == kColorSpaceLinear ? texture.GetStoredColorSpace() : kTexColorSpaceLinear;
-        return GetTextureDecodeValuesWithIntensity(texture.GetUsageMode(), space, intensity);
+        return GetUploadedTextureDecodeValuesWithIntensity(texture.GetDimension(), texture.GetUsageMode(), space,
+                                                           intensity);
     }
 
     Vector4f PlainDecodeValues() { return GetTextureDecodeValues(kTexUsageNone, kTexColorSpaceLinear); }

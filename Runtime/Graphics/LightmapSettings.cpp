@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/GeneratedTextures.h"
 #include "Runtime/Graphics/ImageConversion.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/UploadedTextureDecoding.h"
 #include "Runtime/Interfaces/IEnlighten.h"
 #include "Runtime/Interfaces/ITerrainManager.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -233,12 +234,12 @@ Vector4f LightmapSettings::GetLightmapDecodeValues() const
     if (first == nullptr)
         return GetTextureDecodeValues(kTexUsageNone, TextureColorSpace(0));
     const TextureColorSpace space = GetActiveColorSpace() == kColorSpaceLinear ? first->GetStoredColorSpace() : TextureColorSpace(0);
-    return GetTextureDecodeValues(first->GetUsageMode(), space);
+    return GetUploadedTextureDecodeValues(first->GetDimension(), first->GetUsageMode(), space);
 }
 
 Vector4f LightmapSettings::GetRealtimeLightmapDecodeValues() const
 {
-    return Vector4f(5.0F, GetActiveColorSpace() == kColorSpaceGamma ? 0.45454547F : 1.0F, 0.0F, 0.0F);
+    return GetUploadedRealtimeLightmapDecodeValues(GetActiveColorSpace() == kColorSpaceGamma ? 0.45454547F : 1.0F);
 }
 
 const LightmapTables& LightmapSettings::GetRenderTables() const

@@ -2,6 +2,7 @@
 #include "External/MurmurHash/MurmurHash2.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Graphics/ImageConversion.h"
+#include "Runtime/Graphics/UploadedTextureDecoding.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Shaders/ShaderImpl/TexEnv.h"
@@ -433,7 +434,8 @@ void ShaderPropertySheet::UpdateTextureInfo(int textureOffset, FastPropertyName 
     SetTextureTexelSizeValue(textureOffset, name,
                              Vector4f(info.texelSizeX, info.texelSizeY, (float)info.width, (float)info.height));
     const TextureColorSpace space = IsLinearSpaceActive() ? info.storedColorSpace : kTexColorSpaceLinear;
-    SetTextureHDRDecodeValue(textureOffset, name, GetTextureDecodeValues(info.usageMode, space));
+    SetTextureHDRDecodeValue(textureOffset, name,
+                             GetUploadedTextureDecodeValues(info.dimension, info.usageMode, space));
 }
 
 void ShaderPropertySheet::UpdateTextureST(int textureOffset, FastPropertyName name, float scaleX, float scaleY,

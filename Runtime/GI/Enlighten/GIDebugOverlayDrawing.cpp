@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/UploadedTextureDecoding.h"
 #include "Runtime/Interfaces/ITerrainManager.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -183,6 +184,8 @@ const ChannelAssigns* ApplyTextureUVShader(Texture* texture, int type, const Vec
     }
     else if (type == kGITextureTypeBaked)
         multiplier = 5.0f;
+    if (multiplier > 0.0f && texture != nullptr)
+        multiplier = GetUploadedRGBMRange(texture->GetDimension(), texture->GetUsageMode(), multiplier);
     material->SetTexture(Name("_MainTex"), texture);
     material->SetFloat(Name("_StaticUV1"), IsBakedUV(type) ? 1.0f : 0.0f);
     material->SetColor(Name("_Decode_HDR"), ColorRGBAf(multiplier, 1.0f, 0.0f, 0.0f));

@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/ImageConversion.h"
 #include "Runtime/Graphics/ImageSizes.h"
 #include "Runtime/Graphics/TextureDecompression.h"
+#include "Runtime/Graphics/UploadedTextureDecoding.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -289,8 +290,9 @@ void UploadTexture2DGL(GfxDevice& device, TextureID id, TextureDimension dimensi
         return;
     }
     const GraphicsCaps& caps = GetGraphicsCaps();
-    // The record has no flag for decoding RGBM in shaders: the CPU decodes.
-    const bool decodeRGBM = usageMode == kTexUsageLightmapRGBM;
+    // The record has no flag for decoding RGBM in shaders: the CPU decodes,
+    // and the shaders' decode values follow the same rule.
+    const bool decodeRGBM = UploadDecodesRGBM(kGfxRendererOpenGL, dimension, usageMode);
 
     bool decompress = IsAlwaysDecompressed(format);
     if (IsDXT(format) && (!caps.supportsS3TCCompression || decodeRGBM || colorSpace == kTexColorSpaceSRGBXenon))

@@ -1,10 +1,15 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/GfxDevice/opengl/GfxDeviceGLTestFixture.h"
 #include "Runtime/GfxDevice/opengl/TexturesGL.h"
+#include "Runtime/GfxDevice/threaded/testing/RenderThreadInFront.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/ImageConversion.h"
+#include "Runtime/Graphics/UploadedTextureDecoding.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/Word.h"
+#include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,6 +126,45 @@ SUITE(TexturesGL)
         device->UploadTextureSubData2D(id, patch.data(), 4, 0, 1, 1, 1, 1, kTexFormatRGBA32, kTexColorSpaceLinear);
         CHECK_EQUAL(50, int(ReadLevel(id, 0, 4, 4)[(1 * 4 + 1) * 4]));
         device->DeleteTexture(id);
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), DrainErrors());
+    }
+
+    // An RGBM lightmap is double-LDR once uploaded, and the decode values the
+    // shaders get with this device current, or a client with its render
+    // thread in front of it, turn its texels back into the value the RGBM
+    // texel held (within the decode's truncation).
+    TEST_FIXTURE(TextureFixture, UploadTexture2D_RGBMLightmap_DecodesToTheValueItsDecodeValuesGive)
+    {
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
+        // 2x2 RGBM texels of range 5: red, green, blue, multiplier.
+        const std::vector<uint8_t> rgbm = {200, 100, 20, 51, 255, 255, 255, 40, 10, 128, 60, 90, 0, 0, 0, 255};
+        for (const bool throughClient : {false, true})
+        {
+            const TextureID id = NewID();
+            Vector4f decode;
+            {
+                std::unique_ptr<RenderThreadInFront> client(throughClient ? new RenderThreadInFront(*device) : nullptr);
+                GfxDevice& uploader = throughClient ? static_cast<GfxDevice&>(*client->Get()) : *device;
+                uploader.UploadTexture2D(id, kTexDim2D, rgbm.data(), int(rgbm.size()), 2, 2, kTexFormatRGBA32, 1, 0,
+                                         kTexUsageLightmapRGBM, kTexColorSpaceLinear);
+                REQUIRE CHECK(GetGfxDevice() == &uploader);
+                decode = GetUploadedTextureDecodeValues(kTexDim2D, kTexUsageLightmapRGBM, kTexColorSpaceLinear);
+            }
+            const std::vector<uint8_t> stored = ReadLevel(id, 0, 2, 2);
+            for (size_t texel = 0; texel < 4; ++texel)
+            {
+                const float multiplier = float(kLightmapRGBMMax) * rgbm[texel * 4 + 3] / 255.0F;
+                const float alpha = stored[texel * 4 + 3] / 255.0F;
+                for (size_t channel = 0; channel < 3; ++channel)
+                {
+                    const float held = multiplier * rgbm[texel * 4 + channel] / 255.0F;
+                    const float decoded = decode.x * std::pow(alpha, decode.y) * stored[texel * 4 + channel] / 255.0F;
+                    CHECK_CLOSE(held, decoded, 2.0F / 255.0F);
+                }
+            }
+            device->DeleteTexture(id);
+        }
         CHECK_EQUAL(GLenum(GL_NO_ERROR), DrainErrors());
     }
 

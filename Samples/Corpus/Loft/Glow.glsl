@@ -1,7 +1,9 @@
 #version 150
 // The loft's floor shows the light its realtime lightmap holds: the sun's
-// and the sky's bounce off it and its own glow, decoded from RGBM. Its meta
-// pass draws its albedo into its lightmap's layout for the realtime GI.
+// and the sky's bounce off it and its own glow, decoded by the range the
+// player gives for the texels the device stored (RGBM's 5, or 2 where the
+// device decoded them at upload). Its meta pass draws its albedo into its
+// lightmap's layout for the realtime GI.
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
 uniform vec4 norvo_DynamicLightmapST;
@@ -38,10 +40,11 @@ void main()
 }
 #else
 uniform sampler2D norvo_DynamicLightmap;
+uniform vec4 norvo_DynamicLightmap_HDR;
 void main()
 {
     vec4 texel = texture(norvo_DynamicLightmap, xlv_LIGHTMAP);
-    vec3 light = texel.rgb * (5.0 * texel.a);
+    vec3 light = texel.rgb * (norvo_DynamicLightmap_HDR.x * texel.a);
     fragColor = vec4(_Color.rgb * light, 1.0);
 }
 #endif
