@@ -60,6 +60,7 @@ const std::vector<CorpusGame>& CorpusGames()
         NightwatchGame(),
         ColonyGame(),
         TangoGame(),
+        HerdGame(),
     };
     // clang-format on
     return games;
