@@ -6,7 +6,7 @@ public class Sheep : MonoBehaviour
 {
     public const float Startle = 2.5f;
 
-    public Vector3 Place;
+    public Vector3 Place { get; set; }
     public bool Driven { get; private set; }
     public bool PathSet { get; private set; }
     public int PathCorners { get; private set; }
