@@ -8,11 +8,25 @@ public class Dog : MonoBehaviour
     public int FramesAgentAhead { get; private set; }
     public int FramesDesiredVelocity { get; private set; }
     public float FurthestFromAgent { get; private set; }
+    public int FramesInMud { get; private set; }
+    public bool WarpedToKennel { get; private set; }
+
+    // The dog keeps out of the mud by a cost of its own, set once the field's
+    // cost (which reaches every agent) is settled.
+    public const float MudCost = 10;
+    static readonly Vector3 kKennel = new Vector3(0.5f, 0, 9.5f);
 
     void Awake()
     {
         Agent = GetComponent<NavMeshAgent>();
         Agent.updatePosition = false;
+    }
+
+    void Start()
+    {
+        // Out of the kennel's door onto the field.
+        WarpedToKennel = Agent.Warp(kKennel) && Herd.Flat(Agent.nextPosition - kKennel).magnitude < 0.01f;
+        transform.position = Agent.nextPosition;
     }
 
     void Update()
@@ -26,6 +40,8 @@ public class Dog : MonoBehaviour
         if (Agent.hasPath && Agent.desiredVelocity.magnitude > 0.1f)
             FramesDesiredVelocity++;
         transform.position = next;
+        if (Herd.InMud(next))
+            FramesInMud++;
         FurthestFromAgent = Mathf.Max(FurthestFromAgent, Herd.Flat(Agent.nextPosition - transform.position).magnitude);
     }
 }

@@ -15,7 +15,7 @@ public class Herd : MonoBehaviour
         new Vector3(7.5f, 0, 9.3f), new Vector3(8.5f, 0, 9.3f), new Vector3(9.5f, 0, 9.3f),
         new Vector3(7.5f, 0, 8.2f), new Vector3(9.5f, 0, 8.2f),
     };
-    static readonly Vector3[] kDrives = { new Vector3(1.8f, 0, 0.4f), new Vector3(9.6f, 0, 3.2f) };
+    static readonly Vector3[] kDrives = { new Vector3(2.0f, 0, 3.5f), new Vector3(9.6f, 0, 3.2f) };
 
     enum Step { Settling, Carving, Asking, Driving, Sitting, Done }
 
@@ -110,6 +110,8 @@ public class Herd : MonoBehaviour
 
         Vector3 west = new Vector3(1.5f, 0, 3.5f), east = new Vector3(7.5f, 0, 3.5f);
         NavMesh.SetAreaCost(MudArea, 1);
+        Verdict.Near("the field's cost of the mud reaches the dog's agent", 1, dog.Agent.GetAreaCost(MudArea), 0.001f);
+        dog.Agent.SetAreaCost(MudArea, Dog.MudCost);
         Vector3[] through = PathOf(west, east, NavMesh.AllAreas).corners;
         NavMesh.SetAreaCost(MudArea, MudCost);
         Verdict.Near("the mud's cost reads back", MudCost, NavMesh.GetAreaCost(MudArea), 0.001f);
@@ -139,6 +141,10 @@ public class Herd : MonoBehaviour
         Verdict.Check("the closest edge to a point by the west hedge is the hedge", found && Mathf.Abs(hit.distance - 0.4f) < 0.02f &&
                       Mathf.Abs(hit.position.x) < 0.02f, found + " at " + hit.position + ", " + hit.distance + " m");
 
+        // The day's work runs at the field's own cost again.
+        NavMesh.SetAreaCost(MudArea, 1);
+        Verdict.Near("the field's cost of the mud reaches the dog's agent", 1, dog.Agent.GetAreaCost(MudArea), 0.001f);
+        dog.Agent.SetAreaCost(MudArea, Dog.MudCost);
         troughCornersBefore = PathOf(new Vector3(2.5f, 0, 8.5f), new Vector3(4.5f, 0, 8.5f), NavMesh.AllAreas).corners.Length;
         trough.carving = true;
         Debug.Log("The trough is set down");
@@ -307,6 +313,9 @@ public class Herd : MonoBehaviour
         Verdict.Check("no two sheep ever stood in each other", closestSheep > flock[0].Agent.radius, "closest " + closestSheep + " m");
         Verdict.Check("the dog's agent went ahead of the body it does not move", dog.FramesAgentAhead > 30, dog.FramesAgentAhead + " frames");
         Verdict.Check("the dog's desired velocity while it ran", dog.FramesDesiredVelocity > 30, dog.FramesDesiredVelocity + " frames");
+        Verdict.Check("the dog came out of its kennel by a warp", dog.WarpedToKennel, "not at the kennel");
+        Verdict.Near("the dog's own cost of the mud reads back", Dog.MudCost, dog.Agent.GetAreaCost(MudArea), 0.001f);
+        Verdict.Equal("frames the dog ran in the mud its own cost keeps it out of", 0, dog.FramesInMud);
         Verdict.Check("told to sit, the dog has no path", !dog.Agent.hasPath, "still a path");
         Verdict.End();
     }

@@ -121,7 +121,7 @@ namespace HerdScenesDetail
         for (int i = 0; i < 5; ++i)
             AddSheep(game, scene, i, flock[i]);
 
-        CorpusObject dog = scene.Object("Dog", Vector3f(0.5f, 0, 9.5f));
+        CorpusObject dog = scene.Object("Dog", Vector3f(0.5f, 0, 8.0f));
         NavMeshAgent& legs = dog.Add<NavMeshAgent>();
         legs.SetRadius(0.25f);
         legs.SetHeight(0.6f);
