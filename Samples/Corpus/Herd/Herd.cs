@@ -29,6 +29,8 @@ public class Herd : MonoBehaviour
     int troughCornersBefore;
     int sheepOverObstacles, dogOverCart;
     float closestSheep = float.MaxValue;
+    int destinationsRead;
+    float stepBack;
     string status = "";
 
     public static Vector3 Flat(Vector3 v) { return new Vector3(v.x, 0, v.z); }
@@ -59,6 +61,11 @@ public class Herd : MonoBehaviour
         cart = GameObject.Find("Cart").GetComponent<NavMeshObstacle>();
         trough = GameObject.Find("Trough").GetComponent<NavMeshObstacle>();
         trough.carving = false;
+        int onMesh = 0;
+        foreach (Sheep one in flock)
+            if (one.Agent.isOnNavMesh)
+                onMesh++;
+        Verdict.Equal("every sheep stands on the field's mesh", flock.Length, onMesh);
     }
 
     static float Length(Vector3[] corners)
@@ -198,7 +205,11 @@ public class Herd : MonoBehaviour
             case Step.Asking:
                 if (KeyPressed(KeyCode.Space))
                 {
-                    dog.Agent.SetDestination(kDrives[drive]);
+                    if (drive == 0)
+                        dog.Agent.SetDestination(kDrives[drive]);
+                    else
+                        dog.Agent.destination = kDrives[drive];
+                    destinationsRead += Flat(dog.Agent.destination - kDrives[drive]).magnitude < 0.05f ? 1 : 0;
                     step = Step.Driving;
                     stepFrame = Time.frameCount;
                     Debug.Log("Away to drive " + (drive + 1));
@@ -221,6 +232,10 @@ public class Herd : MonoBehaviour
             case Step.Sitting:
                 if (KeyPressed(KeyCode.Return))
                 {
+                    // A step back from the sheep before it lies down.
+                    Vector3 before = dog.Agent.nextPosition;
+                    dog.Agent.Move(new Vector3(-0.5f, 0, 0));
+                    stepBack = Flat(dog.Agent.nextPosition - before).magnitude;
                     dog.Agent.ResetPath();
                     Finish();
                 }
@@ -307,6 +322,13 @@ public class Herd : MonoBehaviour
                 paths++;
         }
         Verdict.Equal("every sheep ran a path of its own set on its agent", flock.Length, paths);
+        int agree = 0;
+        foreach (Sheep sheep in flock)
+            if (sheep.CornersAgree)
+                agree++;
+        Verdict.Equal("every sheep's corners the same into its own buffer", flock.Length, agree);
+        Verdict.Equal("the dog's destination read back on each drive", kDrives.Length, destinationsRead);
+        Verdict.Near("the dog's step back before it lies down", 0.5f, stepBack, 0.05f);
         Verdict.Equal("frames a sheep stood in the mud its area mask leaves out", 0, mud);
         Verdict.Equal("frames a sheep stood in the rock or the moving cart", 0, sheepOverObstacles);
         Verdict.Equal("frames the dog stood in the moving cart", 0, dogOverCart);

@@ -1,7 +1,7 @@
 using NorvoEngine;
 
 // A sheep grazes until the dog comes near; then it runs for its place in the
-// pen along a path that keeps out of the mud.
+// pen along a path its own agent plans, which keeps out of the mud.
 public class Sheep : MonoBehaviour
 {
     public const float Startle = 2.5f;
@@ -11,7 +11,9 @@ public class Sheep : MonoBehaviour
     public bool PathSet { get; private set; }
     public int PathCorners { get; private set; }
     public int FramesInMud { get; private set; }
+    public bool CornersAgree { get; private set; }
     public NavMeshAgent Agent { get; private set; }
+    readonly Vector3[] corners = new Vector3[16];
 
     void Awake()
     {
@@ -29,9 +31,10 @@ public class Sheep : MonoBehaviour
             return;
         Driven = true;
         NavMeshPath path = new NavMeshPath();
-        if (NavMesh.CalculatePath(transform.position, Place, Agent.areaMask, path) && path.status == NavMeshPathStatus.PathComplete)
+        if (Agent.CalculatePath(Place, path) && path.status == NavMeshPathStatus.PathComplete)
         {
-            PathCorners = path.corners.Length;
+            PathCorners = path.GetCornersNonAlloc(corners);
+            CornersAgree = PathCorners == path.corners.Length;
             PathSet = Agent.SetPath(path);
         }
         Debug.Log(name + " runs for the pen (" + PathCorners + " corners)");
