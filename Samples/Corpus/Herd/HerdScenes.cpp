@@ -1,7 +1,7 @@
 // The herding field: a ten-metre meadow seen from above, a pen of fences in
 // its north-east corner with a gate on its south side, a patch of mud in the
 // middle baked as an area of its own, a rock and a hay cart the flock must
-// walk round, a trough that carves the mesh, five sheep and the dog.
+// walk round, a trough and a water barrel that carve the mesh, five sheep and the dog.
 #include "Runtime/AI/Internal/Components/NavMeshAgent.h"
 #include "Runtime/AI/Internal/Components/NavMeshObstacle.h"
 #include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
@@ -115,6 +115,10 @@ namespace HerdScenesDetail
         CorpusObject trough = Block(game, scene, "Trough", Vector3f(3.5f, 0.3f, 8.5f), Vector3f(0.6f, 0.6f, 1.6f),
                                     ColorRGBAf(0.35f, 0.35f, 0.45f, 1));
         AddObstacle(trough, kNavMeshObstacleBox, true);
+        CorpusObject barrel = scene.Object("Barrel", Vector3f(4.5f, 0.4f, 7.0f), Vector3f(0, 0, 0),
+                                           Vector3f(0.6f, 0.8f, 0.6f));
+        barrel.Draw(game.Sphere(), game.Material("Barrel", ColorRGBAf(0.45f, 0.25f, 0.15f, 1)));
+        AddObstacle(barrel, kNavMeshObstacleCapsule, true);
 
         const Vector3f flock[] = {Vector3f(1.6f, 0, 1.2f), Vector3f(2.4f, 0, 1.5f), Vector3f(1.8f, 0, 2.3f),
                                   Vector3f(8.5f, 0, 1.5f), Vector3f(9.2f, 0, 2.4f)};
