@@ -155,7 +155,7 @@ public class Herd : MonoBehaviour
         // The barrel has carved its place since the field was laid out.
         NavMeshObstacle barrel = GameObject.Find("Barrel").GetComponent<NavMeshObstacle>();
         float barrelRadius = barrel.radius * barrel.transform.lossyScale.x;
-        found = NavMesh.SamplePosition(barrel.transform.position, out hit, 1.0f, NavMesh.AllAreas);
+        found = NavMesh.SamplePosition(Flat(barrel.transform.position), out hit, 1.0f, NavMesh.AllAreas);
         Verdict.Check("the barrel's carving leaves no mesh where it stands", found && hit.distance > barrelRadius * 0.9f,
                       found + " at " + hit.position + ", " + hit.distance + " m against a radius of " + barrelRadius);
         troughCornersBefore = PathOf(new Vector3(2.5f, 0, 8.5f), new Vector3(4.5f, 0, 8.5f), NavMesh.AllAreas).corners.Length;
