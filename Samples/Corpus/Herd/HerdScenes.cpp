@@ -1,7 +1,8 @@
 // The herding field: a ten-metre meadow seen from above, a pen of fences in
 // its north-east corner with a gate on its south side, a patch of mud in the
 // middle baked as an area of its own, a rock and a hay cart the flock must
-// walk round, a trough and a water barrel that carve the mesh, five sheep and the dog.
+// walk round, a trough and a water barrel that carve the mesh, five sheep
+// and the dog.
 #include "Runtime/AI/Internal/Components/NavMeshAgent.h"
 #include "Runtime/AI/Internal/Components/NavMeshObstacle.h"
 #include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
@@ -98,7 +99,8 @@ namespace HerdScenesDetail
         scene.Sun(Vector3f(60, 30, 0));
 
         Block(game, scene, "Meadow", Vector3f(5, -0.5f, 5), Vector3f(10, 1, 10), ColorRGBAf(0.3f, 0.65f, 0.25f, 1));
-        Block(game, scene, "Mud", Vector3f(4.5f, 0.01f, 3.5f), Vector3f(3, 0.02f, 3), ColorRGBAf(0.4f, 0.26f, 0.12f, 1));
+        Block(game, scene, "Mud", Vector3f(4.5f, 0.01f, 3.5f), Vector3f(3, 0.02f, 3),
+              ColorRGBAf(0.4f, 0.26f, 0.12f, 1));
         for (int x = 0; x < 10; ++x)
             for (int z = 0; z < 10; ++z)
                 if (IsFence(x, z))
