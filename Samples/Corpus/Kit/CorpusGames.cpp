@@ -65,6 +65,7 @@ const std::vector<CorpusGame>& CorpusGames()
         DockGame(),
         NoughtsGame(),
         NimGame(),
+        HerdGame(),
     };
     // clang-format on
     return games;

@@ -66,6 +66,7 @@ CorpusGame TumbleGame();
 CorpusGame DockGame();
 CorpusGame NoughtsGame();
 CorpusGame NimGame();
+CorpusGame HerdGame();
 
 // Every game of the corpus, and the one of a name (null for none).
 const std::vector<CorpusGame>& CorpusGames();
