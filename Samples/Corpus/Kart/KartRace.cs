@@ -36,6 +36,7 @@ public class KartRace : MonoBehaviour
     readonly List<string> finishOrder = new List<string>();
 
     ConfigurableJoint towBar;
+    bool lookedOver;
     int racingFrames, groundedFrames;
     float redAt20 = -1, blueAt20 = -1, greenAt20 = -1;
     float mostForwardSlip, mostSidewaysSlip, fastestRear, widestSteer;
@@ -148,7 +149,6 @@ public class KartRace : MonoBehaviour
             return;
         state.lapTime = Time.time - state.startedAt;
         finishOrder.Add(kart.name);
-        kart.GetComponent<Rival>().Stop();
         Debug.Log(kart.name + " finished " + finishOrder.Count + ": " + Text(state.lapTime) + " s");
         if (finishOrder.Count == 3)
             Finish();
@@ -156,9 +156,16 @@ public class KartRace : MonoBehaviour
 
     void Update()
     {
-        if (phase == Phase.Grid && Time.frameCount > 10)
+        if (phase == Phase.Grid && Time.frameCount > 10 && !lookedOver)
         {
             LookOverTheGrid();
+            lookedOver = true;
+            // A player starts the lights; in batch mode they go at once.
+            if (!Application.isBatchmode)
+                Debug.Log("Press Space for the lights");
+        }
+        if (phase == Phase.Grid && lookedOver && (Application.isBatchmode || Input.GetKeyDown(KeyCode.Space)))
+        {
             phase = Phase.Racing;
             foreach (Kart kart in progress.Keys)
                 kart.GetComponent<Rival>().Go();
@@ -327,7 +334,7 @@ public class KartRace : MonoBehaviour
     void Finish()
     {
         phase = Phase.Done;
-        Verdict.Equal("the karts finished in the order of their torque", "Red,Blue,Green", string.Join(",", finishOrder.ToArray()));
+        Verdict.Equal("the karts finished in their grid order, none overtaken", "Red,Blue,Green", string.Join(",", finishOrder.ToArray()));
         foreach (KeyValuePair<Kart, Progress> pair in progress)
         {
             Verdict.Equal(pair.Key.name + " took every gate in order", 0, pair.Value.outOfOrder);

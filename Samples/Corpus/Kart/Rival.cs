@@ -25,14 +25,6 @@ public class Rival : MonoBehaviour
 
     public void Go() { racing = true; }
 
-    public void Stop()
-    {
-        racing = false;
-        kart.Throttle = 0;
-        kart.Steering = 0;
-        kart.Braking = 1;
-    }
-
     void Update()
     {
         if (!racing || marks.Count == 0)
