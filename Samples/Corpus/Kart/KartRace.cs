@@ -38,7 +38,13 @@ public class KartRace : MonoBehaviour
     ConfigurableJoint towBar;
     bool lookedOver;
     int racingFrames, groundedFrames;
-    float redAt20 = -1, blueAt20 = -1, greenAt20 = -1;
+    float redAt20 = -1, blueAt20 = -1;
+    // Speed gained a frame on full throttle, off the grid, by kart.
+    readonly Dictionary<Kart, float> gained = new Dictionary<Kart, float>();
+    readonly Dictionary<Kart, int> gainedFrames = new Dictionary<Kart, int>();
+    readonly Dictionary<Kart, float> lastSpeed = new Dictionary<Kart, float>();
+    readonly Dictionary<Kart, bool> lastFull = new Dictionary<Kart, bool>();
+    float marshalFeetAtStart;
     float mostForwardSlip, mostSidewaysSlip, fastestRear, widestSteer;
     string groundUnder = "";
     float groundForce;
@@ -99,8 +105,8 @@ public class KartRace : MonoBehaviour
         swing.limit = TowSwing;
         towBar.angularYLimit = swing;
         JointDrive spring = new JointDrive();
-        spring.positionSpring = 3000;
-        spring.positionDamper = 200;
+        spring.positionSpring = 500;
+        spring.positionDamper = 50;
         spring.maximumForce = 100000;
         towBar.zDrive = spring;
         towBar.targetPosition = Vector3.zero;
@@ -110,7 +116,7 @@ public class KartRace : MonoBehaviour
         towBar.projectionAngle = 5;
         Verdict.Equal("the tow bar slides along the kart within its limit", ConfigurableJointMotion.Limited, towBar.zMotion);
         Verdict.Near("the tow bar's slack", TowSlack, towBar.linearLimit.limit, 0.0001f);
-        Verdict.Near("the tow bar's spring", 3000, towBar.zDrive.positionSpring, 0.01f);
+        Verdict.Near("the tow bar's spring", 500, towBar.zDrive.positionSpring, 0.01f);
         trailerLast = trailer.position;
     }
 
@@ -169,6 +175,7 @@ public class KartRace : MonoBehaviour
             phase = Phase.Racing;
             foreach (Kart kart in progress.Keys)
                 kart.GetComponent<Rival>().Go();
+            marshalFeetAtStart = marshal.Controller.bounds.min.y;
             marshal.Walk();
             Debug.Log("Race started");
         }
@@ -302,7 +309,18 @@ public class KartRace : MonoBehaviour
         {
             redAt20 = red.Speed;
             blueAt20 = blue.Speed;
-            greenAt20 = green.Speed;
+        }
+        foreach (Kart kart in progress.Keys)
+        {
+            float speed = kart.Speed;
+            bool full = kart.Throttle == 1 && kart.Braking == 0;
+            if (lastFull.ContainsKey(kart) && lastFull[kart] && speed < 3)
+            {
+                gained[kart] = (gained.ContainsKey(kart) ? gained[kart] : 0) + speed - lastSpeed[kart];
+                gainedFrames[kart] = (gainedFrames.ContainsKey(kart) ? gainedFrames[kart] : 0) + 1;
+            }
+            lastSpeed[kart] = speed;
+            lastFull[kart] = full;
         }
         WheelHit hit;
         foreach (WheelCollider wheel in blue.Rear)
@@ -331,6 +349,11 @@ public class KartRace : MonoBehaviour
         farthestFromBlue = Mathf.Max(farthestFromBlue, Vector3.Distance(trailer.position, blue.transform.position));
     }
 
+    float Pull(Kart kart)
+    {
+        return gainedFrames.ContainsKey(kart) ? gained[kart] / gainedFrames[kart] : 0;
+    }
+
     void Finish()
     {
         phase = Phase.Done;
@@ -340,8 +363,9 @@ public class KartRace : MonoBehaviour
             Verdict.Equal(pair.Key.name + " took every gate in order", 0, pair.Value.outOfOrder);
             Verdict.InRange(pair.Key.name + "'s lap time (s)", 3, 30, pair.Value.lapTime);
         }
-        Verdict.Check("more torque, more speed off the grid", redAt20 > greenAt20 && greenAt20 > 0.5f,
-                      Text(redAt20) + " against " + Text(greenAt20) + " m/s");
+        float redPull = Pull(red), bluePull = Pull(blue), greenPull = Pull(green);
+        Verdict.Check("more torque, more speed gained on full throttle", redPull > bluePull * 1.1f && bluePull > greenPull * 1.1f && greenPull > 0,
+                      Text(redPull * 30) + ", " + Text(bluePull * 30) + ", " + Text(greenPull * 30) + " m/s a second");
         Verdict.Check("the blue kart held back for the red kart close ahead at the start",
                       blue.GetComponent<Rival>().BrakedForTraffic > 0 && blueAt20 < redAt20,
                       blue.GetComponent<Rival>().BrakedForTraffic + " frames, " + Text(blueAt20) + " m/s");
@@ -353,8 +377,9 @@ public class KartRace : MonoBehaviour
         Verdict.InRange("the front wheels steered", 5, blue.maxSteerAngle, widestSteer);
         Verdict.Equal("a rear wheel stood on the grass", "Grass", groundUnder);
         Verdict.InRange("the ground carried a wheel's share of the weight (N)", 1500, 4000, groundForce);
-        Verdict.Check("the tow bar kept within its slack", widestTowSlack <= TowSlack + 0.05f, "apart " + widestTowSlack + " m");
-        Verdict.Check("the trailer swung within its limit", widestTowSwing <= TowSwing + 5, widestTowSwing + " degrees");
+        Verdict.Check("the tow bar ran out to its slack and no further", widestTowSlack > TowSlack - 0.05f && widestTowSlack <= TowSlack + 0.05f,
+                      "apart " + widestTowSlack + " m");
+        Verdict.Check("the trailer swung in the bends within its limit", widestTowSwing > 5 && widestTowSwing <= TowSwing + 5, widestTowSwing + " degrees");
         Verdict.Check("the trailer followed the kart round the lap", trailerTravel > 30 && farthestFromBlue < 4,
                       Text(trailerTravel) + " m travelled, " + Text(farthestFromBlue) + " m from the kart");
         CheckMarshal();
@@ -367,6 +392,7 @@ public class KartRace : MonoBehaviour
         Verdict.Near("the marshal's step", 0.3f, walker.stepOffset, 0.0001f);
         Verdict.Near("the marshal's slope limit", 45, walker.slopeLimit, 0.0001f);
         Verdict.Equal("the marshal does not push the karts", false, walker.detectCollisions);
+        Verdict.Check("the marshal came down onto the lane before walking", Mathf.Abs(marshalFeetAtStart) < 0.05f, "feet at " + marshalFeetAtStart);
         Verdict.Check("the marshal stepped up onto the kerb", marshal.HighestFeet > 0.15f, "feet at " + marshal.HighestFeet);
         Verdict.Check("the marshal walked into the kerb and the pit wall",
                       marshal.Touched.Contains("Kerb") && marshal.Touched.Contains("Pit Wall"), string.Join(", ", marshal.Touched.ToArray()));
