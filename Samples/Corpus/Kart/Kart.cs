@@ -40,18 +40,12 @@ public class Kart : MonoBehaviour
             if (model != null)
                 models[wheel] = model;
         }
-        // Finer steps at low speed, where a kart at the grid jitters most.
-        wheels[0].ConfigureVehicleSubsteps(5, 12, 15);
     }
 
     static void Tune(WheelCollider wheel)
     {
         wheel.radius = 0.33f;
         wheel.suspensionDistance = 0.2f;
-        wheel.center = Vector3.zero;
-        wheel.mass = 20;
-        wheel.wheelDampingRate = 0.25f;
-        wheel.forceAppPointDistance = 0;
         JointSpring spring = new JointSpring();
         spring.spring = 35000;
         spring.damper = 4500;

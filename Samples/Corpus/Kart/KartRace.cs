@@ -109,11 +109,6 @@ public class KartRace : MonoBehaviour
         spring.positionDamper = 50;
         spring.maximumForce = 100000;
         towBar.zDrive = spring;
-        towBar.targetPosition = Vector3.zero;
-        towBar.targetVelocity = Vector3.zero;
-        towBar.projectionMode = JointProjectionMode.PositionAndRotation;
-        towBar.projectionDistance = 0.1f;
-        towBar.projectionAngle = 5;
         Verdict.Equal("the tow bar slides along the kart within its limit", ConfigurableJointMotion.Limited, towBar.zMotion);
         Verdict.Near("the tow bar's slack", TowSlack, towBar.linearLimit.limit, 0.0001f);
         Verdict.Near("the tow bar's spring", 500, towBar.zDrive.positionSpring, 0.01f);
@@ -199,6 +194,7 @@ public class KartRace : MonoBehaviour
         Verdict.InRange("the red kart's springs carry its weight (kg)", 900, 1100, sprung);
         WheelCollider tuned = blue.Wheels[0];
         Verdict.Near("a wheel's radius as its kart tuned it", 0.33f, tuned.radius, 0.0001f);
+        Verdict.Near("a wheel's suspension travel as its kart tuned it", 0.2f, tuned.suspensionDistance, 0.0001f);
         Verdict.Near("a wheel's spring as its kart tuned it", 35000, tuned.suspensionSpring.spring, 0.01f);
         Verdict.Near("a wheel's forward grip as its kart tuned it", 1.2f, tuned.forwardFriction.stiffness, 0.0001f);
         Verdict.Near("a wheel's sideways grip as its kart tuned it", 1.1f, tuned.sidewaysFriction.stiffness, 0.0001f);
