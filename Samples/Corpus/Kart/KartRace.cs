@@ -219,6 +219,12 @@ public class KartRace : MonoBehaviour
                       Names(withGates).Contains("Gate 0") && !Names(withoutGates).Contains("Gate 0") &&
                       withGates.Length == withoutGates.Length + 1,
                       Names(withGates) + " / " + Names(withoutGates));
+        Verdict.Equal("a ray down the grid on the karts' layer meets both karts ahead", 2,
+                      Physics.RaycastNonAlloc(nose, ahead, new RaycastHit[8], 30, KartMask, QueryTriggerInteraction.Ignore));
+        Verdict.Equal("no kart stands over the start line before the lights", false,
+                      Physics.Raycast(new Vector3(0, 0.8f, -1.5f), Vector3.back, 4, KartMask));
+        Verdict.Equal("a kart stands across the grid behind it", true,
+                      Physics.Raycast(new Vector3(-1.5f, 0.8f, -1.5f), Vector3.back, 4, KartMask));
         Vector3 bounded = blue.GetComponent<BoxCollider>().ClosestPointOnBounds(nose);
         Verdict.InRange("the blue kart's tail is the nearest point of its bounds (x)", -8.8f, -8.6f, bounded.x);
 
