@@ -66,6 +66,7 @@ const std::vector<CorpusGame>& CorpusGames()
         NoughtsGame(),
         NimGame(),
         HerdGame(),
+        KartGame(),
     };
     // clang-format on
     return games;

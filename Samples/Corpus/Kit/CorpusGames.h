@@ -67,6 +67,7 @@ CorpusGame DockGame();
 CorpusGame NoughtsGame();
 CorpusGame NimGame();
 CorpusGame HerdGame();
+CorpusGame KartGame();
 
 // Every game of the corpus, and the one of a name (null for none).
 const std::vector<CorpusGame>& CorpusGames();
