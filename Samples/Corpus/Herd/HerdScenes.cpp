@@ -68,7 +68,7 @@ namespace HerdScenesDetail
 
     void AddSheep(CorpusGameWriter& game, CorpusFile& scene, int index, const Vector3f& at)
     {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof(name), "Sheep %d", index + 1);
         CorpusObject sheep = scene.Object(name, at);
         NavMeshAgent& agent = sheep.Add<NavMeshAgent>();
