@@ -60,6 +60,7 @@ const std::vector<CorpusGame>& CorpusGames()
         NightwatchGame(),
         ColonyGame(),
         TangoGame(),
+        CometGame(),
     };
     // clang-format on
     return games;

@@ -61,6 +61,7 @@ CorpusGame RinkGame();
 CorpusGame NightwatchGame();
 CorpusGame ColonyGame();
 CorpusGame TangoGame();
+CorpusGame CometGame();
 
 // Every game of the corpus, and the one of a name (null for none).
 const std::vector<CorpusGame>& CorpusGames();
