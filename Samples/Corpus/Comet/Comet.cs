@@ -5,6 +5,8 @@ using NorvoEngine;
 // nebula and shoots each in turn. A shot flashes where it strikes and the
 // rock bursts into shards from its own surface that shrink, turn blue and
 // slow to a limit as they fly; the rock scores once its shards are gone.
+// The solar wind blows the first rock's shards one way, the ship's shield
+// bounces the second's back, and its tractor beam pulls the third's in.
 // The score goes to the service's leaderboard and the best is kept in the
 // preferences. In a window the log asks for each shot and the window
 // check's keyboard presses Space; in batch mode the game shoots itself.
@@ -23,6 +25,7 @@ public class Comet : MonoBehaviour
     static readonly ParticleSystemMeshShapeType[] kShapes = {
         ParticleSystemMeshShapeType.Vertex, ParticleSystemMeshShapeType.Edge, ParticleSystemMeshShapeType.Triangle };
     static readonly Color32 kFlashColor = new Color32(255, 240, 60, 255);
+    const float kShieldHeight = 1.0f;
 
     enum Stage { Aim, Shatter, Scatter, Report, Land, Done }
     Stage stage = Stage.Aim;
@@ -37,6 +40,11 @@ public class Comet : MonoBehaviour
     bool reported;
     // Where the warm-up put the nebula's clouds.
     Vector3[] clouds;
+    Transform shield;
+    // What each shard of the rock under way did as it flew.
+    float[] startHeading = new float[kShards];
+    bool[] blown = new bool[kShards];
+    int shardsBelowShield, shardsAtShield, windAgainst, pulledAway, beamLost;
 
     Transform ship;
     ParticleSystem exhaust;
@@ -79,6 +87,8 @@ public class Comet : MonoBehaviour
         LightExhaust();
         for (int i = 0; i < shatters.Count; i++)
             SetUpShatter(shatters[i], rocks[i], kShapes[i]);
+        BlowSolarWind(shatters[0]);
+        RaiseShield(shatters[1]);
         Aim();
     }
 
@@ -165,6 +175,32 @@ public class Comet : MonoBehaviour
         limit.dampen = 1.0f;
     }
 
+    // The wind pushes along x, somewhere between two strengthening curves.
+    void BlowSolarWind(ParticleSystem shatter)
+    {
+        ParticleSystem.ForceOverLifetimeModule wind = shatter.forceOverLifetime;
+        wind.enabled = true;
+        wind.x = new ParticleSystem.MinMaxCurve(3.0f, AnimationCurve.Linear(0, 0.5f, 1, 1), AnimationCurve.Linear(0, 1, 1, 2));
+        wind.y = new ParticleSystem.MinMaxCurve(0.0f);
+        wind.z = new ParticleSystem.MinMaxCurve(0.0f);
+    }
+
+    // The shield is a plane under the middle rock that its shards bounce off.
+    void RaiseShield(ParticleSystem shatter)
+    {
+        shield = new GameObject("Shield").transform;
+        shield.position = new Vector3(0, kShieldHeight, 0);
+        ParticleSystem.CollisionModule bounce = shatter.collision;
+        bounce.enabled = true;
+        bounce.type = ParticleSystemCollisionType.Planes;
+        bounce.SetPlane(0, shield);
+        bounce.bounce = new ParticleSystem.MinMaxCurve(1.0f);
+        bounce.dampen = new ParticleSystem.MinMaxCurve(0.0f);
+        bounce.lifetimeLoss = new ParticleSystem.MinMaxCurve(0.0f);
+        Verdict.Check("the shield is the shatter's first plane", bounce.GetPlane(0) == shield, "another");
+        Verdict.Check("the shatter has room for a plane", bounce.maxPlaneCount >= 1, bounce.maxPlaneCount.ToString());
+    }
+
     void Aim()
     {
         waitingSince = Time.realtimeSinceStartup;
@@ -202,6 +238,8 @@ public class Comet : MonoBehaviour
             case Stage.Scatter:
                 if (!shatters[rock].IsAlive())
                     Scored();
+                else
+                    WatchShards();
                 break;
             case Stage.Report:
                 // The score goes once the sign-in is answered.
@@ -258,7 +296,11 @@ public class Comet : MonoBehaviour
                 offSurface++;
             if (Vector3.Dot(at.normalized, particles[i].velocity.normalized) < 0.8f)
                 inward++;
+            if (i < startHeading.Length)
+                startHeading[i] = particles[i].velocity.normalized.x;
         }
+        shardsBelowShield = shardsAtShield = windAgainst = pulledAway = beamLost = 0;
+        System.Array.Clear(blown, 0, blown.Length);
         Verdict.Equal("rock " + (rock + 1) + ": every shard left from the rock's " + kShapes[rock].ToString().ToLower() + "s", 0, offSurface);
         Verdict.Equal("rock " + (rock + 1) + ": every shard flies outward", 0, inward);
         stage = Stage.Shatter;
@@ -294,6 +336,74 @@ public class Comet : MonoBehaviour
         stage = Stage.Scatter;
     }
 
+    // Each frame the shards fly: the wind's, the shield's and the beam's
+    // work on them.
+    void WatchShards()
+    {
+        ParticleSystem shatter = shatters[rock];
+        Vector3 rockAt = rocks[rock].transform.position;
+        int count = shatter.GetParticles(particles);
+        if (rock == 0)
+        {
+            // Shards of the same seeds keep their order, so each one is
+            // judged against its own start; a push along x turns them that way.
+            for (int i = 0; i < count && i < startHeading.Length; i++)
+            {
+                float heading = particles[i].velocity.normalized.x;
+                if (heading < startHeading[i] - 0.001f)
+                    windAgainst++;
+                else if (heading > startHeading[i] + 0.01f)
+                    blown[i] = true;
+            }
+        }
+        else if (rock == 1)
+        {
+            for (int i = 0; i < count; i++)
+            {
+                float y = rockAt.y + particles[i].position.y;
+                if (y < kShieldHeight - 0.02f)
+                    shardsBelowShield++;
+                else if (y < kShieldHeight + 0.15f)
+                    shardsAtShield++;
+            }
+        }
+        else
+        {
+            // The beam: every shard turned straight at the ship, then read back.
+            Vector3 toShip = ship.position - rockAt;
+            for (int i = 0; i < count; i++)
+                particles[i].velocity = (toShip - particles[i].position).normalized * kShardSpeedLimit;
+            shatter.SetParticles(particles, count);
+            int written = shatter.GetParticles(particles);
+            if (written != count)
+                beamLost++;
+            for (int i = 0; i < written; i++)
+                if (Vector3.Dot(particles[i].velocity.normalized, (toShip - particles[i].position).normalized) < 0.999f)
+                    pulledAway++;
+        }
+    }
+
+    void CheckScatter()
+    {
+        if (rock == 0)
+        {
+            Verdict.Equal("rock 1: no shard turned against the wind", 0, windAgainst);
+            int turned = System.Array.FindAll(blown, b => b).Length;
+            // Only a shard already flying straight along the wind keeps its heading.
+            Verdict.Check("rock 1: the wind turned the shards its way", turned >= kShards * 4 / 5, turned + " of " + kShards);
+        }
+        else if (rock == 1)
+        {
+            Verdict.Equal("rock 2: no shard passed through the shield", 0, shardsBelowShield);
+            Verdict.Check("rock 2: shards reached the shield", shardsAtShield > 0, "none");
+        }
+        else
+        {
+            Verdict.Equal("rock 3: the beam kept every shard it held", 0, beamLost);
+            Verdict.Equal("rock 3: every shard the beam wrote back flies at the ship", 0, pulledAway);
+        }
+    }
+
     void CheckExhaust()
     {
         int count = exhaust.GetParticles(particles);
@@ -316,6 +426,7 @@ public class Comet : MonoBehaviour
 
     void Scored()
     {
+        CheckScatter();
         score += kPointsPerRock;
         Debug.Log("Rock " + (rock + 1) + " shattered: score " + score);
         Verdict.Equal("rock " + (rock + 1) + ": its shards are gone", 0, shatters[rock].particleCount);
