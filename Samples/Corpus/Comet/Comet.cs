@@ -24,6 +24,7 @@ public class Comet : MonoBehaviour
     // Each rock bursts from its mesh's vertices, edges or triangles.
     static readonly ParticleSystemMeshShapeType[] kShapes = {
         ParticleSystemMeshShapeType.Vertex, ParticleSystemMeshShapeType.Edge, ParticleSystemMeshShapeType.Triangle };
+    static readonly string[] kShapeNames = { "vertices", "edges", "triangles" };
     static readonly Color32 kFlashColor = new Color32(255, 240, 60, 255);
     const float kShieldHeight = 1.0f;
 
@@ -54,6 +55,7 @@ public class Comet : MonoBehaviour
     readonly List<ParticleSystem> shatters = new List<ParticleSystem>();
     Gradient iceFade;
     readonly Leaderboard leaderboard = new Leaderboard();
+    readonly Dust dust = new Dust();
     ParticleSystem.Particle[] particles = new ParticleSystem.Particle[256];
 
     void Start()
@@ -84,6 +86,7 @@ public class Comet : MonoBehaviour
         iceFade.SetKeys(new[] { new GradientColorKey(Color.white, 0.0f), new GradientColorKey(new Color(0.2f, 0.4f, 1.0f), 1.0f) },
                         new[] { new GradientAlphaKey(1.0f, 0.0f), new GradientAlphaKey(1.0f, 1.0f) });
         WarmUpNebula();
+        dust.Shed();
         LightExhaust();
         for (int i = 0; i < shatters.Count; i++)
             SetUpShatter(shatters[i], rocks[i], kShapes[i]);
@@ -221,6 +224,7 @@ public class Comet : MonoBehaviour
         // each wait is bounded in real time.
         if (Time.realtimeSinceStartup - waitingSince > 60.0f)
             Verdict.GiveUp("the " + stage + " of rock " + (rock + 1));
+        dust.Watch();
         switch (stage)
         {
             case Stage.Aim:
@@ -252,7 +256,7 @@ public class Comet : MonoBehaviour
                 }
                 break;
             case Stage.Land:
-                if (!exhaust.IsAlive())
+                if (!exhaust.IsAlive() && dust.Gone)
                     Landed();
                 break;
         }
@@ -301,7 +305,7 @@ public class Comet : MonoBehaviour
         }
         shardsBelowShield = shardsAtShield = windAgainst = pulledAway = beamLost = 0;
         System.Array.Clear(blown, 0, blown.Length);
-        Verdict.Equal("rock " + (rock + 1) + ": every shard left from the rock's " + kShapes[rock].ToString().ToLower() + "s", 0, offSurface);
+        Verdict.Equal("rock " + (rock + 1) + ": every shard left from the rock's " + kShapeNames[rock], 0, offSurface);
         Verdict.Equal("rock " + (rock + 1) + ": every shard flies outward", 0, inward);
         stage = Stage.Shatter;
     }

@@ -1,7 +1,12 @@
 // The comet chaser: a ship under three ice rocks in front of a nebula. The
 // ship's exhaust, the nebula and each rock's shatter are particle systems
 // that play only when the scripts tell them; the scripts set their modules.
+// A comet passes above, shedding dust from its head through the old
+// particle kit.
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticlesLegacy/MeshParticleEmitter.h"
+#include "Runtime/ParticlesLegacy/ParticleAnimator.h"
+#include "Runtime/ParticlesLegacy/ParticleRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Samples/Corpus/Kit/CorpusGames.h"
@@ -51,6 +56,22 @@ namespace cometscene
             shatter.Parent(rock);
             AddParticles(shatter, game.Material("Shard", ColorRGBAf(0.85f, 0.95f, 1, 1)), 0.2f, 1.0f);
         }
+
+        // The dust leaves the head's surface along its normals; its object
+        // goes once its last grain is gone.
+        CorpusObject head = scene.Object("Comet", Vector3f(-4.5f, 3.2f, 2));
+        head.Draw(game.Sphere(), game.Material("Head", ColorRGBAf(0.9f, 0.95f, 1, 1)));
+        CorpusObject dust = scene.Object("Dust");
+        dust.Parent(head);
+        MeshParticleEmitter& emitter = dust.Add<MeshParticleEmitter>();
+        emitter.SetEmit(false);
+        emitter.SetMesh(PPtr<Mesh>(&game.Sphere()));
+        emitter.SetNormalVelocity(0.5f, 0.5f);
+        dust.Add<ParticleAnimator>();
+        ParticleRenderer& renderer = dust.Add<ParticleRenderer>();
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(PPtr<Norvo::Material>(&game.Material("Dust", ColorRGBAf(0.6f, 0.8f, 1, 1))), 0);
+
         scene.Object("Game").Script("Comet");
         return true;
     }
