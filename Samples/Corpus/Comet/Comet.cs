@@ -46,6 +46,7 @@ public class Comet : MonoBehaviour
     float[] startHeading = new float[kShards];
     bool[] blown = new bool[kShards];
     int shardsBelowShield, shardsAtShield, windAgainst, pulledAway, beamLost;
+    int wrongSize, wrongColor, tooFast, judgedOld;
 
     Transform ship;
     ParticleSystem exhaust;
@@ -171,7 +172,7 @@ public class Comet : MonoBehaviour
         size.size = new ParticleSystem.MinMaxCurve(1.0f, AnimationCurve.Linear(0, 1, 1, 0));
         ParticleSystem.ColorOverLifetimeModule color = shatter.colorOverLifetime;
         color.enabled = true;
-        color.color = iceFade;
+        
         ParticleSystem.LimitVelocityOverLifetimeModule limit = shatter.limitVelocityOverLifetime;
         limit.enabled = true;
         limit.limit = kShardSpeedLimit;
@@ -304,21 +305,27 @@ public class Comet : MonoBehaviour
                 startHeading[i] = particles[i].velocity.normalized.x;
         }
         shardsBelowShield = shardsAtShield = windAgainst = pulledAway = beamLost = 0;
+        wrongSize = wrongColor = tooFast = judgedOld = 0;
         System.Array.Clear(blown, 0, blown.Length);
         Verdict.Equal("rock " + (rock + 1) + ": every shard left from the rock's " + kShapeNames[rock], 0, offSurface);
         Verdict.Equal("rock " + (rock + 1) + ": every shard flies outward", 0, inward);
         stage = Stage.Shatter;
     }
 
-    // Once the shards have flown a frame: each one's size and colour where
-    // its age puts it on the curves, and none faster than the limit.
+    // Once the shards have flown a frame, the exhaust is judged too.
     void CheckShardsFlying()
     {
-        ParticleSystem shatter = shatters[rock];
-        int count = shatter.GetParticles(particles);
+        int count = shatters[rock].GetParticles(particles);
         if (count == 0 || particles[0].lifetime >= particles[0].startLifetime)
             return;
-        int wrongSize = 0, wrongColor = 0, tooFast = 0;
+        CheckExhaust();
+        stage = Stage.Scatter;
+    }
+
+    // Each shard's size and colour where its age puts it on the curves,
+    // and none faster than the limit.
+    void JudgeShards(ParticleSystem shatter, int count)
+    {
         for (int i = 0; i < count; i++)
         {
             float age = (particles[i].startLifetime - particles[i].lifetime) / particles[i].startLifetime;
@@ -330,14 +337,11 @@ public class Comet : MonoBehaviour
             if (Mathf.Abs(seen.r / 255.0f - expected.r) > 0.03f || Mathf.Abs(seen.g / 255.0f - expected.g) > 0.03f ||
                 Mathf.Abs(seen.b / 255.0f - expected.b) > 0.03f)
                 wrongColor++;
+            if (age > 0.5f)
+                judgedOld++;
             if (particles[i].velocity.magnitude > kShardSpeedLimit + 0.01f)
                 tooFast++;
         }
-        Verdict.Equal("rock " + (rock + 1) + ": every shard shrinks along the size curve", 0, wrongSize);
-        Verdict.Equal("rock " + (rock + 1) + ": every shard turns blue along the gradient", 0, wrongColor);
-        Verdict.Equal("rock " + (rock + 1) + ": no shard flies faster than the limit", 0, tooFast);
-        CheckExhaust();
-        stage = Stage.Scatter;
     }
 
     // Each frame the shards fly: the wind's, the shield's and the beam's
@@ -347,6 +351,7 @@ public class Comet : MonoBehaviour
         ParticleSystem shatter = shatters[rock];
         Vector3 rockAt = rocks[rock].transform.position;
         int count = shatter.GetParticles(particles);
+        JudgeShards(shatter, count);
         if (rock == 0)
         {
             // Shards of the same seeds keep their order, so each one is
@@ -389,6 +394,11 @@ public class Comet : MonoBehaviour
 
     void CheckScatter()
     {
+        string at = "rock " + (rock + 1);
+        Verdict.Check(at + ": its shards were judged past half their lives", judgedOld > 0, "none");
+        Verdict.Equal(at + ": every shard shrinks along the size curve", 0, wrongSize);
+        Verdict.Equal(at + ": every shard turns blue along the gradient", 0, wrongColor);
+        Verdict.Equal(at + ": no shard flies faster than the limit", 0, tooFast);
         if (rock == 0)
         {
             Verdict.Equal("rock 1: no shard turned against the wind", 0, windAgainst);
