@@ -172,7 +172,7 @@ public class Comet : MonoBehaviour
         size.size = new ParticleSystem.MinMaxCurve(1.0f, AnimationCurve.Linear(0, 1, 1, 0));
         ParticleSystem.ColorOverLifetimeModule color = shatter.colorOverLifetime;
         color.enabled = true;
-        
+        color.color = iceFade;
         ParticleSystem.LimitVelocityOverLifetimeModule limit = shatter.limitVelocityOverLifetime;
         limit.enabled = true;
         limit.limit = kShardSpeedLimit;
