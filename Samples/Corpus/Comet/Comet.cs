@@ -224,7 +224,7 @@ public class Comet : MonoBehaviour
         // The keyboard is a person's and the service answers when it can:
         // each wait is bounded in real time.
         if (Time.realtimeSinceStartup - waitingSince > 60.0f)
-            Verdict.GiveUp("the " + stage + " of rock " + (rock + 1));
+            Verdict.GiveUp(rock < rocks.Count ? "the " + stage + " of rock " + (rock + 1) : "the " + stage);
         dust.Watch();
         switch (stage)
         {
@@ -293,10 +293,13 @@ public class Comet : MonoBehaviour
         Verdict.Equal("rock " + (rock + 1) + ": the rock burst into its shards", kShards, count);
         // A sphere's vertices lie on it; its edges and faces just inside.
         float nearest = kShapes[rock] == ParticleSystemMeshShapeType.Vertex ? 0.49f : 0.3f;
-        int offSurface = 0, inward = 0;
+        int offSurface = 0, inward = 0, atVertices = 0;
+        Vector3[] vertices = target.GetComponent<MeshFilter>().sharedMesh.vertices;
         for (int i = 0; i < count; i++)
         {
             Vector3 at = particles[i].position;
+            if (System.Array.Exists(vertices, v => Vector3.Distance(v, at) < 0.001f))
+                atVertices++;
             if (at.magnitude < nearest || at.magnitude > 0.51f)
                 offSurface++;
             if (Vector3.Dot(at.normalized, particles[i].velocity.normalized) < 0.8f)
@@ -309,6 +312,10 @@ public class Comet : MonoBehaviour
         System.Array.Clear(blown, 0, blown.Length);
         Verdict.Equal("rock " + (rock + 1) + ": every shard left from the rock's " + kShapeNames[rock], 0, offSurface);
         Verdict.Equal("rock " + (rock + 1) + ": every shard flies outward", 0, inward);
+        if (kShapes[rock] == ParticleSystemMeshShapeType.Vertex)
+            Verdict.Equal("rock 1: every shard left from a vertex", count, atVertices);
+        else
+            Verdict.Check("rock " + (rock + 1) + ": most shards left between the vertices", atVertices < count / 2, atVertices + " at vertices");
         stage = Stage.Shatter;
     }
 
