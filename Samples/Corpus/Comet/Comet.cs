@@ -42,6 +42,8 @@ public class Comet : MonoBehaviour
     // Where the warm-up put the nebula's clouds.
     Vector3[] clouds;
     Transform shield;
+    ParticleSystem sparks;
+    int sparksBeforeStrike, sparksSeen;
     // What each shard of the rock under way did as it flew.
     float[] startHeading = new float[kShards];
     bool[] blown = new bool[kShards];
@@ -201,6 +203,13 @@ public class Comet : MonoBehaviour
         bounce.bounce = new ParticleSystem.MinMaxCurve(1.0f);
         bounce.dampen = new ParticleSystem.MinMaxCurve(0.0f);
         bounce.lifetimeLoss = new ParticleSystem.MinMaxCurve(0.0f);
+        // A shard that strikes the shield throws sparks.
+        sparks = GameObject.Find("Sparks").GetComponent<ParticleSystem>();
+        sparks.emission.SetBursts(new[] { new ParticleSystem.Burst(0.0f, 3) });
+        ParticleSystem.SubEmittersModule struck = shatter.subEmitters;
+        struck.enabled = true;
+        struck.collision0 = sparks;
+        Verdict.Check("the sparks are thrown at the shatter's collisions", struck.collision0 == sparks, "another");
         Verdict.Check("the shield is the shatter's first plane", bounce.GetPlane(0) == shield, "another");
         Verdict.Check("the shatter has room for a plane", bounce.maxPlaneCount >= 1, bounce.maxPlaneCount.ToString());
     }
@@ -382,6 +391,9 @@ public class Comet : MonoBehaviour
                 else if (y < kShieldHeight + 0.15f)
                     shardsAtShield++;
             }
+            if (shardsAtShield == 0)
+                sparksBeforeStrike += sparks.particleCount;
+            sparksSeen = Mathf.Max(sparksSeen, sparks.particleCount);
         }
         else
         {
@@ -417,6 +429,8 @@ public class Comet : MonoBehaviour
         {
             Verdict.Equal("rock 2: no shard passed through the shield", 0, shardsBelowShield);
             Verdict.Check("rock 2: shards reached the shield", shardsAtShield > 0, "none");
+            Verdict.Equal("rock 2: no sparks before a shard reached the shield", 0, sparksBeforeStrike);
+            Verdict.Check("rock 2: the shards struck sparks off the shield", sparksSeen >= 3, sparksSeen.ToString());
         }
         else
         {

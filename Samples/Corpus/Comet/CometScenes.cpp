@@ -55,6 +55,13 @@ namespace cometscene
             CorpusObject shatter = scene.Object("Shatter");
             shatter.Parent(rock);
             AddParticles(shatter, game.Material("Shard", ColorRGBAf(0.85f, 0.95f, 1, 1)), 0.2f, 1.0f);
+            if (i == 1)
+            {
+                // Where the middle rock's shards strike the ship's shield.
+                CorpusObject sparks = scene.Object("Sparks");
+                sparks.Parent(shatter);
+                AddParticles(sparks, game.Material("Spark", ColorRGBAf(1, 0.9f, 0.4f, 1)), 0.1f, 0.3f);
+            }
         }
 
         // The dust leaves the head's surface along its normals; its object
