@@ -480,7 +480,7 @@ public class Comet : MonoBehaviour
     {
         Debug.Log("The service answered: " + string.Join(" ", leaderboard.Heard.ToArray()));
         Verdict.Equal("the service answered each request in turn, refusing each",
-                      "authenticate:False score:False progress:False achievements:0 descriptions:0 scores:0 board:False",
+                      "authenticate:False score:False progress:False achievements:0 descriptions:0 scores:0 board:False friends:False users:0",
                       string.Join(" ", leaderboard.Heard.ToArray()));
         Verdict.Equal("the player is not signed in", false, leaderboard.signedIn);
         Verdict.Equal("the board holds no scores", 0, leaderboard.boardScores);

@@ -11,6 +11,7 @@ public class Leaderboard
 {
     public const string kBoard = "comet.best";
     public const string kAchievement = "comet.clear";
+    public const string kRival = "comet.rival";
 
     readonly object answersLock = new object();
     readonly List<string> answers = new List<string>();
@@ -115,6 +116,20 @@ public class Leaderboard
             sent++;
         }
         else if (answer.StartsWith("board:"))
+        {
+            // The rival's score is shown beside a friend's, when there are any.
+            Social.localUser.LoadFriends(ok => Note("friends:" + ok));
+            sent++;
+        }
+        else if (answer.StartsWith("friends:"))
+        {
+            Social.LoadUsers(new[] { kRival }, users => Note("users:" + users.Length));
+            sent++;
+        }
+        else if (answer.StartsWith("users:"))
+        {
             Social.ShowLeaderboardUI();
+            Social.ShowAchievementsUI();
+        }
     }
 }
