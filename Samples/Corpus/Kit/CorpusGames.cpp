@@ -67,6 +67,7 @@ const std::vector<CorpusGame>& CorpusGames()
         NimGame(),
         HerdGame(),
         KartGame(),
+        CometGame(),
     };
     // clang-format on
     return games;

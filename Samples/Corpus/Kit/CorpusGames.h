@@ -68,6 +68,7 @@ CorpusGame NoughtsGame();
 CorpusGame NimGame();
 CorpusGame HerdGame();
 CorpusGame KartGame();
+CorpusGame CometGame();
 
 // Every game of the corpus, and the one of a name (null for none).
 const std::vector<CorpusGame>& CorpusGames();
