@@ -84,36 +84,18 @@ namespace
             .Draw(cube, game.Material("Glass", ColorRGBAf(0.2f, 0.25f, 0.35f, 1)))
             .Parent(car);
 
-        const struct
+        // What the player sees of a wheel: the car script puts it where the
+        // collider says the wheel is.
+        for (WheelCollider* collider : CorpusCarWheels(game, scene, car))
         {
-            const char* name;
-            float x, z;
-        } kWheels[] = {{"Wheel FL", -0.75f, 1.2f},
-                       {"Wheel FR", 0.75f, 1.2f},
-                       {"Wheel RL", -0.75f, -1.2f},
-                       {"Wheel RR", 0.75f, -1.2f}};
-        Norvo::Material& tyre = game.Material("Tyre", ColorRGBAf(0.08f, 0.08f, 0.08f, 1));
-        for (const auto& placed : kWheels)
-        {
-            CorpusObject wheel = scene.Object(placed.name, Vector3f(placed.x, 0, placed.z));
-            wheel.Parent(car);
-            WheelCollider& collider = wheel.Add<WheelCollider>();
-            collider.SetRadius(0.33f);
-            collider.SetSuspensionDistance(0.2f);
+            collider->SetRadius(0.33f);
+            collider->SetSuspensionDistance(0.2f);
             JointSpring spring;
             spring.spring = 35000.0f;
             spring.damper = 4500.0f;
             spring.targetPosition = 0.5f;
-            collider.SetSuspensionSpring(spring);
-            collider.SetMass(20.0f);
-            // What the player sees of it: the car script puts it where the
-            // collider says the wheel is.
-            const std::string model = std::string(placed.name) + " Model";
-            scene
-                .Object(model.c_str(), Vector3f(placed.x, 0, placed.z), Vector3f(0, 0, 0),
-                        Vector3f(0.25f, 0.66f, 0.66f))
-                .Draw(cube, tyre)
-                .Parent(car);
+            collider->SetSuspensionSpring(spring);
+            collider->SetMass(20.0f);
         }
         // Torques, full lock, the keys' top speed, then what it is asked to do,
         // none at the start.

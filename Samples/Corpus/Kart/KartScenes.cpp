@@ -84,28 +84,8 @@ namespace
             .Draw(cube, game.Material(paintName.c_str(), paint))
             .Parent(kart);
 
-        const struct
-        {
-            const char* name;
-            float x, z;
-        } kWheels[] = {{"Wheel FL", -0.75f, 1.2f},
-                       {"Wheel FR", 0.75f, 1.2f},
-                       {"Wheel RL", -0.75f, -1.2f},
-                       {"Wheel RR", 0.75f, -1.2f}};
-        Norvo::Material& tyre = game.Material("Tyre", ColorRGBAf(0.08f, 0.08f, 0.08f, 1));
-        for (const auto& placed : kWheels)
-        {
-            CorpusObject wheel = scene.Object(placed.name, Vector3f(placed.x, 0, placed.z));
-            wheel.Parent(kart);
-            // The kart's script tunes radius, springs and grip at its start.
-            wheel.Add<WheelCollider>();
-            const std::string model = std::string(placed.name) + " Model";
-            scene
-                .Object(model.c_str(), Vector3f(placed.x, 0, placed.z), Vector3f(0, 0, 0),
-                        Vector3f(0.25f, 0.66f, 0.66f))
-                .Draw(cube, tyre)
-                .Parent(kart);
-        }
+        // The kart's script tunes radius, springs and grip at its start.
+        CorpusCarWheels(game, scene, kart);
         kart.Script("Kart", CorpusFields().Float(torque).Float(4000.0f).Float(30.0f));
         return kart;
     }

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
@@ -701,4 +702,30 @@ NavMeshData* CorpusGridFloor(const char* name, const std::function<bool(int x, i
                 tile.AddPolygon({corner(x, z), corner(x, z + 1), corner(x + 1, z + 1), corner(x + 1, z)});
     tile.ConnectPolygons(false);
     return MakeSampleNavMeshData(name, params, {tile.Build()});
+}
+
+std::array<WheelCollider*, 4> CorpusCarWheels(CorpusGameWriter& game, CorpusFile& scene, CorpusObject& car)
+{
+    const struct
+    {
+        const char* name;
+        float x, z;
+    } kWheels[] = {
+        {"Wheel FL", -0.75f, 1.2f}, {"Wheel FR", 0.75f, 1.2f}, {"Wheel RL", -0.75f, -1.2f}, {"Wheel RR", 0.75f, -1.2f}};
+    Mesh& cube = game.Cube();
+    Norvo::Material& tyre = game.Material("Tyre", ColorRGBAf(0.08f, 0.08f, 0.08f, 1));
+    std::array<WheelCollider*, 4> colliders{};
+    for (size_t i = 0; i < colliders.size(); ++i)
+    {
+        CorpusObject wheel = scene.Object(kWheels[i].name, Vector3f(kWheels[i].x, 0, kWheels[i].z));
+        wheel.Parent(car);
+        colliders[i] = &wheel.Add<WheelCollider>();
+        const std::string model = std::string(kWheels[i].name) + " Model";
+        scene
+            .Object(model.c_str(), Vector3f(kWheels[i].x, 0, kWheels[i].z), Vector3f(0, 0, 0),
+                    Vector3f(0.25f, 0.66f, 0.66f))
+            .Draw(cube, tyre)
+            .Parent(car);
+    }
+    return colliders;
 }

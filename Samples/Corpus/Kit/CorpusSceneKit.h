@@ -14,6 +14,7 @@
 #include "Samples/Shared/SampleShaderSources.h"
 #include "Samples/Shared/SampleSoundBank.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,6 +27,7 @@ class Mesh;
 class Texture2D;
 class MonoScript;
 class Sprite;
+class WheelCollider;
 class CorpusFile;
 class CorpusGameWriter;
 
@@ -293,6 +295,12 @@ struct CorpusGame
 // polygon sharing its corners with its neighbours, as a bake's do (carving
 // finds which polygons meet by the corners they share).
 NavMeshData* CorpusGridFloor(const char* name, const std::function<bool(int x, int z)>& blocked);
+
+// A car's four wheels, front left, front right, rear left and rear right,
+// 1.5 m apart across and 2.4 m between the axles: each an object under the
+// car with a wheel collider the caller tunes, and a tyre drawn at its place
+// that the car's script moves where its collider puts the wheel.
+std::array<WheelCollider*, 4> CorpusCarWheels(CorpusGameWriter& game, CorpusFile& scene, CorpusObject& car);
 
 // The number of the first tag a game names itself, as a project's settings
 // number them.
