@@ -16,6 +16,7 @@ public class Tiles : MonoBehaviour
     const float Cell = 0.8f;
     const int OptionsID = 7;
     static readonly string[] Palettes = {"Warm", "Cool"};
+    static readonly GUIContent[] PaletteButtons = {new GUIContent("Warm", "Reds to yellows"), new GUIContent("Cool", "Blues to greens")};
     // Scrambled by the gap going up, left, down and left from the solved board.
     static readonly int[] Scrambled = {1, 2, 3, 4, 8, 5, 0, 7, 6};
     // The cells clicked each session: a refused click on the corner first, then
@@ -43,6 +44,7 @@ public class Tiles : MonoBehaviour
     Rect options = new Rect(420, 20, 200, 80);
     Rect dragStart;
     bool paletteChanged;
+    string pickTooltip = "";
     int windowCalls;
     int repaints;
     int downs;
@@ -286,7 +288,7 @@ public class Tiles : MonoBehaviour
     {
         windowCalls++;
         GUI.changed = false;
-        int picked = GUI.Toolbar(new Rect(10, 30, 180, 30), palette, Palettes);
+        int picked = GUI.Toolbar(new Rect(10, 30, 180, 30), palette, PaletteButtons);
         if (GUI.changed && state == State.Pick)
         {
             paletteChanged = true;
@@ -295,6 +297,9 @@ public class Tiles : MonoBehaviour
             Debug.Log("The palette is " + Palettes[palette]);
             BeginClicks();
         }
+        // The pointer still rests on the button picked in that frame's repaint.
+        if (state == State.Click && step == 0 && Time.frameCount == stateFrame && Event.current.type == EventType.Repaint)
+            pickTooltip = GUI.tooltip;
         GUI.DragWindow(new Rect(0, 0, 10000, 20));
     }
 
@@ -320,6 +325,7 @@ public class Tiles : MonoBehaviour
         if (!Application.isBatchmode)
         {
             Verdict.Check("the toolbar's click changed the palette", paletteChanged, "no change");
+            Verdict.Equal("the picked button's tooltip under the pointer", "Blues to greens", pickTooltip);
             Verdict.Check("the options window's function ran with the GUI", windowCalls > 0 && repaints > 0, windowCalls + " calls, " + repaints + " repaints");
             Verdict.Equal("a button's press for each click", kPlans[session - 1].Length, downs);
         }
