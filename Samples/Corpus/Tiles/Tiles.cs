@@ -15,6 +15,7 @@ public class Tiles : MonoBehaviour
     const int Size = 3;
     const float Cell = 0.8f;
     const int OptionsID = 7;
+    const int SolvedID = 8;
     static readonly string[] Palettes = {"Warm", "Cool"};
     static readonly GUIContent[] PaletteButtons = {new GUIContent("Warm", "Reds to yellows"), new GUIContent("Cool", "Blues to greens")};
     // Scrambled by the gap going up, left, down and left from the solved board.
@@ -46,6 +47,7 @@ public class Tiles : MonoBehaviour
     bool paletteChanged;
     string pickTooltip = "";
     int windowCalls;
+    int solvedRepaints;
     int repaints;
     int downs;
     int logged;
@@ -173,7 +175,11 @@ public class Tiles : MonoBehaviour
             if (Time.frameCount == shotAt)
                 Verdict.Screenshot();
             if (Time.frameCount >= doneAt)
+            {
+                if (!Application.isBatchmode)
+                    Verdict.Check("the solved note drew as a modal window", solvedRepaints > 0, "no repaint");
                 Verdict.End();
+            }
             return;
         }
         if (state == State.Over)
@@ -274,6 +280,9 @@ public class Tiles : MonoBehaviour
             Graphics.DrawTexture(new Rect(10, 10, 60, 60), preview);
         }
         options = GUI.Window(OptionsID, options, DoOptions, "Options");
+        // Once the picture is whole a modal note says so above the board.
+        if (doneAt >= 0)
+            GUI.ModalWindow(SolvedID, new Rect(440, 0, 190, 50), DoSolved, "Solved");
         if (state == State.Drag && (options.x != dragStart.x || options.y != dragStart.y) && Event.current.type == EventType.Repaint &&
             !Input.GetMouseButton(0))
         {
@@ -301,6 +310,13 @@ public class Tiles : MonoBehaviour
         if (state == State.Click && step == 0 && Time.frameCount == stateFrame && Event.current.type == EventType.Repaint)
             pickTooltip = GUI.tooltip;
         GUI.DragWindow(new Rect(0, 0, 10000, 20));
+    }
+
+    void DoSolved(int id)
+    {
+        if (Event.current.type == EventType.Repaint)
+            solvedRepaints++;
+        GUI.Label(new Rect(10, 22, 170, 20), "In " + moves + " moves");
     }
 
     bool Solved()
