@@ -48,6 +48,7 @@ public class Tiles : MonoBehaviour
     string pickTooltip = "";
     int windowCalls;
     int solvedRepaints;
+    GUIStyle noteStyle;
     int repaints;
     int downs;
     int logged;
@@ -281,6 +282,12 @@ public class Tiles : MonoBehaviour
         }
         options = GUI.Window(OptionsID, options, DoOptions, "Options");
         // Once the picture is whole a modal note says so above the board.
+        if (noteStyle == null)
+        {
+            // The skin's label, in yellow.
+            noteStyle = new GUIStyle(GUI.skin.label);
+            noteStyle.normal.textColor = Color.yellow;
+        }
         if (doneAt >= 0)
             GUI.ModalWindow(SolvedID, new Rect(440, 0, 190, 50), DoSolved, "Solved");
         if (state == State.Drag && (options.x != dragStart.x || options.y != dragStart.y) && Event.current.type == EventType.Repaint &&
@@ -316,7 +323,7 @@ public class Tiles : MonoBehaviour
     {
         if (Event.current.type == EventType.Repaint)
             solvedRepaints++;
-        GUI.Label(new Rect(10, 22, 170, 20), "In " + moves + " moves");
+        GUI.Label(new Rect(10, 22, 170, 20), "In " + moves + " moves", noteStyle);
     }
 
     bool Solved()
