@@ -51,6 +51,7 @@ public class Tiles : MonoBehaviour
     GUIStyle noteStyle;
     int repaints;
     int downs;
+    int touches;
     int logged;
     int stateFrame;
     float waitingSince;
@@ -84,6 +85,7 @@ public class Tiles : MonoBehaviour
         Debug.Log("Session " + session);
         Application.targetFrameRate = 30;
         Verdict.Equal("the target frame rate set", 30, Application.targetFrameRate);
+        Input.multiTouchEnabled = false;
         Application.runInBackground = true;
         Verdict.Equal("the game runs in the background", true, Application.runInBackground);
         if (session == 1)
@@ -212,6 +214,15 @@ public class Tiles : MonoBehaviour
         // A press over the options window is the GUI's (its toolbar takes it
         // before Update runs).
         Vector3 mouse = Input.mousePosition;
+        // A touch screen's first finger plays as the mouse does; a desktop has none.
+        if (Input.touchCount > 0)
+        {
+            touches++;
+            Touch finger = Input.GetTouch(0);
+            if (finger.phase == TouchPhase.Began)
+                Clicked(finger.position);
+            return;
+        }
         if (Input.GetMouseButtonDown(0) && !options.Contains(new Vector2(mouse.x, Screen.height - mouse.y)))
         {
             downs++;
@@ -351,6 +362,8 @@ public class Tiles : MonoBehaviour
             Verdict.Equal("the picked button's tooltip under the pointer", "Blues to greens", pickTooltip);
             Verdict.Check("the options window's function ran with the GUI", windowCalls > 0 && repaints > 0, windowCalls + " calls, " + repaints + " repaints");
             Verdict.Equal("a button's press for each click", kPlans[session - 1].Length, downs);
+            Verdict.Equal("no touches on a desktop", 0, touches);
+            Verdict.Check("a mouse is present", Input.mousePresent, "none");
         }
         bool better = best < 0 || moves < best;
         Debug.Log(better ? "A new fewest of " + moves + " moves" : "The fewest of " + best + " moves stands");
