@@ -99,6 +99,9 @@ namespace NorvoEngine
                         bool active = hotHere && i == under && i == pressed.pressedCell && enabled;
                         style.Draw(cell, contents[i], hover, active, i == selected, false);
                     }
+                    // The cells draw by their states alone: the one under the pointer tells its tooltip.
+                    if (under >= 0 && !string.IsNullOrEmpty(contents[under].tooltip))
+                        tooltip = contents[under].tooltip;
                     break;
                 }
             }

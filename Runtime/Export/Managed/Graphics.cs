@@ -119,12 +119,12 @@ namespace NorvoEngine
             DrawTexture(screenRect, texture, new Rect(0, 0, 1, 1), leftBorder, rightBorder, topBorder, bottomBorder, mat);
         }
 
-        // White: the texture as it is.
+        // The GUI texture shader doubles its tint: 128 draws the texture as it is.
         public static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder,
                                        int topBorder, int bottomBorder, Material mat = null)
         {
             DrawTexture(screenRect, texture, sourceRect, leftBorder, rightBorder, topBorder, bottomBorder,
-                        new Color32(255, 255, 255, 255), mat);
+                        new Color32(128, 128, 128, 128), mat);
         }
 
         public static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder,

@@ -68,6 +68,7 @@ const std::vector<CorpusGame>& CorpusGames()
         HerdGame(),
         KartGame(),
         CometGame(),
+        TilesGame(),
     };
     // clang-format on
     return games;

@@ -69,6 +69,7 @@ CorpusGame NimGame();
 CorpusGame HerdGame();
 CorpusGame KartGame();
 CorpusGame CometGame();
+CorpusGame TilesGame();
 
 // Every game of the corpus, and the one of a name (null for none).
 const std::vector<CorpusGame>& CorpusGames();
