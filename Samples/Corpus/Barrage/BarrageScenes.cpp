@@ -13,12 +13,6 @@ namespace BarrageScenesDetail
     // The layers the script looks up by name.
     const int kShipLayer = 8, kEnemiesLayer = 9, kEnemyBulletsLayer = 10;
 
-    ColorRGBA32 DiscPixel(int x, int y, int size)
-    {
-        const float dx = x + 0.5f - size / 2.0f, dy = y + 0.5f - size / 2.0f;
-        return dx * dx + dy * dy <= size * size / 4.0f ? ColorRGBA32(255, 255, 255, 255) : ColorRGBA32(0, 0, 0, 0);
-    }
-
     // A wedge pointing up, for the ship.
     ColorRGBA32 ShipPixel(int x, int y, int size)
     {
@@ -45,7 +39,7 @@ namespace BarrageScenesDetail
 
     bool WriteBarrage(CorpusGameWriter& game)
     {
-        Sprite& disc = game.MakeSprite("Disc", 32, 32, 32.0f, [](int x, int y) { return DiscPixel(x, y, 32); });
+        Sprite& disc = game.MakeSprite("Disc", 32, 32, 32.0f, [](int x, int y) { return CorpusDiscPixel(x, y, 32); });
         Sprite& wedge = game.MakeSprite("Wedge", 32, 32, 64.0f, [](int x, int y) { return ShipPixel(x, y, 32); });
 
         CorpusFile& scene = game.Scene();

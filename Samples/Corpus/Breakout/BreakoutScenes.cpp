@@ -16,18 +16,6 @@ namespace
 
     // A white block with a dark two-pixel border, so a drawing without the
     // sprite's texture shows as a flat box.
-    ColorRGBA32 BlockPixel(int x, int y, int width, int height)
-    {
-        const bool border = x < 2 || y < 2 || x >= width - 2 || y >= height - 2;
-        return border ? ColorRGBA32(40, 40, 40, 255) : ColorRGBA32(255, 255, 255, 255);
-    }
-
-    ColorRGBA32 DiscPixel(int x, int y, int size)
-    {
-        const float dx = x + 0.5f - size / 2.0f, dy = y + 0.5f - size / 2.0f;
-        return dx * dx + dy * dy <= size * size / 4.0f ? ColorRGBA32(250, 250, 250, 255) : ColorRGBA32(0, 0, 0, 0);
-    }
-
     // A static sprite block of the given size in units with a box collider.
     CorpusObject AddBlock(CorpusFile& scene, Sprite& block, const char* name, const Vector3f& at, const Vector2f& size,
                           const ColorRGBAf& colour)
@@ -41,8 +29,12 @@ namespace
 
     bool WriteBreakout(CorpusGameWriter& game)
     {
-        Sprite& block = game.MakeSprite("Block", 32, 16, 32.0f, [](int x, int y) { return BlockPixel(x, y, 32, 16); });
-        Sprite& disc = game.MakeSprite("Ball", 16, 16, 32.0f, [](int x, int y) { return DiscPixel(x, y, 16); });
+        Sprite& block = game.MakeSprite("Block", 32, 16, 32.0f, [](int x, int y) {
+            return CorpusBlockPixel(x, y, 32, 16, 2, ColorRGBA32(40, 40, 40, 255));
+        });
+        Sprite& disc = game.MakeSprite("Ball", 16, 16, 32.0f, [](int x, int y) {
+            return CorpusDiscPixel(x, y, 16, ColorRGBA32(250, 250, 250, 255));
+        });
         PhysicsMaterial2D* bouncy = CreateObjectFromCode<PhysicsMaterial2D>();
         bouncy->SetName("Bouncy");
         bouncy->SetBounciness(1.0f);

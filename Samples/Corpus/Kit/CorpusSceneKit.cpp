@@ -729,3 +729,15 @@ std::array<WheelCollider*, 4> CorpusCarWheels(CorpusGameWriter& game, CorpusFile
     }
     return colliders;
 }
+
+ColorRGBA32 CorpusDiscPixel(int x, int y, int size, ColorRGBA32 inside)
+{
+    const float dx = x + 0.5f - size / 2.0f, dy = y + 0.5f - size / 2.0f;
+    return dx * dx + dy * dy <= size * size / 4.0f ? inside : ColorRGBA32(0, 0, 0, 0);
+}
+
+ColorRGBA32 CorpusBlockPixel(int x, int y, int width, int height, int thickness, ColorRGBA32 border)
+{
+    const bool edge = x < thickness || y < thickness || x >= width - thickness || y >= height - thickness;
+    return edge ? border : ColorRGBA32(255, 255, 255, 255);
+}

@@ -296,6 +296,11 @@ struct CorpusGame
 // finds which polygons meet by the corners they share).
 NavMeshData* CorpusGridFloor(const char* name, const std::function<bool(int x, int z)>& blocked);
 
+// Pixels for MakeSprite: a disc of `inside` filling a square of side `size`,
+// clear round it; a block, white within a border of `thickness` pixels.
+ColorRGBA32 CorpusDiscPixel(int x, int y, int size, ColorRGBA32 inside = ColorRGBA32(255, 255, 255, 255));
+ColorRGBA32 CorpusBlockPixel(int x, int y, int width, int height, int thickness, ColorRGBA32 border);
+
 // A car's four wheels, front left, front right, rear left and rear right,
 // 1.5 m apart across and 2.4 m between the axles: each an object under the
 // car with a wheel collider the caller tunes, and a tyre drawn at its place

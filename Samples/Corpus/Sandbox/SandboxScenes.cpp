@@ -25,18 +25,6 @@ namespace sandboxscene
     const int kGroundLayer = 8;
     const int kBallsLayer = 9;
 
-    ColorRGBA32 BlockPixel(int x, int y, int size)
-    {
-        const bool edge = x == 0 || y == 0 || x == size - 1 || y == size - 1;
-        return edge ? ColorRGBA32(50, 40, 30, 255) : ColorRGBA32(255, 255, 255, 255);
-    }
-
-    ColorRGBA32 DiscPixel(int x, int y, int size)
-    {
-        const float dx = x + 0.5f - size / 2.0f, dy = y + 0.5f - size / 2.0f;
-        return dx * dx + dy * dy <= size * size / 4.0f ? ColorRGBA32(255, 255, 255, 255) : ColorRGBA32(0, 0, 0, 0);
-    }
-
     struct Sprites
     {
         Sprite& block;
@@ -261,8 +249,10 @@ namespace sandboxscene
     bool WriteSandbox(CorpusGameWriter& game)
     {
         const Sprites sprites{
-            game.MakeSprite("Block", 16, 16, 16.0f, [](int x, int y) { return BlockPixel(x, y, 16); }),
-            game.MakeSprite("Disc", 16, 16, 16.0f, [](int x, int y) { return DiscPixel(x, y, 16); })};
+            game.MakeSprite(
+                "Block", 16, 16, 16.0f,
+                [](int x, int y) { return CorpusBlockPixel(x, y, 16, 16, 1, ColorRGBA32(50, 40, 30, 255)); }),
+            game.MakeSprite("Disc", 16, 16, 16.0f, [](int x, int y) { return CorpusDiscPixel(x, y, 16); })};
         CorpusFile& scene = game.Scene();
         Camera& camera = scene.MainCamera(Vector3f(0, 0, -10), Vector3f(0, 0, 0), ColorRGBAf(0.55f, 0.72f, 0.9f, 1));
         camera.SetOrthographic(true);

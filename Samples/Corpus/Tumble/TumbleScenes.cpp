@@ -25,18 +25,6 @@ namespace tumblescene
     const int kBallLayer = 9;
     const int kDroneLayer = 10;
 
-    ColorRGBA32 BlockPixel(int x, int y, int size)
-    {
-        const bool edge = x == 0 || y == 0 || x == size - 1 || y == size - 1;
-        return edge ? ColorRGBA32(40, 35, 30, 255) : ColorRGBA32(255, 255, 255, 255);
-    }
-
-    ColorRGBA32 DiscPixel(int x, int y, int size)
-    {
-        const float dx = x + 0.5f - size / 2.0f, dy = y + 0.5f - size / 2.0f;
-        return dx * dx + dy * dy <= size * size / 4.0f ? ColorRGBA32(255, 255, 255, 255) : ColorRGBA32(0, 0, 0, 0);
-    }
-
     struct Sprites
     {
         Sprite& block;
@@ -162,8 +150,10 @@ namespace tumblescene
     bool WriteTumble(CorpusGameWriter& game)
     {
         const Sprites sprites{
-            game.MakeSprite("Block", 16, 16, 16.0f, [](int x, int y) { return BlockPixel(x, y, 16); }),
-            game.MakeSprite("Disc", 16, 16, 16.0f, [](int x, int y) { return DiscPixel(x, y, 16); })};
+            game.MakeSprite(
+                "Block", 16, 16, 16.0f,
+                [](int x, int y) { return CorpusBlockPixel(x, y, 16, 16, 1, ColorRGBA32(40, 35, 30, 255)); }),
+            game.MakeSprite("Disc", 16, 16, 16.0f, [](int x, int y) { return CorpusDiscPixel(x, y, 16); })};
         CorpusFile& scene = game.Scene();
         Camera& camera = scene.MainCamera(Vector3f(0, 0, -10), Vector3f(0, 0, 0), ColorRGBAf(0.6f, 0.75f, 0.9f, 1));
         camera.SetOrthographic(true);
