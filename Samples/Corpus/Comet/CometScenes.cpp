@@ -13,20 +13,6 @@
 
 namespace cometscene
 {
-    ParticleSystem& AddParticles(CorpusObject& object, Norvo::Material& material, float size, float lifetime)
-    {
-        ParticleSystem& particles = object.Add<ParticleSystem>();
-        particles.SetPlayOnAwake(false);
-        particles.SetLoop(false);
-        particles.SetEmissionRate(0.0f);
-        particles.SetStartSize(size);
-        particles.SetStartLifeTime(lifetime);
-        ParticleSystemRenderer& renderer = object.Add<ParticleSystemRenderer>();
-        renderer.SetMaterialCount(1);
-        renderer.SetMaterial(PPtr<Norvo::Material>(&material), 0);
-        return particles;
-    }
-
     bool WriteComet(CorpusGameWriter& game)
     {
         CorpusFile& scene = game.Scene();
@@ -34,7 +20,7 @@ namespace cometscene
         scene.Sun(Vector3f(30, 20, 0));
 
         CorpusObject nebula = scene.Object("Nebula", Vector3f(0, 2, 6));
-        AddParticles(nebula, game.Material("Nebula", ColorRGBAf(0.8f, 0.2f, 0.8f, 1)), 0.8f, 6.0f);
+        CorpusParticles(nebula, game.Material("Nebula", ColorRGBAf(0.8f, 0.2f, 0.8f, 1)), 0.8f, 6.0f);
 
         CorpusObject ship = scene.Object("Ship", Vector3f(0, -3.5f, 0));
         scene.Object("Hull", Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(0.6f, 0.8f, 0.4f))
@@ -42,9 +28,9 @@ namespace cometscene
             .Draw(game.Cube(), game.Material("Hull", ColorRGBAf(0.2f, 0.9f, 0.3f, 1)));
         CorpusObject exhaust = scene.Object("Exhaust", Vector3f(0, -0.5f, 0), Vector3f(90, 0, 0));
         exhaust.Parent(ship);
-        AddParticles(exhaust, game.Material("Exhaust", ColorRGBAf(1, 0.6f, 0.2f, 1)), 0.2f, 0.5f);
+        CorpusParticles(exhaust, game.Material("Exhaust", ColorRGBAf(1, 0.6f, 0.2f, 1)), 0.2f, 0.5f);
         CorpusObject flash = scene.Object("Flash");
-        AddParticles(flash, game.Material("Flash", ColorRGBAf(1, 1, 0.3f, 1)), 0.3f, 0.5f);
+        CorpusParticles(flash, game.Material("Flash", ColorRGBAf(1, 1, 0.3f, 1)), 0.3f, 0.5f);
 
         const float xs[] = {-3.0f, 0.0f, 3.0f};
         const char* names[] = {"Rock 1", "Rock 2", "Rock 3"};
@@ -54,13 +40,13 @@ namespace cometscene
             rock.Draw(game.Sphere(), game.Material("Ice", ColorRGBAf(0.7f, 0.85f, 1, 1)));
             CorpusObject shatter = scene.Object("Shatter");
             shatter.Parent(rock);
-            AddParticles(shatter, game.Material("Shard", ColorRGBAf(0.85f, 0.95f, 1, 1)), 0.2f, 1.0f);
+            CorpusParticles(shatter, game.Material("Shard", ColorRGBAf(0.85f, 0.95f, 1, 1)), 0.2f, 1.0f);
             if (i == 1)
             {
                 // Where the middle rock's shards strike the ship's shield.
                 CorpusObject sparks = scene.Object("Sparks");
                 sparks.Parent(shatter);
-                AddParticles(sparks, game.Material("Spark", ColorRGBAf(1, 0.9f, 0.4f, 1)), 0.1f, 0.3f);
+                CorpusParticles(sparks, game.Material("Spark", ColorRGBAf(1, 0.9f, 0.4f, 1)), 0.1f, 0.3f);
             }
         }
 

@@ -13,21 +13,6 @@
 
 namespace fireworksscene
 {
-    // A particle system that only plays when told, drawn with the material.
-    ParticleSystem& AddSparks(CorpusObject& object, Norvo::Material& material, float size, float lifetime)
-    {
-        ParticleSystem& particles = object.Add<ParticleSystem>();
-        particles.SetPlayOnAwake(false);
-        particles.SetLoop(false);
-        particles.SetEmissionRate(0.0f);
-        particles.SetStartSize(size);
-        particles.SetStartLifeTime(lifetime);
-        ParticleSystemRenderer& renderer = object.Add<ParticleSystemRenderer>();
-        renderer.SetMaterialCount(1);
-        renderer.SetMaterial(PPtr<Norvo::Material>(&material), 0);
-        return particles;
-    }
-
     bool WriteFireworks(CorpusGameWriter& game)
     {
         CorpusFile& scene = game.Scene();
@@ -55,13 +40,13 @@ namespace fireworksscene
         // The burst and its sub-emitters' systems.
         CorpusObject burst = scene.Object("Burst");
         burst.Parent(rocket);
-        AddSparks(burst, game.Material("Spark", ColorRGBAf(1, 0.35f, 0.3f, 1)), 0.25f, 2.0f);
+        CorpusParticles(burst, game.Material("Spark", ColorRGBAf(1, 0.35f, 0.3f, 1)), 0.25f, 2.0f);
         CorpusObject sparkle = scene.Object("Sparkle");
         sparkle.Parent(burst);
-        AddSparks(sparkle, game.Material("Sparkle", ColorRGBAf(1, 0.85f, 0.4f, 1)), 0.12f, 0.4f);
+        CorpusParticles(sparkle, game.Material("Sparkle", ColorRGBAf(1, 0.85f, 0.4f, 1)), 0.12f, 0.4f);
         CorpusObject crackle = scene.Object("Crackle");
         crackle.Parent(burst);
-        AddSparks(crackle, game.Material("Crackle", ColorRGBAf(0.9f, 0.9f, 1, 1)), 0.15f, 0.3f);
+        CorpusParticles(crackle, game.Material("Crackle", ColorRGBAf(0.9f, 0.9f, 1, 1)), 0.15f, 0.3f);
         rocket.Script("Rocket");
 
         scene.Object("Launcher").Script("Launcher", CorpusFields().Reference(&rocket.gameObject()).Int(8).Int(18));

@@ -18,6 +18,8 @@
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/TextRendering/TextMesh.h"
@@ -740,4 +742,18 @@ ColorRGBA32 CorpusBlockPixel(int x, int y, int width, int height, int thickness,
 {
     const bool edge = x < thickness || y < thickness || x >= width - thickness || y >= height - thickness;
     return edge ? border : ColorRGBA32(255, 255, 255, 255);
+}
+
+ParticleSystem& CorpusParticles(CorpusObject& object, Norvo::Material& material, float size, float lifetime)
+{
+    ParticleSystem& particles = object.Add<ParticleSystem>();
+    particles.SetPlayOnAwake(false);
+    particles.SetLoop(false);
+    particles.SetEmissionRate(0.0f);
+    particles.SetStartSize(size);
+    particles.SetStartLifeTime(lifetime);
+    ParticleSystemRenderer& renderer = object.Add<ParticleSystemRenderer>();
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(PPtr<Norvo::Material>(&material), 0);
+    return particles;
 }

@@ -28,6 +28,7 @@ class Texture2D;
 class MonoScript;
 class Sprite;
 class WheelCollider;
+class ParticleSystem;
 class CorpusFile;
 class CorpusGameWriter;
 
@@ -295,6 +296,10 @@ struct CorpusGame
 // polygon sharing its corners with its neighbours, as a bake's do (carving
 // finds which polygons meet by the corners they share).
 NavMeshData* CorpusGridFloor(const char* name, const std::function<bool(int x, int z)>& blocked);
+
+// A particle system on the object that plays only when told, once, emitting
+// nothing by itself, drawn with the material.
+ParticleSystem& CorpusParticles(CorpusObject& object, Norvo::Material& material, float size, float lifetime);
 
 // Pixels for MakeSprite: a disc of `inside` filling a square of side `size`,
 // clear round it; a block, white within a border of `thickness` pixels.
