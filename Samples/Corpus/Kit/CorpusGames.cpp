@@ -63,6 +63,7 @@ const std::vector<CorpusGame>& CorpusGames()
         BonfireGame(),
         TumbleGame(),
         DockGame(),
+        TerraceGame(),
     };
     // clang-format on
     return games;

@@ -64,6 +64,7 @@ CorpusGame TangoGame();
 CorpusGame BonfireGame();
 CorpusGame TumbleGame();
 CorpusGame DockGame();
+CorpusGame TerraceGame();
 
 // Every game of the corpus, and the one of a name (null for none).
 const std::vector<CorpusGame>& CorpusGames();
