@@ -14,6 +14,7 @@ public class Terrace : MonoBehaviour
     const int PathX = 15, PathWidth = 2;
     static readonly float[] TreeXs = { 9, 12, 21 };
     const float TreeZ = 16;
+    static readonly Vector3 OldTree = new Vector3(24, 0, 12);
     static readonly Vector3 BallDrop = new Vector3(19, 0, 12);
 
     struct Job
@@ -69,7 +70,8 @@ public class Terrace : MonoBehaviour
                 worst = Mathf.Max(worst, Mathf.Abs(heights[z, x] * 8 - HillHeight(x, z)));
         Verdict.Check("the hill's heights read back are the maker's", worst < 0.01f, "off by " + worst + " m");
         Verdict.Check("the hill slopes up to the north", data.GetSteepness(0.5f, 0.5f) > 5, data.GetSteepness(0.5f, 0.5f) + " degrees");
-        Verdict.Equal("the hill starts without trees", 0, data.treeInstanceCount);
+        Verdict.Equal("the hill starts with its old apple tree", 1, data.treeInstanceCount);
+        Verdict.Near("the old tree stands on the slope", HillHeight(OldTree.x, OldTree.z) / 8, data.GetTreeInstance(0).position.y, 0.001f);
         Next();
     }
 
@@ -131,6 +133,7 @@ public class Terrace : MonoBehaviour
                 block[z, x] = level;
         data.SetHeightsDelayLOD(TerraceX, TerraceZ, block);
         terrain.ApplyDelayedHeightmapModification();
+        Verdict.Near("the old tree stands on the levelled terrace", level, data.GetTreeInstance(0).position.y, 0.0001f);
 
         float[,] back = data.GetHeights(TerraceX - 1, TerraceZ, TerraceWidth + 2, TerraceDepth);
         int flat = 0;
@@ -241,9 +244,9 @@ public class Terrace : MonoBehaviour
             tree.prototypeIndex = 0;
             terrain.AddTreeInstance(tree);
         }
-        TreeInstance tall = data.GetTreeInstance(2);
+        TreeInstance tall = data.GetTreeInstance(TreeXs.Length);
         tall.heightScale = 1.5f;
-        data.SetTreeInstance(2, tall);
+        data.SetTreeInstance(TreeXs.Length, tall);
         terrain.Flush();
         // The collider builds its trees' colliders when it is made: remade
         // here, it holds the new trunks.
@@ -251,17 +254,17 @@ public class Terrace : MonoBehaviour
         Verdict.Check("the collider shares the terrain's data", ground.terrainData == data, "another");
         ground.enabled = false;
         ground.enabled = true;
-        Verdict.Equal("the apple trees planted", TreeXs.Length, data.treeInstanceCount);
+        Verdict.Equal("the apple trees planted beside the old one", TreeXs.Length + 1, data.treeInstanceCount);
         TreeInstance[] trees = data.treeInstances;
-        Verdict.Near("the middle tree stands where planted", TreeXs[1] / 32, trees.Length == 3 ? trees[1].position.x : -1, 0.001f);
-        Verdict.Near("the last tree grew taller", 1.5f, data.GetTreeInstance(2).heightScale, 0.001f);
+        Verdict.Near("the middle tree stands where planted", TreeXs[1] / 32, trees.Length == TreeXs.Length + 1 ? trees[2].position.x : -1, 0.001f);
+        Verdict.Near("the last tree grew taller", 1.5f, data.GetTreeInstance(TreeXs.Length).heightScale, 0.001f);
         // A farmer walking along the back of the terrace bumps into a trunk.
         Vector3 from = new Vector3(TreeXs[0], level * 8 + 0.5f, TreeZ - 3);
         RaycastHit hit;
         bool met = Physics.Raycast(from, Vector3.forward, out hit, 10);
         Verdict.Check("a ray along the terrace meets the first trunk", met && Mathf.Abs(hit.point.z - (TreeZ - 0.3f)) < 0.05f,
                       met ? hit.collider.name + " at z " + hit.point.z : "nothing");
-        Debug.Log("Planted " + data.treeInstanceCount + " apple trees");
+        Debug.Log("Planted " + TreeXs.Length + " apple trees");
     }
 
     void DropBall()

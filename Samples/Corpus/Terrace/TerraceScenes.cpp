@@ -70,6 +70,12 @@ namespace
         prototypes.resize_initialized(1);
         prototypes[0].prefab = const_cast<Norvo::GameObject*>(&apple);
         data->GetTreeDatabase().SetTreePrototypes(prototypes);
+        // An old apple tree on the slope where the terrace will be levelled.
+        TreeInstance old;
+        old.position = Vector3f(24.0f / kHillSize.x, HillHeight(24.0f, 12.0f) / kHillSize.y, 12.0f / kHillSize.z);
+        old.widthScale = old.heightScale = 0.8f;
+        old.color = old.lightmapColor = ColorRGBA32(255, 255, 255, 255);
+        data->GetTreeDatabase().GetInstances().push_back(old);
 
         // Grass in cells of a metre, none sown yet.
         DetailDatabase& details = data->GetDetailDatabase();
