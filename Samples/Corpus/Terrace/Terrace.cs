@@ -2,7 +2,7 @@ using System.Collections.Generic;
 using NorvoEngine;
 
 // A hillside farm in an afternoon: the farmer levels a terrace into the
-// slope, paints a path of earth up the hill, sows grass on the terrace,
+// slope, paints a path of earth up the hill, sows clover on the terrace,
 // plants a row of apple trees and drops a ball to see the field lies flat.
 // Each job waits for its key: in a window the log asks for it and the
 // check's keyboard presses it; in batch mode the farm presses it itself.
@@ -14,6 +14,7 @@ public class Terrace : MonoBehaviour
     const int PathX = 15, PathWidth = 2;
     static readonly float[] TreeXs = { 9, 12, 21 };
     const float TreeZ = 16;
+    static readonly Color Clover = new Color(1.0f, 0.35f, 0.85f, 1);
     static readonly Vector3 OldTree = new Vector3(24, 0, 12);
     static readonly Vector3 BallDrop = new Vector3(19, 0, 12);
 
@@ -27,7 +28,7 @@ public class Terrace : MonoBehaviour
     static readonly Job[] kJobs = {
         new Job { key = KeyCode.L, what = "level the terrace", act = f => f.Level() },
         new Job { key = KeyCode.P, what = "paint the path", act = f => f.PaintPath() },
-        new Job { key = KeyCode.G, what = "sow grass", act = f => f.Sow() },
+        new Job { key = KeyCode.G, what = "sow clover", act = f => f.Sow() },
         new Job { key = KeyCode.T, what = "plant the apple trees", act = f => f.Plant() },
         new Job { key = KeyCode.B, what = "drop the ball", act = f => f.DropBall() },
     };
@@ -202,7 +203,15 @@ public class Terrace : MonoBehaviour
     // Grass sown on the terrace's cells either side of the path.
     void Sow()
     {
-        Verdict.Equal("the grass prototypes", 1, data.detailPrototypes.Length);
+        DetailPrototype[] grasses = data.detailPrototypes;
+        Verdict.Equal("the grass prototypes", 1, grasses.Length);
+        if (grasses.Length != 1)
+            return;
+        // Clover seed: the grass's blades tinted to its blossom.
+        grasses[0].healthyColor = Clover;
+        grasses[0].dryColor = Clover;
+        data.detailPrototypes = grasses;
+        Verdict.Equal("the grass takes the clover's colour", Clover.ToString(), data.detailPrototypes[0].healthyColor.ToString());
         int[,] cells = new int[TerraceDepth - 1, TerraceWidth - 1];
         int sown = 0;
         for (int z = 0; z < cells.GetLength(0); z++)
