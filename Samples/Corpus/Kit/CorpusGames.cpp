@@ -69,6 +69,7 @@ const std::vector<CorpusGame>& CorpusGames()
         KartGame(),
         CometGame(),
         TilesGame(),
+        TerraceGame(),
     };
     // clang-format on
     return games;

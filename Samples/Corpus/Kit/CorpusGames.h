@@ -70,6 +70,7 @@ CorpusGame HerdGame();
 CorpusGame KartGame();
 CorpusGame CometGame();
 CorpusGame TilesGame();
+CorpusGame TerraceGame();
 
 // Every game of the corpus, and the one of a name (null for none).
 const std::vector<CorpusGame>& CorpusGames();
