@@ -54,6 +54,10 @@ public class Terrace : MonoBehaviour
     void Start()
     {
         Verdict.Begin("Terrace");
+        // The highest quality level filters every texture anisotropically; a
+        // software renderer pays a second a frame for it on the grass seen
+        // edge on, so the farm turns it off, as on a slow machine.
+        QualitySettings.anisotropicFiltering = AnisotropicFiltering.Disable;
         terrain = Terrain.activeTerrain;
         Verdict.Equal("one terrain is active", 1, Terrain.activeTerrains.Length);
         if (terrain == null)
