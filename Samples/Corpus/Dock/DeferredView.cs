@@ -64,6 +64,10 @@ public static class DeferredView
         eye.RemoveCommandBuffer(CameraEvent.AfterGBuffer, copy);
         Texture2D gbuffer = Read(albedo);
         RenderTexture.ReleaseTemporary(albedo);
+        // In high dynamic range the lights add into the camera's own target.
+        eye.hdr = true;
+        Texture2D deferredHDR = Render(eye, RenderingPath.DeferredShading);
+        eye.hdr = false;
         RenderingPath actual = eye.actualRenderingPath;
         Debug.Log("The deferred view draws on the " + actual + " path");
         if (forward != null && deferred != null)
@@ -74,6 +78,8 @@ public static class DeferredView
             Debug.Log("G-buffer crate " + crateAlbedo + ", deck " + deckAlbedo);
             Verdict.InRange("the crate's colour is in the G-buffer", 0.0f, 0.02f, Difference(crateMaterial.color, crateAlbedo));
             Verdict.InRange("the deck's colour is in the G-buffer", 0.0f, 0.02f, Difference(deckMaterial.color, deckAlbedo));
+            Verdict.InRange("the deferred view in high dynamic range is the forward one within a tolerance", 0.0f, 0.01f,
+                            MeanDifference(forward, deferredHDR));
         }
         Object.Destroy(set);
     }
@@ -115,20 +121,24 @@ public static class DeferredView
         return Mathf.Max(Mathf.Abs(a.r - b.r), Mathf.Max(Mathf.Abs(a.g - b.g), Mathf.Abs(a.b - b.b)));
     }
 
-    static void Compare(Camera eye, Texture2D forward, Texture2D deferred, Vector3 crate, Vector3 lamp, Vector3 spot)
+    static float MeanDifference(Texture2D a, Texture2D b)
     {
         float total = 0.0f;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                total += Difference(a.GetPixel(x, y), b.GetPixel(x, y));
+        return total / (kWidth * kHeight);
+    }
+
+    static void Compare(Camera eye, Texture2D forward, Texture2D deferred, Vector3 crate, Vector3 lamp, Vector3 spot)
+    {
         int drawn = 0;
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
-            {
-                Color f = forward.GetPixel(x, y), d = deferred.GetPixel(x, y);
-                total += Difference(f, d);
-                if (d.grayscale > 0.05f)
+                if (deferred.GetPixel(x, y).grayscale > 0.05f)
                     ++drawn;
-            }
         Verdict.InRange("the deferred view draws the set", kWidth * kHeight / 3, kWidth * kHeight, drawn);
-        Verdict.InRange("the deferred view is the forward one within a tolerance", 0.0f, 0.01f, total / (kWidth * kHeight));
+        Verdict.InRange("the deferred view is the forward one within a tolerance", 0.0f, 0.01f, MeanDifference(forward, deferred));
 
         Color crateFace = At(eye, deferred, crate + new Vector3(0.0f, 0.2f, -0.6f));
         Color underLamp = At(eye, deferred, new Vector3(lamp.x, -0.5f, lamp.z));
