@@ -784,8 +784,8 @@ namespace
             settings->GetAlwaysIncludedShaders().push_back(PPtr<Shader>(static_cast<Shader*>(standIn)));
             // A camera on the deferred path lights its G-buffer with it.
             if (shader.name == GetBuiltinDeferredShadingShaderName())
-                settings->GetBuiltinShaderSettings(GraphicsSettings::kDeferredShading).m_Shader =
-                    PPtr<Shader>(static_cast<Shader*>(standIn));
+                settings->GetBuiltinShaderSettings(GraphicsSettings::kDeferredShading).m_Shader = PPtr<Shader>(
+                    static_cast<Shader*>(standIn));
         }
         writer.Add(pathID, *settings);
         writer.Write();

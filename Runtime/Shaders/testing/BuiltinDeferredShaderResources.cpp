@@ -17,7 +17,7 @@ namespace BuiltinDeferredShaderResourcesDetail
     // The light pass's programs, by entry: each light kind the loop sets a
     // keyword for, in low then high dynamic range; the final pass last.
     const std::vector<std::vector<std::string>> kLightKeywordSets = {
-        {"DIRECTIONAL"}, {"POINT"}, {"SPOT"}, {"DIRECTIONAL", "NORVO_HDR_ON"}, {"POINT", "NORVO_HDR_ON"},
+        {"DIRECTIONAL"},          {"POINT"}, {"SPOT"}, {"DIRECTIONAL", "NORVO_HDR_ON"}, {"POINT", "NORVO_HDR_ON"},
         {"SPOT", "NORVO_HDR_ON"},
     };
     const int kFinalPassProgram = 6;
@@ -84,65 +84,63 @@ namespace BuiltinDeferredShaderResourcesDetail
         "#endif\n";
 
     // The low dynamic range light buffer decoded on the geometry pixels.
-    const char kFinalPassGLSL[] =
-        "#version 150\n"
-        "#ifdef VERTEX\n"
-        "uniform mat4 glstate_matrix_mvp;\n"
-        "in vec4 in_POSITION0;\n"
-        "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n"
-        "#endif\n"
-        "#ifdef FRAGMENT\n"
-        "uniform sampler2D _LightBuffer;\n"
-        "out vec4 fragColor;\n"
-        "void main() {\n"
-        "  vec2 uv = gl_FragCoord.xy / vec2(textureSize(_LightBuffer, 0));\n"
-        "  fragColor = vec4(-log2(texture(_LightBuffer, uv).rgb), 1.0);\n"
-        "}\n"
-        "#endif\n";
+    const char kFinalPassGLSL[] = "#version 150\n"
+                                  "#ifdef VERTEX\n"
+                                  "uniform mat4 glstate_matrix_mvp;\n"
+                                  "in vec4 in_POSITION0;\n"
+                                  "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n"
+                                  "#endif\n"
+                                  "#ifdef FRAGMENT\n"
+                                  "uniform sampler2D _LightBuffer;\n"
+                                  "out vec4 fragColor;\n"
+                                  "void main() {\n"
+                                  "  vec2 uv = gl_FragCoord.xy / vec2(textureSize(_LightBuffer, 0));\n"
+                                  "  fragColor = vec4(-log2(texture(_LightBuffer, uv).rgb), 1.0);\n"
+                                  "}\n"
+                                  "#endif\n";
 
     // The lit shaders' albedo and normal, and the ambient the forward base
     // pass adds (at twice the fixed-function strength), as the emission.
-    const char kGBufferGLSL[] =
-        "#version 150\n"
-        "#extension GL_ARB_explicit_attrib_location : require\n"
-        "#ifdef VERTEX\n"
-        "uniform mat4 glstate_matrix_mvp;\n"
-        "uniform mat4 _Object2World;\n"
-        "uniform vec4 _MainTex_ST;\n"
-        "in vec4 in_POSITION0;\n"
-        "in vec3 in_NORMAL0;\n"
-        "in vec2 in_TEXCOORD0;\n"
-        "out vec3 xlv_NORMAL;\n"
-        "out vec2 xlv_TEXCOORD0;\n"
-        "void main() {\n"
-        "  gl_Position = glstate_matrix_mvp * in_POSITION0;\n"
-        "  xlv_NORMAL = mat3(_Object2World) * in_NORMAL0;\n"
-        "  xlv_TEXCOORD0 = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;\n"
-        "}\n"
-        "#endif\n"
-        "#ifdef FRAGMENT\n"
-        "uniform sampler2D _MainTex;\n"
-        "uniform vec4 _Color;\n"
-        "uniform vec4 glstate_lightmodel_ambient;\n"
-        "in vec3 xlv_NORMAL;\n"
-        "in vec2 xlv_TEXCOORD0;\n"
-        "layout(location = 0) out vec4 gbuffer0;\n"
-        "layout(location = 1) out vec4 gbuffer1;\n"
-        "layout(location = 2) out vec4 gbuffer2;\n"
-        "layout(location = 3) out vec4 gbuffer3;\n"
-        "void main() {\n"
-        "  vec3 albedo = (texture(_MainTex, xlv_TEXCOORD0) * _Color).rgb;\n"
-        "  gbuffer0 = vec4(albedo, 1.0);\n"
-        "  gbuffer1 = vec4(0.0);\n"
-        "  gbuffer2 = vec4(normalize(xlv_NORMAL) * 0.5 + 0.5, 1.0);\n"
-        "  vec3 ambient = albedo * glstate_lightmodel_ambient.rgb * 2.0;\n"
-        "#if defined(NORVO_HDR_ON)\n"
-        "  gbuffer3 = vec4(ambient, 1.0);\n"
-        "#else\n"
-        "  gbuffer3 = vec4(exp2(-ambient), 1.0);\n"
-        "#endif\n"
-        "}\n"
-        "#endif\n";
+    const char kGBufferGLSL[] = "#version 150\n"
+                                "#extension GL_ARB_explicit_attrib_location : require\n"
+                                "#ifdef VERTEX\n"
+                                "uniform mat4 glstate_matrix_mvp;\n"
+                                "uniform mat4 _Object2World;\n"
+                                "uniform vec4 _MainTex_ST;\n"
+                                "in vec4 in_POSITION0;\n"
+                                "in vec3 in_NORMAL0;\n"
+                                "in vec2 in_TEXCOORD0;\n"
+                                "out vec3 xlv_NORMAL;\n"
+                                "out vec2 xlv_TEXCOORD0;\n"
+                                "void main() {\n"
+                                "  gl_Position = glstate_matrix_mvp * in_POSITION0;\n"
+                                "  xlv_NORMAL = mat3(_Object2World) * in_NORMAL0;\n"
+                                "  xlv_TEXCOORD0 = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;\n"
+                                "}\n"
+                                "#endif\n"
+                                "#ifdef FRAGMENT\n"
+                                "uniform sampler2D _MainTex;\n"
+                                "uniform vec4 _Color;\n"
+                                "uniform vec4 glstate_lightmodel_ambient;\n"
+                                "in vec3 xlv_NORMAL;\n"
+                                "in vec2 xlv_TEXCOORD0;\n"
+                                "layout(location = 0) out vec4 gbuffer0;\n"
+                                "layout(location = 1) out vec4 gbuffer1;\n"
+                                "layout(location = 2) out vec4 gbuffer2;\n"
+                                "layout(location = 3) out vec4 gbuffer3;\n"
+                                "void main() {\n"
+                                "  vec3 albedo = (texture(_MainTex, xlv_TEXCOORD0) * _Color).rgb;\n"
+                                "  gbuffer0 = vec4(albedo, 1.0);\n"
+                                "  gbuffer1 = vec4(0.0);\n"
+                                "  gbuffer2 = vec4(normalize(xlv_NORMAL) * 0.5 + 0.5, 1.0);\n"
+                                "  vec3 ambient = albedo * glstate_lightmodel_ambient.rgb * 2.0;\n"
+                                "#if defined(NORVO_HDR_ON)\n"
+                                "  gbuffer3 = vec4(ambient, 1.0);\n"
+                                "#else\n"
+                                "  gbuffer3 = vec4(exp2(-ambient), 1.0);\n"
+                                "#endif\n"
+                                "}\n"
+                                "#endif\n";
 
     std::vector<std::uint8_t> Program(const std::string& glsl, const std::vector<std::string>& keywords,
                                       const std::vector<std::pair<std::uint32_t, std::uint32_t>>& inputs)
@@ -237,9 +235,10 @@ std::string GetBuiltinDeferredGBufferPassText(int firstProgram)
 
 std::vector<std::vector<std::uint8_t>> GetBuiltinDeferredGBufferPrograms()
 {
-    const std::vector<std::pair<std::uint32_t, std::uint32_t>> inputs = {{kShaderChannelVertex, kVertexCompVertex},
-                                                                           {kShaderChannelNormal, kVertexCompNormal},
-                                                                           {kShaderChannelTexCoord0, kVertexCompTexCoord0}};
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> inputs = {
+        {kShaderChannelVertex, kVertexCompVertex},
+        {kShaderChannelNormal, kVertexCompNormal},
+        {kShaderChannelTexCoord0, kVertexCompTexCoord0}};
     return {Program(kGBufferGLSL, {}, inputs), Program(kGBufferGLSL, {"NORVO_HDR_ON"}, inputs)};
 }
 

@@ -265,8 +265,9 @@ SUITE(BuiltinShaderResourcesTests)
         {
             const char* keywords[2];
         };
-        const Case lightCases[] = {{{"DIRECTIONAL", nullptr}}, {{"POINT", nullptr}},       {{"SPOT", nullptr}},
-                                   {{"DIRECTIONAL", "NORVO_HDR_ON"}}, {{"POINT", "NORVO_HDR_ON"}}, {{"SPOT", "NORVO_HDR_ON"}}};
+        const Case lightCases[] = {{{"DIRECTIONAL", nullptr}},  {{"POINT", nullptr}},
+                                   {{"SPOT", nullptr}},         {{"DIRECTIONAL", "NORVO_HDR_ON"}},
+                                   {{"POINT", "NORVO_HDR_ON"}}, {{"SPOT", "NORVO_HDR_ON"}}};
         const Prismal::Program* light = subShader.GetPass(0)->GetState().GetProgram(kShaderFragment);
         // Each core program with its legacy twin.
         REQUIRE CHECK(light != nullptr && light->GetSubProgramCount() == 2 * int(std::size(lightCases)));
