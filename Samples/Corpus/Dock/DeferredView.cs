@@ -73,13 +73,20 @@ public static class DeferredView
         if (forward != null && deferred != null)
         {
             Compare(eye, forward, deferred, crate.transform.position, lamp.transform.position, spot.transform.position);
+            Verdict.InRange("the deferred view in high dynamic range is the forward one within a tolerance", 0.0f, 0.01f,
+                            MeanDifference(forward, deferredHDR));
+        }
+        // A device that cannot draw the deferred path draws the view forward:
+        // the picture is checked, the G-buffer is not there to read.
+        if (forward != null && deferred != null && actual != RenderingPath.DeferredShading)
+            Debug.Log("skipped: the deferred view's G-buffer checks (the device falls back to the " + actual + " path)");
+        if (forward != null && deferred != null && actual == RenderingPath.DeferredShading)
+        {
             Color crateAlbedo = At(eye, gbuffer, crate.transform.position + new Vector3(0.0f, 0.2f, -0.6f));
             Color deckAlbedo = At(eye, gbuffer, kOrigin + new Vector3(-3.0f, -0.5f, 7.0f));
             Debug.Log("G-buffer crate " + crateAlbedo + ", deck " + deckAlbedo);
             Verdict.InRange("the crate's colour is in the G-buffer", 0.0f, 0.02f, Difference(crateMaterial.color, crateAlbedo));
             Verdict.InRange("the deck's colour is in the G-buffer", 0.0f, 0.02f, Difference(deckMaterial.color, deckAlbedo));
-            Verdict.InRange("the deferred view in high dynamic range is the forward one within a tolerance", 0.0f, 0.01f,
-                            MeanDifference(forward, deferredHDR));
         }
         Object.Destroy(set);
     }
