@@ -32,6 +32,7 @@ public static class DeferredView
         lamp.transform.parent = set.transform;
         lamp.type = LightType.Point;
         lamp.transform.position = kOrigin + new Vector3(-2.0f, 0.2f, 3.5f);
+        // Near enough to the crate to redden its face.
         lamp.range = 3.0f;
         lamp.color = new Color(1.0f, 0.3f, 0.2f, 1.0f);
         lamp.intensity = 2.0f;
@@ -152,7 +153,7 @@ public static class DeferredView
         Color underSpot = At(eye, deferred, new Vector3(spot.x, -0.5f, spot.z));
         Color farDeck = At(eye, deferred, kOrigin + new Vector3(-3.0f, -0.5f, 7.0f));
         Debug.Log("Deferred crate " + crateFace + ", lamp " + underLamp + ", spot " + underSpot + ", deck " + farDeck);
-        Verdict.Check("the deferred crate is lit by the sun", crateFace.r > 0.25f && crateFace.r > crateFace.b, crateFace.ToString());
+        Verdict.Check("the deferred crate is lit by the sun and the lamp", crateFace.r > 0.25f && crateFace.r > crateFace.b, crateFace.ToString());
         Verdict.Check("the deferred deck is lit red under the lamp", underLamp.r > farDeck.r + 0.15f, underLamp + " beside " + farDeck);
         Verdict.Check("the deferred deck is lit blue under the spot", underSpot.b > farDeck.b + 0.15f, underSpot + " beside " + farDeck);
         foreach (Vector3 world in new[] {crate + new Vector3(0.0f, 0.2f, -0.6f), new Vector3(lamp.x, -0.5f, lamp.z),
