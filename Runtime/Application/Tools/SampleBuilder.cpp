@@ -65,6 +65,7 @@
 #include "Runtime/Serialize/testing/SerializedFileBuilder.h"
 #include "Runtime/Shaders/testing/BuiltinShaderResources.h"
 #include "Runtime/Shaders/testing/BuiltinLitShaderResources.h"
+#include "Runtime/Shaders/testing/BuiltinDeferredShaderResources.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Serialize/testing/ObjectFileWriter.h"
@@ -781,6 +782,10 @@ namespace
             standIns.push_back(standIn);
             writer.MapToExternal(*standIn, shader.file, shader.pathID);
             settings->GetAlwaysIncludedShaders().push_back(PPtr<Shader>(static_cast<Shader*>(standIn)));
+            // A camera on the deferred path lights its G-buffer with it.
+            if (shader.name == GetBuiltinDeferredShadingShaderName())
+                settings->GetBuiltinShaderSettings(GraphicsSettings::kDeferredShading).m_Shader = PPtr<Shader>(
+                    static_cast<Shader*>(standIn));
         }
         writer.Add(pathID, *settings);
         writer.Write();

@@ -6,6 +6,7 @@
 #include "Runtime/Shaders/GpuPrograms/testing/GpuProgramEntryBuilder.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/testing/BuiltinCubeFilterShaderResources.h"
+#include "Runtime/Shaders/testing/BuiltinDeferredShaderResources.h"
 #include "Runtime/Shaders/testing/BuiltinGIShaderResources.h"
 #include "Runtime/Shaders/testing/BuiltinInternalShaderResources.h"
 #include "Runtime/Shaders/testing/BuiltinShaderResources.h"
@@ -81,7 +82,11 @@ namespace
             (transparent ? "      Blend SrcAlpha One ZWrite Off\n" : "      Blend One One ZWrite Off\n") +
             SubPrograms(1, 5) + "    }\n";
         if (!transparent)
+        {
             passes += "    Pass {\n      Tags { \"LightMode\" = \"ShadowCaster\" }\n" + SubPrograms(6, 7) + "    }\n";
+            // A camera on the deferred path draws the opaque ones into its G-buffer.
+            passes += GetBuiltinDeferredGBufferPassText(int(kLitKeywordSets.size()));
+        }
         return passes;
     }
 
@@ -261,6 +266,8 @@ const std::vector<std::vector<std::uint8_t>>& GetBuiltinLitPrograms()
         std::vector<std::vector<std::uint8_t>> entries;
         for (const std::vector<std::string>& keywords : kLitKeywordSets)
             entries.push_back(LitProgram(keywords));
+        for (std::vector<std::uint8_t>& gbuffer : GetBuiltinDeferredGBufferPrograms())
+            entries.push_back(std::move(gbuffer));
         return entries;
     }();
     return programs;
@@ -335,6 +342,8 @@ std::vector<BuiltinAlwaysIncludedShader> GetBuiltinAlwaysIncludedShaders()
     for (const auto& [resource, name] : effects)
         if (const auto* row = BuiltinResourceManager::FindBuiltinTableRow(Shader::kClassID, resource))
             shaders.push_back({name, row->fileID});
+    // The deferred path's light shader, which the graphics settings name.
+    shaders.push_back({GetBuiltinDeferredShadingShaderName(), GetBuiltinDeferredShadingShaderFileID()});
     // A realtime reflection probe's filters.
     for (const BuiltinAlwaysIncludedShader& filter : GetBuiltinCubeFilterShaders())
         shaders.push_back(filter);

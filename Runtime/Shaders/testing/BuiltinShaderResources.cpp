@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/testing/BuiltinShaderResources.h"
 #include "Runtime/Shaders/testing/BuiltinCubeFilterShaderResources.h"
+#include "Runtime/Shaders/testing/BuiltinDeferredShaderResources.h"
 #include "Runtime/Shaders/testing/BuiltinGIShaderResources.h"
 #include "Runtime/Shaders/testing/BuiltinInternalShaderResources.h"
 #include "Runtime/Shaders/testing/BuiltinLitShaderResources.h"
@@ -856,6 +857,7 @@ void AddBuiltinShaders(BuiltinResourceWriter& writer)
     AddBuiltinLitShaders(writer);
     AddBuiltinInternalShaders(writer);
     AddBuiltinCubeFilterShaders(writer);
+    AddBuiltinDeferredShaders(writer);
     if (const BuiltinResourceManager::TableRow* row = BuiltinResourceManager::FindBuiltinTableRow(kShaderClassID, kErrorShaderResource))
     {
         GpuProgramEntryBuilder program;

@@ -12,11 +12,16 @@
 #include "Runtime/Shaders/ShaderImpl/SubProgram.h"
 #include "Runtime/Shaders/ShaderImpl/SubShader.h"
 #include "Runtime/Shaders/testing/BuiltinShaderResources.h"
+#include "Runtime/Shaders/testing/BuiltinDeferredShaderResources.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/testing/BuiltinGIShaderResources.h"
 #include "Runtime/Shaders/testing/BuiltinInternalShaderResources.h"
 #include "Runtime/Shaders/testing/BuiltinLitShaderResources.h"
 #include "Runtime/Shaders/testing/LegacyGLPrograms.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
+#include <array>
+#include <iterator>
 
 SUITE(BuiltinShaderResourcesTests)
 {
@@ -205,6 +210,113 @@ SUITE(BuiltinShaderResourcesTests)
             for (int i = 0; i < passes; ++i)
                 CHECK_EQUAL(c.lightModes[i], int(subShader.GetPass(i)->GetState().GetLightMode()));
             CHECK_EQUAL(c.castsShadows, shader->GetShadowCasterPass() != nullptr);
+        }
+    }
+
+    // A device that draws the deferred path, set before the shaders load:
+    // the parser drops the passes of that path on any other.
+    struct DeferredCapsScope
+    {
+        DeferredCapsScope()
+        {
+            GraphicsCaps& caps = GetGraphicsCaps();
+            saved = {caps.supportsDeferredRenderLoop, caps.supportsRenderTextures, caps.supportsMixedBitDepthMRT};
+            savedTargets = caps.supportedRenderTargetCount;
+            caps.supportsDeferredRenderLoop = caps.supportsRenderTextures = caps.supportsMixedBitDepthMRT = true;
+            caps.supportedRenderTargetCount = 4;
+        }
+        ~DeferredCapsScope()
+        {
+            GraphicsCaps& caps = GetGraphicsCaps();
+            caps.supportsDeferredRenderLoop = saved[0];
+            caps.supportsRenderTextures = saved[1];
+            caps.supportsMixedBitDepthMRT = saved[2];
+            caps.supportedRenderTargetCount = savedTargets;
+        }
+        std::array<bool, 3> saved{};
+        int savedTargets = 0;
+    };
+
+    struct DeferredBuiltinShaderFixture : DeferredCapsScope, BuiltinShaderFixture
+    {
+        // The registry as the builder lists the always-included shaders.
+        ScriptMapper& AlwaysIncluded()
+        {
+            ScriptMapper* mapper = NewTestObject<ScriptMapper>(false);
+            PersistentManager& persistence = GetPersistentManager();
+            for (const BuiltinAlwaysIncludedShader& shader : GetBuiltinAlwaysIncludedShaders())
+                mapper->AddBuiltinShader(shader.name, PPtr<Shader>(persistence.GetInstanceIDFromPathAndFileID(
+                                                          BuiltinResourceManager::kResourcePath, shader.fileID)));
+            return *mapper;
+        }
+    };
+
+    // The deferred path's light shader is always included, found by name: a
+    // light pass with one program for each light kind in each dynamic range,
+    // and the final pass.
+    TEST_FIXTURE(DeferredBuiltinShaderFixture, DeferredShadingShader_IsAlwaysIncludedWithALightPassPerLightKind)
+    {
+        Shader* shader = AlwaysIncluded().FindShader(GetBuiltinDeferredShadingShaderName());
+        REQUIRE CHECK(shader != nullptr && shader->GetShader() != nullptr && shader->IsSupported());
+        CHECK_EQUAL("Hidden/Internal-DeferredShading", std::string(shader->GetName()));
+        const Prismal::SubShader& subShader = shader->GetShader()->GetSubShader(0);
+        REQUIRE CHECK_EQUAL(2, subShader.GetValidPassCount());
+        struct Case
+        {
+            const char* keywords[2];
+        };
+        const Case lightCases[] = {{{"DIRECTIONAL", nullptr}},  {{"POINT", nullptr}},
+                                   {{"SPOT", nullptr}},         {{"DIRECTIONAL", "NORVO_HDR_ON"}},
+                                   {{"POINT", "NORVO_HDR_ON"}}, {{"SPOT", "NORVO_HDR_ON"}}};
+        const Prismal::Program* light = subShader.GetPass(0)->GetState().GetProgram(kShaderFragment);
+        // Each core program with its legacy twin.
+        REQUIRE CHECK(light != nullptr && light->GetSubProgramCount() == 2 * int(std::size(lightCases)));
+        for (int i = 0; i < int(std::size(lightCases)); ++i)
+        {
+            const ShaderKeywordSet& keywords = light->GetSubProgram(2 * i)->GetKeywords();
+            for (const char* keyword : lightCases[i].keywords)
+                if (keyword != nullptr)
+                    CHECK(keywords.IsEnabled(keywords::Create(keyword)));
+            const dynamic_array<uint8_t>& code = light->GetSubProgram(2 * i)->GetCode();
+            CHECK(std::string(code.begin(), code.end()).find(std::string("#define ") + lightCases[i].keywords[0]) !=
+                  std::string::npos);
+        }
+        const Prismal::Program* final = subShader.GetPass(1)->GetState().GetProgram(kShaderFragment);
+        REQUIRE CHECK(final != nullptr && final->GetSubProgramCount() == 2);
+        CHECK(final->GetSubProgram(0)->GetKeywords().IsEmpty());
+    }
+
+    // Each opaque built-in lit shader draws into the G-buffer by a pass of
+    // the deferred path, with a program for each dynamic range; a
+    // transparent one has none and is drawn forward.
+    TEST_FIXTURE(DeferredBuiltinShaderFixture, LitShaders_OpaqueOnesHaveADeferredPass)
+    {
+        ScriptMapper& mapper = AlwaysIncluded();
+        struct Case
+        {
+            const char* name;
+            bool deferred;
+        };
+        const Case cases[] = {
+            {"Legacy Shaders/Diffuse", true}, {"Diffuse", true}, {"Standard", true}, {"Transparent/Diffuse", false}};
+        for (const Case& c : cases)
+        {
+            Shader* shader = mapper.FindShader(c.name);
+            REQUIRE CHECK(shader != nullptr && shader->GetShader() != nullptr);
+            const Prismal::SubShader& subShader = shader->GetShader()->GetSubShader(0);
+            const Prismal::Pass* gbuffer = nullptr;
+            for (int i = 0; i < subShader.GetValidPassCount(); ++i)
+                if (subShader.GetPass(i)->GetState().GetLightMode() == Prismal::kPassDeferred)
+                    gbuffer = subShader.GetPass(i);
+            CHECK_EQUAL(c.deferred, gbuffer != nullptr);
+            if (gbuffer == nullptr)
+                continue;
+            const Prismal::Program* program = gbuffer->GetState().GetProgram(kShaderFragment);
+            REQUIRE CHECK(program != nullptr && program->GetSubProgramCount() == 4);
+            CHECK(program->GetSubProgram(0)->GetKeywords().IsEmpty());
+            CHECK(program->GetSubProgram(2)->GetKeywords().IsEnabled(keywords::Create("NORVO_HDR_ON")));
+            const dynamic_array<uint8_t>& code = program->GetSubProgram(0)->GetCode();
+            CHECK(std::string(code.begin(), code.end()).find("layout(location = 3) out vec4") != std::string::npos);
         }
     }
 

@@ -71,6 +71,7 @@ public class Dock : MonoBehaviour
         Thermal();
         BayCube();
         BayProbe();
+        DeferredView.Check();
     }
 
     // The sun's flare and the halos draw themselves; the picture holds them.
