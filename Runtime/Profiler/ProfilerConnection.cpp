@@ -307,8 +307,8 @@ void ProfilerConnection::SendFrameDataToEditor(const ProfilerFrameData& frame)
 {
     if (!PlayerConnection::IsInitialized() || !PlayerConnection::Get().HasConnections())
         return;
-    ProfilerWordStream words;
-    SerializeFrameData(frame, words);
-    PlayerConnection::Get().SendMessage(m_Target, GeneralConnection::kProfilerFrameDataMessage, words.data(),
-                                        unsigned(words.size() * sizeof(int32_t)));
+    m_FrameWords.clear();
+    SerializeFrameData(frame, m_FrameWords);
+    PlayerConnection::Get().SendMessage(m_Target, GeneralConnection::kProfilerFrameDataMessage, m_FrameWords.data(),
+                                        unsigned(m_FrameWords.size() * sizeof(int32_t)));
 }

@@ -5,6 +5,7 @@
 // it; otherwise only switching profiling on moves the target.
 #include "Runtime/Core/Hook.h"
 #include "Runtime/Network/PlayerCommunicator/GeneralConnection.h"
+#include "Runtime/Profiler/ProfilerWordStream.h"
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -76,6 +77,10 @@ private:
     bool m_TargetTookItOver = false;
     // The mode each connected host's last switch that took effect set.
     std::map<unsigned, int> m_LastModeOf;
+    // The words of the frame sent last, kept for their room: a frame of
+    // thousands of samples grew a new stream by doubling every frame. Frames
+    // are sent from the main thread only.
+    ProfilerWordStream m_FrameWords;
 };
 
 extern HookSlot<ProfilerConnection::MemoryReportProviders> gProfilerMemoryReportHooks;

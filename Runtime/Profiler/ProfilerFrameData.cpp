@@ -11,6 +11,14 @@ namespace
     const size_t kLeastThreadBlockWords = 6;
     // A thread table above this in a stream is damage, not a frame.
     const uint32_t kMaxStreamThreads = 4096;
+
+    // `count` zero words at the stream's end; where the first of them is.
+    int32_t* AppendWords(ProfilerWordStream& stream, size_t count)
+    {
+        const size_t at = stream.size();
+        stream.resize(at + count, 0);
+        return stream.data() + at;
+    }
 }
 
 void ProfilerFrameData::ThreadData::ExtractAllChildSamples(uint32_t index, std::vector<uint32_t>& children) const
@@ -115,30 +123,43 @@ void ProfilerFrameData::Serialize(ProfilerWordStream& stream) const
     {
         WriteString(stream, thread.m_GroupName.c_str());
         WriteString(stream, thread.m_ThreadName.c_str());
+        // A frame holds thousands of samples: their rows go in through one
+        // resize each, not a word at a time.
         stream.push_back(int32_t(thread.m_Samples.size()));
+        int32_t* row = AppendWords(stream, thread.m_Samples.size() * 3);
         for (const ProfilerSample& sample : thread.m_Samples)
         {
-            stream.push_back(int32_t(sample.duration));
-            stream.push_back(int32_t(uint32_t(sample.startTime)));
-            stream.push_back(sample.childCount);
+            row[0] = int32_t(sample.duration);
+            row[1] = int32_t(uint32_t(sample.startTime));
+            row[2] = sample.childCount;
+            row += 3;
         }
         stream.push_back(int32_t(thread.m_GPUSamples.size()));
+        row = AppendWords(stream, thread.m_GPUSamples.size() * 3);
         for (const ProfilerData::GPUTime& gpu : thread.m_GPUSamples)
         {
-            stream.push_back(int32_t(gpu.gpuTime));
-            stream.push_back(int32_t(gpu.sampleIndex));
-            stream.push_back(gpu.section);
+            row[0] = int32_t(gpu.gpuTime);
+            row[1] = int32_t(gpu.sampleIndex);
+            row[2] = gpu.section;
+            row += 3;
         }
         WriteArray(stream, thread.m_GCAllocations);
-        for (const ProfilerSample& sample : thread.m_Samples)
+        const size_t sampleCount = thread.m_Samples.size();
+        for (size_t index = 0; index < sampleCount;)
         {
-            if (sample.information == nullptr)
-                stream.push_back(0);
-            else
+            // A run of samples without a marker is a run of zero words.
+            size_t end = index;
+            while (end < sampleCount && thread.m_Samples[end].information == nullptr)
+                ++end;
+            if (end > index)
             {
-                stream.push_back(1);
-                SerializeProfilerInformation(*sample.information, stream);
+                AppendWords(stream, end - index);
+                index = end;
+                continue;
             }
+            stream.push_back(1);
+            SerializeProfilerInformation(*thread.m_Samples[index].information, stream);
+            ++index;
         }
         WriteArray(stream, thread.m_WarningIndices);
     }

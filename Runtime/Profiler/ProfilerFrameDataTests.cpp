@@ -192,6 +192,30 @@ SUITE(ProfilerFrameDataTests)
         CheckSameFrame(written, fromSwapped);
     }
 
+    // Samples without a marker go in as runs of zero words: runs at the start,
+    // between markers and at the end read back in place.
+    TEST(Stream_RunsOfSamplesWithoutAMarker_ReadBackInPlace)
+    {
+        NorvoProfilerPerThread::Initialize();
+        const char* const layouts[] = {"--m-m--", "m--", "---", "mm", "-", ""};
+        for (const char* layout : layouts)
+        {
+            ProfilerFrameData written = MakeFrame();
+            std::vector<ProfilerSample>& samples = written.m_Threads[0].m_Samples;
+            samples.clear();
+            for (const char* c = layout; *c != 0; ++c)
+                samples.push_back({uint64_t(2000 + samples.size()), uint32_t(10 + samples.size()),
+                                   *c == 'm' ? &gStreamed : nullptr, 0});
+            written.m_Threads[0].m_GPUSamples.clear();
+            if (samples.size() >= 2)
+                written.m_Threads[0].m_GPUSamples = {{5, nullptr, 41, 0}, {6, nullptr, 42, 1}};
+            written.m_Threads[0].m_WarningIndices.clear();
+            ProfilerFrameData read(0, 0);
+            REQUIRE CHECK(Read(read, Stream(written)));
+            CheckSameFrame(written, read);
+        }
+    }
+
     TEST(Stream_WrongVersionOrEndMarkOrTooShort_IsRejected)
     {
         NorvoProfilerPerThread::Initialize();
