@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <thread>
 
 namespace AudioLargeSoundMemoryTestsDetail
@@ -37,6 +38,17 @@ namespace AudioLargeSoundMemoryTestsDetail
             entries.push_back(entry);
         }
         return audiokit_testing::MakeBank(entries);
+    }
+
+    // Encoding 400 entries costs seconds: each type's bank is made once a
+    // process and read by every case after.
+    const std::vector<std::uint8_t>& SharedLargeBank(audiokit::SoundType type)
+    {
+        static std::map<audiokit::SoundType, std::vector<std::uint8_t>> made;
+        auto found = made.find(type);
+        if (found == made.end())
+            found = made.emplace(type, LargeBank(type)).first;
+        return found->second;
     }
 
     struct LargeSoundFixture : audiotest::AudioSourceFixture
@@ -69,7 +81,7 @@ SUITE(AudioLargeSoundMemoryTests)
         const std::uint64_t samples = std::uint64_t(kEntries * kEntrySeconds * 48000) * kEntryChannels * sizeof(float);
         for (const Case& c : cases)
         {
-            const std::vector<std::uint8_t> bank = LargeBank(c.type);
+            const std::vector<std::uint8_t>& bank = SharedLargeBank(c.type);
             const std::vector<std::uint8_t> small = LargeBank(c.type, 1);
             AudioManager* manager = StartKit();
             REQUIRE CHECK(manager != nullptr);
@@ -130,7 +142,7 @@ SUITE(AudioLargeSoundMemoryTests)
         const std::uint64_t samples = std::uint64_t(kEntries * kEntrySeconds * 48000) * kEntryChannels * sizeof(float);
         for (const Case& c : cases)
         {
-            const std::vector<std::uint8_t> bank = LargeBank(c.type);
+            const std::vector<std::uint8_t>& bank = SharedLargeBank(c.type);
             const std::vector<std::uint8_t> small = LargeBank(c.type, 1);
             const std::string path = folder.Path() + "/entries.resource";
             REQUIRE CHECK(audiokit_testing::WriteFileBytes(path, bank));
