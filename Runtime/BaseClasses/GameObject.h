@@ -176,6 +176,9 @@ namespace Norvo
         // To every component whose class handles the message, in list order;
         // the count is read again after each call.
         void SendMessageAny(const MessageIdentifier& message, MessageData& data);
+        // The same, passing by one component: the one that made the change the
+        // message tells of and needs no word of it (null passes nobody by).
+        void SendMessageAnyPassingBy(const MessageIdentifier& message, MessageData& data, const Component* passedBy);
         // Whether some component would handle the message.
         bool WillHandleMessage(const MessageIdentifier& message);
 

@@ -104,24 +104,38 @@ namespace Norvo
 
     void GameObject::SendMessageAny(const MessageIdentifier& message, MessageData& data)
     {
+        SendMessageAnyPassingBy(message, data, nullptr);
+    }
+
+    void GameObject::SendMessageAnyPassingBy(const MessageIdentifier& message, MessageData& data,
+                                             const Component* passedBy)
+    {
         if (m_Component.empty() || s_MessageHandler == nullptr)
             return;
         const MessageHandler& handler = *s_MessageHandler;
         const int messageID = message.messageID;
-        const int instanceID = GetInstanceID();
         // Callbacks may add or remove components, or destroy the object.
         // Once a lookup has found the object in the table, it stays there
         // until the table changes: while the table stands still the next
         // lookups, each a likely cache miss in a large scene, are left out,
-        // in this message and the next ones. The object's own record of that
-        // is read before any callback runs, as a callback may free it.
-        uint64_t foundAtVersion = m_FoundInTableAtVersion;
+        // in this message and the next ones. The object's ID and its own
+        // record of that are read before the first callback runs, as a
+        // callback may free it; a message nobody takes reads neither.
+        int instanceID = 0;
+        uint64_t foundAtVersion = 0;
+        bool calledOne = false;
         for (size_t i = 0; i < m_Component.size(); ++i)
         {
             const ClassIDType classID = m_Component[i].first;
             Component* component = m_Component[i].second;
-            if (component == nullptr || !handler.HasMessageCallback(classID, messageID))
+            if (component == nullptr || component == passedBy || !handler.HasMessageCallback(classID, messageID))
                 continue;
+            if (!calledOne)
+            {
+                instanceID = GetInstanceID();
+                foundAtVersion = m_FoundInTableAtVersion;
+                calledOne = true;
+            }
             HandleWithoutAllocationRoot(handler, *component, classID, messageID, data);
             const uint64_t version = GetObjectTableVersion();
             if (version == foundAtVersion)

@@ -161,6 +161,33 @@ SUITE(GameObjectTests)
         CHECK_EQUAL(0u, Log().back().data.data);
     }
 
+    // The one component passed by hears nothing; every other one hears the message once, in list order.
+    TEST_FIXTURE(LayerMessageFixture, SendMessageAnyPassingBy_LeavesOutOnlyThatComponent)
+    {
+        ObservingComponent* second = Attach<ObservingComponent>(*gameObject);
+        ObservingComponent* third = Attach<ObservingComponent>(*gameObject);
+        GameObject* other = NewTestObject<GameObject>(true);
+        ObservingComponent* elsewhere = Attach<ObservingComponent>(*other);
+        struct Case
+        {
+            const Component* passedBy;
+            const char* heard;
+        } const cases[] = {
+            {nullptr, "LLL"}, {listener, "-LL"}, {second, "L-L"}, {third, "LL-"}, {elsewhere, "LLL"},
+        };
+        for (const Case& test : cases)
+        {
+            Log().clear();
+            MessageData data;
+            gameObject->SendMessageAnyPassingBy(kLayerChanged, data, test.passedBy);
+            std::string heard;
+            for (const ObservingComponent* component : {listener, second, third})
+                heard += CallbacksOf(*component).empty() ? "-" : CallbacksOf(*component);
+            CHECK_EQUAL(test.heard, heard);
+            CHECK_EQUAL(std::string(test.heard).find('-') == std::string::npos ? 3u : 2u, Log().size());
+        }
+    }
+
     TEST_FIXTURE(LayerMessageFixture, SetTag_MovesAnActiveGameObjectToTheEndOfTheTaggedList)
     {
         GameObjectManager& manager = Norvo::GetGameObjectManager();

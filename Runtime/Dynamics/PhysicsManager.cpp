@@ -567,10 +567,7 @@ void PhysicsManager::FixedUpdate()
         {
             record.disabled = false;
             if (record.body->GetBodyInterpolation() == kInterpolate)
-            {
-                record.position = record.body->GetBodyPosition();
-                record.rotation = record.body->GetBodyRotation();
-            }
+                record.body->GetBodyPose(record.position, record.rotation);
         }
         UpdateVehicles(dt);
         if (!scene->simulate(dt))
@@ -631,17 +628,21 @@ void PhysicsManager::Interpolate(float t, float fixedDeltaTime)
         if (record.disabled || body.IsBodySleeping())
             continue;
         const RigidbodyInterpolation mode = body.GetBodyInterpolation();
+        if (mode != kInterpolate && mode != kExtrapolate)
+            continue;
+        Vector3f current;
+        Quaternionf rotation;
+        body.GetBodyPose(current, rotation);
         if (mode == kInterpolate)
         {
-            const Vector3f position = record.position * (1.0f - f) + body.GetBodyPosition() * f;
-            body.SetTransformPose(position, Slerp(record.rotation, body.GetBodyRotation(), f));
+            const Vector3f position = record.position * (1.0f - f) + current * f;
+            body.SetTransformPose(position, Slerp(record.rotation, rotation, f));
         }
-        else if (mode == kExtrapolate)
+        else
         {
-            const Vector3f position = body.GetBodyPosition() + body.GetBodyVelocity() * t;
+            const Vector3f position = current + body.GetBodyVelocity() * t;
             const Vector3f omega = body.GetBodyAngularVelocity();
             const float speed = Magnitude(omega);
-            Quaternionf rotation = body.GetBodyRotation();
             if (speed > 0.00001f)
             {
                 const float angle = 0.5f * t * speed;
@@ -664,8 +665,12 @@ void PhysicsManager::ResetInterpolatedTransformPosition()
     for (RigidbodyInterpolationInfo& record : m_InterpolationList)
     {
         SimulatedBody& body = *record.body;
-        if (!body.IsBodySleeping())
-            body.SetTransformPoseWithoutNotification(body.GetBodyPosition(), body.GetBodyRotation());
+        if (body.IsBodySleeping())
+            continue;
+        Vector3f position;
+        Quaternionf rotation;
+        body.GetBodyPose(position, rotation);
+        body.SetTransformPoseWithoutNotification(position, rotation);
     }
 }
 

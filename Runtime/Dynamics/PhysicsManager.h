@@ -54,6 +54,8 @@ public:
     // The simulated pose and velocities.
     virtual Vector3f GetBodyPosition() const = 0;
     virtual Quaternionf GetBodyRotation() const = 0;
+    // Both at once, from one read of the simulated pose.
+    virtual void GetBodyPose(Vector3f& position, Quaternionf& rotation) const = 0;
     virtual Vector3f GetBodyVelocity() const = 0;
     virtual Vector3f GetBodyAngularVelocity() const = 0;
     // Moves the body's transform (SetPositionAndRotationSafe), or moves it

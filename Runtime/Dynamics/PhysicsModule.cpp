@@ -63,8 +63,7 @@ void PhysicsModule::GetRigidBodyState(Norvo::Component& rigidbody, RigidBodyStat
 {
     if (SimulatedBody* body = BodyOf(rigidbody))
     {
-        state.position = body->GetBodyPosition();
-        state.rotation = body->GetBodyRotation();
+        body->GetBodyPose(state.position, state.rotation);
         state.velocity = body->GetBodyVelocity();
         state.angularVelocity = body->GetBodyAngularVelocity();
     }

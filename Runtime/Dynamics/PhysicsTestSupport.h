@@ -17,6 +17,11 @@ namespace physicstest
         RigidbodyInterpolation GetBodyInterpolation() const override { return mode; }
         Vector3f GetBodyPosition() const override { return position; }
         Quaternionf GetBodyRotation() const override { return rotation; }
+        void GetBodyPose(Vector3f& p, Quaternionf& q) const override
+        {
+            p = position;
+            q = rotation;
+        }
         Vector3f GetBodyVelocity() const override { return velocity; }
         Vector3f GetBodyAngularVelocity() const override { return angularVelocity; }
         void SetTransformPose(const Vector3f& p, const Quaternionf& q) override

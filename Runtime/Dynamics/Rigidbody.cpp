@@ -53,30 +53,12 @@ namespace
 }
 
 Rigidbody::Rigidbody(MemLabelId label, ObjectCreationMode mode)
-    : Norvo::Component(label, mode),
-      m_Mass(1.0F),
-      m_Drag(0.0F),
-      m_AngularDrag(0.05F),
-      m_UseGravity(true),
-      m_IsKinematic(false),
-      m_Interpolate(0),
-      m_Constraints(0),
-      m_CollisionDetection(0),
-      m_Actor(nullptr),
-      m_ActorInScene(false),
-      m_AutoInertiaTensor(true),
-      m_AutoCenterOfMass(true),
-      m_HandSetCenterOfMass(Vector3f::zero),
-      m_HandSetInertiaTensor(Vector3f::one),
-      m_AppliedCollisionDetection(0),
-      m_DetectCollisions(true),
-      m_AppliedDetectCollisions(true),
-      m_KinematicFollowsTransform(false),
-      m_InterpolationNode(nullptr),
-      m_SortedBodyNode(this),
-      m_Vehicle(nullptr),
-      m_VehicleData(nullptr),
-      m_VehicleIndex(-1)
+    : Norvo::Component(label, mode), m_SortedBodyNode(this), m_Actor(nullptr), m_Constraints(0), m_IsKinematic(false),
+      m_KinematicFollowsTransform(false), m_Interpolate(0), m_ActorInScene(false), m_InterpolationNode(nullptr),
+      m_Mass(1.0F), m_Drag(0.0F), m_AngularDrag(0.05F), m_UseGravity(true), m_CollisionDetection(0),
+      m_AutoInertiaTensor(true), m_AutoCenterOfMass(true), m_HandSetCenterOfMass(Vector3f::zero),
+      m_HandSetInertiaTensor(Vector3f::one), m_AppliedCollisionDetection(0), m_DetectCollisions(true),
+      m_AppliedDetectCollisions(true), m_Vehicle(nullptr), m_VehicleData(nullptr), m_VehicleIndex(-1)
 {
 }
 
@@ -477,11 +459,7 @@ void Rigidbody::SupportedMessagesDidChange(int mask)
 
 void Rigidbody::TransformChanged(int changeMask)
 {
-    if (m_Actor == nullptr)
-        return;
-    // The poses physics writes back are an awake dynamic body's own.
-    PhysicsManager* manager = GetPhysicsManagerPtr();
-    if (manager != nullptr && !manager->IsTransformMessageEnabled() && !m_IsKinematic && !m_Actor->isSleeping())
+    if (m_Actor == nullptr || IsOwnPoseBeingWritten())
         return;
 
     const Transform& transform = GetComponentTransform();
@@ -521,6 +499,15 @@ void Rigidbody::TransformChanged(int changeMask)
     m_Actor->setGlobalPose(pose, true);
     if (m_InterpolationNode != nullptr)
         m_InterpolationNode->disabled = true;
+}
+
+bool Rigidbody::IsOwnPoseBeingWritten() const
+{
+    // The poses physics writes back are an awake dynamic body's own.
+    if (m_IsKinematic || m_Actor->isSleeping())
+        return false;
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    return manager != nullptr && !manager->IsTransformMessageEnabled();
 }
 
 void Rigidbody::FetchPoseFromTransform()
@@ -761,6 +748,19 @@ Vector3f Rigidbody::GetAngularVelocity() const
     return FromSdk(m_Actor->getAngularVelocity());
 }
 
+void Rigidbody::GetBodyPose(Vector3f& position, Quaternionf& rotation) const
+{
+    if (m_Actor == nullptr)
+    {
+        position = Vector3f::zero;
+        rotation = Quaternionf::identity();
+        return;
+    }
+    const physicssdk::Pose pose = m_Actor->getGlobalPose();
+    position = FromSdk(pose.p);
+    rotation = FromSdk(pose.q);
+}
+
 bool Rigidbody::IsBodySleeping() const
 {
     return m_Actor == nullptr || m_Actor->isSleeping();
@@ -785,7 +785,13 @@ void Rigidbody::FetchPoseFromSimulation()
     if (m_KinematicFollowsTransform)
         return;
     physicssdk::Pose pose = m_Actor->getGlobalPose();
-    GetComponentTransform().SetPositionAndRotationSafe(FromSdk(pose.p), FromSdk(pose.q));
+    // Only the write-back calls this, on an awake body: the notice passes a dynamic body by, whose own handler would
+    // ignore it (IsOwnPoseBeingWritten), and reaches a kinematic one, which takes the pose as its target.
+    Transform& transform = GetComponentTransform();
+    if (m_IsKinematic)
+        transform.SetPositionAndRotationSafe(FromSdk(pose.p), FromSdk(pose.q));
+    else
+        transform.SetPositionAndRotationSafeMovedBy(FromSdk(pose.p), FromSdk(pose.q), *this);
     Norvo::GameObject* owner = GetGameObjectPtr();
     if (owner != nullptr && (owner->GetSupportedMessages() & Norvo::kSupportsVelocityChange) != 0)
     {

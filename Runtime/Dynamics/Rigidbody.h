@@ -94,6 +94,9 @@ public:
     void Create(bool addToScene);
     void CleanupInternal(bool recreateColliders);
     void TransformChanged(int changeMask);
+    // With an actor: true while the manager writes this awake dynamic body's pose
+    // to its transform: the body's own handler has nothing to do then.
+    bool IsOwnPoseBeingWritten() const;
     void FetchPoseFromTransform();
     void UpdateInterpolationNode();
     void UpdateSortedBody();
@@ -206,6 +209,7 @@ public:
     RigidbodyInterpolation GetBodyInterpolation() const override { return GetInterpolation(); }
     Vector3f GetBodyPosition() const override { return GetPosition(); }
     Quaternionf GetBodyRotation() const override { return GetRotation(); }
+    void GetBodyPose(Vector3f& position, Quaternionf& rotation) const override;
     Vector3f GetBodyVelocity() const override { return GetVelocity(); }
     Vector3f GetBodyAngularVelocity() const override { return GetAngularVelocity(); }
     void SetTransformPose(const Vector3f& position, const Quaternionf& rotation) override;
@@ -246,17 +250,23 @@ private:
     void CollectWheels(dynamic_array<class WheelCollider*>& out) const;
     void DeleteInterpolationRecord();
 
+    // What the write-back after each step reads of every body comes first,
+    // beside the interface's table pointer and the game object: one or two
+    // cache lines instead of three.
+    SimulatedBodyNode m_SortedBodyNode;
+    physicssdk::RigidDynamic* m_Actor;
+    int m_Constraints;
+    bool m_IsKinematic;
+    bool m_KinematicFollowsTransform;
+    uint8_t m_Interpolate;
+    bool m_ActorInScene;
+    RigidbodyInterpolationInfo* m_InterpolationNode;
+
     float m_Mass;
     float m_Drag;
     float m_AngularDrag;
     bool m_UseGravity;
-    bool m_IsKinematic;
-    uint8_t m_Interpolate;
-    int m_Constraints;
     int m_CollisionDetection;
-
-    physicssdk::RigidDynamic* m_Actor;
-    bool m_ActorInScene;
     bool m_AutoInertiaTensor;
     bool m_AutoCenterOfMass;
     // Hand-set mass distribution, applied whenever the automatic flags are off.
@@ -266,9 +276,6 @@ private:
     int m_AppliedCollisionDetection;
     bool m_DetectCollisions;
     bool m_AppliedDetectCollisions;
-    bool m_KinematicFollowsTransform;
-    RigidbodyInterpolationInfo* m_InterpolationNode;
-    SimulatedBodyNode m_SortedBodyNode;
     physicssdk::VehicleNoDrive* m_Vehicle;
     physicssdk::WheelQueryResult* m_VehicleData;
     int m_VehicleIndex;

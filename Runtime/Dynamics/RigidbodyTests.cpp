@@ -277,6 +277,50 @@ SUITE(RigidbodyTests)
         CHECK_CLOSE(2.0F, body.GetPosition().x, 1e-5F);
     }
 
+    // One step of each kind of body the write-back meets: every transform, its matrix too, ends where its actor is;
+    // a kinematic body the step moved takes the written pose as its target, one below a falling crate follows it, and
+    // an awake body below the crate keeps its own simulated pose.
+    TEST_FIXTURE(ColliderTestFixture, WriteBack_PutsEveryKindOfBodyWhereItsActorIs)
+    {
+        Norvo::GameObject& crate = NewObject("Crate", Vector3f(0, 100, 0), nullptr, "Rigidbody", "BoxCollider",
+                                             nullptr);
+        Get<Rigidbody>(crate).SetAngularVelocity(Vector3f(0, 0, 3));
+        Norvo::GameObject& lift = NewObject("Lift", Vector3f(10, 100, 0), nullptr, "Rigidbody", "BoxCollider", nullptr);
+        Get<Rigidbody>(lift).SetIsKinematic(true);
+        Norvo::GameObject& handle = NewObject("Handle", Vector3f(0, 102, 0), &crate, "Rigidbody", "SphereCollider",
+                                              nullptr);
+        Get<Rigidbody>(handle).SetIsKinematic(true);
+        Norvo::GameObject& rider = NewObject("Rider", Vector3f(0, 104, 0), &crate, "Rigidbody", "SphereCollider",
+                                             nullptr);
+        Get<Rigidbody>(rider).SetUseGravity(false);
+        Get<Rigidbody>(rider).SetVelocity(Vector3f(1, 0, 0));
+        Step(1);
+        Get<Rigidbody>(lift).MovePosition(Vector3f(10, 103, 0));
+        CHECK(!Get<Rigidbody>(lift).GetKinematicFollowsTransform());
+        const float handleBefore = Get<Rigidbody>(handle).GetPosition().y;
+        Step(1);
+
+        struct Case
+        {
+            Norvo::GameObject* gameObject;
+            bool followsTransform;
+        } const cases[] = {{&crate, false}, {&lift, true}, {&handle, true}, {&rider, false}};
+        for (const Case& test : cases)
+        {
+            const Rigidbody& body = Get<Rigidbody>(*test.gameObject);
+            const Transform& transform = *test.gameObject->GetTransformPtr();
+            CHECK(CompareApproximately(body.GetPosition(), transform.GetPosition(), 1e-4F));
+            CHECK(CompareApproximately(body.GetRotation(), transform.GetRotation(), 1e-4F));
+            CHECK(CompareApproximately(body.GetPosition(), transform.GetLocalToWorldMatrix().GetPosition(), 1e-4F));
+            CHECK_EQUAL(test.followsTransform, body.GetKinematicFollowsTransform());
+        }
+        CHECK_CLOSE(103.0F, lift.GetTransformPtr()->GetPosition().y, 1e-5F);
+        CHECK(Get<Rigidbody>(handle).GetPosition().y < handleBefore);
+        // Two steps at 1 m/s, not dragged along by the turning crate.
+        CHECK_CLOSE(0.04F, Get<Rigidbody>(rider).GetPosition().x, 1e-4F);
+        CHECK_CLOSE(104.0F, Get<Rigidbody>(rider).GetPosition().y, 1e-4F);
+    }
+
     // A falling interpolated crate carries a kinematic handle and a sleeping box: shown between two steps, neither
     // body takes the crate's in-between pose.
     TEST_FIXTURE(ColliderTestFixture, InterpolatedParent_LeavesTheBodiesBelowItWhereTheStepPutThem)

@@ -314,6 +314,11 @@ NorvoScene* Transform::GetScene() const
 
 void Transform::SendTransformChanged(int mask)
 {
+    SendTransformChangedPassingBy(mask, nullptr);
+}
+
+void Transform::SendTransformChangedPassingBy(int mask, const Norvo::Component* passedBy)
+{
     const int combined = mask | m_PendingChangeMask;
     const int childMask = combined | kAncestorChanged | kPositionChanged;
     const int ownMask = m_PendingChangeMask != 0 ? combined & ~kAncestorChanged : combined;
@@ -328,7 +333,7 @@ void Transform::SendTransformChanged(int mask)
         {
             MessageData data;
             data.SetData(ownMask, kMessageParamInt);
-            gameObject->SendMessageAny(kTransformChanged, data);
+            gameObject->SendMessageAnyPassingBy(kTransformChanged, data, passedBy);
         }
         if ((ownMask & kParentingChanged) != 0 || (m_SupportedMessages != 0 && (ownMask & kSiblingOrderChanged) != 0))
         {

@@ -182,6 +182,10 @@ public:
     void SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation);
     void SetPositionAndRotationSafe(const Vector3f& position, const Quaternionf& rotation);
     void SetPositionAndRotationSafeWithoutNotification(const Vector3f& position, const Quaternionf& rotation);
+    // SetPositionAndRotationSafe of a pose that mover, a component of this
+    // game object, wrote: the notice passes mover by, children hear as usual.
+    void SetPositionAndRotationSafeMovedBy(const Vector3f& position, const Quaternionf& rotation,
+                                           const Norvo::Component& mover);
     template<bool kNormalize, bool kNotify>
     void SetPositionAndRotationInternal(const Vector3f& position, const Quaternionf& rotation);
     // Only the local scale changes, so that the world rotation-scale matches.
@@ -235,6 +239,7 @@ protected:
 private:
     friend void Norvo::MergeTransformComponents(Transform& from, Transform& to, bool copyLocal);
 
+    void SendTransformChangedPassingBy(int mask, const Norvo::Component* passedBy);
     void LocalMatrix(Matrix4x4f& matrix) const;
     // Parity of the mirrored bit and uniform-against-non-uniform resolved.
     int FixUpCombinedType(int type) const;
@@ -248,7 +253,6 @@ private:
     Vector3f m_LocalPosition;
     Vector3f m_LocalScale;
     uint8_t m_SupportedMessages;
-    mutable Matrix4x4f m_CachedTransformMatrix;
     mutable uint8_t m_CachedTransformType;
     mutable bool m_HasCachedTransformMatrix;
     bool m_HasChanged;
@@ -258,6 +262,9 @@ private:
     ImmediatePtr<Transform> m_Father;
     ListNode<Transform> m_SceneRootNode;
     NorvoScene* m_Scene;
+    // Last: a pose write reads the pose, the flags, the children and the
+    // parent, which stay in fewer cache lines without it between them.
+    mutable Matrix4x4f m_CachedTransformMatrix;
 };
 
 // Ancestors above the transform: 0 for a root.

@@ -392,6 +392,13 @@ void Transform::SetPositionAndRotationSafeWithoutNotification(const Vector3f& po
     SetPositionAndRotationInternal<true, false>(position, rotation);
 }
 
+void Transform::SetPositionAndRotationSafeMovedBy(const Vector3f& position, const Quaternionf& rotation,
+                                                  const Norvo::Component& mover)
+{
+    SetPositionAndRotationInternal<true, false>(position, rotation);
+    SendTransformChangedPassingBy(kPositionChanged | kRotationChanged, &mover);
+}
+
 void Transform::SetWorldRotationAndScale(const Matrix3x3f& worldRotationAndScale)
 {
     SetWorldRotationAndScaleWithoutNotification(worldRotationAndScale);

@@ -294,6 +294,54 @@ SUITE(TransformSpaceTests)
         CHECK(CompareApproximately(Quaternionf(0, 0, 0, 1), transform->GetLocalRotation()));
     }
 
+    // A pose a component of the game object wrote: that component alone is passed by, the rest of the game object
+    // and the children hear one notice each, and the cached matrices follow the pose.
+    TEST_FIXTURE(TransformMessageFixture, SetPositionAndRotationSafeMovedBy_TellsAllButTheMover)
+    {
+        Transform* body = NewTransform("body");
+        Recorder* first = AddRecorder(*body, "first");
+        Recorder* second = AddRecorder(*body, "second");
+        Transform* child = NewTransform("child", body);
+        child->SetLocalPosition(Vector3f(0, 1, 0));
+        Recorder* below = AddRecorder(*child, "below");
+        struct Case
+        {
+            const Recorder* mover;
+            size_t firstHears;
+            size_t secondHears;
+        };
+        const Case cases[] = {{nullptr, 1, 1}, {first, 0, 1}, {second, 1, 0}};
+        float x = 0;
+        for (const Case& test : cases)
+        {
+            const Vector3f position(x += 2, 0, 0);
+            const Quaternionf turn = AxisAndAngleToQuaternion(Vector3f::zAxis, x);
+            // Both matrices cached before the move.
+            body->GetLocalToWorldMatrix();
+            child->GetLocalToWorldMatrix();
+            body->SetChangedFlag(false);
+            messagetest::Log().clear();
+            if (test.mover != nullptr)
+                body->SetPositionAndRotationSafeMovedBy(position, turn * 2.0F, *test.mover);
+            else
+                body->SetPositionAndRotationSafe(position, turn * 2.0F);
+
+            CHECK_EQUAL(test.firstHears, ChangeMasksOf(*first).size());
+            CHECK_EQUAL(test.secondHears, ChangeMasksOf(*second).size());
+            for (const Recorder* recorder : {first, second})
+            {
+                if (recorder != test.mover)
+                    CHECK(ChangeMasksOf(*recorder) == std::vector<int>{0x3});
+            }
+            CHECK(ChangeMasksOf(*below) == std::vector<int>{0x103});
+            CHECK(body->GetChangedFlag());
+            CHECK(CompareApproximately(turn, body->GetRotation()));
+            CHECK(CompareApproximately(position, body->GetLocalToWorldMatrix().GetPosition()));
+            CHECK(CompareApproximately(position + RotateVectorByQuaternion(turn, Vector3f(0, 1, 0)),
+                                       child->GetLocalToWorldMatrix().GetPosition()));
+        }
+    }
+
     TEST_FIXTURE(HierarchyFixture, LocalEulerAngles_StayInTheirRange)
     {
         Transform* transform = NewTransform("t");
