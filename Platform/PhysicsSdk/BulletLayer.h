@@ -294,9 +294,14 @@ namespace physicssdk::detail
         btVector3 sweptStartVelocity{0, 0, 0};
         btVector3 sweptStartAngularVelocity{0, 0, 0};
         uint64_t sweptStep = ~uint64_t(0);
-        // A joint's position correction moved the body in this step: its box
-        // follows once every joint has moved it.
+        // A joint's position correction moved the body in this step: where it
+        // left the centre of mass and the turn about it (changed or not), which
+        // the next joints read and the scene writes to the body, with its box,
+        // once every joint has moved it.
         bool movedByJoints = false;
+        bool turnedByJoints = false;
+        btVector3 jointOrigin{0, 0, 0};
+        btQuaternion jointRotation = btQuaternion::getIdentity();
         void applyGravityFlag();
         void wake();
         // Drops the contact points of every manifold the body is in.
@@ -586,10 +591,11 @@ namespace physicssdk::detail
         void jointBroke(JointCore& joint);
         // Projects the step's projecting joints, nearest the unmoving first.
         void projectJoints(const btAlignedObjectArray<JointCore*>& joints);
-        // A body a joint's position correction moved; its box is updated by
-        // updateJointMovedBounds, once however many of its joints moved it.
+        // A body a joint's position correction moved (to the actor's
+        // jointOrigin and jointRotation); its pose and box are written by
+        // writeJointMovedBodies, once however many of its joints moved it.
         void jointMovedBody(ActorCore& core);
-        void updateJointMovedBounds();
+        void writeJointMovedBodies();
 
         // Continuous detection (ContinuousDetection.cpp): a dynamic body with
         // kRigidBodyEnableCcd is kept in the scene's list of swept bodies.
@@ -759,8 +765,8 @@ namespace physicssdk::detail
         void actorReleased(ActorCore& core);
         // Step events (SceneImpl::runStep).
         void beforeStep(float dt);
-        // After the solve: the kind's position correction, the moved bodies'
-        // boxes following them.
+        // After the solve: the kind's position correction, the moved bodies
+        // written by the scene after every joint's.
         void correctPositions();
         // Breaking; true when the joint holds and projects.
         bool afterStep(float dt);
@@ -793,10 +799,10 @@ namespace physicssdk::detail
         // it in advance.
         virtual bool rowsAreEqualities() const { return false; }
         // Moves the bodies towards the joint's pose without changing their
-        // velocities; true when it moved one. The step's rows then need no
-        // error term of their own, which the next step's start from the last
-        // forces would carry on as a push.
-        virtual bool correctPositionError() { return false; }
+        // velocities, handing each moved one to the scene (jointMovedBody).
+        // The step's rows then need no error term of their own, which the
+        // next step's start from the last forces would carry on as a push.
+        virtual void correctPositionError() {}
         btTypedConstraint* bulletConstraint() const { return m_Constraint; }
         // Rebuilds the Bullet constraint (new bodies or a new kind of state).
         void rebuild();

@@ -766,16 +766,7 @@ namespace physicssdk::detail
         for (int i = 0; i < 2; ++i)
             if (jointBodyMovable(m_Actors[i]) && !m_Actors[i]->body().isActive())
                 return;
-        if (!correctPositionError())
-            return;
-        for (int i = 0; i < 2; ++i)
-        {
-            if (!jointBodyMovable(m_Actors[i]))
-                continue;
-            btRigidBody& body = m_Actors[i]->body();
-            body.setInterpolationWorldTransform(body.getWorldTransform());
-            m_Scene->jointMovedBody(*m_Actors[i]);
-        }
+        correctPositionError();
     }
 
     bool JointCore::afterStep(float /*dt*/)
@@ -896,13 +887,22 @@ namespace physicssdk::detail
         m_JointMovedActors.push_back(&core);
     }
 
-    void SceneImpl::updateJointMovedBounds()
+    void SceneImpl::writeJointMovedBodies()
     {
         for (int i = 0; i < m_JointMovedActors.size(); ++i)
         {
             ActorCore& core = *m_JointMovedActors[i];
-            m_World->updateSingleAabb(&core.body());
+            btRigidBody& body = core.body();
+            btTransform pose = body.getWorldTransform();
+            pose.setOrigin(core.jointOrigin);
+            // A body only shifted keeps its basis as it was.
+            if (core.turnedByJoints)
+                pose.setRotation(core.jointRotation);
+            body.setWorldTransform(pose);
+            body.setInterpolationWorldTransform(pose);
+            m_World->updateSingleAabb(&body);
             core.movedByJoints = false;
+            core.turnedByJoints = false;
         }
         m_JointMovedActors.resize(0);
     }
