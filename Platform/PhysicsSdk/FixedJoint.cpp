@@ -47,13 +47,8 @@ namespace physicssdk
                 return true;
             }
 
-            // [a]x, the matrix of a x v.
-            btMatrix3x3 crossMatrix(const btVector3& a)
-            {
-                return btMatrix3x3(0, -a.z(), a.y(), a.z(), 0, -a.x(), -a.y(), a.x(), 0);
-            }
-
-            // v turned by the unit quaternion (u, w): v + 2w (u x v) + 2u x (u x v).
+            // v turned by the quaternion (u, w), of length one within rounding:
+            // v + 2w (u x v) + 2u x (u x v).
             btVector3 turned(const btQuaternion& q, const btVector3& v)
             {
                 const btVector3 u(q.x(), q.y(), q.z());
@@ -80,7 +75,7 @@ namespace physicssdk
                     {
                         origin = core->jointOrigin;
                         rotation = core->jointRotation;
-                        arm = core->turnedByJoints ? quatRotate(rotation, frameOrigin)
+                        arm = core->turnedByJoints ? turned(rotation, frameOrigin)
                                                    : core->body().getWorldTransform().getBasis() * frameOrigin;
                     }
                     else
@@ -112,8 +107,13 @@ namespace physicssdk
                     const btMatrix3x3 shifts(shiftScale.x(), 0, 0, 0, shiftScale.y(), 0, 0, 0, shiftScale.z());
                     if (!body)
                         return shifts;
-                    const btMatrix3x3 armCross = crossMatrix(arm);
-                    return shifts - armCross * turnMatrix * armCross;
+                    // Column j: (t (arm x e_j)) x arm, arm x e_j read off t's columns.
+                    const btVector3 t0 = turnMatrix.getColumn(0), t1 = turnMatrix.getColumn(1),
+                                    t2 = turnMatrix.getColumn(2);
+                    const btVector3 x = (t1 * arm.z() - t2 * arm.y()).cross(arm);
+                    const btVector3 y = (t2 * arm.x() - t0 * arm.z()).cross(arm);
+                    const btVector3 z = (t0 * arm.y() - t1 * arm.x()).cross(arm);
+                    return shifts + btMatrix3x3(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
                 }
                 // Turns about the centre of mass; the arm turns with it.
                 void turnBy(const btVector3& by)
@@ -121,8 +121,8 @@ namespace physicssdk
                     btQuaternion q;
                     if (!body || !turnOf(by, q))
                         return;
-                    // Unit turns keep the rotation's length; it is rounded
-                    // back to one as it is kept.
+                    // Unit turns keep the rotation's length within rounding;
+                    // the body's basis is built from it as a rotation.
                     rotation = q * rotation;
                     arm = turned(q, arm);
                     hasTurned = true;
@@ -140,7 +140,7 @@ namespace physicssdk
                     if (!body || !(hasTurned || shifted))
                         return;
                     core->jointOrigin = origin;
-                    core->jointRotation = hasTurned ? rotation.normalized() : rotation;
+                    core->jointRotation = rotation;
                     core->turnedByJoints = core->turnedByJoints || hasTurned;
                     core->scene()->jointMovedBody(*core);
                 }
@@ -234,7 +234,7 @@ namespace physicssdk
                                                                 side0.frameWorldRotation.inverse());
                         // How a twist of body 0 (and its opposite on body 1) takes from the turn.
                         btVector3 twist;
-                        if (turn.length() > kFixedAngularSlop &&
+                        if (turn.length2() > kFixedAngularSlop * kFixedAngularSlop &&
                             solve(side0.turnMatrix + side1.turnMatrix, turn * kFixedPositionCorrection, twist))
                         {
                             side0.turnBy(side0.turn(twist));
@@ -244,7 +244,7 @@ namespace physicssdk
                     // The anchors where the turn left them.
                     const btVector3 offset = side1.anchor() - side0.anchor();
                     btVector3 push;
-                    if (offset.length() > kFixedLinearSlop)
+                    if (offset.length2() > kFixedLinearSlop * kFixedLinearSlop)
                     {
                         // How a push on body 1 (and its opposite on body 0) moves the offset.
                         btMatrix3x3 linear = side0.pushResponse() + side1.pushResponse();
