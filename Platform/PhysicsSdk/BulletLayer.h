@@ -962,7 +962,11 @@ namespace physicssdk::detail
     // swing * twist; swing angles as the rotation vector's y and z.
     void splitSwingTwist(const btQuaternion& q, btQuaternion& swing, btQuaternion& twist);
     float twistAngleOf(const btQuaternion& twist);
+    // The axis times the angle of q (any length), the angle in [0, pi].
     btVector3 rotationVectorOf(const btQuaternion& q);
+    // Its inverse: the unit quaternion turning by `vector`'s length about it;
+    // false for a turn of at most 1e-12 rad, which a pose does not keep.
+    bool rotationOfVector(const btVector3& vector, btQuaternion& rotation);
 
     // ---- the services
     class SdkImpl final : public Sdk, public LayerObject

@@ -21,19 +21,6 @@ namespace physicssdk
             constexpr float kFixedLinearSlop = 1e-5f;
             constexpr float kFixedAngularSlop = 1e-5f;
 
-            // The turn of a rotation vector as a quaternion; none below the
-            // smallest angle a pose keeps.
-            bool turnOf(const btVector3& by, btQuaternion& turn)
-            {
-                const float angle = by.length();
-                if (!(angle > 1e-12f))
-                    return false;
-                const float half = 0.5f * angle;
-                const btVector3 axis = by * (std::sin(half) / angle);
-                turn.setValue(axis.x(), axis.y(), axis.z(), std::cos(half));
-                return true;
-            }
-
             // Solves k x = b through k's cofactors, its determinant found
             // once; a system without a usable inverse (every direction
             // frozen) has no answer.
@@ -119,7 +106,7 @@ namespace physicssdk
                 void turnBy(const btVector3& by)
                 {
                     btQuaternion q;
-                    if (!body || !turnOf(by, q))
+                    if (!body || !rotationOfVector(by, q))
                         return;
                     // Unit turns keep the rotation's length within rounding;
                     // the body's basis is built from it as a rotation.

@@ -43,14 +43,50 @@ namespace physicssdk::detail
         return angle;
     }
 
+    // Below a tenth of a radian the series of atan and of sin and cos are
+    // exact in floats by their fourth term, and need no root: the joints'
+    // corrections turn by far less every step.
+    constexpr float kSeriesTurn = 0.1f;
+
     btVector3 rotationVectorOf(const btQuaternion& rotation)
     {
         btQuaternion q = rotation.w() < 0 ? -rotation : rotation;
         btVector3 v(q.x(), q.y(), q.z());
-        float s = v.length();
+        const float s2 = v.length2(), w = q.w();
+        // tan(angle / 2) = s / w below tan(0.05): 2 atan(t) / s = 2 / w (1 - t^2/3 + t^4/5 - t^6/7).
+        constexpr float kSeriesTan2 = 0.25f * kSeriesTurn * kSeriesTurn;
+        if (s2 < kSeriesTan2 * w * w)
+        {
+            const float inverseW = 1.0f / w;
+            const float t2 = s2 * inverseW * inverseW;
+            return v * (2.0f * inverseW * (1.0f - t2 * (1.0f / 3.0f - t2 * (1.0f / 5.0f - t2 * (1.0f / 7.0f)))));
+        }
+        float s = std::sqrt(s2);
         if (s < 1e-9f)
             return v * 2.0f;
-        return v * (2.0f * std::atan2(s, q.w()) / s);
+        return v * (2.0f * std::atan2(s, w) / s);
+    }
+
+    bool rotationOfVector(const btVector3& vector, btQuaternion& rotation)
+    {
+        const float angle2 = vector.length2();
+        if (!(angle2 > 1e-24f))
+            return false;
+        // Half the angle, x: sin(x) / (2x) and cos(x) by their series.
+        const float x2 = 0.25f * angle2;
+        if (angle2 < kSeriesTurn * kSeriesTurn)
+        {
+            const float sinOver = 0.5f * (1.0f - x2 * (1.0f / 6.0f - x2 * (1.0f / 120.0f)));
+            const float cosine = 1.0f - x2 * (0.5f - x2 * (1.0f / 24.0f - x2 * (1.0f / 720.0f)));
+            const btVector3 axis = vector * sinOver;
+            rotation.setValue(axis.x(), axis.y(), axis.z(), cosine);
+            return true;
+        }
+        const float angle = std::sqrt(angle2);
+        const float half = 0.5f * angle;
+        const btVector3 axis = vector * (std::sin(half) / angle);
+        rotation.setValue(axis.x(), axis.y(), axis.z(), std::cos(half));
+        return true;
     }
 
     JointRow linearJointRow(const btRigidBody& body0, const btRigidBody& body1, const btVector3& p0, const btVector3& p1,
