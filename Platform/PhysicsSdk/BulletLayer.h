@@ -896,7 +896,23 @@ namespace physicssdk::detail
                            const JointRow& by);
     // The row's velocity at the start of the step, with the step's applied forces.
     float jointRowVelocity(const btRigidBody& body0, const btRigidBody& body1, const JointRow& row, float h);
-    void writeJointRow(btTypedConstraint::btConstraintInfo2* info, int index, const JointRow& row);
+    // Inline: the joints write several rows a step each.
+    inline void writeJointRow(btTypedConstraint::btConstraintInfo2* info, int index, const JointRow& row)
+    {
+        // The arrays are read once: a store through one could alias the next.
+        const int at = index * info->rowskip;
+        auto put = [](btScalar* to, const btVector3& v) {
+            to[0] = v.x();
+            to[1] = v.y();
+            to[2] = v.z();
+        };
+        put(info->m_J1linearAxis + at, row.linear0);
+        put(info->m_J1angularAxis + at, row.angular0);
+        if (btScalar* linear1 = info->m_J2linearAxis)
+            put(linear1 + at, row.linear1);
+        if (btScalar* angular1 = info->m_J2angularAxis)
+            put(angular1 + at, row.angular1);
+    }
 
     // Soft rows: a spring of stiffness k and damper c at step h, solved
     // implicitly: ERP = hk/(hk+c), compliance 1/(h(hk+c)). Bullet's own mixing
@@ -908,7 +924,19 @@ namespace physicssdk::detail
     void writeFixedImpulseRow(btTypedConstraint::btConstraintInfo2* info, int index, const JointRow& row, float impulse);
     // Writes row `index` as an unbounded equality on the velocities, with no
     // error term.
-    void writeEqualityRow(btTypedConstraint::btConstraintInfo2* info, int index, const JointRow& row);
+    inline void writeEqualityRow(btTypedConstraint::btConstraintInfo2* info, int index, const JointRow& row)
+    {
+        writeJointRow(info, index, row);
+        const int at = index * info->rowskip;
+        btScalar* error = info->m_constraintError;
+        btScalar* cfm = info->cfm;
+        btScalar* lower = info->m_lowerLimit;
+        btScalar* upper = info->m_upperLimit;
+        error[at] = 0.0f;
+        cfm[at] = 0.0f;
+        lower[at] = -SIMD_INFINITY;
+        upper[at] = SIMD_INFINITY;
+    }
 
     // Rows of one step, gathered in getInfo1 and written in getInfo2.
     class JointRowBuilder

@@ -156,7 +156,7 @@ namespace physicssdk
                 // axes, linear and angular.
                 void getInfo2(btConstraintInfo2* info) override
                 {
-                    const btMatrix3x3 axes = worldFrame0().getBasis();
+                    const btMatrix3x3 axes = worldBasis0();
                     // Both arms reach frame 1's origin (linearJointRow's rows).
                     const btVector3 anchor1 = worldAnchor1();
                     const btVector3 arm0 = anchor1 - m_rbA.getCenterOfMassPosition();

@@ -149,23 +149,6 @@ namespace physicssdk::detail
         return part(body0, row.linear0, row.angular0) + part(body1, row.linear1, row.angular1);
     }
 
-    void writeJointRow(btTypedConstraint::btConstraintInfo2* info, int index, const JointRow& row)
-    {
-        // The arrays are read once: a store through one could alias the next.
-        const int at = index * info->rowskip;
-        auto put = [](btScalar* to, const btVector3& v) {
-            to[0] = v.x();
-            to[1] = v.y();
-            to[2] = v.z();
-        };
-        put(info->m_J1linearAxis + at, row.linear0);
-        put(info->m_J1angularAxis + at, row.angular0);
-        if (btScalar* linear1 = info->m_J2linearAxis)
-            put(linear1 + at, row.linear1);
-        if (btScalar* angular1 = info->m_J2angularAxis)
-            put(angular1 + at, row.angular1);
-    }
-
     float softRowImpulse(float stiffness, float damping, float h, float error, float targetVelocity, float inverseMass,
                          float velocity)
     {
@@ -185,20 +168,6 @@ namespace physicssdk::detail
         info->cfm[index * info->rowskip] = 0.0f;
         info->m_lowerLimit[index * info->rowskip] = impulse;
         info->m_upperLimit[index * info->rowskip] = impulse;
-    }
-
-    void writeEqualityRow(btTypedConstraint::btConstraintInfo2* info, int index, const JointRow& row)
-    {
-        writeJointRow(info, index, row);
-        const int at = index * info->rowskip;
-        btScalar* error = info->m_constraintError;
-        btScalar* cfm = info->cfm;
-        btScalar* lower = info->m_lowerLimit;
-        btScalar* upper = info->m_upperLimit;
-        error[at] = 0.0f;
-        cfm[at] = 0.0f;
-        lower[at] = -SIMD_INFINITY;
-        upper[at] = SIMD_INFINITY;
     }
 
     void JointRowBuilder::begin(const btRigidBody& body0, const btRigidBody& body1, float h)
