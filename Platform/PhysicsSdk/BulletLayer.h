@@ -294,9 +294,14 @@ namespace physicssdk::detail
         btVector3 sweptStartVelocity{0, 0, 0};
         btVector3 sweptStartAngularVelocity{0, 0, 0};
         uint64_t sweptStep = ~uint64_t(0);
-        // A joint's position correction moved the body in this step: its box
-        // follows once every joint has moved it.
+        // A joint's position correction moved the body in this step: where it
+        // left the centre of mass and the turn about it (changed or not), which
+        // the next joints read and the scene writes to the body, with its box,
+        // once every joint has moved it.
         bool movedByJoints = false;
+        bool turnedByJoints = false;
+        btVector3 jointOrigin{0, 0, 0};
+        btQuaternion jointRotation = btQuaternion::getIdentity();
         void applyGravityFlag();
         void wake();
         // Drops the contact points of every manifold the body is in.
@@ -586,10 +591,11 @@ namespace physicssdk::detail
         void jointBroke(JointCore& joint);
         // Projects the step's projecting joints, nearest the unmoving first.
         void projectJoints(const btAlignedObjectArray<JointCore*>& joints);
-        // A body a joint's position correction moved; its box is updated by
-        // updateJointMovedBounds, once however many of its joints moved it.
+        // A body a joint's position correction moved (to the actor's
+        // jointOrigin and jointRotation); its pose and box are written by
+        // writeJointMovedBodies, once however many of its joints moved it.
         void jointMovedBody(ActorCore& core);
-        void updateJointMovedBounds();
+        void writeJointMovedBodies();
 
         // Continuous detection (ContinuousDetection.cpp): a dynamic body with
         // kRigidBodyEnableCcd is kept in the scene's list of swept bodies.
@@ -759,8 +765,8 @@ namespace physicssdk::detail
         void actorReleased(ActorCore& core);
         // Step events (SceneImpl::runStep).
         void beforeStep(float dt);
-        // After the solve: the kind's position correction, the moved bodies'
-        // boxes following them.
+        // After the solve: the kind's position correction, the moved bodies
+        // written by the scene after every joint's.
         void correctPositions();
         // Breaking; true when the joint holds and projects.
         bool afterStep(float dt);
@@ -793,10 +799,10 @@ namespace physicssdk::detail
         // it in advance.
         virtual bool rowsAreEqualities() const { return false; }
         // Moves the bodies towards the joint's pose without changing their
-        // velocities; true when it moved one. The step's rows then need no
-        // error term of their own, which the next step's start from the last
-        // forces would carry on as a push.
-        virtual bool correctPositionError() { return false; }
+        // velocities, handing each moved one to the scene (jointMovedBody).
+        // The step's rows then need no error term of their own, which the
+        // next step's start from the last forces would carry on as a push.
+        virtual void correctPositionError() {}
         btTypedConstraint* bulletConstraint() const { return m_Constraint; }
         // Rebuilds the Bullet constraint (new bodies or a new kind of state).
         void rebuild();
@@ -890,7 +896,23 @@ namespace physicssdk::detail
                            const JointRow& by);
     // The row's velocity at the start of the step, with the step's applied forces.
     float jointRowVelocity(const btRigidBody& body0, const btRigidBody& body1, const JointRow& row, float h);
-    void writeJointRow(btTypedConstraint::btConstraintInfo2* info, int index, const JointRow& row);
+    // Inline: the joints write several rows a step each.
+    inline void writeJointRow(btTypedConstraint::btConstraintInfo2* info, int index, const JointRow& row)
+    {
+        // The arrays are read once: a store through one could alias the next.
+        const int at = index * info->rowskip;
+        auto put = [](btScalar* to, const btVector3& v) {
+            to[0] = v.x();
+            to[1] = v.y();
+            to[2] = v.z();
+        };
+        put(info->m_J1linearAxis + at, row.linear0);
+        put(info->m_J1angularAxis + at, row.angular0);
+        if (btScalar* linear1 = info->m_J2linearAxis)
+            put(linear1 + at, row.linear1);
+        if (btScalar* angular1 = info->m_J2angularAxis)
+            put(angular1 + at, row.angular1);
+    }
 
     // Soft rows: a spring of stiffness k and damper c at step h, solved
     // implicitly: ERP = hk/(hk+c), compliance 1/(h(hk+c)). Bullet's own mixing
@@ -902,7 +924,19 @@ namespace physicssdk::detail
     void writeFixedImpulseRow(btTypedConstraint::btConstraintInfo2* info, int index, const JointRow& row, float impulse);
     // Writes row `index` as an unbounded equality on the velocities, with no
     // error term.
-    void writeEqualityRow(btTypedConstraint::btConstraintInfo2* info, int index, const JointRow& row);
+    inline void writeEqualityRow(btTypedConstraint::btConstraintInfo2* info, int index, const JointRow& row)
+    {
+        writeJointRow(info, index, row);
+        const int at = index * info->rowskip;
+        btScalar* error = info->m_constraintError;
+        btScalar* cfm = info->cfm;
+        btScalar* lower = info->m_lowerLimit;
+        btScalar* upper = info->m_upperLimit;
+        error[at] = 0.0f;
+        cfm[at] = 0.0f;
+        lower[at] = -SIMD_INFINITY;
+        upper[at] = SIMD_INFINITY;
+    }
 
     // Rows of one step, gathered in getInfo1 and written in getInfo2.
     class JointRowBuilder
@@ -956,7 +990,11 @@ namespace physicssdk::detail
     // swing * twist; swing angles as the rotation vector's y and z.
     void splitSwingTwist(const btQuaternion& q, btQuaternion& swing, btQuaternion& twist);
     float twistAngleOf(const btQuaternion& twist);
+    // The axis times the angle of q (any length), the angle in [0, pi].
     btVector3 rotationVectorOf(const btQuaternion& q);
+    // Its inverse: the unit quaternion turning by `vector`'s length about it;
+    // false for a turn of at most 1e-12 rad, which a pose does not keep.
+    bool rotationOfVector(const btVector3& vector, btQuaternion& rotation);
 
     // ---- the services
     class SdkImpl final : public Sdk, public LayerObject

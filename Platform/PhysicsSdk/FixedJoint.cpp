@@ -21,68 +21,125 @@ namespace physicssdk
             constexpr float kFixedLinearSlop = 1e-5f;
             constexpr float kFixedAngularSlop = 1e-5f;
 
+            // Solves k x = b through k's cofactors, its determinant found
+            // once; a system without a usable inverse (every direction
+            // frozen) has no answer.
+            bool solve(const btMatrix3x3& k, const btVector3& b, btVector3& x)
+            {
+                const btVector3 c0 = k[1].cross(k[2]), c1 = k[2].cross(k[0]), c2 = k[0].cross(k[1]);
+                const float det = k[0].dot(c0);
+                if (!(std::fabs(det) > 1e-12f))
+                    return false;
+                x = (c0 * b.x() + c1 * b.y() + c2 * b.z()) / det;
+                return true;
+            }
+
+            // v turned by the quaternion (u, w), of length one within rounding:
+            // v + 2w (u x v) + 2u x (u x v).
+            btVector3 turned(const btQuaternion& q, const btVector3& v)
+            {
+                const btVector3 u(q.x(), q.y(), q.z());
+                const btVector3 uv = u.cross(v);
+                return v + (uv * q.w() + u.cross(uv)) * 2.0f;
+            }
+
             // One side of a position correction: how a push moves it, as an
-            // impulse would move its velocities; nothing for the world or a
-            // body that does not move.
+            // impulse would move its velocities, and where it is moved to. A
+            // body's pose as the step's corrections leave it is kept on its
+            // actor until the scene writes it once after all of them; the
+            // world or a body that does not move keeps its pose.
             struct PositionSide
             {
-                explicit PositionSide(ActorCore* core)
+                PositionSide(ActorCore* actor, const btTransform& frame, const btQuaternion& frameRotation)
+                    : core(actor), frameOrigin(frame.getOrigin())
                 {
+                    if (!core)
+                    {
+                        rotation = btQuaternion::getIdentity();
+                        arm = frameOrigin;
+                    }
+                    else if (core->movedByJoints)
+                    {
+                        origin = core->jointOrigin;
+                        rotation = core->jointRotation;
+                        arm = core->turnedByJoints ? turned(rotation, frameOrigin)
+                                                   : core->body().getWorldTransform().getBasis() * frameOrigin;
+                    }
+                    else
+                    {
+                        const btTransform& pose = core->body().getWorldTransform();
+                        origin = pose.getOrigin();
+                        rotation = pose.getRotation();
+                        arm = pose.getBasis() * frameOrigin;
+                    }
+                    frameWorldRotation = rotation * frameRotation;
                     if (!core || !core->isDynamic() || core->kinematic)
                         return;
                     body = &core->body();
-                    inverseMass = body->getInvMass();
-                    linearFactor = body->getLinearFactor();
-                    angularFactor = body->getAngularFactor();
-                    inverseInertia = body->getInvInertiaTensorWorld();
+                    const btVector3& angularFactor = body->getAngularFactor();
+                    shiftScale = body->getLinearFactor() * body->getInvMass();
+                    // The inverse inertia's rows scaled by the angular factor.
+                    const btMatrix3x3& inverseInertia = body->getInvInertiaTensorWorld();
+                    turnMatrix = btMatrix3x3(inverseInertia[0] * angularFactor.x(),
+                                             inverseInertia[1] * angularFactor.y(),
+                                             inverseInertia[2] * angularFactor.z());
                 }
-                btVector3 shift(const btVector3& push) const { return push * inverseMass * linearFactor; }
-                btVector3 turn(const btVector3& twist) const
+                btVector3 anchor() const { return origin + arm; }
+                btVector3 shift(const btVector3& push) const { return push * shiftScale; }
+                btVector3 turn(const btVector3& twist) const { return turnMatrix * twist; }
+                // How a push p at the anchor moves it: by its shift and by the
+                // turn t (arm x p) the push gives, (t (arm x p)) x arm.
+                btMatrix3x3 pushResponse() const
                 {
-                    return body ? (inverseInertia * twist) * angularFactor : btVector3(0, 0, 0);
-                }
-                // The matrix of turn: the inverse inertia's rows scaled by the
-                // angular factor.
-                btMatrix3x3 turnMatrix() const
-                {
+                    const btMatrix3x3 shifts(shiftScale.x(), 0, 0, 0, shiftScale.y(), 0, 0, 0, shiftScale.z());
                     if (!body)
-                        return btMatrix3x3(0, 0, 0, 0, 0, 0, 0, 0, 0);
-                    return btMatrix3x3(inverseInertia[0] * angularFactor.x(), inverseInertia[1] * angularFactor.y(),
-                                       inverseInertia[2] * angularFactor.z());
+                        return shifts;
+                    // Column j: (t (arm x e_j)) x arm, arm x e_j read off t's columns.
+                    const btVector3 t0 = turnMatrix.getColumn(0), t1 = turnMatrix.getColumn(1),
+                                    t2 = turnMatrix.getColumn(2);
+                    const btVector3 x = (t1 * arm.z() - t2 * arm.y()).cross(arm);
+                    const btVector3 y = (t2 * arm.x() - t0 * arm.z()).cross(arm);
+                    const btVector3 z = (t0 * arm.y() - t1 * arm.x()).cross(arm);
+                    return shifts + btMatrix3x3(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
                 }
-                // Moves the centre of mass and turns about it.
-                void move(const btVector3& by, const btVector3& turnedBy)
+                // Turns about the centre of mass; the arm turns with it.
+                void turnBy(const btVector3& by)
+                {
+                    btQuaternion q;
+                    if (!body || !rotationOfVector(by, q))
+                        return;
+                    // Unit turns keep the rotation's length within rounding;
+                    // the body's basis is built from it as a rotation.
+                    rotation = q * rotation;
+                    arm = turned(q, arm);
+                    hasTurned = true;
+                }
+                void shiftBy(const btVector3& by)
                 {
                     if (!body)
                         return;
-                    btTransform t = body->getWorldTransform();
-                    t.setOrigin(t.getOrigin() + by);
-                    float angle = turnedBy.length();
-                    if (angle > 1e-12f)
-                        t.setRotation((btQuaternion(turnedBy / angle, angle) * t.getRotation()).normalized());
-                    body->setWorldTransform(t);
+                    origin += by;
+                    shifted = true;
+                }
+                // Hands a moved body's pose to the scene.
+                void keep()
+                {
+                    if (!body || !(hasTurned || shifted))
+                        return;
+                    core->jointOrigin = origin;
+                    core->jointRotation = rotation;
+                    core->turnedByJoints = core->turnedByJoints || hasTurned;
+                    core->scene()->jointMovedBody(*core);
                 }
 
+                ActorCore* core;
                 btRigidBody* body = nullptr;
-                float inverseMass = 0.0f;
-                btVector3 linearFactor{0, 0, 0}, angularFactor{0, 0, 0};
-                btMatrix3x3 inverseInertia = btMatrix3x3::getIdentity();
+                btVector3 frameOrigin, origin{0, 0, 0}, arm;
+                btQuaternion rotation, frameWorldRotation;
+                btVector3 shiftScale{0, 0, 0};
+                btMatrix3x3 turnMatrix{0, 0, 0, 0, 0, 0, 0, 0, 0};
+                bool hasTurned = false, shifted = false;
             };
-
-            // The matrix of a linear map, from its images of the axes.
-            template<class Map>
-            btMatrix3x3 matrixOf(const Map& map)
-            {
-                btVector3 x = map(btVector3(1, 0, 0)), y = map(btVector3(0, 1, 0)), z = map(btVector3(0, 0, 1));
-                return btMatrix3x3(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
-            }
-
-            // A 3 x 3 system without a usable inverse (every direction frozen)
-            // moves nothing.
-            bool solvable(const btMatrix3x3& k)
-            {
-                return std::fabs(k.determinant()) > 1e-12f;
-            }
 
             // Six equalities with no error term: rows written as the solver
             // asks for them, with nothing to gather first.
@@ -99,7 +156,7 @@ namespace physicssdk
                 // axes, linear and angular.
                 void getInfo2(btConstraintInfo2* info) override
                 {
-                    const btMatrix3x3 axes = worldFrame0().getBasis();
+                    const btMatrix3x3 axes = worldBasis0();
                     // Both arms reach frame 1's origin (linearJointRow's rows).
                     const btVector3 anchor1 = worldAnchor1();
                     const btVector3 arm0 = anchor1 - m_rbA.getCenterOfMassPosition();
@@ -127,11 +184,13 @@ namespace physicssdk
                 btTypedConstraint* buildConstraint(btRigidBody& body0, btRigidBody& body1) override
                 {
                     auto* constraint = new FixedRowConstraint(body0, body1);
+                    keepFrameRotations();
                     constraint->setFrames(bulletFrame(0), bulletFrame(1));
                     return constraint;
                 }
                 void pushFrames() override
                 {
+                    keepFrameRotations();
                     static_cast<FixedRowConstraint*>(bulletConstraint())->setFrames(bulletFrame(0), bulletFrame(1));
                 }
                 // A load that changes (a bridge built, a weight dropped on it) is
@@ -153,43 +212,52 @@ namespace physicssdk
 
                 // A part of the turn of frame 1 from frame 0, then of the offset,
                 // taken out by pushes on both bodies shared by their masses.
-                bool correctPositionError() override
+                void correctPositionError() override
                 {
-                    PositionSide side0(actorCore(0)), side1(actorCore(1));
-                    bool moved = false;
+                    PositionSide side0(actorCore(0), bulletFrame(0), m_FrameRotations[0]);
+                    PositionSide side1(actorCore(1), bulletFrame(1), m_FrameRotations[1]);
                     {
-                        const btTransform t0 = worldFrame(0), t1 = worldFrame(1);
-                        btVector3 turn = rotationVectorOf(t1.getRotation() * t0.getRotation().inverse());
+                        const btVector3 turn = rotationVectorOf(side1.frameWorldRotation *
+                                                                side0.frameWorldRotation.inverse());
                         // How a twist of body 0 (and its opposite on body 1) takes from the turn.
-                        btMatrix3x3 angular = side0.turnMatrix() + side1.turnMatrix();
-                        if (turn.length() > kFixedAngularSlop && solvable(angular))
+                        btVector3 twist;
+                        if (turn.length2() > kFixedAngularSlop * kFixedAngularSlop &&
+                            solve(side0.turnMatrix + side1.turnMatrix, turn * kFixedPositionCorrection, twist))
                         {
-                            btVector3 twist = angular.inverse() * turn * kFixedPositionCorrection;
-                            side0.move(btVector3(0, 0, 0), side0.turn(twist));
-                            side1.move(btVector3(0, 0, 0), -side1.turn(twist));
-                            moved = true;
+                            side0.turnBy(side0.turn(twist));
+                            side1.turnBy(-side1.turn(twist));
                         }
                     }
                     // The anchors where the turn left them.
-                    const btVector3 anchor0 = worldAnchor(0), anchor1 = worldAnchor(1);
-                    btVector3 offset = anchor1 - anchor0;
-                    if (offset.length() <= kFixedLinearSlop)
-                        return moved;
-                    btVector3 arm0 = anchor0 - bulletBody(0).getCenterOfMassPosition();
-                    btVector3 arm1 = anchor1 - bulletBody(1).getCenterOfMassPosition();
-                    // How a push on body 1 (and its opposite on body 0) moves the offset.
-                    auto change = [&](const btVector3& push) {
-                        return side1.shift(push) + side1.turn(arm1.cross(push)).cross(arm1) + side0.shift(push) +
-                               side0.turn(arm0.cross(push)).cross(arm0);
-                    };
-                    btMatrix3x3 linear = matrixOf(change);
-                    if (!solvable(linear))
-                        return moved;
-                    btVector3 push = -(linear.inverse() * offset) * kFixedPositionCorrection;
-                    side1.move(side1.shift(push), side1.turn(arm1.cross(push)));
-                    side0.move(-side0.shift(push), -side0.turn(arm0.cross(push)));
-                    return true;
+                    const btVector3 offset = side1.anchor() - side0.anchor();
+                    btVector3 push;
+                    if (offset.length2() > kFixedLinearSlop * kFixedLinearSlop)
+                    {
+                        // How a push on body 1 (and its opposite on body 0) moves the offset.
+                        btMatrix3x3 linear = side0.pushResponse() + side1.pushResponse();
+                        if (solve(linear, offset, push))
+                        {
+                            push *= -kFixedPositionCorrection;
+                            const btVector3 turn1 = side1.turn(side1.arm.cross(push));
+                            const btVector3 turn0 = -side0.turn(side0.arm.cross(push));
+                            side1.shiftBy(side1.shift(push));
+                            side1.turnBy(turn1);
+                            side0.shiftBy(-side0.shift(push));
+                            side0.turnBy(turn0);
+                        }
+                    }
+                    side0.keep();
+                    side1.keep();
                 }
+
+            private:
+                void keepFrameRotations()
+                {
+                    for (int i = 0; i < 2; ++i)
+                        m_FrameRotations[i] = bulletFrame(i).getRotation();
+                }
+                // The frames' turns on their bodies, which every correction reads.
+                btQuaternion m_FrameRotations[2] = {btQuaternion::getIdentity(), btQuaternion::getIdentity()};
             };
         }
     }

@@ -23,6 +23,7 @@ namespace physicssdk::detail
     protected:
         btTransform worldFrame0() const { return m_rbA.getCenterOfMassTransform() * m_Frames[0]; }
         btTransform worldFrame1() const { return m_rbB.getCenterOfMassTransform() * m_Frames[1]; }
+        btMatrix3x3 worldBasis0() const { return m_rbA.getCenterOfMassTransform().getBasis() * m_Frames[0].getBasis(); }
         btVector3 worldAnchor1() const { return m_rbB.getCenterOfMassTransform()(m_Frames[1].getOrigin()); }
 
     private:

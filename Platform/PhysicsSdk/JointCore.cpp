@@ -43,14 +43,50 @@ namespace physicssdk::detail
         return angle;
     }
 
+    // Below a tenth of a radian the series of atan and of sin and cos are
+    // exact in floats by their fourth term, and need no root: the joints'
+    // corrections turn by far less every step.
+    constexpr float kSeriesTurn = 0.1f;
+
     btVector3 rotationVectorOf(const btQuaternion& rotation)
     {
         btQuaternion q = rotation.w() < 0 ? -rotation : rotation;
         btVector3 v(q.x(), q.y(), q.z());
-        float s = v.length();
+        const float s2 = v.length2(), w = q.w();
+        // tan(angle / 2) = s / w below tan(0.05): 2 atan(t) / s = 2 / w (1 - t^2/3 + t^4/5 - t^6/7).
+        constexpr float kSeriesTan2 = 0.25f * kSeriesTurn * kSeriesTurn;
+        if (s2 < kSeriesTan2 * w * w)
+        {
+            const float inverseW = 1.0f / w;
+            const float t2 = s2 * inverseW * inverseW;
+            return v * (2.0f * inverseW * (1.0f - t2 * (1.0f / 3.0f - t2 * (1.0f / 5.0f - t2 * (1.0f / 7.0f)))));
+        }
+        float s = std::sqrt(s2);
         if (s < 1e-9f)
             return v * 2.0f;
-        return v * (2.0f * std::atan2(s, q.w()) / s);
+        return v * (2.0f * std::atan2(s, w) / s);
+    }
+
+    bool rotationOfVector(const btVector3& vector, btQuaternion& rotation)
+    {
+        const float angle2 = vector.length2();
+        if (!(angle2 > 1e-24f))
+            return false;
+        // Half the angle, x: sin(x) / (2x) and cos(x) by their series.
+        const float x2 = 0.25f * angle2;
+        if (angle2 < kSeriesTurn * kSeriesTurn)
+        {
+            const float sinOver = 0.5f * (1.0f - x2 * (1.0f / 6.0f - x2 * (1.0f / 120.0f)));
+            const float cosine = 1.0f - x2 * (0.5f - x2 * (1.0f / 24.0f - x2 * (1.0f / 720.0f)));
+            const btVector3 axis = vector * sinOver;
+            rotation.setValue(axis.x(), axis.y(), axis.z(), cosine);
+            return true;
+        }
+        const float angle = std::sqrt(angle2);
+        const float half = 0.5f * angle;
+        const btVector3 axis = vector * (std::sin(half) / angle);
+        rotation.setValue(axis.x(), axis.y(), axis.z(), std::cos(half));
+        return true;
     }
 
     JointRow linearJointRow(const btRigidBody& body0, const btRigidBody& body1, const btVector3& p0, const btVector3& p1,
@@ -113,23 +149,6 @@ namespace physicssdk::detail
         return part(body0, row.linear0, row.angular0) + part(body1, row.linear1, row.angular1);
     }
 
-    void writeJointRow(btTypedConstraint::btConstraintInfo2* info, int index, const JointRow& row)
-    {
-        // The arrays are read once: a store through one could alias the next.
-        const int at = index * info->rowskip;
-        auto put = [](btScalar* to, const btVector3& v) {
-            to[0] = v.x();
-            to[1] = v.y();
-            to[2] = v.z();
-        };
-        put(info->m_J1linearAxis + at, row.linear0);
-        put(info->m_J1angularAxis + at, row.angular0);
-        if (btScalar* linear1 = info->m_J2linearAxis)
-            put(linear1 + at, row.linear1);
-        if (btScalar* angular1 = info->m_J2angularAxis)
-            put(angular1 + at, row.angular1);
-    }
-
     float softRowImpulse(float stiffness, float damping, float h, float error, float targetVelocity, float inverseMass,
                          float velocity)
     {
@@ -149,20 +168,6 @@ namespace physicssdk::detail
         info->cfm[index * info->rowskip] = 0.0f;
         info->m_lowerLimit[index * info->rowskip] = impulse;
         info->m_upperLimit[index * info->rowskip] = impulse;
-    }
-
-    void writeEqualityRow(btTypedConstraint::btConstraintInfo2* info, int index, const JointRow& row)
-    {
-        writeJointRow(info, index, row);
-        const int at = index * info->rowskip;
-        btScalar* error = info->m_constraintError;
-        btScalar* cfm = info->cfm;
-        btScalar* lower = info->m_lowerLimit;
-        btScalar* upper = info->m_upperLimit;
-        error[at] = 0.0f;
-        cfm[at] = 0.0f;
-        lower[at] = -SIMD_INFINITY;
-        upper[at] = SIMD_INFINITY;
     }
 
     void JointRowBuilder::begin(const btRigidBody& body0, const btRigidBody& body1, float h)
@@ -766,16 +771,7 @@ namespace physicssdk::detail
         for (int i = 0; i < 2; ++i)
             if (jointBodyMovable(m_Actors[i]) && !m_Actors[i]->body().isActive())
                 return;
-        if (!correctPositionError())
-            return;
-        for (int i = 0; i < 2; ++i)
-        {
-            if (!jointBodyMovable(m_Actors[i]))
-                continue;
-            btRigidBody& body = m_Actors[i]->body();
-            body.setInterpolationWorldTransform(body.getWorldTransform());
-            m_Scene->jointMovedBody(*m_Actors[i]);
-        }
+        correctPositionError();
     }
 
     bool JointCore::afterStep(float /*dt*/)
@@ -896,13 +892,22 @@ namespace physicssdk::detail
         m_JointMovedActors.push_back(&core);
     }
 
-    void SceneImpl::updateJointMovedBounds()
+    void SceneImpl::writeJointMovedBodies()
     {
         for (int i = 0; i < m_JointMovedActors.size(); ++i)
         {
             ActorCore& core = *m_JointMovedActors[i];
-            m_World->updateSingleAabb(&core.body());
+            btRigidBody& body = core.body();
+            btTransform pose = body.getWorldTransform();
+            pose.setOrigin(core.jointOrigin);
+            // A body only shifted keeps its basis as it was.
+            if (core.turnedByJoints)
+                pose.setRotation(core.jointRotation);
+            body.setWorldTransform(pose);
+            body.setInterpolationWorldTransform(pose);
+            m_World->updateSingleAabb(&body);
             core.movedByJoints = false;
+            core.turnedByJoints = false;
         }
         m_JointMovedActors.resize(0);
     }

@@ -530,6 +530,73 @@ SUITE(PhysicsSdkJointTests)
         }
     }
 
+    // One step's position correction from rest, without gravity: each fixed
+    // joint in turn takes a fifth of its error out, shared by the bodies'
+    // masses, a later joint starting from where an earlier one left a body.
+    TEST_FIXTURE(JointNoGravityFixture, Fixed_OneStepsCorrection_TakesAFifthOfEachError_JointAfterJoint)
+    {
+        struct Case
+        {
+            const char* name;
+            // Errors as turns about z (rad), else as offsets along x (m).
+            bool turns;
+            // Box 0 held at the world's origin; box 1 (if it has a mass) held to box 0.
+            bool worldHoldsBox0;
+            float start[2];
+            float mass[2];
+            float expected[2];
+        };
+        const Case cases[] = {
+            {"a box off the world", false, true, {0.1f, 0.0f}, {1.0f, 0.0f}, {0.08f, 0.0f}},
+            {"a box turned from the world", true, true, {0.1f, 0.0f}, {1.0f, 0.0f}, {0.08f, 0.0f}},
+            {"a 3 kg box off a 1 kg one", false, false, {0.0f, 0.1f}, {1.0f, 3.0f}, {0.015f, 0.095f}},
+            {"a 3 kg box turned from a 1 kg one", true, false, {0.0f, 0.1f}, {1.0f, 3.0f}, {0.015f, 0.095f}},
+            // The second joint finds box 0 at 0.08 where the first left it.
+            {"a chain off the world", false, true, {0.1f, 0.2f}, {1.0f, 1.0f}, {0.092f, 0.188f}},
+            {"a chain turned from the world", true, true, {0.1f, 0.2f}, {1.0f, 1.0f}, {0.092f, 0.188f}},
+        };
+        float z = 0.0f;
+        for (const Case& c : cases)
+        {
+            z += 5.0f;
+            auto poseOf = [&](float value) {
+                return c.turns ? Pose(Vec3(0, 0, z), JointTestAxisAngle(0, 0, 1, value))
+                               : Pose(Vec3(value, 0, z), Quat());
+            };
+            auto valueOf = [&](RigidDynamic* box) {
+                const Pose p = box->getGlobalPose();
+                return c.turns ? 2.0f * std::atan2(p.q.z, p.q.w) : p.p.x;
+            };
+            // Frames at the boxes' centres: the errors are pure turns or offsets.
+            RigidDynamic* boxes[2] = {nullptr, nullptr};
+            std::vector<Joint*> held;
+            for (int i = 0; i < 2; ++i)
+                if (c.mass[i] > 0.0f)
+                    boxes[i] = Body(poseOf(c.start[i]), BoxGeometry(0.25f, 0.25f, 0.25f), c.mass[i]);
+            if (c.worldHoldsBox0)
+                held.push_back(Keep(createFixedJoint(*sdk, boxes[0], Pose(), nullptr, Pose(Vec3(0, 0, z), Quat()))));
+            if (boxes[1])
+                held.push_back(Keep(createFixedJoint(*sdk, boxes[0], Pose(), boxes[1], Pose())));
+            Step(1);
+            for (int i = 0; i < 2; ++i)
+            {
+                if (!boxes[i])
+                    continue;
+                const float value = valueOf(boxes[i]);
+                char got[160], wanted[160];
+                std::snprintf(got, sizeof got, "%s: box %d at %.4f", c.name, i, value);
+                std::snprintf(wanted, sizeof wanted, "%s: box %d at %.4f", c.name, i, c.expected[i]);
+                CHECK_EQUAL(std::string(wanted),
+                            std::fabs(value - c.expected[i]) < 1e-4f ? std::string(wanted) : std::string(got));
+            }
+            for (Joint* joint : held)
+            {
+                Forget(joint);
+                joint->release();
+            }
+        }
+    }
+
     TEST_FIXTURE(JointSceneFixture, Lifecycle_ActorsBindAndLeave_AndBadArgumentsAreRefused)
     {
         RigidDynamic* box = Box(Vec3(0, 0, 0));

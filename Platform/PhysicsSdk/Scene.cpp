@@ -779,7 +779,7 @@ namespace physicssdk::detail
         finishSweptContacts();
         for (int i = 0; i < m_Joints.size(); ++i)
             m_Joints[i]->correctPositions();
-        updateJointMovedBounds();
+        writeJointMovedBodies();
         // Breaking and projection see the step's solved state.
         m_Projecting.resize(0);
         for (int i = 0; i < m_Joints.size(); ++i)
