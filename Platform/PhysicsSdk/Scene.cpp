@@ -624,13 +624,17 @@ namespace physicssdk::detail
                 m->clearManifold();
                 continue;
             }
+            // A swept point holds its own values (no bounce before the solve).
+            const bool swept = isSweptManifold(*m);
+            if (!swept)
+                applyPairMaterials(*m, m_ManifoldDecisionPlaces[i], verdict);
             if (resting)
                 continue;
             // A swept point lies on its body's line along the normal, where
             // the body meets the other shape ahead: moved onto the round
             // other's line, it turned a ball glancing off a ball instead of
             // stopping it, 7 cm into it.
-            if (!isSweptManifold(*m))
+            if (!swept)
                 refreshRoundContacts(*m);
             bool respond = !verdict.trigger && (verdict.pairFlags & kPairResolveContacts);
             m->setContactProcessingThreshold(respond ? BT_LARGE_FLOAT : -BT_LARGE_FLOAT);
@@ -652,6 +656,30 @@ namespace physicssdk::detail
         btContactSolverInfo& info = m_World->getSolverInfo();
         if (severalPointsBounce)
             info.m_numIterations = std::max(info.m_numIterations, kBounceSolverIterations);
+    }
+
+    void SceneImpl::applyPairMaterials(btPersistentManifold& m, int place, const ManifoldVerdict& verdict)
+    {
+        if (place <= 0 || place > m_Decisions.size())
+            return;
+        // Combined once per pair until a material changes, rather than at
+        // every point Bullet adds or refreshes.
+        PairDecision& decision = *m_Decisions.getAtIndex(place - 1);
+        const uint32_t epoch = materialEpoch();
+        if (decision.materialEpoch != epoch)
+        {
+            decision.hasMaterials =
+                combineShapeMaterials(verdict.shapes[0], verdict.shapes[1], decision.friction, decision.restitution);
+            decision.materialEpoch = epoch;
+        }
+        if (!decision.hasMaterials)
+            return;
+        for (int p = 0; p < m.getNumContacts(); ++p)
+        {
+            btManifoldPoint& point = m.getContactPoint(p);
+            point.m_combinedFriction = decision.friction;
+            point.m_combinedRestitution = decision.restitution;
+        }
     }
 
     // The manifolds whose kept verdicts the solve passed by still hold
