@@ -623,9 +623,13 @@ namespace physicssdk::detail
         // Runs the step; called through the dispatcher's task.
         void runStep();
         void beforeSolve();
+        // Whether the verdict kept at a manifold's index (at the scene's
+        // verdict generation) is the manifold's without judging it again.
+        static bool keptVerdictHolds(const ManifoldVerdict& kept, const btPersistentManifold& manifold);
         // Gives every point of a manifold the pair's combined friction and
-        // bounce, kept on the pair's decision at `place` (see decide).
-        void applyPairMaterials(btPersistentManifold& manifold, int place, const ManifoldVerdict& verdict);
+        // bounce, kept on the pair's decision at `place` (see decide). False
+        // when none of its points bounces: the bounce pass has nothing to do.
+        bool applyPairMaterials(btPersistentManifold& manifold, int place, const ManifoldVerdict& verdict);
         void markRestingDecisionsSeen();
         void afterSolve();
         void preTick(float dt);

@@ -371,6 +371,49 @@ SUITE(ColliderTests)
     }
 
 
+    // A crate held awake on the ground keeps its pair's verdict from step to
+    // step; each change that ends the pair's contacts must drop it in the
+    // very next step.
+    TEST_FIXTURE(ColliderTestFixture, AwakeTouchingPair_FallsApartInTheStepAfterItsFilteringChanges)
+    {
+        const int kCrateLayer = 9;
+        PhysicsManager& manager = GetPhysicsManager();
+        struct Row
+        {
+            const char* name;
+            std::function<void(BoxCollider& crate, BoxCollider& ground)> separate;
+        };
+        const Row rows[] = {
+            {"the colliders ignore each other",
+             [](BoxCollider& crate, BoxCollider& ground) { crate.IgnoreCollision(&ground, true); }},
+            {"their layers ignore each other",
+             [&](BoxCollider&, BoxCollider&) { manager.IgnoreCollision(kCrateLayer, 0, true); }},
+            {"the ground is a trigger", [](BoxCollider&, BoxCollider& ground) { ground.SetIsTrigger(true); }},
+            {"the ground is disabled", [](BoxCollider&, BoxCollider& ground) { ground.SetEnabled(false); }},
+        };
+        float x = 0;
+        for (const Row& row : rows)
+        {
+            manager.IgnoreCollision(kCrateLayer, 0, false);
+            x += 20;
+            Norvo::GameObject& ground = NewObject("Ground", Vector3f(x, -0.5F, 0), nullptr, "BoxCollider", nullptr);
+            Get<BoxCollider>(ground).SetSize(Vector3f(4, 1, 4));
+            Norvo::GameObject& crate = NewObject("Crate", Vector3f(x, 0.5F, 0), nullptr, "Rigidbody", "BoxCollider",
+                                                 nullptr);
+            crate.SetLayer(kCrateLayer);
+            Rigidbody& body = Get<Rigidbody>(crate);
+            body.SetSleepThreshold(0);
+            Step(10);
+            const std::string name(row.name);
+            CHECK_EQUAL(name + ": held", name + (std::fabs(body.GetVelocity().y) < 0.05F ? ": held" : ": moving"));
+            row.separate(Get<BoxCollider>(crate), Get<BoxCollider>(ground));
+            Step(1);
+            // Free, a step of gravity takes 0.196 m/s.
+            CHECK_EQUAL(name + ": falls", name + (body.GetVelocity().y < -0.15F ? ": falls" : ": still held"));
+        }
+        manager.IgnoreCollision(kCrateLayer, 0, false);
+    }
+
     // The same material under both boxes, its values changed where it is:
     // the very next step slides by them (friction takes more or less speed
     // off than in the step before), never by what the pair combined before.
