@@ -27,7 +27,10 @@ namespace physicssdk
             std::atomic<uint32_t> gMaterialEpoch{1};
         }
 
-        uint32_t materialEpoch() { return gMaterialEpoch.load(std::memory_order_relaxed); }
+        uint32_t materialEpoch()
+        {
+            return gMaterialEpoch.load(std::memory_order_relaxed);
+        }
 
         void materialsChanged()
         {

@@ -622,8 +622,7 @@ namespace physicssdk::detail
                 verdict = judgeManifold(*m, m_ManifoldDecisionPlaces[i]);
                 m_ManifoldVerdicts[i] = verdict;
                 // Only a verdict naming both shapes is kept for the next steps.
-                m_ManifoldVerdictOwners[i] =
-                    ManifoldVerdictOwner{verdict.shapes[0] ? m : nullptr, m_VerdictGeneration};
+                m_ManifoldVerdictOwners[i] = ManifoldVerdictOwner{verdict.shapes[0] ? m : nullptr, m_VerdictGeneration};
             }
             if (!verdict.shapes[0])
                 continue;
@@ -686,8 +685,8 @@ namespace physicssdk::detail
         const uint32_t epoch = materialEpoch();
         if (decision.materialEpoch != epoch)
         {
-            decision.hasMaterials =
-                combineShapeMaterials(verdict.shapes[0], verdict.shapes[1], decision.friction, decision.restitution);
+            decision.hasMaterials = combineShapeMaterials(verdict.shapes[0], verdict.shapes[1], decision.friction,
+                                                          decision.restitution);
             decision.materialEpoch = epoch;
         }
         if (!decision.hasMaterials)

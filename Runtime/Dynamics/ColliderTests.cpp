@@ -370,7 +370,6 @@ SUITE(ColliderTests)
         }
     }
 
-
     // A crate held awake on the ground keeps its pair's verdict from step to
     // step; each change that ends the pair's contacts must drop it in the
     // very next step.
@@ -436,7 +435,7 @@ SUITE(ColliderTests)
         {
             const char* change;
             std::function<void()> apply;
-            bool more;  // more friction than before the change
+            bool more; // more friction than before the change
         };
         const Row rows[] = {
             {"friction 0.2", [&] { material->SetDynamicFriction(0.2F), material->SetStaticFriction(0.2F); }, true},
