@@ -416,7 +416,8 @@ namespace physicssdk::detail
         m_Body->setUserPointer(this);
         m_Body->setWorldTransform(toBt(pose));
         m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
-        m_Body->setCollisionFlags(m_Body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+        // No contact-added call per point: the step gives each manifold its
+        // pair's combined materials before the solve (SceneImpl::applyPairMaterials).
         if (dynamic)
         {
             applyMassToBullet();

@@ -100,7 +100,7 @@ namespace physicssdk::detail
         void setRestitution(float value) override;
         float getRestitution() const override { return m_Restitution; }
         void setFlag(MaterialFlag flag, bool value) override;
-        void setFlags(uint32_t flags) override { m_Flags = flags; }
+        void setFlags(uint32_t flags) override;
         uint32_t getFlags() const override { return m_Flags; }
         void setFrictionCombineMode(CombineMode mode) override;
         CombineMode getFrictionCombineMode() const override { return m_FrictionCombine; }
@@ -127,6 +127,14 @@ namespace physicssdk::detail
         CombineMode m_RestitutionCombine = CombineMode::Average;
     };
 
+    // Moves whenever a material's values or modes, a shape's materials, or
+    // the set of live materials change: combined values of an older epoch
+    // are to be combined again.
+    uint32_t materialEpoch();
+    void materialsChanged();
+    // The friction and bounce of a contact between two shapes, from their
+    // first materials; false when either has none.
+    bool combineShapeMaterials(const ShapeImpl* a, const ShapeImpl* b, float& friction, float& restitution);
     // The two materials of a contact point, from the shapes' user pointers.
     bool combineContactMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int partA, int indexA,
                                  const btCollisionObjectWrapper* b, int partB, int indexB);
@@ -365,6 +373,11 @@ namespace physicssdk::detail
         uint32_t filterFlags = 0;
         uint32_t pairFlags = 0;
         bool trigger = false;
+        // The pair's combined friction and bounce, as of material epoch
+        // `materialEpoch` (0: not combined yet).
+        uint32_t materialEpoch = 0;
+        bool hasMaterials = false;
+        float friction = 0.0f, restitution = 0.0f;
         bool collides() const { return (filterFlags & (kFilterKill | kFilterSuppress)) == 0; }
         bool wantsReports() const
         {
@@ -616,6 +629,13 @@ namespace physicssdk::detail
         // Runs the step; called through the dispatcher's task.
         void runStep();
         void beforeSolve();
+        // Whether the verdict kept at a manifold's index (at the scene's
+        // verdict generation) is the manifold's without judging it again.
+        static bool keptVerdictHolds(const ManifoldVerdict& kept, const btPersistentManifold& manifold);
+        // Gives every point of a manifold the pair's combined friction and
+        // bounce, kept on the pair's decision at `place` (see decide). False
+        // when none of its points bounces: the bounce pass has nothing to do.
+        bool applyPairMaterials(btPersistentManifold& manifold, int place, const ManifoldVerdict& verdict);
         void markRestingDecisionsSeen();
         void afterSolve();
         void preTick(float dt);

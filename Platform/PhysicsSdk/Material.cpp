@@ -23,6 +23,20 @@ namespace physicssdk
         namespace
         {
             std::atomic<int> gMaterialsWithTwoFrictions{0};
+            // Moves on every change a pair's combined values depend on.
+            std::atomic<uint32_t> gMaterialEpoch{1};
+        }
+
+        uint32_t materialEpoch()
+        {
+            return gMaterialEpoch.load(std::memory_order_relaxed);
+        }
+
+        void materialsChanged()
+        {
+            // 0 stays the epoch of values never combined.
+            if (gMaterialEpoch.fetch_add(1, std::memory_order_relaxed) + 1 == 0)
+                gMaterialEpoch.store(1, std::memory_order_relaxed);
         }
 
         bool anyMaterialFrictionsDiffer()
@@ -42,6 +56,12 @@ namespace physicssdk
             setFrictions(m_DynamicFriction, m_DynamicFriction);
         }
 
+        void MaterialImpl::setFlags(uint32_t flags)
+        {
+            m_Flags = flags;
+            materialsChanged();
+        }
+
         void MaterialImpl::setFrictions(float staticFriction, float dynamicFriction)
         {
             const int before = m_StaticFriction != m_DynamicFriction;
@@ -49,6 +69,8 @@ namespace physicssdk
             m_DynamicFriction = dynamicFriction;
             const int after = m_StaticFriction != m_DynamicFriction;
             gMaterialsWithTwoFrictions.fetch_add(after - before, std::memory_order_relaxed);
+            // A new material may take a freed one's address.
+            materialsChanged();
         }
 
         void MaterialImpl::release()
@@ -110,23 +132,44 @@ namespace physicssdk
                 return;
             }
             m_Restitution = value;
+            materialsChanged();
         }
 
         void MaterialImpl::setFlag(MaterialFlag flag, bool value)
         {
-            m_Flags = value ? (m_Flags | flag) : (m_Flags & ~(uint32_t)flag);
+            setFlags(value ? (m_Flags | flag) : (m_Flags & ~(uint32_t)flag));
         }
 
         void MaterialImpl::setFrictionCombineMode(CombineMode mode)
         {
-            if (combineModeOk(mode))
-                m_FrictionCombine = mode;
+            if (!combineModeOk(mode))
+                return;
+            m_FrictionCombine = mode;
+            materialsChanged();
         }
 
         void MaterialImpl::setRestitutionCombineMode(CombineMode mode)
         {
-            if (combineModeOk(mode))
-                m_RestitutionCombine = mode;
+            if (!combineModeOk(mode))
+                return;
+            m_RestitutionCombine = mode;
+            materialsChanged();
+        }
+
+        bool combineShapeMaterials(const ShapeImpl* a, const ShapeImpl* b, float& friction, float& restitution)
+        {
+            const MaterialImpl* ma = a ? a->firstMaterial() : nullptr;
+            const MaterialImpl* mb = b ? b->firstMaterial() : nullptr;
+            if (!ma || !mb)
+                return false;
+            // Either side without friction (a wheel's) takes it from the pair.
+            bool frictionless = ((ma->getFlags() | mb->getFlags()) & kMaterialDisableFriction) != 0;
+            friction = frictionless ? 0.0f
+                                    : combineMaterialValues(ma->getDynamicFriction(), ma->getFrictionCombineMode(),
+                                                            mb->getDynamicFriction(), mb->getFrictionCombineMode());
+            restitution = combineMaterialValues(ma->getRestitution(), ma->getRestitutionCombineMode(),
+                                                mb->getRestitution(), mb->getRestitutionCombineMode());
+            return true;
         }
 
         bool combineContactMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
@@ -134,18 +177,7 @@ namespace physicssdk
         {
             const ShapeImpl* shapeA = a ? (const ShapeImpl*)a->getCollisionShape()->getUserPointer() : nullptr;
             const ShapeImpl* shapeB = b ? (const ShapeImpl*)b->getCollisionShape()->getUserPointer() : nullptr;
-            const MaterialImpl* ma = shapeA ? shapeA->firstMaterial() : nullptr;
-            const MaterialImpl* mb = shapeB ? shapeB->firstMaterial() : nullptr;
-            if (!ma || !mb)
-                return false;
-            // Either side without friction (a wheel's) takes it from the pair.
-            bool frictionless = ((ma->getFlags() | mb->getFlags()) & kMaterialDisableFriction) != 0;
-            cp.m_combinedFriction = frictionless ? 0.0f
-                                                 : combineMaterialValues(ma->getDynamicFriction(), ma->getFrictionCombineMode(),
-                                                                         mb->getDynamicFriction(), mb->getFrictionCombineMode());
-            cp.m_combinedRestitution = combineMaterialValues(ma->getRestitution(), ma->getRestitutionCombineMode(),
-                                                             mb->getRestitution(), mb->getRestitutionCombineMode());
-            return true;
+            return combineShapeMaterials(shapeA, shapeB, cp.m_combinedFriction, cp.m_combinedRestitution);
         }
     }
 }

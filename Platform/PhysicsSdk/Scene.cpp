@@ -606,17 +606,24 @@ namespace physicssdk::detail
             // (markRestingDecisionsSeen), not at every step.
             const ManifoldVerdictOwner& owner = m_ManifoldVerdictOwners[i];
             const bool resting = !worldAwake || (!m->getBody0()->isActive() && !m->getBody1()->isActive());
-            if (resting && owner.manifold == m && owner.generation == m_VerdictGeneration)
+            const bool known = owner.manifold == m && owner.generation == m_VerdictGeneration;
+            if (resting && known)
                 continue;
             // A pair apart within its offsets meets at a face ahead
             // (ContactOffsets.cpp); pairs the near callback passes by do not.
             if (m->getNumContacts() == 0 && !resting && dispatcher->needsCollision(m->getBody0(), m->getBody1()) &&
                 !(m->getBody0()->isStaticOrKinematicObject() && m->getBody1()->isStaticOrKinematicObject()))
                 addContactsAhead(*m);
-            ManifoldVerdict verdict = judgeManifold(*m, m_ManifoldDecisionPlaces[i]);
-            m_ManifoldVerdicts[i] = verdict;
-            // Only a verdict naming both shapes is kept for the next steps.
-            m_ManifoldVerdictOwners[i] = ManifoldVerdictOwner{verdict.shapes[0] ? m : nullptr, m_VerdictGeneration};
+            ManifoldVerdict verdict;
+            if (known && keptVerdictHolds(m_ManifoldVerdicts[i], *m))
+                verdict = m_ManifoldVerdicts[i];
+            else
+            {
+                verdict = judgeManifold(*m, m_ManifoldDecisionPlaces[i]);
+                m_ManifoldVerdicts[i] = verdict;
+                // Only a verdict naming both shapes is kept for the next steps.
+                m_ManifoldVerdictOwners[i] = ManifoldVerdictOwner{verdict.shapes[0] ? m : nullptr, m_VerdictGeneration};
+            }
             if (!verdict.shapes[0])
                 continue;
             if (!verdict.collides)
@@ -624,13 +631,16 @@ namespace physicssdk::detail
                 m->clearManifold();
                 continue;
             }
+            // A swept point holds its own values (no bounce before the solve).
+            const bool swept = isSweptManifold(*m);
+            const bool mayBounce = swept || applyPairMaterials(*m, m_ManifoldDecisionPlaces[i], verdict);
             if (resting)
                 continue;
             // A swept point lies on its body's line along the normal, where
             // the body meets the other shape ahead: moved onto the round
             // other's line, it turned a ball glancing off a ball instead of
             // stopping it, 7 cm into it.
-            if (!isSweptManifold(*m))
+            if (!swept)
                 refreshRoundContacts(*m);
             bool respond = !verdict.trigger && (verdict.pairFlags & kPairResolveContacts);
             m->setContactProcessingThreshold(respond ? BT_LARGE_FLOAT : -BT_LARGE_FLOAT);
@@ -643,7 +653,7 @@ namespace physicssdk::detail
                 continue;
             if (m_SweptLookup.size() > 0 && bouncesAfterTheSolve(*m))
                 holdContactBounces(*m, m_HeldBounces);
-            else if (prepareContactBounces(*m, m_StepDt, m_BounceThreshold, m_HeldBounces) > 1)
+            else if (mayBounce && prepareContactBounces(*m, m_StepDt, m_BounceThreshold, m_HeldBounces) > 1)
                 severalPointsBounce = true;
         }
         // A face bouncing on several points at once leaves with a spin the
@@ -652,6 +662,42 @@ namespace physicssdk::detail
         btContactSolverInfo& info = m_World->getSolverInfo();
         if (severalPointsBounce)
             info.m_numIterations = std::max(info.m_numIterations, kBounceSolverIterations);
+    }
+
+    bool SceneImpl::keptVerdictHolds(const ManifoldVerdict& kept, const btPersistentManifold& m)
+    {
+        // Two bodies of one centred shape each name their shapes on their
+        // own Bullet shapes: an awake pair's verdict of the same generation
+        // holds as long as the manifold's bodies still name its shapes (a
+        // freed manifold's place may hold another pair's since).
+        return m.getNumContacts() > 0 && kept.shapes[0] &&
+               m.getBody0()->getCollisionShape()->getUserPointer() == kept.shapes[0] &&
+               m.getBody1()->getCollisionShape()->getUserPointer() == kept.shapes[1];
+    }
+
+    bool SceneImpl::applyPairMaterials(btPersistentManifold& m, int place, const ManifoldVerdict& verdict)
+    {
+        if (place <= 0 || place > m_Decisions.size())
+            return true;
+        // Combined once per pair until a material changes, rather than at
+        // every point Bullet adds or refreshes.
+        PairDecision& decision = *m_Decisions.getAtIndex(place - 1);
+        const uint32_t epoch = materialEpoch();
+        if (decision.materialEpoch != epoch)
+        {
+            decision.hasMaterials = combineShapeMaterials(verdict.shapes[0], verdict.shapes[1], decision.friction,
+                                                          decision.restitution);
+            decision.materialEpoch = epoch;
+        }
+        if (!decision.hasMaterials)
+            return true;
+        for (int p = 0; p < m.getNumContacts(); ++p)
+        {
+            btManifoldPoint& point = m.getContactPoint(p);
+            point.m_combinedFriction = decision.friction;
+            point.m_combinedRestitution = decision.restitution;
+        }
+        return decision.restitution > 0.0f;
     }
 
     // The manifolds whose kept verdicts the solve passed by still hold

@@ -139,6 +139,7 @@ namespace physicssdk::detail
         for (uint32_t i = 0; i < count; ++i)
             m_Materials.push_back(static_cast<MaterialImpl*>(materials[i]));
         m_FirstMaterial = m_Materials[0];
+        materialsChanged();
     }
 
     uint32_t ShapeImpl::getMaterials(Material** out, uint32_t capacity) const

@@ -19,8 +19,8 @@ namespace physicssdk::detail
         }
     }
 
-    // Bullet's contacts carry one friction coefficient, which the
-    // contact-added callback sets to the pair's dynamic friction. A point
+    // Bullet's contacts carry one friction coefficient, which the step sets
+    // to the pair's dynamic friction before the solve. A point
     // whose bodies stick takes the pair's static friction for the step
     // instead: they stick where they barely slide, or where the static
     // friction of the push that stops their approach would stop their

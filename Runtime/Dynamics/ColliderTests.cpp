@@ -16,6 +16,7 @@
 #include "Runtime/Interfaces/IParticleSystem.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <limits>
@@ -366,6 +367,101 @@ SUITE(ColliderTests)
             CHECK_EQUAL(name + (row.slides ? ": slides" : ": stops"), name + (slides    ? ": slides"
                                                                               : stopped ? ": stops"
                                                                                         : ": slows"));
+        }
+    }
+
+    // A crate held awake on the ground keeps its pair's verdict from step to
+    // step; each change that ends the pair's contacts must drop it in the
+    // very next step.
+    TEST_FIXTURE(ColliderTestFixture, AwakeTouchingPair_FallsApartInTheStepAfterItsFilteringChanges)
+    {
+        const int kCrateLayer = 9;
+        PhysicsManager& manager = GetPhysicsManager();
+        struct Row
+        {
+            const char* name;
+            std::function<void(BoxCollider& crate, BoxCollider& ground)> separate;
+        };
+        const Row rows[] = {
+            {"the colliders ignore each other",
+             [](BoxCollider& crate, BoxCollider& ground) { crate.IgnoreCollision(&ground, true); }},
+            {"their layers ignore each other",
+             [&](BoxCollider&, BoxCollider&) { manager.IgnoreCollision(kCrateLayer, 0, true); }},
+            {"the ground is a trigger", [](BoxCollider&, BoxCollider& ground) { ground.SetIsTrigger(true); }},
+            {"the ground is disabled", [](BoxCollider&, BoxCollider& ground) { ground.SetEnabled(false); }},
+        };
+        float x = 0;
+        for (const Row& row : rows)
+        {
+            manager.IgnoreCollision(kCrateLayer, 0, false);
+            x += 20;
+            Norvo::GameObject& ground = NewObject("Ground", Vector3f(x, -0.5F, 0), nullptr, "BoxCollider", nullptr);
+            Get<BoxCollider>(ground).SetSize(Vector3f(4, 1, 4));
+            Norvo::GameObject& crate = NewObject("Crate", Vector3f(x, 0.5F, 0), nullptr, "Rigidbody", "BoxCollider",
+                                                 nullptr);
+            crate.SetLayer(kCrateLayer);
+            Rigidbody& body = Get<Rigidbody>(crate);
+            body.SetSleepThreshold(0);
+            Step(10);
+            const std::string name(row.name);
+            CHECK_EQUAL(name + ": held", name + (std::fabs(body.GetVelocity().y) < 0.05F ? ": held" : ": moving"));
+            row.separate(Get<BoxCollider>(crate), Get<BoxCollider>(ground));
+            Step(1);
+            // Free, a step of gravity takes 0.196 m/s.
+            CHECK_EQUAL(name + ": falls", name + (body.GetVelocity().y < -0.15F ? ": falls" : ": still held"));
+        }
+        manager.IgnoreCollision(kCrateLayer, 0, false);
+    }
+
+    // The same material under both boxes, its values changed where it is:
+    // the very next step slides by them (friction takes more or less speed
+    // off than in the step before), never by what the pair combined before.
+    TEST_FIXTURE(ColliderTestFixture, MaterialValuesChangedInPlace_SetTheFrictionOfTheNextStep)
+    {
+        PhysicMaterial* material = NewTestObject<PhysicMaterial>(true);
+        material->SetDynamicFriction(0.0F);
+        material->SetStaticFriction(0.0F);
+        Norvo::GameObject& ground = NewObject("Ground", Vector3f(0, -0.5F, 0), nullptr, "BoxCollider", nullptr);
+        Get<BoxCollider>(ground).SetSize(Vector3f(400, 1, 400));
+        Get<BoxCollider>(ground).SetMaterial(PPtr<PhysicMaterial>(material));
+        // Flat, so that no stop tips it.
+        Norvo::GameObject& crate = NewObject("Crate", Vector3f(0, 0.25F, 0), nullptr, "Rigidbody", "BoxCollider",
+                                             nullptr);
+        Get<BoxCollider>(crate).SetSize(Vector3f(2, 0.5F, 2));
+        Get<BoxCollider>(crate).SetMaterial(PPtr<PhysicMaterial>(material));
+        Rigidbody& body = Get<Rigidbody>(crate);
+        Step(10);
+        struct Row
+        {
+            const char* change;
+            std::function<void()> apply;
+            bool more; // more friction than before the change
+        };
+        const Row rows[] = {
+            {"friction 0.2", [&] { material->SetDynamicFriction(0.2F), material->SetStaticFriction(0.2F); }, true},
+            {"multiply", [&] { material->SetFrictionCombine(1); }, false},
+            {"average", [&] { material->SetFrictionCombine(0); }, true},
+            {"friction 0.4", [&] { material->SetDynamicFriction(0.4F), material->SetStaticFriction(0.4F); }, true},
+        };
+        for (const Row& row : rows)
+        {
+            body.SetVelocity(Vector3f(3, 0, 0));
+            body.SetAngularVelocity(Vector3f::zero);
+            Step(1);
+            float before = body.GetVelocity().x;
+            Step(1);
+            const float lostBefore = before - body.GetVelocity().x;
+            row.apply();
+            before = body.GetVelocity().x;
+            Step(1);
+            const float lostAfter = before - body.GetVelocity().x;
+            // A change of 0.16 in the combined friction moves the loss by 0.03 m/s.
+            const bool asChanged = row.more ? lostAfter > lostBefore + 0.015F : lostAfter < lostBefore - 0.015F;
+            char seen[160];
+            std::snprintf(seen, sizeof seen, "%s: lost %.4f m/s, %.4f the step before", row.change, lostAfter,
+                          lostBefore);
+            const std::string asCombined = std::string(row.change) + ": as combined";
+            CHECK_EQUAL(asCombined, asChanged ? asCombined : std::string(seen));
         }
     }
 
