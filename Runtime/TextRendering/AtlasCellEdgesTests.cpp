@@ -80,11 +80,17 @@ SUITE(AtlasCellEdgesTests)
             bool overlaps;
         };
         const Case cases[] = {
-            {{10, 10, 5, 5}, {15, 10, 4, 4}, false},  // touching on the right
-            {{10, 10, 5, 5}, {10, 15, 4, 4}, false},  // touching below
-            {{10, 10, 5, 5}, {14, 14, 4, 4}, true},   // one pixel in common
-            {{10, 10, 0, 5}, {8, 10, 4, 4}, true},    // a zero-width cell straddled
-            {{10, 10, 0, 5}, {10, 10, 4, 4}, false},  // ... and one at its start
+            {{10, 10, 5, 5}, {15, 10, 4, 4}, false}, // touching on the right
+            {{10, 10, 5, 5}, {10, 15, 4, 4}, false}, // touching below
+            {{10, 10, 5, 5}, {14, 14, 4, 4}, true},  // one pixel in common
+            {{10, 10, 0, 5}, {8, 10, 4, 4}, true},   // a zero-width cell straddled
+            {{10, 10, 0, 5}, {10, 10, 4, 4}, false}, // ... and one at its start
+            // At the largest square's far corner, and a question reaching
+            // far past any square on either side.
+            {{4090, 4090, 6, 6}, {4095, 4095, 4, 4}, true},
+            {{4090, 4090, 6, 6}, {4096, 4090, 4, 4}, false},
+            {{4000, 4000, 96, 96}, {-70000, 4050, 138536, 1}, true},
+            {{4000, 4000, 96, 96}, {-61526, 4050, 10, 1}, false},
         };
         for (const Case& c : cases)
         {
