@@ -83,7 +83,13 @@ namespace TextRenderingPrivate
         int LastBlockedPlace(int along, int across, int length, int breadth) const
         {
             const int lastPlace = along - 1;
+            // Nothing at or past 0 to find.
+            if (lastPlace < 0)
+                return -1;
             const int acrossEnd = across + breadth;
+            const Lanes lastLanes = Broadcast(lastPlace), acrossLanes = Broadcast(across),
+                        acrossEndLanes = Broadcast(acrossEnd);
+            const Lanes lengthLanes = Broadcast(length);
             int found = -1;
             // Newest first: the nearest cells went last, and a block whose
             // cells cannot block beyond what is found already is passed over.
@@ -102,13 +108,19 @@ namespace TextRenderingPrivate
                 const Edge* usedEnd = kHorizontal ? block.right : block.bottom;
                 const Edge* usedAcross = kHorizontal ? block.top : block.left;
                 const Edge* usedAcrossEnd = kHorizontal ? block.bottom : block.right;
-                for (size_t i = 0; i < kBlockSize; ++i)
+                Lanes best = Broadcast(-1);
+                for (size_t i = 0; i < kBlockSize; i += kLanes)
                 {
-                    const int blocked = std::min(lastPlace, int(usedEnd[i]) - 1);
-                    const bool counts = (across < int(usedAcrossEnd[i])) & (int(usedAcross[i]) < acrossEnd) &
-                                        (blocked >= int(usedStart[i]) - length + 1);
-                    found = std::max(found, counts ? blocked : -1);
+                    const Lanes end = LoadLanes(usedEnd + i) - 1;
+                    const Lanes blocked = lastLanes < end ? lastLanes : end;
+                    const Lanes counts = (acrossLanes < LoadLanes(usedAcrossEnd + i)) &
+                                         (LoadLanes(usedAcross + i) < acrossEndLanes) &
+                                         (blocked >= LoadLanes(usedStart + i) - lengthLanes + 1);
+                    const Lanes candidate = counts ? blocked : Broadcast(-1);
+                    best = best < candidate ? candidate : best;
                 }
+                for (size_t lane = 0; lane < kLanes; ++lane)
+                    found = std::max(found, int(best[lane]));
             }
             return found;
         }
@@ -127,10 +139,11 @@ namespace TextRenderingPrivate
         // ends before it starts, and an empty box is turned inside out, so
         // neither meets anything or lies in any band.
         static constexpr int kFarBound = 1 << 28;
-        // The same for the 16-bit edges of padding cells; a question's edges
-        // are held nearer than that, which keeps every answer.
-        static constexpr Edge kFarEdge = 0x7000;
-        static constexpr int kNearEdge = 0x6000;
+        // The same for the 16-bit edges of padding cells. A question's
+        // values are held nearer than that, on the same side of every edge,
+        // which keeps every answer, and the lanes' sums stay in 16 bits.
+        static constexpr Edge kFarEdge = 0x3800;
+        static constexpr int kNearEdge = 0x3000;
 
         static Edge ToEdge(int value) { return Edge(std::clamp(value, -kNearEdge, kNearEdge)); }
 

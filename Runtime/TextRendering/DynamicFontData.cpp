@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -406,8 +407,10 @@ namespace TextRenderingPrivate
     FT_Face DynamicFontData::GetFaceForCharacter(const FontNames& names, const FallbackFonts& fallbacks,
                                                  unsigned int style, unsigned int character, unsigned int* glyphIndex)
     {
+        // The name is compared by its length and bytes: no strlen per glyph.
         if (!names.empty() &&
-            (m_FirstFace.face == nullptr || m_FirstFace.style != style || m_FirstFace.name != names.front().c_str()))
+            (m_FirstFace.face == nullptr || m_FirstFace.style != style ||
+             std::string_view(m_FirstFace.name) != std::string_view(names.front().data(), names.front().size())))
         {
             m_FirstFace = FirstFace();
             auto own = m_Faces.find(FontRef(names.front().c_str(), int(style)));
