@@ -173,9 +173,8 @@ namespace TextRenderingPrivate
         flipped = info->flipped;
     }
 
-    const Font::CharacterInfo* Font::FindInTexture(unsigned int code, int size, unsigned int style) const
+    const Font::CharacterInfo* Font::FindInTexture(const LookupKey& key) const
     {
-        const LookupKey key = MakeKey(code, size, style);
         const CharacterInfo* info = Find(key);
         const bool direct = key.index < unsigned(kDirectSlotCount) && key.size == 0 && key.style == 0;
         if (direct && !(info->advance != 0.0F))
