@@ -214,6 +214,13 @@ namespace TextRenderingPrivate
             m_AsciiCharacterRects[info.index] = info;
             return;
         }
+        // Glyphs of one size often come in the table's own order: past the
+        // last entry, no search is needed.
+        if (m_UnicodeCharacterRects.empty() || m_UnicodeCharacterRects.back() < info)
+        {
+            m_UnicodeCharacterRects.push_back(info);
+            return;
+        }
         CharacterInfos::iterator it =
             std::lower_bound(m_UnicodeCharacterRects.begin(), m_UnicodeCharacterRects.end(), info, &FontKeyLess);
         if (it != m_UnicodeCharacterRects.end() && !(info < *it))
