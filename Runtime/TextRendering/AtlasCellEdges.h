@@ -10,9 +10,12 @@
 // meet the question is passed over without reading its edges, and cells
 // placed one after another lie close together, so most blocks are.
 //
-// Every edge lies inside the square (at most 4096), so int sums hold.
+// Every edge lies inside the square (at most 4096), so int sums hold and an
+// edge fits 16 bits: eight of them are compared at once.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace TextRenderingPrivate
@@ -38,10 +41,10 @@ namespace TextRenderingPrivate
             }
             Block& block = m_Blocks.back();
             const size_t slot = m_Count % kBlockSize;
-            block.left[slot] = x;
-            block.top[slot] = y;
-            block.right[slot] = x + width;
-            block.bottom[slot] = y + height;
+            block.left[slot] = ToEdge(x);
+            block.top[slot] = ToEdge(y);
+            block.right[slot] = ToEdge(x + width);
+            block.bottom[slot] = ToEdge(y + height);
             Bounds& bounds = m_Bounds.back();
             bounds.left = std::min(bounds.left, x);
             bounds.top = std::min(bounds.top, y);
@@ -58,18 +61,14 @@ namespace TextRenderingPrivate
         // first: the search walks where the last cells went.
         bool Overlaps(int left, int top, int right, int bottom) const
         {
+            const Question question{Broadcast(left), Broadcast(top), Broadcast(right), Broadcast(bottom)};
             for (size_t at = m_Blocks.size(); at-- > 0;)
             {
                 // No cell starts before the box's start or ends after its end.
                 const Bounds& bounds = m_Bounds[at];
                 if (!(left < bounds.right && bounds.left < right && top < bounds.bottom && bounds.top < bottom))
                     continue;
-                const Block* block = &m_Blocks[at];
-                int hit = 0;
-                for (size_t i = 0; i < kBlockSize; ++i)
-                    hit |= int(left < block->right[i]) & int(block->left[i] < right) & int(top < block->bottom[i]) &
-                           int(block->top[i] < bottom);
-                if (hit != 0)
+                if (BlockOverlaps(m_Blocks[at], question))
                     return true;
             }
             return false;
@@ -84,7 +83,13 @@ namespace TextRenderingPrivate
         int LastBlockedPlace(int along, int across, int length, int breadth) const
         {
             const int lastPlace = along - 1;
+            // Nothing at or past 0 to find.
+            if (lastPlace < 0)
+                return -1;
             const int acrossEnd = across + breadth;
+            const Lanes lastLanes = Broadcast(lastPlace), acrossLanes = Broadcast(across),
+                        acrossEndLanes = Broadcast(acrossEnd);
+            const Lanes lengthLanes = Broadcast(length);
             int found = -1;
             // Newest first: the nearest cells went last, and a block whose
             // cells cannot block beyond what is found already is passed over.
@@ -99,42 +104,97 @@ namespace TextRenderingPrivate
                     std::min(lastPlace, boundsEnd - 1) <= found || boundsStart - length + 1 > lastPlace)
                     continue;
                 const Block& block = m_Blocks[at];
-                const int* usedStart = kHorizontal ? block.left : block.top;
-                const int* usedEnd = kHorizontal ? block.right : block.bottom;
-                const int* usedAcross = kHorizontal ? block.top : block.left;
-                const int* usedAcrossEnd = kHorizontal ? block.bottom : block.right;
-                for (size_t i = 0; i < kBlockSize; ++i)
+                const Edge* usedStart = kHorizontal ? block.left : block.top;
+                const Edge* usedEnd = kHorizontal ? block.right : block.bottom;
+                const Edge* usedAcross = kHorizontal ? block.top : block.left;
+                const Edge* usedAcrossEnd = kHorizontal ? block.bottom : block.right;
+                Lanes best = Broadcast(-1);
+                for (size_t i = 0; i < kBlockSize; i += kLanes)
                 {
-                    const int blocked = std::min(lastPlace, usedEnd[i] - 1);
-                    const bool counts = (across < usedAcrossEnd[i]) & (usedAcross[i] < acrossEnd) & (blocked >= usedStart[i] - length + 1);
-                    found = std::max(found, counts ? blocked : -1);
+                    const Lanes end = LoadLanes(usedEnd + i) - 1;
+                    const Lanes blocked = lastLanes < end ? lastLanes : end;
+                    const Lanes counts = (acrossLanes < LoadLanes(usedAcrossEnd + i)) &
+                                         (LoadLanes(usedAcross + i) < acrossEndLanes) &
+                                         (blocked >= LoadLanes(usedStart + i) - lengthLanes + 1);
+                    const Lanes candidate = counts ? blocked : Broadcast(-1);
+                    best = best < candidate ? candidate : best;
                 }
+                for (size_t lane = 0; lane < kLanes; ++lane)
+                    found = std::max(found, int(best[lane]));
             }
             return found;
         }
 
     private:
-        struct Block
+        typedef std::int16_t Edge;
+        struct alignas(16) Block
         {
-            int left[kBlockSize];
-            int top[kBlockSize];
-            int right[kBlockSize];
-            int bottom[kBlockSize];
+            Edge left[kBlockSize];
+            Edge top[kBlockSize];
+            Edge right[kBlockSize];
+            Edge bottom[kBlockSize];
         };
 
         // Beyond any edge, and far from overflow in sums: a padding cell
         // ends before it starts, and an empty box is turned inside out, so
         // neither meets anything or lies in any band.
         static constexpr int kFarBound = 1 << 28;
+        // The same for the 16-bit edges of padding cells. A question's
+        // values are held nearer than that, on the same side of every edge,
+        // which keeps every answer, and the lanes' sums stay in 16 bits.
+        static constexpr Edge kFarEdge = 0x3800;
+        static constexpr int kNearEdge = 0x3000;
+
+        static Edge ToEdge(int value) { return Edge(std::clamp(value, -kNearEdge, kNearEdge)); }
 
         static Block PaddingBlock()
         {
             Block block;
-            std::fill(std::begin(block.left), std::end(block.left), kFarBound);
-            std::fill(std::begin(block.top), std::end(block.top), kFarBound);
-            std::fill(std::begin(block.right), std::end(block.right), -kFarBound);
-            std::fill(std::begin(block.bottom), std::end(block.bottom), -kFarBound);
+            std::fill(std::begin(block.left), std::end(block.left), kFarEdge);
+            std::fill(std::begin(block.top), std::end(block.top), kFarEdge);
+            std::fill(std::begin(block.right), std::end(block.right), Edge(-kFarEdge));
+            std::fill(std::begin(block.bottom), std::end(block.bottom), Edge(-kFarEdge));
             return block;
+        }
+
+        // Eight lanes at a time, written out: the compiler's own loop tested
+        // one cell after another.
+        typedef Edge Lanes __attribute__((vector_size(16)));
+        static constexpr size_t kLanes = sizeof(Lanes) / sizeof(Edge);
+        static_assert(kBlockSize == 2 * kLanes);
+
+        static Lanes LoadLanes(const Edge* from)
+        {
+            Lanes lanes;
+            std::memcpy(&lanes, from, sizeof(lanes));
+            return lanes;
+        }
+
+        static Lanes Broadcast(int value)
+        {
+            const Edge edge = ToEdge(value);
+            return Lanes{edge, edge, edge, edge, edge, edge, edge, edge};
+        }
+
+        // An overlap question's edges in every lane.
+        struct Question
+        {
+            Lanes left;
+            Lanes top;
+            Lanes right;
+            Lanes bottom;
+        };
+
+        static bool BlockOverlaps(const Block& block, const Question& q)
+        {
+            const Lanes low = (q.left < LoadLanes(block.right)) & (LoadLanes(block.left) < q.right) &
+                              (q.top < LoadLanes(block.bottom)) & (LoadLanes(block.top) < q.bottom);
+            const Lanes high = (q.left < LoadLanes(block.right + kLanes)) & (LoadLanes(block.left + kLanes) < q.right) &
+                               (q.top < LoadLanes(block.bottom + kLanes)) & (LoadLanes(block.top + kLanes) < q.bottom);
+            const Lanes hit = low | high;
+            std::uint64_t halves[2];
+            std::memcpy(halves, &hit, sizeof(halves));
+            return (halves[0] | halves[1]) != 0;
         }
 
         // The box around a block's cells.

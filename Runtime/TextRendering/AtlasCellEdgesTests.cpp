@@ -80,11 +80,17 @@ SUITE(AtlasCellEdgesTests)
             bool overlaps;
         };
         const Case cases[] = {
-            {{10, 10, 5, 5}, {15, 10, 4, 4}, false},  // touching on the right
-            {{10, 10, 5, 5}, {10, 15, 4, 4}, false},  // touching below
-            {{10, 10, 5, 5}, {14, 14, 4, 4}, true},   // one pixel in common
-            {{10, 10, 0, 5}, {8, 10, 4, 4}, true},    // a zero-width cell straddled
-            {{10, 10, 0, 5}, {10, 10, 4, 4}, false},  // ... and one at its start
+            {{10, 10, 5, 5}, {15, 10, 4, 4}, false}, // touching on the right
+            {{10, 10, 5, 5}, {10, 15, 4, 4}, false}, // touching below
+            {{10, 10, 5, 5}, {14, 14, 4, 4}, true},  // one pixel in common
+            {{10, 10, 0, 5}, {8, 10, 4, 4}, true},   // a zero-width cell straddled
+            {{10, 10, 0, 5}, {10, 10, 4, 4}, false}, // ... and one at its start
+            // At the largest square's far corner, and a question reaching
+            // far past any square on either side.
+            {{4090, 4090, 6, 6}, {4095, 4095, 4, 4}, true},
+            {{4090, 4090, 6, 6}, {4096, 4090, 4, 4}, false},
+            {{4000, 4000, 96, 96}, {-70000, 4050, 138536, 1}, true},
+            {{4000, 4000, 96, 96}, {-61526, 4050, 10, 1}, false},
         };
         for (const Case& c : cases)
         {
@@ -117,6 +123,37 @@ SUITE(AtlasCellEdgesTests)
                 }
             }
             CHECK_EQUAL(0, disagreements);
+        }
+    }
+
+    TEST(LastBlockedPlace_HoldsAtTheLargestSquareAndForFarQuestions)
+    {
+        struct Case
+        {
+            Cell placed;
+            int along, across, length, breadth;
+            bool horizontal;
+            int lastBlocked;
+        };
+        const Case cases[] = {
+            {{4000, 4000, 96, 96}, 4096, 4090, 6, 6, true, 4095},        // right against it
+            {{4000, 4000, 96, 96}, 4096, 4096, 6, 6, true, -1},          // just below its band
+            {{4000, 4000, 96, 96}, 4096, 3998, 6, 6, false, 4095},       // up against it
+            {{4000, 4000, 96, 96}, 65636, 4050, 1, 1, true, 4095},       // sliding from far past the square
+            {{4000, 4000, 96, 96}, 3000, 4050, 66036, 1, true, 2999},    // a cell longer than any square
+            {{4000, 4000, 96, 96}, 4096, -70000, 1, 140000, true, 4095}, // a band across everything
+            {{4000, 4000, 96, 96}, 4096, -61486, 1, 1, true, -1},        // a band far above it
+            {{4000, 4000, 96, 96}, 0, 4050, 1, 1, true, -1},             // nowhere left to slide
+        };
+        for (const Case& c : cases)
+        {
+            const std::vector<Cell> cells{c.placed};
+            const AtlasCellEdges edges = EdgesOf(cells);
+            const int found = c.horizontal ? edges.LastBlockedPlace<true>(c.along, c.across, c.length, c.breadth)
+                                           : edges.LastBlockedPlace<false>(c.along, c.across, c.length, c.breadth);
+            CHECK_EQUAL(c.lastBlocked, found);
+            if (c.along < 5000 && c.length < 5000 && c.breadth < 5000)
+                CHECK_EQUAL(LastBlockedByStepping(cells, c.along, c.across, c.length, c.breadth, c.horizontal), found);
         }
     }
 

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -406,8 +407,10 @@ namespace TextRenderingPrivate
     FT_Face DynamicFontData::GetFaceForCharacter(const FontNames& names, const FallbackFonts& fallbacks,
                                                  unsigned int style, unsigned int character, unsigned int* glyphIndex)
     {
+        // The name is compared by its length and bytes: no strlen per glyph.
         if (!names.empty() &&
-            (m_FirstFace.face == nullptr || m_FirstFace.style != style || m_FirstFace.name != names.front().c_str()))
+            (m_FirstFace.face == nullptr || m_FirstFace.style != style ||
+             std::string_view(m_FirstFace.name) != std::string_view(names.front().data(), names.front().size())))
         {
             m_FirstFace = FirstFace();
             auto own = m_Faces.find(FontRef(names.front().c_str(), int(style)));
@@ -558,27 +561,40 @@ namespace TextRenderingPrivate
         if (face == nullptr)
             return nullptr;
 
-        FT_Matrix matrix;
         const bool faceBold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
         const bool faceItalic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
-        matrix.xx = ((style & kFontStyleBold) != 0 && !faceBold) ? 0x14000 : 0x10000;
-        matrix.xy = ((style & kFontStyleItalic) != 0 && !faceItalic) ? 0x4000 : 0;
-        matrix.yx = 0;
-        matrix.yy = 0x10000;
-        FT_Set_Transform(face, &matrix, nullptr);
+        const bool embolden = (style & kFontStyleBold) != 0 && !faceBold;
+        const bool slant = (style & kFontStyleItalic) != 0 && !faceItalic;
         // A non-finite or absurd scale must not reach FreeType's fixed point.
         const double charSize = double(size) * double(scale) * 64.0;
         if (!(charSize >= 1.0 && charSize < double(1 << 30)))
             return nullptr;
-        // Re-sizing a face is costly; the face's client field remembers the
-        // size it was last set to.
+        // Re-sizing a face is costly, and so is setting its transform per
+        // glyph; the face's client field remembers the size (above two bits)
+        // and the transform (those two bits) it was last set to, or holds
+        // null while it is unknown.
         const std::intptr_t sizeKey = std::intptr_t(charSize) + 1;
-        if (reinterpret_cast<std::intptr_t>(face->generic.data) != sizeKey)
+        const std::intptr_t transformKey = (embolden ? 1 : 0) | (slant ? 2 : 0);
+        const std::intptr_t key = sizeKey * 4 + transformKey;
+        const std::intptr_t known = reinterpret_cast<std::intptr_t>(face->generic.data);
+        if (known != key)
         {
             face->generic.data = nullptr;
-            if (FT_Set_Char_Size(face, 0, FT_F26Dot6(charSize), 72, 72) != 0)
-                return nullptr;
-            face->generic.data = reinterpret_cast<void*>(sizeKey);
+            if (known == 0 || known % 4 != transformKey)
+            {
+                FT_Matrix matrix;
+                matrix.xx = embolden ? 0x14000 : 0x10000;
+                matrix.xy = slant ? 0x4000 : 0;
+                matrix.yx = 0;
+                matrix.yy = 0x10000;
+                FT_Set_Transform(face, &matrix, nullptr);
+            }
+            if (known == 0 || known / 4 != sizeKey)
+            {
+                if (FT_Set_Char_Size(face, 0, FT_F26Dot6(charSize), 72, 72) != 0)
+                    return nullptr;
+            }
+            face->generic.data = reinterpret_cast<void*>(key);
         }
         if (glyphIndex == 0)
             return nullptr;

@@ -103,6 +103,56 @@ SUITE(DynamicFontDataTests)
         }
     }
 
+    // The face keeps the size and the synthetic slant and emboldening of the
+    // glyph before; each glyph gets its own whichever came before it.
+    TEST_FIXTURE(FreeTypeFontFixture, SyntheticStyles_FollowEachGlyphAsStylesAndSizesAlternate)
+    {
+        Embed(*dynamicFont, kRegularPath);
+        struct Visit
+        {
+            unsigned int style;
+            int size;
+        };
+        const unsigned int kBoldItalic = kFontStyleBold | kFontStyleItalic;
+        const Visit visits[] = {{0, 32},
+                                {kFontStyleBold, 32},
+                                {0, 32},
+                                {kFontStyleItalic, 32},
+                                {kBoldItalic, 32},
+                                {0, 24},
+                                {kFontStyleBold, 24},
+                                {kFontStyleBold, 32},
+                                {kFontStyleItalic, 24},
+                                {0, 32},
+                                {kBoldItalic, 24},
+                                {0, 24}};
+        std::vector<std::pair<Visit, std::vector<std::uint8_t>>> firstSeen;
+        std::vector<std::uint8_t> plain32;
+        for (const Visit& v : visits)
+        {
+            Glyph glyph;
+            Render(glyph, 'H', v.size, v.style);
+            REQUIRE CHECK(glyph.image != nullptr);
+            std::vector<std::uint8_t> pixels(glyph.pixels.begin(), glyph.pixels.end());
+            pixels.push_back(std::uint8_t(glyph.width));
+            auto seen = std::find_if(firstSeen.begin(), firstSeen.end(), [&](const auto& entry) {
+                return entry.first.style == v.style && entry.first.size == v.size;
+            });
+            if (seen != firstSeen.end())
+                CHECK(seen->second == pixels);
+            else
+                firstSeen.emplace_back(v, pixels);
+            if (v.style == 0 && v.size == 32 && plain32.empty())
+                plain32 = pixels;
+        }
+        // Every style drew differently from the plain glyph at its size.
+        for (const auto& entry : firstSeen)
+        {
+            if (entry.first.size == 32 && entry.first.style != 0)
+                CHECK(entry.second != plain32);
+        }
+    }
+
     TEST_FIXTURE(FreeTypeFontFixture, RenderingModes_PickMonochromeOrAntiAliased)
     {
         Embed(*dynamicFont, kRegularPath);

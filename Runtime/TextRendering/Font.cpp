@@ -173,9 +173,8 @@ namespace TextRenderingPrivate
         flipped = info->flipped;
     }
 
-    const Font::CharacterInfo* Font::FindInTexture(unsigned int code, int size, unsigned int style) const
+    const Font::CharacterInfo* Font::FindInTexture(const LookupKey& key) const
     {
-        const LookupKey key = MakeKey(code, size, style);
         const CharacterInfo* info = Find(key);
         const bool direct = key.index < unsigned(kDirectSlotCount) && key.size == 0 && key.style == 0;
         if (direct && !(info->advance != 0.0F))
@@ -213,6 +212,13 @@ namespace TextRenderingPrivate
         if (info.index < unsigned(kDirectSlotCount) && info.size == 0 && info.style == 0)
         {
             m_AsciiCharacterRects[info.index] = info;
+            return;
+        }
+        // Glyphs of one size often come in the table's own order: past the
+        // last entry, no search is needed.
+        if (m_UnicodeCharacterRects.empty() || m_UnicodeCharacterRects.back() < info)
+        {
+            m_UnicodeCharacterRects.push_back(info);
             return;
         }
         CharacterInfos::iterator it =

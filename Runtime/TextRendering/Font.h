@@ -373,7 +373,12 @@ namespace TextRenderingPrivate
         // reached, when one does not fit; the batch is emptied either way.
         bool PlacePendingCharacters(float scale, const AtlasUpload& upload, int& largestSizeAtFailure);
         // The atlas's entry for the character, without marking it used.
-        const CharacterInfo* FindInTexture(unsigned int code, int size, unsigned int style) const;
+        const CharacterInfo* FindInTexture(unsigned int code, int size, unsigned int style) const
+        {
+            return FindInTexture(MakeKey(code, size, style));
+        }
+        // The same for a key made already.
+        const CharacterInfo* FindInTexture(const LookupKey& key) const;
 
         bool IsRectFree(const IntRect& rect) const;
         // Whether the cell fits at the corner; a refusal is remembered there.

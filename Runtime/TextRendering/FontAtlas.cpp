@@ -374,7 +374,7 @@ namespace TextRenderingPrivate
     {
         PendingCharacter pending{character, size,         style, largestSize, MakeKey(character, size, style),
                                  false,     GlyphImage(), 0};
-        bool known = FindInTexture(character, size, style) != nullptr;
+        bool known = FindInTexture(pending.key) != nullptr;
         // A glyph twice in one batch is rendered once, as the second would
         // find the first in the atlas.
         const unsigned filterBit = pending.key.index % kPendingFilterBits;

@@ -439,6 +439,46 @@ SUITE(FontAtlasTests)
         }
     }
 
+    // Glyphs of sizes other than the font's own join the sorted table in any
+    // order, each once, and are found there with their own rectangles.
+    TEST_FIXTURE(AtlasFixture, SizedGlyphs_JoinTheSortedTableInAnyOrderOnce)
+    {
+        struct Pass
+        {
+            const char* text;
+            int size;
+            unsigned int style;
+        };
+        const Pass passes[] = {{"abc", 20, 0}, {"cab", 12, 0}, {"b", 20, 0},
+                               {"zA", 12, 0},  {"ca", 20, 1},  {"~a", 12, 0}};
+        REQUIRE CHECK(dynamicFont->ResetCachedTexture());
+        std::set<std::vector<unsigned int>> expected;
+        for (const Pass& p : passes)
+        {
+            REQUIRE CHECK(Cache(p.text, p.size, p.style));
+            for (const std::uint16_t code : Units(p.text))
+                expected.insert({code, unsigned(p.size), p.style});
+        }
+        // The table's last key placed again keeps its first entry there.
+        REQUIRE CHECK(dynamicFont->AddCharacterToTexture('~', 12, 1.0F, 0));
+        const Font::CharacterInfos& sorted = dynamicFont->GetUnicodeCharacterRects();
+        REQUIRE CHECK_EQUAL(expected.size(), sorted.size());
+        for (size_t i = 1; i < sorted.size(); ++i)
+            CHECK(sorted[i - 1] < sorted[i]);
+        for (const std::vector<unsigned int>& key : expected)
+        {
+            const Font::CharacterInfo* entry = Entry(key[0], int(key[1]), key[2]);
+            REQUIRE CHECK(entry != nullptr);
+            Rectf vert, uv;
+            bool flipped = true;
+            dynamicFont->GetCharacterRenderInfo(key[0], int(key[1]), key[2], vert, uv, flipped);
+            CHECK_EQUAL(entry->uv.x, uv.x);
+            CHECK_EQUAL(entry->uv.y, uv.y);
+            CHECK_EQUAL(entry->flipped, flipped);
+            CHECK(dynamicFont->HasCharacterInTexture(key[0], int(key[1]), key[2]));
+        }
+    }
+
     TEST_FIXTURE(AtlasFixture, FullAtlas_KeepsOnlyThisFramesGlyphs)
     {
         dynamicFont->SetTexSizeForTests(128, 128);
