@@ -146,15 +146,29 @@ namespace TextRenderingPrivate
     {
         if (key.index < unsigned(kDirectSlotCount) && key.size == 0 && key.style == 0)
             return &m_AsciiCharacterRects[key.index];
-        CharacterInfo probe;
-        probe.index = key.index;
-        probe.size = key.size;
-        probe.style = key.style;
-        CharacterInfos::const_iterator it =
-            std::lower_bound(m_UnicodeCharacterRects.begin(), m_UnicodeCharacterRects.end(), probe, &FontKeyLess);
-        if (it == m_UnicodeCharacterRects.end() || it->index != key.index || it->size != key.size || it->style != key.style)
+        return FindSorted(key.index, key.size, key.style);
+    }
+
+    const Font::CharacterInfo* Font::FindSorted(unsigned int index, int size, unsigned int style) const
+    {
+        if (!m_UnicodeKeys.MayHold(index, size, style))
             return nullptr;
-        return &*it;
+        CharacterInfo probe;
+        probe.index = index;
+        probe.size = size;
+        probe.style = style;
+        const auto findIn = [&](CharacterInfos::const_iterator first,
+                                CharacterInfos::const_iterator last) -> const CharacterInfo* {
+            CharacterInfos::const_iterator it = std::lower_bound(first, last, probe, &FontKeyLess);
+            if (it == last || it->index != index || it->size != size || it->style != style)
+                return nullptr;
+            return &*it;
+        };
+        const CharacterInfos::const_iterator tail = m_UnicodeCharacterRects.begin() +
+                                                    std::ptrdiff_t(m_UnicodeSortedCount);
+        if (const CharacterInfo* info = findIn(m_UnicodeCharacterRects.begin(), tail))
+            return info;
+        return tail == m_UnicodeCharacterRects.end() ? nullptr : findIn(tail, m_UnicodeCharacterRects.end());
     }
 
     void Font::GetCharacterRenderInfo(unsigned int code, int size, unsigned int style, Rectf& vert, Rectf& uv,
@@ -180,14 +194,7 @@ namespace TextRenderingPrivate
         if (direct && !(info->advance != 0.0F))
         {
             // An empty slot: the glyph may still sit in the sorted table.
-            LookupKey sorted = key;
-            CharacterInfo probe;
-            probe.index = sorted.index;
-            CharacterInfos::const_iterator it = std::lower_bound(m_UnicodeCharacterRects.begin(),
-                                                                 m_UnicodeCharacterRects.end(), probe, &FontKeyLess);
-            if (it == m_UnicodeCharacterRects.end() || it->index != key.index || it->size != 0 || it->style != 0)
-                return nullptr;
-            info = &*it;
+            info = FindSorted(key.index, 0, 0);
         }
         return info;
     }
@@ -214,24 +221,59 @@ namespace TextRenderingPrivate
             m_AsciiCharacterRects[info.index] = info;
             return;
         }
+        if (!m_GatherSortedInserts && m_UnicodeSortedCount != m_UnicodeCharacterRects.size())
+            MergeGatheredSortedInserts();
+        if (FindSorted(info.index, info.size, info.style) != nullptr)
+            return; // the earlier entry of the key stays
+        m_UnicodeKeys.Add(info.index, info.size, info.style);
         // Glyphs of one size often come in the table's own order: past the
         // last entry, no search is needed.
-        if (m_UnicodeCharacterRects.empty() || m_UnicodeCharacterRects.back() < info)
+        const bool nothingGathered = m_UnicodeSortedCount == m_UnicodeCharacterRects.size();
+        if (nothingGathered && (m_UnicodeCharacterRects.empty() || m_UnicodeCharacterRects.back() < info))
         {
             m_UnicodeCharacterRects.push_back(info);
+            ++m_UnicodeSortedCount;
             return;
         }
-        CharacterInfos::iterator it =
-            std::lower_bound(m_UnicodeCharacterRects.begin(), m_UnicodeCharacterRects.end(), info, &FontKeyLess);
-        if (it != m_UnicodeCharacterRects.end() && !(info < *it))
-            return; // the earlier entry of the key stays
-        m_UnicodeCharacterRects.insert(it, info);
+        if (!m_GatherSortedInserts)
+        {
+            m_UnicodeCharacterRects.insert(
+                std::lower_bound(m_UnicodeCharacterRects.begin(), m_UnicodeCharacterRects.end(), info, &FontKeyLess),
+                info);
+            ++m_UnicodeSortedCount;
+            return;
+        }
+        // Gathered behind the sorted entries in their own order, and merged
+        // once: a glyph of another size lands amid the table, and moving the
+        // table's tail for each one cost more than the rest of its entry.
+        const CharacterInfos::iterator tail = m_UnicodeCharacterRects.begin() + std::ptrdiff_t(m_UnicodeSortedCount);
+        if (nothingGathered || m_UnicodeCharacterRects.back() < info)
+            m_UnicodeCharacterRects.push_back(info);
+        else
+            m_UnicodeCharacterRects.insert(std::lower_bound(tail, m_UnicodeCharacterRects.end(), info, &FontKeyLess),
+                                           info);
+    }
+
+    void Font::GatherSortedInserts(bool gather)
+    {
+        m_GatherSortedInserts = gather;
+        if (!gather)
+            MergeGatheredSortedInserts();
+    }
+
+    void Font::MergeGatheredSortedInserts()
+    {
+        std::inplace_merge(m_UnicodeCharacterRects.begin(),
+                           m_UnicodeCharacterRects.begin() + std::ptrdiff_t(m_UnicodeSortedCount),
+                           m_UnicodeCharacterRects.end(), &FontKeyLess);
+        m_UnicodeSortedCount = m_UnicodeCharacterRects.size();
     }
 
     void Font::CacheRects()
     {
         m_AsciiCharacterRects.assign(kDirectSlotCount, CharacterInfo());
         m_UnicodeCharacterRects.clear();
+        m_UnicodeKeys.Clear();
         for (size_t i = 0; i < m_CharacterRects.size(); ++i)
         {
             CharacterInfo& info = m_CharacterRects[i];
@@ -240,7 +282,10 @@ namespace TextRenderingPrivate
             if (info.index < unsigned(kDirectSlotCount) && info.size == 0 && info.style == 0)
                 m_AsciiCharacterRects[info.index] = info;
             else
+            {
                 m_UnicodeCharacterRects.push_back(info);
+                m_UnicodeKeys.Add(info.index, info.size, info.style);
+            }
         }
         // One sort instead of an insertion per entry; the first entry of a key wins.
         std::stable_sort(m_UnicodeCharacterRects.begin(), m_UnicodeCharacterRects.end(), &FontKeyLess);
@@ -248,6 +293,7 @@ namespace TextRenderingPrivate
             std::unique(m_UnicodeCharacterRects.begin(), m_UnicodeCharacterRects.end(),
                         [](const CharacterInfo& a, const CharacterInfo& b) { return !(a < b) && !(b < a); }),
             m_UnicodeCharacterRects.end());
+        m_UnicodeSortedCount = m_UnicodeCharacterRects.size();
     }
 
     Texture* Font::GetTexture() const

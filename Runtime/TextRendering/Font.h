@@ -9,6 +9,7 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/TextRendering/AtlasCellEdges.h"
+#include "Runtime/TextRendering/GlyphKeyFilter.h"
 #include "Runtime/Utilities/NorvoStr.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include <algorithm>
@@ -321,6 +322,12 @@ namespace TextRenderingPrivate
         // The entry the key names, or null (a direct slot is never null).
         const CharacterInfo* Find(const LookupKey& key) const;
         void AddRectToCache(const CharacterInfo& info);
+        // The sorted table's entry of the key, gathered entries included.
+        const CharacterInfo* FindSorted(unsigned int index, int size, unsigned int style) const;
+        // While on, sorted-table entries are gathered behind the table;
+        // turning it off merges them in, the table sorted as before.
+        void GatherSortedInserts(bool gather);
+        void MergeGatheredSortedInserts();
 
         template<class TransferFunction>
         void TransferCharacterRects(TransferFunction& transfer);
@@ -397,6 +404,11 @@ namespace TextRenderingPrivate
                                       std::vector<unsigned int>& styles);
 
         CharacterInfos m_UnicodeCharacterRects;
+        // The keys m_UnicodeCharacterRects holds, for lookups that miss.
+        GlyphKeyFilter m_UnicodeKeys;
+        // m_UnicodeCharacterRects' merged entries; the gathered ones follow.
+        size_t m_UnicodeSortedCount = 0;
+        bool m_GatherSortedInserts = false;
         CharacterInfos m_AsciiCharacterRects;
 
         std::uint32_t m_TexWidth = 256;

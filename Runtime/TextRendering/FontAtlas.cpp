@@ -14,6 +14,7 @@
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/TextRendering/AtlasZeroBlock.h"
 #include "Runtime/TextRendering/TextFormatting.h"
+#include "Runtime/TextRendering/UprightGlyphCopy.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <algorithm>
 #include <cstdint>
@@ -252,11 +253,7 @@ namespace TextRenderingPrivate
         if (image != nullptr && width > rows)
         {
             stored.resize_uninitialized(size_t(std::uint64_t(width) * rows));
-            for (unsigned int y = 0; y < rows; ++y)
-            {
-                for (unsigned int x = 0; x < width; ++x)
-                    stored[size_t(width - 1 - x) * rows + (rows - 1 - y)] = image[size_t(y) * pitch + x];
-            }
+            CopyGlyphTurnedUpright(image, width, rows, pitch, stored.data());
             std::swap(width, rows);
             flipped = true;
             pixels = stored.data();
@@ -423,6 +420,7 @@ namespace TextRenderingPrivate
     bool Font::PlacePendingCharacters(float scale, const AtlasUpload& upload, int& largestSizeAtFailure)
     {
         RenderPendingCharacters(scale);
+        GatherSortedInserts(true);
         bool placed = true;
         for (const PendingCharacter& pending : m_PendingCharacters)
         {
@@ -449,6 +447,7 @@ namespace TextRenderingPrivate
                 break;
             }
         }
+        GatherSortedInserts(false);
         m_PendingCharacters.clear();
         std::fill(std::begin(m_PendingFilter), std::end(m_PendingFilter), 0);
         if (m_BatchPixels.capacity() > kBatchBytes)

@@ -479,6 +479,63 @@ SUITE(FontAtlasTests)
         }
     }
 
+    // Glyphs that land amid the sorted table while a batch is placed are
+    // found by the batch's own repeats, and the table after the pass is
+    // the one inserting each in turn makes: across batches, repeats and
+    // characters past the direct slots.
+    TEST_FIXTURE(AtlasFixture, SizedGlyphs_AmidTheTableInOneBatch_AreFoundByItsRepeats)
+    {
+        std::vector<std::uint16_t> forward;
+        for (std::uint16_t c = '!'; c <= '~'; ++c)
+            forward.push_back(c);
+        const std::vector<std::uint16_t> backward(forward.rbegin(), forward.rend());
+        const std::vector<std::uint16_t> pastSlots = {0x20AC, 0x100, 0x2014, 0x101, 0x100};
+        const auto joined = [](std::vector<std::uint16_t> a, const std::vector<std::uint16_t>& b) {
+            a.insert(a.end(), b.begin(), b.end());
+            return a;
+        };
+        struct Pass
+        {
+            std::vector<std::uint16_t> text;
+            int size;
+        };
+        const Pass passes[] = {{forward, 20},
+                               {Units("cbaacbbca"), 12},
+                               {joined(backward, backward), 12},
+                               {joined(forward, pastSlots), 16},
+                               {joined(pastSlots, forward), 24},
+                               {joined(Units("zzaz~~a"), pastSlots), 18}};
+        dynamicFont->SetTexSizeForTests(1024, 1024);
+        REQUIRE CHECK(dynamicFont->ResetCachedTexture());
+        std::set<std::vector<unsigned int>> expected;
+        for (const Pass& p : passes)
+        {
+            const size_t before = dynamicFont->m_CharacterRects.size();
+            REQUIRE CHECK(dynamicFont->CacheFontForText(p.text.data(), int(p.text.size()), p.size, 1.0F, 0, {}));
+            size_t added = 0;
+            for (const std::uint16_t code : p.text)
+            {
+                const unsigned int size = p.size == dynamicFont->m_FontSize ? 0u : unsigned(p.size);
+                added += expected.insert({code, size, 0u}).second ? 1 : 0;
+            }
+            // Each new glyph is placed once, however often the text has it.
+            CHECK_EQUAL(before + added, dynamicFont->m_CharacterRects.size());
+        }
+        const Font::CharacterInfos& sorted = dynamicFont->GetUnicodeCharacterRects();
+        for (size_t i = 1; i < sorted.size(); ++i)
+            CHECK(sorted[i - 1] < sorted[i]);
+        for (const std::vector<unsigned int>& key : expected)
+        {
+            const Font::CharacterInfo* entry = Entry(key[0], int(key[1]), key[2]);
+            REQUIRE CHECK(entry != nullptr);
+            Rectf vert, uv;
+            bool flipped = true;
+            dynamicFont->GetCharacterRenderInfo(key[0], int(key[1]), key[2], vert, uv, flipped);
+            CHECK_EQUAL(entry->uv.x, uv.x);
+            CHECK_EQUAL(entry->uv.y, uv.y);
+        }
+    }
+
     TEST_FIXTURE(AtlasFixture, FullAtlas_KeepsOnlyThisFramesGlyphs)
     {
         dynamicFont->SetTexSizeForTests(128, 128);
