@@ -17,6 +17,9 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace TextRenderingPrivate
 {
@@ -61,7 +64,7 @@ namespace TextRenderingPrivate
         // first: the search walks where the last cells went.
         bool Overlaps(int left, int top, int right, int bottom) const
         {
-            const Question question{Broadcast(left), Broadcast(top), Broadcast(right), Broadcast(bottom)};
+            const Question question = MakeQuestion(left, top, right, bottom);
             for (size_t at = m_Blocks.size(); at-- > 0;)
             {
                 // No cell starts before the box's start or ends after its end.
@@ -184,6 +187,26 @@ namespace TextRenderingPrivate
             Lanes right;
             Lanes bottom;
         };
+
+        // The four edges clamped and spread together: asked before every
+        // search, where four clamps and spreads one by one cost as much as a
+        // block's test.
+        static Question MakeQuestion(int left, int top, int right, int bottom)
+        {
+#if defined(__SSE2__)
+            // Saturating to 16 bits first keeps the clamp's answer, whose
+            // bounds lie inside 16 bits.
+            __m128i edges = _mm_setr_epi32(left, top, right, bottom);
+            edges = _mm_packs_epi32(edges, edges);
+            edges = _mm_min_epi16(_mm_max_epi16(edges, _mm_set1_epi16(Edge(-kNearEdge))),
+                                  _mm_set1_epi16(Edge(kNearEdge)));
+            const __m128i pairs = _mm_unpacklo_epi16(edges, edges);
+            return Question{Lanes(_mm_shuffle_epi32(pairs, 0x00)), Lanes(_mm_shuffle_epi32(pairs, 0x55)),
+                            Lanes(_mm_shuffle_epi32(pairs, 0xAA)), Lanes(_mm_shuffle_epi32(pairs, 0xFF))};
+#else
+            return Question{Broadcast(left), Broadcast(top), Broadcast(right), Broadcast(bottom)};
+#endif
+        }
 
         static bool BlockOverlaps(const Block& block, const Question& q)
         {

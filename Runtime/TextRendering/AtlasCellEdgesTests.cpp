@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/TextRendering/AtlasCellEdges.h"
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 using TextRenderingPrivate::AtlasCellEdges;
@@ -154,6 +155,43 @@ SUITE(AtlasCellEdgesTests)
             CHECK_EQUAL(c.lastBlocked, found);
             if (c.along < 5000 && c.length < 5000 && c.breadth < 5000)
                 CHECK_EQUAL(LastBlockedByStepping(cells, c.along, c.across, c.length, c.breadth, c.horizontal), found);
+        }
+    }
+
+    // Questions whose edges lie past 16 bits, or at the ends of int, get
+    // the answers of the plain definition: clamped, never wrapped.
+    TEST(Overlaps_HoldsForFarQuestions)
+    {
+        const int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+        struct Case
+        {
+            int left, top, right, bottom;
+            bool overlaps;
+        };
+        const Case cases[] = {
+            {-70000, -70000, 70000, 70000, true},
+            {70000, 0, 80000, 10, false},
+            {kMin, 4050, kMax, 4051, true},
+            {4096, 4050, 70000, 4051, false},
+            {4095, 4050, 70000, 4051, true},
+            {-70000, 4050, 4000, 4051, false},
+            {-70000, 4050, 4001, 4051, true},
+            {40000, 40000, 40000, 40000, false},
+            {kMin, kMin, kMin, kMin, false},
+            {kMax, kMax, kMax, kMax, false},
+            {4050, -40000, 4051, 4001, true},
+            {4050, kMin, 4051, 4000, false},
+            // Beside the cell, spanning every padding lane's edges.
+            {-70000, -70000, 4000, 70000, false},
+            {4096, kMin, kMax, kMax, false},
+        };
+        const std::vector<Cell> cells{Cell{4000, 4000, 96, 96}};
+        const AtlasCellEdges edges = EdgesOf(cells);
+        for (const Case& c : cases)
+        {
+            CHECK_EQUAL(c.overlaps, edges.Overlaps(c.left, c.top, c.right, c.bottom));
+            CHECK_EQUAL(OverlapsAny(cells, c.left, c.top, c.right, c.bottom),
+                        edges.Overlaps(c.left, c.top, c.right, c.bottom));
         }
     }
 
