@@ -594,8 +594,7 @@ void PhysicsManager::FixedUpdate()
             for (SimulatedBodyNode& node : list)
             {
                 AskForTheBodyAfter(node, end);
-                if (node->HasDynamicActor() && !node->IsBodySleeping())
-                    node->FetchPoseFromSimulation();
+                node->FetchPoseFromSimulationIfAwake();
             }
         }
         SetTransformMessageEnabled(true);

@@ -65,6 +65,13 @@ public:
     // The write-back of one awake body after a step: constraints, transform,
     // "OnDidVelocityChange".
     virtual void FetchPoseFromSimulation() = 0;
+    // The write-back's one call a body and step: FetchPoseFromSimulation on
+    // a dynamic, awake body, nothing otherwise.
+    virtual void FetchPoseFromSimulationIfAwake()
+    {
+        if (HasDynamicActor() && !IsBodySleeping())
+            FetchPoseFromSimulation();
+    }
     virtual void WakeUpBody() = 0;
     // Position, rotation, velocity and angular velocity, set in this order.
     virtual void SetBodyState(const Vector3f& position, const Quaternionf& rotation, const Vector3f& velocity,

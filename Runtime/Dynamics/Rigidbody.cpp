@@ -802,6 +802,13 @@ void Rigidbody::FetchPoseFromSimulation()
     }
 }
 
+void Rigidbody::FetchPoseFromSimulationIfAwake()
+{
+    // A sleeping body costs the walk one call through the interface, not two.
+    if (m_Actor != nullptr && !m_Actor->isSleeping())
+        Rigidbody::FetchPoseFromSimulation();
+}
+
 void Rigidbody::SetBodyState(const Vector3f& position, const Quaternionf& rotation, const Vector3f& velocity,
                              const Vector3f& angularVelocity)
 {

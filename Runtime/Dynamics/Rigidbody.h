@@ -215,6 +215,7 @@ public:
     void SetTransformPose(const Vector3f& position, const Quaternionf& rotation) override;
     void SetTransformPoseWithoutNotification(const Vector3f& position, const Quaternionf& rotation) override;
     void FetchPoseFromSimulation() override;
+    void FetchPoseFromSimulationIfAwake() override;
     void WakeUpBody() override { WakeUp(); }
     void SetBodyState(const Vector3f& position, const Quaternionf& rotation, const Vector3f& velocity,
                       const Vector3f& angularVelocity) override;

@@ -8,6 +8,7 @@
 #include "Runtime/Dynamics/PhysicsFilter.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
+#include <vector>
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -319,6 +320,45 @@ SUITE(RigidbodyTests)
         // Two steps at 1 m/s, not dragged along by the turning crate.
         CHECK_CLOSE(0.04F, Get<Rigidbody>(rider).GetPosition().x, 1e-4F);
         CHECK_CLOSE(104.0F, Get<Rigidbody>(rider).GetPosition().y, 1e-4F);
+    }
+
+    // The write-back touches only awake dynamic bodies: a sleeping body's transform, or one of a body left out of
+    // the simulation, keeps its changed flag down through a step, as a script reading it sees.
+    TEST_FIXTURE(ColliderTestFixture, WriteBack_RaisesTheChangedFlagOfAwakeBodiesOnly)
+    {
+        struct Case
+        {
+            const char* name;
+            bool sleeping;
+            bool detectCollisions;
+            bool changed;
+        } const cases[] = {
+            {"Awake", false, true, true},
+            {"Sleeping", true, true, false},
+            {"AwakeWithoutCollisions", false, false, true},
+        };
+        std::vector<Norvo::GameObject*> bodies;
+        float x = 0;
+        for (const Case& test : cases)
+        {
+            Norvo::GameObject& body = NewObject(test.name, Vector3f(x += 5, 50, 0), nullptr, "Rigidbody", "BoxCollider",
+                                                nullptr);
+            Get<Rigidbody>(body).SetDetectCollisions(test.detectCollisions);
+            bodies.push_back(&body);
+        }
+        Step(1);
+        for (size_t i = 0; i < bodies.size(); ++i)
+        {
+            if (cases[i].sleeping)
+                Get<Rigidbody>(*bodies[i]).Sleep();
+            bodies[i]->GetTransformPtr()->SetChangedFlag(false);
+        }
+        Step(1);
+        for (size_t i = 0; i < bodies.size(); ++i)
+        {
+            CHECK_EQUAL(cases[i].sleeping, Get<Rigidbody>(*bodies[i]).IsSleeping());
+            CHECK_EQUAL(cases[i].changed, bodies[i]->GetTransformPtr()->GetChangedFlag());
+        }
     }
 
     // A falling interpolated crate carries a kinematic handle and a sleeping box: shown between two steps, neither
