@@ -491,6 +491,8 @@ SUITE(ColliderTests)
             {"static friction 0.1 to 0.4", [&] { frictions(0.4F, 0.05F); }, push, true},
             {"bounciness 0.8", [&] { material->SetBounciness(0.8F); }, bounce, true},
             {"bounciness 0.8 to 0.3", [&] { material->SetBounciness(0.3F); }, bounce, false},
+            {"bounce multiply", [&] { material->SetBounceCombine(1); }, bounce, false},
+            {"bounce average", [&] { material->SetBounceCombine(0); }, bounce, true},
         };
         for (const Row& row : rows)
         {
