@@ -414,8 +414,9 @@ SUITE(ColliderTests)
     }
 
     // The same material under both boxes, its values changed where it is:
-    // the very next step slides by them (friction takes more or less speed
-    // off than in the step before), never by what the pair combined before.
+    // the very next step slides, sticks or bounces by them, up or down
+    // (friction takes more or less speed off, a bounce leaves faster or
+    // slower than in the step before), never by what the pair combined before.
     TEST_FIXTURE(ColliderTestFixture, MaterialValuesChangedInPlace_SetTheFrictionOfTheNextStep)
     {
         PhysicMaterial* material = NewTestObject<PhysicMaterial>(true);
@@ -430,36 +431,77 @@ SUITE(ColliderTests)
         Get<BoxCollider>(crate).SetSize(Vector3f(2, 0.5F, 2));
         Get<BoxCollider>(crate).SetMaterial(PPtr<PhysicMaterial>(material));
         Rigidbody& body = Get<Rigidbody>(crate);
+        body.SetSleepThreshold(0);
         Step(10);
+        const auto settle = [&] {
+            body.SetVelocity(Vector3f::zero);
+            body.SetAngularVelocity(Vector3f::zero);
+            Step(1);
+        };
+        // Each measure makes its change just before the step it reads.
+        using Change = std::function<void()>;
+        // The speed a step of sliding at 3 m/s takes off.
+        const auto slide = [&](const Change& change) {
+            settle();
+            change();
+            body.SetVelocity(Vector3f(3, 0, 0));
+            Step(1);
+            return 3 - body.GetVelocity().x;
+        };
+        // The speed friction takes off a push of 0.2 g from rest, slower
+        // than a sticking point slides within the step: all of it (0.039
+        // m/s) while static friction holds the crate.
+        const auto push = [&](const Change& change) {
+            settle();
+            change();
+            body.AddForce(Vector3f(0.2F * 9.81F * body.GetMass(), 0, 0), kBodyForce);
+            Step(1);
+            return 0.2F * 9.81F * 0.02F - body.GetVelocity().x;
+        };
+        // The speed up after landing at 3 m/s.
+        const auto bounce = [&](const Change& change) {
+            for (int i = 0; i < 100 && std::fabs(body.GetVelocity().y) > 0.01F; ++i)
+                settle();
+            settle();
+            change();
+            body.SetVelocity(Vector3f(0, -3, 0));
+            Step(1);
+            return body.GetVelocity().y;
+        };
         struct Row
         {
             const char* change;
-            std::function<void()> apply;
-            bool more; // more friction than before the change
+            Change apply;
+            std::function<float(const Change&)> measure;
+            bool more; // more friction or bounce than before the change
+        };
+        const auto frictions = [&](float staticFriction, float dynamicFriction) {
+            material->SetDynamicFriction(dynamicFriction);
+            material->SetStaticFriction(staticFriction);
         };
         const Row rows[] = {
-            {"friction 0.2", [&] { material->SetDynamicFriction(0.2F), material->SetStaticFriction(0.2F); }, true},
-            {"multiply", [&] { material->SetFrictionCombine(1); }, false},
-            {"average", [&] { material->SetFrictionCombine(0); }, true},
-            {"friction 0.4", [&] { material->SetDynamicFriction(0.4F), material->SetStaticFriction(0.4F); }, true},
+            {"friction 0.2", [&] { frictions(0.2F, 0.2F); }, slide, true},
+            {"multiply", [&] { material->SetFrictionCombine(1); }, slide, false},
+            {"average", [&] { material->SetFrictionCombine(0); }, slide, true},
+            {"friction 0.4", [&] { frictions(0.4F, 0.4F); }, slide, true},
+            {"friction 0.4 to 0.2", [&] { frictions(0.2F, 0.2F); }, slide, false},
+            {"friction 0.2 to 0.4", [&] { frictions(0.4F, 0.4F); }, slide, true},
+            {"dynamic friction 0.4 to 0.2", [&] { frictions(0.4F, 0.2F); }, slide, false},
+            {"static friction 0.4 to 0.1", [&] { frictions(0.1F, 0.05F); }, push, false},
+            {"static friction 0.1 to 0.4", [&] { frictions(0.4F, 0.05F); }, push, true},
+            {"bounciness 0.8", [&] { material->SetBounciness(0.8F); }, bounce, true},
+            {"bounciness 0.8 to 0.3", [&] { material->SetBounciness(0.3F); }, bounce, false},
+            {"bounce multiply", [&] { material->SetBounceCombine(1); }, bounce, false},
+            {"bounce average", [&] { material->SetBounceCombine(0); }, bounce, true},
         };
         for (const Row& row : rows)
         {
-            body.SetVelocity(Vector3f(3, 0, 0));
-            body.SetAngularVelocity(Vector3f::zero);
-            Step(1);
-            float before = body.GetVelocity().x;
-            Step(1);
-            const float lostBefore = before - body.GetVelocity().x;
-            row.apply();
-            before = body.GetVelocity().x;
-            Step(1);
-            const float lostAfter = before - body.GetVelocity().x;
+            const float before = row.measure([] {});
+            const float after = row.measure(row.apply);
             // A change of 0.16 in the combined friction moves the loss by 0.03 m/s.
-            const bool asChanged = row.more ? lostAfter > lostBefore + 0.015F : lostAfter < lostBefore - 0.015F;
+            const bool asChanged = row.more ? after > before + 0.015F : after < before - 0.015F;
             char seen[160];
-            std::snprintf(seen, sizeof seen, "%s: lost %.4f m/s, %.4f the step before", row.change, lostAfter,
-                          lostBefore);
+            std::snprintf(seen, sizeof seen, "%s: %.4f m/s, %.4f before", row.change, after, before);
             const std::string asCombined = std::string(row.change) + ": as combined";
             CHECK_EQUAL(asCombined, asChanged ? asCombined : std::string(seen));
         }

@@ -114,4 +114,31 @@ SUITE(PlayerFramePhysicsTuningTests)
                     "Walker6/0.10:climbed Walker6/0.20:climbed Walker6/0.25:climbed Walker6/0.40:stopped",
                     Call("Walks"));
     }
+
+    // A floor turned to ice by a script (dynamic and static friction 0.4 to
+    // 0.2 on the shared material in place), and back the other way: the
+    // very next step brakes the sliding box by the new value, and so do the
+    // steps after it.
+    TEST_FIXTURE(TuningFixture, FrictionSetInPlace_BrakesTheNextStepByTheNewValue)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("", PlayFrames("BuildIcingFloors", 15, "0.4>0.2 0.2>0.4"));
+        const std::string felt = Call("FrictionsFelt");
+        std::istringstream words(felt);
+        std::string verdict, word;
+        double next = 0, after = 0;
+        while (words >> word >> next >> after)
+        {
+            const size_t colon = word.find(':'), arrow = word.find('>');
+            if (colon == std::string::npos || arrow == std::string::npos || arrow > colon)
+                break;
+            const double from = std::atof(word.c_str() + 6), to = std::atof(word.c_str() + arrow + 1);
+            const double before = std::atof(word.c_str() + colon + 1);
+            const bool asSet = std::abs(before - from) < 0.05 && std::abs(next - to) < 0.08 &&
+                               std::abs(after - to) < 0.05;
+            verdict += (verdict.empty() ? "" : " ") + word.substr(0, colon) + (asSet ? ":as set" : ":not as set");
+        }
+        const std::string expected = "Slider0.4>0.2:as set Slider0.2>0.4:as set";
+        CHECK_EQUAL(expected, verdict == expected ? verdict : verdict + " (" + felt + ")");
+    }
 }

@@ -107,6 +107,33 @@ namespace FrameProbe
             return "ok";
         }
 
+        // Flat boxes sliding at 3 m/s over floors of their own material,
+        // whose frictions a script sets in place at the tenth fixed step
+        // (dynamic and static, "0.4>0.2 0.2>0.4"): a floor turning to ice.
+        public static string BuildIcingFloors(string changes)
+        {
+            StartScene();
+            string[] lanes = changes.Split(' ');
+            for (int i = 0; i < lanes.Length; ++i)
+            {
+                string[] values = lanes[i].Split('>');
+                Vector3 lane = new Vector3(0, 0, -60 - 30 * i);
+                PhysicMaterial surface = new PhysicMaterial("Surface" + lanes[i]);
+                surface.dynamicFriction = surface.staticFriction = ParseValue(values[0]);
+                GameObject floor = Make("Floor", lane + new Vector3(0, -0.5f, 0), new Vector3(20, 1, 20));
+                ((BoxCollider)floor.AddComponent(typeof(BoxCollider))).sharedMaterial = surface;
+                GameObject box = Make("Slider" + lanes[i], lane + new Vector3(-5, 0.25f, 0), new Vector3(2, 0.5f, 2));
+                ((BoxCollider)box.AddComponent(typeof(BoxCollider))).sharedMaterial = surface;
+                box.AddComponent(typeof(Rigidbody));
+                IcingSlider slider = (IcingSlider)box.AddComponent(typeof(IcingSlider));
+                slider.surface = surface;
+                slider.changed = ParseValue(values[1]);
+            }
+            return "ok";
+        }
+
+        static float ParseValue(string text) { return float.Parse(text, System.Globalization.CultureInfo.InvariantCulture); }
+
         public static string Clear()
         {
             if (s_Root != null)
@@ -124,6 +151,9 @@ namespace FrameProbe
                 all += (all.Length == 0 ? "" : " ") + entry(c);
             return all;
         }
+
+        // Each slider's friction felt before its surface changed, in the step after and in the four after.
+        public static string FrictionsFelt() { return Each<IcingSlider>(s => s.name + ":" + s.felt); }
 
         // Each ball's name and the peaks of its underside above the floor, in metres.
         public static string Peaks() { return Each<BallPeaks>(b => b.name + ":" + b.peaks.Trim()); }
@@ -161,6 +191,44 @@ namespace FrameProbe
                 m_Highest = 0;
                 m_Rising = false;
             }
+        }
+    }
+
+    // Slides its box at 3 m/s from the first fixed step and sets its
+    // surface's frictions at the tenth; the script reads the body each
+    // fixed step, before the step that follows. What it felt is the speed
+    // lost over g and the step: the mean of the eight steps before the
+    // change (a sliding box rocks, so one step alone brakes unevenly), the
+    // step right after it and the mean of the four after it.
+    public class IcingSlider : MonoBehaviour
+    {
+        public PhysicMaterial surface;
+        public float changed;
+        public string felt = "";
+        int m_Steps;
+        float m_Start, m_AtChange, m_Last;
+
+        void FixedUpdate()
+        {
+            Rigidbody body = GetComponent<Rigidbody>();
+            float speed = body.velocity.x;
+            float step = 9.81f * Time.fixedDeltaTime;
+            ++m_Steps;
+            if (m_Steps == 1)
+                body.velocity = new Vector3(3, 0, 0);
+            if (m_Steps == 2)
+                m_Start = speed;
+            if (m_Steps == 10)
+            {
+                m_AtChange = speed;
+                felt = ((m_Start - speed) / (8 * step)).ToString("0.00");
+                surface.dynamicFriction = surface.staticFriction = changed;
+            }
+            if (m_Steps == 11)
+                felt += " " + ((m_Last - speed) / step).ToString("0.00");
+            if (m_Steps == 14)
+                felt += " " + ((m_AtChange - speed) / (4 * step)).ToString("0.00");
+            m_Last = speed;
         }
     }
 
