@@ -27,11 +27,12 @@ namespace physicssdk::detail
     }
 
     // Bullet refreshes a manifold only in the near callback of a pair with an
-    // awake body. With no moving body awake from the step's start to its end,
-    // no manifold made, freed or cleared and no verdict or contact offset
-    // changed since the last walk, every manifold holds what that walk read:
-    // a walk now would find the same pairs, all resting, and report nothing.
-    // A sleeping pile then costs no pass over its pairs.
+    // awake body. With no body awake from the step's start to its solve
+    // (nothing in the step wakes one later), no manifold made, freed or
+    // cleared and no verdict or contact offset changed since the last walk,
+    // every manifold holds what that walk read: a walk now would find the
+    // same pairs, all resting, and report nothing. A sleeping pile then
+    // costs no pass over its pairs.
     bool ContactReporter::unchangedSinceLastWalk(const SceneImpl& scene) const
     {
         return m_Walked && m_WalkedAtGeneration == scene.verdictGeneration() &&
