@@ -338,7 +338,8 @@ SUITE(PhysicsReportsTests)
                         c.name + std::string(groundStays ? ": stays" : ": none"));
             physicssdk::SimulationStatistics stats;
             GetDynamicsScene()->getSimulationStatistics(stats);
-            CHECK_EQUAL(c.pairsAtEnd, stats.nbContactPairs);
+            CHECK_EQUAL(c.name + std::string(": pairs ") + std::to_string(c.pairsAtEnd),
+                        c.name + std::string(": pairs ") + std::to_string(stats.nbContactPairs));
 
             for (physicssdk::Actor* actor : actors)
                 actor->release();
