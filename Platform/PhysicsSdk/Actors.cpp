@@ -490,7 +490,7 @@ namespace physicssdk::detail
         {
             btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
             if (manifold->getBody0() == m_Body || manifold->getBody1() == m_Body)
-                manifold->clearManifold();
+                m_Scene->clearContacts(*manifold);
         }
     }
 

@@ -505,6 +505,12 @@ namespace physicssdk::detail
 
     private:
         void queueEvent(const TouchRecord& record, uint32_t events, uint32_t removedFlags);
+        // Whether the last walk's touching pairs are this step's as they stand.
+        bool unchangedSinceLastWalk(const SceneImpl& scene) const;
+        // What the last walk over the manifolds was made at (see unchangedSinceLastWalk).
+        bool m_Walked = false;
+        uint64_t m_WalkedAtContactChanges = 0;
+        uint32_t m_WalkedAtGeneration = 0;
         btAlignedObjectArray<TouchRecord> m_Previous;
         btAlignedObjectArray<PendingContact> m_Contacts;
         btAlignedObjectArray<PendingTrigger> m_Triggers;
@@ -586,6 +592,22 @@ namespace physicssdk::detail
         // the places in m_Decisions changed: no pair's recorded verdict holds.
         void verdictsChanged();
         ShapeImpl* shapeOfContact(const btCollisionObject* object, int index) const;
+        // Counts what may change a manifold outside Bullet's refresh of awake
+        // bodies' pairs: a manifold made or freed, points cleared, a shape's
+        // contact offset.
+        void contactsChanged() { ++m_ContactChanges; }
+        uint64_t contactChanges() const { return m_ContactChanges; }
+        void clearContacts(btPersistentManifold& manifold)
+        {
+            manifold.clearManifold();
+            contactsChanged();
+        }
+        // Whether an actor's body was awake as the step's collision detection
+        // began (set by preTick), and any object of the world as its solve
+        // began (after Bullet's island pass; nothing in the step wakes a body
+        // after it).
+        bool awakeAtStepStart() const { return m_AwakeAtStepStart; }
+        bool awakeAtSolve() const { return m_AwakeAtSolve; }
         // The verdict on manifold `index` (decided before solving, else now).
         const ManifoldVerdict& verdictOf(int index, btPersistentManifold& manifold)
         {
@@ -671,6 +693,9 @@ namespace physicssdk::detail
         uint32_t m_VerdictGeneration = 1;
         uint64_t m_StepIndex = 0;
         double m_Time = 0.0;
+        uint64_t m_ContactChanges = 0;
+        bool m_AwakeAtStepStart = true;
+        bool m_AwakeAtSolve = true;
 
         float m_StepDt = 0.0f;
         CompletionCallback m_OnDone = nullptr;

@@ -23,10 +23,26 @@ namespace physicssdk::detail
         m_Contacts.clear();
         m_Triggers.clear();
         m_SolidPairs = m_TriggerPairs = 0;
+        m_Walked = false;
+    }
+
+    // Bullet refreshes a manifold only in the near callback of a pair with an
+    // awake body. With no body awake from the step's start to its solve
+    // (nothing in the step wakes one later), no manifold made, freed or
+    // cleared and no verdict or contact offset changed since the last walk,
+    // every manifold holds what that walk read: a walk now would find the
+    // same pairs, all resting, and report nothing. A sleeping pile then
+    // costs no pass over its pairs.
+    bool ContactReporter::unchangedSinceLastWalk(const SceneImpl& scene) const
+    {
+        return m_Walked && m_WalkedAtGeneration == scene.verdictGeneration() &&
+               m_WalkedAtContactChanges == scene.contactChanges() && !scene.awakeAtStepStart() && !scene.awakeAtSolve();
     }
 
     void ContactReporter::collect(SceneImpl& scene, btAlignedObjectArray<TouchRecord>& touching)
     {
+        if (unchangedSinceLastWalk(scene))
+            return;
         touching.resize(0);
         m_SolidPairs = m_TriggerPairs = 0;
         btDispatcher* dispatcher = scene.world().getDispatcher();
@@ -110,6 +126,9 @@ namespace physicssdk::detail
             }
         }
         m_Previous.copyFromArray(touching);
+        m_Walked = true;
+        m_WalkedAtGeneration = scene.verdictGeneration();
+        m_WalkedAtContactChanges = scene.contactChanges();
     }
 
     void ContactReporter::queueEvent(const TouchRecord& record, uint32_t event, uint32_t removedFlags)
@@ -183,6 +202,7 @@ namespace physicssdk::detail
                 m_DeliveringTriggers[i].dropped = true;
         }
         // Its touching pairs end now, reported at the next fetch.
+        m_Walked = false;
         int kept = 0;
         for (int i = 0; i < m_Previous.size(); ++i)
         {

@@ -56,6 +56,16 @@ namespace physicssdk::detail
                 : btCollisionDispatcher(configuration), scene(scene)
             {
             }
+            btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override
+            {
+                scene.contactsChanged();
+                return btCollisionDispatcher::getNewManifold(b0, b1);
+            }
+            void releaseManifold(btPersistentManifold* manifold) override
+            {
+                scene.contactsChanged();
+                btCollisionDispatcher::releaseManifold(manifold);
+            }
             SceneImpl& scene;
         };
 
@@ -69,14 +79,14 @@ namespace physicssdk::detail
             return false;
         }
 
-        void physicsLayerDropPair(btBroadphasePair& pair)
+        void physicsLayerDropPair(SceneImpl& scene, btBroadphasePair& pair)
         {
             if (!pair.m_algorithm)
                 return;
             btManifoldArray manifolds;
             pair.m_algorithm->getAllContactManifolds(manifolds);
             for (int i = 0; i < manifolds.size(); ++i)
-                manifolds[i]->clearManifold();
+                scene.clearContacts(*manifolds[i]);
         }
 
         // A broadphase pair's spare word: where its verdict sits in the
@@ -113,10 +123,11 @@ namespace physicssdk::detail
             const auto actorOf = [](const btCollisionObject* object) { return (ActorCore*)object->getUserPointer(); };
             // Kinematic bodies meet static and kinematic ones in the broadphase
             // for their triggers alone: two bodies nothing moves never touch.
+            SceneImpl& scene = static_cast<PhysicsLayerDispatcher&>(dispatcher).scene;
             if (o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject() &&
                 !physicsActorHasTrigger(actorOf(o0)) && !physicsActorHasTrigger(actorOf(o1)))
             {
-                physicsLayerDropPair(pair);
+                physicsLayerDropPair(scene, pair);
                 return;
             }
             // Two resting bodies keep their contacts as they fell asleep with
@@ -126,7 +137,6 @@ namespace physicssdk::detail
                 return;
             // A pair seen at the last step with nothing changed since finds
             // its verdict without reading either actor or shape.
-            SceneImpl& scene = static_cast<PhysicsLayerDispatcher&>(dispatcher).scene;
             PairVerdictPlace place = verdictPlaceOf(pair);
             const PairDecision* decision = scene.decisionStillAt(place.place, place.generation);
             if (!decision)
@@ -149,7 +159,7 @@ namespace physicssdk::detail
                         btManifoldArray manifolds;
                         pair.m_algorithm->getAllContactManifolds(manifolds);
                         for (int i = 0; i < manifolds.size(); ++i)
-                            manifolds[i]->clearManifold();
+                            scene.clearContacts(*manifolds[i]);
                     }
                     return;
                 }
@@ -162,7 +172,7 @@ namespace physicssdk::detail
                     btManifoldArray manifolds;
                     pair.m_algorithm->getAllContactManifolds(manifolds);
                     for (int i = 0; i < manifolds.size(); ++i)
-                        manifolds[i]->clearManifold();
+                        scene.clearContacts(*manifolds[i]);
                 }
                 return;
             }
@@ -595,6 +605,7 @@ namespace physicssdk::detail
         // With every body of the world asleep, every manifold rests: its
         // bodies need not be read one by one.
         const bool worldAwake = anyCollisionObjectAwake(*m_World);
+        m_AwakeAtSolve = worldAwake;
         sortSweptManifolds();
         for (int i = 0; i < count; ++i)
         {
@@ -628,7 +639,7 @@ namespace physicssdk::detail
                 continue;
             if (!verdict.collides)
             {
-                m->clearManifold();
+                clearContacts(*m);
                 continue;
             }
             // A swept point holds its own values (no bounce before the solve).
@@ -742,6 +753,7 @@ namespace physicssdk::detail
     {
         m_LowestSpinCap = BT_LARGE_FLOAT;
         m_LowestDepenetrationCap = BT_LARGE_FLOAT;
+        bool awake = false;
         for (int i = 0; i < m_ActorCores.size(); ++i)
         {
             ActorCore& core = *m_ActorCores[i];
@@ -749,14 +761,22 @@ namespace physicssdk::detail
                 continue;
             btRigidBody& body = core.body();
             core.preSolverVelocity = body.getLinearVelocity();
+            // Kinematic bodies never sleep.
             if (core.kinematic)
+            {
+                awake = true;
                 continue;
+            }
             // Sleeping bodies count too: a contact may wake them within the step.
             m_LowestSpinCap = std::min(m_LowestSpinCap, core.maxAngularVelocity);
             m_LowestDepenetrationCap = std::min(m_LowestDepenetrationCap, core.maxDepenetrationVelocity);
             if (body.isActive())
+            {
+                awake = true;
                 integrateStepForces(core, dt);
+            }
         }
+        m_AwakeAtStepStart = awake;
     }
 
     bool SceneImpl::simulate(float dt, CompletionCallback onDone, void* user)
@@ -819,6 +839,8 @@ namespace physicssdk::detail
                 iterations = std::max(iterations, core.positionIterations);
         }
         m_World->getSolverInfo().m_numIterations = (int)(iterations ? iterations : 4);
+        // Set again by the step's pre-tick and solve; a step without them counts as awake.
+        m_AwakeAtStepStart = m_AwakeAtSolve = true;
         for (int i = 0; i < m_Joints.size(); ++i)
             m_Joints[i]->beforeStep(dt);
         m_World->stepSimulation(dt, 0, dt);

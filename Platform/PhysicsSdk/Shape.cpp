@@ -173,6 +173,9 @@ namespace physicssdk::detail
             return;
         }
         m_ContactOffset = offset;
+        // The touch reports judge each point against the pair's offsets.
+        if (m_Actor->scene())
+            m_Actor->scene()->contactsChanged();
         if (m_Actor->recountContactOffset() && m_Actor->scene())
             m_Actor->scene()->contactOffsetChanged(*m_Actor);
     }

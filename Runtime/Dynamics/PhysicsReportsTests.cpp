@@ -270,6 +270,86 @@ SUITE(PhysicsReportsTests)
         SeenContacts().clear();
     }
 
+    // A box asleep on the ground, its pair with or without a listener: left
+    // asleep it hears nothing more and stays touching; a ball dropped on it
+    // wakes it and its stays on the ground come back; moved by a script
+    // without waking, it leaves the ground at the next step.
+    TEST_FIXTURE(PhysicsReportsFixture, SleepingTouchingPair_ReportsAsItsBodiesAndScriptsSay)
+    {
+        enum class Then
+        {
+            StayAsleep,
+            DropABallOnIt,
+            MoveItAwayAsleep,
+            SlideItAsleep
+        };
+        const struct
+        {
+            const char* name;
+            bool listener;
+            Then then;
+            const char* heard;   // enter and exit messages after the box slept
+            bool groundStays;    // the ground hears stays of the box again
+            uint32_t pairsAtEnd; // touching solid pairs after the last step
+        } cases[] = {
+            {"asleep, listened to", true, Then::StayAsleep, "", false, 1},
+            {"asleep, nobody listens", false, Then::StayAsleep, "", false, 1},
+            {"woken by a ball", true, Then::DropABallOnIt, "cc", true, 2},
+            {"woken by a ball, nobody listens", false, Then::DropABallOnIt, "", false, 2},
+            {"moved asleep", true, Then::MoveItAwayAsleep, "xx", false, 0},
+            {"moved asleep, nobody listens", false, Then::MoveItAwayAsleep, "", false, 0},
+            // Still over the ground, but its points went with the pose it left
+            // and nothing refreshes a sleeping pair.
+            {"slid asleep", true, Then::SlideItAsleep, "xx", false, 0},
+            {"slid asleep, nobody listens", false, Then::SlideItAsleep, "", false, 0},
+        };
+        float x = 300;
+        for (const auto& c : cases)
+        {
+            const uint32_t reports = c.listener ? kFilterReportWithStay : 0;
+            FakeReportCollider ground, box, ball;
+            ReportReceiver& groundReceiver = NewReceiver(ground);
+            NewReceiver(box);
+            NewReceiver(ball);
+            AddShape(ground, false, physicssdk::BoxGeometry(2, 0.5f, 2), physicssdk::Vec3(x, 0, 0), 0, reports);
+            auto& boxActor = static_cast<physicssdk::RigidDynamic&>(AddShape(
+                box, true, physicssdk::BoxGeometry(0.5f, 0.5f, 0.5f), physicssdk::Vec3(x, 1.0f, 0), 0, reports));
+            // Thirty steps settle it and let the wake counter run out.
+            CHECK_EQUAL(c.listener ? "cc" : "", Step(30));
+            REQUIRE CHECK(boxActor.isSleeping());
+            SeenContacts().clear();
+            CHECK_EQUAL(c.name + std::string(": "), c.name + std::string(": ") + Step(5));
+            CHECK(SeenContacts().empty());
+
+            if (c.then == Then::DropABallOnIt)
+                AddShape(ball, true, physicssdk::SphereGeometry(0.25f), physicssdk::Vec3(x, 1.8f, 0), 0, reports);
+            else if (c.then != Then::StayAsleep)
+            {
+                const physicssdk::Vec3 to = c.then == Then::MoveItAwayAsleep ? physicssdk::Vec3(x, 3.0f, 0)
+                                                                             : physicssdk::Vec3(x + 0.3f, 1.0f, 0);
+                boxActor.setGlobalPose(physicssdk::Pose(to, physicssdk::Quat()), false);
+            }
+            const std::string heard = Step(c.then == Then::DropABallOnIt ? 10 : 1);
+            CHECK_EQUAL(c.name + std::string(": ") + c.heard, c.name + std::string(": ") + heard);
+            bool groundStays = false;
+            for (const SeenContact& seen : SeenContacts())
+                groundStays = groundStays || seen.receiverID == groundReceiver.GetInstanceID();
+            CHECK_EQUAL(c.name + std::string(c.groundStays ? ": stays" : ": none"),
+                        c.name + std::string(groundStays ? ": stays" : ": none"));
+            physicssdk::SimulationStatistics stats;
+            GetDynamicsScene()->getSimulationStatistics(stats);
+            CHECK_EQUAL(c.name + std::string(": pairs ") + std::to_string(c.pairsAtEnd),
+                        c.name + std::string(": pairs ") + std::to_string(stats.nbContactPairs));
+
+            for (physicssdk::Actor* actor : actors)
+                actor->release();
+            actors.clear();
+            Step();
+            SeenContacts().clear();
+            x += 10;
+        }
+    }
+
     TEST(SideView_NegatesTheRelativeVelocityForTheFirstSide)
     {
         Collision collision;
