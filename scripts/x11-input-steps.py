@@ -256,12 +256,28 @@ def main():
             xtst.XTestFakeButtonEvent(display, int(number), press, 0)
             x11.XSync(display, 0)
 
+    # SDL's X11 backend takes a key's release followed at once by a press
+    # of the same key for the server's auto-repeat and passes on neither
+    # edge: when the steps were held up between a key's press and its
+    # release, the game had already asked for the next press of it, which
+    # then went out right after the release and reached the game as none
+    # (Blockfall's second turn, on a busy machine). A hand never presses a
+    # key again that fast; the steps leave at least 20 ms.
+    released_at = {}
+    least_repress_gap = 0.02
+
     def key(name, presses):
         player.give_keys_focus()
         code = keycode(display, name, steps)
         for press in presses:
+            if press and code in released_at:
+                wait = least_repress_gap - (time.monotonic() - released_at[code])
+                if wait > 0:
+                    time.sleep(wait)
             xtst.XTestFakeKeyEvent(display, code, press, 0)
             x11.XSync(display, 0)
+            if not press:
+                released_at[code] = time.monotonic()
 
     try:
         with open(steps) as listing:
