@@ -23,6 +23,20 @@ namespace physicssdk::detail
             static btRigidBody& fixed = btTypedConstraint::getFixedBody();
             return fixed;
         }
+
+        // Whether the broadphase box a query reads still holds the shape at
+        // its pose: the box the step began with (widened, and reaching to the
+        // step's end) mostly does after a correction, and Bullet bounds every
+        // awake body afresh at the next step.
+        bool boundsHoldShape(const btCollisionObject& object, const btBroadphaseProxy& proxy)
+        {
+            btVector3 lo, hi;
+            object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+            const btVector3& boxLo = proxy.m_aabbMin;
+            const btVector3& boxHi = proxy.m_aabbMax;
+            return (lo.x() >= boxLo.x()) & (lo.y() >= boxLo.y()) & (lo.z() >= boxLo.z()) & (hi.x() <= boxHi.x()) &
+                   (hi.y() <= boxHi.y()) & (hi.z() <= boxHi.z());
+        }
     }
 
     void splitSwingTwist(const btQuaternion& q, btQuaternion& swing, btQuaternion& twist)
@@ -905,7 +919,9 @@ namespace physicssdk::detail
                 pose.setRotation(core.jointRotation);
             body.setWorldTransform(pose);
             body.setInterpolationWorldTransform(pose);
-            m_World->updateSingleAabb(&body);
+            const btBroadphaseProxy* proxy = body.getBroadphaseHandle();
+            if (proxy && !boundsHoldShape(body, *proxy))
+                refreshBounds(body);
             core.movedByJoints = false;
             core.turnedByJoints = false;
         }
