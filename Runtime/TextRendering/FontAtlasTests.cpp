@@ -45,6 +45,26 @@ namespace
             }
             return nullptr;
         }
+        // The sorted table in strict order, and each key found there with
+        // the rectangle its entry holds.
+        void CheckSortedTableFinds(const std::set<std::vector<unsigned int>>& keys) const
+        {
+            const Font::CharacterInfos& sorted = dynamicFont->GetUnicodeCharacterRects();
+            for (size_t i = 1; i < sorted.size(); ++i)
+                CHECK(sorted[i - 1] < sorted[i]);
+            for (const std::vector<unsigned int>& key : keys)
+            {
+                const Font::CharacterInfo* entry = Entry(key[0], int(key[1]), key[2]);
+                REQUIRE CHECK(entry != nullptr);
+                Rectf vert, uv;
+                bool flipped = true;
+                dynamicFont->GetCharacterRenderInfo(key[0], int(key[1]), key[2], vert, uv, flipped);
+                CHECK_EQUAL(entry->uv.x, uv.x);
+                CHECK_EQUAL(entry->uv.y, uv.y);
+                CHECK_EQUAL(entry->flipped, flipped);
+                CHECK(dynamicFont->HasCharacterInTexture(key[0], int(key[1]), key[2]));
+            }
+        }
         // Glyph uploads only (a reset clears the whole texture in one).
         std::vector<AtlasTestDevice::SubUpload> GlyphUploads() const
         {
@@ -461,22 +481,8 @@ SUITE(FontAtlasTests)
         }
         // The table's last key placed again keeps its first entry there.
         REQUIRE CHECK(dynamicFont->AddCharacterToTexture('~', 12, 1.0F, 0));
-        const Font::CharacterInfos& sorted = dynamicFont->GetUnicodeCharacterRects();
-        REQUIRE CHECK_EQUAL(expected.size(), sorted.size());
-        for (size_t i = 1; i < sorted.size(); ++i)
-            CHECK(sorted[i - 1] < sorted[i]);
-        for (const std::vector<unsigned int>& key : expected)
-        {
-            const Font::CharacterInfo* entry = Entry(key[0], int(key[1]), key[2]);
-            REQUIRE CHECK(entry != nullptr);
-            Rectf vert, uv;
-            bool flipped = true;
-            dynamicFont->GetCharacterRenderInfo(key[0], int(key[1]), key[2], vert, uv, flipped);
-            CHECK_EQUAL(entry->uv.x, uv.x);
-            CHECK_EQUAL(entry->uv.y, uv.y);
-            CHECK_EQUAL(entry->flipped, flipped);
-            CHECK(dynamicFont->HasCharacterInTexture(key[0], int(key[1]), key[2]));
-        }
+        REQUIRE CHECK_EQUAL(expected.size(), dynamicFont->GetUnicodeCharacterRects().size());
+        CheckSortedTableFinds(expected);
     }
 
     // Glyphs that land amid the sorted table while a batch is placed are
@@ -521,19 +527,7 @@ SUITE(FontAtlasTests)
             // Each new glyph is placed once, however often the text has it.
             CHECK_EQUAL(before + added, dynamicFont->m_CharacterRects.size());
         }
-        const Font::CharacterInfos& sorted = dynamicFont->GetUnicodeCharacterRects();
-        for (size_t i = 1; i < sorted.size(); ++i)
-            CHECK(sorted[i - 1] < sorted[i]);
-        for (const std::vector<unsigned int>& key : expected)
-        {
-            const Font::CharacterInfo* entry = Entry(key[0], int(key[1]), key[2]);
-            REQUIRE CHECK(entry != nullptr);
-            Rectf vert, uv;
-            bool flipped = true;
-            dynamicFont->GetCharacterRenderInfo(key[0], int(key[1]), key[2], vert, uv, flipped);
-            CHECK_EQUAL(entry->uv.x, uv.x);
-            CHECK_EQUAL(entry->uv.y, uv.y);
-        }
+        CheckSortedTableFinds(expected);
     }
 
     TEST_FIXTURE(AtlasFixture, FullAtlas_KeepsOnlyThisFramesGlyphs)
