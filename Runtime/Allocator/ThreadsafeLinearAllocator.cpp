@@ -18,6 +18,8 @@ namespace
     // The offset to the allocation start is stored times 512 in 32 bits.
     const size_t kLargestAlignment = size_t(1) << 22;
     const size_t kLargestRequest = 0xFFFFFFFFu - kLargestAlignment;
+    // Past any block and any sum of requests: no allocation fits a closed block.
+    const size_t kClosedBlockUse = size_t(1) << 62;
 }
 
 ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlocks, const char* name)
@@ -59,7 +61,7 @@ bool ThreadsafeLinearAllocator::SelectFreeBlock()
     const int count = m_BlockCount.load();
     for (int i = 0; i < count; ++i)
     {
-        if (i == current || m_Blocks[i].liveAllocations.load() != 0)
+        if (i == current || !CloseIfEmpty(m_Blocks[i]))
             continue;
         m_Blocks[i].used.store(0);
         int expected = m_CurrentBlock.load();
@@ -198,11 +200,23 @@ void ThreadsafeLinearAllocator::Deallocate(void* block)
         return;
     // The block just emptied while every block was pinned: carve it again.
     Mutex::AutoLock lock(m_Mutex);
-    if (m_CurrentBlock.load() == -1)
+    if (m_CurrentBlock.load() == -1 && CloseIfEmpty(m_Blocks[index]))
     {
         m_Blocks[index].used.store(0);
         m_CurrentBlock.store(index);
     }
+}
+
+bool ThreadsafeLinearAllocator::CloseIfEmpty(Block& block)
+{
+    if (block.liveAllocations.load() != 0)
+        return false;
+    // A thread that read this block as the current one before it was
+    // switched away may still take room in it between that check and a
+    // reset: closed first, no such allocation fits, and one that did is
+    // seen live after it.
+    block.used.store(kClosedBlockUse);
+    return block.liveAllocations.load() == 0;
 }
 
 void* ThreadsafeLinearAllocator::Reallocate(void* block, size_t size, int align)

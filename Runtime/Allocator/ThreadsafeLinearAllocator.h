@@ -71,6 +71,9 @@ private:
     static void* WriteAllocation(char* start, size_t size, int align, uint32_t blockBits);
 
     bool SelectFreeBlock();
+    // True when the block holds no allocation, leaving it closed to any
+    // allocation still on its way in; the caller resets its use.
+    bool CloseIfEmpty(Block& block);
     void* AllocateOverflow(size_t need, size_t size, int align);
 
     Block* m_Blocks;
