@@ -241,6 +241,10 @@ namespace physicssdk::detail
         int movingBodyIndex = -1;
         // Where the body sits in its scene's list of swept bodies (-1: not in it).
         int sweptIndex = -1;
+        // Where the actor sits in its scene's awake list (-1: not in it), and
+        // whether it was awake at the latest step's end (its wake and sleep reports).
+        int awakeIndex = -1;
+        bool awakeAfterStep = false;
 
         Pose getGlobalPose() const;
         void setGlobalPose(const Pose& pose, bool autowake);
@@ -547,6 +551,7 @@ namespace physicssdk::detail
         bool isSimulationDone() const override { return m_Done.load(std::memory_order_acquire); }
         bool fetchResults(bool block) override;
         bool isSimulating() const override { return m_Simulating; }
+        uint32_t getAwakeActors(Actor* const*& actors, uint32_t& dynamicCount) const override;
         void getSimulationStatistics(SimulationStatistics& out) const override { out = m_Statistics; }
         float getTimestamp() const override { return (float)m_Time; }
         bool raycast(const Vec3& origin, const Vec3& unitDir, float distance, RaycastCallback& hits, uint32_t hitFlags,
@@ -663,6 +668,13 @@ namespace physicssdk::detail
         void preTick(float dt);
         // After each step: which bodies have rested for the wake counter (BodySleep.cpp).
         void updateSleep(float dt);
+        // After a step: the awake list anew, and the wake and sleep reports
+        // of the bodies whose state changed since the last one (AwakeActors.cpp).
+        void collectAwakeActors();
+        void forgetAwakeActor(ActorCore& core);
+        btAlignedObjectArray<Actor*> m_AwakeActors;
+        btAlignedObjectArray<Actor*> m_WokenActors;
+        btAlignedObjectArray<Actor*> m_SleptActors;
         float wakeCounterResetValue() const { return m_WakeCounterReset; }
 
     private:

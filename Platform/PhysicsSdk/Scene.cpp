@@ -312,6 +312,8 @@ namespace physicssdk::detail
                 core.body().forceActivationState(ACTIVE_TAG);
                 core.body().setDeactivationTime(0);
             }
+            // A new body is awake: no wake report at its first step.
+            core.awakeAfterStep = true;
         }
         addBodyToWorld(core);
         updateSweptBody(core);
@@ -335,6 +337,7 @@ namespace physicssdk::detail
             m_Reporter.shapeRemoved(*core.shapes()[i], true);
         removeBodyFromWorld(core);
         forgetSweptBody(core);
+        forgetAwakeActor(core);
         int index = core.sceneIndex;
         Actor* last = m_Actors[m_Actors.size() - 1];
         m_Actors[index] = last;
@@ -904,6 +907,7 @@ namespace physicssdk::detail
         if (!awaitStep(m_Simulating, m_Done, block))
             return false;
         m_Simulating = false;
+        collectAwakeActors();
         deliverJointBreaks();
         m_Reporter.deliver(m_EventCallback);
         return true;

@@ -84,6 +84,11 @@ namespace physicssdk
         // no step finished.
         virtual bool fetchResults(bool block = true) = 0;
         virtual bool isSimulating() const = 0;
+        // The dynamic actors (kinematic ones too) awake after the latest
+        // fetched step, in no set order, with the number of dynamic actors in
+        // the scene. An actor removed since leaves the list; one added or
+        // woken since joins it after the next step.
+        virtual uint32_t getAwakeActors(Actor* const*& actors, uint32_t& dynamicCount) const = 0;
 
         virtual void getSimulationStatistics(SimulationStatistics& out) const = 0;
         virtual float getTimestamp() const = 0;

@@ -15,6 +15,7 @@
 #include "Runtime/Dynamics/PhysicsFilter.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/PhysicsServices.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -496,6 +497,7 @@ void PhysicsManager::AddBody(int depth, SimulatedBodyNode& node)
     }
     depth = std::max(depth, 0);
     m_DepthLists[depth].push_back(node);
+    node->SetWriteBackOrder((uint64_t(depth) << 48) | ++m_BodiesAdded);
 }
 
 void PhysicsManager::WakeUpScene()
@@ -587,19 +589,54 @@ void PhysicsManager::FixedUpdate()
     {
         PROFILER_AUTO(gPhysicsUpdateBodiesMarker);
         m_SimulationTime += dt;
-        SetTransformMessageEnabled(false);
-        for (List<SimulatedBodyNode>& list : m_DepthLists)
-        {
-            const ListElement* end = list.end().GetElement();
-            for (SimulatedBodyNode& node : list)
-            {
-                AskForTheBodyAfter(node, end);
-                node->FetchPoseFromSimulationIfAwake();
-            }
-        }
-        SetTransformMessageEnabled(true);
+        WriteBackPoses(*scene);
     }
     ProcessReports();
+}
+
+void PhysicsManager::WriteBackEveryListedBody()
+{
+    for (List<SimulatedBodyNode>& list : m_DepthLists)
+    {
+        const ListElement* end = list.end().GetElement();
+        for (SimulatedBodyNode& node : list)
+        {
+            AskForTheBodyAfter(node, end);
+            node->FetchPoseFromSimulationIfAwake();
+        }
+    }
+}
+
+void PhysicsManager::WriteBackPoses(physicssdk::Scene& scene)
+{
+    physicssdk::Actor* const* awake = nullptr;
+    uint32_t dynamicCount = 0;
+    const uint32_t awakeCount = scene.getAwakeActors(awake, dynamicCount);
+    // Listed bodies the world holds no actor of (none in a game) are walked
+    // as before.
+    if (awakeCount == 0 && dynamicCount > 0)
+        return;
+    SetTransformMessageEnabled(false);
+    // Most bodies awake: the lists' own order costs less than a sort, and
+    // the sleeping few a call each.
+    if (awakeCount * 4 >= dynamicCount)
+        WriteBackEveryListedBody();
+    else
+    {
+        m_AwakeBodies.clear();
+        for (uint32_t i = 0; i < awakeCount; ++i)
+        {
+            auto* body = static_cast<Rigidbody*>(awake[i]->userData);
+            if (body != nullptr && body->GetSortedBodyNode().IsInList())
+                m_AwakeBodies.emplace_back(body->GetWriteBackOrder(), body);
+        }
+        // Parents first, and within a depth in the lists' order.
+        std::sort(m_AwakeBodies.begin(), m_AwakeBodies.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& entry : m_AwakeBodies)
+            entry.second->FetchPoseFromSimulationIfAwake();
+    }
+    SetTransformMessageEnabled(true);
 }
 
 void PhysicsManager::Update()

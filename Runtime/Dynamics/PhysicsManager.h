@@ -76,6 +76,14 @@ public:
     // Position, rotation, velocity and angular velocity, set in this order.
     virtual void SetBodyState(const Vector3f& position, const Quaternionf& rotation, const Vector3f& velocity,
                               const Vector3f& angularVelocity) = 0;
+
+    // Where the write-back takes the body: its depth list, then when it
+    // joined that list (set by PhysicsManager::AddBody).
+    uint64_t GetWriteBackOrder() const { return m_WriteBackOrder; }
+    void SetWriteBackOrder(uint64_t order) { m_WriteBackOrder = order; }
+
+private:
+    uint64_t m_WriteBackOrder = 0;
 };
 
 // One per body whose interpolation mode is not none; the body owns it and
@@ -305,6 +313,8 @@ private:
     void ApplyLoadedSolverSettings(float sleepThreshold, float contactOffset, int solverIterations);
     void RefilterLayers(int layer1, int layer2);
     void LogPendingColliderErrors();
+    void WriteBackPoses(physicssdk::Scene& scene);
+    void WriteBackEveryListedBody();
 
     struct PendingColliderError
     {
@@ -325,6 +335,10 @@ private:
     bool m_TransformMessageEnabled;
     List<RigidbodyInterpolationInfo> m_InterpolationList;
     List<SimulatedBodyNode> m_DepthLists[kMaxDepth];
+    uint64_t m_BodiesAdded = 0;
+    // The awake bodies of a step with their write-back order: kept between
+    // steps so that the write-back allocates nothing.
+    std::vector<std::pair<uint64_t, SimulatedBody*>> m_AwakeBodies;
     double m_SimulationTime;
     std::map<const Collider*, std::vector<const Collider*> > m_IgnoredPairs;
     std::vector<PendingColliderError> m_PendingColliderErrors;

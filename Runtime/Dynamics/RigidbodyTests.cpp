@@ -43,6 +43,36 @@ namespace
     };
 }
 
+namespace RigidbodyTestsDetail
+{
+    // After a step, each dynamic body's transform was written exactly when the body is awake, and every awake body's
+    // transform is at its pose.
+    void CheckWrittenExactlyWhenAwake(const std::string& row, const std::vector<Norvo::GameObject*>& objects)
+    {
+        for (Norvo::GameObject* object : objects)
+        {
+            const Rigidbody* body = static_cast<Rigidbody*>(object->QueryComponentImplementation(Rigidbody::kClassID));
+            if (body == nullptr || !object->IsActive())
+                continue;
+            const Transform& transform = *object->GetTransformPtr();
+            const bool awake = !body->IsSleeping();
+            const std::string label = row + " " + object->GetName();
+            // A kinematic body following its transform is passed by: its pose is where the transform is already.
+            if (!body->GetIsKinematic())
+                CHECK_EQUAL(label + (awake ? " written" : " left"),
+                            label + (transform.GetChangedFlag() ? " written" : " left"));
+            if (awake)
+                CHECK(CompareApproximately(body->GetPosition(), transform.GetPosition(), 1e-4F));
+        }
+    }
+
+    void LowerChangedFlags(const std::vector<Norvo::GameObject*>& objects)
+    {
+        for (Norvo::GameObject* object : objects)
+            object->GetTransformPtr()->SetChangedFlag(false);
+    }
+}
+
 SUITE(RigidbodyTests)
 {
     TEST_FIXTURE(ColliderTestFixture, DroppedSphere_FallsAsSemiImplicitEulerPredicts)
@@ -382,5 +412,167 @@ SUITE(RigidbodyTests)
         CHECK_CLOSE(handleStepped, kinematic.GetPosition().y, 1e-6F);
         CHECK_CLOSE(boxStepped, sleeper.GetPosition().y, 1e-6F);
         CHECK(sleeper.IsSleeping());
+    }
+
+    // The write-back visits the bodies the world holds awake after the step: every way a body wakes or sleeps
+    // between steps, or through the solver, leaves the body written exactly when it is awake, while a sleeping crowd
+    // keeps the awake ones few.
+    TEST_FIXTURE(ColliderTestFixture, WriteBack_FollowsEveryWayABodyWakesOrSleeps)
+    {
+        using namespace RigidbodyTestsDetail;
+        struct Case
+        {
+            const char* name;
+            // What happens to the body, asleep in the air (or awake where `startsAwake`), before the steps.
+            void (*change)(Rigidbody& body, ColliderTestFixture& fixture, std::vector<Norvo::GameObject*>& made);
+            bool startsAwake;
+            bool awakeAfter;
+        } const cases[] = {
+            {"WakeUp", [](Rigidbody& body, ColliderTestFixture&, std::vector<Norvo::GameObject*>&) { body.WakeUp(); },
+             false, true},
+            {"AddForce",
+             [](Rigidbody& body, ColliderTestFixture&, std::vector<Norvo::GameObject*>&) {
+                 body.AddForce(Vector3f(0, 50, 0), 0);
+             },
+             false, true},
+            {"SetVelocity",
+             [](Rigidbody& body, ColliderTestFixture&, std::vector<Norvo::GameObject*>&) {
+                 body.SetVelocity(Vector3f(1, 0, 0));
+             },
+             false, true},
+            {"TransformMoved",
+             [](Rigidbody& body, ColliderTestFixture&, std::vector<Norvo::GameObject*>&) {
+                 body.GetComponentTransform().SetPosition(Vector3f(0, 60, 30));
+             },
+             false, true},
+            {"SetMass",
+             [](Rigidbody& body, ColliderTestFixture&, std::vector<Norvo::GameObject*>&) { body.SetMass(3.0F); }, false,
+             false},
+            {"SetConstraints",
+             [](Rigidbody& body, ColliderTestFixture&, std::vector<Norvo::GameObject*>&) {
+                 body.SetConstraints(kFreezePositionX);
+             },
+             false, false},
+            {"MadeKinematic",
+             [](Rigidbody& body, ColliderTestFixture&, std::vector<Norvo::GameObject*>&) {
+                 body.SetIsKinematic(true);
+                 body.MovePosition(Vector3f(0, 51, 30));
+             },
+             false, true},
+            {"MadeDynamicAgain",
+             [](Rigidbody& body, ColliderTestFixture&, std::vector<Norvo::GameObject*>&) {
+                 body.SetIsKinematic(true);
+                 body.SetIsKinematic(false);
+             },
+             false, true},
+            {"Sleep", [](Rigidbody& body, ColliderTestFixture&, std::vector<Norvo::GameObject*>&) { body.Sleep(); },
+             true, false},
+            {"StruckByAFallingBox",
+             [](Rigidbody& body, ColliderTestFixture& fixture, std::vector<Norvo::GameObject*>& made) {
+                 const Vector3f above = body.GetPosition() + Vector3f(0, 1.1F, 0);
+                 made.push_back(&fixture.NewObject("Falling", above, nullptr, "Rigidbody", "BoxCollider", nullptr));
+             },
+             false, true},
+            {"Destroyed",
+             [](Rigidbody& body, ColliderTestFixture&, std::vector<Norvo::GameObject*>&) {
+                 DestroyObjectHighLevel(&body);
+             },
+             true, false},
+            {"Disabled",
+             [](Rigidbody& body, ColliderTestFixture&, std::vector<Norvo::GameObject*>&) {
+                 body.GetGameObjectPtr()->SetSelfActive(false);
+             },
+             true, false},
+            {"Enabled",
+             [](Rigidbody& body, ColliderTestFixture&, std::vector<Norvo::GameObject*>&) {
+                 body.GetGameObjectPtr()->SetSelfActive(false);
+                 body.GetGameObjectPtr()->SetSelfActive(true);
+             },
+             true, true},
+        };
+        std::vector<Norvo::GameObject*> objects;
+        // A crowd asleep in the air: the awake bodies are a few of the world's.
+        for (int i = 0; i < 12; ++i)
+        {
+            objects.push_back(
+                &NewObject("Sleeper", Vector3f(float(5 * i), 80, 0), nullptr, "Rigidbody", "BoxCollider", nullptr));
+            Get<Rigidbody>(*objects.back()).Sleep();
+        }
+        // A box awake throughout, far from the others.
+        objects.push_back(&NewObject("Awake", Vector3f(0, 80, -30), nullptr, "Rigidbody", "SphereCollider", nullptr));
+        float x = 0;
+        for (const Case& row : cases)
+        {
+            x += 10;
+            Norvo::GameObject& subject = NewObject(row.name, Vector3f(x, 50, 30), nullptr, "Rigidbody", "BoxCollider",
+                                                   nullptr);
+            Rigidbody& body = Get<Rigidbody>(subject);
+            body.SetUseGravity(false);
+            objects.push_back(&subject);
+            Step(1);
+            if (!row.startsAwake)
+                body.Sleep();
+            Step(1);
+            CHECK_EQUAL(std::string(row.name) + (row.startsAwake ? " awake" : " asleep"),
+                        std::string(row.name) + (body.IsSleeping() ? " asleep" : " awake"));
+            std::vector<Norvo::GameObject*> made;
+            row.change(body, *this, made);
+            objects.insert(objects.end(), made.begin(), made.end());
+            LowerChangedFlags(objects);
+            bool sawAwake = false;
+            for (int step = 0; step < 20; ++step)
+            {
+                Step(1);
+                CheckWrittenExactlyWhenAwake(row.name, objects);
+                if (std::string(row.name) != "Destroyed" && std::string(row.name) != "Disabled")
+                    sawAwake = sawAwake || !body.IsSleeping();
+                LowerChangedFlags(objects);
+            }
+            CHECK_EQUAL(std::string(row.name) + (row.awakeAfter ? " woke" : " stayed asleep"),
+                        std::string(row.name) + (sawAwake ? " woke" : " stayed asleep"));
+            // The row's bodies go back to sleep, dynamic, so that the next row's are the few awake ones.
+            for (Norvo::GameObject* object : made)
+                Get<Rigidbody>(*object).Sleep();
+            if (std::string(row.name) != "Destroyed" && subject.IsActive())
+            {
+                body.SetIsKinematic(false);
+                body.Sleep();
+            }
+        }
+    }
+
+    // Parents first among the few awake bodies: a child body written before its moving parent would be carried off
+    // its own pose by the parent's write.
+    TEST_FIXTURE(ColliderTestFixture, WriteBack_AmongSleepers_WritesParentsBeforeChildren)
+    {
+        using namespace RigidbodyTestsDetail;
+        std::vector<Norvo::GameObject*> objects;
+        for (int i = 0; i < 12; ++i)
+        {
+            objects.push_back(
+                &NewObject("Sleeper", Vector3f(float(5 * i), 80, 0), nullptr, "Rigidbody", "BoxCollider", nullptr));
+            Get<Rigidbody>(*objects.back()).Sleep();
+        }
+        Norvo::GameObject& crate = NewObject("Crate", Vector3f(0, 50, 30), nullptr, "Rigidbody", "BoxCollider",
+                                             nullptr);
+        Norvo::GameObject& rider = NewObject("Rider", Vector3f(0, 53, 30), &crate, "Rigidbody", "SphereCollider",
+                                             nullptr);
+        Norvo::GameObject& passenger = NewObject("Passenger", Vector3f(0, 56, 30), &rider, "Rigidbody",
+                                                 "SphereCollider", nullptr);
+        Get<Rigidbody>(crate).SetVelocity(Vector3f(20, 0, 0));
+        Get<Rigidbody>(rider).SetUseGravity(false);
+        Get<Rigidbody>(rider).SetVelocity(Vector3f(0, 0, 10));
+        Get<Rigidbody>(passenger).SetUseGravity(false);
+        objects.insert(objects.end(), {&passenger, &rider, &crate});
+        LowerChangedFlags(objects);
+        for (int step = 0; step < 3; ++step)
+        {
+            Step(1);
+            CheckWrittenExactlyWhenAwake("parents first", objects);
+            LowerChangedFlags(objects);
+        }
+        CHECK_CLOSE(56.0F, passenger.GetTransformPtr()->GetPosition().y, 1e-4F);
+        CHECK_CLOSE(0.0F, passenger.GetTransformPtr()->GetPosition().x, 1e-4F);
+        CHECK_CLOSE(30.6F, rider.GetTransformPtr()->GetPosition().z, 1e-4F);
     }
 }
