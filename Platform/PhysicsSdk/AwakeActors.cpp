@@ -2,32 +2,60 @@
 
 namespace physicssdk::detail
 {
+    namespace
+    {
+        // A moving body's place in its scene's awake list (-1: not in it) and
+        // whether it was awake at the latest step's end, kept in its Bullet
+        // body's spare words: the pass reads no line of a body's actor.
+        int awakeIndexOf(const btRigidBody& body)
+        {
+            return body.getUserIndex2();
+        }
+        void setAwakeIndex(btRigidBody& body, int index)
+        {
+            body.setUserIndex2(index);
+        }
+        bool wasAwake(const btRigidBody& body)
+        {
+            return body.getUserIndex3() != 0;
+        }
+    }
+
+    void SceneImpl::markNewBodyAwake(btRigidBody& body)
+    {
+        // No wake report at its first step.
+        body.setUserIndex3(1);
+        setAwakeIndex(body, -1);
+    }
+
     // One pass over the world's moving bodies after each step: the engine's
     // write-back then visits the awake ones only, and a pyramid asleep on its
     // floor costs it nothing per body.
     void SceneImpl::collectAwakeActors()
     {
-        for (int i = 0; i < m_AwakeActors.size(); ++i)
-            coreOf(*m_AwakeActors[i]).awakeIndex = -1;
-        m_AwakeActors.resize(0);
+        for (int i = 0; i < m_AwakeBodies.size(); ++i)
+            setAwakeIndex(*m_AwakeBodies[i], -1);
+        m_AwakeBodies.resize(0);
+        m_AwakeActorsListed = false;
         m_WokenActors.resize(0);
         m_SleptActors.resize(0);
         btAlignedObjectArray<btRigidBody*>& bodies = m_World->getNonStaticRigidBodies();
         for (int i = 0; i < bodies.size(); ++i)
         {
-            auto* core = static_cast<ActorCore*>(bodies[i]->getUserPointer());
-            if (core == nullptr || !core->isDynamic())
-                continue;
-            // The same test as RigidDynamic::isSleeping.
-            const bool awake = core->kinematic || bodies[i]->getActivationState() != ISLAND_SLEEPING;
+            btRigidBody& body = *bodies[i];
+            // RigidDynamic::isSleeping's test (a kinematic body never sleeps).
+            const bool awake = body.getActivationState() != ISLAND_SLEEPING || body.isKinematicObject();
+            const bool was = wasAwake(body);
             if (awake)
             {
-                core->awakeIndex = m_AwakeActors.size();
-                m_AwakeActors.push_back(&core->owner());
+                setAwakeIndex(body, m_AwakeBodies.size());
+                m_AwakeBodies.push_back(&body);
             }
-            if (awake != core->awakeAfterStep)
+            if (awake == was)
+                continue;
+            body.setUserIndex3(awake ? 1 : 0);
+            if (auto* core = static_cast<ActorCore*>(body.getUserPointer()))
                 (awake ? m_WokenActors : m_SleptActors).push_back(&core->owner());
-            core->awakeAfterStep = awake;
         }
         if (m_EventCallback == nullptr)
             return;
@@ -39,18 +67,35 @@ namespace physicssdk::detail
 
     void SceneImpl::forgetAwakeActor(ActorCore& core)
     {
-        const int index = core.awakeIndex;
-        core.awakeIndex = -1;
-        if (index < 0)
+        btRigidBody& body = core.body();
+        const int index = awakeIndexOf(body);
+        setAwakeIndex(body, -1);
+        if (index < 0 || index >= m_AwakeBodies.size() || m_AwakeBodies[index] != &body)
             return;
-        Actor* last = m_AwakeActors[m_AwakeActors.size() - 1];
-        m_AwakeActors[index] = last;
-        coreOf(*last).awakeIndex = index;
-        m_AwakeActors.pop_back();
+        btRigidBody* last = m_AwakeBodies[m_AwakeBodies.size() - 1];
+        m_AwakeBodies[index] = last;
+        setAwakeIndex(*last, index);
+        m_AwakeBodies.pop_back();
+        m_AwakeActorsListed = false;
+    }
+
+    uint32_t SceneImpl::getNbAwakeActors(uint32_t& dynamicCount) const
+    {
+        dynamicCount = (uint32_t)m_World->getNonStaticRigidBodies().size();
+        return (uint32_t)m_AwakeBodies.size();
     }
 
     uint32_t SceneImpl::getAwakeActors(Actor* const*& actors, uint32_t& dynamicCount) const
     {
+        // The actors are read only for a caller that asks for them.
+        if (!m_AwakeActorsListed)
+        {
+            m_AwakeActors.resize(0);
+            for (int i = 0; i < m_AwakeBodies.size(); ++i)
+                if (const auto* core = static_cast<const ActorCore*>(m_AwakeBodies[i]->getUserPointer()))
+                    m_AwakeActors.push_back(&core->owner());
+            m_AwakeActorsListed = true;
+        }
         dynamicCount = (uint32_t)m_World->getNonStaticRigidBodies().size();
         actors = m_AwakeActors.size() > 0 ? &m_AwakeActors[0] : nullptr;
         return (uint32_t)m_AwakeActors.size();

@@ -241,10 +241,6 @@ namespace physicssdk::detail
         int movingBodyIndex = -1;
         // Where the body sits in its scene's list of swept bodies (-1: not in it).
         int sweptIndex = -1;
-        // Where the actor sits in its scene's awake list (-1: not in it), and
-        // whether it was awake at the latest step's end (its wake and sleep reports).
-        int awakeIndex = -1;
-        bool awakeAfterStep = false;
 
         Pose getGlobalPose() const;
         void setGlobalPose(const Pose& pose, bool autowake);
@@ -551,6 +547,7 @@ namespace physicssdk::detail
         bool isSimulationDone() const override { return m_Done.load(std::memory_order_acquire); }
         bool fetchResults(bool block) override;
         bool isSimulating() const override { return m_Simulating; }
+        uint32_t getNbAwakeActors(uint32_t& dynamicCount) const override;
         uint32_t getAwakeActors(Actor* const*& actors, uint32_t& dynamicCount) const override;
         void getSimulationStatistics(SimulationStatistics& out) const override { out = m_Statistics; }
         float getTimestamp() const override { return (float)m_Time; }
@@ -672,7 +669,11 @@ namespace physicssdk::detail
         // of the bodies whose state changed since the last one (AwakeActors.cpp).
         void collectAwakeActors();
         void forgetAwakeActor(ActorCore& core);
-        btAlignedObjectArray<Actor*> m_AwakeActors;
+        void markNewBodyAwake(btRigidBody& body);
+        btAlignedObjectArray<btRigidBody*> m_AwakeBodies;
+        // Their actors, listed when asked for.
+        mutable btAlignedObjectArray<Actor*> m_AwakeActors;
+        mutable bool m_AwakeActorsListed = false;
         btAlignedObjectArray<Actor*> m_WokenActors;
         btAlignedObjectArray<Actor*> m_SleptActors;
         float wakeCounterResetValue() const { return m_WakeCounterReset; }

@@ -312,8 +312,7 @@ namespace physicssdk::detail
                 core.body().forceActivationState(ACTIVE_TAG);
                 core.body().setDeactivationTime(0);
             }
-            // A new body is awake: no wake report at its first step.
-            core.awakeAfterStep = true;
+            markNewBodyAwake(core.body());
         }
         addBodyToWorld(core);
         updateSweptBody(core);

@@ -89,6 +89,8 @@ namespace physicssdk
         // the scene. An actor removed since leaves the list; one added or
         // woken since joins it after the next step.
         virtual uint32_t getAwakeActors(Actor* const*& actors, uint32_t& dynamicCount) const = 0;
+        // Their number alone, which reads no actor.
+        virtual uint32_t getNbAwakeActors(uint32_t& dynamicCount) const = 0;
 
         virtual void getSimulationStatistics(SimulationStatistics& out) const = 0;
         virtual float getTimestamp() const = 0;

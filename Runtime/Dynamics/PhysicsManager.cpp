@@ -609,9 +609,8 @@ void PhysicsManager::WriteBackEveryListedBody()
 
 void PhysicsManager::WriteBackPoses(physicssdk::Scene& scene)
 {
-    physicssdk::Actor* const* awake = nullptr;
     uint32_t dynamicCount = 0;
-    const uint32_t awakeCount = scene.getAwakeActors(awake, dynamicCount);
+    const uint32_t awakeCount = scene.getNbAwakeActors(dynamicCount);
     // Listed bodies the world holds no actor of (none in a game) are walked
     // as before.
     if (awakeCount == 0 && dynamicCount > 0)
@@ -623,8 +622,10 @@ void PhysicsManager::WriteBackPoses(physicssdk::Scene& scene)
         WriteBackEveryListedBody();
     else
     {
+        physicssdk::Actor* const* awake = nullptr;
+        const uint32_t listed = scene.getAwakeActors(awake, dynamicCount);
         m_AwakeBodies.clear();
-        for (uint32_t i = 0; i < awakeCount; ++i)
+        for (uint32_t i = 0; i < listed; ++i)
         {
             auto* body = static_cast<Rigidbody*>(awake[i]->userData);
             if (body != nullptr && body->GetSortedBodyNode().IsInList())
