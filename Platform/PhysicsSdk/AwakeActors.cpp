@@ -33,10 +33,9 @@ namespace physicssdk::detail
     // floor costs it nothing per body.
     void SceneImpl::collectAwakeActors()
     {
-        for (int i = 0; i < m_AwakeBodies.size(); ++i)
-            setAwakeIndex(*m_AwakeBodies[i], -1);
         m_AwakeBodies.resize(0);
         m_AwakeActorsListed = false;
+        m_AwakeBodiesIndexed = false;
         m_WokenActors.resize(0);
         m_SleptActors.resize(0);
         btAlignedObjectArray<btRigidBody*>& bodies = m_World->getNonStaticRigidBodies();
@@ -47,10 +46,7 @@ namespace physicssdk::detail
             const bool awake = body.getActivationState() != ISLAND_SLEEPING || body.isKinematicObject();
             const bool was = wasAwake(body);
             if (awake)
-            {
-                setAwakeIndex(body, m_AwakeBodies.size());
                 m_AwakeBodies.push_back(&body);
-            }
             if (awake == was)
                 continue;
             body.setUserIndex3(awake ? 1 : 0);
@@ -67,6 +63,15 @@ namespace physicssdk::detail
 
     void SceneImpl::forgetAwakeActor(ActorCore& core)
     {
+        // The places are written at the first removal after a step, not for
+        // every awake body at every step; a place left from an older list
+        // names another body's slot, or none.
+        if (!m_AwakeBodiesIndexed)
+        {
+            for (int i = 0; i < m_AwakeBodies.size(); ++i)
+                setAwakeIndex(*m_AwakeBodies[i], i);
+            m_AwakeBodiesIndexed = true;
+        }
         btRigidBody& body = core.body();
         const int index = awakeIndexOf(body);
         setAwakeIndex(body, -1);

@@ -671,6 +671,7 @@ namespace physicssdk::detail
         void forgetAwakeActor(ActorCore& core);
         void markNewBodyAwake(btRigidBody& body);
         btAlignedObjectArray<btRigidBody*> m_AwakeBodies;
+        bool m_AwakeBodiesIndexed = false;
         // Their actors, listed when asked for.
         mutable btAlignedObjectArray<Actor*> m_AwakeActors;
         mutable bool m_AwakeActorsListed = false;
