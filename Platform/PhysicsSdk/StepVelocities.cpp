@@ -6,6 +6,12 @@ namespace physicssdk::detail
 {
     void integrateStepForces(ActorCore& core, float dt)
     {
+        // Without forces and damping the velocity stays: only the cap may act.
+        if (!core.hasStepForces && !(core.linearDamping > 0.0f) && !(core.angularDamping > 0.0f))
+        {
+            capAngularVelocity(core);
+            return;
+        }
         btRigidBody& body = core.body();
         btVector3 v = body.getLinearVelocity();
         btVector3 w = body.getAngularVelocity();
