@@ -66,6 +66,16 @@ namespace physicssdk::detail
                 scene.contactsChanged();
                 btCollisionDispatcher::releaseManifold(manifold);
             }
+            // With no body awake and none kinematic as the step began, every
+            // pair is of sleeping or static bodies, which the near callback
+            // passes by: a sleeping world's pairs are not walked.
+            void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                           btDispatcher* dispatcher) override
+            {
+                if (!scene.awakeAtStepStart())
+                    return;
+                btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
+            }
             SceneImpl& scene;
         };
 

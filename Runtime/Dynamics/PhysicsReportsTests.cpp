@@ -352,9 +352,9 @@ SUITE(PhysicsReportsTests)
     }
 
     // Two boxes asleep apart on one ground, listened to: what changes in
-    // their sleep, without waking either, is seen at the next step: a
-    // filtering change ends the first box's pair, and the first box removed
-    // leaves the second one's pair touching as it was.
+    // their sleep is seen at the next step: a filtering change ends the
+    // first box's pair, the first box removed leaves the second one's pair
+    // touching as it was, and a box dropped into the first meets it.
     TEST_FIXTURE(PhysicsReportsFixture, SleepingWorld_SeesWhatChangedInItsSleepAtTheNextStep)
     {
         enum class Change
@@ -362,7 +362,8 @@ SUITE(PhysicsReportsTests)
             Nothing,
             IgnoreItsLayers,
             TakeItOutOfTheSimulation,
-            RemoveIt
+            RemoveIt,
+            DropABoxOnIt
         };
         const struct
         {
@@ -375,14 +376,17 @@ SUITE(PhysicsReportsTests)
             {"first box's layers ignored", Change::IgnoreItsLayers, "xx", 1},
             {"first box out of the simulation", Change::TakeItOutOfTheSimulation, "xx", 1},
             {"first box removed", Change::RemoveIt, "", 1},
+            // A new body is awake: its touch is met in its first step.
+            {"a box dropped into the first", Change::DropABoxOnIt, "cc", 3},
         };
         float x = 500;
         for (const auto& c : cases)
         {
-            FakeReportCollider ground, first, second;
+            FakeReportCollider ground, first, second, third;
             NewReceiver(ground);
             NewReceiver(first);
             NewReceiver(second);
+            NewReceiver(third);
             AddShape(ground, false, physicssdk::BoxGeometry(6, 0.5f, 2), physicssdk::Vec3(x, 0, 0), 4,
                      kFilterReportWithStay);
             auto& firstActor = static_cast<physicssdk::RigidDynamic&>(
@@ -408,6 +412,9 @@ SUITE(PhysicsReportsTests)
                 firstActor.release();
                 actors.erase(std::find(actors.begin(), actors.end(), &firstActor));
             }
+            else if (c.change == Change::DropABoxOnIt)
+                AddShape(third, true, physicssdk::BoxGeometry(0.5f, 0.5f, 0.5f), physicssdk::Vec3(x - 3, 1.95f, 0), 3,
+                         kFilterReportWithStay);
             const std::string heard = Step(1);
             CHECK_EQUAL(c.name + std::string(": ") + c.heard, c.name + std::string(": ") + heard);
             CHECK_EQUAL(c.name + std::string(": asleep"),
