@@ -342,6 +342,18 @@ namespace physicssdk::detail
     // the shapes' poses now have them, dropping those the shape has rolled
     // away from (RoundContacts.cpp).
     void refreshRoundContacts(btPersistentManifold& manifold);
+    // Whether either body's shape is a sphere, a capsule or a compound that
+    // may hold one: the only manifolds refreshRoundContacts changes, told
+    // apart before the call at every manifold of the step.
+    inline bool mayHoldRoundShape(const btCollisionObject& body)
+    {
+        const int type = body.getCollisionShape()->getShapeType();
+        return type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE || type == COMPOUND_SHAPE_PROXYTYPE;
+    }
+    inline bool mayHoldRoundContacts(const btPersistentManifold& manifold)
+    {
+        return mayHoldRoundShape(*manifold.getBody0()) || mayHoldRoundShape(*manifold.getBody1());
+    }
 
     // Contact offsets (ContactOffsets.cpp). A pair apart by less than the sum
     // of its shapes' offsets, with no point of Bullet's, gets points where

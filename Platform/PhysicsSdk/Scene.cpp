@@ -670,7 +670,7 @@ namespace physicssdk::detail
             // the body meets the other shape ahead: moved onto the round
             // other's line, it turned a ball glancing off a ball instead of
             // stopping it, 7 cm into it.
-            if (!swept)
+            if (!swept && mayHoldRoundContacts(*m))
                 refreshRoundContacts(*m);
             bool respond = !verdict.trigger && (verdict.pairFlags & kPairResolveContacts);
             m->setContactProcessingThreshold(respond ? BT_LARGE_FLOAT : -BT_LARGE_FLOAT);
