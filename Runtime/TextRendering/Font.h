@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <memory>
@@ -219,6 +220,29 @@ namespace TextRenderingPrivate
                 return at;
             }
             void erase(size_t index) { m_Corners.erase(m_Corners.begin() + std::ptrdiff_t(index)); }
+            // erase(index) then insert(corner, madeBy), with the same answer,
+            // moving only the corners between the two places.
+            size_t replace(size_t index, const TexturePosition& corner, int madeBy)
+            {
+                const std::int64_t order = SearchOrder(corner);
+                const size_t at = LowerBound(order);
+                Corner* const corners = m_Corners.data();
+                if (at != m_Corners.size() && corners[at].order == order && at != index)
+                {
+                    erase(index);
+                    return m_Corners.size();
+                }
+                size_t to = at;
+                if (at <= index)
+                    std::memmove(corners + at + 1, corners + at, (index - at) * sizeof(Corner));
+                else
+                {
+                    to = at - 1;
+                    std::memmove(corners + index, corners + index + 1, (to - index) * sizeof(Corner));
+                }
+                corners[to] = Corner{order, madeBy};
+                return to;
+            }
             void clear() { m_Corners.clear(); }
             size_t size() const { return m_Corners.size(); }
             TexturePosition operator[](size_t index) const

@@ -134,8 +134,8 @@ namespace TextRenderingPrivate
         return !m_CellEdges.Overlaps(rect.x, rect.y, int(right), int(bottom));
     }
 
-    int Font::SlideTowardsOrigin(int along, int across, int length, int breadth, bool horizontal,
-                                 const IntRect* neighbour) const
+    [[gnu::always_inline]] inline int Font::SlideTowardsOrigin(int along, int across, int length, int breadth,
+                                                               bool horizontal, const IntRect* neighbour) const
     {
         if (along < 1)
             return along;
@@ -303,9 +303,11 @@ namespace TextRenderingPrivate
         const int placed = int(m_UsedRects.size());
         m_UsedRects.push_back(IntRect{x, y, cellWidth, cellHeight});
         m_CellEdges.Add(x, y, cellWidth, cellHeight);
-        m_TexturePositions.erase(accepted);
+        // The accepted corner gives way to the cell's top right one.
+        const size_t right = m_TexturePositions.replace(accepted, TexturePosition{x + cellWidth, y}, placed);
         m_NextPosition = accepted;
-        AddTexturePosition(TexturePosition{x + cellWidth, y}, placed);
+        if (right < m_TexturePositions.size() && right <= m_NextPosition)
+            ++m_NextPosition;
         AddTexturePosition(TexturePosition{x, y + cellHeight}, placed);
 
         const long long base = (long long)m_PackingSquare * m_PackingSize;
