@@ -87,6 +87,8 @@ namespace TextRenderingPrivate
         bool HasFaces() const { return !m_Faces.empty(); }
         // Hands every face back to the process's FreeType library.
         void CloseFaces();
+        // Tests only: the glyph numbers remembered for the first face.
+        unsigned int GlyphIndicesKeptForTests() const { return m_FirstFaceGlyphs.Count(); }
 
     private:
         FT_Face SearchFaceForCharacter(const FontNames& names, const FallbackFonts& fallbacks, unsigned int style,

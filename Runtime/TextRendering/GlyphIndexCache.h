@@ -27,6 +27,14 @@ namespace TextRenderingPrivate
             for (Entry& entry : m_Entries)
                 entry = Entry();
         }
+        // The answers held, for tests.
+        unsigned int Count() const
+        {
+            unsigned int count = 0;
+            for (const Entry& entry : m_Entries)
+                count += entry.face != nullptr ? 1u : 0u;
+            return count;
+        }
 
     private:
         static unsigned int LookUp(FT_Face face, unsigned int code);
