@@ -134,6 +134,8 @@ namespace TextRenderingPrivate
         return !m_CellEdges.Overlaps(rect.x, rect.y, int(right), int(bottom));
     }
 
+    // Asked twice a glyph, and mostly answered by its first test: the call
+    // cost as much as the answer.
     [[gnu::always_inline]] inline int Font::SlideTowardsOrigin(int along, int across, int length, int breadth,
                                                                bool horizontal, const IntRect* neighbour) const
     {
