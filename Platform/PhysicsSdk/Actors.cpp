@@ -159,8 +159,12 @@ namespace physicssdk::detail
                         break;
                     case ForceMode::Impulse:
                         core.pendingLinearVelocity += f * b.getLinearFactor() * b.getInvMass();
+                        core.hasPendingVelocity = true;
                         break;
-                    case ForceMode::VelocityChange: core.pendingLinearVelocity += f * b.getLinearFactor(); break;
+                    case ForceMode::VelocityChange:
+                        core.pendingLinearVelocity += f * b.getLinearFactor();
+                        core.hasPendingVelocity = true;
+                        break;
                 }
                 if (autowake && !isZero(force))
                     core.wake();
@@ -186,8 +190,12 @@ namespace physicssdk::detail
                         break;
                     case ForceMode::Impulse:
                         core.pendingAngularVelocity += b.getInvInertiaTensorWorld() * t * b.getAngularFactor();
+                        core.hasPendingVelocity = true;
                         break;
-                    case ForceMode::VelocityChange: core.pendingAngularVelocity += t * b.getAngularFactor(); break;
+                    case ForceMode::VelocityChange:
+                        core.pendingAngularVelocity += t * b.getAngularFactor();
+                        core.hasPendingVelocity = true;
+                        break;
                 }
                 if (autowake && !isZero(torque))
                     core.wake();

@@ -292,6 +292,9 @@ namespace physicssdk::detail
         // step starts (as the SDK does): until then the velocity reads as it was.
         btVector3 pendingLinearVelocity{0, 0, 0};
         btVector3 pendingAngularVelocity{0, 0, 0};
+        // Either was added to since the last step took them: a step reads
+        // them only then.
+        bool hasPendingVelocity = false;
         // Forces or torques were added for the next step (integrateStepForces).
         bool hasStepForces = false;
         // The linear velocity as the last step began, for its contact reports.
@@ -339,6 +342,18 @@ namespace physicssdk::detail
     // the shapes' poses now have them, dropping those the shape has rolled
     // away from (RoundContacts.cpp).
     void refreshRoundContacts(btPersistentManifold& manifold);
+    // Whether either body's shape is a sphere, a capsule or a compound that
+    // may hold one: the only manifolds refreshRoundContacts changes, told
+    // apart before the call at every manifold of the step.
+    inline bool mayHoldRoundShape(const btCollisionObject& body)
+    {
+        const int type = body.getCollisionShape()->getShapeType();
+        return type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE || type == COMPOUND_SHAPE_PROXYTYPE;
+    }
+    inline bool mayHoldRoundContacts(const btPersistentManifold& manifold)
+    {
+        return mayHoldRoundShape(*manifold.getBody0()) || mayHoldRoundShape(*manifold.getBody1());
+    }
 
     // Contact offsets (ContactOffsets.cpp). A pair apart by less than the sum
     // of its shapes' offsets, with no point of Bullet's, gets points where
@@ -723,6 +738,17 @@ namespace physicssdk::detail
         ManifoldVerdict m_JudgedNow; // verdictOf's answer for a manifold not judged before the solve
         // Where each manifold's pair verdict was last found in m_Decisions (see decide).
         btAlignedObjectArray<int> m_ManifoldDecisionPlaces;
+        // What the world looked like at the last pass before a solve that
+        // found it asleep with every manifold on its kept verdict (see
+        // beforeSolve); `valid` false once any pass found more to do.
+        struct RestingPass
+        {
+            bool valid = false;
+            int manifolds = 0;
+            uint64_t contactChanges = 0;
+            uint32_t verdictGeneration = 0;
+        };
+        RestingPass m_RestingPass;
         btAlignedObjectArray<HeldBounce> m_HeldBounces;
         btAlignedObjectArray<HeldDepth> m_HeldDepths;
         // The lowest depenetration cap of the bodies the step moves (set by preTick).

@@ -61,13 +61,6 @@ namespace physicssdk::detail
             return core;
         }
 
-        bool mayHoldRoundShape(const btCollisionObject& body)
-        {
-            const int type = body.getCollisionShape()->getShapeType();
-            return type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE ||
-                   type == COMPOUND_SHAPE_PROXYTYPE;
-        }
-
         // A sphere meets a convex shape or a plane at one place; a mesh's
         // triangles may each hold one.
         bool meetsAtOnePlace(const btCollisionShape* other)
@@ -86,7 +79,7 @@ namespace physicssdk::detail
     {
         const btCollisionObject& bodyA = *manifold.getBody0();
         const btCollisionObject& bodyB = *manifold.getBody1();
-        if (manifold.getNumContacts() == 0 || (!mayHoldRoundShape(bodyA) && !mayHoldRoundShape(bodyB)))
+        if (manifold.getNumContacts() == 0 || !mayHoldRoundContacts(manifold))
             return;
         // A manifold is one pair of shapes (of a compound, one child's);
         // only a mesh's side changes from point to point, by its triangle.

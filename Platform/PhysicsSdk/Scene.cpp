@@ -66,6 +66,16 @@ namespace physicssdk::detail
                 scene.contactsChanged();
                 btCollisionDispatcher::releaseManifold(manifold);
             }
+            // With no body awake and none kinematic as the step began, every
+            // pair is of sleeping or static bodies, which the near callback
+            // passes by: a sleeping world's pairs are not walked.
+            void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                           btDispatcher* dispatcher) override
+            {
+                if (!scene.awakeAtStepStart())
+                    return;
+                btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
+            }
             SceneImpl& scene;
         };
 
@@ -609,6 +619,14 @@ namespace physicssdk::detail
         const bool worldAwake = anyCollisionObjectAwake(*m_World);
         m_AwakeAtSolve = worldAwake;
         sortSweptManifolds();
+        // A world still asleep since a pass that passed every manifold by on
+        // its kept verdict, with no manifold made, freed or cleared and no
+        // verdict moved since, would be passed by again: a sleeping pile's
+        // steps read none of its manifolds.
+        if (!worldAwake && m_RestingPass.valid && m_RestingPass.manifolds == count &&
+            m_RestingPass.contactChanges == m_ContactChanges && m_RestingPass.verdictGeneration == m_VerdictGeneration)
+            return;
+        bool everyManifoldKept = true;
         for (int i = 0; i < count; ++i)
         {
             btPersistentManifold* m = manifolds[i];
@@ -622,6 +640,7 @@ namespace physicssdk::detail
             const bool known = owner.manifold == m && owner.generation == m_VerdictGeneration;
             if (resting && known)
                 continue;
+            everyManifoldKept = false;
             // A pair apart within its offsets meets at a face ahead
             // (ContactOffsets.cpp); pairs the near callback passes by do not.
             if (m->getNumContacts() == 0 && !resting && dispatcher->needsCollision(m->getBody0(), m->getBody1()) &&
@@ -645,7 +664,7 @@ namespace physicssdk::detail
                 continue;
             }
             // A swept point holds its own values (no bounce before the solve).
-            const bool swept = isSweptManifold(*m);
+            const bool swept = m_SweptLookup.size() > 0 && isSweptManifold(*m);
             const bool mayBounce = swept || applyPairMaterials(*m, m_ManifoldDecisionPlaces[i], verdict);
             if (resting)
                 continue;
@@ -653,7 +672,7 @@ namespace physicssdk::detail
             // the body meets the other shape ahead: moved onto the round
             // other's line, it turned a ball glancing off a ball instead of
             // stopping it, 7 cm into it.
-            if (!swept)
+            if (!swept && mayHoldRoundContacts(*m))
                 refreshRoundContacts(*m);
             bool respond = !verdict.trigger && (verdict.pairFlags & kPairResolveContacts);
             m->setContactProcessingThreshold(respond ? BT_LARGE_FLOAT : -BT_LARGE_FLOAT);
@@ -669,6 +688,7 @@ namespace physicssdk::detail
             else if (mayBounce && prepareContactBounces(*m, m_StepDt, m_BounceThreshold, m_HeldBounces) > 1)
                 severalPointsBounce = true;
         }
+        m_RestingPass = RestingPass{!worldAwake && everyManifoldKept, count, m_ContactChanges, m_VerdictGeneration};
         // A face bouncing on several points at once leaves with a spin the
         // few iterations of a step have not yet taken out; the next bounce
         // then lands on an edge. Such a step takes more.
@@ -735,6 +755,9 @@ namespace physicssdk::detail
     {
         restoreContactBounces(m_HeldBounces);
         restoreDepenetrationCaps(m_HeldDepths);
+        // With no body awake as the solve began, none is after it.
+        if (!m_AwakeAtSolve)
+            return;
         // Contacts and joints may spin a body past its cap too: the poses
         // integrate, and scripts read, the capped speed.
         // Bodies slower than the lowest cap of the step are passed by their
@@ -818,9 +841,12 @@ namespace physicssdk::detail
             if (!core.isDynamic())
                 continue;
             btRigidBody& body = core.body();
-            if (!(core.pendingLinearVelocity.isZero() && core.pendingAngularVelocity.isZero()))
+            if (core.hasPendingVelocity)
             {
-                if (!core.kinematic)
+                core.hasPendingVelocity = false;
+                // A velocity change cleared since adds nothing.
+                const bool adds = !(core.pendingLinearVelocity.isZero() && core.pendingAngularVelocity.isZero());
+                if (adds && !core.kinematic)
                 {
                     body.setLinearVelocity(body.getLinearVelocity() + core.pendingLinearVelocity);
                     body.setAngularVelocity(body.getAngularVelocity() + core.pendingAngularVelocity);

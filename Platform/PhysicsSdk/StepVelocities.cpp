@@ -4,8 +4,24 @@
 
 namespace physicssdk::detail
 {
+    namespace
+    {
+        // The spin `w` no faster than `cap`, as capAngularVelocity leaves a body's.
+        btVector3 cappedSpin(const btVector3& w, float cap)
+        {
+            const float speed2 = w.length2();
+            return speed2 > cap * cap && speed2 > 0.0f ? w * (cap / std::sqrt(speed2)) : w;
+        }
+    }
+
     void integrateStepForces(ActorCore& core, float dt)
     {
+        // Without forces and damping the velocity stays: only the cap may act.
+        if (!core.hasStepForces && !(core.linearDamping > 0.0f) && !(core.angularDamping > 0.0f))
+        {
+            capAngularVelocity(core);
+            return;
+        }
         btRigidBody& body = core.body();
         btVector3 v = body.getLinearVelocity();
         btVector3 w = body.getAngularVelocity();
@@ -28,8 +44,7 @@ namespace physicssdk::detail
         if (core.angularDamping > 0.0f)
             w *= std::max(0.0f, 1.0f - dt * core.angularDamping);
         body.setLinearVelocity(v);
-        body.setAngularVelocity(w);
-        capAngularVelocity(core);
+        body.setAngularVelocity(cappedSpin(w, core.maxAngularVelocity));
     }
 
     void capAngularVelocity(ActorCore& core)
@@ -38,7 +53,8 @@ namespace physicssdk::detail
         const btVector3& w = body.getAngularVelocity();
         const float cap = core.maxAngularVelocity;
         const float speed2 = w.length2();
+        // Written only when it caps: most bodies turn slower.
         if (speed2 > cap * cap && speed2 > 0.0f)
-            body.setAngularVelocity(w * (cap / std::sqrt(speed2)));
+            body.setAngularVelocity(cappedSpin(w, cap));
     }
 }

@@ -22,6 +22,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -248,6 +249,8 @@ namespace DevelopmentHostSlotsTestsDetail
         uint64_t logBytes = 0;
         int logLines = 0;
         int skippedFrameLines = 0;
+        // The player's count of those lines about each host.
+        std::map<unsigned, uint64_t> skippedFrameLinesOf;
         // Of the link's clock since the start; 0: still connected.
         uint64_t firstHostDroppedAt = 0;
         uint64_t lastStrangerDroppedAt = 0;
@@ -365,6 +368,13 @@ SUITE(DevelopmentHostSlots)
                     }
                     frame.m_FrameIndex = index;
                     ProfilerConnection::Get()->SendFrameDataToEditor(frame);
+                    // Frames are skipped only there, and hosts go only in
+                    // the poll: each host's count is read while it stands.
+                    for (const auto& [guid, connection] : PlayerConnection::Get().CopyConnections())
+                    {
+                        uint64_t& lines = result.skippedFrameLinesOf[guid];
+                        lines = std::max(lines, connection->GetLinesWritten(GeneralConnection::kSkippedFrameLine));
+                    }
                     PlayerConnection::Poll();
                     if (first.IsOpen())
                         testhost::ReadEverything(first);
@@ -421,8 +431,17 @@ SUITE(DevelopmentHostSlots)
                 CHECK(result.lastStrangerDroppedAt >= uint64_t(GeneralConnection::kUnreadDropMs) * 1000000ull);
                 CHECK(result.lastStrangerDroppedAt != 0);
             }
-            // A line a minute per host at most about the frames it skips.
-            CHECK(result.skippedFrameLines <= p.strangers);
+            // A line a minute per host at most about the frames it skips, and
+            // none about anything else. Good hosts count too: one that reads
+            // everything still misses a frame while the player's send thread
+            // waits for a processor.
+            uint64_t linesAboutHosts = 0;
+            for (const auto& [guid, lines] : result.skippedFrameLinesOf)
+            {
+                CHECK(lines <= 1u);
+                linesAboutHosts += lines;
+            }
+            CHECK_EQUAL(uint64_t(result.skippedFrameLines), linesAboutHosts);
         }
     }
 

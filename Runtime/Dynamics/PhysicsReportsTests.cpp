@@ -7,6 +7,7 @@
 #include "Runtime/Dynamics/PhysicsTestSupport.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -347,6 +348,90 @@ SUITE(PhysicsReportsTests)
             Step();
             SeenContacts().clear();
             x += 10;
+        }
+    }
+
+    // Two boxes asleep apart on one ground, listened to: what changes in
+    // their sleep is seen at the next step: a filtering change ends the
+    // first box's pair, the first box removed leaves the second one's pair
+    // touching as it was, and a box dropped into the first meets it.
+    TEST_FIXTURE(PhysicsReportsFixture, SleepingWorld_SeesWhatChangedInItsSleepAtTheNextStep)
+    {
+        enum class Change
+        {
+            Nothing,
+            IgnoreItsLayers,
+            TakeItOutOfTheSimulation,
+            RemoveIt,
+            DropABoxOnIt
+        };
+        const struct
+        {
+            const char* name;
+            Change change;
+            const char* heard;   // enter and exit messages at the step after the change
+            uint32_t pairsAtEnd; // touching solid pairs after it
+        } cases[] = {
+            {"nothing changed", Change::Nothing, "", 2},
+            {"first box's layers ignored", Change::IgnoreItsLayers, "xx", 1},
+            {"first box out of the simulation", Change::TakeItOutOfTheSimulation, "xx", 1},
+            {"first box removed", Change::RemoveIt, "", 1},
+            // A new body is awake: its touch is met in its first step.
+            {"a box dropped into the first", Change::DropABoxOnIt, "cc", 3},
+        };
+        float x = 500;
+        for (const auto& c : cases)
+        {
+            FakeReportCollider ground, first, second, third;
+            NewReceiver(ground);
+            NewReceiver(first);
+            NewReceiver(second);
+            NewReceiver(third);
+            AddShape(ground, false, physicssdk::BoxGeometry(6, 0.5f, 2), physicssdk::Vec3(x, 0, 0), 4,
+                     kFilterReportWithStay);
+            auto& firstActor = static_cast<physicssdk::RigidDynamic&>(
+                AddShape(first, true, physicssdk::BoxGeometry(0.5f, 0.5f, 0.5f), physicssdk::Vec3(x - 3, 1.0f, 0), 3,
+                         kFilterReportWithStay));
+            // The second box's pair is made after the first one's, so the
+            // first one's leaving moves it to another place.
+            CHECK_EQUAL("cc", Step(30));
+            REQUIRE CHECK(firstActor.isSleeping());
+            auto& secondActor = static_cast<physicssdk::RigidDynamic&>(
+                AddShape(second, true, physicssdk::BoxGeometry(0.5f, 0.5f, 0.5f), physicssdk::Vec3(x + 3, 1.0f, 0), 5,
+                         kFilterReportWithStay));
+            CHECK_EQUAL("cc", Step(30));
+            REQUIRE CHECK(secondActor.isSleeping() && firstActor.isSleeping());
+            CHECK_EQUAL(c.name + std::string(": "), c.name + std::string(": ") + Step(3));
+
+            if (c.change == Change::IgnoreItsLayers)
+                manager.IgnoreCollision(3, 4, true);
+            else if (c.change == Change::TakeItOutOfTheSimulation)
+                first.shape->setFlag(physicssdk::kShapeSimulation, false);
+            else if (c.change == Change::RemoveIt)
+            {
+                firstActor.release();
+                actors.erase(std::find(actors.begin(), actors.end(), &firstActor));
+            }
+            else if (c.change == Change::DropABoxOnIt)
+                AddShape(third, true, physicssdk::BoxGeometry(0.5f, 0.5f, 0.5f), physicssdk::Vec3(x - 3, 1.95f, 0), 3,
+                         kFilterReportWithStay);
+            const std::string heard = Step(1);
+            CHECK_EQUAL(c.name + std::string(": ") + c.heard, c.name + std::string(": ") + heard);
+            CHECK_EQUAL(c.name + std::string(": asleep"),
+                        c.name + std::string(secondActor.isSleeping() ? ": asleep" : ": awake"));
+            physicssdk::SimulationStatistics stats;
+            GetDynamicsScene()->getSimulationStatistics(stats);
+            CHECK_EQUAL(c.name + std::string(": pairs ") + std::to_string(c.pairsAtEnd),
+                        c.name + std::string(": pairs ") + std::to_string(stats.nbContactPairs));
+            // The second box still lies on the ground, asleep and quiet.
+            CHECK_EQUAL(c.name + std::string(": "), c.name + std::string(": ") + Step(3));
+
+            manager.IgnoreCollision(3, 4, false);
+            for (physicssdk::Actor* actor : actors)
+                actor->release();
+            actors.clear();
+            Step();
+            x += 20;
         }
     }
 

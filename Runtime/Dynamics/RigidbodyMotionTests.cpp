@@ -226,6 +226,52 @@ SUITE(RigidbodyMotionTests)
         }
     }
 
+    // Each of the four kinds of velocity a step takes from the calls before
+    // it, alone on a body: the step adds it once, and the next adds nothing.
+    TEST_FIXTURE(MotionFixture, EachImpulseOrVelocityChange_AloneJoinsTheNextStepOnce)
+    {
+        struct Case
+        {
+            const char* name;
+            bool torque;
+            int mode;
+            Vector3f vector;
+        };
+        const Case cases[] = {
+            {"force impulse", false, kBodyImpulse, Vector3f(0, 0, 3)},
+            {"force velocity change", false, kBodyVelocityChange, Vector3f(0, 1.5F, 0)},
+            {"torque impulse", true, kBodyImpulse, Vector3f(0, 0.5F, 0)},
+            {"torque velocity change", true, kBodyVelocityChange, Vector3f(2, 0, 0)},
+        };
+        float x = 0.0F;
+        for (const Case& c : cases)
+        {
+            Rigidbody& body = NewBody(Vector3f(x, 0, 0), 2.0F);
+            x += 10.0F;
+            // A unit box of mass 2: an impulse of J gives J / 2 and a torque impulse J / I about each axis.
+            const Vector3f inertia = body.GetInertiaTensor();
+            Vector3f expected = c.vector;
+            if (c.mode == kBodyImpulse)
+                expected = c.torque ? Vector3f(c.vector.x / inertia.x, c.vector.y / inertia.y, c.vector.z / inertia.z)
+                                    : c.vector / 2.0F;
+            if (c.torque)
+                body.AddTorque(c.vector, c.mode);
+            else
+                body.AddForce(c.vector, c.mode);
+            for (int step = 0; step < 2; ++step)
+            {
+                Step(1);
+                const Vector3f linear = body.GetVelocity();
+                const Vector3f angular = body.GetAngularVelocity();
+                CHECK_EQUAL(c.name + std::string(": as asked"),
+                            c.name + std::string(MotionClose(c.torque ? Vector3f(0, 0, 0) : expected, linear) &&
+                                                         MotionClose(c.torque ? expected : Vector3f(0, 0, 0), angular)
+                                                     ? ": as asked"
+                                                     : ": other"));
+            }
+        }
+    }
+
     TEST_FIXTURE(MotionFixture, PointVelocities_AddTheTurningOfTheBody)
     {
         Rigidbody& body = NewBody(Vector3f(2, 0, 0));

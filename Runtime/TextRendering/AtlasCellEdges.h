@@ -122,8 +122,7 @@ namespace TextRenderingPrivate
                     const Lanes candidate = counts ? blocked : Broadcast(-1);
                     best = best < candidate ? candidate : best;
                 }
-                for (size_t lane = 0; lane < kLanes; ++lane)
-                    found = std::max(found, int(best[lane]));
+                found = std::max(found, LargestLane(best));
             }
             return found;
         }
@@ -177,6 +176,23 @@ namespace TextRenderingPrivate
         {
             const Edge edge = ToEdge(value);
             return Lanes{edge, edge, edge, edge, edge, edge, edge, edge};
+        }
+
+        static int LargestLane(Lanes lanes)
+        {
+#if defined(__SSE2__)
+            // Halves folded onto each other: three steps instead of eight.
+            __m128i folded = __m128i(lanes);
+            folded = _mm_max_epi16(folded, _mm_shuffle_epi32(folded, 0x4E));
+            folded = _mm_max_epi16(folded, _mm_shuffle_epi32(folded, 0xB1));
+            folded = _mm_max_epi16(folded, _mm_shufflelo_epi16(folded, 0xB1));
+            return int(Edge(_mm_cvtsi128_si32(folded)));
+#else
+            int largest = lanes[0];
+            for (size_t lane = 1; lane < kLanes; ++lane)
+                largest = std::max(largest, int(lanes[lane]));
+            return largest;
+#endif
         }
 
         // An overlap question's edges in every lane.

@@ -306,6 +306,7 @@ namespace TextRenderingPrivate
         }
         m_Faces.clear();
         m_FirstFace = FirstFace();
+        m_FirstFaceGlyphs.Clear();
         for (auto& entry : m_SystemFaces)
         {
             if (entry.second != nullptr)
@@ -328,6 +329,7 @@ namespace TextRenderingPrivate
             names.insert(names.begin(), NorvoStr(family.c_str()));
         const int style = EngineStyleFromFaceFlags(face->style_flags);
         m_FirstFace = FirstFace();
+        m_FirstFaceGlyphs.Clear();
         FT_Face& slot = m_Faces[FontRef(family, style)];
         if (slot != nullptr)
             FT_Done_Face(slot);
@@ -404,8 +406,9 @@ namespace TextRenderingPrivate
         return nullptr;
     }
 
-    FT_Face DynamicFontData::GetFaceForCharacter(const FontNames& names, const FallbackFonts& fallbacks,
-                                                 unsigned int style, unsigned int character, unsigned int* glyphIndex)
+    FT_Face DynamicFontData::SearchFaceForCharacter(const FontNames& names, const FallbackFonts& fallbacks,
+                                                    unsigned int style, unsigned int character,
+                                                    unsigned int* glyphIndex)
     {
         // The name is compared by its length and bytes: no strlen per glyph.
         if (!names.empty() &&
@@ -421,7 +424,7 @@ namespace TextRenderingPrivate
         // copies and map lookups.
         if (!names.empty() && m_FirstFace.face != nullptr)
         {
-            const FT_UInt index = FT_Get_Char_Index(m_FirstFace.face, character);
+            const unsigned int index = m_FirstFaceGlyphs.Get(m_FirstFace.face, character);
             if (index != 0)
             {
                 if (glyphIndex != nullptr)
@@ -554,6 +557,14 @@ namespace TextRenderingPrivate
                                                  float& advance, unsigned int character, int size, float scale,
                                                  unsigned int style, dynamic_array<std::uint8_t>& pixels)
     {
+        return GetCharacterBitmapAt(width, rows, pitch, vert, advance, character, size, scale, style, pixels, 0);
+    }
+
+    const std::uint8_t* Font::GetCharacterBitmapAt(unsigned int& width, unsigned int& rows, unsigned int& pitch,
+                                                   Rectf& vert, float& advance, unsigned int character, int size,
+                                                   float scale, unsigned int style, dynamic_array<std::uint8_t>& pixels,
+                                                   size_t at)
+    {
         if (size == 0)
             size = m_FontSize;
         unsigned int glyphIndex = 0;
@@ -624,19 +635,20 @@ namespace TextRenderingPrivate
         // next conversion, so the caller gets its own copy.
         const unsigned int bitmapPitch = unsigned(std::abs(bitmap->pitch));
         const std::uint64_t byteCount = std::uint64_t(bitmap->rows) * bitmapPitch;
-        pixels.resize_uninitialized(size_t(byteCount));
+        pixels.resize_uninitialized(at + size_t(byteCount));
+        std::uint8_t* const out = pixels.data() + at;
         if (byteCount != 0 && bitmap->buffer != nullptr)
         {
             // FreeType's own renderings are tight and top-down: one copy.
             if (bitmap->pitch >= 0 && bitmap->width == bitmapPitch)
-                std::memcpy(pixels.data(), bitmap->buffer, size_t(byteCount));
+                std::memcpy(out, bitmap->buffer, size_t(byteCount));
             else
-                CopyRowsTopDown(*bitmap, bitmapPitch, pixels.data());
+                CopyRowsTopDown(*bitmap, bitmapPitch, out);
             if (bitmap == &g_bitmap8bpp && bitmap->num_grays != 256 && bitmap->num_grays > 1)
             {
                 const float factor = 1.0F / float(bitmap->num_grays - 1) * 255.0F;
-                for (std::uint8_t& value : pixels)
-                    value = std::uint8_t(float(value) * factor);
+                for (std::uint8_t* value = out; value != out + byteCount; ++value)
+                    *value = std::uint8_t(float(*value) * factor);
             }
         }
 
@@ -646,6 +658,6 @@ namespace TextRenderingPrivate
         vert = Rectf(float(slot->bitmap_left) / scale, float(slot->bitmap_top) / scale, float(width) / scale,
                      -float(rows) / scale);
         advance = std::floor(float(slot->metrics.horiAdvance) / 64.0F / scale + 0.5F);
-        return (std::uint64_t(rows) * width != 0 && !pixels.empty()) ? pixels.data() : nullptr;
+        return (std::uint64_t(rows) * width != 0 && byteCount != 0) ? out : nullptr;
     }
 }

@@ -4,10 +4,12 @@
 // then the system font fontconfig names for a code point), and the order a
 // glyph is looked for in.
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/TextRendering/GlyphIndexCache.h"
 #include "Runtime/Utilities/NorvoStr.h"
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -55,7 +57,23 @@ namespace TextRenderingPrivate
         // The face that draws the character, and when asked its glyph index
         // there (written only when a face is found).
         FT_Face GetFaceForCharacter(const FontNames& names, const FallbackFonts& fallbacks, unsigned int style,
-                                    unsigned int character, unsigned int* glyphIndex = nullptr);
+                                    unsigned int character, unsigned int* glyphIndex = nullptr)
+        {
+            // Nearly every glyph: the first face found already, which the
+            // search below would try first as well.
+            if (m_FirstFace.face != nullptr && m_FirstFace.style == style && !names.empty() &&
+                std::string_view(m_FirstFace.name) == std::string_view(names.front().data(), names.front().size()))
+            {
+                const unsigned int index = m_FirstFaceGlyphs.Get(m_FirstFace.face, character);
+                if (index != 0)
+                {
+                    if (glyphIndex != nullptr)
+                        *glyphIndex = index;
+                    return m_FirstFace.face;
+                }
+            }
+            return SearchFaceForCharacter(names, fallbacks, style, character, glyphIndex);
+        }
         FT_Face GetFaceForCharacterIfAvailableInFont(const FontRef& ref, const FallbackFonts& fallbacks, unsigned int character);
         FT_Face GetFaceForFontRef(const FontRef& ref, const FallbackFonts& fallbacks);
         FT_Face GetFaceForFontRefFromOSFonts(const FontRef& ref);
@@ -69,8 +87,12 @@ namespace TextRenderingPrivate
         bool HasFaces() const { return !m_Faces.empty(); }
         // Hands every face back to the process's FreeType library.
         void CloseFaces();
+        // Tests only: the glyph numbers remembered for the first face.
+        unsigned int GlyphIndicesKeptForTests() const { return m_FirstFaceGlyphs.Count(); }
 
     private:
+        FT_Face SearchFaceForCharacter(const FontNames& names, const FallbackFonts& fallbacks, unsigned int style,
+                                       unsigned int character, unsigned int* glyphIndex);
         FT_Face FindFaceForCharacter(const FontNames& names, const FallbackFonts& fallbacks, unsigned int style,
                                      unsigned int character);
 
@@ -84,6 +106,8 @@ namespace TextRenderingPrivate
             FT_Face face = nullptr;
         };
         FirstFace m_FirstFace;
+        // The glyph indices of the faces m_FirstFace has held.
+        GlyphIndexCache m_FirstFaceGlyphs;
         // An entry without a face remembers a failed load; it is not retried.
         std::map<FontRef, FT_Face> m_Faces;
         // System fallback faces by file and face index, the same rule.

@@ -314,41 +314,60 @@ SUITE(DynamicFontDataTests)
 
     // Glyphs come from the face the font's first name found last; faces
     // loaded again (over the old ones, or after closing them) draw the next
-    // glyph from the new file.
+    // glyph from the new file. Each face's glyph numbers are remembered, so
+    // a file whose numbers differ (the ideograph font's, for Cyrillic and
+    // the euro sign) shows a number kept past its face: the new face often
+    // takes the closed one's memory.
     TEST_FIXTURE(FreeTypeFontFixture, FacesLoadedAgain_DrawTheNextGlyphFromTheNewFile)
     {
-        TextRenderingPrivate::Font* boldOnly = NewTestObject<TextRenderingPrivate::Font>(true);
-        boldOnly->m_ConvertCase = TextRenderingPrivate::Font::kDynamicFont;
-        boldOnly->m_FontSize = 16;
-        Embed(*boldOnly, kBoldPath);
-        Glyph expected;
-        expected.image = boldOnly->GetCharacterBitmap(expected.width, expected.rows, expected.pitch, expected.vert,
-                                                      expected.advance, 'W', 16, 1.0F, 0, expected.pixels);
-        REQUIRE CHECK(expected.image != nullptr);
-
-        for (const bool closeFirst : {false, true})
+        for (const char* nextFile : {kBoldPath, kCJKPath})
         {
-            dynamicFont->m_DynamicFontData->CloseFaces();
-            dynamicFont->m_FontNames.clear();
-            Embed(*dynamicFont, kRegularPath);
-            Glyph regular;
-            Render(regular, 'W', 16);
-            REQUIRE CHECK(regular.image != nullptr);
-            REQUIRE CHECK(regular.pixels.size() != expected.pixels.size() ||
-                          !std::equal(regular.pixels.begin(), regular.pixels.end(), expected.pixels.begin()));
+            TextRenderingPrivate::Font* nextOnly = NewTestObject<TextRenderingPrivate::Font>(true);
+            nextOnly->m_ConvertCase = TextRenderingPrivate::Font::kDynamicFont;
+            nextOnly->m_FontSize = 16;
+            Embed(*nextOnly, nextFile);
+            for (const bool closeFirst : {false, true})
+            {
+                for (const unsigned int character : {unsigned('W'), 0x416u, 0x20ACu})
+                {
+                    Glyph expected;
+                    expected.image = nextOnly->GetCharacterBitmap(expected.width, expected.rows, expected.pitch,
+                                                                  expected.vert, expected.advance, character, 16, 1.0F,
+                                                                  0, expected.pixels);
 
-            if (closeFirst)
-                dynamicFont->m_DynamicFontData->CloseFaces();
-            ReadBufferFromFile(dynamicFont->m_FontData, kBoldPath);
-            dynamicFont->m_DynamicFontData->LoadEmbeddedFaces(dynamicFont->m_FontData.data(),
-                                                              dynamicFont->m_FontData.size(), dynamicFont->m_FontNames);
-            Glyph again;
-            Render(again, 'W', 16);
-            REQUIRE CHECK(again.image != nullptr);
-            CHECK_EQUAL(expected.width, again.width);
-            CHECK_EQUAL(expected.rows, again.rows);
-            REQUIRE CHECK_EQUAL(expected.pixels.size(), again.pixels.size());
-            CHECK(std::equal(expected.pixels.begin(), expected.pixels.end(), again.pixels.begin()));
+                    dynamicFont->m_DynamicFontData->CloseFaces();
+                    dynamicFont->m_FontNames.clear();
+                    Embed(*dynamicFont, kRegularPath);
+                    Glyph regular;
+                    Render(regular, character, 16);
+                    if (expected.image != nullptr && regular.image != nullptr)
+                    {
+                        REQUIRE CHECK(
+                            regular.pixels.size() != expected.pixels.size() ||
+                            !std::equal(regular.pixels.begin(), regular.pixels.end(), expected.pixels.begin()));
+                    }
+
+                    // The glyph numbers go with the faces, whether the new
+                    // face takes the old one's memory or not.
+                    CHECK(dynamicFont->m_DynamicFontData->GlyphIndicesKeptForTests() != 0);
+                    if (closeFirst)
+                    {
+                        dynamicFont->m_DynamicFontData->CloseFaces();
+                        CHECK_EQUAL(0u, dynamicFont->m_DynamicFontData->GlyphIndicesKeptForTests());
+                    }
+                    ReadBufferFromFile(dynamicFont->m_FontData, nextFile);
+                    dynamicFont->m_DynamicFontData->LoadEmbeddedFaces(
+                        dynamicFont->m_FontData.data(), dynamicFont->m_FontData.size(), dynamicFont->m_FontNames);
+                    CHECK_EQUAL(0u, dynamicFont->m_DynamicFontData->GlyphIndicesKeptForTests());
+                    Glyph again;
+                    Render(again, character, 16);
+                    CHECK_EQUAL(expected.image != nullptr, again.image != nullptr);
+                    CHECK_EQUAL(expected.width, again.width);
+                    CHECK_EQUAL(expected.rows, again.rows);
+                    REQUIRE CHECK_EQUAL(expected.pixels.size(), again.pixels.size());
+                    CHECK(std::equal(expected.pixels.begin(), expected.pixels.end(), again.pixels.begin()));
+                }
+            }
         }
     }
 }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <memory>
@@ -207,23 +208,56 @@ namespace TextRenderingPrivate
                     insert(corner);
             }
             // Where the corner went, or size() when it was there already.
-            size_t insert(const TexturePosition& corner)
+            // The cell whose side made the corner is remembered by its
+            // number (-1 for none); a corner there already keeps its own.
+            size_t insert(const TexturePosition& corner, int madeBy = -1)
             {
-                const size_t at = LowerBound(corner);
-                if (at != m_Corners.size() && m_Corners[at].at == corner)
+                const std::int64_t order = SearchOrder(corner);
+                const size_t at = LowerBound(order);
+                if (at != m_Corners.size() && m_Corners[at].order == order)
                     return m_Corners.size();
-                m_Corners.insert(m_Corners.begin() + std::ptrdiff_t(at), Corner{corner});
+                m_Corners.insert(m_Corners.begin() + std::ptrdiff_t(at), Corner{order, madeBy});
                 return at;
             }
             void erase(size_t index) { m_Corners.erase(m_Corners.begin() + std::ptrdiff_t(index)); }
+            // erase(index) then insert(corner, madeBy), with the same answer,
+            // moving only the corners between the two places.
+            size_t replace(size_t index, const TexturePosition& corner, int madeBy)
+            {
+                const std::int64_t order = SearchOrder(corner);
+                const size_t at = LowerBound(order);
+                Corner* const corners = m_Corners.data();
+                if (at != m_Corners.size() && corners[at].order == order && at != index)
+                {
+                    erase(index);
+                    return m_Corners.size();
+                }
+                size_t to = at;
+                if (at <= index)
+                    std::memmove(corners + at + 1, corners + at, (index - at) * sizeof(Corner));
+                else
+                {
+                    to = at - 1;
+                    std::memmove(corners + index, corners + index + 1, (to - index) * sizeof(Corner));
+                }
+                corners[to] = Corner{order, madeBy};
+                return to;
+            }
             void clear() { m_Corners.clear(); }
             size_t size() const { return m_Corners.size(); }
-            const TexturePosition& operator[](size_t index) const { return m_Corners[index].at; }
+            TexturePosition operator[](size_t index) const
+            {
+                const std::int64_t order = m_Corners[index].order;
+                const int x = int(std::uint32_t(std::uint64_t(order) ^ 0x80000000u));
+                return TexturePosition{x, int(order >> 32) - x};
+            }
+            // The number of the placed cell whose side made the corner, or -1.
+            int MadeBy(size_t index) const { return m_Corners[index].madeBy; }
             // The same corners in the same order; what they refused is no part of it.
             bool operator==(const TexturePositions& other) const
             {
                 return std::equal(m_Corners.begin(), m_Corners.end(), other.m_Corners.begin(), other.m_Corners.end(),
-                                  [](const Corner& a, const Corner& b) { return a.at == b.at; });
+                                  [](const Corner& a, const Corner& b) { return a.order == b.order; });
             }
             // Whether the corner refused a cell no wider and no taller.
             bool KnownToRefuse(size_t index, int width, int height) const
@@ -244,24 +278,33 @@ namespace TextRenderingPrivate
             }
 
         private:
+            // The search order as one number: the sum of the coordinates
+            // above, x below. A square is at most 4096 pixels wide, so its
+            // corners' coordinates and sums fit 31 bits.
+            static std::int64_t SearchOrder(const TexturePosition& corner)
+            {
+                return std::int64_t((std::uint64_t(std::int64_t(corner.x) + corner.y) << 32) |
+                                    (std::uint64_t(std::uint32_t(corner.x)) ^ 0x80000000u));
+            }
             // std::lower_bound without its branches: which half a corner
             // falls in is a coin toss the processor cannot learn.
-            size_t LowerBound(const TexturePosition& corner) const
+            size_t LowerBound(std::int64_t order) const
             {
                 const Corner* first = m_Corners.data();
                 size_t length = m_Corners.size();
                 while (length > 1)
                 {
                     const size_t half = length / 2;
-                    first = first[half - 1].at < corner ? first + half : first;
+                    first = first[half - 1].order < order ? first + half : first;
                     length -= half;
                 }
-                return size_t(first - m_Corners.data()) + size_t(length == 1 && first->at < corner);
+                return size_t(first - m_Corners.data()) + size_t(length == 1 && first->order < order);
             }
 
             struct Corner
             {
-                TexturePosition at;
+                std::int64_t order;
+                int madeBy;
                 // Larger than any cell until a cell is refused.
                 int refusedWidth = std::numeric_limits<int>::max();
                 int refusedHeight = std::numeric_limits<int>::max();
@@ -347,7 +390,15 @@ namespace TextRenderingPrivate
             float advance = 0.0F;
             bool hasImage = false;
         };
+        // Into m_GlyphPixels, or into the pixels from the place given (those
+        // before it stay), as GetCharacterBitmap renders.
         GlyphImage RenderGlyph(unsigned int character, int size, float scale, unsigned int style);
+        GlyphImage RenderGlyph(unsigned int character, int size, float scale, unsigned int style,
+                               dynamic_array<std::uint8_t>& pixels, size_t at);
+        const std::uint8_t* GetCharacterBitmapAt(unsigned int& width, unsigned int& rows, unsigned int& pitch,
+                                                 Rectf& vert, float& advance, unsigned int character, int size,
+                                                 float scale, unsigned int style, dynamic_array<std::uint8_t>& pixels,
+                                                 size_t at);
         bool AddCharacterToTexture(unsigned int character, int size, unsigned int style, const GlyphImage& glyph,
                                    const std::uint8_t* image, const AtlasUpload& upload);
 
@@ -394,8 +445,11 @@ namespace TextRenderingPrivate
         void GrowTexture(int largestSize);
         // The index of the first free corner in search order.
         bool FindFreePosition(int cellWidth, int cellHeight, size_t& found);
-        void AddTexturePosition(const TexturePosition& corner);
-        int SlideTowardsOrigin(int along, int across, int length, int breadth, bool horizontal) const;
+        void AddTexturePosition(const TexturePosition& corner, int madeBy);
+        // The neighbour, a placed cell or null, is asked first whether it
+        // blocks the first step back.
+        int SlideTowardsOrigin(int along, int across, int length, int breadth, bool horizontal,
+                               const IntRect* neighbour) const;
         void AddCharacterInfoEntry(const Rectf& uv, const Rectf& vert, float advance, unsigned int character, bool flipped,
                                    int size, unsigned int style);
         // Appends every glyph used this frame to the text; -1 sizes and

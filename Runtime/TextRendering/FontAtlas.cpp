@@ -134,16 +134,23 @@ namespace TextRenderingPrivate
         return !m_CellEdges.Overlaps(rect.x, rect.y, int(right), int(bottom));
     }
 
-    int Font::SlideTowardsOrigin(int along, int across, int length, int breadth, bool horizontal) const
+    // Asked twice a glyph, and mostly answered by its first test: the call
+    // cost as much as the answer.
+    [[gnu::always_inline]] inline int Font::SlideTowardsOrigin(int along, int across, int length, int breadth,
+                                                               bool horizontal, const IntRect* neighbour) const
     {
         if (along < 1)
             return along;
         // Most cells already rest against a neighbour: when the first step
         // back is blocked, the full scan below would answer along as well.
         const int stepBack = along - 1;
-        const bool firstStepBlocked = horizontal ? m_CellEdges.Overlaps(stepBack, across, stepBack + length, across + breadth)
-                                                 : m_CellEdges.Overlaps(across, stepBack, across + breadth, stepBack + length);
-        if (firstStepBlocked)
+        const int left = horizontal ? stepBack : across, top = horizontal ? across : stepBack;
+        const int right = left + (horizontal ? length : breadth), bottom = top + (horizontal ? breadth : length);
+        // The cell whose side made the corner usually is the one in the way.
+        const bool neighbourBlocks = neighbour != nullptr && left < neighbour->x + neighbour->width &&
+                                     neighbour->x < right && top < neighbour->y + neighbour->height &&
+                                     neighbour->y < bottom;
+        if (neighbourBlocks || m_CellEdges.Overlaps(left, top, right, bottom))
             return along;
         // Stepping back one pixel at a time stops at the first place that
         // overlaps a placed cell of the same band.
@@ -167,27 +174,22 @@ namespace TextRenderingPrivate
     {
         for (;;)
         {
-            const bool fromStart = m_NextPosition == 0;
-            for (size_t i = m_NextPosition; i < m_TexturePositions.size(); ++i)
+            // From the corner after the last accepted to the end, then from
+            // the first one up to it: nothing is placed between the two, so
+            // the corners the first part refused would refuse again.
+            const size_t count = m_TexturePositions.size();
+            size_t i = m_NextPosition < count ? m_NextPosition : 0;
+            for (size_t step = 0; step < count; ++step)
             {
                 if (CornerTakesCell(i, cellWidth, cellHeight))
                 {
                     found = i;
                     return true;
                 }
+                if (++i == count)
+                    i = 0;
             }
-            if (!fromStart)
-            {
-                m_NextPosition = 0;
-                for (size_t i = 0; i < m_TexturePositions.size(); ++i)
-                {
-                    if (CornerTakesCell(i, cellWidth, cellHeight))
-                    {
-                        found = i;
-                        return true;
-                    }
-                }
-            }
+            m_NextPosition = 0;
             const long long squares = (long long)(m_TexHeight / std::uint32_t(m_PackingSize)) * (m_TexWidth / std::uint32_t(m_PackingSize));
             if ((long long)m_PackingSquare + 1 >= squares)
                 return false;
@@ -196,10 +198,10 @@ namespace TextRenderingPrivate
         }
     }
 
-    void Font::AddTexturePosition(const TexturePosition& corner)
+    void Font::AddTexturePosition(const TexturePosition& corner, int madeBy)
     {
         // The search's place stays on the same corner.
-        const size_t at = m_TexturePositions.insert(corner);
+        const size_t at = m_TexturePositions.insert(corner, madeBy);
         if (at < m_TexturePositions.size() && at <= m_NextPosition)
             ++m_NextPosition;
     }
@@ -226,9 +228,16 @@ namespace TextRenderingPrivate
 
     Font::GlyphImage Font::RenderGlyph(unsigned int character, int size, float scale, unsigned int style)
     {
+        return RenderGlyph(character, size, scale, style, m_GlyphPixels, 0);
+    }
+
+    Font::GlyphImage Font::RenderGlyph(unsigned int character, int size, float scale, unsigned int style,
+                                       dynamic_array<std::uint8_t>& pixels, size_t at)
+    {
         GlyphImage glyph;
-        const std::uint8_t* image = GetCharacterBitmap(glyph.width, glyph.rows, glyph.pitch, glyph.vert, glyph.advance,
-                                                       character, size, scale, style | m_DefaultStyle, m_GlyphPixels);
+        const std::uint8_t* image = GetCharacterBitmapAt(glyph.width, glyph.rows, glyph.pitch, glyph.vert,
+                                                         glyph.advance, character, size, scale, style | m_DefaultStyle,
+                                                         pixels, at);
         glyph.hasImage = image != nullptr;
         if (image == nullptr && std::uint64_t(glyph.width) * glyph.rows != 0)
         {
@@ -287,17 +296,21 @@ namespace TextRenderingPrivate
         // Slide towards the square's origin, left then up, one pixel at a
         // time in effect: up to the nearest placed cell, never onto column or
         // row 0 (a cell found there stays there).
-        int x = m_TexturePositions[accepted].x;
-        int y = m_TexturePositions[accepted].y;
-        x = SlideTowardsOrigin(x, y, cellWidth, cellHeight, true);
-        y = SlideTowardsOrigin(y, x, cellHeight, cellWidth, false);
+        const TexturePosition corner = m_TexturePositions[accepted];
+        const int madeBy = m_TexturePositions.MadeBy(accepted);
+        const IntRect* neighbour = madeBy >= 0 ? &m_UsedRects[size_t(madeBy)] : nullptr;
+        int x = SlideTowardsOrigin(corner.x, corner.y, cellWidth, cellHeight, true, neighbour);
+        int y = SlideTowardsOrigin(corner.y, x, cellHeight, cellWidth, false, neighbour);
 
+        const int placed = int(m_UsedRects.size());
         m_UsedRects.push_back(IntRect{x, y, cellWidth, cellHeight});
         m_CellEdges.Add(x, y, cellWidth, cellHeight);
-        m_TexturePositions.erase(accepted);
+        // The accepted corner gives way to the cell's top right one.
+        const size_t right = m_TexturePositions.replace(accepted, TexturePosition{x + cellWidth, y}, placed);
         m_NextPosition = accepted;
-        AddTexturePosition(TexturePosition{x + cellWidth, y});
-        AddTexturePosition(TexturePosition{x, y + cellHeight});
+        if (right < m_TexturePositions.size() && right <= m_NextPosition)
+            ++m_NextPosition;
+        AddTexturePosition(TexturePosition{x, y + cellHeight}, placed);
 
         const long long base = (long long)m_PackingSquare * m_PackingSize;
         const long long texX = base % m_TexWidth + x;
@@ -407,13 +420,13 @@ namespace TextRenderingPrivate
                 pending.renderedAhead = false;
                 continue;
             }
-            pending.glyph = RenderGlyph(pending.character, pending.size, scale, pending.style);
+            // Rendered straight behind the batch's earlier glyphs; only an
+            // image keeps its bytes there.
             pending.pixelsAt = m_BatchPixels.size();
-            if (pending.glyph.hasImage)
-            {
-                m_BatchPixels.resize_uninitialized(pending.pixelsAt + m_GlyphPixels.size());
-                std::memcpy(m_BatchPixels.data() + pending.pixelsAt, m_GlyphPixels.data(), m_GlyphPixels.size());
-            }
+            pending.glyph = RenderGlyph(pending.character, pending.size, scale, pending.style, m_BatchPixels,
+                                        pending.pixelsAt);
+            if (!pending.glyph.hasImage)
+                m_BatchPixels.resize_uninitialized(pending.pixelsAt);
         }
     }
 

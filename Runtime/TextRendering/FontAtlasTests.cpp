@@ -125,6 +125,71 @@ SUITE(FontAtlasTests)
         CHECK(tie[2] == (Font::TexturePosition{3, 3}));
     }
 
+    // A placed cell's corner takes the accepted one's place in one move:
+    // the same corners in the same order as erasing then inserting, the
+    // same answer, and every corner keeps the cell that made it and what it
+    // refused, wherever the new corner goes.
+    TEST(TexturePositions_ReplaceAnswersAsEraseThenInsert)
+    {
+        struct Case
+        {
+            std::vector<Font::TexturePosition> corners;
+            size_t index;
+            Font::TexturePosition corner;
+        };
+        // In search order: (0,4) (4,0) (2,3) (6,1) (1,7) (9,0).
+        const std::vector<Font::TexturePosition> six{{0, 4}, {4, 0}, {2, 3}, {6, 1}, {1, 7}, {9, 0}};
+        const Case cases[] = {
+            {six, 3, {0, 0}},   // before every corner
+            {six, 0, {20, 20}}, // after every corner
+            {six, 5, {3, 1}},   // a tie of sums, nearer the front
+            {six, 0, {5, 0}},   // a tie of sums, into the place given up
+            {six, 2, {3, 3}},   // between its neighbours, into its own place
+            {six, 2, {2, 3}},   // the corner given up itself
+            {six, 1, {1, 7}},   // there already, behind
+            {six, 4, {0, 4}},   // there already, ahead
+            {{{1, 1}}, 0, {0, 0}}, {{{1, 1}}, 0, {1, 1}},
+        };
+        for (const Case& c : cases)
+        {
+            Font::TexturePositions replaced;
+            for (size_t i = 0; i < c.corners.size(); ++i)
+                replaced.insert(c.corners[i], int(i));
+            for (size_t i = 0; i < replaced.size(); ++i)
+                replaced.NoteRefused(i, 2 + int(i), 5 - int(i));
+            Font::TexturePositions expected = replaced;
+            expected.erase(c.index);
+            const size_t expectedAt = expected.insert(c.corner, 40);
+            const size_t at = replaced.replace(c.index, c.corner, 40);
+
+            CHECK_EQUAL(expectedAt, at);
+            REQUIRE CHECK_EQUAL(expected.size(), replaced.size());
+            CHECK(expected == replaced);
+            for (size_t i = 0; i < replaced.size(); ++i)
+            {
+                CHECK_EQUAL(expected.MadeBy(i), replaced.MadeBy(i));
+                for (int side = 0; side < 8; ++side)
+                    CHECK_EQUAL(expected.KnownToRefuse(i, side, 7 - side), replaced.KnownToRefuse(i, side, 7 - side));
+            }
+        }
+    }
+
+    // A corner keeps its place in the search order wherever it lies in the
+    // largest square, and gives back the coordinates it was made with.
+    TEST(TexturePositions_HoldTheirOrderAcrossTheLargestSquare)
+    {
+        const std::vector<Font::TexturePosition> corners{{8192, 8192}, {0, 8192}, {8192, 0}, {4096, 4096},
+                                                         {4097, 4095}, {0, 0},    {1, 0},    {0, 1}};
+        Font::TexturePositions positions;
+        for (const Font::TexturePosition& corner : corners)
+            positions.insert(corner);
+        std::set<Font::TexturePosition> sorted(corners.begin(), corners.end());
+        REQUIRE CHECK_EQUAL(sorted.size(), positions.size());
+        size_t i = 0;
+        for (const Font::TexturePosition& corner : sorted)
+            CHECK(positions[i++] == corner);
+    }
+
     TEST_FIXTURE(AtlasFixture, Reset_MakesAnEmptyAlphaTextureAndSquare)
     {
         CHECK(dynamicFont->ResetCachedTexture());

@@ -124,6 +124,12 @@ void GeneralConnection::Connection::LogRepeated(HostLine kind, LogType type, con
                                            (unsigned long long)heldBack));
 }
 
+uint64_t GeneralConnection::Connection::GetLinesWritten(HostLine kind)
+{
+    std::lock_guard<std::mutex> lock(m_LineLock);
+    return m_Lines[kind].WrittenCount();
+}
+
 void GeneralConnection::Connection::SkipProfileFrame()
 {
     ++m_FramesSkipped;

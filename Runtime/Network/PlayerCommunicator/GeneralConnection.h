@@ -161,6 +161,8 @@ public:
         // Writes a line of the kind at most once a minute, with the count of
         // those held back since; an error or a warning. Any thread.
         void LogRepeated(HostLine kind, LogType type, const std::string& line);
+        // How many lines of the kind were written about this host.
+        uint64_t GetLinesWritten(HostLine kind);
         // Whether this side ended the stream for a fault it logged.
         bool WasDropped() const { return m_Dropped.load(); }
 

@@ -21,13 +21,18 @@ public:
         }
         heldBack = m_HeldBack;
         m_HeldBack = 0;
+        ++m_WrittenCount;
         m_Written = true;
         m_LastWritten = nowNs;
         return true;
     }
 
+    // How many times the line was written.
+    uint64_t WrittenCount() const { return m_WrittenCount; }
+
 private:
     bool m_Written = false;
+    uint64_t m_WrittenCount = 0;
     uint64_t m_LastWritten = 0;
     uint64_t m_HeldBack = 0;
 };

@@ -61,16 +61,16 @@ public class Orchard : MonoBehaviour
         Verdict.End();
     }
 
-    // Waits out a rebuild the material has queued, for at most 60 frames.
+    // Waits out a rebuild the material has queued. The substance thread runs
+    // at a low priority: on a busy machine it can miss many fast frames, so
+    // the wait is bounded in real time, and only a rebuild that never ends
+    // meets the bound.
     IEnumerator Generated(ProceduralMaterial material, string what)
     {
-        int frames = 0;
-        while (material.isProcessing && frames < 60)
-        {
-            frames++;
+        float since = Time.realtimeSinceStartup;
+        while (material.isProcessing && Time.realtimeSinceStartup - since < 60.0f)
             yield return null;
-        }
-        Verdict.Check(what + " is generated within 60 frames", !material.isProcessing, "still processing");
+        Verdict.Check(what + " is generated", !material.isProcessing, "still processing after 60 s");
     }
 
     // Every pixel's red, green and blue lie between half the colour and the
