@@ -34,8 +34,8 @@ namespace physicssdk::detail
             object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
             const btVector3& boxLo = proxy.m_aabbMin;
             const btVector3& boxHi = proxy.m_aabbMax;
-            return (lo.x() >= boxLo.x()) & (lo.y() >= boxLo.y()) & (lo.z() >= boxLo.z()) & (hi.x() <= boxHi.x()) &
-                   (hi.y() <= boxHi.y()) & (hi.z() <= boxHi.z());
+            return lo.x() >= boxLo.x() && lo.y() >= boxLo.y() && lo.z() >= boxLo.z() && hi.x() <= boxHi.x() &&
+                   hi.y() <= boxHi.y() && hi.z() <= boxHi.z();
         }
     }
 
