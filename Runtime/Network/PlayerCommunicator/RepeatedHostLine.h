@@ -14,7 +14,7 @@ public:
     // written since the last one.
     bool Take(uint64_t nowNs, uint64_t& heldBack)
     {
-        if (m_Written && nowNs - m_LastWritten < kPeriodNs)
+        if (m_WrittenCount != 0 && nowNs - m_LastWritten < kPeriodNs)
         {
             ++m_HeldBack;
             return false;
@@ -22,7 +22,6 @@ public:
         heldBack = m_HeldBack;
         m_HeldBack = 0;
         ++m_WrittenCount;
-        m_Written = true;
         m_LastWritten = nowNs;
         return true;
     }
@@ -31,7 +30,6 @@ public:
     uint64_t WrittenCount() const { return m_WrittenCount; }
 
 private:
-    bool m_Written = false;
     uint64_t m_WrittenCount = 0;
     uint64_t m_LastWritten = 0;
     uint64_t m_HeldBack = 0;
