@@ -412,7 +412,7 @@ namespace physicssdk::detail
 
     const ActorCore& coreOf(const Actor& actor) { return coreOf(const_cast<Actor&>(actor)); }
 
-    ActorCore::ActorCore(Actor& owner, bool dynamic, const Pose& pose) : m_Owner(&owner), m_Dynamic(dynamic)
+    ActorCore::ActorCore(Actor& owner, bool dynamic, const Pose& pose) : m_Dynamic(dynamic), m_Owner(&owner)
     {
         m_Empty = new btEmptyShape();
         btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, m_Empty, btVector3(0, 0, 0));

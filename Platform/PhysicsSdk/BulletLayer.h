@@ -225,6 +225,37 @@ namespace physicssdk::detail
     // State shared by static and dynamic actors: the Bullet body and the shapes.
     class ActorCore
     {
+        // What the step's passes over the actors read of each (its kind and
+        // body, the pending flags, iterations, caps, damping, sleep threshold
+        // and shape count) lies together at the start: at every pass over a
+        // pile each line of an actor they read is a cache miss of its own.
+        bool m_Dynamic;
+
+    public:
+        bool kinematic = false;
+        bool hasKinematicTarget = false;
+        // Either pending velocity was added to since the last step took them:
+        // a step reads them only then.
+        bool hasPendingVelocity = false;
+        // Forces or torques were added for the next step (integrateStepForces).
+        bool hasStepForces = false;
+        uint32_t positionIterations = 4;
+
+    private:
+        btRigidBody* m_Body = nullptr;
+
+    public:
+        // The linear velocity as the last step began, for its contact reports.
+        btVector3 preSolverVelocity{0, 0, 0};
+        float linearDamping = 0.0f;
+        float angularDamping = 0.05f;
+        float maxAngularVelocity = 7.0f;
+        float maxDepenetrationVelocity = 1e32f;
+        float sleepThreshold = 0.005f;
+
+    private:
+        btAlignedObjectArray<ShapeImpl*> m_Shapes;
+
     public:
         ActorCore(Actor& owner, bool dynamic, const Pose& pose);
         ~ActorCore();
@@ -275,30 +306,16 @@ namespace physicssdk::detail
         btAlignedObjectArray<JointCore*> joints;
         void forEachJoint(void (JointCore::*call)());
 
-        // Dynamic body settings Bullet has no place for.
-        bool kinematic = false;
-        bool hasKinematicTarget = false;
+        // Dynamic body settings Bullet has no place for (those the step reads
+        // are at the start).
         Pose kinematicTarget;
         uint32_t rigidBodyFlags = 0;
         uint32_t lockFlags = 0;
-        uint32_t positionIterations = 4;
         uint32_t velocityIterations = 1;
-        float linearDamping = 0.0f;
-        float angularDamping = 0.05f;
-        float maxAngularVelocity = 7.0f;
-        float maxDepenetrationVelocity = 1e32f;
-        float sleepThreshold = 0.005f;
         // Impulses and velocity changes, as velocity, applied when the next
         // step starts (as the SDK does): until then the velocity reads as it was.
         btVector3 pendingLinearVelocity{0, 0, 0};
         btVector3 pendingAngularVelocity{0, 0, 0};
-        // Either was added to since the last step took them: a step reads
-        // them only then.
-        bool hasPendingVelocity = false;
-        // Forces or torques were added for the next step (integrateStepForces).
-        bool hasStepForces = false;
-        // The linear velocity as the last step began, for its contact reports.
-        btVector3 preSolverVelocity{0, 0, 0};
         // A swept body's velocities as the solve began, with the step's forces
         // and damping, and the step at which it last met surfaces ahead (set
         // while they are found).
@@ -322,13 +339,10 @@ namespace physicssdk::detail
         void setBodyCollisionShape(btCollisionShape* shape);
         bool m_CMassAtOrigin = true;
         Actor* m_Owner;
-        bool m_Dynamic;
         uint32_t m_ActorFlags = kActorVisualization;
         SceneImpl* m_Scene = nullptr;
-        btRigidBody* m_Body = nullptr;
         btCompoundShape* m_Compound = nullptr;
         btEmptyShape* m_Empty = nullptr;
-        btAlignedObjectArray<ShapeImpl*> m_Shapes;
     };
 
     // The core of any actor of this layer.
