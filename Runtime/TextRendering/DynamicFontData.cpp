@@ -6,6 +6,7 @@
 #include "Runtime/TextRendering/AtlasZeroBlock.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/GetFontsManager.h"
+#include "Runtime/TextRendering/GlyphLoadTarget.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <algorithm>
 #include <atomic>
@@ -274,22 +275,12 @@ namespace TextRenderingPrivate
         GetFontsManager::ForgetSystemFallbackFonts();
     }
 
-    int GetLoadTarget(int size, int renderingMode)
+    int GetLoadTargetOfOtherMode(int size, int renderingMode)
     {
-        switch (renderingMode)
-        {
-            case 0:
-                return FT_LOAD_NO_HINTING;
-            case 1:
-                return FT_LOAD_DEFAULT;
-            case 2:
-                return FT_LOAD_TARGET_MONO;
-            case 3:
-                return size > GetAntiAliasingThreshold() ? FT_LOAD_NO_HINTING : FT_LOAD_TARGET_MONO;
-            default:
-                ErrorString("Unknown font rendering mode.");
-                return FT_LOAD_NO_HINTING;
-        }
+        if (renderingMode == 3)
+            return size > GetAntiAliasingThreshold() ? FT_LOAD_NO_HINTING : FT_LOAD_TARGET_MONO;
+        ErrorString("Unknown font rendering mode.");
+        return FT_LOAD_NO_HINTING;
     }
 
     DynamicFontData::~DynamicFontData()
@@ -305,7 +296,7 @@ namespace TextRenderingPrivate
                 FT_Done_Face(entry.second);
         }
         m_Faces.clear();
-        m_FirstFace = FirstFace();
+        SetFirstFace(FirstFace());
         m_FirstFaceGlyphs.Clear();
         for (auto& entry : m_SystemFaces)
         {
@@ -328,7 +319,7 @@ namespace TextRenderingPrivate
         if (names.empty() || std::string(names.front().c_str()) != family)
             names.insert(names.begin(), NorvoStr(family.c_str()));
         const int style = EngineStyleFromFaceFlags(face->style_flags);
-        m_FirstFace = FirstFace();
+        SetFirstFace(FirstFace());
         m_FirstFaceGlyphs.Clear();
         FT_Face& slot = m_Faces[FontRef(family, style)];
         if (slot != nullptr)
@@ -411,14 +402,12 @@ namespace TextRenderingPrivate
                                                     unsigned int* glyphIndex)
     {
         // The name is compared by its length and bytes: no strlen per glyph.
-        if (!names.empty() &&
-            (m_FirstFace.face == nullptr || m_FirstFace.style != style ||
-             std::string_view(m_FirstFace.name) != std::string_view(names.front().data(), names.front().size())))
+        if (!names.empty() && (m_FirstFace.face == nullptr || m_FirstFace.style != style || !FirstFaceIsNamedBy(names)))
         {
-            m_FirstFace = FirstFace();
             auto own = m_Faces.find(FontRef(names.front().c_str(), int(style)));
-            if (own != m_Faces.end() && own->second != nullptr)
-                m_FirstFace = FirstFace{names.front().c_str(), style, own->second};
+            SetFirstFace(own != m_Faces.end() && own->second != nullptr
+                             ? FirstFace{names.front().c_str(), style, own->second}
+                             : FirstFace());
         }
         // The same first step as the whole search below, without its name
         // copies and map lookups.

@@ -61,8 +61,7 @@ namespace TextRenderingPrivate
         {
             // Nearly every glyph: the first face found already, which the
             // search below would try first as well.
-            if (m_FirstFace.face != nullptr && m_FirstFace.style == style && !names.empty() &&
-                std::string_view(m_FirstFace.name) == std::string_view(names.front().data(), names.front().size()))
+            if (m_FirstFace.face != nullptr && m_FirstFace.style == style && FirstFaceIsNamedBy(names))
             {
                 const unsigned int index = m_FirstFaceGlyphs.Get(m_FirstFace.face, character);
                 if (index != 0)
@@ -87,6 +86,14 @@ namespace TextRenderingPrivate
         bool HasFaces() const { return !m_Faces.empty(); }
         // Hands every face back to the process's FreeType library.
         void CloseFaces();
+        // A caching pass holds its font's names (null ends the hold): they
+        // stay as they are while it renders, so whether the first face is
+        // the first name's is answered once, not by a compare per glyph.
+        void HoldNames(const FontNames* names)
+        {
+            m_HeldNames = names;
+            NoteFirstFaceForHeldNames();
+        }
         // Tests only: the glyph numbers remembered for the first face.
         unsigned int GlyphIndicesKeptForTests() const { return m_FirstFaceGlyphs.Count(); }
 
@@ -106,6 +113,27 @@ namespace TextRenderingPrivate
             FT_Face face = nullptr;
         };
         FirstFace m_FirstFace;
+        // Set through here, so that the held names' answer follows it.
+        void SetFirstFace(FirstFace first)
+        {
+            m_FirstFace = std::move(first);
+            NoteFirstFaceForHeldNames();
+        }
+        static bool NamesFirstFace(const FontNames& names, const FirstFace& first)
+        {
+            return !names.empty() &&
+                   std::string_view(first.name) == std::string_view(names.front().data(), names.front().size());
+        }
+        bool FirstFaceIsNamedBy(const FontNames& names) const
+        {
+            return &names == m_HeldNames ? m_FirstFaceNamedByHeld : NamesFirstFace(names, m_FirstFace);
+        }
+        void NoteFirstFaceForHeldNames()
+        {
+            m_FirstFaceNamedByHeld = m_HeldNames != nullptr && NamesFirstFace(*m_HeldNames, m_FirstFace);
+        }
+        const FontNames* m_HeldNames = nullptr;
+        bool m_FirstFaceNamedByHeld = false;
         // The glyph indices of the faces m_FirstFace has held.
         GlyphIndexCache m_FirstFaceGlyphs;
         // An entry without a face remembers a failed load; it is not retried.
@@ -120,9 +148,7 @@ namespace TextRenderingPrivate
     void InitializeFreeTypeLibrary();
     void CleanupFreeTypeLibrary();
 
-    // FreeType load flags for a point size under a rendering mode (0 unhinted,
-    // 1 hinted, 2 monochrome, 3 the system's threshold).
-    int GetLoadTarget(int size, int renderingMode);
+    // GetLoadTarget, the load flags of a rendering mode: GlyphLoadTarget.h.
 
     // Tests only: forget the cached anti-aliasing threshold, the scanned
     // system font table and fontconfig's font list.

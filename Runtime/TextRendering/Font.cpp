@@ -118,27 +118,13 @@ namespace TextRenderingPrivate
         return int(MakeKey(code, 0, 0).index);
     }
 
-    Font::LookupKey Font::MakeKey(unsigned int code, int size, unsigned int style) const
+    Font::LookupKey Font::ReportOverrideOnStaticFont(unsigned int index) const
     {
-        // Case folding covers ASCII letters only; other codes stay as they are.
-        if (m_ConvertCase == 2 && code >= 'A' && code <= 'Z')
-            code += 'a' - 'A';
-        else if (m_ConvertCase == 1 && code >= 'a' && code <= 'z')
-            code -= 'a' - 'A';
+        ErrorString(kFontOverrideMessage);
         LookupKey key;
-        key.index = code - unsigned(m_AsciiStartOffset);
-        if (size == m_FontSize)
-            size = 0;
-        if (size > kMaxFontSize)
-            size = kMaxFontSize;
-        if (!IsDynamic() && (size != 0 || style != 0))
-        {
-            ErrorString(kFontOverrideMessage);
-            size = 0;
-            style = 0;
-        }
-        key.size = size;
-        key.style = style;
+        key.index = index;
+        key.size = 0;
+        key.style = 0;
         return key;
     }
 
@@ -214,7 +200,7 @@ namespace TextRenderingPrivate
         return info != nullptr ? info->advance * m_Tracking : 0.0F;
     }
 
-    void Font::AddRectToCache(const CharacterInfo& info)
+    void Font::AddRectToCache(const CharacterInfo& info, bool knownMissing)
     {
         if (info.index < unsigned(kDirectSlotCount) && info.size == 0 && info.style == 0)
         {
@@ -223,7 +209,7 @@ namespace TextRenderingPrivate
         }
         if (!m_GatherSortedInserts && m_UnicodeSortedCount != m_UnicodeCharacterRects.size())
             MergeGatheredSortedInserts();
-        if (FindSorted(info.index, info.size, info.style) != nullptr)
+        if (!knownMissing && FindSorted(info.index, info.size, info.style) != nullptr)
             return; // the earlier entry of the key stays
         m_UnicodeKeys.Add(info.index, info.size, info.style);
         // Glyphs of one size often come in the table's own order: past the

@@ -361,10 +361,35 @@ namespace TextRenderingPrivate
             int size;
             unsigned int style;
         };
-        LookupKey MakeKey(unsigned int code, int size, unsigned int style) const;
+        // Inline: every glyph a pass caches makes one.
+        LookupKey MakeKey(unsigned int code, int size, unsigned int style) const
+        {
+            // Case folding covers ASCII letters only; other codes stay as they are.
+            if (m_ConvertCase == 2 && code >= 'A' && code <= 'Z')
+                code += 'a' - 'A';
+            else if (m_ConvertCase == 1 && code >= 'a' && code <= 'z')
+                code -= 'a' - 'A';
+            const unsigned int index = code - unsigned(m_AsciiStartOffset);
+            if (size == m_FontSize)
+                size = 0;
+            if (size > kMaxFontSize)
+                size = kMaxFontSize;
+            if (!IsDynamic() && (size != 0 || style != 0))
+                return ReportOverrideOnStaticFont(index);
+            LookupKey key;
+            key.index = index;
+            key.size = size;
+            key.style = style;
+            return key;
+        }
+        // Logs that a static font has no size or style overrides: the key
+        // of the font's own size and style.
+        LookupKey ReportOverrideOnStaticFont(unsigned int index) const;
         // The entry the key names, or null (a direct slot is never null).
         const CharacterInfo* Find(const LookupKey& key) const;
-        void AddRectToCache(const CharacterInfo& info);
+        // A caller whose lookup of the entry's own key just missed says so:
+        // the table is not searched for it again.
+        void AddRectToCache(const CharacterInfo& info, bool knownMissing = false);
         // The sorted table's entry of the key, gathered entries included.
         const CharacterInfo* FindSorted(unsigned int index, int size, unsigned int style) const;
         // While on, sorted-table entries are gathered behind the table;
@@ -399,8 +424,9 @@ namespace TextRenderingPrivate
                                                  Rectf& vert, float& advance, unsigned int character, int size,
                                                  float scale, unsigned int style, dynamic_array<std::uint8_t>& pixels,
                                                  size_t at);
+        // The key the caller looked up and missed, or null.
         bool AddCharacterToTexture(unsigned int character, int size, unsigned int style, const GlyphImage& glyph,
-                                   const std::uint8_t* image, const AtlasUpload& upload);
+                                   const std::uint8_t* image, const AtlasUpload& upload, const LookupKey* missedKey);
 
         // A character of a caching pass waiting for its turn, in text order.
         // A glyph missing from the atlas is rendered ahead into
@@ -450,8 +476,8 @@ namespace TextRenderingPrivate
         // blocks the first step back.
         int SlideTowardsOrigin(int along, int across, int length, int breadth, bool horizontal,
                                const IntRect* neighbour) const;
-        void AddCharacterInfoEntry(const Rectf& uv, const Rectf& vert, float advance, unsigned int character, bool flipped,
-                                   int size, unsigned int style);
+        void AddCharacterInfoEntry(const Rectf& uv, const Rectf& vert, float advance, unsigned int character,
+                                   bool flipped, int size, unsigned int style, const LookupKey* missedKey);
         // Appends every glyph used this frame to the text; -1 sizes and
         // styles mean "from the format stack".
         void CollectAllUsedCharacters(std::vector<std::uint16_t>& text, std::vector<int>& sizes,

@@ -223,7 +223,8 @@ namespace TextRenderingPrivate
     bool Font::AddCharacterToTexture(unsigned int character, int size, float scale, unsigned int style)
     {
         const GlyphImage glyph = RenderGlyph(character, size, scale, style);
-        return AddCharacterToTexture(character, size, style, glyph, m_GlyphPixels.data(), ResolveAtlasUpload());
+        return AddCharacterToTexture(character, size, style, glyph, m_GlyphPixels.data(), ResolveAtlasUpload(),
+                                     nullptr);
     }
 
     Font::GlyphImage Font::RenderGlyph(unsigned int character, int size, float scale, unsigned int style)
@@ -248,7 +249,8 @@ namespace TextRenderingPrivate
     }
 
     bool Font::AddCharacterToTexture(unsigned int character, int size, unsigned int style, const GlyphImage& glyph,
-                                     const std::uint8_t* rendered, const AtlasUpload& upload)
+                                     const std::uint8_t* rendered, const AtlasUpload& upload,
+                                     const LookupKey* missedKey)
     {
         unsigned int width = glyph.width, rows = glyph.rows, pitch = glyph.pitch;
         Rectf vert = glyph.vert;
@@ -332,12 +334,12 @@ namespace TextRenderingPrivate
         const float texWidth = float(m_TexWidth), texHeight = float(m_TexHeight);
         const Rectf uv(float(texX) / texWidth, float(texY + rows + 2LL * pad) / texHeight, float(width + 2LL * pad) / texWidth,
                        -float(rows + 2LL * pad) / texHeight);
-        AddCharacterInfoEntry(uv, vert, advance, character, flipped, size, style);
+        AddCharacterInfoEntry(uv, vert, advance, character, flipped, size, style, missedKey);
         return true;
     }
 
-    void Font::AddCharacterInfoEntry(const Rectf& uv, const Rectf& vert, float advance, unsigned int character, bool flipped,
-                                     int size, unsigned int style)
+    void Font::AddCharacterInfoEntry(const Rectf& uv, const Rectf& vert, float advance, unsigned int character,
+                                     bool flipped, int size, unsigned int style, const LookupKey* missedKey)
     {
         CharacterInfo info;
         info.index = character - unsigned(m_AsciiStartOffset);
@@ -349,7 +351,11 @@ namespace TextRenderingPrivate
         info.advance = advance;
         info.flipped = flipped;
         m_CharacterRects.push_back(info);
-        AddRectToCache(info);
+        // The lookup's key can differ from the entry's (a size past the
+        // largest is looked up clamped): only the same key is known missing.
+        const bool knownMissing = missedKey != nullptr && missedKey->index == info.index &&
+                                  missedKey->size == info.size && missedKey->style == info.style;
+        AddRectToCache(info, knownMissing);
     }
 
     void Font::CollectAllUsedCharacters(std::vector<std::uint16_t>& text, std::vector<int>& sizes, std::vector<unsigned int>& styles)
@@ -432,6 +438,8 @@ namespace TextRenderingPrivate
 
     bool Font::PlacePendingCharacters(float scale, const AtlasUpload& upload, int& largestSizeAtFailure)
     {
+        // Nothing renames the font while its batch renders.
+        m_DynamicFontData->HoldNames(&m_FontNames);
         RenderPendingCharacters(scale);
         GatherSortedInserts(true);
         bool placed = true;
@@ -445,13 +453,13 @@ namespace TextRenderingPrivate
             if (pending.renderedAhead)
             {
                 fits = AddCharacterToTexture(pending.character, pending.size, pending.style, pending.glyph,
-                                             m_BatchPixels.data() + pending.pixelsAt, upload);
+                                             m_BatchPixels.data() + pending.pixelsAt, upload, &pending.key);
             }
             else
             {
                 const GlyphImage glyph = RenderGlyph(pending.character, pending.size, scale, pending.style);
                 fits = AddCharacterToTexture(pending.character, pending.size, pending.style, glyph,
-                                             m_GlyphPixels.data(), upload);
+                                             m_GlyphPixels.data(), upload, &pending.key);
             }
             if (!fits)
             {
@@ -461,6 +469,7 @@ namespace TextRenderingPrivate
             }
         }
         GatherSortedInserts(false);
+        m_DynamicFontData->HoldNames(nullptr);
         m_PendingCharacters.clear();
         std::fill(std::begin(m_PendingFilter), std::end(m_PendingFilter), 0);
         if (m_BatchPixels.capacity() > kBatchBytes)

@@ -3,6 +3,7 @@
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/TextRendering/testing/AtlasTestDevice.h"
 #include "Runtime/TextRendering/testing/FreeTypeFontFixture.h"
+#include "Runtime/TextRendering/testing/FreeTypeGlyphOracle.h"
 #include "Runtime/TextRendering/TextFormatting.h"
 #include <algorithm>
 #include <cmath>
@@ -593,6 +594,76 @@ SUITE(FontAtlasTests)
             CHECK_EQUAL(before + added, dynamicFont->m_CharacterRects.size());
         }
         CheckSortedTableFinds(expected);
+    }
+
+    // A pass answers the first face's name once for its glyphs: a font
+    // renamed, or its faces closed and loaded from another file, between
+    // passes draws the next pass, and a glyph asked for outside one, from
+    // the face its names find now, whichever of the two comes first.
+    TEST_FIXTURE(AtlasFixture, RenamedOrReloadedFont_DrawsEachPassFromTheFaceItsNamesFind)
+    {
+        InstallSystemFont(kCJKPath, "usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+        ResetDynamicFontStateForTests();
+        const unsigned int kCharacter = 'g';
+        struct Step
+        {
+            // The font's one name, or null to close its faces and embed
+            // the file instead.
+            const char* name;
+            const char* file;
+            bool outsideFirst;
+        };
+        const Step steps[] = {{"Liberation Sans", kRegularPath, false},
+                              {"WenQuanYi Micro Hei", kCJKPath, false},
+                              {"Liberation Sans", kRegularPath, true},
+                              {nullptr, kCJKPath, false},
+                              {nullptr, kRegularPath, true},
+                              {"WenQuanYi Micro Hei", kCJKPath, true},
+                              {"Liberation Sans", kRegularPath, false}};
+        freetypeoracle::OracleGlyph regular, ideograph;
+        REQUIRE CHECK(freetypeoracle::RenderWithFreeType(kRegularPath, kCharacter, 16, regular));
+        REQUIRE CHECK(freetypeoracle::RenderWithFreeType(kCJKPath, kCharacter, 16, ideograph));
+        REQUIRE CHECK(regular.coverage != ideograph.coverage);
+        for (const Step& step : steps)
+        {
+            if (step.name != nullptr)
+            {
+                dynamicFont->m_FontNames.assign(1, NorvoStr(step.name));
+            }
+            else
+            {
+                dynamicFont->m_DynamicFontData->CloseFaces();
+                dynamicFont->m_FontNames.clear();
+                Embed(*dynamicFont, step.file);
+            }
+            const freetypeoracle::OracleGlyph& expected = step.file == kRegularPath ? regular : ideograph;
+            REQUIRE CHECK(expected.width <= expected.rows);
+            const auto checkOutside = [&] {
+                Glyph outside;
+                Render(outside, kCharacter, 16);
+                REQUIRE CHECK(outside.image != nullptr);
+                REQUIRE CHECK_EQUAL(unsigned(expected.width), outside.width);
+                REQUIRE CHECK_EQUAL(unsigned(expected.rows), outside.rows);
+                for (unsigned int y = 0; y < outside.rows; ++y)
+                    CHECK(std::equal(expected.coverage.begin() + std::ptrdiff_t(y * outside.width),
+                                     expected.coverage.begin() + std::ptrdiff_t((y + 1) * outside.width),
+                                     outside.pixels.begin() + std::ptrdiff_t(y * outside.pitch)));
+            };
+            if (step.outsideFirst)
+                checkOutside();
+
+            REQUIRE CHECK(dynamicFont->ResetCachedTexture());
+            devices.device.subUploads.clear();
+            REQUIRE CHECK(Cache("g"));
+            const std::vector<AtlasTestDevice::SubUpload> glyphs = GlyphUploads();
+            REQUIRE CHECK_EQUAL(1u, glyphs.size());
+            CHECK_EQUAL(expected.width, glyphs[0].width);
+            CHECK_EQUAL(expected.rows, glyphs[0].height);
+            CHECK(glyphs[0].bytes == expected.coverage);
+
+            if (!step.outsideFirst)
+                checkOutside();
+        }
     }
 
     TEST_FIXTURE(AtlasFixture, FullAtlas_KeepsOnlyThisFramesGlyphs)
