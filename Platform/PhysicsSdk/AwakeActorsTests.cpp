@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/PhysicsSdk/BulletLayer.h"
 #include "Platform/PhysicsSdk/PhysicsSdk.h"
 #include "Platform/PhysicsSdk/TestSimulationEvents.h"
 
@@ -313,5 +314,57 @@ SUITE(AwakeActorsTests)
             CHECK_EQUAL(std::string(row.change) + ": " + row.counted, std::string(row.change) + ": " + Counted(stats));
         }
         world.scene->addActor(*bodies[3]);
+    }
+
+    // A step solves with the highest iteration count of the bodies awake at
+    // its start, whatever their order; asleep and kinematic ones add none.
+    TEST(StepIterations_AreTheHighestOfTheAwakeBodies_InAnyOrder)
+    {
+        struct Body
+        {
+            uint32_t iterations;
+            enum
+            {
+                Awake,
+                Asleep,
+                Kinematic
+            } state;
+        };
+        struct Case
+        {
+            const char* name;
+            std::vector<Body> bodies;
+            int solved;
+        } const cases[] = {
+            {"one awake", {{6, Body::Awake}}, 6},
+            {"asleep higher first", {{30, Body::Asleep}, {6, Body::Awake}}, 6},
+            {"asleep higher last", {{6, Body::Awake}, {30, Body::Asleep}}, 6},
+            {"kinematic higher between", {{5, Body::Awake}, {30, Body::Kinematic}, {7, Body::Awake}}, 7},
+            {"awake higher first", {{9, Body::Awake}, {3, Body::Awake}, {40, Body::Asleep}}, 9},
+            {"rising", {{2, Body::Awake}, {5, Body::Awake}, {8, Body::Awake}}, 8},
+            {"none awake", {{30, Body::Asleep}, {20, Body::Kinematic}}, 4},
+        };
+        for (const Case& row : cases)
+        {
+            AwakeWorld world;
+            std::vector<RigidDynamic*> bodies;
+            for (size_t i = 0; i < row.bodies.size(); ++i)
+            {
+                RigidDynamic* body = world.Body(Vec3(float(3 * i), 20, 0));
+                body->setSolverIterationCounts(row.bodies[i].iterations, 1);
+                if (row.bodies[i].state == Body::Kinematic)
+                    body->setRigidBodyFlag(kRigidBodyKinematic, true);
+                bodies.push_back(body);
+            }
+            world.Step();
+            for (size_t i = 0; i < row.bodies.size(); ++i)
+                if (row.bodies[i].state == Body::Asleep)
+                    bodies[i]->putToSleep();
+            world.Step();
+            const int solved =
+                static_cast<physicssdk::detail::SceneImpl*>(world.scene)->world().getSolverInfo().m_numIterations;
+            CHECK_EQUAL(std::string(row.name) + ": " + std::to_string(row.solved),
+                        std::string(row.name) + ": " + std::to_string(solved));
+        }
     }
 }

@@ -876,8 +876,9 @@ namespace physicssdk::detail
                     core.hasKinematicTarget = false;
                 }
             }
-            else if (body.isActive())
-                iterations = std::max(iterations, (uint32_t)core.positionIterations);
+            // A body's activation, a line of its own, matters only to a count above the step's yet.
+            else if (core.positionIterations > iterations && body.isActive())
+                iterations = core.positionIterations;
         }
         m_World->getSolverInfo().m_numIterations = (int)(iterations ? iterations : 4);
         // Set again by the step's pre-tick and solve; a step without them counts as awake.
