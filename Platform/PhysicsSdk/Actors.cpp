@@ -323,7 +323,7 @@ namespace physicssdk::detail
                     PHYSICSSDK_REPORT(kErrorInvalidParameter, "RigidDynamic::setSolverIterationCounts: counts lie within 1..255 (velocity 0..255)");
                     return;
                 }
-                core.positionIterations = positionIterations;
+                core.positionIterations = (uint8_t)positionIterations;
                 core.velocityIterations = velocityIterations;
             }
             void getSolverIterationCounts(uint32_t& positionIterations, uint32_t& velocityIterations) const override
@@ -455,6 +455,7 @@ namespace physicssdk::detail
         for (int i = 0; i < m_Shapes.size(); ++i)
             delete m_Shapes[i];
         m_Shapes.clear();
+        m_ShapeCount = 0;
     }
 
     Pose ActorCore::getGlobalPose() const
@@ -685,6 +686,7 @@ namespace physicssdk::detail
 
     void ActorCore::shapesChanged()
     {
+        m_ShapeCount = (uint32_t)m_Shapes.size();
         if (m_Scene)
             m_Scene->verdictsChanged();
         recountContactOffset();

@@ -39,26 +39,59 @@ namespace physicssdk::detail
         m_WokenActors.resize(0);
         m_SleptActors.resize(0);
         btAlignedObjectArray<btRigidBody*>& bodies = m_World->getNonStaticRigidBodies();
+        if (m_MovingWasAwake.size() != bodies.size())
+            seedMovingWasAwake();
+        uint32_t activeDynamic = 0;
         for (int i = 0; i < bodies.size(); ++i)
         {
             btRigidBody& body = *bodies[i];
             // RigidDynamic::isSleeping's test (a kinematic body never sleeps).
-            const bool awake = body.getActivationState() != ISLAND_SLEEPING || body.isKinematicObject();
-            const bool was = wasAwake(body);
+            const int state = body.getActivationState();
+            const bool kinematic = body.isKinematicObject();
+            const bool awake = state != ISLAND_SLEEPING || kinematic;
+            activeDynamic += !kinematic && state != ISLAND_SLEEPING && state != DISABLE_SIMULATION;
             if (awake)
                 m_AwakeBodies.push_back(&body);
-            if (awake == was)
+            if (awake == (m_MovingWasAwake[i] != 0))
                 continue;
+            m_MovingWasAwake[i] = awake ? 1 : 0;
             body.setUserIndex3(awake ? 1 : 0);
             if (auto* core = static_cast<ActorCore*>(body.getUserPointer()))
                 (awake ? m_WokenActors : m_SleptActors).push_back(&core->owner());
         }
+        m_Statistics.nbActiveDynamicBodies = activeDynamic;
         if (m_EventCallback == nullptr)
             return;
         if (m_WokenActors.size() > 0)
             m_EventCallback->onWake(&m_WokenActors[0], (uint32_t)m_WokenActors.size());
         if (m_SleptActors.size() > 0)
             m_EventCallback->onSleep(&m_SleptActors[0], (uint32_t)m_SleptActors.size());
+    }
+
+    // The state at the last step's end, beside the moving bodies' list in
+    // its order: the pass reads the line of a body's activation state alone.
+    // The body's own word stays the record its places in that list are made
+    // again from.
+    void SceneImpl::seedMovingWasAwake()
+    {
+        btAlignedObjectArray<btRigidBody*>& bodies = m_World->getNonStaticRigidBodies();
+        m_MovingWasAwake.resize(bodies.size());
+        for (int i = 0; i < bodies.size(); ++i)
+            m_MovingWasAwake[i] = wasAwake(*bodies[i]) ? 1 : 0;
+    }
+
+    void SceneImpl::movingBodyAdded(const btRigidBody& body)
+    {
+        m_MovingWasAwake.push_back(wasAwake(body) ? 1 : 0);
+    }
+
+    void SceneImpl::movingBodySwappedOut(int index)
+    {
+        const int last = m_MovingWasAwake.size() - 1;
+        if (index < 0 || index > last)
+            return;
+        m_MovingWasAwake[index] = m_MovingWasAwake[last];
+        m_MovingWasAwake.pop_back();
     }
 
     void SceneImpl::forgetAwakeActor(ActorCore& core)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/PhysicsSdk/BulletLayer.h"
 #include "Platform/PhysicsSdk/PhysicsSdk.h"
 #include "Platform/PhysicsSdk/TestSimulationEvents.h"
 
@@ -80,6 +81,23 @@ namespace AwakeActorsTestsDetail
     bool Holds(const std::vector<Actor*>& actors, const Actor* actor)
     {
         return std::find(actors.begin(), actors.end(), actor) != actors.end();
+    }
+
+    // The indices of `actors` among `bodies`, in the bodies' order: "0 3".
+    std::string Named(const std::vector<Actor*>& actors, const std::vector<RigidDynamic*>& bodies)
+    {
+        std::string names;
+        for (size_t i = 0; i < bodies.size(); ++i)
+            if (Holds(actors, bodies[i]))
+                names += (names.empty() ? "" : " ") + std::to_string(i);
+        return names.empty() ? "none" : names;
+    }
+
+    std::string Counted(const SimulationStatistics& stats)
+    {
+        return "static " + std::to_string(stats.nbStaticBodies) + ", dynamic " + std::to_string(stats.nbDynamicBodies) +
+               ", awake " + std::to_string(stats.nbActiveDynamicBodies) + ", kinematic " +
+               std::to_string(stats.nbActiveKinematicBodies) + ", shapes " + std::to_string(stats.nbShapes);
     }
 }
 
@@ -165,5 +183,188 @@ SUITE(AwakeActorsTests)
         CHECK_EQUAL(2u, dynamicCount);
         world.scene->addActor(*bodies[1]);
         world.scene->addActor(*bodies[3]);
+    }
+
+    // The scene's moving bodies change places as bodies leave it or turn
+    // kinematic and back; each body's state at the last step stays its own:
+    // the reports after each change name exactly the bodies that changed.
+    TEST(ReportsAfterTheMovingBodiesChangePlaces_NameTheBodiesThatChanged)
+    {
+        struct Case
+        {
+            const char* name;
+            void (*reorder)(AwakeWorld& world, std::vector<RigidDynamic*>& bodies);
+        } const cases[] = {
+            {"first removed",
+             [](AwakeWorld& world, std::vector<RigidDynamic*>& bodies) { world.scene->removeActor(*bodies[0]); }},
+            {"middle removed",
+             [](AwakeWorld& world, std::vector<RigidDynamic*>& bodies) { world.scene->removeActor(*bodies[2]); }},
+            {"last removed",
+             [](AwakeWorld& world, std::vector<RigidDynamic*>& bodies) { world.scene->removeActor(*bodies[4]); }},
+            {"two removed, one back",
+             [](AwakeWorld& world, std::vector<RigidDynamic*>& bodies) {
+                 world.scene->removeActor(*bodies[1]);
+                 world.scene->removeActor(*bodies[0]);
+                 world.scene->addActor(*bodies[1]);
+             }},
+            {"kinematic and back",
+             [](AwakeWorld&, std::vector<RigidDynamic*>& bodies) {
+                 bodies[1]->setRigidBodyFlag(kRigidBodyKinematic, true);
+                 bodies[1]->setRigidBodyFlag(kRigidBodyKinematic, false);
+             }},
+        };
+        for (const Case& row : cases)
+        {
+            AwakeWorld world;
+            std::vector<RigidDynamic*> bodies;
+            for (int i = 0; i < 5; ++i)
+                bodies.push_back(world.Body(Vec3(float(3 * i), 20, 0)));
+            world.Step();
+            // Asleep: 0, 2 and 4; awake: 1 and 3.
+            bodies[0]->putToSleep();
+            bodies[2]->putToSleep();
+            bodies[4]->putToSleep();
+            world.Step();
+            const std::string name = row.name;
+            CHECK_EQUAL(name + ": slept 0 2 4", name + ": slept " + Named(world.reports.slept, bodies));
+            row.reorder(world, bodies);
+            world.Step();
+            // A body put back in the scene starts awake with no report, as a new one does.
+            CHECK_EQUAL(name + ": woken none, slept none", name + ": woken " + Named(world.reports.woken, bodies) +
+                                                               ", slept " + Named(world.reports.slept, bodies));
+            // Every body still in the scene changes state once, the other way.
+            std::vector<RigidDynamic*> inScene;
+            std::string woken, slept;
+            for (size_t i = 0; i < bodies.size(); ++i)
+            {
+                if (bodies[i]->getScene() == nullptr)
+                    continue;
+                if (bodies[i]->isSleeping())
+                {
+                    bodies[i]->wakeUp();
+                    woken += (woken.empty() ? "" : " ") + std::to_string(i);
+                }
+                else
+                {
+                    bodies[i]->putToSleep();
+                    slept += (slept.empty() ? "" : " ") + std::to_string(i);
+                }
+            }
+            world.Step();
+            CHECK_EQUAL(name + ": woken " + (woken.empty() ? "none" : woken) + ", slept " +
+                            (slept.empty() ? "none" : slept),
+                        name + ": woken " + Named(world.reports.woken, bodies) + ", slept " +
+                            Named(world.reports.slept, bodies));
+            for (RigidDynamic* body : bodies)
+                if (body->getScene() == nullptr)
+                    world.scene->addActor(*body);
+        }
+    }
+
+    // The step's statistics count the scene's bodies by kind and state and
+    // its shapes, as they stand after each change and step.
+    TEST(Statistics_CountTheBodiesAndShapesAsTheyStandAfterEachStep)
+    {
+        AwakeWorld world;
+        RigidStatic* ground = world.sdk->createRigidStatic(Pose(Vec3(0, -5, 0), Quat()));
+        ground->createShape(BoxGeometry(50, 1, 50), *world.material);
+        ground->createShape(BoxGeometry(1, 2, 1), *world.material);
+        world.scene->addActor(*ground);
+        world.actors.push_back(ground);
+        std::vector<RigidDynamic*> bodies;
+        for (int i = 0; i < 4; ++i)
+            bodies.push_back(world.Body(Vec3(float(3 * i), 20, 0)));
+        struct Case
+        {
+            const char* change;
+            void (*apply)(AwakeWorld& world, std::vector<RigidDynamic*>& bodies);
+            const char* counted;
+        } const cases[] = {
+            {"none", [](AwakeWorld&, std::vector<RigidDynamic*>&) {},
+             "static 1, dynamic 4, awake 4, kinematic 0, shapes 6"},
+            {"one asleep", [](AwakeWorld&, std::vector<RigidDynamic*>& b) { b[0]->putToSleep(); },
+             "static 1, dynamic 4, awake 3, kinematic 0, shapes 6"},
+            {"one kinematic",
+             [](AwakeWorld&, std::vector<RigidDynamic*>& b) { b[1]->setRigidBodyFlag(kRigidBodyKinematic, true); },
+             "static 1, dynamic 4, awake 2, kinematic 1, shapes 6"},
+            {"a shape added",
+             [](AwakeWorld& w, std::vector<RigidDynamic*>& b) { b[2]->createShape(SphereGeometry(0.3f), *w.material); },
+             "static 1, dynamic 4, awake 2, kinematic 1, shapes 7"},
+            {"a shape detached",
+             [](AwakeWorld&, std::vector<RigidDynamic*>& b) {
+                 Shape* shapes[2] = {};
+                 b[2]->getShapes(shapes, 2);
+                 b[2]->detachShape(*shapes[0]);
+             },
+             "static 1, dynamic 4, awake 2, kinematic 1, shapes 6"},
+            {"an awake one removed", [](AwakeWorld& w, std::vector<RigidDynamic*>& b) { w.scene->removeActor(*b[3]); },
+             "static 1, dynamic 3, awake 1, kinematic 1, shapes 5"},
+            {"the asleep one woken", [](AwakeWorld&, std::vector<RigidDynamic*>& b) { b[0]->wakeUp(); },
+             "static 1, dynamic 3, awake 2, kinematic 1, shapes 5"},
+            {"kinematic no more",
+             [](AwakeWorld&, std::vector<RigidDynamic*>& b) { b[1]->setRigidBodyFlag(kRigidBodyKinematic, false); },
+             "static 1, dynamic 3, awake 3, kinematic 0, shapes 5"},
+        };
+        for (const Case& row : cases)
+        {
+            row.apply(world, bodies);
+            world.Step();
+            SimulationStatistics stats;
+            world.scene->getSimulationStatistics(stats);
+            CHECK_EQUAL(std::string(row.change) + ": " + row.counted, std::string(row.change) + ": " + Counted(stats));
+        }
+        world.scene->addActor(*bodies[3]);
+    }
+
+    // A step solves with the highest iteration count of the bodies awake at
+    // its start, whatever their order; asleep and kinematic ones add none.
+    TEST(StepIterations_AreTheHighestOfTheAwakeBodies_InAnyOrder)
+    {
+        struct Body
+        {
+            uint32_t iterations;
+            enum
+            {
+                Awake,
+                Asleep,
+                Kinematic
+            } state;
+        };
+        struct Case
+        {
+            const char* name;
+            std::vector<Body> bodies;
+            int solved;
+        } const cases[] = {
+            {"one awake", {{6, Body::Awake}}, 6},
+            {"asleep higher first", {{30, Body::Asleep}, {6, Body::Awake}}, 6},
+            {"asleep higher last", {{6, Body::Awake}, {30, Body::Asleep}}, 6},
+            {"kinematic higher between", {{5, Body::Awake}, {30, Body::Kinematic}, {7, Body::Awake}}, 7},
+            {"awake higher first", {{9, Body::Awake}, {3, Body::Awake}, {40, Body::Asleep}}, 9},
+            {"rising", {{2, Body::Awake}, {5, Body::Awake}, {8, Body::Awake}}, 8},
+            {"none awake", {{30, Body::Asleep}, {20, Body::Kinematic}}, 4},
+        };
+        for (const Case& row : cases)
+        {
+            AwakeWorld world;
+            std::vector<RigidDynamic*> bodies;
+            for (size_t i = 0; i < row.bodies.size(); ++i)
+            {
+                RigidDynamic* body = world.Body(Vec3(float(3 * i), 20, 0));
+                body->setSolverIterationCounts(row.bodies[i].iterations, 1);
+                if (row.bodies[i].state == Body::Kinematic)
+                    body->setRigidBodyFlag(kRigidBodyKinematic, true);
+                bodies.push_back(body);
+            }
+            world.Step();
+            for (size_t i = 0; i < row.bodies.size(); ++i)
+                if (row.bodies[i].state == Body::Asleep)
+                    bodies[i]->putToSleep();
+            world.Step();
+            const int solved =
+                static_cast<physicssdk::detail::SceneImpl*>(world.scene)->world().getSolverInfo().m_numIterations;
+            CHECK_EQUAL(std::string(row.name) + ": " + std::to_string(row.solved),
+                        std::string(row.name) + ": " + std::to_string(solved));
+        }
     }
 }

@@ -223,13 +223,19 @@ namespace physicssdk::detail
 
     // ---- actors
     // State shared by static and dynamic actors: the Bullet body and the shapes.
-    class ActorCore
+    // Starts a cache line: the fields the step's passes read then take one
+    // line, where at the allocator's 16 bytes they straddled two in three
+    // actors of four.
+    class alignas(64) ActorCore
     {
-        // What the step's passes over the actors read of each (its kind and
-        // body, the pending flags, iterations, caps, damping, sleep threshold
-        // and shape count) lies together at the start: at every pass over a
-        // pile each line of an actor they read is a cache miss of its own.
+        // What the step's passes over the actors, and the write-back's sleep
+        // test and pose, read of each (its kind, scene and body, the pending
+        // flags, iterations, caps, damping, sleep threshold, shape count and
+        // whether it is framed at its origin) lies together in the first line:
+        // at every pass over a pile each line of an actor they read is a cache
+        // miss of its own.
         bool m_Dynamic;
+        bool m_CMassAtOrigin = true;
 
     public:
         bool kinematic = false;
@@ -239,9 +245,11 @@ namespace physicssdk::detail
         bool hasPendingVelocity = false;
         // Forces or torques were added for the next step (integrateStepForces).
         bool hasStepForces = false;
-        uint32_t positionIterations = 4;
+        // 1 to 255 (setSolverIterationCounts).
+        uint8_t positionIterations = 4;
 
     private:
+        SceneImpl* m_Scene = nullptr;
         btRigidBody* m_Body = nullptr;
 
     public:
@@ -254,6 +262,8 @@ namespace physicssdk::detail
         float sleepThreshold = 0.005f;
 
     private:
+        // m_Shapes.size(), in the first line.
+        uint32_t m_ShapeCount = 0;
         btAlignedObjectArray<ShapeImpl*> m_Shapes;
 
     public:
@@ -277,7 +287,7 @@ namespace physicssdk::detail
         void setGlobalPose(const Pose& pose, bool autowake);
         Shape* createShape(const Geometry& geometry, Material& material, uint32_t flags);
         void detachShape(Shape& shape, bool wakeOnLostTouch);
-        uint32_t getNbShapes() const { return (uint32_t)m_Shapes.size(); }
+        uint32_t getNbShapes() const { return m_ShapeCount; }
         uint32_t getShapes(Shape** out, uint32_t capacity, uint32_t startIndex) const;
         const btAlignedObjectArray<ShapeImpl*>& shapes() const { return m_Shapes; }
         ShapeImpl* shapeForContactIndex(int index) const;
@@ -337,10 +347,8 @@ namespace physicssdk::detail
 
     private:
         void setBodyCollisionShape(btCollisionShape* shape);
-        bool m_CMassAtOrigin = true;
         Actor* m_Owner;
         uint32_t m_ActorFlags = kActorVisualization;
-        SceneImpl* m_Scene = nullptr;
         btCompoundShape* m_Compound = nullptr;
         btEmptyShape* m_Empty = nullptr;
     };
@@ -699,6 +707,13 @@ namespace physicssdk::detail
         void collectAwakeActors();
         void forgetAwakeActor(ActorCore& core);
         void markNewBodyAwake(btRigidBody& body);
+        // Whether each moving body was awake at the last step's end, in the
+        // world's order of moving bodies (kept by addBodyToWorld and
+        // removeBodyFromWorld as that list changes).
+        btAlignedObjectArray<uint8_t> m_MovingWasAwake;
+        void seedMovingWasAwake();
+        void movingBodyAdded(const btRigidBody& body);
+        void movingBodySwappedOut(int index);
         btAlignedObjectArray<btRigidBody*> m_AwakeBodies;
         bool m_AwakeBodiesIndexed = false;
         // Their actors, listed when asked for.

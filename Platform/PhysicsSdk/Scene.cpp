@@ -401,6 +401,8 @@ namespace physicssdk::detail
             m_World->addRigidBody(&body);
         refreshBounds(body);
         core.movingBodyIndex = moving.size() > before ? moving.size() - 1 : -1;
+        if (core.movingBodyIndex >= 0)
+            movingBodyAdded(body);
     }
 
     void SceneImpl::removeBodyFromWorld(ActorCore& core)
@@ -421,6 +423,7 @@ namespace physicssdk::detail
         {
             moving.swap(index, last);
             moving.pop_back();
+            movingBodySwappedOut(index);
             if (index < last)
                 if (auto* moved = static_cast<ActorCore*>(moving[index]->getUserPointer()))
                     moved->movingBodyIndex = index;
@@ -835,11 +838,21 @@ namespace physicssdk::detail
     {
         float dt = m_StepDt;
         uint32_t iterations = 0;
+        // The counts no step changes are taken here, from the lines this pass
+        // reads anyway; the awake ones at the step's end (collectAwakeActors).
+        SimulationStatistics stats;
         for (int i = 0; i < m_ActorCores.size(); ++i)
         {
             ActorCore& core = *m_ActorCores[i];
+            stats.nbShapes += core.getNbShapes();
             if (!core.isDynamic())
+            {
+                ++stats.nbStaticBodies;
                 continue;
+            }
+            ++stats.nbDynamicBodies;
+            if (core.kinematic)
+                ++stats.nbActiveKinematicBodies;
             btRigidBody& body = core.body();
             if (core.hasPendingVelocity)
             {
@@ -863,8 +876,9 @@ namespace physicssdk::detail
                     core.hasKinematicTarget = false;
                 }
             }
-            else if (body.isActive())
-                iterations = std::max(iterations, core.positionIterations);
+            // A body's activation, a line of its own, matters only to a count above the step's yet.
+            else if (core.positionIterations > iterations && body.isActive())
+                iterations = core.positionIterations;
         }
         m_World->getSolverInfo().m_numIterations = (int)(iterations ? iterations : 4);
         // Set again by the step's pre-tick and solve; a step without them counts as awake.
@@ -902,22 +916,6 @@ namespace physicssdk::detail
                 verdictsChanged();
         }
 
-        SimulationStatistics stats;
-        for (int i = 0; i < m_ActorCores.size(); ++i)
-        {
-            const ActorCore& core = *m_ActorCores[i];
-            stats.nbShapes += core.getNbShapes();
-            if (!core.isDynamic())
-            {
-                ++stats.nbStaticBodies;
-                continue;
-            }
-            ++stats.nbDynamicBodies;
-            if (core.kinematic)
-                ++stats.nbActiveKinematicBodies;
-            else if (core.body().isActive())
-                ++stats.nbActiveDynamicBodies;
-        }
         stats.nbContactPairs = m_Reporter.touchingSolidPairs();
         stats.nbTriggerPairs = m_Reporter.touchingTriggerPairs();
         m_Statistics = stats;
