@@ -429,7 +429,14 @@ SUITE(AudioSourceSeekScriptTests)
             std::uint64_t nextSeek = start;
             int rounds = 0;
             const double cpuStart = ProcessCpuSeconds();
-            while (manager->GetRealDSPTime() < start + kStormFrames && ProcessCpuSeconds() - cpuStart < 120.0)
+            // The storm lasts until each stream's own reads span it: the
+            // mixer may finish a block between the two streams' reads.
+            const auto stormCovered = [&] {
+                return std::all_of(std::begin(streams), std::end(streams), [&](const StreamTally& stream) {
+                    return stream.tally.mixed >= std::int64_t(kStormFrames);
+                });
+            };
+            while (!stormCovered() && ProcessCpuSeconds() - cpuStart < 120.0)
             {
                 if (manager->GetRealDSPTime() >= nextSeek)
                 {
