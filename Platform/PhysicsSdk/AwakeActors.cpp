@@ -49,7 +49,7 @@ namespace physicssdk::detail
             const int state = body.getActivationState();
             const bool kinematic = body.isKinematicObject();
             const bool awake = state != ISLAND_SLEEPING || kinematic;
-            activeDynamic += !kinematic && state != ISLAND_SLEEPING && state != DISABLE_SIMULATION;
+            activeDynamic += !kinematic && body.isActive();
             if (awake)
                 m_AwakeBodies.push_back(&body);
             if (awake == (m_MovingWasAwake[i] != 0))
