@@ -219,10 +219,9 @@ namespace UI
     }
 
     DepthSortGrid::DepthSortGrid(int entryCount)
-        : m_Depths(kMemTempAlloc), m_Cells(kMemTempAlloc), m_Links(kMemTempAlloc), m_WideHead(kEmptyChain)
+        : m_Cells(kMemTempAlloc), m_Links(kMemTempAlloc), m_WideHead(kEmptyChain)
     {
         const size_t count = size_t(std::max(entryCount, 0));
-        m_Depths.resize_uninitialized(count);
         // Most entries cover one to four cells, and a cell holds a few.
         m_Links.reserve(2 * count);
         size_t capacity = 64;
@@ -232,13 +231,14 @@ namespace UI
         std::memset(m_Cells.data(), 0xFF, m_Cells.size() * sizeof(Cell));
     }
 
-    inline DepthSortGrid::Link DepthSortGrid::MakeLink(const RenderableUIInstruction& r, int32_t entry, int32_t next)
+    inline DepthSortGrid::Link DepthSortGrid::MakeLink(const RenderableUIInstruction& r, int32_t entry, int32_t next,
+                                                       int32_t depth)
     {
         Link link;
         std::memcpy(link.minNegMax, &r.minNegMax, sizeof(link.minNegMax));
-        std::memcpy(link.maxNegMin, &r.maxNegMin, sizeof(link.maxNegMin));
         link.entry = entry;
         link.next = next;
+        link.depth = depth;
         return link;
     }
 
@@ -256,9 +256,8 @@ namespace UI
                 continue;
             // A chain runs newest first: of equal depths the later one met
             // was added earlier.
-            const int32_t depth = m_Depths[chained.entry];
-            if (best.entry < 0 || depth >= best.depth)
-                best = Top{chained.entry, depth};
+            if (best.entry < 0 || chained.depth >= best.depth)
+                best = Top{chained.entry, chained.depth};
         }
         return best;
     }
@@ -331,8 +330,7 @@ namespace UI
                     depth = std::max(depth, cellDepth(DeepestOverlap(cell.head, box)));
             }
             depth = std::max(depth, cellDepth(Top{-1, 0}));
-            m_Depths[position] = depth;
-            m_Links.push_back(MakeLink(r, position, m_WideHead));
+            m_Links.push_back(MakeLink(r, position, m_WideHead, depth));
             m_WideHead = int32_t(m_Links.size() - 1);
             return depth + baseDepth;
         }
@@ -359,12 +357,13 @@ namespace UI
                 depth = std::max(depth, cellDepth(DeepestOverlap(cell.head, box)));
                 if (linked)
                 {
-                    links[nextLink] = MakeLink(r, position, cell.head);
+                    links[nextLink] = MakeLink(r, position, cell.head, 0);
                     cell.head = nextLink++;
                 }
             }
         }
-        m_Depths[position] = depth;
+        for (int32_t link = int32_t(firstLink); link < nextLink; ++link)
+            links[link].depth = depth;
         return depth + baseDepth;
     }
 
