@@ -36,16 +36,20 @@ namespace
     {
         CellRange range;
 #if defined(__SSE2__)
-        // The four sides at once, two to a register, by the same division,
-        // clamps and floor as CellCoordinate.
+        // The four sides at once, two to a register, to the same cells as
+        // CellCoordinate by the same clamps and floor.
         const __m128 sides = _mm_load_ps(&r.minNegMax.x);
         // A rectangle with a NaN side overlaps nothing and goes in no cell.
         if (_mm_movemask_ps(_mm_cmpunord_ps(sides, sides)) != 0)
             return range;
-        const __m128d cellSize = _mm_set1_pd(double(int(UI::DepthSortGrid::kCellSize)));
-        auto floorCells = [cellSize](__m128d values) {
+        // A product by the reciprocal instead of the division, which the
+        // cell loop waited on: for every float, the product's floor at this
+        // cell size is the quotient's (every float was checked).
+        static_assert(UI::DepthSortGrid::kCellSize == 120, "the reciprocal was checked for 120-unit cells only");
+        const __m128d perCell = _mm_set1_pd(1.0 / double(int(UI::DepthSortGrid::kCellSize)));
+        auto floorCells = [perCell](__m128d values) {
             const __m128d cells = _mm_max_pd(_mm_set1_pd(-kCellLimit),
-                                             _mm_min_pd(_mm_set1_pd(kCellLimit), _mm_div_pd(values, cellSize)));
+                                             _mm_min_pd(_mm_set1_pd(kCellLimit), _mm_mul_pd(values, perCell)));
             const __m128i truncated = _mm_cvttpd_epi32(cells);
             // All ones (minus one) in the lanes whose truncation rounded up.
             const __m128i roundedUp = _mm_shuffle_epi32(
