@@ -58,12 +58,12 @@ namespace
         };
         const __m128i low = floorCells(_mm_cvtps_pd(sides));
         const __m128i high = floorCells(_mm_cvtps_pd(_mm_movehl_ps(sides, sides)));
-        alignas(16) int32_t cells[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(cells), _mm_unpacklo_epi64(low, high));
-        range.x0 = cells[0];
-        range.y0 = cells[1];
-        range.x1 = -cells[2];
-        range.y1 = -cells[3];
+        // Taken from the registers: storing them to read them back made the
+        // cell loop wait on the store.
+        range.x0 = _mm_cvtsi128_si32(low);
+        range.y0 = _mm_cvtsi128_si32(_mm_shuffle_epi32(low, _MM_SHUFFLE(1, 1, 1, 1)));
+        range.x1 = -_mm_cvtsi128_si32(high);
+        range.y1 = -_mm_cvtsi128_si32(_mm_shuffle_epi32(high, _MM_SHUFFLE(1, 1, 1, 1)));
 #else
         const Vector4f& m = r.minNegMax;
         // A rectangle with a NaN side overlaps nothing and goes in no cell.
