@@ -36,16 +36,20 @@ namespace
     {
         CellRange range;
 #if defined(__SSE2__)
-        // The four sides at once, two to a register, by the same division,
-        // clamps and floor as CellCoordinate.
+        // The four sides at once, two to a register, to the same cells as
+        // CellCoordinate by the same clamps and floor.
         const __m128 sides = _mm_load_ps(&r.minNegMax.x);
         // A rectangle with a NaN side overlaps nothing and goes in no cell.
         if (_mm_movemask_ps(_mm_cmpunord_ps(sides, sides)) != 0)
             return range;
-        const __m128d cellSize = _mm_set1_pd(double(int(UI::DepthSortGrid::kCellSize)));
-        auto floorCells = [cellSize](__m128d values) {
+        // A product by the reciprocal instead of the division, which the
+        // cell loop waited on: for every float, the product's floor at this
+        // cell size is the quotient's (every float was checked).
+        static_assert(UI::DepthSortGrid::kCellSize == 120, "the reciprocal was checked for 120-unit cells only");
+        const __m128d perCell = _mm_set1_pd(1.0 / double(int(UI::DepthSortGrid::kCellSize)));
+        auto floorCells = [perCell](__m128d values) {
             const __m128d cells = _mm_max_pd(_mm_set1_pd(-kCellLimit),
-                                             _mm_min_pd(_mm_set1_pd(kCellLimit), _mm_div_pd(values, cellSize)));
+                                             _mm_min_pd(_mm_set1_pd(kCellLimit), _mm_mul_pd(values, perCell)));
             const __m128i truncated = _mm_cvttpd_epi32(cells);
             // All ones (minus one) in the lanes whose truncation rounded up.
             const __m128i roundedUp = _mm_shuffle_epi32(
@@ -54,12 +58,12 @@ namespace
         };
         const __m128i low = floorCells(_mm_cvtps_pd(sides));
         const __m128i high = floorCells(_mm_cvtps_pd(_mm_movehl_ps(sides, sides)));
-        alignas(16) int32_t cells[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(cells), _mm_unpacklo_epi64(low, high));
-        range.x0 = cells[0];
-        range.y0 = cells[1];
-        range.x1 = -cells[2];
-        range.y1 = -cells[3];
+        // Taken from the registers: storing them to read them back made the
+        // cell loop wait on the store.
+        range.x0 = _mm_cvtsi128_si32(low);
+        range.y0 = _mm_cvtsi128_si32(_mm_shuffle_epi32(low, _MM_SHUFFLE(1, 1, 1, 1)));
+        range.x1 = -_mm_cvtsi128_si32(high);
+        range.y1 = -_mm_cvtsi128_si32(_mm_shuffle_epi32(high, _MM_SHUFFLE(1, 1, 1, 1)));
 #else
         const Vector4f& m = r.minNegMax;
         // A rectangle with a NaN side overlaps nothing and goes in no cell.
@@ -219,10 +223,9 @@ namespace UI
     }
 
     DepthSortGrid::DepthSortGrid(int entryCount)
-        : m_Depths(kMemTempAlloc), m_Cells(kMemTempAlloc), m_Links(kMemTempAlloc), m_WideHead(kEmptyChain)
+        : m_Cells(kMemTempAlloc), m_Links(kMemTempAlloc), m_WideHead(kEmptyChain)
     {
         const size_t count = size_t(std::max(entryCount, 0));
-        m_Depths.resize_uninitialized(count);
         // Most entries cover one to four cells, and a cell holds a few.
         m_Links.reserve(2 * count);
         size_t capacity = 64;
@@ -232,13 +235,14 @@ namespace UI
         std::memset(m_Cells.data(), 0xFF, m_Cells.size() * sizeof(Cell));
     }
 
-    inline DepthSortGrid::Link DepthSortGrid::MakeLink(const RenderableUIInstruction& r, int32_t entry, int32_t next)
+    inline DepthSortGrid::Link DepthSortGrid::MakeLink(const RenderableUIInstruction& r, int32_t entry, int32_t next,
+                                                       int32_t depth)
     {
         Link link;
         std::memcpy(link.minNegMax, &r.minNegMax, sizeof(link.minNegMax));
-        std::memcpy(link.maxNegMin, &r.maxNegMin, sizeof(link.maxNegMin));
         link.entry = entry;
         link.next = next;
+        link.depth = depth;
         return link;
     }
 
@@ -256,9 +260,8 @@ namespace UI
                 continue;
             // A chain runs newest first: of equal depths the later one met
             // was added earlier.
-            const int32_t depth = m_Depths[chained.entry];
-            if (best.entry < 0 || depth >= best.depth)
-                best = Top{chained.entry, depth};
+            if (best.entry < 0 || chained.depth >= best.depth)
+                best = Top{chained.entry, chained.depth};
         }
         return best;
     }
@@ -331,8 +334,7 @@ namespace UI
                     depth = std::max(depth, cellDepth(DeepestOverlap(cell.head, box)));
             }
             depth = std::max(depth, cellDepth(Top{-1, 0}));
-            m_Depths[position] = depth;
-            m_Links.push_back(MakeLink(r, position, m_WideHead));
+            m_Links.push_back(MakeLink(r, position, m_WideHead, depth));
             m_WideHead = int32_t(m_Links.size() - 1);
             return depth + baseDepth;
         }
@@ -359,12 +361,13 @@ namespace UI
                 depth = std::max(depth, cellDepth(DeepestOverlap(cell.head, box)));
                 if (linked)
                 {
-                    links[nextLink] = MakeLink(r, position, cell.head);
+                    links[nextLink] = MakeLink(r, position, cell.head, 0);
                     cell.head = nextLink++;
                 }
             }
         }
-        m_Depths[position] = depth;
+        for (int32_t link = int32_t(firstLink); link < nextLink; ++link)
+            links[link].depth = depth;
         return depth + baseDepth;
     }
 

@@ -46,15 +46,18 @@ namespace UI
             int32_t x, y;
             int32_t head;  // the newest link of the cell's chain
         };
-        // The box (as in VectorizedBox) travels with the link: a chain is
-        // walked for overlaps. Plain floats, so that links are made without
-        // being cleared first.
+        // The entry's minNegMax (as in VectorizedBox) and depth travel with
+        // the link: a chain walk tests the searched box's maxNegMin against
+        // it and reads nothing else. Plain floats, so that links are made
+        // without being cleared first.
         struct alignas(16) Link
         {
             float minNegMax[4];
-            float maxNegMin[4];
             int32_t entry;
             int32_t next;
+            // Without baseDepth; set once the entry's depth is known, before
+            // any other entry walks the link.
+            int32_t depth;
         };
         // An entry and its depth; entry -1 when there is none.
         struct Top
@@ -63,7 +66,7 @@ namespace UI
             int32_t depth;
         };
 
-        static Link MakeLink(const RenderableUIInstruction& r, int32_t entry, int32_t next);
+        static Link MakeLink(const RenderableUIInstruction& r, int32_t entry, int32_t next, int32_t depth);
         // The deepest entry of the chain from `head` overlapping box, the
         // earliest of equal depths.
         Top DeepestOverlap(int32_t head, const VectorizedBox& box) const;
@@ -71,8 +74,6 @@ namespace UI
         Cell& CellAt(int32_t x, int32_t y);
         void Grow();
 
-        // Per entry of all (by position): its depth without baseDepth.
-        dynamic_array<int32_t> m_Depths;
         dynamic_array<Cell> m_Cells;
         uint32_t m_UsedCells = 0;
         dynamic_array<Link> m_Links;

@@ -272,6 +272,17 @@ SUITE(BatchSortingTests)
             // A ends on the edge of cell 1 and B starts there: C covers both
             // cells and stays above B.
             {"edge of a cell", {{0, Box{0, 120}, 0}, {1, Box{120, 130}, 0}, {0, Box{119, 125}, 0}}, {0, 1, 2}},
+            // The same on cell edges far out, below zero and along y, where
+            // a cell side computed a hair off lands in the next cell.
+            {"edge of a far cell",
+             {{0, Box{1481280, 1481400}, 0}, {1, Box{1481400, 1481410}, 0}, {0, Box{1481399, 1481405}, 0}},
+             {0, 1, 2}},
+            {"edge of a negative cell",
+             {{0, Box{-93360, -93240}, 0}, {1, Box{-93240, -93230}, 0}, {0, Box{-93241, -93235}, 0}},
+             {0, 1, 2}},
+            {"edge of a cell along y",
+             {{0, Box{0, 10, 5880, 6000}, 0}, {1, Box{0, 10, 6000, 6010}, 0}, {0, Box{0, 10, 5999, 6005}, 0}},
+             {0, 1, 2}},
             {"far apart, equal everything",
              {{1, Box{-5000, -4990}, 0}, {1, Box{4990, 5000}, 0}, {0, Box{0, 1}, 0}},
              {2, 0, 1}},
