@@ -21,6 +21,7 @@
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
 #include FT_MODULE_H
+#include FT_OUTLINE_H
 #include FT_SYSTEM_H
 
 namespace TextRenderingPrivate
@@ -216,6 +217,42 @@ namespace TextRenderingPrivate
                 std::memcpy(target, source, used);
                 std::memset(target + used, 0, pitch - used);
             }
+        }
+
+        // Whether the loaded outline can be drawn by FreeType's raster straight
+        // into our pixels, as its own renderer would into a bitmap of its own:
+        // an anti-aliased rendering of a plain outline (overlapping contours
+        // take the renderer's own path), into the tight bitmap the load
+        // preset, placed well inside 16-bit coordinates.
+        bool OutlineDrawsInPlace(const FT_GlyphSlotRec& slot, FT_Render_Mode mode)
+        {
+            const FT_Bitmap& preset = slot.bitmap;
+            const long long left = slot.bitmap_left, top = slot.bitmap_top;
+            return slot.format == FT_GLYPH_FORMAT_OUTLINE && mode == FT_RENDER_MODE_NORMAL &&
+#if defined(FT_OUTLINE_OVERLAP)
+                   (slot.outline.flags & FT_OUTLINE_OVERLAP) == 0 &&
+#endif
+                   preset.pixel_mode == FT_PIXEL_MODE_GRAY && preset.width != 0 && preset.rows != 0 &&
+                   preset.pitch == int(preset.width) && left >= -0x8000 && left + preset.width <= 0x7FFF &&
+                   top <= 0x7FFF && top - preset.rows >= -0x8000;
+        }
+
+        // The outline drawn into the cleared pixels (rows * width of them,
+        // top row first), placed as FreeType's renderer places it. The
+        // slot's outline is left moved: every rendering loads its glyph anew.
+        bool DrawOutlineInPlace(FT_GlyphSlot slot, std::uint8_t* pixels)
+        {
+            FT_Bitmap target = slot->bitmap;
+            target.buffer = pixels;
+            std::memset(pixels, 0, size_t(target.rows) * target.width);
+            FT_Outline_Translate(&slot->outline, -64 * FT_Pos(slot->bitmap_left),
+                                 -64 * (FT_Pos(slot->bitmap_top) - FT_Pos(target.rows)));
+            FT_Raster_Params params;
+            std::memset(&params, 0, sizeof(params));
+            params.target = &target;
+            params.source = &slot->outline;
+            params.flags = FT_RASTER_FLAG_AA;
+            return FT_Outline_Render(slot->library, &slot->outline, &params) == 0;
         }
 
         int GetAntiAliasingThreshold()
@@ -602,13 +639,23 @@ namespace TextRenderingPrivate
         if (FT_Load_Glyph(face, glyphIndex, flags) != 0)
             return nullptr;
         FT_GlyphSlot slot = face->glyph;
-        if (slot->format != FT_GLYPH_FORMAT_BITMAP)
+        // FreeType's renderer draws into a bitmap it allocates and clears, to
+        // be copied here; drawn in place, the glyph skips that and the copy.
+        bool drawnInPlace = false;
+        if (OutlineDrawsInPlace(*slot, FT_Render_Mode(flags >> 16)))
+        {
+            pixels.resize_uninitialized(at + size_t(slot->bitmap.rows) * slot->bitmap.width);
+            if (!DrawOutlineInPlace(slot, pixels.data() + at))
+                return nullptr;
+            drawnInPlace = true;
+        }
+        else if (slot->format != FT_GLYPH_FORMAT_BITMAP)
         {
             if (FT_Render_Glyph(slot, FT_Render_Mode(flags >> 16)) != 0)
                 return nullptr;
         }
         const FT_Bitmap* bitmap = &slot->bitmap;
-        if (bitmap->pixel_mode != FT_PIXEL_MODE_GRAY)
+        if (!drawnInPlace && bitmap->pixel_mode != FT_PIXEL_MODE_GRAY)
         {
             if (!g_bitmap8bppInit)
             {
@@ -626,7 +673,7 @@ namespace TextRenderingPrivate
         const std::uint64_t byteCount = std::uint64_t(bitmap->rows) * bitmapPitch;
         pixels.resize_uninitialized(at + size_t(byteCount));
         std::uint8_t* const out = pixels.data() + at;
-        if (byteCount != 0 && bitmap->buffer != nullptr)
+        if (!drawnInPlace && byteCount != 0 && bitmap->buffer != nullptr)
         {
             // FreeType's own renderings are tight and top-down: one copy.
             if (bitmap->pitch >= 0 && bitmap->width == bitmapPitch)

@@ -21,6 +21,48 @@ namespace
     }
 }
 
+namespace DynamicFontDataTestsDetail
+{
+    // FreeType's own renderer's grey glyph, its rows top first, under the
+    // transform the synthetic styles set (a wider x for bold, a slant for
+    // italic) and the load flags.
+    struct RenderedByFreeType
+    {
+        bool ok = false;
+        int left = 0, top = 0;
+        unsigned int width = 0, rows = 0;
+        std::vector<std::uint8_t> coverage;
+    };
+    RenderedByFreeType RenderGreyWithFreeType(const char* path, unsigned int character, int size, bool bold,
+                                              bool italic, FT_Int32 loadFlags)
+    {
+        RenderedByFreeType rendered;
+        FT_Library library = nullptr;
+        if (FT_Init_FreeType(&library) != 0)
+            return rendered;
+        FT_Face face = nullptr;
+        if (FT_New_Face(library, path, 0, &face) == 0)
+        {
+            FT_Matrix matrix{bold ? 0x14000 : 0x10000, italic ? 0x4000 : 0, 0, 0x10000};
+            FT_Set_Transform(face, &matrix, nullptr);
+            rendered.ok = FT_Set_Char_Size(face, 0, FT_F26Dot6(size * 64), 72, 72) == 0 &&
+                          FT_Load_Char(face, character, loadFlags) == 0 &&
+                          FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0;
+            const FT_Bitmap& bitmap = face->glyph->bitmap;
+            rendered.left = face->glyph->bitmap_left;
+            rendered.top = face->glyph->bitmap_top;
+            rendered.width = bitmap.width;
+            rendered.rows = bitmap.rows;
+            for (unsigned int y = 0; rendered.ok && y < bitmap.rows; ++y)
+                rendered.coverage.insert(rendered.coverage.end(), bitmap.buffer + y * bitmap.pitch,
+                                         bitmap.buffer + y * bitmap.pitch + bitmap.width);
+            FT_Done_Face(face);
+        }
+        FT_Done_FreeType(library);
+        return rendered;
+    }
+}
+
 SUITE(DynamicFontDataTests)
 {
     TEST_FIXTURE(FreeTypeFontFixture, EmbeddedFace_PutsFamilyFirstAndFillsMetrics)
@@ -180,6 +222,66 @@ SUITE(DynamicFontDataTests)
             CHECK_EQUAL(c.twoLevel, DynamicGlyphIsTwoLevel(glyph.pixels));
             if (c.twoLevel)
                 CHECK(std::count(glyph.pixels.begin(), glyph.pixels.end(), std::uint8_t(255)) > 0);
+        }
+    }
+
+    // Every anti-aliased glyph is FreeType's own rendering byte for byte,
+    // placed where FreeType places it: small and large, styled, hinted, and
+    // rendered into pixels a larger glyph filled before.
+    TEST_FIXTURE(FreeTypeFontFixture, GreyGlyphs_AreFreeTypesOwnRenderings)
+    {
+        using namespace DynamicFontDataTestsDetail;
+        struct Case
+        {
+            const char* path;
+            unsigned int character;
+            int size;
+            unsigned int style;
+            int mode; // 0 unhinted, 1 hinted
+        };
+        const unsigned int kBoldItalic = kFontStyleBold | kFontStyleItalic;
+        const Case cases[] = {
+            {kRegularPath, 'g', 16, 0, 0},
+            {kRegularPath, 'W', 5, 0, 0},
+            {kRegularPath, '.', 1, 0, 0},
+            {kRegularPath, '@', 200, 0, 0},
+            {kRegularPath, 'Q', 24, kFontStyleBold, 0},
+            {kRegularPath, 'f', 24, kFontStyleItalic, 0},
+            {kRegularPath, 'k', 13, kBoldItalic, 0},
+            {kRegularPath, 'a', 12, 0, 1},
+            {kRegularPath, 'M', 31, kBoldItalic, 1},
+            {kRegularPath, '|', 40, 0, 0}, // taller than wide by far
+            {kRegularPath, '-', 40, 0, 0}, // wider than tall
+            {kCJKPath, 0x4E2D, 18, 0, 0},
+            {kCJKPath, 0x9F8D, 48, kFontStyleItalic, 1},
+        };
+        const char* embedded = nullptr;
+        Glyph glyph;
+        for (const Case& c : cases)
+        {
+            if (embedded != c.path)
+            {
+                dynamicFont = NewTestObject<TextRenderingPrivate::Font>(true);
+                dynamicFont->m_ConvertCase = TextRenderingPrivate::Font::kDynamicFont;
+                dynamicFont->m_FontSize = 16;
+                Embed(*dynamicFont, c.path);
+                embedded = c.path;
+            }
+            dynamicFont->m_FontRenderingMode = c.mode;
+            // The pixels hold a large glyph's coverage before each rendering.
+            Render(glyph, '#', 120);
+            Render(glyph, c.character, c.size, c.style);
+            const RenderedByFreeType expected = RenderGreyWithFreeType(
+                c.path, c.character, c.size, (c.style & kFontStyleBold) != 0, (c.style & kFontStyleItalic) != 0,
+                c.mode == 1 ? FT_LOAD_DEFAULT : FT_LOAD_NO_HINTING);
+            REQUIRE CHECK(expected.ok && glyph.image != nullptr);
+            CHECK_EQUAL(expected.width, glyph.width);
+            CHECK_EQUAL(expected.rows, glyph.rows);
+            CHECK_EQUAL(expected.width, glyph.pitch);
+            CHECK_EQUAL(float(expected.left), glyph.vert.x);
+            CHECK_EQUAL(float(expected.top), glyph.vert.y);
+            REQUIRE CHECK_EQUAL(expected.coverage.size(), size_t(glyph.width) * glyph.rows);
+            CHECK(std::equal(expected.coverage.begin(), expected.coverage.end(), glyph.image));
         }
     }
 
