@@ -39,9 +39,7 @@ namespace physicssdk::detail
                 body.setAngularVelocity(btVector3(0, 0, 0));
                 continue;
             }
-            const auto* core = static_cast<const ActorCore*>(body.getUserPointer());
-            const float threshold = core ? core->sleepThreshold : 0.0f;
-            if (!(massNormalisedKineticEnergy(body) < threshold))
+            if (!(massNormalisedKineticEnergy(body) < bodySleepThreshold(body)))
             {
                 body.setDeactivationTime(0.0f);
                 body.setActivationState(ACTIVE_TAG);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdarg>
+#include <cstring>
 #include <thread>
 
 #include <btBulletCollisionCommon.h>
@@ -222,6 +223,22 @@ namespace physicssdk::detail
     void shapeTriangleUv(const ShapeImpl& shape, int triangle, const btVector3& localPoint, float& u, float& v);
 
     // ---- actors
+    // A body's sleep threshold, in its spare user index beside the user
+    // pointer: the rest test reads that line of the body, not the actor's core.
+    inline float bodySleepThreshold(const btRigidBody& body)
+    {
+        const int bits = body.getUserIndex();
+        float threshold;
+        std::memcpy(&threshold, &bits, sizeof threshold);
+        return threshold;
+    }
+    inline void setBodySleepThreshold(btRigidBody& body, float threshold)
+    {
+        int bits;
+        std::memcpy(&bits, &threshold, sizeof bits);
+        body.setUserIndex(bits);
+    }
+
     // State shared by static and dynamic actors: the Bullet body and the shapes.
     // Starts a cache line: the fields the step's passes read then take one
     // line, where at the allocator's 16 bytes they straddled two in three
@@ -230,8 +247,8 @@ namespace physicssdk::detail
     {
         // What the step's passes over the actors, and the write-back's sleep
         // test and pose, read of each (its kind, scene and body, the pending
-        // flags, iterations, caps, damping, sleep threshold, shape count and
-        // whether it is framed at its origin) lies together in the first line:
+        // flags, iterations, caps, damping, shape count and whether it is
+        // framed at its origin) lies together in the first line:
         // at every pass over a pile each line of an actor they read is a cache
         // miss of its own.
         bool m_Dynamic;
@@ -259,7 +276,6 @@ namespace physicssdk::detail
         float angularDamping = 0.05f;
         float maxAngularVelocity = 7.0f;
         float maxDepenetrationVelocity = 1e32f;
-        float sleepThreshold = 0.005f;
 
     private:
         // m_Shapes.size(), in the first line.
@@ -277,6 +293,9 @@ namespace physicssdk::detail
         const btRigidBody& body() const { return *m_Body; }
         SceneImpl* scene() const { return m_Scene; }
         void setScene(SceneImpl* scene) { m_Scene = scene; }
+        // Kept in the body itself (bodySleepThreshold).
+        float sleepThreshold() const { return bodySleepThreshold(*m_Body); }
+        void setSleepThreshold(float threshold) { setBodySleepThreshold(*m_Body, threshold); }
         int sceneIndex = -1;
         // Where the body sits in the world's list of moving bodies (-1: not in it).
         int movingBodyIndex = -1;
