@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <new>
 #include <thread>
 
 #include <btBulletCollisionCommon.h>
@@ -30,13 +31,22 @@ namespace physicssdk::detail
     };
 
     // What every body has (its actor, its shapes) comes from slabs by size,
-    // beside the other bodies' (see LayerMemory.cpp).
-    void* layerAllocateBodyBlock(size_t size);
-    void layerDeallocateBodyBlock(void* block, size_t size);
+    // beside the other bodies' (see LayerMemory.cpp); a type aligned past 16
+    // bytes (an actor, whose core starts a cache line) gets its alignment.
+    void* layerAllocateBodyBlock(size_t size, size_t alignment = 16);
+    void layerDeallocateBodyBlock(void* block, size_t size, size_t alignment = 16);
     struct BodyLayerObject
     {
         static void* operator new(size_t size) { return layerAllocateBodyBlock(size); }
+        static void* operator new(size_t size, std::align_val_t alignment)
+        {
+            return layerAllocateBodyBlock(size, (size_t)alignment);
+        }
         static void operator delete(void* block, size_t size) { layerDeallocateBodyBlock(block, size); }
+        static void operator delete(void* block, size_t size, std::align_val_t alignment)
+        {
+            layerDeallocateBodyBlock(block, size, (size_t)alignment);
+        }
     };
 
     // ---- errors
