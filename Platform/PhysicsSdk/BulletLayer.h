@@ -249,6 +249,15 @@ namespace physicssdk::detail
         body.setUserIndex(bits);
     }
 
+    // How far an object's broad-phase bounds reach past its shapes (0 for
+    // one that is no actor's), in the word of Bullet's own swept sphere,
+    // which the layer leaves unused (its own sweeps are in
+    // ContinuousDetection.cpp): the bounds' pass reads no line of the core.
+    inline float objectContactOffset(const btCollisionObject& object)
+    {
+        return object.getCcdSweptSphereRadius();
+    }
+
     // State shared by static and dynamic actors: the Bullet body and the shapes.
     // Starts a cache line: the fields the step's passes read then take one
     // line, where at the allocator's 16 bytes they straddled two in three
@@ -326,8 +335,9 @@ namespace physicssdk::detail
         // Rebuilds the body's collision shape after shapes or frames changed.
         void shapesChanged();
         // The largest contact offset of the shapes: how far the body's
-        // broad-phase bounds reach (ContactOffsets.cpp). True when it changed.
-        float contactOffset = 0.0f;
+        // broad-phase bounds reach (ContactOffsets.cpp), kept in the body
+        // (objectContactOffset). True when it changed.
+        float contactOffset() const { return objectContactOffset(*m_Body); }
         bool recountContactOffset();
         void shapeLocalPoseChanged();
         // After a filtering-relevant change of the actor (kinematic switch, scene entry).
@@ -412,8 +422,6 @@ namespace physicssdk::detail
     // on a mesh's inner edge): never at an edge or a corner, where a seam or
     // a crest would catch a body passing over it. True when it added any.
     bool addContactsAhead(btPersistentManifold& manifold);
-    // A body's largest shape offset.
-    float objectContactOffset(const btCollisionObject& object);
 
     // ---- scenes (Scene.cpp) and reports (ContactReports.cpp)
     struct PairKey
