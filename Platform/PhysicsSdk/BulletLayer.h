@@ -736,6 +736,9 @@ namespace physicssdk::detail
         bool applyPairMaterials(btPersistentManifold& manifold, int place, const ManifoldVerdict& verdict);
         void markRestingDecisionsSeen();
         void afterSolve();
+        // Caps the spin of the moving bodies [begin, end) of the world's list
+        // as the solve left it, just before Bullet integrates them.
+        void capSolvedSpins(int begin, int end);
         void preTick(float dt);
         // After each step: which bodies have rested for the wake counter (BodySleep.cpp).
         void updateSleep(float dt);

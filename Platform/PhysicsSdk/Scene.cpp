@@ -9,6 +9,8 @@ namespace physicssdk::detail
     {
         // Solver iterations of a step in which a manifold bounces on several points.
         const int kBounceSolverIterations = 20;
+        // Bodies capped then integrated together: their lines stay in the first-level cache between the two.
+        const int kCapBatch = 32;
 
         // Collision detection is over before the solver starts: that is where
         // the filter verdicts are applied to the step's manifolds.
@@ -32,6 +34,25 @@ namespace physicssdk::detail
             {
                 releasePredictiveContacts();
                 m_Scene.createSweptContacts(m_predictiveManifolds);
+            }
+            // The solved spins are capped a few bodies at a time just before
+            // Bullet integrates them: the integration then reads the lines the
+            // cap has just read, not each body's again after a walk of them all.
+            void integrateTransforms(btScalar timeStep) override
+            {
+                const int count = m_nonStaticRigidBodies.size();
+                if (m_applySpeculativeContactRestitution || count == 0)
+                {
+                    m_Scene.capSolvedSpins(0, count);
+                    btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+                    return;
+                }
+                for (int begin = 0; begin < count; begin += kCapBatch)
+                {
+                    const int end = std::min(count, begin + kCapBatch);
+                    m_Scene.capSolvedSpins(begin, end);
+                    integrateTransformsInternal(&m_nonStaticRigidBodies[begin], end - begin, timeStep);
+                }
             }
             void updateActivationState(btScalar dt) override { m_Scene.updateSleep(dt); }
             // Bullet's own widens every box by one distance, whatever the offsets.
@@ -758,6 +779,10 @@ namespace physicssdk::detail
     {
         restoreContactBounces(m_HeldBounces);
         restoreDepenetrationCaps(m_HeldDepths);
+    }
+
+    void SceneImpl::capSolvedSpins(int begin, int end)
+    {
         // With no body awake as the solve began, none is after it.
         if (!m_AwakeAtSolve)
             return;
@@ -767,7 +792,7 @@ namespace physicssdk::detail
         // Bullet body alone, without reading their actor.
         const float lowest2 = m_LowestSpinCap * m_LowestSpinCap;
         btAlignedObjectArray<btRigidBody*>& moving = m_World->getNonStaticRigidBodies();
-        for (int i = 0; i < moving.size(); ++i)
+        for (int i = begin; i < end; ++i)
         {
             btRigidBody& body = *moving[i];
             if (body.getAngularVelocity().length2() <= lowest2 || body.isStaticOrKinematicObject() || !body.isActive())
