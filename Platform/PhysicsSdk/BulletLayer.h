@@ -740,8 +740,9 @@ namespace physicssdk::detail
         // as the solve left it, just before Bullet integrates them.
         void capSolvedSpins(int begin, int end);
         void preTick(float dt);
-        // After each step: which bodies have rested for the wake counter (BodySleep.cpp).
-        void updateSleep(float dt);
+        // After each step: which of the moving bodies [begin, end) of the
+        // world's list have rested for the wake counter (BodySleep.cpp).
+        void updateSleep(float dt, int begin, int end);
         // After a step: the awake list anew, and the wake and sleep reports
         // of the bodies whose state changed since the last one (AwakeActors.cpp).
         void collectAwakeActors();

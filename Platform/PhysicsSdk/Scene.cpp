@@ -9,7 +9,7 @@ namespace physicssdk::detail
     {
         // Solver iterations of a step in which a manifold bounces on several points.
         const int kBounceSolverIterations = 20;
-        // Bodies capped then integrated together: their lines stay in the first-level cache between the two.
+        // Bodies capped, integrated and tested for rest together: their lines stay in the first-level cache.
         const int kCapBatch = 32;
 
         // Collision detection is over before the solver starts: that is where
@@ -36,8 +36,11 @@ namespace physicssdk::detail
                 m_Scene.createSweptContacts(m_predictiveManifolds);
             }
             // The solved spins are capped a few bodies at a time just before
-            // Bullet integrates them: the integration then reads the lines the
-            // cap has just read, not each body's again after a walk of them all.
+            // Bullet integrates them, and with no action to move the bodies
+            // in between, their rest is judged just after: the integration
+            // and the rest test read the lines the cap has just read, not
+            // each body's again after a walk of them all. Each of the three
+            // reads and writes the body's own state alone.
             void integrateTransforms(btScalar timeStep) override
             {
                 const int count = m_nonStaticRigidBodies.size();
@@ -47,14 +50,22 @@ namespace physicssdk::detail
                     btDiscreteDynamicsWorld::integrateTransforms(timeStep);
                     return;
                 }
+                m_RestJudged = m_actions.size() == 0;
                 for (int begin = 0; begin < count; begin += kCapBatch)
                 {
                     const int end = std::min(count, begin + kCapBatch);
                     m_Scene.capSolvedSpins(begin, end);
                     integrateTransformsInternal(&m_nonStaticRigidBodies[begin], end - begin, timeStep);
+                    if (m_RestJudged)
+                        m_Scene.updateSleep(timeStep, begin, end);
                 }
             }
-            void updateActivationState(btScalar dt) override { m_Scene.updateSleep(dt); }
+            void updateActivationState(btScalar dt) override
+            {
+                if (!m_RestJudged)
+                    m_Scene.updateSleep(dt, 0, m_nonStaticRigidBodies.size());
+                m_RestJudged = false;
+            }
             // Bullet's own widens every box by one distance, whatever the offsets.
             void updateAabbs() override
             {
@@ -68,6 +79,8 @@ namespace physicssdk::detail
 
         private:
             SceneImpl& m_Scene;
+            // The step's rest test ran with its integration.
+            bool m_RestJudged = false;
         };
 
         class PhysicsLayerDispatcher final : public btCollisionDispatcher
