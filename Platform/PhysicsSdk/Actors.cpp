@@ -292,9 +292,9 @@ namespace physicssdk::detail
             void setSleepThreshold(float threshold) override
             {
                 if (refuseNonNegative(threshold, "RigidDynamic::setSleepThreshold"))
-                    core.sleepThreshold = threshold;
+                    core.setSleepThreshold(threshold);
             }
-            float getSleepThreshold() const override { return core.sleepThreshold; }
+            float getSleepThreshold() const override { return core.sleepThreshold(); }
             void setWakeCounter(float seconds) override
             {
                 if (!refuseNonNegative(seconds, "RigidDynamic::setWakeCounter"))
@@ -422,6 +422,7 @@ namespace physicssdk::detail
         info.m_angularDamping = 0.0f;
         m_Body = new btRigidBody(info);
         m_Body->setUserPointer(this);
+        setSleepThreshold(0.005f);
         m_Body->setWorldTransform(toBt(pose));
         m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
         // No contact-added call per point: the step gives each manifold its

@@ -24,10 +24,10 @@ namespace physicssdk::detail
     // the inertia, and counts its global two seconds: a body here rests by
     // its energy per mass against its own threshold, for the scene's wake
     // counter. Whole islands still fall asleep through Bullet's island pass.
-    void SceneImpl::updateSleep(float dt)
+    void SceneImpl::updateSleep(float dt, int begin, int end)
     {
         btAlignedObjectArray<btRigidBody*>& bodies = m_World->getNonStaticRigidBodies();
-        for (int i = 0; i < bodies.size(); ++i)
+        for (int i = begin; i < end; ++i)
         {
             btRigidBody& body = *bodies[i];
             const int state = body.getActivationState();
@@ -39,9 +39,7 @@ namespace physicssdk::detail
                 body.setAngularVelocity(btVector3(0, 0, 0));
                 continue;
             }
-            const auto* core = static_cast<const ActorCore*>(body.getUserPointer());
-            const float threshold = core ? core->sleepThreshold : 0.0f;
-            if (!(massNormalisedKineticEnergy(body) < threshold))
+            if (!(massNormalisedKineticEnergy(body) < bodySleepThreshold(body)))
             {
                 body.setDeactivationTime(0.0f);
                 body.setActivationState(ACTIVE_TAG);

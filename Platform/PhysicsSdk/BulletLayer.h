@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdarg>
+#include <cstring>
+#include <new>
 #include <thread>
 
 #include <btBulletCollisionCommon.h>
@@ -29,13 +31,22 @@ namespace physicssdk::detail
     };
 
     // What every body has (its actor, its shapes) comes from slabs by size,
-    // beside the other bodies' (see LayerMemory.cpp).
-    void* layerAllocateBodyBlock(size_t size);
-    void layerDeallocateBodyBlock(void* block, size_t size);
+    // beside the other bodies' (see LayerMemory.cpp); a type aligned past 16
+    // bytes (an actor, whose core starts a cache line) gets its alignment.
+    void* layerAllocateBodyBlock(size_t size, size_t alignment = 16);
+    void layerDeallocateBodyBlock(void* block, size_t size, size_t alignment = 16);
     struct BodyLayerObject
     {
         static void* operator new(size_t size) { return layerAllocateBodyBlock(size); }
+        static void* operator new(size_t size, std::align_val_t alignment)
+        {
+            return layerAllocateBodyBlock(size, (size_t)alignment);
+        }
         static void operator delete(void* block, size_t size) { layerDeallocateBodyBlock(block, size); }
+        static void operator delete(void* block, size_t size, std::align_val_t alignment)
+        {
+            layerDeallocateBodyBlock(block, size, (size_t)alignment);
+        }
     };
 
     // ---- errors
@@ -222,6 +233,31 @@ namespace physicssdk::detail
     void shapeTriangleUv(const ShapeImpl& shape, int triangle, const btVector3& localPoint, float& u, float& v);
 
     // ---- actors
+    // A body's sleep threshold, in its spare user index beside the user
+    // pointer: the rest test reads that line of the body, not the actor's core.
+    inline float bodySleepThreshold(const btRigidBody& body)
+    {
+        const int bits = body.getUserIndex();
+        float threshold;
+        std::memcpy(&threshold, &bits, sizeof threshold);
+        return threshold;
+    }
+    inline void setBodySleepThreshold(btRigidBody& body, float threshold)
+    {
+        int bits;
+        std::memcpy(&bits, &threshold, sizeof bits);
+        body.setUserIndex(bits);
+    }
+
+    // How far an object's broad-phase bounds reach past its shapes (0 for
+    // one that is no actor's), in the word of Bullet's own swept sphere,
+    // which the layer leaves unused (its own sweeps are in
+    // ContinuousDetection.cpp): the bounds' pass reads no line of the core.
+    inline float objectContactOffset(const btCollisionObject& object)
+    {
+        return object.getCcdSweptSphereRadius();
+    }
+
     // State shared by static and dynamic actors: the Bullet body and the shapes.
     // Starts a cache line: the fields the step's passes read then take one
     // line, where at the allocator's 16 bytes they straddled two in three
@@ -230,8 +266,8 @@ namespace physicssdk::detail
     {
         // What the step's passes over the actors, and the write-back's sleep
         // test and pose, read of each (its kind, scene and body, the pending
-        // flags, iterations, caps, damping, sleep threshold, shape count and
-        // whether it is framed at its origin) lies together in the first line:
+        // flags, iterations, caps, damping, shape count and whether it is
+        // framed at its origin) lies together in the first line:
         // at every pass over a pile each line of an actor they read is a cache
         // miss of its own.
         bool m_Dynamic;
@@ -259,7 +295,6 @@ namespace physicssdk::detail
         float angularDamping = 0.05f;
         float maxAngularVelocity = 7.0f;
         float maxDepenetrationVelocity = 1e32f;
-        float sleepThreshold = 0.005f;
 
     private:
         // m_Shapes.size(), in the first line.
@@ -277,6 +312,9 @@ namespace physicssdk::detail
         const btRigidBody& body() const { return *m_Body; }
         SceneImpl* scene() const { return m_Scene; }
         void setScene(SceneImpl* scene) { m_Scene = scene; }
+        // Kept in the body itself (bodySleepThreshold).
+        float sleepThreshold() const { return bodySleepThreshold(*m_Body); }
+        void setSleepThreshold(float threshold) { setBodySleepThreshold(*m_Body, threshold); }
         int sceneIndex = -1;
         // Where the body sits in the world's list of moving bodies (-1: not in it).
         int movingBodyIndex = -1;
@@ -297,8 +335,9 @@ namespace physicssdk::detail
         // Rebuilds the body's collision shape after shapes or frames changed.
         void shapesChanged();
         // The largest contact offset of the shapes: how far the body's
-        // broad-phase bounds reach (ContactOffsets.cpp). True when it changed.
-        float contactOffset = 0.0f;
+        // broad-phase bounds reach (ContactOffsets.cpp), kept in the body
+        // (objectContactOffset). True when it changed.
+        float contactOffset() const { return objectContactOffset(*m_Body); }
         bool recountContactOffset();
         void shapeLocalPoseChanged();
         // After a filtering-relevant change of the actor (kinematic switch, scene entry).
@@ -383,8 +422,6 @@ namespace physicssdk::detail
     // on a mesh's inner edge): never at an edge or a corner, where a seam or
     // a crest would catch a body passing over it. True when it added any.
     bool addContactsAhead(btPersistentManifold& manifold);
-    // A body's largest shape offset.
-    float objectContactOffset(const btCollisionObject& object);
 
     // ---- scenes (Scene.cpp) and reports (ContactReports.cpp)
     struct PairKey
@@ -699,9 +736,13 @@ namespace physicssdk::detail
         bool applyPairMaterials(btPersistentManifold& manifold, int place, const ManifoldVerdict& verdict);
         void markRestingDecisionsSeen();
         void afterSolve();
+        // Caps the spin of the moving bodies [begin, end) of the world's list
+        // as the solve left it, just before Bullet integrates them.
+        void capSolvedSpins(int begin, int end);
         void preTick(float dt);
-        // After each step: which bodies have rested for the wake counter (BodySleep.cpp).
-        void updateSleep(float dt);
+        // After each step: which of the moving bodies [begin, end) of the
+        // world's list have rested for the wake counter (BodySleep.cpp).
+        void updateSleep(float dt, int begin, int end);
         // After a step: the awake list anew, and the wake and sleep reports
         // of the bodies whose state changed since the last one (AwakeActors.cpp).
         void collectAwakeActors();

@@ -401,12 +401,6 @@ namespace physicssdk::detail
         return true;
     }
 
-    float objectContactOffset(const btCollisionObject& object)
-    {
-        const auto* core = static_cast<const ActorCore*>(object.getUserPointer());
-        return core ? core->contactOffset : 0.0f;
-    }
-
     void SceneImpl::refreshBounds(btCollisionObject& object)
     {
         // Two objects pair in the broad phase within the sum of their
@@ -439,8 +433,8 @@ namespace physicssdk::detail
         float largest = 0.0f;
         for (int i = 0; i < m_Shapes.size(); ++i)
             largest = std::max(largest, m_Shapes[i]->getContactOffset());
-        const bool changed = largest != contactOffset;
-        contactOffset = largest;
+        const bool changed = largest != contactOffset();
+        m_Body->setCcdSweptSphereRadius(largest);
         return changed;
     }
 

@@ -52,6 +52,9 @@ namespace physicssdk::detail
         // keep their real start there, always 16-aligned, so the low bit tells
         // the two apart); a slab's chunks are layer blocks, and each block
         // handed out counts as a live one.
+        // A slab hands out blocks of one size at one alignment (16 bytes, or a
+        // cache line for a type aligned past that, such as an actor).
+        template<size_t Alignment>
         class BodyBlockSlab
         {
         public:
@@ -75,16 +78,27 @@ namespace physicssdk::detail
         };
 
         constexpr size_t kLargestBodyBlock = 1024;
+        constexpr size_t kCacheLine = 64;
 
-        // One slab per multiple of 16 bytes up to the largest body block, in
-        // place before any static constructor could make a body.
-        constinit BodyBlockSlab g_BodyBlockSlabs[kLargestBodyBlock / 16];
+        // One slab per multiple of the alignment up to the largest body block,
+        // in place before any static constructor could make a body.
+        template<size_t Alignment>
+        constinit BodyBlockSlab<Alignment> g_BodyBlockSlabs[kLargestBodyBlock / Alignment];
 
-        BodyBlockSlab& slabOf(size_t size) { return g_BodyBlockSlabs[(size == 0 ? 0 : size - 1) / 16]; }
+        template<size_t Alignment>
+        BodyBlockSlab<Alignment>& slabOf(size_t size)
+        {
+            return g_BodyBlockSlabs<Alignment>[(size == 0 ? 0 : size - 1) / Alignment];
+        }
 
-        size_t BodyBlockSlab::blockSize() const { return 16 * size_t(this - g_BodyBlockSlabs + 1); }
+        template<size_t Alignment>
+        size_t BodyBlockSlab<Alignment>::blockSize() const
+        {
+            return Alignment * size_t(this - g_BodyBlockSlabs<Alignment> + 1);
+        }
 
-        void* BodyBlockSlab::allocate()
+        template<size_t Alignment>
+        void* BodyBlockSlab<Alignment>::allocate()
         {
             std::lock_guard<std::mutex> lock(m_Lock);
             if (m_Free == nullptr && !grow())
@@ -97,7 +111,8 @@ namespace physicssdk::detail
             return block;
         }
 
-        void BodyBlockSlab::deallocate(void* block)
+        template<size_t Alignment>
+        void BodyBlockSlab<Alignment>::deallocate(void* block)
         {
             std::lock_guard<std::mutex> lock(m_Lock);
             std::memcpy(block, &m_Free, sizeof m_Free);
@@ -106,7 +121,8 @@ namespace physicssdk::detail
             g_PhysicsLayerLiveBlocks.fetch_sub(1, std::memory_order_relaxed);
         }
 
-        void BodyBlockSlab::releaseIfEmpty()
+        template<size_t Alignment>
+        void BodyBlockSlab<Alignment>::releaseIfEmpty()
         {
             std::lock_guard<std::mutex> lock(m_Lock);
             if (m_InUse != 0)
@@ -122,18 +138,23 @@ namespace physicssdk::detail
         }
 
         // A chunk starts with the link to the one before, then its blocks,
-        // linked so that the first handed out is the chunk's first.
-        bool BodyBlockSlab::grow()
+        // each with at least a header's room in front, linked so that the
+        // first handed out is the chunk's first.
+        template<size_t Alignment>
+        bool BodyBlockSlab<Alignment>::grow()
         {
             char* chunk = (char*)layerAllocate(kChunkBytes);
             if (chunk == nullptr)
                 return false;
             std::memcpy(chunk, &m_Chunks, sizeof m_Chunks);
             m_Chunks = chunk;
-            const size_t stride = kHeader + blockSize();
-            for (size_t i = (kChunkBytes - kHeader) / stride; i-- > 0;)
+            const size_t room = Alignment < kHeader ? kHeader : Alignment;
+            const size_t stride = room + blockSize();
+            const uintptr_t first = ((uintptr_t)chunk + 2 * kHeader + Alignment - 1) & ~uintptr_t(Alignment - 1);
+            const size_t count = ((uintptr_t)chunk + kChunkBytes + room - first) / stride;
+            for (size_t i = count; i-- > 0;)
             {
-                char* block = chunk + kHeader + i * stride + kHeader;
+                char* block = (char*)first + i * stride;
                 std::memcpy(block, &m_Free, sizeof m_Free);
                 m_Free = block;
             }
@@ -156,7 +177,7 @@ namespace physicssdk::detail
         {
             size_t align = alignment < 16 ? 16 : (size_t)alignment;
             if (isBulletBodyBlock(size, align))
-                return slabOf(size).allocate();
+                return slabOf<16>(size).allocate();
             char* raw = (char*)layerAllocate(size + align);
             if (!raw)
                 return nullptr;
@@ -170,28 +191,43 @@ namespace physicssdk::detail
                 return;
             const uintptr_t front = ((uintptr_t*)block)[-1];
             if (front & 1)
-                ((BodyBlockSlab*)(front & ~uintptr_t(1)))->deallocate(block);
+                ((BodyBlockSlab<16>*)(front & ~uintptr_t(1)))->deallocate(block);
             else
                 layerDeallocate((void*)front);
         }
         void* physicsLayerBulletPlainAlloc(size_t size) { return physicsLayerBulletAlloc(size, 16); }
     }
 
-    void* layerAllocateBodyBlock(size_t size)
+    void* layerAllocateBodyBlock(size_t size, size_t alignment)
     {
-        if (size > kLargestBodyBlock)
-            return layerAllocate(size);
-        return slabOf(size).allocate();
+        if (alignment <= 16)
+            return size > kLargestBodyBlock ? layerAllocate(size) : slabOf<16>(size).allocate();
+        if (alignment <= kCacheLine && size <= kLargestBodyBlock)
+            return slabOf<kCacheLine>(size).allocate();
+        // Past the slabs: the block's real start is kept in the word in front.
+        char* raw = (char*)layerAllocate(size + alignment);
+        if (!raw)
+            return nullptr;
+        const uintptr_t aligned = ((uintptr_t)raw + alignment) & ~(uintptr_t)(alignment - 1);
+        ((void**)aligned)[-1] = raw;
+        return (void*)aligned;
     }
 
-    void layerDeallocateBodyBlock(void* block, size_t size)
+    void layerDeallocateBodyBlock(void* block, size_t size, size_t alignment)
     {
         if (!block)
             return;
-        if (size > kLargestBodyBlock)
-            layerDeallocate(block);
+        if (alignment <= 16)
+        {
+            if (size > kLargestBodyBlock)
+                layerDeallocate(block);
+            else
+                slabOf<16>(size).deallocate(block);
+        }
+        else if (alignment <= kCacheLine && size <= kLargestBodyBlock)
+            slabOf<kCacheLine>(size).deallocate(block);
         else
-            slabOf(size).deallocate(block);
+            layerDeallocate(((void**)block)[-1]);
     }
 
     void installLayerAllocator(AllocatorCallback* allocator)
@@ -204,7 +240,9 @@ namespace physicssdk::detail
 
     void uninstallLayerAllocator()
     {
-        for (BodyBlockSlab& slab : g_BodyBlockSlabs)
+        for (BodyBlockSlab<16>& slab : g_BodyBlockSlabs<16>)
+            slab.releaseIfEmpty();
+        for (BodyBlockSlab<kCacheLine>& slab : g_BodyBlockSlabs<kCacheLine>)
             slab.releaseIfEmpty();
         // Blocks still alive must go back where they came from: keep the routing then.
         if (!g_PhysicsLayerRoutingBullet || layerLiveBlocks() != 0)

@@ -9,6 +9,8 @@ namespace physicssdk::detail
     {
         // Solver iterations of a step in which a manifold bounces on several points.
         const int kBounceSolverIterations = 20;
+        // Bodies capped, integrated and tested for rest together: their lines stay in the first-level cache.
+        const int kCapBatch = 32;
 
         // Collision detection is over before the solver starts: that is where
         // the filter verdicts are applied to the step's manifolds.
@@ -33,7 +35,37 @@ namespace physicssdk::detail
                 releasePredictiveContacts();
                 m_Scene.createSweptContacts(m_predictiveManifolds);
             }
-            void updateActivationState(btScalar dt) override { m_Scene.updateSleep(dt); }
+            // The solved spins are capped a few bodies at a time just before
+            // Bullet integrates them, and with no action to move the bodies
+            // in between, their rest is judged just after: the integration
+            // and the rest test read the lines the cap has just read, not
+            // each body's again after a walk of them all. Each of the three
+            // reads and writes the body's own state alone.
+            void integrateTransforms(btScalar timeStep) override
+            {
+                const int count = m_nonStaticRigidBodies.size();
+                if (m_applySpeculativeContactRestitution || count == 0)
+                {
+                    m_Scene.capSolvedSpins(0, count);
+                    btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+                    return;
+                }
+                m_RestJudged = m_actions.size() == 0;
+                for (int begin = 0; begin < count; begin += kCapBatch)
+                {
+                    const int end = std::min(count, begin + kCapBatch);
+                    m_Scene.capSolvedSpins(begin, end);
+                    integrateTransformsInternal(&m_nonStaticRigidBodies[begin], end - begin, timeStep);
+                    if (m_RestJudged)
+                        m_Scene.updateSleep(timeStep, begin, end);
+                }
+            }
+            void updateActivationState(btScalar dt) override
+            {
+                if (!m_RestJudged)
+                    m_Scene.updateSleep(dt, 0, m_nonStaticRigidBodies.size());
+                m_RestJudged = false;
+            }
             // Bullet's own widens every box by one distance, whatever the offsets.
             void updateAabbs() override
             {
@@ -47,6 +79,8 @@ namespace physicssdk::detail
 
         private:
             SceneImpl& m_Scene;
+            // The step's rest test ran with its integration.
+            bool m_RestJudged = false;
         };
 
         class PhysicsLayerDispatcher final : public btCollisionDispatcher
@@ -758,6 +792,10 @@ namespace physicssdk::detail
     {
         restoreContactBounces(m_HeldBounces);
         restoreDepenetrationCaps(m_HeldDepths);
+    }
+
+    void SceneImpl::capSolvedSpins(int begin, int end)
+    {
         // With no body awake as the solve began, none is after it.
         if (!m_AwakeAtSolve)
             return;
@@ -767,7 +805,7 @@ namespace physicssdk::detail
         // Bullet body alone, without reading their actor.
         const float lowest2 = m_LowestSpinCap * m_LowestSpinCap;
         btAlignedObjectArray<btRigidBody*>& moving = m_World->getNonStaticRigidBodies();
-        for (int i = 0; i < moving.size(); ++i)
+        for (int i = begin; i < end; ++i)
         {
             btRigidBody& body = *moving[i];
             if (body.getAngularVelocity().length2() <= lowest2 || body.isStaticOrKinematicObject() || !body.isActive())

@@ -127,6 +127,7 @@ SUITE(SpinCapTests)
 
     // The cap a body was given holds through a contact too: a box thrown
     // spinning at its cap onto the floor, and one knocked over by a fast slide.
+    // The poses integrate the capped spin: no step turns a box further.
     TEST(ContactsNeverSpinABodyPastItsCap)
     {
         SpinFixture world;
@@ -138,15 +139,20 @@ SUITE(SpinCapTests)
         RigidDynamic* slider = world.Box(Vec3(5, 0.26f, 0));
         slider->setMaxAngularVelocity(2.0f);
         slider->setLinearVelocity(Vec3(12.0f, 0, 0));
-        float fastest = 0.0f, fastestSlider = 0.0f;
+        float fastest = 0.0f, fastestSlider = 0.0f, furthest = 0.0f, furthestSlider = 0.0f;
         for (int step = 0; step < 50; ++step)
         {
+            const Quat was = box->getGlobalPose().q, sliderWas = slider->getGlobalPose().q;
             world.Step();
             fastest = std::max(fastest, Length(box->getAngularVelocity()));
             fastestSlider = std::max(fastestSlider, Length(slider->getAngularVelocity()));
+            furthest = std::max(furthest, TurnBetween(was, box->getGlobalPose().q));
+            furthestSlider = std::max(furthestSlider, TurnBetween(sliderWas, slider->getGlobalPose().q));
         }
         CHECK(fastest <= 3.0f + 1e-4f);
         CHECK(fastestSlider <= 2.0f + 1e-4f);
+        CHECK(furthest <= 3.0f * 0.02f + 1e-3f);
+        CHECK(furthestSlider <= 2.0f * 0.02f + 1e-3f);
     }
 
     // Drag slows what the step's own forces gave: a push of one step reads
