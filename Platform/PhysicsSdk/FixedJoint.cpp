@@ -107,13 +107,20 @@ namespace physicssdk
                 void turnBy(const btVector3& by)
                 {
                     btQuaternion q;
+                    if (turnPoseBy(by, q))
+                        arm = turned(q, arm);
+                }
+                // The same for the last turn of a correction, after which the
+                // arm is not read.
+                bool turnPoseBy(const btVector3& by, btQuaternion& q)
+                {
                     if (!body || !rotationOfVector(by, q))
-                        return;
+                        return false;
                     // Unit turns keep the rotation's length within rounding;
                     // the body's basis is built from it as a rotation.
                     rotation = q * rotation;
-                    arm = turned(q, arm);
                     hasTurned = true;
+                    return true;
                 }
                 void shiftBy(const btVector3& by)
                 {
@@ -261,10 +268,11 @@ namespace physicssdk
                             push *= -kFixedPositionCorrection;
                             const btVector3 turn1 = side1.turn(side1.arm.cross(push));
                             const btVector3 turn0 = -side0.turn(side0.arm.cross(push));
+                            btQuaternion q;
                             side1.shiftBy(side1.shift(push));
-                            side1.turnBy(turn1);
+                            side1.turnPoseBy(turn1, q);
                             side0.shiftBy(-side0.shift(push));
-                            side0.turnBy(turn0);
+                            side0.turnPoseBy(turn0, q);
                         }
                     }
                     side0.keep();
