@@ -92,16 +92,17 @@ namespace physicssdk
                 // turn t (arm x p) the push gives, (t (arm x p)) x arm.
                 btMatrix3x3 pushResponse() const
                 {
-                    const btMatrix3x3 shifts(shiftScale.x(), 0, 0, 0, shiftScale.y(), 0, 0, 0, shiftScale.z());
                     if (!body)
-                        return shifts;
+                        return btMatrix3x3(shiftScale.x(), 0, 0, 0, shiftScale.y(), 0, 0, 0, shiftScale.z());
                     // Column j: (t (arm x e_j)) x arm, arm x e_j read off t's columns.
                     const btVector3 t0 = turnMatrix.getColumn(0), t1 = turnMatrix.getColumn(1),
                                     t2 = turnMatrix.getColumn(2);
                     const btVector3 x = (t1 * arm.z() - t2 * arm.y()).cross(arm);
                     const btVector3 y = (t2 * arm.x() - t0 * arm.z()).cross(arm);
                     const btVector3 z = (t0 * arm.y() - t1 * arm.x()).cross(arm);
-                    return shifts + btMatrix3x3(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
+                    // The shifts lie on the diagonal only.
+                    return btMatrix3x3(shiftScale.x() + x.x(), y.x(), z.x(), x.y(), shiftScale.y() + y.y(), z.y(),
+                                       x.z(), y.z(), shiftScale.z() + z.z());
                 }
                 // Turns about the centre of mass; the arm turns with it.
                 void turnBy(const btVector3& by)
