@@ -47,10 +47,11 @@ namespace physicssdk
             // impulse would move its velocities, and where it is moved to. A
             // body's pose as the step's corrections leave it is kept on its
             // actor until the scene writes it once after all of them; the
-            // world or a body that does not move keeps its pose.
+            // world or a body that does not move keeps its pose. A frame
+            // square to its body comes without a turn of its own.
             struct PositionSide
             {
-                PositionSide(ActorCore* actor, const btTransform& frame, const btQuaternion& frameRotation)
+                PositionSide(ActorCore* actor, const btTransform& frame, const btQuaternion* frameRotation)
                     : core(actor), frameOrigin(frame.getOrigin())
                 {
                     if (!core)
@@ -72,7 +73,7 @@ namespace physicssdk
                         rotation = pose.getRotation();
                         arm = pose.getBasis() * frameOrigin;
                     }
-                    frameWorldRotation = rotation * frameRotation;
+                    frameWorldRotation = frameRotation ? rotation * *frameRotation : rotation;
                     if (!core || !core->isDynamic() || core->kinematic)
                         return;
                     body = &core->body();
@@ -91,28 +92,36 @@ namespace physicssdk
                 // turn t (arm x p) the push gives, (t (arm x p)) x arm.
                 btMatrix3x3 pushResponse() const
                 {
-                    const btMatrix3x3 shifts(shiftScale.x(), 0, 0, 0, shiftScale.y(), 0, 0, 0, shiftScale.z());
                     if (!body)
-                        return shifts;
+                        return btMatrix3x3(shiftScale.x(), 0, 0, 0, shiftScale.y(), 0, 0, 0, shiftScale.z());
                     // Column j: (t (arm x e_j)) x arm, arm x e_j read off t's columns.
                     const btVector3 t0 = turnMatrix.getColumn(0), t1 = turnMatrix.getColumn(1),
                                     t2 = turnMatrix.getColumn(2);
                     const btVector3 x = (t1 * arm.z() - t2 * arm.y()).cross(arm);
                     const btVector3 y = (t2 * arm.x() - t0 * arm.z()).cross(arm);
                     const btVector3 z = (t0 * arm.y() - t1 * arm.x()).cross(arm);
-                    return shifts + btMatrix3x3(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
+                    // The shifts lie on the diagonal only.
+                    return btMatrix3x3(shiftScale.x() + x.x(), y.x(), z.x(), x.y(), shiftScale.y() + y.y(), z.y(),
+                                       x.z(), y.z(), shiftScale.z() + z.z());
                 }
                 // Turns about the centre of mass; the arm turns with it.
                 void turnBy(const btVector3& by)
                 {
                     btQuaternion q;
+                    if (turnPoseBy(by, q))
+                        arm = turned(q, arm);
+                }
+                // The same for the last turn of a correction, after which the
+                // arm is not read.
+                bool turnPoseBy(const btVector3& by, btQuaternion& q)
+                {
                     if (!body || !rotationOfVector(by, q))
-                        return;
+                        return false;
                     // Unit turns keep the rotation's length within rounding;
                     // the body's basis is built from it as a rotation.
                     rotation = q * rotation;
-                    arm = turned(q, arm);
                     hasTurned = true;
+                    return true;
                 }
                 void shiftBy(const btVector3& by)
                 {
@@ -153,7 +162,9 @@ namespace physicssdk
                     info->nub = 0;
                 }
                 // No relative motion of frame 1 from frame 0 along frame 0's
-                // axes, linear and angular.
+                // axes, linear and angular. The solver hands the rows zeroed,
+                // with no error and unbounded: only the Jacobians' other
+                // entries and the mixing are written.
                 void getInfo2(btConstraintInfo2* info) override
                 {
                     const btMatrix3x3 axes = worldBasis0();
@@ -161,16 +172,34 @@ namespace physicssdk
                     const btVector3 anchor1 = worldAnchor1();
                     const btVector3 arm0 = anchor1 - m_rbA.getCenterOfMassPosition();
                     const btVector3 arm1 = anchor1 - m_rbB.getCenterOfMassPosition();
+                    // The arrays are read once: a store through one could alias the next.
+                    btScalar* const linear0 = info->m_J1linearAxis;
+                    btScalar* const angular0 = info->m_J1angularAxis;
+                    btScalar* const linear1 = info->m_J2linearAxis;
+                    btScalar* const angular1 = info->m_J2angularAxis;
+                    btScalar* const cfm = info->cfm;
+                    const int skip = info->rowskip;
+                    auto put = [](btScalar* to, const btVector3& v) {
+                        to[0] = v.x();
+                        to[1] = v.y();
+                        to[2] = v.z();
+                    };
                     for (int i = 0; i < 3; ++i)
                     {
                         const btVector3 n = axes.getColumn(i);
-                        JointRow row;
-                        row.linear0 = -n;
-                        row.angular0 = -arm0.cross(n);
-                        row.linear1 = n;
-                        row.angular1 = arm1.cross(n);
-                        writeEqualityRow(info, i, row);
-                        writeEqualityRow(info, 3 + i, angularJointRow(n));
+                        const int linearAt = i * skip, angularAt = (3 + i) * skip;
+                        put(linear0 + linearAt, -n);
+                        put(angular0 + linearAt, -arm0.cross(n));
+                        put(angular0 + angularAt, -n);
+                        if (linear1)
+                            put(linear1 + linearAt, n);
+                        if (angular1)
+                        {
+                            put(angular1 + linearAt, arm1.cross(n));
+                            put(angular1 + angularAt, n);
+                        }
+                        cfm[linearAt] = 0.0f;
+                        cfm[angularAt] = 0.0f;
                     }
                 }
             };
@@ -214,8 +243,8 @@ namespace physicssdk
                 // taken out by pushes on both bodies shared by their masses.
                 void correctPositionError() override
                 {
-                    PositionSide side0(actorCore(0), bulletFrame(0), m_FrameRotations[0]);
-                    PositionSide side1(actorCore(1), bulletFrame(1), m_FrameRotations[1]);
+                    PositionSide side0(actorCore(0), bulletFrame(0), frameRotation(0));
+                    PositionSide side1(actorCore(1), bulletFrame(1), frameRotation(1));
                     {
                         const btVector3 turn = rotationVectorOf(side1.frameWorldRotation *
                                                                 side0.frameWorldRotation.inverse());
@@ -240,10 +269,11 @@ namespace physicssdk
                             push *= -kFixedPositionCorrection;
                             const btVector3 turn1 = side1.turn(side1.arm.cross(push));
                             const btVector3 turn0 = -side0.turn(side0.arm.cross(push));
+                            btQuaternion q;
                             side1.shiftBy(side1.shift(push));
-                            side1.turnBy(turn1);
+                            side1.turnPoseBy(turn1, q);
                             side0.shiftBy(-side0.shift(push));
-                            side0.turnBy(turn0);
+                            side0.turnPoseBy(turn0, q);
                         }
                     }
                     side0.keep();
@@ -254,10 +284,18 @@ namespace physicssdk
                 void keepFrameRotations()
                 {
                     for (int i = 0; i < 2; ++i)
+                    {
                         m_FrameRotations[i] = bulletFrame(i).getRotation();
+                        m_FrameTurned[i] = !(bulletFrame(i).getBasis() == btMatrix3x3::getIdentity());
+                    }
+                }
+                const btQuaternion* frameRotation(int index) const
+                {
+                    return m_FrameTurned[index] ? &m_FrameRotations[index] : nullptr;
                 }
                 // The frames' turns on their bodies, which every correction reads.
                 btQuaternion m_FrameRotations[2] = {btQuaternion::getIdentity(), btQuaternion::getIdentity()};
+                bool m_FrameTurned[2] = {false, false};
             };
         }
     }

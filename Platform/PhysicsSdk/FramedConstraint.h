@@ -16,6 +16,7 @@ namespace physicssdk::detail
         {
             m_Frames[0] = frame0;
             m_Frames[1] = frame1;
+            m_Frame0Turned = !(frame0.getBasis() == btMatrix3x3::getIdentity());
         }
         void setParam(int, btScalar, int) override {}
         btScalar getParam(int, int) const override { return 0.0f; }
@@ -23,11 +24,17 @@ namespace physicssdk::detail
     protected:
         btTransform worldFrame0() const { return m_rbA.getCenterOfMassTransform() * m_Frames[0]; }
         btTransform worldFrame1() const { return m_rbB.getCenterOfMassTransform() * m_Frames[1]; }
-        btMatrix3x3 worldBasis0() const { return m_rbA.getCenterOfMassTransform().getBasis() * m_Frames[0].getBasis(); }
+        // A frame square to its body (most are) takes the body's axes as they are.
+        btMatrix3x3 worldBasis0() const
+        {
+            const btMatrix3x3& basis = m_rbA.getCenterOfMassTransform().getBasis();
+            return m_Frame0Turned ? basis * m_Frames[0].getBasis() : basis;
+        }
         btVector3 worldAnchor1() const { return m_rbB.getCenterOfMassTransform()(m_Frames[1].getOrigin()); }
 
     private:
         btTransform m_Frames[2] = {btTransform::getIdentity(), btTransform::getIdentity()};
+        bool m_Frame0Turned = false;
     };
 
     // One whose rows are gathered each step, before the solver asks how many.

@@ -801,13 +801,15 @@ namespace physicssdk::detail
         m_HeldForce[1] += m_Feedback.m_appliedForceBodyB;
         m_HeldTorque[1] += m_Feedback.m_appliedTorqueBodyB;
         // Settled: the step found next to nothing the last one did not hold.
-        auto slight = [](const btVector3& change, const btVector3& held) {
-            return change.length() <= kSettledLoadChange * held.length() + kSettledLoadFloor;
+        // The force on body 0 is measured once, for this and for breaking.
+        const float force0 = m_HeldForce[0].length();
+        auto slight = [](const btVector3& change, float held) {
+            return change.length() <= kSettledLoadChange * held + kSettledLoadFloor;
         };
-        m_LoadSettled = m_StartedFromHeld && slight(m_Feedback.m_appliedForceBodyA, m_HeldForce[0]) &&
-                        slight(m_Feedback.m_appliedTorqueBodyA, m_HeldTorque[0]) &&
-                        slight(m_Feedback.m_appliedForceBodyB, m_HeldForce[1]) &&
-                        slight(m_Feedback.m_appliedTorqueBodyB, m_HeldTorque[1]);
+        m_LoadSettled = m_StartedFromHeld && slight(m_Feedback.m_appliedForceBodyA, force0) &&
+                        slight(m_Feedback.m_appliedTorqueBodyA, m_HeldTorque[0].length()) &&
+                        slight(m_Feedback.m_appliedForceBodyB, m_HeldForce[1].length()) &&
+                        slight(m_Feedback.m_appliedTorqueBodyB, m_HeldTorque[1].length());
         // Reported on body 0, the torque about the joint's anchor.
         btVector3 force = m_HeldForce[0];
         btVector3 anchor = worldAnchor(0);
@@ -815,7 +817,7 @@ namespace physicssdk::detail
         m_Force = fromBt(force);
         m_Torque = fromBt(torque);
         // NaN limits compare false: they never break.
-        if (force.length() > m_BreakForce || torque.length() > m_BreakTorque)
+        if (force0 > m_BreakForce || torque.length() > m_BreakTorque)
         {
             m_Flags |= kConstraintBroken;
             m_Constraint->setEnabled(false);

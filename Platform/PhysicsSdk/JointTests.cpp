@@ -216,6 +216,53 @@ SUITE(PhysicsSdkJointTests)
         CHECK_CLOSE(0.0f, JointTestLength(relative.p), 0.01f);
     }
 
+    // A ball held to the world by frames turned on both sides, against a
+    // twin that carries the same frames square on a ball turned by as much:
+    // the two joints hold the same frames in the world, so their rows and
+    // corrections are the same and the balls move alike under gravity and
+    // a spin (the ball's inertia is the same in every direction).
+    TEST_FIXTURE(JointSceneFixture, Fixed_TurnedFrames_HoldLikeSquareFramesOnATurnedBody)
+    {
+        using physicssdk::testing::RotatedBy;
+        struct Case
+        {
+            const char* name;
+            Quat turn;
+        } const cases[] = {
+            {"a quarter turn about z", JointTestAxisAngle(0, 0, 1, 0.5f * kJointTestPi)},
+            {"1.9 rad about a slanted axis", JointTestAxisAngle(0.48f, 0.6f, 0.64f, 1.9f)},
+        };
+        const Vec3 arm(0.5f, 0.3f, -0.2f), spin(1.5f, -2.0f, 0.7f);
+        float z = 0.0f;
+        for (const Case& c : cases)
+        {
+            const Quat inverse(-c.turn.x, -c.turn.y, -c.turn.z, c.turn.w);
+            const Vec3 at(0, 2, z), twinAt(0, 2, z + 10.0f);
+            RigidDynamic* ball = Body(Pose(at, Quat()), SphereGeometry(0.3f), 2.0f);
+            RigidDynamic* twin = Body(Pose(twinAt, c.turn), SphereGeometry(0.3f), 2.0f);
+            const Vec3 held(at.x + arm.x, at.y + arm.y, at.z + arm.z);
+            const Vec3 twinHeld(twinAt.x + arm.x, twinAt.y + arm.y, twinAt.z + arm.z);
+            REQUIRE CHECK(Keep(createFixedJoint(*sdk, ball, Pose(arm, c.turn), nullptr, Pose(held, c.turn))));
+            REQUIRE CHECK(Keep(
+                createFixedJoint(*sdk, twin, Pose(RotatedBy(inverse, arm), Quat()), nullptr, Pose(twinHeld, c.turn))));
+            ball->setAngularVelocity(spin);
+            twin->setAngularVelocity(spin);
+            Step(60);
+            const Pose p = ball->getGlobalPose(), q = twin->getGlobalPose();
+            // Rows along other axes than the frames' hold as well once solved,
+            // but the solver's passes leave them a few micrometres apart.
+            const float apart = std::fabs(p.p.x - q.p.x) + std::fabs(p.p.y - q.p.y) + std::fabs(p.p.z + 10.0f - q.p.z);
+            CHECK(apart <= 5e-7f);
+            // The twin is the ball turned by the frames' turn.
+            const Quat expected = JointTestMultiply(p.q, c.turn);
+            const float dot = expected.x * q.q.x + expected.y * q.q.y + expected.z * q.q.z + expected.w * q.q.w;
+            CHECK_CLOSE(1.0f, std::fabs(dot), 1e-6f);
+            if (!(apart <= 5e-7f))
+                std::printf("turned frames, %s: ball and twin %g m apart\n", c.name, apart);
+            z += 30.0f;
+        }
+    }
+
     TEST_FIXTURE(JointSceneFixture, Force_IsWhatTheJointDoesOnActorZero)
     {
         // A 2 kg box hangs from the world: the joint holds it up with m g.
