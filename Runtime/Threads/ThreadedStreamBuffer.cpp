@@ -287,9 +287,8 @@ void ThreadedStreamBuffer::WriteStreamingData(StreamFillCallback fill, void* use
 
 // Reading
 
-void ThreadedStreamBuffer::ReadReleaseData()
+void ThreadedStreamBuffer::ReleaseTo(unsigned released)
 {
-    const unsigned released = m_Reader.position + m_Reader.base;
     m_ReleasedPosition.store(released, std::memory_order_seq_cst);
     // A sleeping writer wakes once the room it asked for is free; a reader
     // about to sleep wakes it whatever it asked (SleepAsReader).
@@ -321,12 +320,18 @@ const void* ThreadedStreamBuffer::ReadBlockOverflowing(unsigned size, unsigned a
 const void* ThreadedStreamBuffer::ReadBlockPastCursor(unsigned size, unsigned alignment, unsigned releaseEvery)
 {
     // Everything read goes back before a wait for data too: a writer short
-    // of room must not wait on what this reader holds.
+    // of room must not wait on what this reader holds. A hold keeps the
+    // blocks of the command being read: the writer would write over records
+    // still read in place.
+    const unsigned position = m_Reader.position + m_Reader.base;
+    const unsigned released = m_ReleasedPosition.load(std::memory_order_relaxed);
     const bool waits = AlignStart(m_Reader.position, alignment) + RoundUp(size, 4) > m_Reader.limit;
-    if (releaseEvery != 0 &&
-        (waits ||
-         m_Reader.position + m_Reader.base - m_ReleasedPosition.load(std::memory_order_relaxed) >= releaseEvery))
-        ReadReleaseData();
+    if (releaseEvery != 0 && (waits || position - released >= releaseEvery))
+    {
+        const unsigned to = m_CursorHolds ? m_CursorHeldFrom : position;
+        if ((int)(to - released) > 0)
+            ReleaseTo(to);
+    }
     return ReadBlock(size, alignment);
 }
 

@@ -158,6 +158,7 @@ public:
         explicit ReadCursor(ThreadedStreamBuffer& stream, unsigned releaseEvery = 0)
             : m_Stream(stream), m_ReleaseEvery(releaseEvery)
         {
+            m_Stream.m_CursorHolds = false;
             Take();
         }
         ReadCursor(const ReadCursor&) = delete;
@@ -221,6 +222,16 @@ public:
 #endif
             m_Next = address;
         }
+        // The blocks read from here on stay where they are until the next
+        // mark: the cursor's own releases hand back the space before it only,
+        // so a record read in place stays valid while later ones are read.
+        // Set at each command's start by a reader that keeps records in place.
+        void HoldFromHere()
+        {
+            m_Stream.m_CursorHolds = true;
+            m_Stream.m_CursorHeldFrom = unsigned(m_Next - reinterpret_cast<uintptr_t>(m_Stream.m_Buffer)) +
+                                        m_Stream.m_Reader.base;
+        }
         char* GetBuffer() const
         {
             return m_Stream.m_Buffer;
@@ -256,7 +267,10 @@ public:
         const unsigned m_ReleaseEvery;
     };
     // Hands the space read so far back to the writer and wakes it if it sleeps.
-    void ReadReleaseData();
+    void ReadReleaseData()
+    {
+        ReleaseTo(m_Reader.position + m_Reader.base);
+    }
     // Bytes handed back so far, modulo 2^32.
     unsigned GetReleasedPosition() const
     {
@@ -285,6 +299,9 @@ private:
         return alignment > 4 ? RoundUp(position, alignment) : position;
     }
 
+    // Hands back the space before `released` (a position in bytes, modulo
+    // 2^32, no further than the reader's) and wakes a writer waiting on it.
+    void ReleaseTo(unsigned released);
     // WriteBlock and ReadBlock past their side's limit (or too large).
     void* WriteBlockOverflowing(unsigned size, unsigned alignment);
     const void* ReadBlockOverflowing(unsigned size, unsigned alignment);
@@ -352,6 +369,10 @@ private:
     alignas(64) std::atomic<int> m_ReaderWaiting;
     // Each side's own position and its sleeps.
     alignas(64) SideState m_Reader;
+    // Where a cursor's hold starts (ReadCursor::HoldFromHere), in bytes like
+    // the released position, and whether its cursor holds.
+    unsigned m_CursorHeldFrom = 0;
+    bool m_CursorHolds = false;
     double m_ReadWaitTime;
     alignas(64) SideState m_Writer;
     double m_WriteWaitTime;

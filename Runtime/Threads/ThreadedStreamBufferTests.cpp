@@ -3,6 +3,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include <atomic>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -364,6 +365,47 @@ SUITE(ThreadedStreamBufferTests)
         CHECK_EQUAL(MixedRecordWriter::kRecords, inStep);
         CHECK(stream.GetReleasedPosition() != 0);
         CHECK(!stream.HasDataToRead());
+    }
+
+    TEST(ACursorWithAReleaseStep_HandsBackNothingPastItsHold)
+    {
+        // A command's records read in place stay the reader's: the cursor's
+        // own releases stop at the mark its reader set at the command's start.
+        struct Case
+        {
+            const char* what;
+            bool holds;
+            unsigned markAfter;  // values read before the mark
+            unsigned readsAfter; // values read after it
+            unsigned releasedAtMost;
+            unsigned releasedAtLeast;
+        };
+        const Case cases[] = {
+            {"no hold: up to the read position", false, 0, 12, 48, 16},
+            {"held from the start: nothing", true, 0, 12, 0, 0},
+            {"held from the tenth value: up to it", true, 10, 3, 40, 40},
+        };
+        for (const Case& c : cases)
+        {
+            ThreadedStreamBuffer stream(ThreadedStreamBuffer::kModeThreaded, 256);
+            for (uint32_t i = 0; i < 48; ++i)
+                stream.WriteValue(i);
+            stream.WriteSubmitData();
+            ThreadedStreamBuffer::ReadCursor cursor(stream, 16);
+            uint32_t inStep = 0, i = 0;
+            for (; i < c.markAfter; ++i)
+                inStep += *static_cast<const uint32_t*>(cursor.ReadBlock(4, 4)) == i ? 1 : 0;
+            if (c.holds)
+                cursor.HoldFromHere();
+            for (unsigned read = 0; read < c.readsAfter; ++read, ++i)
+                inStep += *static_cast<const uint32_t*>(cursor.ReadBlock(4, 4)) == i ? 1 : 0;
+            cursor.Commit();
+            CHECK_EQUAL(i, inStep);
+            const unsigned released = stream.GetReleasedPosition();
+            CHECK(released <= c.releasedAtMost && released >= c.releasedAtLeast);
+            if (released > c.releasedAtMost || released < c.releasedAtLeast)
+                printf("%s: released %u\n", c.what, released);
+        }
     }
 
     TEST(ACursor_OverAViewAtAnyAddress_ReadsTheBlocksWhereTheStreamPutsThem)

@@ -460,6 +460,10 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunDrawCommands(int32_t& command
     // whole draw command, one check covers the command's every read.
     GfxDevice& device = *m_RealDevice;
     ThreadedStreamBuffer::ReadCursor cursor(stream, kReleaseBytes);
+    // A draw's records are read in place until the device has drawn: the
+    // cursor's releases go up to the start of the command being read only.
+    // A held command releases nothing while it runs.
+    cursor.HoldFromHere();
     int32_t next = command;
     CommandResult result = RunDrawCommand<false>(next, cursor, device);
     while (result == kCommandRun)
@@ -474,6 +478,7 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunDrawCommands(int32_t& command
         }
         else
         {
+            cursor.HoldFromHere();
             if (!ReadInto(cursor, next))
             {
                 result = kCommandIdUnreadable;
