@@ -171,6 +171,18 @@ namespace physicssdk::detail
                    size == sizeof(btDbvtProxy) || size == sizeof(btDbvtNode);
         }
 
+        // A block of any alignment from the 16-byte allocator: its real start
+        // is kept in the word in front (freed by layerDeallocate of that word).
+        void* allocateAlignedWithFront(size_t size, size_t align)
+        {
+            char* raw = (char*)layerAllocate(size + align);
+            if (!raw)
+                return nullptr;
+            uintptr_t aligned = ((uintptr_t)raw + align) & ~(uintptr_t)(align - 1);
+            ((void**)aligned)[-1] = raw;
+            return (void*)aligned;
+        }
+
         // Bullet's blocks keep their real start in the word in front, so any
         // alignment it asks for can be served from the 16-byte allocator.
         void* physicsLayerBulletAlloc(size_t size, int alignment)
@@ -178,12 +190,7 @@ namespace physicssdk::detail
             size_t align = alignment < 16 ? 16 : (size_t)alignment;
             if (isBulletBodyBlock(size, align))
                 return slabOf<16>(size).allocate();
-            char* raw = (char*)layerAllocate(size + align);
-            if (!raw)
-                return nullptr;
-            uintptr_t aligned = ((uintptr_t)raw + align) & ~(uintptr_t)(align - 1);
-            ((void**)aligned)[-1] = raw;
-            return (void*)aligned;
+            return allocateAlignedWithFront(size, align);
         }
         void physicsLayerBulletFree(void* block)
         {
@@ -204,13 +211,7 @@ namespace physicssdk::detail
             return size > kLargestBodyBlock ? layerAllocate(size) : slabOf<16>(size).allocate();
         if (alignment <= kCacheLine && size <= kLargestBodyBlock)
             return slabOf<kCacheLine>(size).allocate();
-        // Past the slabs: the block's real start is kept in the word in front.
-        char* raw = (char*)layerAllocate(size + alignment);
-        if (!raw)
-            return nullptr;
-        const uintptr_t aligned = ((uintptr_t)raw + alignment) & ~(uintptr_t)(alignment - 1);
-        ((void**)aligned)[-1] = raw;
-        return (void*)aligned;
+        return allocateAlignedWithFront(size, alignment);
     }
 
     void layerDeallocateBodyBlock(void* block, size_t size, size_t alignment)
