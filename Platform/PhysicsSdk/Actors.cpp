@@ -422,7 +422,7 @@ namespace physicssdk::detail
         info.m_angularDamping = 0.0f;
         m_Body = new btRigidBody(info);
         m_Body->setUserPointer(this);
-        setSleepThreshold(0.005f);
+        setSleepThreshold(kDefaultSleepThreshold);
         m_Body->setWorldTransform(toBt(pose));
         m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
         // No contact-added call per point: the step gives each manifold its

@@ -233,6 +233,8 @@ namespace physicssdk::detail
     void shapeTriangleUv(const ShapeImpl& shape, int triangle, const btVector3& localPoint, float& u, float& v);
 
     // ---- actors
+    // A new body's sleep threshold: its kinetic energy per mass.
+    constexpr float kDefaultSleepThreshold = 0.005f;
     // A body's sleep threshold, in its spare user index beside the user
     // pointer: the rest test reads that line of the body, not the actor's core.
     inline float bodySleepThreshold(const btRigidBody& body)

@@ -286,7 +286,7 @@ namespace physicssdk
                     for (int i = 0; i < 2; ++i)
                     {
                         m_FrameRotations[i] = bulletFrame(i).getRotation();
-                        m_FrameTurned[i] = !(bulletFrame(i).getBasis() == btMatrix3x3::getIdentity());
+                        m_FrameTurned[i] = frameTurnsFromItsBody(bulletFrame(i));
                     }
                 }
                 const btQuaternion* frameRotation(int index) const

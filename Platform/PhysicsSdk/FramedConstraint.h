@@ -4,6 +4,13 @@
 
 namespace physicssdk::detail
 {
+    // Whether a joint frame turns away from its body's axes (most frames are
+    // square to them, and their turns can be left out of the products).
+    inline bool frameTurnsFromItsBody(const btTransform& frame)
+    {
+        return !(frame.getBasis() == btMatrix3x3::getIdentity());
+    }
+
     // A constraint between a frame on each of two bodies, its rows written by
     // the layer. The joints take their settings through their own calls, so
     // Bullet's parameters are not used.
@@ -16,7 +23,7 @@ namespace physicssdk::detail
         {
             m_Frames[0] = frame0;
             m_Frames[1] = frame1;
-            m_Frame0Turned = !(frame0.getBasis() == btMatrix3x3::getIdentity());
+            m_Frame0Turned = frameTurnsFromItsBody(frame0);
         }
         void setParam(int, btScalar, int) override {}
         btScalar getParam(int, int) const override { return 0.0f; }
