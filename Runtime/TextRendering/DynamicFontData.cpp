@@ -636,7 +636,9 @@ namespace TextRenderingPrivate
         if (glyphIndex == 0)
             return nullptr;
         const int flags = GetLoadTarget(size, m_FontRenderingMode);
-        if (FT_Load_Glyph(face, glyphIndex, flags) != 0)
+        // Nothing reads the linear advances: left in font units, FreeType
+        // skips scaling them for every glyph.
+        if (FT_Load_Glyph(face, glyphIndex, flags | FT_LOAD_LINEAR_DESIGN) != 0)
             return nullptr;
         FT_GlyphSlot slot = face->glyph;
         // FreeType's renderer draws into a bitmap it allocates and clears, to

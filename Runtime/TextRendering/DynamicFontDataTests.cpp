@@ -31,6 +31,8 @@ namespace DynamicFontDataTestsDetail
         bool ok = false;
         int left = 0, top = 0;
         unsigned int width = 0, rows = 0;
+        // The advance in whole pixels, rounded half up.
+        long advance = 0;
         std::vector<std::uint8_t> coverage;
     };
     RenderedByFreeType RenderGreyWithFreeType(const char* path, unsigned int character, int size, bool bold,
@@ -51,6 +53,7 @@ namespace DynamicFontDataTestsDetail
             const FT_Bitmap& bitmap = face->glyph->bitmap;
             rendered.left = face->glyph->bitmap_left;
             rendered.top = face->glyph->bitmap_top;
+            rendered.advance = (face->glyph->metrics.horiAdvance + 32) >> 6;
             rendered.width = bitmap.width;
             rendered.rows = bitmap.rows;
             for (unsigned int y = 0; rendered.ok && y < bitmap.rows; ++y)
@@ -226,8 +229,8 @@ SUITE(DynamicFontDataTests)
     }
 
     // Every anti-aliased glyph is FreeType's own rendering byte for byte,
-    // placed where FreeType places it: small and large, styled, hinted, and
-    // rendered into pixels a larger glyph filled before.
+    // placed where FreeType places it and advancing as far: small and large,
+    // styled, hinted, and rendered into pixels a larger glyph filled before.
     TEST_FIXTURE(FreeTypeFontFixture, GreyGlyphs_AreFreeTypesOwnRenderings)
     {
         using namespace DynamicFontDataTestsDetail;
@@ -280,6 +283,7 @@ SUITE(DynamicFontDataTests)
             CHECK_EQUAL(expected.width, glyph.pitch);
             CHECK_EQUAL(float(expected.left), glyph.vert.x);
             CHECK_EQUAL(float(expected.top), glyph.vert.y);
+            CHECK_EQUAL(float(expected.advance), glyph.advance);
             REQUIRE CHECK_EQUAL(expected.coverage.size(), size_t(glyph.width) * glyph.rows);
             CHECK(std::equal(expected.coverage.begin(), expected.coverage.end(), glyph.image));
         }
