@@ -477,7 +477,7 @@ namespace TextRenderingPrivate
         int SlideTowardsOrigin(int along, int across, int length, int breadth, bool horizontal,
                                const IntRect* neighbour) const;
         void AddCharacterInfoEntry(const Rectf& uv, const Rectf& vert, float advance, unsigned int character,
-                                   bool flipped, int size, unsigned int style, const LookupKey* missedKey);
+                                   bool flipped, int size, unsigned int style, int frame, const LookupKey* missedKey);
         // Appends every glyph used this frame to the text; -1 sizes and
         // styles mean "from the format stack".
         void CollectAllUsedCharacters(std::vector<std::uint16_t>& text, std::vector<int>& sizes,

@@ -211,13 +211,17 @@ namespace TextRenderingPrivate
         Texture2D* texture;
         GfxDevice* device;
         TextureColorSpace colorSpace;
+        // The frame placed glyphs are stamped as used in: no frame passes
+        // while a pass places them.
+        int frame;
     };
 
     Font::AtlasUpload Font::ResolveAtlasUpload() const
     {
         Texture2D* texture = ResolveAtlasTexture(m_Texture);
         return AtlasUpload{texture, GetGfxDevice(),
-                           texture != nullptr ? AtlasUploadColorSpace(*texture) : kTexColorSpaceLinear};
+                           texture != nullptr ? AtlasUploadColorSpace(*texture) : kTexColorSpaceLinear,
+                           GetTextRenderedFrameCount()};
     }
 
     bool Font::AddCharacterToTexture(unsigned int character, int size, float scale, unsigned int style)
@@ -334,18 +338,18 @@ namespace TextRenderingPrivate
         const float texWidth = float(m_TexWidth), texHeight = float(m_TexHeight);
         const Rectf uv(float(texX) / texWidth, float(texY + rows + 2LL * pad) / texHeight, float(width + 2LL * pad) / texWidth,
                        -float(rows + 2LL * pad) / texHeight);
-        AddCharacterInfoEntry(uv, vert, advance, character, flipped, size, style, missedKey);
+        AddCharacterInfoEntry(uv, vert, advance, character, flipped, size, style, upload.frame, missedKey);
         return true;
     }
 
     void Font::AddCharacterInfoEntry(const Rectf& uv, const Rectf& vert, float advance, unsigned int character,
-                                     bool flipped, int size, unsigned int style, const LookupKey* missedKey)
+                                     bool flipped, int size, unsigned int style, int frame, const LookupKey* missedKey)
     {
         CharacterInfo info;
         info.index = character - unsigned(m_AsciiStartOffset);
         info.size = size == m_FontSize ? 0 : size;
         info.style = style;
-        info.lastUsedInFrame = GetTextRenderedFrameCount();
+        info.lastUsedInFrame = frame;
         info.uv = uv;
         info.vert = vert;
         info.advance = advance;
