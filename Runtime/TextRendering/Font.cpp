@@ -35,10 +35,12 @@ namespace TextRenderingPrivate
 
     namespace
     {
-        bool FontKeyLess(const Font::CharacterInfo& a, const Font::CharacterInfo& b)
+        // An object rather than a function's address, so that the searches
+        // and the merge compare inline.
+        struct FontKeyLess
         {
-            return a < b;
-        }
+            bool operator()(const Font::CharacterInfo& a, const Font::CharacterInfo& b) const { return a < b; }
+        };
 
         void RegisterFontNameConversions(void*)
         {
@@ -145,7 +147,7 @@ namespace TextRenderingPrivate
         probe.style = style;
         const auto findIn = [&](CharacterInfos::const_iterator first,
                                 CharacterInfos::const_iterator last) -> const CharacterInfo* {
-            CharacterInfos::const_iterator it = std::lower_bound(first, last, probe, &FontKeyLess);
+            CharacterInfos::const_iterator it = std::lower_bound(first, last, probe, FontKeyLess());
             if (it == last || it->index != index || it->size != size || it->style != style)
                 return nullptr;
             return &*it;
@@ -224,7 +226,7 @@ namespace TextRenderingPrivate
         if (!m_GatherSortedInserts)
         {
             m_UnicodeCharacterRects.insert(
-                std::lower_bound(m_UnicodeCharacterRects.begin(), m_UnicodeCharacterRects.end(), info, &FontKeyLess),
+                std::lower_bound(m_UnicodeCharacterRects.begin(), m_UnicodeCharacterRects.end(), info, FontKeyLess()),
                 info);
             ++m_UnicodeSortedCount;
             return;
@@ -236,7 +238,7 @@ namespace TextRenderingPrivate
         if (nothingGathered || m_UnicodeCharacterRects.back() < info)
             m_UnicodeCharacterRects.push_back(info);
         else
-            m_UnicodeCharacterRects.insert(std::lower_bound(tail, m_UnicodeCharacterRects.end(), info, &FontKeyLess),
+            m_UnicodeCharacterRects.insert(std::lower_bound(tail, m_UnicodeCharacterRects.end(), info, FontKeyLess()),
                                            info);
     }
 
@@ -249,9 +251,20 @@ namespace TextRenderingPrivate
 
     void Font::MergeGatheredSortedInserts()
     {
-        std::inplace_merge(m_UnicodeCharacterRects.begin(),
-                           m_UnicodeCharacterRects.begin() + std::ptrdiff_t(m_UnicodeSortedCount),
-                           m_UnicodeCharacterRects.end(), &FontKeyLess);
+        // The gathered entries (a batch's) are set aside and merged in from
+        // the back, as a stable merge orders them; the copy's room is kept
+        // for the next batch, where the library's merge allocated its own.
+        const CharacterInfos::iterator first = m_UnicodeCharacterRects.begin();
+        CharacterInfos::iterator sorted = first + std::ptrdiff_t(m_UnicodeSortedCount);
+        CharacterInfos::iterator out = m_UnicodeCharacterRects.end();
+        m_GatheredScratch.assign(sorted, out);
+        for (CharacterInfos::const_iterator gathered = m_GatheredScratch.end(); gathered != m_GatheredScratch.begin();)
+        {
+            if (sorted != first && *(gathered - 1) < *(sorted - 1))
+                *--out = *--sorted;
+            else
+                *--out = *--gathered;
+        }
         m_UnicodeSortedCount = m_UnicodeCharacterRects.size();
     }
 
@@ -274,7 +287,7 @@ namespace TextRenderingPrivate
             }
         }
         // One sort instead of an insertion per entry; the first entry of a key wins.
-        std::stable_sort(m_UnicodeCharacterRects.begin(), m_UnicodeCharacterRects.end(), &FontKeyLess);
+        std::stable_sort(m_UnicodeCharacterRects.begin(), m_UnicodeCharacterRects.end(), FontKeyLess());
         m_UnicodeCharacterRects.erase(
             std::unique(m_UnicodeCharacterRects.begin(), m_UnicodeCharacterRects.end(),
                         [](const CharacterInfo& a, const CharacterInfo& b) { return !(a < b) && !(b < a); }),

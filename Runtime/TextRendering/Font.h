@@ -488,6 +488,8 @@ namespace TextRenderingPrivate
         GlyphKeyFilter m_UnicodeKeys;
         // m_UnicodeCharacterRects' merged entries; the gathered ones follow.
         size_t m_UnicodeSortedCount = 0;
+        // Where the gathered entries are set aside while they are merged in.
+        CharacterInfos m_GatheredScratch;
         bool m_GatherSortedInserts = false;
         CharacterInfos m_AsciiCharacterRects;
 
