@@ -272,8 +272,8 @@ namespace TextRenderingPrivate
                 Corner& corner = m_Corners[index];
                 if ((long long)width * height < (long long)corner.refusedWidth * corner.refusedHeight)
                 {
-                    corner.refusedWidth = width;
-                    corner.refusedHeight = height;
+                    corner.refusedWidth = RefusedEdge(width);
+                    corner.refusedHeight = RefusedEdge(height);
                 }
             }
 
@@ -301,13 +301,21 @@ namespace TextRenderingPrivate
                 return size_t(first - m_Corners.data()) + size_t(length == 1 && first->order < order);
             }
 
+            // A refused cell's side in 16 bits: a cell no square can hold is
+            // kept as the longest side held, which is refused as well.
+            static std::int16_t RefusedEdge(int side)
+            {
+                return std::int16_t(std::min(side, int(std::numeric_limits<std::int16_t>::max())));
+            }
+            // Sixteen bytes, so the moves of the sorted corners move less: a
+            // cell is no wider or taller than its square, at most 4096.
             struct Corner
             {
                 std::int64_t order;
                 int madeBy;
                 // Larger than any cell until a cell is refused.
-                int refusedWidth = std::numeric_limits<int>::max();
-                int refusedHeight = std::numeric_limits<int>::max();
+                std::int16_t refusedWidth = std::numeric_limits<std::int16_t>::max();
+                std::int16_t refusedHeight = std::numeric_limits<std::int16_t>::max();
             };
             std::vector<Corner> m_Corners;
         };

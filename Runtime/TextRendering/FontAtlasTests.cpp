@@ -175,6 +175,44 @@ SUITE(FontAtlasTests)
         }
     }
 
+    // A corner refuses without asking only cells at least as wide and as
+    // tall as one it refused, of whatever size a square holds (up to 4096),
+    // or larger: it keeps the smaller of two that do not cover each other.
+    TEST(TexturePositions_KnowWhatTheyRefusedUpToTheLargestSquare)
+    {
+        struct Case
+        {
+            std::vector<std::pair<int, int>> refused;
+            int width, height;
+            bool known;
+        };
+        const Case cases[] = {
+            {{}, 4096, 4096, false},             // nothing refused yet
+            {{{4096, 4096}}, 4096, 4096, true},  // the whole square, again
+            {{{4096, 4096}}, 4095, 4096, false}, // a pixel narrower
+            {{{4096, 4096}}, 4096, 4095, false}, // a pixel lower
+            {{{300, 4000}}, 300, 4000, true},    // tall
+            {{{300, 4000}}, 299, 4096, false},
+            {{{4000, 300}}, 4096, 300, true}, // wide
+            {{{4000, 300}}, 4096, 299, false},
+            {{{4000, 300}, {300, 3999}}, 300, 3999, true},  // the smaller, noted second, is kept
+            {{{4000, 300}, {300, 3999}}, 4000, 300, false}, // and the larger forgotten
+            {{{300, 3999}, {4000, 300}}, 4000, 300, false}, // nor is a larger one after it kept
+            {{{129, 255}}, 128, 300, false},                // sizes past a byte keep theirs
+            {{{129, 255}}, 129, 255, true},
+            {{{0, 0}}, 0, 0, true}, // a cell of nothing
+            {{{70000, 5}}, 30000, 5, false},
+            {{{70000, 5}}, 40000, 5, true}, // no square holds either
+        };
+        for (const Case& c : cases)
+        {
+            Font::TexturePositions corners{{0, 0}};
+            for (const std::pair<int, int>& cell : c.refused)
+                corners.NoteRefused(0, cell.first, cell.second);
+            CHECK_EQUAL(c.known, corners.KnownToRefuse(0, c.width, c.height));
+        }
+    }
+
     // A corner keeps its place in the search order wherever it lies in the
     // largest square, and gives back the coordinates it was made with.
     TEST(TexturePositions_HoldTheirOrderAcrossTheLargestSquare)
