@@ -160,7 +160,8 @@ namespace TextRenderingPrivate
         return std::max(lastBlocked + 1, 1);
     }
 
-    bool Font::CornerTakesCell(size_t corner, int cellWidth, int cellHeight)
+    // Asked of every corner the search walks: inline in the walk.
+    [[gnu::always_inline]] inline bool Font::CornerTakesCell(size_t corner, int cellWidth, int cellHeight)
     {
         if (m_TexturePositions.KnownToRefuse(corner, cellWidth, cellHeight))
             return false;
