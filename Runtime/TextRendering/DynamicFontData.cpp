@@ -695,7 +695,14 @@ namespace TextRenderingPrivate
         pitch = bitmapPitch;
         vert = Rectf(float(slot->bitmap_left) / scale, float(slot->bitmap_top) / scale, float(width) / scale,
                      -float(rows) / scale);
-        advance = std::floor(float(slot->metrics.horiAdvance) / 64.0F / scale + 0.5F);
+        // Unscaled, the rounding is exact in integers, where floorf is a
+        // library call: a 26.6 advance under 2^23 and its half are whole
+        // floats and sum exactly.
+        const FT_Pos horiAdvance = slot->metrics.horiAdvance;
+        if (scale == 1.0F && horiAdvance > -(FT_Pos(1) << 23) && horiAdvance < (FT_Pos(1) << 23))
+            advance = float((horiAdvance + 32) >> 6);
+        else
+            advance = std::floor(float(horiAdvance) / 64.0F / scale + 0.5F);
         return (std::uint64_t(rows) * width != 0 && byteCount != 0) ? out : nullptr;
     }
 }
