@@ -35,13 +35,12 @@ namespace TextRenderingPrivate
             m_Count = 0;
         }
 
-        void Add(int x, int y, int width, int height)
+        // Inline where a glyph is placed; a new block, once in sixteen
+        // cells, is made out of line.
+        [[gnu::always_inline]] void Add(int x, int y, int width, int height)
         {
             if (m_Count % kBlockSize == 0)
-            {
-                m_Blocks.push_back(PaddingBlock());
-                m_Bounds.push_back(Bounds());
-            }
+                StartBlock();
             Block& block = m_Blocks.back();
             const size_t slot = m_Count % kBlockSize;
             block.left[slot] = ToEdge(x);
@@ -128,6 +127,12 @@ namespace TextRenderingPrivate
         }
 
     private:
+        [[gnu::noinline]] void StartBlock()
+        {
+            m_Blocks.push_back(PaddingBlock());
+            m_Bounds.push_back(Bounds());
+        }
+
         typedef std::int16_t Edge;
         struct alignas(16) Block
         {
