@@ -343,8 +343,11 @@ namespace TextRenderingPrivate
         return true;
     }
 
-    void Font::AddCharacterInfoEntry(const Rectf& uv, const Rectf& vert, float advance, unsigned int character,
-                                     bool flipped, int size, unsigned int style, int frame, const LookupKey* missedKey)
+    // Once a placed glyph, from one place: inline there.
+    [[gnu::always_inline]] inline void Font::AddCharacterInfoEntry(const Rectf& uv, const Rectf& vert, float advance,
+                                                                   unsigned int character, bool flipped, int size,
+                                                                   unsigned int style, int frame,
+                                                                   const LookupKey* missedKey)
     {
         CharacterInfo info;
         info.index = character - unsigned(m_AsciiStartOffset);
