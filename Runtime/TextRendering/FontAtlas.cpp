@@ -394,7 +394,9 @@ namespace TextRenderingPrivate
         m_PackingSize = int(std::min(m_TexWidth, std::max(std::uint32_t(m_PackingSize), AtlasNextPowerOfTwo(std::uint32_t(4 * largestSize)))));
     }
 
-    void Font::QueueCharacter(unsigned int character, int size, unsigned int style, int largestSize)
+    // Once a character to cache, from one place: inline there.
+    [[gnu::always_inline]] inline void Font::QueueCharacter(unsigned int character, int size, unsigned int style,
+                                                            int largestSize)
     {
         PendingCharacter pending{character, size,         style, largestSize, MakeKey(character, size, style),
                                  false,     GlyphImage(), 0};
