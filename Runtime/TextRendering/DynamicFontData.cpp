@@ -561,7 +561,9 @@ namespace TextRenderingPrivate
             names.push_back(entry.first.name + suffixes[entry.first.style & 3]);
     }
 
-    FT_Face Font::FaceForCharacter(unsigned int character, unsigned int style, unsigned int& glyphIndex)
+    // Asked for every glyph rendered: inline in the rendering.
+    [[gnu::always_inline]] inline FT_Face Font::FaceForCharacter(unsigned int character, unsigned int style,
+                                                                 unsigned int& glyphIndex)
     {
         if (FT_Face face = m_DynamicFontData->GetFaceForCharacter(m_FontNames, m_FallbackFonts, style, character,
                                                                   &glyphIndex))
