@@ -237,8 +237,10 @@ namespace TextRenderingPrivate
         return RenderGlyph(character, size, scale, style, m_GlyphPixels, 0);
     }
 
-    Font::GlyphImage Font::RenderGlyph(unsigned int character, int size, float scale, unsigned int style,
-                                       dynamic_array<std::uint8_t>& pixels, size_t at)
+    // A thin step of every glyph rendered: inline where glyphs are rendered.
+    [[gnu::always_inline]] inline Font::GlyphImage Font::RenderGlyph(unsigned int character, int size, float scale,
+                                                                     unsigned int style,
+                                                                     dynamic_array<std::uint8_t>& pixels, size_t at)
     {
         GlyphImage glyph;
         const std::uint8_t* image = GetCharacterBitmapAt(glyph.width, glyph.rows, glyph.pitch, glyph.vert,
