@@ -1053,22 +1053,24 @@ namespace physicssdk::detail
                            const JointRow& by);
     // The row's velocity at the start of the step, with the step's applied forces.
     float jointRowVelocity(const btRigidBody& body0, const btRigidBody& body1, const JointRow& row, float h);
+    // One Jacobian entry of a row: three scalars of the solver's arrays.
+    inline void putJointRowVector(btScalar* to, const btVector3& v)
+    {
+        to[0] = v.x();
+        to[1] = v.y();
+        to[2] = v.z();
+    }
     // Inline: the joints write several rows a step each.
     inline void writeJointRow(btTypedConstraint::btConstraintInfo2* info, int index, const JointRow& row)
     {
         // The arrays are read once: a store through one could alias the next.
         const int at = index * info->rowskip;
-        auto put = [](btScalar* to, const btVector3& v) {
-            to[0] = v.x();
-            to[1] = v.y();
-            to[2] = v.z();
-        };
-        put(info->m_J1linearAxis + at, row.linear0);
-        put(info->m_J1angularAxis + at, row.angular0);
+        putJointRowVector(info->m_J1linearAxis + at, row.linear0);
+        putJointRowVector(info->m_J1angularAxis + at, row.angular0);
         if (btScalar* linear1 = info->m_J2linearAxis)
-            put(linear1 + at, row.linear1);
+            putJointRowVector(linear1 + at, row.linear1);
         if (btScalar* angular1 = info->m_J2angularAxis)
-            put(angular1 + at, row.angular1);
+            putJointRowVector(angular1 + at, row.angular1);
     }
 
     // Soft rows: a spring of stiffness k and damper c at step h, solved

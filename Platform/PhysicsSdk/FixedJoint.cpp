@@ -179,24 +179,19 @@ namespace physicssdk
                     btScalar* const angular1 = info->m_J2angularAxis;
                     btScalar* const cfm = info->cfm;
                     const int skip = info->rowskip;
-                    auto put = [](btScalar* to, const btVector3& v) {
-                        to[0] = v.x();
-                        to[1] = v.y();
-                        to[2] = v.z();
-                    };
                     for (int i = 0; i < 3; ++i)
                     {
                         const btVector3 n = axes.getColumn(i);
                         const int linearAt = i * skip, angularAt = (3 + i) * skip;
-                        put(linear0 + linearAt, -n);
-                        put(angular0 + linearAt, -arm0.cross(n));
-                        put(angular0 + angularAt, -n);
+                        putJointRowVector(linear0 + linearAt, -n);
+                        putJointRowVector(angular0 + linearAt, -arm0.cross(n));
+                        putJointRowVector(angular0 + angularAt, -n);
                         if (linear1)
-                            put(linear1 + linearAt, n);
+                            putJointRowVector(linear1 + linearAt, n);
                         if (angular1)
                         {
-                            put(angular1 + linearAt, arm1.cross(n));
-                            put(angular1 + angularAt, n);
+                            putJointRowVector(angular1 + linearAt, arm1.cross(n));
+                            putJointRowVector(angular1 + angularAt, n);
                         }
                         cfm[linearAt] = 0.0f;
                         cfm[angularAt] = 0.0f;
