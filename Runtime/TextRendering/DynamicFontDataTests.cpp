@@ -21,51 +21,6 @@ namespace
     }
 }
 
-namespace DynamicFontDataTestsDetail
-{
-    // FreeType's own renderer's grey glyph, its rows top first, under the
-    // transform the synthetic styles set (a wider x for bold, a slant for
-    // italic) and the load flags.
-    struct RenderedByFreeType
-    {
-        bool ok = false;
-        int left = 0, top = 0;
-        unsigned int width = 0, rows = 0;
-        // The advance in whole pixels, rounded half up.
-        long advance = 0;
-        std::vector<std::uint8_t> coverage;
-    };
-    RenderedByFreeType RenderGreyWithFreeType(const char* path, unsigned int character, int size, bool bold,
-                                              bool italic, FT_Int32 loadFlags)
-    {
-        RenderedByFreeType rendered;
-        FT_Library library = nullptr;
-        if (FT_Init_FreeType(&library) != 0)
-            return rendered;
-        FT_Face face = nullptr;
-        if (FT_New_Face(library, path, 0, &face) == 0)
-        {
-            FT_Matrix matrix{bold ? 0x14000 : 0x10000, italic ? 0x4000 : 0, 0, 0x10000};
-            FT_Set_Transform(face, &matrix, nullptr);
-            rendered.ok = FT_Set_Char_Size(face, 0, FT_F26Dot6(size * 64), 72, 72) == 0 &&
-                          FT_Load_Char(face, character, loadFlags) == 0 &&
-                          FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0;
-            const FT_Bitmap& bitmap = face->glyph->bitmap;
-            rendered.left = face->glyph->bitmap_left;
-            rendered.top = face->glyph->bitmap_top;
-            rendered.advance = (face->glyph->metrics.horiAdvance + 32) >> 6;
-            rendered.width = bitmap.width;
-            rendered.rows = bitmap.rows;
-            for (unsigned int y = 0; rendered.ok && y < bitmap.rows; ++y)
-                rendered.coverage.insert(rendered.coverage.end(), bitmap.buffer + y * bitmap.pitch,
-                                         bitmap.buffer + y * bitmap.pitch + bitmap.width);
-            FT_Done_Face(face);
-        }
-        FT_Done_FreeType(library);
-        return rendered;
-    }
-}
-
 SUITE(DynamicFontDataTests)
 {
     TEST_FIXTURE(FreeTypeFontFixture, EmbeddedFace_PutsFamilyFirstAndFillsMetrics)
@@ -233,7 +188,6 @@ SUITE(DynamicFontDataTests)
     // styled, hinted, and rendered into pixels a larger glyph filled before.
     TEST_FIXTURE(FreeTypeFontFixture, GreyGlyphs_AreFreeTypesOwnRenderings)
     {
-        using namespace DynamicFontDataTestsDetail;
         struct Case
         {
             const char* path;
@@ -274,13 +228,16 @@ SUITE(DynamicFontDataTests)
             // The pixels hold a large glyph's coverage before each rendering.
             Render(glyph, '#', 120);
             Render(glyph, c.character, c.size, c.style);
-            const RenderedByFreeType expected = RenderGreyWithFreeType(
-                c.path, c.character, c.size, (c.style & kFontStyleBold) != 0, (c.style & kFontStyleItalic) != 0,
-                c.mode == 1 ? FT_LOAD_DEFAULT : FT_LOAD_NO_HINTING);
-            REQUIRE CHECK(expected.ok && glyph.image != nullptr);
-            CHECK_EQUAL(expected.width, glyph.width);
-            CHECK_EQUAL(expected.rows, glyph.rows);
-            CHECK_EQUAL(expected.width, glyph.pitch);
+            freetypeoracle::OracleStyle style;
+            style.bold = (c.style & kFontStyleBold) != 0;
+            style.italic = (c.style & kFontStyleItalic) != 0;
+            style.loadFlags = c.mode == 1 ? FT_LOAD_DEFAULT : FT_LOAD_NO_HINTING;
+            freetypeoracle::OracleGlyph expected;
+            REQUIRE CHECK(freetypeoracle::RenderWithFreeType(c.path, c.character, c.size, expected, 0, style) &&
+                          glyph.image != nullptr);
+            CHECK_EQUAL(unsigned(expected.width), glyph.width);
+            CHECK_EQUAL(unsigned(expected.rows), glyph.rows);
+            CHECK_EQUAL(unsigned(expected.width), glyph.pitch);
             CHECK_EQUAL(float(expected.left), glyph.vert.x);
             CHECK_EQUAL(float(expected.top), glyph.vert.y);
             CHECK_EQUAL(float(expected.advance), glyph.advance);

@@ -1,7 +1,7 @@
 #pragma once
 // FreeType's own grey bitmap of one glyph of a font file at a pixel size,
-// unhinted: what drawn text is compared against; and the dynamic font that
-// draws that text.
+// unhinted unless asked: what drawn text is compared against; and the
+// dynamic font that draws that text.
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/Utilities/FileVFS.h"
@@ -15,26 +15,47 @@ namespace freetypeoracle
     struct OracleGlyph
     {
         int width = 0, rows = 0;
+        // Where FreeType places the bitmap, and the advance in whole
+        // pixels, rounded half up.
+        int left = 0, top = 0;
+        long advance = 0;
         // Row 0 is the glyph's top.
         std::vector<std::uint8_t> coverage;
     };
 
+    // The transform the synthetic styles set (a wider x for bold, a slant
+    // for italic) and the load flags.
+    struct OracleStyle
+    {
+        bool bold = false;
+        bool italic = false;
+        FT_Int32 loadFlags = FT_LOAD_NO_HINTING;
+    };
+
     inline bool RenderWithFreeType(const char* fontPath, unsigned int character, int size, OracleGlyph& glyph,
-                                   int faceIndex = 0)
+                                   int faceIndex = 0, const OracleStyle& style = OracleStyle())
     {
         FT_Library library = nullptr;
         if (FT_Init_FreeType(&library) != 0)
             return false;
         FT_Face face = nullptr;
-        bool ok = FT_New_Face(library, fontPath, faceIndex, &face) == 0 &&
-                  FT_Set_Char_Size(face, 0, FT_F26Dot6(size * 64), 72, 72) == 0 &&
-                  FT_Load_Char(face, character, FT_LOAD_NO_HINTING) == 0 &&
-                  FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0;
+        bool ok = FT_New_Face(library, fontPath, faceIndex, &face) == 0;
+        if (ok && (style.bold || style.italic))
+        {
+            FT_Matrix matrix{style.bold ? 0x14000 : 0x10000, style.italic ? 0x4000 : 0, 0, 0x10000};
+            FT_Set_Transform(face, &matrix, nullptr);
+        }
+        ok = ok && FT_Set_Char_Size(face, 0, FT_F26Dot6(size * 64), 72, 72) == 0 &&
+             FT_Load_Char(face, character, style.loadFlags) == 0 &&
+             FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0;
         if (ok)
         {
             const FT_Bitmap& bitmap = face->glyph->bitmap;
             glyph.width = int(bitmap.width);
             glyph.rows = int(bitmap.rows);
+            glyph.left = face->glyph->bitmap_left;
+            glyph.top = face->glyph->bitmap_top;
+            glyph.advance = (face->glyph->metrics.horiAdvance + 32) >> 6;
             glyph.coverage.resize(size_t(glyph.width) * size_t(glyph.rows));
             for (int y = 0; y < glyph.rows; ++y)
                 for (int x = 0; x < glyph.width; ++x)
