@@ -44,6 +44,52 @@ namespace physicssdk
         }
     }
 
+    namespace
+    {
+        bool sameVec3(const Vec3& a, const Vec3& b)
+        {
+            return a.x == b.x && a.y == b.y && a.z == b.z;
+        }
+
+        bool sameMeshScale(const MeshScale& a, const MeshScale& b)
+        {
+            return sameVec3(a.scale, b.scale) && a.rotation.x == b.rotation.x && a.rotation.y == b.rotation.y &&
+                   a.rotation.z == b.rotation.z && a.rotation.w == b.rotation.w;
+        }
+    }
+
+    bool isSameGeometry(const Geometry& geometry, const GeometryHolder& held)
+    {
+        if (geometry.getType() != held.getType())
+            return false;
+        switch (geometry.getType())
+        {
+            case GeometryType::Sphere:
+                return static_cast<const SphereGeometry&>(geometry).radius == held.sphere().radius;
+            case GeometryType::Box:
+                return sameVec3(static_cast<const BoxGeometry&>(geometry).halfExtents, held.box().halfExtents);
+            case GeometryType::Capsule:
+            {
+                const auto& capsule = static_cast<const CapsuleGeometry&>(geometry);
+                return capsule.radius == held.capsule().radius && capsule.halfHeight == held.capsule().halfHeight;
+            }
+            case GeometryType::Plane: return true;
+            case GeometryType::ConvexMesh:
+            {
+                const auto& convex = static_cast<const ConvexMeshGeometry&>(geometry);
+                return convex.convexMesh == held.convexMesh().convexMesh &&
+                       sameMeshScale(convex.scale, held.convexMesh().scale);
+            }
+            case GeometryType::TriangleMesh:
+            {
+                const auto& triangles = static_cast<const TriangleMeshGeometry&>(geometry);
+                return triangles.triangleMesh == held.triangleMesh().triangleMesh &&
+                       sameMeshScale(triangles.scale, held.triangleMesh().scale);
+            }
+            default: return false;
+        }
+    }
+
     namespace detail
     {
         bool isGeometryThin(const Geometry& geometry)

@@ -121,4 +121,9 @@ namespace physicssdk
 
     // A geometry whose sizes are finite and positive and whose kind this layer builds.
     bool isGeometryValid(const Geometry& geometry);
+
+    // The same kind and values as the held geometry: a shape given it builds
+    // the very shape it has. A height field never counts as the same, as its
+    // samples may have changed in place.
+    bool isSameGeometry(const Geometry& geometry, const GeometryHolder& held);
 }

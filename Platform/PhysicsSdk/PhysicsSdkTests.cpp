@@ -745,6 +745,53 @@ SUITE(PhysicsSdkTests)
         CHECK_EQUAL(1u, body->getNbShapes());
     }
 
+    TEST(SameGeometry_IsTheSameKindWithEqualValues_NeverAHeightField)
+    {
+        // Only the pointers of meshes and fields are compared: none is read.
+        auto* convex = reinterpret_cast<ConvexMesh*>(uintptr_t(0x1000));
+        auto* otherConvex = reinterpret_cast<ConvexMesh*>(uintptr_t(0x2000));
+        auto* triangles = reinterpret_cast<TriangleMesh*>(uintptr_t(0x3000));
+        auto* field = reinterpret_cast<HeightField*>(uintptr_t(0x4000));
+        ConvexMeshGeometry scaledConvex(convex);
+        scaledConvex.scale.scale = Vec3(1, 2, 1);
+        TriangleMeshGeometry turnedTriangles(triangles);
+        turnedTriangles.scale.rotation = Quat(0, 0.70710677f, 0, 0.70710677f);
+        struct Row
+        {
+            const char* name;
+            GeometryHolder held;
+            const Geometry& given;
+            bool same;
+        };
+        const BoxGeometry box(0.5f, 1, 2), otherBox(0.5f, 1, 2.0001f);
+        const SphereGeometry sphere(0.5f), otherSphere(0.25f);
+        const CapsuleGeometry capsule(0.5f, 1), taller(0.5f, 1.5f), wider(0.6f, 1);
+        const ConvexMeshGeometry convexGeometry(convex), otherConvexGeometry(otherConvex);
+        const TriangleMeshGeometry triangleGeometry(triangles);
+        const HeightFieldGeometry fieldGeometry(field);
+        const PlaneGeometry plane;
+        const Row rows[] = {
+            {"box", GeometryHolder(box), box, true},
+            {"box one extent apart", GeometryHolder(box), otherBox, false},
+            {"sphere", GeometryHolder(sphere), sphere, true},
+            {"smaller sphere", GeometryHolder(sphere), otherSphere, false},
+            {"capsule", GeometryHolder(capsule), capsule, true},
+            {"taller capsule", GeometryHolder(capsule), taller, false},
+            {"wider capsule", GeometryHolder(capsule), wider, false},
+            {"plane", GeometryHolder(plane), plane, true},
+            {"convex mesh", GeometryHolder(convexGeometry), convexGeometry, true},
+            {"another convex mesh", GeometryHolder(convexGeometry), otherConvexGeometry, false},
+            {"convex mesh scaled", GeometryHolder(convexGeometry), scaledConvex, false},
+            {"triangle mesh", GeometryHolder(triangleGeometry), triangleGeometry, true},
+            {"triangle mesh turned", GeometryHolder(triangleGeometry), turnedTriangles, false},
+            {"height field", GeometryHolder(fieldGeometry), fieldGeometry, false},
+            {"box for a sphere", GeometryHolder(sphere), box, false},
+        };
+        for (const Row& row : rows)
+            CHECK_EQUAL(std::string(row.name) + (row.same ? ": same" : ": changed"),
+                        std::string(row.name) + (isSameGeometry(row.given, row.held) ? ": same" : ": changed"));
+    }
+
     TEST_FIXTURE(SdkFixture, KinematicTarget_IsTheStepsVelocityAndEndPose)
     {
         RigidDynamic* mover = Dynamic(scene, BoxGeometry(0.5f, 0.5f, 0.5f), Vec3(0, 5, 0));

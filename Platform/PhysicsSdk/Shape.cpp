@@ -80,6 +80,11 @@ namespace physicssdk::detail
             PHYSICSSDK_REPORT(kErrorInvalidParameter, "Shape::setGeometry: the geometry kind of a shape cannot change");
             return;
         }
+        // Rebuilding takes the body out of the world and back, which drops
+        // its pairs: a resting body given its own size would lose its
+        // contacts at every write.
+        if (isSameGeometry(geometry, m_Geometry))
+            return;
         btCollisionShape* replacement = createBulletShape(geometry);
         if (!replacement)
         {

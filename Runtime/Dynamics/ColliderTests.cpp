@@ -15,6 +15,7 @@
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Interfaces/IParticleSystem.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -718,6 +719,64 @@ SUITE(ColliderTests)
             CHECK_CLOSE(c.distance, hit.distance, c.tolerance);
             CHECK(CompareApproximately(c.normal, hit.normal, c.tolerance * 4.0F));
             CHECK(CompareApproximately(c.origin + c.direction * c.distance, hit.point, c.tolerance));
+        }
+    }
+    TEST_FIXTURE(ColliderTestFixture, SizeWrittenWithTheValueItHas_LeavesARestingBodyAtRest)
+    {
+        // Scripts often write a collider's size every frame, most frames with
+        // the value it has: the body resting on it must not feel the write.
+        struct Row
+        {
+            const char* name;
+            const char* collider;
+            std::function<void(Norvo::GameObject&)> shapeIt;
+            std::function<void(Norvo::GameObject&)> write;
+        };
+        const Row rows[] = {
+            {"box size", "BoxCollider", [](Norvo::GameObject&) {},
+             [](Norvo::GameObject& body) { Get<BoxCollider>(body).SetSize(Get<BoxCollider>(body).GetSize()); }},
+            {"sphere radius", "SphereCollider", [](Norvo::GameObject&) {},
+             [](Norvo::GameObject& body) {
+                 Get<SphereCollider>(body).SetRadius(Get<SphereCollider>(body).GetRadius());
+             }},
+            {"capsule radius", "CapsuleCollider",
+             [](Norvo::GameObject& body) { Get<CapsuleCollider>(body).SetDirection(0); },
+             [](Norvo::GameObject& body) {
+                 Get<CapsuleCollider>(body).SetRadius(Get<CapsuleCollider>(body).GetRadius());
+             }},
+            {"capsule height", "CapsuleCollider",
+             [](Norvo::GameObject& body) { Get<CapsuleCollider>(body).SetDirection(0); },
+             [](Norvo::GameObject& body) {
+                 Get<CapsuleCollider>(body).SetHeight(Get<CapsuleCollider>(body).GetHeight());
+             }},
+        };
+        float x = 0;
+        for (const Row& row : rows)
+        {
+            x += 10;
+            Norvo::GameObject& ground = NewObject("Ground", Vector3f(x, -0.5F, 0), nullptr, "BoxCollider", nullptr);
+            Get<BoxCollider>(ground).SetSize(Vector3f(4, 1, 4));
+            Norvo::GameObject& resting = NewObject("Resting", Vector3f(x, 0.5F, 0), nullptr, "Rigidbody", row.collider,
+                                                   nullptr);
+            row.shapeIt(resting);
+            Rigidbody& body = Get<Rigidbody>(resting);
+            body.SetSleepThreshold(0);
+            Step(30);
+            const float restingHeight = resting.GetTransformPtr()->GetPosition().y;
+            float fastest = 0, lowest = restingHeight;
+            for (int frame = 0; frame < 100; ++frame)
+            {
+                row.write(resting);
+                Step(1);
+                fastest = std::max(fastest, Magnitude(body.GetVelocity()));
+                lowest = std::min(lowest, resting.GetTransformPtr()->GetPosition().y);
+            }
+            const std::string name(row.name);
+            CHECK_EQUAL(name + ": at rest",
+                        name + (fastest < 1e-3F ? ": at rest" : ": moved at " + std::to_string(fastest)));
+            CHECK_EQUAL(name + ": not sinking",
+                        name + (restingHeight - lowest < 1e-4F ? ": not sinking"
+                                                               : ": sank " + std::to_string(restingHeight - lowest)));
         }
     }
 }

@@ -81,6 +81,21 @@ namespace PlayerFrameRestTestsDetail
         }
         return bodies;
     }
+    // The scene's watched bodies, played for the frames, all fell asleep by
+    // the latest frame, stayed asleep and never heard they left the floor.
+    void CheckSceneSleeps(FrameRestFixture& fixture, const char* buildScene, int frames, size_t count, int latestFrame)
+    {
+        REQUIRE CHECK(fixture.scripts != nullptr);
+        REQUIRE CHECK_EQUAL("", fixture.PlayFrames(buildScene, frames));
+        const std::vector<Watched> bodies = ParseReport(fixture.Call("RestScenes", "Report"));
+        CHECK_EQUAL(count, bodies.size());
+        for (const Watched& body : bodies)
+        {
+            CHECK_EQUAL(body.name + " asleep", body.name + (body.stillAsleep ? " asleep" : " awake"));
+            CHECK(body.firstAsleep >= 0 && body.firstAsleep <= latestFrame);
+        }
+        CHECK_EQUAL("", fixture.Call("RestScenes", "Exits"));
+    }
 }
 
 SUITE(PlayerFrameRestTests)
@@ -134,16 +149,15 @@ SUITE(PlayerFrameRestTests)
     // arms 0.4 kg, sleeps as one within two seconds and stays asleep on it.
     TEST_FIXTURE(FrameRestFixture, RagdollOnTheFloor_Sleeps)
     {
-        REQUIRE CHECK(scripts != nullptr);
-        REQUIRE CHECK_EQUAL("", PlayFrames("BuildRagdoll", 600));
-        const std::vector<Watched> parts = ParseReport(Call("RestScenes", "Report"));
-        CHECK_EQUAL(7u, parts.size());
-        for (const Watched& part : parts)
-        {
-            CHECK_EQUAL(part.name + " asleep", part.name + (part.stillAsleep ? " asleep" : " awake"));
-            CHECK(part.firstAsleep >= 0 && part.firstAsleep <= 100);
-        }
-        CHECK_EQUAL("", Call("RestScenes", "Exits"));
+        CheckSceneSleeps(*this, "BuildRagdoll", 600, 7, 100);
+    }
+
+    // Bodies whose script writes their collider's size with the value it
+    // has at every step rest as untouched ones do: asleep within the wake
+    // counter, still asleep, never off the floor.
+    TEST_FIXTURE(FrameRestFixture, SizesRewrittenEveryStep_LeaveTheBodiesToSleep)
+    {
+        CheckSceneSleeps(*this, "BuildResizedBodies", 100, 3, kLatestSleepFrame);
     }
 
     // A script's sleep calls: a new body takes the project's threshold, it

@@ -132,6 +132,29 @@ namespace FrameProbe
             return "ok";
         }
 
+        // A crate, a ball and a standing pin whose script gives them their own
+        // size at every step, as scripts that set a size each frame do.
+        public static string BuildResizedBodies()
+        {
+            StartScene();
+            MakeFloor("box");
+            GameObject crate = Make("Crate", new Vector3(0, 0.5f, 2), Vector3.one);
+            crate.AddComponent(typeof(BoxCollider));
+            GameObject ball = Make("Ball", new Vector3(2, 0.5f, 2), Vector3.one);
+            ball.AddComponent(typeof(SphereCollider));
+            GameObject pin = Make("Pin", new Vector3(4, 0.5f, 2), Vector3.one);
+            CapsuleCollider capsule = (CapsuleCollider)pin.AddComponent(typeof(CapsuleCollider));
+            capsule.radius = 0.25f;
+            capsule.height = 1;
+            foreach (GameObject body in new[] { crate, ball, pin })
+            {
+                AddBody(body, 1);
+                body.AddComponent(typeof(RestWatch));
+                body.AddComponent(typeof(SizeRewrite));
+            }
+            return "ok";
+        }
+
         public static string Clear()
         {
             if (s_Root != null)
@@ -229,6 +252,23 @@ namespace FrameProbe
             }
             if (frame == 150)
                 FrameLog.Log((body.IsSleeping() ? "asleep" : "awake") + "-with-threshold-" + body.sleepThreshold.ToString("0.000"));
+        }
+    }
+
+    // Writes its collider's size with the value it has, at every step.
+    public class SizeRewrite : MonoBehaviour
+    {
+        void FixedUpdate()
+        {
+            BoxCollider box = GetComponent<BoxCollider>();
+            if (box != null)
+                box.size = box.size;
+            SphereCollider sphere = GetComponent<SphereCollider>();
+            if (sphere != null)
+                sphere.radius = sphere.radius;
+            CapsuleCollider capsule = GetComponent<CapsuleCollider>();
+            if (capsule != null)
+                capsule.height = capsule.height;
         }
     }
 }
