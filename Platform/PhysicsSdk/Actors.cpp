@@ -557,14 +557,11 @@ namespace physicssdk::detail
 
     void ActorCore::setCMassLocalPose(const Pose& pose)
     {
-        const Pose& old = cmassLocalPose;
-        if (pose.p.x == old.p.x && pose.p.y == old.p.y && pose.p.z == old.p.z && pose.q.x == old.q.x && pose.q.y == old.q.y &&
-            pose.q.z == old.q.z && pose.q.w == old.q.w)
+        if (pose == cmassLocalPose)
             return;
         Pose actorPose = getGlobalPose();
         cmassLocalPose = pose;
-        m_CMassAtOrigin = pose.p.x == 0.0f && pose.p.y == 0.0f && pose.p.z == 0.0f && pose.q.x == 0.0f && pose.q.y == 0.0f &&
-                          pose.q.z == 0.0f && pose.q.w == 1.0f;
+        m_CMassAtOrigin = pose == Pose();
         btTransform world = toBt(actorPose) * toBt(pose);
         m_Body->setWorldTransform(world);
         m_Body->setInterpolationWorldTransform(world);

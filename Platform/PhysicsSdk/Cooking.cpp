@@ -129,7 +129,6 @@ namespace physicssdk::detail
             return true;
         }
 
-        bool samePoint(const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
         bool pointBefore(const Vec3& a, const Vec3& b)
         {
             if (a.x != b.x)
@@ -154,7 +153,7 @@ namespace physicssdk::detail
             for (int i = 0; i < n;)
             {
                 int j = i;
-                while (j < n && samePoint(points[(int)order[i]], points[(int)order[j]]))
+                while (j < n && points[(int)order[i]] == points[(int)order[j]])
                     first[(int)order[j++]] = order[i];
                 i = j;
             }

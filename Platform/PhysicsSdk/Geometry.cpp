@@ -46,15 +46,9 @@ namespace physicssdk
 
     namespace
     {
-        bool sameVec3(const Vec3& a, const Vec3& b)
-        {
-            return a.x == b.x && a.y == b.y && a.z == b.z;
-        }
-
         bool sameMeshScale(const MeshScale& a, const MeshScale& b)
         {
-            return sameVec3(a.scale, b.scale) && a.rotation.x == b.rotation.x && a.rotation.y == b.rotation.y &&
-                   a.rotation.z == b.rotation.z && a.rotation.w == b.rotation.w;
+            return a.scale == b.scale && a.rotation == b.rotation;
         }
     }
 
@@ -67,7 +61,7 @@ namespace physicssdk
             case GeometryType::Sphere:
                 return static_cast<const SphereGeometry&>(geometry).radius == held.sphere().radius;
             case GeometryType::Box:
-                return sameVec3(static_cast<const BoxGeometry&>(geometry).halfExtents, held.box().halfExtents);
+                return static_cast<const BoxGeometry&>(geometry).halfExtents == held.box().halfExtents;
             case GeometryType::Capsule:
             {
                 const auto& capsule = static_cast<const CapsuleGeometry&>(geometry);

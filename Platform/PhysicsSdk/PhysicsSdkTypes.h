@@ -11,6 +11,11 @@ namespace physicssdk
         float x = 0.0f, y = 0.0f, z = 0.0f;
         constexpr Vec3() = default;
         constexpr Vec3(float ax, float ay, float az) : x(ax), y(ay), z(az) {}
+        // Exact, component by component; a NaN equals nothing.
+        friend constexpr bool operator==(const Vec3& a, const Vec3& b)
+        {
+            return a.x == b.x && a.y == b.y && a.z == b.z;
+        }
     };
 
     struct Quat
@@ -18,6 +23,10 @@ namespace physicssdk
         float x = 0.0f, y = 0.0f, z = 0.0f, w = 1.0f;
         constexpr Quat() = default;
         constexpr Quat(float ax, float ay, float az, float aw) : x(ax), y(ay), z(az), w(aw) {}
+        friend constexpr bool operator==(const Quat& a, const Quat& b)
+        {
+            return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+        }
     };
 
     // A rigid pose: rotation q, then translation p (world = q * local + p).
@@ -27,6 +36,7 @@ namespace physicssdk
         Vec3 p;
         constexpr Pose() = default;
         constexpr Pose(const Vec3& position, const Quat& rotation) : q(rotation), p(position) {}
+        friend constexpr bool operator==(const Pose& a, const Pose& b) { return a.q == b.q && a.p == b.p; }
     };
 
     struct Bounds3

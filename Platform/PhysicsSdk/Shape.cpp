@@ -108,9 +108,7 @@ namespace physicssdk::detail
             PHYSICSSDK_REPORT(kErrorInvalidParameter, "Shape::setLocalPose: the pose must be finite with a unit rotation");
             return;
         }
-        const Pose& old = m_LocalPose;
-        if (pose.p.x == old.p.x && pose.p.y == old.p.y && pose.p.z == old.p.z && pose.q.x == old.q.x && pose.q.y == old.q.y &&
-            pose.q.z == old.q.z && pose.q.w == old.q.w)
+        if (pose == m_LocalPose)
             return;
         m_LocalPose = pose;
         m_Actor->shapeLocalPoseChanged();
