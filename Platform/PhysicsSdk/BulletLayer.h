@@ -741,7 +741,11 @@ namespace physicssdk::detail
         // Caps the spin of the moving bodies [begin, end) of the world's list
         // as the solve left it, just before Bullet integrates them.
         void capSolvedSpins(int begin, int end);
+        // The step's start, in Bullet's place for predicting the moving
+        // bodies: each one's forces, damping and spin cap, then its pose
+        // predicted from its speeds (predictMotion).
         void preTick(float dt);
+        void predictMotion(btRigidBody& body, float dt);
         // After each step: which of the moving bodies [begin, end) of the
         // world's list have rested for the wake counter (BodySleep.cpp).
         void updateSleep(float dt, int begin, int end);

@@ -28,6 +28,9 @@ namespace physicssdk::detail
                 btDiscreteDynamicsWorld::solveConstraints(info);
                 m_Scene.afterSolve();
             }
+            // The layer's forces, damping and caps and Bullet's prediction in
+            // one walk of the moving bodies (SceneImpl::preTick).
+            void predictUnconstraintMotion(btScalar timeStep) override { m_Scene.preTick(timeStep); }
             // Bullet's own pass sweeps a sphere about each body's centre past
             // the layer's filter verdicts: the layer sweeps the bodies' shapes.
             void createPredictiveContacts(btScalar) override
@@ -236,11 +239,6 @@ namespace physicssdk::detail
             physicsLayerNearCallbackFull(pair, dispatcher, info);
         }
 
-        void physicsLayerPreTick(btDynamicsWorld* world, btScalar dt)
-        {
-            static_cast<SceneImpl*>(world->getWorldUserInfo())->preTick(dt);
-        }
-
         class PhysicsStepTask final : public Task
         {
         public:
@@ -290,7 +288,6 @@ namespace physicssdk::detail
         m_Broadphase = new btDbvtBroadphase(m_PairCache);
         m_Solver = new btSequentialImpulseConstraintSolver();
         m_World = new PhysicsLayerWorld(*this, m_CollisionDispatcher, m_Broadphase, m_Solver, m_Configuration);
-        m_World->setInternalTickCallback(physicsLayerPreTick, this, true);
         // Static and sleeping bodies keep their boxes; the layer refreshes them when it moves them.
         m_World->setForceUpdateAllAabbs(false);
         btContactSolverInfo& info = m_World->getSolverInfo();
@@ -820,29 +817,50 @@ namespace physicssdk::detail
         m_LowestSpinCap = BT_LARGE_FLOAT;
         m_LowestDepenetrationCap = BT_LARGE_FLOAT;
         bool awake = false;
-        for (int i = 0; i < m_ActorCores.size(); ++i)
+        btAlignedObjectArray<btRigidBody*>& moving = m_World->getNonStaticRigidBodies();
+        for (int i = 0; i < moving.size(); ++i)
         {
-            ActorCore& core = *m_ActorCores[i];
-            if (!core.isDynamic())
+            btRigidBody& body = *moving[i];
+            auto* core = static_cast<ActorCore*>(body.getUserPointer());
+            if (!core)
                 continue;
-            btRigidBody& body = core.body();
-            core.preSolverVelocity = body.getLinearVelocity();
-            // Kinematic bodies never sleep.
-            if (core.kinematic)
+            core->preSolverVelocity = body.getLinearVelocity();
+            // Kinematic bodies never sleep, and Bullet predicts none.
+            if (core->kinematic)
             {
                 awake = true;
                 continue;
             }
             // Sleeping bodies count too: a contact may wake them within the step.
-            m_LowestSpinCap = std::min(m_LowestSpinCap, core.maxAngularVelocity);
-            m_LowestDepenetrationCap = std::min(m_LowestDepenetrationCap, core.maxDepenetrationVelocity);
+            m_LowestSpinCap = std::min(m_LowestSpinCap, core->maxAngularVelocity);
+            m_LowestDepenetrationCap = std::min(m_LowestDepenetrationCap, core->maxDepenetrationVelocity);
             if (body.isActive())
             {
                 awake = true;
-                integrateStepForces(core, dt);
+                integrateStepForces(*core, dt);
             }
+            predictMotion(body, dt);
         }
         m_AwakeAtStepStart = awake;
+    }
+
+    void SceneImpl::predictMotion(btRigidBody& body, float dt)
+    {
+        if (body.isStaticOrKinematicObject())
+            return;
+        // Bullet predicts every moving body, asleep or not. One asleep at
+        // rest (its speeds are zeroed while it sleeps) would be predicted
+        // where it stands: a sleeping pile's steps pass it by.
+        if (!body.isActive() && body.getLinearVelocity().isZero() && body.getAngularVelocity().isZero())
+        {
+            body.setInterpolationWorldTransform(body.getWorldTransform());
+            return;
+        }
+        // The layer damps by its own law (integrateStepForces); Bullet's
+        // damping, never set, would scale each speed by a power of one.
+        if (body.getLinearDamping() != 0.0f || body.getAngularDamping() != 0.0f)
+            body.applyDamping(dt);
+        body.predictIntegratedTransform(dt, body.getInterpolationWorldTransform());
     }
 
     bool SceneImpl::simulate(float dt, CompletionCallback onDone, void* user)
