@@ -746,6 +746,8 @@ namespace physicssdk::detail
         // predicted from its speeds (predictMotion).
         void preTick(float dt);
         void predictMotion(btRigidBody& body, float dt);
+        // Bullet's kinematic velocities of the kinematic bodies runStep listed.
+        void saveKinematicStates(float dt);
         // After each step: which of the moving bodies [begin, end) of the
         // world's list have rested for the wake counter (BodySleep.cpp).
         void updateSleep(float dt, int begin, int end);
@@ -835,6 +837,8 @@ namespace physicssdk::detail
         btAlignedObjectArray<JointCore*> m_Joints;
         btAlignedObjectArray<JointCore*> m_BrokenJoints;
         btAlignedObjectArray<JointCore*> m_Projecting;
+        // The step's kinematic bodies (runStep).
+        btAlignedObjectArray<btRigidBody*> m_KinematicBodies;
         btAlignedObjectArray<ActorCore*> m_JointMovedActors;
         btAlignedObjectArray<ActorCore*> m_SweptActors;
         // The world's predictive manifolds, which only continuous detection fills.

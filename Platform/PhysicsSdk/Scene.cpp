@@ -28,9 +28,22 @@ namespace physicssdk::detail
                 btDiscreteDynamicsWorld::solveConstraints(info);
                 m_Scene.afterSolve();
             }
-            // The layer's forces, damping and caps and Bullet's prediction in
-            // one walk of the moving bodies (SceneImpl::preTick).
+            // Bullet walks the world's bodies once for each of its own chores
+            // at a step's ends; the layer does each where it already visits
+            // the body. Gravity, the layer's forces, damping and caps, and
+            // Bullet's prediction share one walk (SceneImpl::preTick).
+            void applyGravity() override {}
             void predictUnconstraintMotion(btScalar timeStep) override { m_Scene.preTick(timeStep); }
+            // The kinematic bodies the step's start found, not every object of the world.
+            void saveKinematicState(btScalar timeStep) override { m_Scene.saveKinematicStates(timeStep); }
+            // No body of the layer's has a motion state to keep.
+            void synchronizeMotionStates() override {}
+            void clearForces() override
+            {
+                if (!m_ForcesCleared)
+                    btDiscreteDynamicsWorld::clearForces();
+                m_ForcesCleared = false;
+            }
             // Bullet's own pass sweeps a sphere about each body's centre past
             // the layer's filter verdicts: the layer sweeps the bodies' shapes.
             void createPredictiveContacts(btScalar) override
@@ -53,14 +66,19 @@ namespace physicssdk::detail
                     btDiscreteDynamicsWorld::integrateTransforms(timeStep);
                     return;
                 }
-                m_RestJudged = m_actions.size() == 0;
+                // No action reads or adds a force before the step's end either.
+                m_RestJudged = m_ForcesCleared = m_actions.size() == 0;
                 for (int begin = 0; begin < count; begin += kCapBatch)
                 {
                     const int end = std::min(count, begin + kCapBatch);
                     m_Scene.capSolvedSpins(begin, end);
                     integrateTransformsInternal(&m_nonStaticRigidBodies[begin], end - begin, timeStep);
                     if (m_RestJudged)
+                    {
                         m_Scene.updateSleep(timeStep, begin, end);
+                        for (int i = begin; i < end; ++i)
+                            m_nonStaticRigidBodies[i]->clearForces();
+                    }
                 }
             }
             void updateActivationState(btScalar dt) override
@@ -84,6 +102,8 @@ namespace physicssdk::detail
             SceneImpl& m_Scene;
             // The step's rest test ran with its integration.
             bool m_RestJudged = false;
+            // And the forces were cleared there.
+            bool m_ForcesCleared = false;
         };
 
         class PhysicsLayerDispatcher final : public btCollisionDispatcher
@@ -821,6 +841,8 @@ namespace physicssdk::detail
         for (int i = 0; i < moving.size(); ++i)
         {
             btRigidBody& body = *moving[i];
+            if (body.isActive())
+                body.applyGravity();
             auto* core = static_cast<ActorCore*>(body.getUserPointer());
             if (!core)
                 continue;
@@ -842,6 +864,17 @@ namespace physicssdk::detail
             predictMotion(body, dt);
         }
         m_AwakeAtStepStart = awake;
+    }
+
+    void SceneImpl::saveKinematicStates(float dt)
+    {
+        for (int i = 0; i < m_KinematicBodies.size(); ++i)
+        {
+            btRigidBody& body = *m_KinematicBodies[i];
+            // The velocity Bullet derives from the last pose to this one.
+            if (body.getActivationState() != ISLAND_SLEEPING && body.isKinematicObject())
+                body.saveKinematicState(dt);
+        }
     }
 
     void SceneImpl::predictMotion(btRigidBody& body, float dt)
@@ -897,6 +930,7 @@ namespace physicssdk::detail
         // The counts no step changes are taken here, from the lines this pass
         // reads anyway; the awake ones at the step's end (collectAwakeActors).
         SimulationStatistics stats;
+        m_KinematicBodies.resize(0);
         for (int i = 0; i < m_ActorCores.size(); ++i)
         {
             ActorCore& core = *m_ActorCores[i];
@@ -931,6 +965,7 @@ namespace physicssdk::detail
                     body.setWorldTransform(toBt(core.kinematicTarget) * toBt(core.cmassLocalPose));
                     core.hasKinematicTarget = false;
                 }
+                m_KinematicBodies.push_back(&body);
             }
             // A body's activation, a line of its own, matters only to a count above the step's yet.
             else if (core.positionIterations > iterations && body.isActive())
