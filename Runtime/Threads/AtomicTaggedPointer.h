@@ -38,7 +38,7 @@ private:
 class alignas(16) AtomicTaggedPointer
 {
 public:
-    AtomicTaggedPointer() : m_Node(nullptr), m_Tag(0) {}
+    AtomicTaggedPointer() { Reset(nullptr, 0); }
     AtomicTaggedPointer(const AtomicTaggedPointer&) = delete;
     AtomicTaggedPointer& operator=(const AtomicTaggedPointer&) = delete;
 
@@ -71,11 +71,13 @@ public:
         return false;
     }
 
-    // Plain stores, for a container no other thread sees yet.
+    // For a container no other thread sees yet; its words may still be a
+    // freed node's link a container reads stale (AtomicNode::Link), so each
+    // is stored atomically (relaxed, a plain move).
     void Reset(AtomicNode* node, uint64_t tag)
     {
-        m_Node = node;
-        m_Tag = tag;
+        __atomic_store_n(&m_Node, node, __ATOMIC_RELAXED);
+        __atomic_store_n(&m_Tag, tag, __ATOMIC_RELAXED);
     }
 
 private:
