@@ -742,10 +742,9 @@ namespace physicssdk::detail
         // as the solve left it, just before Bullet integrates them.
         void capSolvedSpins(int begin, int end);
         // The step's start, in Bullet's place for predicting the moving
-        // bodies: each one's forces, damping and spin cap, then its pose
-        // predicted from its speeds (predictMotion).
+        // bodies: each one's gravity, forces, damping and spin cap, then its
+        // pose predicted from its speeds.
         void preTick(float dt);
-        void predictMotion(btRigidBody& body, float dt);
         // Bullet's kinematic velocities of the kinematic bodies runStep listed.
         void saveKinematicStates(float dt);
         // After each step: which of the moving bodies [begin, end) of the

@@ -40,9 +40,9 @@ namespace physicssdk::detail
             void synchronizeMotionStates() override {}
             void clearForces() override
             {
-                if (!m_ForcesCleared)
+                if (!m_StepEndInBatches)
                     btDiscreteDynamicsWorld::clearForces();
-                m_ForcesCleared = false;
+                m_StepEndInBatches = false;
             }
             // Bullet's own pass sweeps a sphere about each body's centre past
             // the layer's filter verdicts: the layer sweeps the bodies' shapes.
@@ -67,13 +67,13 @@ namespace physicssdk::detail
                     return;
                 }
                 // No action reads or adds a force before the step's end either.
-                m_RestJudged = m_ForcesCleared = m_actions.size() == 0;
+                m_StepEndInBatches = m_actions.size() == 0;
                 for (int begin = 0; begin < count; begin += kCapBatch)
                 {
                     const int end = std::min(count, begin + kCapBatch);
                     m_Scene.capSolvedSpins(begin, end);
                     integrateTransformsInternal(&m_nonStaticRigidBodies[begin], end - begin, timeStep);
-                    if (m_RestJudged)
+                    if (m_StepEndInBatches)
                     {
                         m_Scene.updateSleep(timeStep, begin, end);
                         for (int i = begin; i < end; ++i)
@@ -83,9 +83,8 @@ namespace physicssdk::detail
             }
             void updateActivationState(btScalar dt) override
             {
-                if (!m_RestJudged)
+                if (!m_StepEndInBatches)
                     m_Scene.updateSleep(dt, 0, m_nonStaticRigidBodies.size());
-                m_RestJudged = false;
             }
             // Bullet's own widens every box by one distance, whatever the offsets.
             void updateAabbs() override
@@ -100,10 +99,9 @@ namespace physicssdk::detail
 
         private:
             SceneImpl& m_Scene;
-            // The step's rest test ran with its integration.
-            bool m_RestJudged = false;
-            // And the forces were cleared there.
-            bool m_ForcesCleared = false;
+            // The step's rest test ran and its forces were cleared with its
+            // integration (until the step's last chore, clearForces).
+            bool m_StepEndInBatches = false;
         };
 
         class PhysicsLayerDispatcher final : public btCollisionDispatcher
@@ -244,6 +242,25 @@ namespace physicssdk::detail
                 return;
             }
             btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        }
+
+        // Bullet predicts every moving body, asleep or not. One asleep at
+        // rest (its speeds are zeroed while it sleeps) would be predicted
+        // where it stands: a sleeping pile's steps pass it by.
+        void predictMotion(btRigidBody& body, bool active, float dt)
+        {
+            if (body.isStaticOrKinematicObject())
+                return;
+            if (!active && body.getLinearVelocity().isZero() && body.getAngularVelocity().isZero())
+            {
+                body.setInterpolationWorldTransform(body.getWorldTransform());
+                return;
+            }
+            // The layer damps by its own law (integrateStepForces); Bullet's
+            // damping, never set, would scale each speed by a power of one.
+            if (body.getLinearDamping() != 0.0f || body.getAngularDamping() != 0.0f)
+                body.applyDamping(dt);
+            body.predictIntegratedTransform(dt, body.getInterpolationWorldTransform());
         }
 
         // A sleeping pile's pairs are most of a quiet scene's: they leave
@@ -841,7 +858,9 @@ namespace physicssdk::detail
         for (int i = 0; i < moving.size(); ++i)
         {
             btRigidBody& body = *moving[i];
-            if (body.isActive())
+            // Nothing below wakes or sends the body to sleep.
+            const bool active = body.isActive();
+            if (active)
                 body.applyGravity();
             auto* core = static_cast<ActorCore*>(body.getUserPointer());
             if (!core)
@@ -856,12 +875,12 @@ namespace physicssdk::detail
             // Sleeping bodies count too: a contact may wake them within the step.
             m_LowestSpinCap = std::min(m_LowestSpinCap, core->maxAngularVelocity);
             m_LowestDepenetrationCap = std::min(m_LowestDepenetrationCap, core->maxDepenetrationVelocity);
-            if (body.isActive())
+            if (active)
             {
                 awake = true;
                 integrateStepForces(*core, dt);
             }
-            predictMotion(body, dt);
+            predictMotion(body, active, dt);
         }
         m_AwakeAtStepStart = awake;
     }
@@ -875,25 +894,6 @@ namespace physicssdk::detail
             if (body.getActivationState() != ISLAND_SLEEPING && body.isKinematicObject())
                 body.saveKinematicState(dt);
         }
-    }
-
-    void SceneImpl::predictMotion(btRigidBody& body, float dt)
-    {
-        if (body.isStaticOrKinematicObject())
-            return;
-        // Bullet predicts every moving body, asleep or not. One asleep at
-        // rest (its speeds are zeroed while it sleeps) would be predicted
-        // where it stands: a sleeping pile's steps pass it by.
-        if (!body.isActive() && body.getLinearVelocity().isZero() && body.getAngularVelocity().isZero())
-        {
-            body.setInterpolationWorldTransform(body.getWorldTransform());
-            return;
-        }
-        // The layer damps by its own law (integrateStepForces); Bullet's
-        // damping, never set, would scale each speed by a power of one.
-        if (body.getLinearDamping() != 0.0f || body.getAngularDamping() != 0.0f)
-            body.applyDamping(dt);
-        body.predictIntegratedTransform(dt, body.getInterpolationWorldTransform());
     }
 
     bool SceneImpl::simulate(float dt, CompletionCallback onDone, void* user)
