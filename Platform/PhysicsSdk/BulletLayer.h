@@ -11,6 +11,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "Platform/PhysicsSdk/IslandGroupSolve.h"
 #include "Platform/PhysicsSdk/PhysicsSdk.h"
 #include "Platform/PhysicsSdk/ProxyPairCache.h"
 
@@ -729,6 +730,9 @@ namespace physicssdk::detail
         // Runs the step; called through the dispatcher's task.
         void runStep();
         void beforeSolve();
+        // Bullet's solve of the step's islands, their groups on the
+        // dispatcher's threads where they share no body.
+        void solveIslands(const btContactSolverInfo& info);
         // Whether the verdict kept at a manifold's index (at the scene's
         // verdict generation) is the manifold's without judging it again.
         static bool keptVerdictHolds(const ManifoldVerdict& kept, const btPersistentManifold& manifold);
@@ -838,6 +842,7 @@ namespace physicssdk::detail
         btAlignedObjectArray<JointCore*> m_Projecting;
         // The step's kinematic bodies (runStep).
         btAlignedObjectArray<btRigidBody*> m_KinematicBodies;
+        IslandGroupSolve m_IslandSolve;
         btAlignedObjectArray<ActorCore*> m_JointMovedActors;
         btAlignedObjectArray<ActorCore*> m_SweptActors;
         // The world's predictive manifolds, which only continuous detection fills.

@@ -25,7 +25,9 @@ namespace physicssdk::detail
             void solveConstraints(btContactSolverInfo& info) override
             {
                 m_Scene.beforeSolve();
-                btDiscreteDynamicsWorld::solveConstraints(info);
+                m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
+                m_Scene.solveIslands(info);
+                m_constraintSolver->allSolved(info, m_debugDrawer);
                 m_Scene.afterSolve();
             }
             // Bullet walks the world's bodies once for each of its own chores
@@ -820,6 +822,12 @@ namespace physicssdk::detail
             if (place > 0 && place <= m_Decisions.size())
                 m_Decisions.getAtIndex(place - 1)->lastStep = m_StepIndex;
         }
+    }
+
+    void SceneImpl::solveIslands(const btContactSolverInfo& info)
+    {
+        // Every island a kinematic body touches would write its solver index on it.
+        m_IslandSolve.solve(*m_World, info, m_Dispatcher, m_KinematicBodies.size() == 0);
     }
 
     void SceneImpl::afterSolve()

@@ -25,6 +25,16 @@ namespace physicssdk
     public:
         virtual void submitTask(Task& task) = 0;
         virtual uint32_t getWorkerCount() const = 0;
+        // Calls run(user, i) once for each i below count, as work named
+        // `name`, in any order and on any of the engine's threads, and returns
+        // once every call has returned. Without threads to share them, they
+        // run here in order.
+        virtual void runEach(const char* name, uint32_t count, void (*run)(void* user, uint32_t index), void* user)
+        {
+            (void)name;
+            for (uint32_t i = 0; i < count; ++i)
+                run(user, i);
+        }
 
     protected:
         virtual ~CpuDispatcher() = default;

@@ -55,7 +55,8 @@ namespace
     // until the layer's done flag is set. The world's step is one task: the
     // main thread would only wait for it, so it runs it itself, and the world
     // stays in its cache between the step and the pose write-back. The cloth
-    // step is a task per cloth, which the workers share.
+    // step is a task per cloth, which the workers share, and a step's share
+    // of work among threads (its island groups) is one job for each.
     class PhysicsJobDispatcher : public physicssdk::CpuDispatcher
     {
     public:
@@ -73,6 +74,14 @@ namespace
             ClearFenceWithoutSync(fence);
         }
         uint32_t getWorkerCount() const override { return uint32_t(GetJobQueueThreadCount()); }
+        // The waiter runs its share of the calls too.
+        void runEach(const char* name, uint32_t count, void (*run)(void* user, uint32_t index), void* user) override
+        {
+            EachCall each{PhysicsTaskMarker(name), run, user};
+            JobFence fence;
+            ScheduleJobForEachInternal(fence, &RunEachCall, &each, int(count), nullptr, kHighJobPriority);
+            SyncFence(fence);
+        }
 
     private:
         static void RunPhysicsTask(void* userData)
@@ -84,6 +93,22 @@ namespace
             task.run();
             task.release();
             if (marker != nullptr)
+                profiler_end();
+        }
+
+        struct EachCall
+        {
+            ProfilerInformation* marker;
+            void (*run)(void* user, uint32_t index);
+            void* user;
+        };
+        static void RunEachCall(void* userData, unsigned index)
+        {
+            const EachCall& each = *static_cast<const EachCall*>(userData);
+            if (each.marker != nullptr)
+                profiler_begin_object(each.marker, nullptr);
+            each.run(each.user, index);
+            if (each.marker != nullptr)
                 profiler_end();
         }
 

@@ -10,7 +10,14 @@
 #include "Runtime/Dynamics/SphereCollider.h"
 #include <vector>
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Jobs/JobSystemForTests.h"
+#include "Runtime/Profiler/NorvoProfiler.h"
+#include "Runtime/Profiler/NorvoProfilerPerThread.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Profiler/ProfilerFrameData.h"
+#include "Runtime/Profiler/ProfilerInformation.h"
 #include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
+#include "Runtime/Testing/StateHash.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <limits>
 
@@ -71,10 +78,96 @@ namespace RigidbodyTestsDetail
         for (Norvo::GameObject* object : objects)
             object->GetTransformPtr()->SetChangedFlag(false);
     }
+
+    // Stacks of two boxes apart on a grid, many of them toppling, and balls
+    // thrown between them: islands of their own, several groups of them a
+    // step. Stepped, hashed by their Transforms, and destroyed; with
+    // `profiled`, the last step is recorded as a frame of its own.
+    uint64_t StepStacksApart(ColliderTestFixture& fixture, bool profiled)
+    {
+        std::vector<Norvo::GameObject*> made;
+        Norvo::GameObject& ground = fixture.NewObject("Ground", Vector3f(0, -0.5F, 0), nullptr, "BoxCollider", nullptr);
+        ColliderTestFixture::Get<BoxCollider>(ground).SetSize(Vector3f(80, 1, 80));
+        made.push_back(&ground);
+        for (int x = 0; x < 14; ++x)
+            for (int z = 0; z < 14; ++z)
+            {
+                const Vector3f at(3.0F * float(x) - 21.0F, 0.5F, 3.0F * float(z) - 21.0F);
+                made.push_back(&fixture.NewObject("Lower", at, nullptr, "Rigidbody", "BoxCollider", nullptr));
+                const Vector3f above(at.x + 0.15F * float((x + z) % 5), 1.5F, at.z);
+                made.push_back(&fixture.NewObject("Upper", above, nullptr, "Rigidbody", "BoxCollider", nullptr));
+            }
+        for (int i = 0; i < 10; ++i)
+        {
+            Norvo::GameObject& ball = fixture.NewObject("Ball", Vector3f(3.0F * float(i) - 15.0F, 2.0F, 22.5F), nullptr,
+                                                        "Rigidbody", "SphereCollider", nullptr);
+            ColliderTestFixture::Get<Rigidbody>(ball).SetVelocity(Vector3f(0.5F * float(i), 0, -1.0F));
+            made.push_back(&ball);
+        }
+        fixture.Step(9);
+        NorvoProfiler& profiler = NorvoProfiler::Get();
+        if (profiled)
+        {
+            profiler.ResetForTests();
+            profiler.SetEnabled(true);
+            NorvoProfiler::StartNewFrame(kModePlaying);
+        }
+        fixture.Step(1);
+        if (profiled)
+            NorvoProfiler::RecordPreviousFrame(kModePlaying);
+        StateHash hash;
+        for (Norvo::GameObject* object : made)
+        {
+            const Vector3f position = object->GetTransformPtr()->GetPosition();
+            const Quaternionf rotation = object->GetTransformPtr()->GetRotation();
+            hash.Add(position.x).Add(position.y).Add(position.z);
+            hash.Add(rotation.x).Add(rotation.y).Add(rotation.z).Add(rotation.w);
+        }
+        for (Norvo::GameObject* object : made)
+            DestroyGameObjectHierarchy(*object);
+        return hash.Value();
+    }
+
+    int CountSamples(const std::vector<ProfilerSample>& samples, const std::string& name, uint32_t begin, uint32_t end)
+    {
+        int count = 0;
+        for (uint32_t i = begin; i < end && i < samples.size(); ++i)
+            count += samples[i].information != nullptr && name == samples[i].information->name;
+        return count;
+    }
 }
 
 SUITE(RigidbodyTests)
 {
+    TEST_FIXTURE(ColliderTestFixture, IslandsApart_SolvedOnTheJobWorkers_EndAsOnTheMainThreadAlone)
+    {
+        uint64_t onWorkers = 0;
+        {
+            JobSystemForTests jobs(4);
+            onWorkers = RigidbodyTestsDetail::StepStacksApart(*this, false);
+        }
+        // Without workers the main thread solves every group itself, inside the step.
+        JobSystemForTests jobs(0);
+        CHECK_EQUAL(onWorkers, RigidbodyTestsDetail::StepStacksApart(*this, true));
+        NorvoProfiler& profiler = NorvoProfiler::Get();
+        const ProfilerFrameData* recorded = profiler.GetCurrentFrame();
+        REQUIRE CHECK(recorded != nullptr && !recorded->m_Threads.empty());
+        const std::vector<ProfilerSample>& samples = recorded->m_Threads[0].m_Samples;
+        int step = -1;
+        for (size_t i = 0; i < samples.size() && step < 0; ++i)
+            if (samples[i].information != nullptr &&
+                std::string(samples[i].information->name) == "PhysX.Scene.simulate")
+                step = int(i);
+        REQUIRE CHECK(step >= 0);
+        const uint32_t stepEnd = SkipSampleRecurse(samples.data(), uint32_t(samples.size()), uint32_t(step));
+        CHECK(RigidbodyTestsDetail::CountSamples(samples, "PhysX.Scene.solveIslandGroup", uint32_t(step), stepEnd) >=
+              3);
+        NorvoProfilerPerThread* recorder = NorvoProfilerPerThread::GetCurrent();
+        if (recorder != nullptr && recorder->IsActive())
+            profiler.EndFrame();
+        profiler.ResetForTests();
+    }
+
     TEST_FIXTURE(ColliderTestFixture, DroppedSphere_FallsAsSemiImplicitEulerPredicts)
     {
         Norvo::GameObject& ball = NewObject("Ball", Vector3f(0, 10, 0), nullptr, "Rigidbody", "SphereCollider", nullptr);

@@ -1,0 +1,61 @@
+#pragma once
+// A step's awake islands, solved in the very groups Bullet's own island pass
+// gathers (islands are added to a group until its rows pass the solver's
+// batch size), each group by a solver of its own. Two groups share no moving
+// body, so they may be solved on several threads at once and each body still
+// meets the arithmetic of a solve on one thread.
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+#include <btBulletDynamicsCommon.h>
+
+namespace physicssdk
+{
+    class CpuDispatcher;
+}
+
+namespace physicssdk::detail
+{
+    class IslandGroupSolve final : public btSimulationIslandManager::IslandCallback
+    {
+    public:
+        IslandGroupSolve() = default;
+        ~IslandGroupSolve() override;
+        IslandGroupSolve(const IslandGroupSolve&) = delete;
+        IslandGroupSolve& operator=(const IslandGroupSolve&) = delete;
+
+        // Solves the world's awake islands with its constraints. The groups
+        // share `threads` only when `shareable`: a kinematic body is in the
+        // rows of every island it touches, and each solver writes its index
+        // on the body.
+        void solve(btDiscreteDynamicsWorld& world, const btContactSolverInfo& info, CpuDispatcher* threads,
+                   bool shareable);
+        // The groups the last solve made.
+        int groupCount() const { return m_Groups.size(); }
+
+        void processIsland(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                           int numManifolds, int islandId) override;
+
+    private:
+        struct Group
+        {
+            int bodies, bodyCount;
+            int manifolds, manifoldCount;
+            int constraints, constraintCount;
+        };
+
+        void openGroup();
+        void closeGroup();
+        void solveGroup(int index);
+        static void solveGroupOf(void* solve, unsigned index);
+
+        const btContactSolverInfo* m_Info = nullptr;
+        btDispatcher* m_CollisionDispatcher = nullptr;
+        btAlignedObjectArray<btTypedConstraint*> m_SortedConstraints;
+        btAlignedObjectArray<btCollisionObject*> m_Bodies;
+        btAlignedObjectArray<btPersistentManifold*> m_Manifolds;
+        btAlignedObjectArray<btTypedConstraint*> m_Constraints;
+        btAlignedObjectArray<Group> m_Groups;
+        Group m_Open{};
+        // One a group, kept from step to step with the pools they grew.
+        btAlignedObjectArray<btSequentialImpulseConstraintSolver*> m_Solvers;
+    };
+}
