@@ -547,20 +547,25 @@ void CullDynamicScene(JobFence& jobSet, const JobFence& dependsOn, const SceneCu
                       CullingOutput& output)
 {
     IUmbra* umbra = GetIUmbra();
+    // While the static cull runs, a failed portal query may yet clear
+    // useOcclusion and the kit fills the static list: only the jobs, which
+    // wait for it, read either; here the cull is taken as still occluded.
+    const bool occluded = !dependsOn.IsNull() || output.useOcclusion;
     const Umbra::OcclusionBuffer* occlusionBuffer = nullptr;
-    if (output.useOcclusion && output.umbraVisibility != nullptr && umbra != nullptr)
+    if (occluded && output.umbraVisibility != nullptr && umbra != nullptr)
         occlusionBuffer = umbra->GetUmbraVisibilityOutputBuffer(output.umbraVisibility);
 
-    BeginJobSet(jobSet, CountListsWithValidRendererCount(parameters.renderers));
+    BeginJobSet(jobSet, CountListsWithValidRendererCount(parameters.renderers) + (occluded ? 1 : 0));
     for (int list = 0; list < kVisibleListCount; ++list)
     {
         IndexList& visible = output.visible[list];
         const int count = std::min(parameters.renderers[list].count, visible.reservedSize);
-        if (count <= 0)
+        const bool staticOfOcclusion = list == kStaticRenderers && occluded;
+        // The static list of an occlusion cull is the kit's to fill, and its
+        // jobs filter it even with no renderer to keep.
+        if (count <= 0 && !staticOfOcclusion)
         {
-            // The static list of an occlusion cull is the module's to fill.
-            if (!(list == kStaticRenderers && output.useOcclusion))
-                visible.size = 0;
+            visible.size = 0;
             continue;
         }
         ListCullingJobData* data = NORVO_NEW(ListCullingJobData, kMemTempJobAlloc)();
@@ -568,9 +573,9 @@ void CullDynamicScene(JobFence& jobSet, const JobFence& dependsOn, const SceneCu
         data->output = &output;
         data->occlusionBuffer = occlusionBuffer;
         data->list = list;
-        if (list == kStaticRenderers && output.useOcclusion)
+        if (staticOfOcclusion)
         {
-            data->blocks[0] = BlockRange{0, unsigned(count), 1};
+            data->blocks[0] = BlockRange{0, unsigned(std::max(count, 0)), 1};
             data->blockCount = 1;
         }
         else
