@@ -730,8 +730,8 @@ namespace physicssdk::detail
         // Runs the step; called through the dispatcher's task.
         void runStep();
         void beforeSolve();
-        // Bullet's solve of the step's islands, their groups on the
-        // dispatcher's threads where they share no body.
+        // Bullet's solve of the step's islands, their groups shared among the
+        // dispatcher's threads.
         void solveIslands(const btContactSolverInfo& info);
         // Whether the verdict kept at a manifold's index (at the scene's
         // verdict generation) is the manifold's without judging it again.

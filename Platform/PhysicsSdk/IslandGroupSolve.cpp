@@ -13,6 +13,11 @@ namespace physicssdk::detail
             return tag >= 0 ? tag : constraint->getRigidBodyB().getIslandTag();
         }
 
+        bool isKinematic(const btCollisionObject* body)
+        {
+            return body && body->isKinematicObject();
+        }
+
         struct ConstraintIslandOrder
         {
             bool operator()(const btTypedConstraint* a, const btTypedConstraint* b) const
@@ -29,9 +34,10 @@ namespace physicssdk::detail
     }
 
     void IslandGroupSolve::solve(btDiscreteDynamicsWorld& world, const btContactSolverInfo& info,
-                                 CpuDispatcher* threads, bool shareable)
+                                 CpuDispatcher* threads, bool kinematicBodies)
     {
         m_Info = &info;
+        m_FindKinematic = kinematicBodies && threads;
         m_CollisionDispatcher = world.getDispatcher();
         // Bullet's own order of the constraints: sorted on their islands by
         // the same comparison, so an island's rows keep their order.
@@ -51,8 +57,13 @@ namespace physicssdk::detail
         const int groups = m_Groups.size();
         while (m_Solvers.size() < groups)
             m_Solvers.push_back(new btSequentialImpulseConstraintSolver());
-        if (shareable && threads && groups > 1)
-            threads->runEach("Scene.solveIslandGroup", uint32_t(groups), &IslandGroupSolve::solveGroupOf, this);
+        m_KinematicGroups.resize(0);
+        m_SharedGroups.resize(0);
+        for (int i = 0; i < groups; ++i)
+            (m_Groups[i].kinematic ? m_KinematicGroups : m_SharedGroups).push_back(i);
+        const int calls = m_SharedGroups.size() + (m_KinematicGroups.size() ? 1 : 0);
+        if (threads && calls > 1)
+            threads->runEach("Scene.solveIslandGroup", uint32_t(calls), &IslandGroupSolve::runCall, this);
         else
             for (int i = 0; i < groups; ++i)
                 solveGroup(i);
@@ -91,9 +102,18 @@ namespace physicssdk::detail
         for (int i = 0; i < numBodies; ++i)
             m_Bodies.push_back(bodies[i]);
         for (int i = 0; i < numManifolds; ++i)
+        {
             m_Manifolds.push_back(manifolds[i]);
+            if (m_FindKinematic && (isKinematic(manifolds[i]->getBody0()) || isKinematic(manifolds[i]->getBody1())))
+                m_Open.kinematic = true;
+        }
         for (int i = 0; i < count; ++i)
+        {
             m_Constraints.push_back(constraints[i]);
+            if (m_FindKinematic &&
+                (isKinematic(&constraints[i]->getRigidBodyA()) || isKinematic(&constraints[i]->getRigidBodyB())))
+                m_Open.kinematic = true;
+        }
         // Bullet's batching: an island's rows join the group until they pass
         // the batch size.
         const int rows = (m_Constraints.size() - m_Open.constraints) + (m_Manifolds.size() - m_Open.manifolds);
@@ -103,7 +123,7 @@ namespace physicssdk::detail
 
     void IslandGroupSolve::openGroup()
     {
-        m_Open = Group{m_Bodies.size(), 0, m_Manifolds.size(), 0, m_Constraints.size(), 0};
+        m_Open = Group{m_Bodies.size(), 0, m_Manifolds.size(), 0, m_Constraints.size(), 0, false};
     }
 
     void IslandGroupSolve::closeGroup()
@@ -127,8 +147,20 @@ namespace physicssdk::detail
                                      group.constraintCount, *m_Info, nullptr, m_CollisionDispatcher);
     }
 
-    void IslandGroupSolve::solveGroupOf(void* solve, unsigned index)
+    void IslandGroupSolve::runCall(void* solve, unsigned index)
     {
-        static_cast<IslandGroupSolve*>(solve)->solveGroup(int(index));
+        IslandGroupSolve& self = *static_cast<IslandGroupSolve*>(solve);
+        if (self.m_KinematicGroups.size() == 0)
+        {
+            self.solveGroup(self.m_SharedGroups[int(index)]);
+            return;
+        }
+        if (index > 0)
+        {
+            self.solveGroup(self.m_SharedGroups[int(index) - 1]);
+            return;
+        }
+        for (int i = 0; i < self.m_KinematicGroups.size(); ++i)
+            self.solveGroup(self.m_KinematicGroups[i]);
     }
 }

@@ -22,14 +22,13 @@ namespace physicssdk::detail
         IslandGroupSolve(const IslandGroupSolve&) = delete;
         IslandGroupSolve& operator=(const IslandGroupSolve&) = delete;
 
-        // Solves the world's awake islands with its constraints. The groups
-        // share `threads` only when `shareable`: a kinematic body is in the
-        // rows of every island it touches, and each solver writes its index
-        // on the body.
+        // Solves the world's awake islands with its constraints, the groups
+        // shared among `threads` when given. A kinematic body is in the rows
+        // of every island it touches, and each solver writes its index on the
+        // body: with `kinematicBodies`, the groups that have one in their rows
+        // are solved one after another, by a single call.
         void solve(btDiscreteDynamicsWorld& world, const btContactSolverInfo& info, CpuDispatcher* threads,
-                   bool shareable);
-        // The groups the last solve made.
-        int groupCount() const { return m_Groups.size(); }
+                   bool kinematicBodies);
 
         void processIsland(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                            int numManifolds, int islandId) override;
@@ -40,12 +39,13 @@ namespace physicssdk::detail
             int bodies, bodyCount;
             int manifolds, manifoldCount;
             int constraints, constraintCount;
+            bool kinematic;
         };
 
         void openGroup();
         void closeGroup();
         void solveGroup(int index);
-        static void solveGroupOf(void* solve, unsigned index);
+        static void runCall(void* solve, unsigned index);
 
         const btContactSolverInfo* m_Info = nullptr;
         btDispatcher* m_CollisionDispatcher = nullptr;
@@ -55,6 +55,10 @@ namespace physicssdk::detail
         btAlignedObjectArray<btTypedConstraint*> m_Constraints;
         btAlignedObjectArray<Group> m_Groups;
         Group m_Open{};
+        bool m_FindKinematic = false;
+        // The groups with a kinematic body in their rows, and the others.
+        btAlignedObjectArray<int> m_KinematicGroups;
+        btAlignedObjectArray<int> m_SharedGroups;
         // One a group, kept from step to step with the pools they grew.
         btAlignedObjectArray<btSequentialImpulseConstraintSolver*> m_Solvers;
     };

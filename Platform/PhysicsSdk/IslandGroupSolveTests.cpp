@@ -81,7 +81,7 @@ namespace island_group_solve_tests
 
         // Many islands of several kinds (stacks that slide and topple, balls
         // that bounce, pendulums on hinges, pairs held apart by a distance
-        // joint), and optionally a kinematic box driven through a row of
+        // joint), and optionally a kinematic bar driven through the rows of
         // stacks; the hash of every moving body's pose and speed after the steps.
         uint64_t Run(CpuDispatcher* dispatcher, bool withKinematic)
         {
@@ -134,13 +134,15 @@ namespace island_group_solve_tests
             RigidDynamic* driven = nullptr;
             if (withKinematic)
             {
-                driven = body(BoxGeometry(0.5f, 1.5f, 0.5f), *material, Vec3(-21.0f, 1.5f, -18.0f));
+                // A bar across a row of stacks, made one by one far apart in
+                // the world's order: it touches islands of several groups.
+                driven = body(BoxGeometry(20.0f, 1.5f, 0.5f), *material, Vec3(-1.5f, 1.5f, -21.0f));
                 driven->setRigidBodyFlag(kRigidBodyKinematic, true);
             }
             for (int step = 0; step < 120; ++step)
             {
                 if (driven)
-                    driven->setKinematicTarget(Pose(Vec3(-21.0f + 0.4f * (float)step, 1.5f, -18.0f), Quat()));
+                    driven->setKinematicTarget(Pose(Vec3(-1.5f, 1.5f, -21.0f + 0.15f * (float)step), Quat()));
                 scene->simulate(0.02f);
                 scene->fetchResults(true);
             }
@@ -179,11 +181,14 @@ SUITE(IslandGroupSolveTests)
         CHECK_EQUAL(std::string("Scene.solveIslandGroup"), std::string(threaded.names[0]));
     }
 
-    TEST_FIXTURE(IslandsFixture, AKinematicBody_WhichMayTouchSeveralIslands_KeepsTheGroupsOnOneThread)
+    TEST_FIXTURE(IslandsFixture, AKinematicBodyInSeveralIslands_TheirGroupsTakeOneCallAndEndAsOnOneThread)
     {
         const uint64_t alone = Run(nullptr, true);
-        EachDispatcher threaded(true);
+        EachDispatcher threaded(true), reversed(false);
         CHECK_EQUAL(alone, Run(&threaded, true));
-        CHECK_EQUAL(0, threaded.calls);
+        CHECK_EQUAL(alone, Run(&reversed, true));
+        // The groups without the kinematic body are still shared out.
+        CHECK(threaded.calls > 0);
+        CHECK(threaded.most >= 3);
     }
 }

@@ -826,8 +826,7 @@ namespace physicssdk::detail
 
     void SceneImpl::solveIslands(const btContactSolverInfo& info)
     {
-        // Every island a kinematic body touches would write its solver index on it.
-        m_IslandSolve.solve(*m_World, info, m_Dispatcher, m_KinematicBodies.size() == 0);
+        m_IslandSolve.solve(*m_World, info, m_Dispatcher, m_KinematicBodies.size() > 0);
     }
 
     void SceneImpl::afterSolve()
