@@ -170,25 +170,19 @@ SUITE(IslandGroupSolveTests)
 {
     TEST_FIXTURE(IslandsFixture, IslandGroups_OnSeveralThreadsOrLastFirst_EndBitForBitAsOnOne)
     {
-        const uint64_t alone = Run(nullptr, false);
-        EachDispatcher threaded(true), reversed(false);
-        CHECK_EQUAL(alone, Run(&threaded, false));
-        CHECK_EQUAL(alone, Run(&reversed, false));
-        // The steps did share their groups out (until most bodies slept).
-        CHECK(threaded.calls > 0);
-        CHECK(threaded.most >= 3);
-        REQUIRE CHECK(!threaded.names.empty());
-        CHECK_EQUAL(std::string("Scene.solveIslandGroup"), std::string(threaded.names[0]));
-    }
-
-    TEST_FIXTURE(IslandsFixture, AKinematicBodyInSeveralIslands_TheirGroupsTakeOneCallAndEndAsOnOneThread)
-    {
-        const uint64_t alone = Run(nullptr, true);
-        EachDispatcher threaded(true), reversed(false);
-        CHECK_EQUAL(alone, Run(&threaded, true));
-        CHECK_EQUAL(alone, Run(&reversed, true));
-        // The groups without the kinematic body are still shared out.
-        CHECK(threaded.calls > 0);
-        CHECK(threaded.most >= 3);
+        // Also with a kinematic bar through rows of stacks in several groups:
+        // those groups take one call between them, the others are shared out.
+        for (bool withKinematic : {false, true})
+        {
+            const uint64_t alone = Run(nullptr, withKinematic);
+            EachDispatcher threaded(true), reversed(false);
+            CHECK_EQUAL(alone, Run(&threaded, withKinematic));
+            CHECK_EQUAL(alone, Run(&reversed, withKinematic));
+            // The steps did share their groups out (until most bodies slept).
+            CHECK(threaded.calls > 0);
+            CHECK(threaded.most >= 3);
+            REQUIRE CHECK(!threaded.names.empty());
+            CHECK_EQUAL(std::string("Scene.solveIslandGroup"), std::string(threaded.names[0]));
+        }
     }
 }
