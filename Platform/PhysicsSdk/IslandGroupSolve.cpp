@@ -13,11 +13,6 @@ namespace physicssdk::detail
             return tag >= 0 ? tag : constraint->getRigidBodyB().getIslandTag();
         }
 
-        bool isKinematic(const btCollisionObject* body)
-        {
-            return body && body->isKinematicObject();
-        }
-
         struct ConstraintIslandOrder
         {
             bool operator()(const btTypedConstraint* a, const btTypedConstraint* b) const
@@ -104,14 +99,15 @@ namespace physicssdk::detail
         for (int i = 0; i < numManifolds; ++i)
         {
             m_Manifolds.push_back(manifolds[i]);
-            if (m_FindKinematic && (isKinematic(manifolds[i]->getBody0()) || isKinematic(manifolds[i]->getBody1())))
+            if (m_FindKinematic &&
+                (manifolds[i]->getBody0()->isKinematicObject() || manifolds[i]->getBody1()->isKinematicObject()))
                 m_Open.kinematic = true;
         }
         for (int i = 0; i < count; ++i)
         {
             m_Constraints.push_back(constraints[i]);
-            if (m_FindKinematic &&
-                (isKinematic(&constraints[i]->getRigidBodyA()) || isKinematic(&constraints[i]->getRigidBodyB())))
+            if (m_FindKinematic && (constraints[i]->getRigidBodyA().isKinematicObject() ||
+                                    constraints[i]->getRigidBodyB().isKinematicObject()))
                 m_Open.kinematic = true;
         }
         // Bullet's batching: an island's rows join the group until they pass
@@ -150,14 +146,11 @@ namespace physicssdk::detail
     void IslandGroupSolve::runCall(void* solve, unsigned index)
     {
         IslandGroupSolve& self = *static_cast<IslandGroupSolve*>(solve);
-        if (self.m_KinematicGroups.size() == 0)
+        // The kinematic groups, if any, are call 0, one after another.
+        const int first = self.m_KinematicGroups.size() ? 1 : 0;
+        if (int(index) >= first)
         {
-            self.solveGroup(self.m_SharedGroups[int(index)]);
-            return;
-        }
-        if (index > 0)
-        {
-            self.solveGroup(self.m_SharedGroups[int(index) - 1]);
+            self.solveGroup(self.m_SharedGroups[int(index) - first]);
             return;
         }
         for (int i = 0; i < self.m_KinematicGroups.size(); ++i)

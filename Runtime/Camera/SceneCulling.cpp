@@ -549,8 +549,10 @@ void CullDynamicScene(JobFence& jobSet, const JobFence& dependsOn, const SceneCu
     IUmbra* umbra = GetIUmbra();
     // While the static cull runs, a failed portal query may yet clear
     // useOcclusion and the kit fills the static list: only the jobs, which
-    // wait for it, read either; here the cull is taken as still occluded.
-    const bool occluded = !dependsOn.IsNull() || output.useOcclusion;
+    // wait for it, read either. Here the cull is taken as occluded when it
+    // has a visibility to be occluded by (without one the static cull
+    // clears the switch before scheduling anything).
+    const bool occluded = dependsOn.IsNull() ? output.useOcclusion : output.umbraVisibility != nullptr;
     const Umbra::OcclusionBuffer* occlusionBuffer = nullptr;
     if (occluded && output.umbraVisibility != nullptr && umbra != nullptr)
         occlusionBuffer = umbra->GetUmbraVisibilityOutputBuffer(output.umbraVisibility);
