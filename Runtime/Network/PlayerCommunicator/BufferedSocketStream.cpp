@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -119,17 +120,35 @@ bool BufferedSocketStream::FillRecvbuffer()
     const uint32_t count = std::min(m_RecvBuffer.GetFree(), span);
     if (count == 0)
         return false;
-    const ssize_t received = streamsocket::Recv(m_Handle, target, count);
-    if (received == 0 || (received < 0 && !Socket::WouldBlockError()))
+    ssize_t received = 0;
+    bool wouldBlock = false;
+    {
+        std::lock_guard<std::mutex> lock(m_FillLock);
+        received = streamsocket::Recv(m_Handle, target, count);
+        if (received > 0)
+            m_RecvBuffer.WritePtrUpdate(uint32_t(received));
+        wouldBlock = received < 0 && Socket::WouldBlockError();
+    }
+    if (received == 0 || (received < 0 && !wouldBlock))
     {
         OnSocketError();
         return false;
     }
     if (received < 0)
         return false;
-    m_RecvBuffer.WritePtrUpdate(uint32_t(received));
     m_Event.notify_all();
     return true;
+}
+
+bool BufferedSocketStream::HoldsUnreadBytes()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_FillLock);
+        int inSocket = 0;
+        if (m_Handle >= 0 && ioctl(m_Handle, FIONREAD, &inSocket) == 0 && inSocket != 0)
+            return true;
+    }
+    return m_RecvBuffer.GetUsed() != 0;
 }
 
 bool BufferedSocketStream::FlushSendbuffer()

@@ -30,6 +30,9 @@ public:
     // The socket itself: false once the peer closed or Shutdown ran.
     bool IsSocketOpen() const { return m_Connected.load(); }
     bool CanSendNonblocking(uint32_t size) const { return m_SendBuffer.GetFree() >= size; }
+    // Whether received bytes still wait to be read: in the socket, in a
+    // socket read under way, or in the receive ring.
+    bool HoldsUnreadBytes();
     bool Shutdown();
     // Moves bytes both ways for up to ms milliseconds; whether still connected.
     virtual bool Poll(uint64_t ms);
@@ -65,6 +68,9 @@ private:
     GrowingRingbuffer m_SendBuffer;
     GrowingRingbuffer m_RecvBuffer;
     std::mutex m_PollLock;
+    // Held by a socket read from its recv to the ring's commit, while its
+    // bytes are in neither.
+    std::mutex m_FillLock;
     std::mutex m_EventLock;
     std::condition_variable m_Event;
 };

@@ -6,6 +6,7 @@
 #include "Runtime/Testing/EventWait.h"
 #include <chrono>
 #include <memory>
+#include <sys/ioctl.h>
 #include <thread>
 #include <vector>
 
@@ -134,5 +135,61 @@ SUITE(SocketStreamTests)
             CHECK_EQUAL(int(GeneralConnection::kMemorySnapshotDataMessage), int(received.id));
             CHECK(received.payload == payload);
         }
+    }
+
+    // Bytes the host sent are unread in the player's socket, then in its
+    // ring, and no longer once read.
+    TEST(BufferedStream_HoldsUnreadBytes_InItsSocketAndInItsRing_UntilRead)
+    {
+        testhost::TcpPeer host;
+        int handle = -1;
+        REQUIRE CHECK(testhost::MakeConnectedPair(host, handle));
+        BufferedSocketStream stream(handle, 1 << 20, 1 << 20);
+        CHECK(!stream.HoldsUnreadBytes());
+        const uint8_t sent[100] = {};
+        REQUIRE CHECK(host.SendBytes(sent, sizeof(sent)));
+        const auto inSocket = [&] {
+            int bytes = 0;
+            return ioctl(handle, FIONREAD, &bytes) == 0 ? bytes : -1;
+        };
+        REQUIRE CHECK(testwait::Until([&] { return inSocket() == int(sizeof(sent)); }));
+        CHECK(stream.HoldsUnreadBytes());
+        REQUIRE CHECK(testwait::StepUntil([&] { stream.FillRecvbuffer(); }, [&] { return inSocket() == 0; }));
+        CHECK_EQUAL(sizeof(sent), size_t(stream.GetRecvBuffer().GetUsed()));
+        CHECK(stream.HoldsUnreadBytes());
+        uint8_t received[sizeof(sent)];
+        CHECK(stream.RecvAll(received, sizeof(received), 0));
+        CHECK(!stream.HoldsUnreadBytes());
+    }
+
+    // The reader thread takes each byte from the socket into the ring while
+    // the stream is asked, as often as it can be, whether it holds one
+    // unread: it does at every moment of the move, also while the byte has
+    // left the socket and is not yet in the ring.
+    TEST(ThreadedStream_AByteMovingFromSocketToRing_IsHeldUnreadAllTheWay)
+    {
+        testhost::TcpPeer host;
+        int handle = -1;
+        REQUIRE CHECK(testhost::MakeConnectedPair(host, handle));
+        ThreadedSocketStream stream(handle, 1 << 20, 1 << 20);
+        const auto giveUp = std::chrono::steady_clock::now() + testwait::kEventBound;
+        int missed = 0;
+        for (int i = 0; i < 10000 && std::chrono::steady_clock::now() < giveUp; ++i)
+        {
+            const uint8_t byte = uint8_t(i);
+            REQUIRE CHECK(host.SendBytes(&byte, 1));
+            const auto moved = [&] { return stream.GetRecvBuffer().GetUsed() != 0; };
+            // Held from its arrival in the player's socket on.
+            while (!stream.HoldsUnreadBytes() && !moved() && std::chrono::steady_clock::now() < giveUp)
+            {}
+            while (!moved() && std::chrono::steady_clock::now() < giveUp)
+                missed += stream.HoldsUnreadBytes() ? 0 : 1;
+            uint8_t received = 0;
+            REQUIRE CHECK_EQUAL(1, stream.Recv(&received, 1));
+            CHECK_EQUAL(int(byte), int(received));
+        }
+        CHECK(std::chrono::steady_clock::now() < giveUp);
+        CHECK_EQUAL(0, missed);
+        CHECK(!stream.HoldsUnreadBytes());
     }
 }

@@ -69,11 +69,7 @@ bool PlayerTookWhatHostsSent(const std::vector<const TcpPeer*>& senders)
     PlayerConnection& player = PlayerConnection::Get();
     for (const auto& [guid, connection] : player.CopyConnections())
     {
-        ThreadedSocketStream& stream = connection->GetStream();
-        int unread = 0;
-        if (ioctl(stream.GetHandle(), FIONREAD, &unread) == 0 && unread != 0)
-            return false;
-        if (stream.GetRecvBuffer().GetUsed() != 0)
+        if (connection->GetStream().HoldsUnreadBytes())
             return false;
     }
     return true;

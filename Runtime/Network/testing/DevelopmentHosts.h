@@ -25,9 +25,10 @@ bool ServedAsARealHost(TcpPeer& host);
 // Takes and drops whatever the player sent the host.
 void ReadEverything(TcpPeer& host);
 // Whether every byte the senders sent has reached the player and been
-// taken by a poll: the senders' sockets, the player's sockets and its
-// receive rings are empty. The bytes flow in that order, so checking the
-// stages in it sees no byte between them.
+// taken by a poll: the senders' sockets are empty, then the player's
+// streams hold nothing unread (their sockets, a read under way, their
+// receive rings). The bytes flow in that order, so checking the stages in
+// it sees no byte between them.
 bool PlayerTookWhatHostsSent(const std::vector<const TcpPeer*>& senders);
 // Whether every byte the player queued for the host has left its ring
 // and its backlog and been acknowledged.
