@@ -84,16 +84,33 @@ namespace
         }
 
     private:
+        // A sample of the work under its marker, when there is one.
+        class MarkedWork
+        {
+        public:
+            explicit MarkedWork(ProfilerInformation* marker) : m_Marker(marker)
+            {
+                if (m_Marker != nullptr)
+                    profiler_begin_object(m_Marker, nullptr);
+            }
+            ~MarkedWork()
+            {
+                if (m_Marker != nullptr)
+                    profiler_end();
+            }
+            MarkedWork(const MarkedWork&) = delete;
+            MarkedWork& operator=(const MarkedWork&) = delete;
+
+        private:
+            ProfilerInformation* m_Marker;
+        };
+
         static void RunPhysicsTask(void* userData)
         {
             physicssdk::Task& task = *static_cast<physicssdk::Task*>(userData);
-            ProfilerInformation* marker = PhysicsTaskMarker(task.getName());
-            if (marker != nullptr)
-                profiler_begin_object(marker, nullptr);
+            MarkedWork sample(PhysicsTaskMarker(task.getName()));
             task.run();
             task.release();
-            if (marker != nullptr)
-                profiler_end();
         }
 
         struct EachCall
@@ -105,11 +122,8 @@ namespace
         static void RunEachCall(void* userData, unsigned index)
         {
             const EachCall& each = *static_cast<const EachCall*>(userData);
-            if (each.marker != nullptr)
-                profiler_begin_object(each.marker, nullptr);
+            MarkedWork sample(each.marker);
             each.run(each.user, index);
-            if (each.marker != nullptr)
-                profiler_end();
         }
 
         bool m_MainThreadRunsTasks;
