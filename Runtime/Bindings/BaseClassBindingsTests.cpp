@@ -12,6 +12,7 @@
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrameData.h"
 #include "Runtime/Profiler/ProfilerSampleTreeText.h"
+#include "Runtime/Profiler/testing/RecordedFrames.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Testing/NativeTestReporter.h"
@@ -75,13 +76,7 @@ namespace
     // A profiler put back as constructed afterwards.
     struct ProfilerFixture : ScriptFrameFixture
     {
-        ~ProfilerFixture() override
-        {
-            NorvoProfilerPerThread* recorder = NorvoProfilerPerThread::GetCurrent();
-            if (recorder != nullptr && recorder->IsActive())
-                NorvoProfiler::Get().EndFrame();
-            NorvoProfiler::Get().ResetForTests();
-        }
+        ~ProfilerFixture() override { profilertest::ResetProfiler(); }
     };
 
     const char* const kBadTextureFormat = "System.ArgumentException: Failed SupportsTextureFormat; format is not a valid TextureFormat";

@@ -15,9 +15,9 @@
 #include "Runtime/Jobs/JobSystemForTests.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
-#include "Runtime/Profiler/NorvoProfilerPerThread.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrameData.h"
+#include "Runtime/Profiler/testing/RecordedFrames.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <cmath>
@@ -252,10 +252,7 @@ SUITE(ClothTests)
         }
         REQUIRE CHECK(wait >= 0);
         CHECK(solve > wait && uint32_t(solve) < SkipSampleRecurse(samples.data(), uint32_t(samples.size()), uint32_t(wait)));
-        NorvoProfilerPerThread* recorder = NorvoProfilerPerThread::GetCurrent();
-        if (recorder != nullptr && recorder->IsActive())
-            profiler.EndFrame();
-        profiler.ResetForTests();
+        profilertest::ResetProfiler();
     }
 
     // A destroyed sphere or capsule collider leaves the cloth's colliders at

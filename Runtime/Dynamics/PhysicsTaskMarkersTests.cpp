@@ -3,10 +3,10 @@
 #include "Runtime/Dynamics/PhysicsTaskMarkers.h"
 #include "Runtime/Dynamics/PhysicsTestSupport.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
-#include "Runtime/Profiler/NorvoProfilerPerThread.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrameData.h"
 #include "Runtime/Profiler/ProfilerInformation.h"
+#include "Runtime/Profiler/testing/RecordedFrames.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include <string>
 
@@ -19,29 +19,12 @@ namespace PhysicsTaskMarkersTestsDetail
             manager = NewTestObject<PhysicsManager>(true);
             profiler.ResetForTests();
         }
-        ~ProfiledStepFixture()
-        {
-            NorvoProfilerPerThread* recorder = NorvoProfilerPerThread::GetCurrent();
-            if (recorder != nullptr && recorder->IsActive())
-                profiler.EndFrame();
-            profiler.ResetForTests();
-        }
+        ~ProfiledStepFixture() { profilertest::ResetProfiler(); }
         physicstest::ScopedPhysicsServices services;
         physicstest::ScopedWorldReceiver receiver;
         PhysicsManager* manager;
         NorvoProfiler& profiler;
     };
-
-    int FindSample(const ProfilerFrameData::ThreadData& thread, const char* name, uint32_t from = 0)
-    {
-        for (uint32_t i = from; i < thread.m_Samples.size(); ++i)
-        {
-            const ProfilerInformation* information = thread.m_Samples[i].information;
-            if (information != nullptr && std::string(information->name) == name)
-                return int(i);
-        }
-        return -1;
-    }
 }
 
 using namespace PhysicsTaskMarkersTestsDetail;
@@ -85,9 +68,9 @@ SUITE(PhysicsTaskMarkersTests)
         const ProfilerFrameData* frame = profiler.GetCurrentFrame();
         REQUIRE CHECK(frame != nullptr && !frame->m_Threads.empty());
         const ProfilerFrameData::ThreadData& thread = frame->m_Threads[0];
-        const int step = FindSample(thread, "Physics.Simulate");
+        const int step = profilertest::FindSample(thread.m_Samples, "Physics.Simulate");
         REQUIRE CHECK(step >= 0);
-        const int task = FindSample(thread, "PhysX.Scene.simulate", uint32_t(step));
+        const int task = profilertest::FindSample(thread.m_Samples, "PhysX.Scene.simulate", uint32_t(step));
         REQUIRE CHECK(task > step);
         const uint32_t stepEnd = SkipSampleRecurse(thread.m_Samples.data(), uint32_t(thread.m_Samples.size()), uint32_t(step));
         CHECK(uint32_t(task) < stepEnd);

@@ -12,10 +12,9 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Jobs/JobSystemForTests.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
-#include "Runtime/Profiler/NorvoProfilerPerThread.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrameData.h"
-#include "Runtime/Profiler/ProfilerInformation.h"
+#include "Runtime/Profiler/testing/RecordedFrames.h"
 #include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include "Runtime/Testing/StateHash.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -127,14 +126,6 @@ namespace RigidbodyTestsDetail
             DestroyGameObjectHierarchy(*object);
         return hash.Value();
     }
-
-    int CountSamples(const std::vector<ProfilerSample>& samples, const std::string& name, uint32_t begin, uint32_t end)
-    {
-        int count = 0;
-        for (uint32_t i = begin; i < end && i < samples.size(); ++i)
-            count += samples[i].information != nullptr && name == samples[i].information->name;
-        return count;
-    }
 }
 
 SUITE(RigidbodyTests)
@@ -153,19 +144,11 @@ SUITE(RigidbodyTests)
         const ProfilerFrameData* recorded = profiler.GetCurrentFrame();
         REQUIRE CHECK(recorded != nullptr && !recorded->m_Threads.empty());
         const std::vector<ProfilerSample>& samples = recorded->m_Threads[0].m_Samples;
-        int step = -1;
-        for (size_t i = 0; i < samples.size() && step < 0; ++i)
-            if (samples[i].information != nullptr &&
-                std::string(samples[i].information->name) == "PhysX.Scene.simulate")
-                step = int(i);
+        const int step = profilertest::FindSample(samples, "PhysX.Scene.simulate");
         REQUIRE CHECK(step >= 0);
         const uint32_t stepEnd = SkipSampleRecurse(samples.data(), uint32_t(samples.size()), uint32_t(step));
-        CHECK(RigidbodyTestsDetail::CountSamples(samples, "PhysX.Scene.solveIslandGroup", uint32_t(step), stepEnd) >=
-              3);
-        NorvoProfilerPerThread* recorder = NorvoProfilerPerThread::GetCurrent();
-        if (recorder != nullptr && recorder->IsActive())
-            profiler.EndFrame();
-        profiler.ResetForTests();
+        CHECK(profilertest::CountSamples(samples, "PhysX.Scene.solveIslandGroup", uint32_t(step), stepEnd) >= 3);
+        profilertest::ResetProfiler();
     }
 
     TEST_FIXTURE(ColliderTestFixture, DroppedSphere_FallsAsSemiImplicitEulerPredicts)
