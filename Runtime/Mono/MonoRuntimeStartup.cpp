@@ -277,21 +277,28 @@ namespace
         return false;
     }
 
-    void HoldScriptHeapUnderAddressLimit()
+    // The collector's settings, unless the user chose them.
+    void ChooseScriptCollectorSettings()
     {
         if (getenv("MONO_GC_PARAMS") != nullptr)
             return;
+        // Swept on a thread of its own, a collection's garbage still counts
+        // as used for a while: a game's GC.GetTotalMemory(true) or
+        // Profiler.GetMonoUsedSize read tens of kB more on a busy machine
+        // than on an idle one. Swept where it collects, they read what lives.
+        std::string parameters = "no-concurrent-sweep";
         unsigned long long limit = 0;
         unsigned long long left = 0;
-        if (!AddressSpaceLeft(limit, left))
-            return;
-        const unsigned long long kSmallestHeap = 16ull << 20;
-        // The collector takes whole pages.
-        const unsigned long long heap = std::max(left / 3, kSmallestHeap) & ~4095ull;
-        // The concurrent collector, short of memory in the middle of its
-        // marking, stops on an assertion of its own rather than at the
-        // allocation that found no room.
-        const std::string parameters = "max-heap-size=" + std::to_string(heap) + ",major=marksweep";
+        if (AddressSpaceLeft(limit, left))
+        {
+            const unsigned long long kSmallestHeap = 16ull << 20;
+            // The collector takes whole pages.
+            const unsigned long long heap = std::max(left / 3, kSmallestHeap) & ~4095ull;
+            // The concurrent collector, short of memory in the middle of its
+            // marking, stops on an assertion of its own rather than at the
+            // allocation that found no room.
+            parameters += ",max-heap-size=" + std::to_string(heap) + ",major=marksweep";
+        }
         setenv("MONO_GC_PARAMS", parameters.c_str(), 0);
     }
 
@@ -494,7 +501,7 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
     InstallScriptProfilerCallbacks();
     WatchScriptPluginImports();
     SetScriptArguments(argc, argv);
-    HoldScriptHeapUnderAddressLimit();
+    ChooseScriptCollectorSettings();
     MonoDomain* domain = mono_jit_init_version(kRootDomainName, kRuntimeVersion);
     if (domain == nullptr)
         return false;
